@@ -1,0 +1,1 @@
+// Command bridge: electronAPI, one method per host command.

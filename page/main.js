@@ -1,0 +1,10 @@
+// Main page script: runs the start-up once every page script has loaded.
+(function () {
+  function start() {
+    if (typeof initPalette === 'function') initPalette();
+  }
+  if (typeof document !== 'undefined') {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+    else start();
+  }
+})();

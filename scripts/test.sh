@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds and runs every test: C++ (CTest), page scripts and tools
+# (node --test), browser and window tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+
+status=0
+echo "== C++ tests (ctest)"
+(cd build && ctest --output-on-failure --parallel "$(nproc)") || status=1
+
+echo "== page, tool and browser tests (node --test)"
+export BL_BUILD_DIR="$PWD/build"
+mapfile -t node_tests < <(find tests/page tests/tools tests/browser -name '*.test.mjs' 2>/dev/null | sort)
+if ((${#node_tests[@]})); then
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1920x1200x24" node --test --test-concurrency=4 "${node_tests[@]}" || status=1
+  else
+    node --test --test-concurrency=4 "${node_tests[@]}" || status=1
+  fi
+fi
+exit $status
