@@ -1,0 +1,93 @@
+// Loads the page's own scripts into a node vm context, so node tests call the page's functions.
+//
+//   import { loadPage, pageEval, toHost, pageScripts } from '../page/load-page.mjs';
+//
+//   const page = loadPage();                 // every script page/index.html lists, in its order
+//   page.program = [...];                    // top-level `var`s and functions are properties
+//   page.assembleProgramToPrg();
+//   pageEval(page, 'someLetBinding');        // reads top-level let/const bindings (not properties)
+//   assert.deepStrictEqual(toHost(page.foo()), [1, 2]);   // page objects to plain host values
+//
+// Options of loadPage:
+//   dom:     true gives the context a jsdom window built from page/index.html (document,
+//            localStorage at http://localhost/, ...); false (default) gives a bare context.
+//   skip:    script paths (as index.html names them, without "?v=...") not to load;
+//            default ["main.js"], the start-up script. Pass [] to load it too.
+//   only:    when given, a predicate (path) => boolean choosing the scripts to load.
+//   globals: an object whose properties are put on the global before the first script runs
+//            (for example a stub `electronAPI`).
+//
+// Values created inside the context have that context's prototypes, so compare them with
+// toHost (a JSON round trip) or assert.deepEqual rather than deepStrictEqual.
+import fs from 'node:fs';
+import path from 'node:path';
+import vm from 'node:vm';
+import { webcrypto } from 'node:crypto';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+
+export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const pageDir = path.join(repoRoot, 'page');
+
+/** The local scripts that page/index.html loads, in order, as paths relative to page/. */
+export function pageScripts() {
+  const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+  const out = [];
+  const re = /<script\b[^>]*\bsrc\s*=\s*["']([^"']+)["'][^>]*>/gi;
+  let m;
+  while ((m = re.exec(html))) {
+    const src = m[1].split(/[?#]/)[0];
+    if (/^[a-z]+:/i.test(src) || src.startsWith('//')) continue;
+    out.push(src.replace(/^\.\//, ''));
+  }
+  return out;
+}
+
+function bareContext() {
+  const g = {
+    console, setTimeout, clearTimeout, setInterval, clearInterval, queueMicrotask,
+    TextEncoder, TextDecoder, URL, structuredClone, crypto: webcrypto,
+  };
+  g.window = g;
+  g.globalThis = g;
+  return vm.createContext(g);
+}
+
+function domContext() {
+  // jsdom is loaded lazily: most tests need no DOM.
+  const { JSDOM } = requireJsdom();
+  const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+  const dom = new JSDOM(html, { url: 'http://localhost/', runScripts: 'outside-only', pretendToBeVisual: true });
+  const ctx = dom.getInternalVMContext();
+  if (!dom.window.crypto || !dom.window.crypto.randomUUID) dom.window.crypto = webcrypto;
+  return ctx;
+}
+
+let _jsdom = null;
+function requireJsdom() {
+  if (!_jsdom) _jsdom = createRequire(import.meta.url)('jsdom');
+  return _jsdom;
+}
+
+/** Loads the page scripts into a fresh context and answers its global object. */
+export function loadPage(options = {}) {
+  const { dom = false, skip = ['main.js'], only = null, globals = {} } = options;
+  const ctx = dom ? domContext() : bareContext();
+  for (const [k, v] of Object.entries(globals)) ctx[k] = v;
+  for (const rel of pageScripts()) {
+    if (skip.includes(rel) || (only && !only(rel))) continue;
+    const file = path.join(pageDir, rel);
+    vm.runInContext(fs.readFileSync(file, 'utf8'), ctx, { filename: file });
+  }
+  return ctx;
+}
+
+/** Runs a piece of script inside a loaded page and answers its value. */
+export function pageEval(page, code) {
+  return vm.runInContext(code, page);
+}
+
+/** A page value as plain host data (JSON round trip). */
+export function toHost(value) {
+  return value === undefined ? undefined : JSON.parse(JSON.stringify(value));
+}
