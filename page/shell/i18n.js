@@ -1,0 +1,95 @@
+// Translation lookup (t, tf) and the UI language: how it is chosen at start-up, stored and changed.
+// The tables themselves are `translations` (page/i18n/). Nothing here touches the page while the
+// script loads; the DOM work happens only when the start-up or the language select calls in.
+
+var LANGUAGE_STORAGE_KEY = 'c64-block-language';
+var UI_LANGUAGES = ['hu', 'en', 'es', 'de', 'nl'];
+
+// The current UI language; English until the stored language is applied.
+var currentLanguage = 'en';
+
+function _i18nHasEntry(table, key) {
+  return !!table && Object.prototype.hasOwnProperty.call(table, key);
+}
+
+// The text of key in the current language, else English, else Hungarian, else the key itself.
+// Only an absent entry falls through; a present entry is returned as it is.
+function t(key) {
+  var order = [currentLanguage, 'en', 'hu'];
+  for (var i = 0; i < order.length; i++) {
+    var table = translations[order[i]];
+    if (_i18nHasEntry(table, key)) return table[key];
+  }
+  return key;
+}
+
+// t(key) with every "{name}" replaced by values[name], one name after the other in the object's
+// own order; placeholders without a value stay as they are.
+function tf(key, values) {
+  var text = String(t(key));
+  if (!values) return text;
+  var names = Object.keys(values);
+  for (var i = 0; i < names.length; i++) {
+    text = text.split('{' + names[i] + '}').join(String(values[names[i]]));
+  }
+  return text;
+}
+
+function _i18nIsLanguage(code) {
+  return UI_LANGUAGES.indexOf(code) >= 0;
+}
+
+function _i18nReadStoredLanguage() {
+  try {
+    return typeof localStorage !== 'undefined' ? localStorage.getItem(LANGUAGE_STORAGE_KEY) : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+function _i18nShowLanguage(code) {
+  if (typeof document === 'undefined') return;
+  if (document.documentElement) document.documentElement.lang = code;
+  var select = document.getElementById('language-select');
+  if (select) select.value = code;
+}
+
+// The language stored under "c64-block-language": missing or empty is English, one of the five
+// codes is taken, anything else is Hungarian.
+function _i18nLanguageFromStored(stored) {
+  if (stored === null || stored === undefined || stored === '') return 'en';
+  return _i18nIsLanguage(stored) ? stored : 'hu';
+}
+
+// Start-up: applies the stored language without writing anything back.
+function applySavedLanguage() {
+  currentLanguage = _i18nLanguageFromStored(_i18nReadStoredLanguage());
+  _i18nShowLanguage(currentLanguage);
+}
+
+function _i18nCallIfPresent(name) {
+  var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
+  if (typeof fn === 'function') fn();
+}
+
+// Change handler of the language select: stores the new language and redraws what shows texts.
+function handleLanguageChange() {
+  var select = typeof document !== 'undefined' ? document.getElementById('language-select') : null;
+  var value = select ? select.value : '';
+  currentLanguage = _i18nIsLanguage(value) ? value : 'hu';
+  try {
+    if (typeof localStorage !== 'undefined') localStorage.setItem(LANGUAGE_STORAGE_KEY, currentLanguage);
+  } catch (e) {
+    // A storage that refuses the write keeps the language for this session only.
+  }
+  if (typeof document !== 'undefined' && document.documentElement) document.documentElement.lang = currentLanguage;
+  var redraw = ['applyTranslations', 'updateEmulatorStatus', 'renderPaletteItems', 'renderMnemonicDescription',
+    'renderOriginPreview', 'renderEmulatorRunHint', 'renderProgram'];
+  redraw.forEach(_i18nCallIfPresent);
+  if (typeof expertMode !== 'undefined' && expertMode) _i18nCallIfPresent('_expertRenderProjectTree');
+  if (typeof quendelMode !== 'undefined' && quendelMode) {
+    _i18nCallIfPresent('_qdRenderProjectFiles');
+    _i18nCallIfPresent('_qdRenderCommandReference');
+  }
+  _i18nCallIfPresent('saveUiSettings');
+}
