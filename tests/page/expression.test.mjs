@@ -2,23 +2,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, readFileSync } from 'node:fs';
+import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import vm from 'node:vm';
-
-const root = path.resolve(import.meta.dirname, '../..');
-
-function loadPage() {
-  const ctx = vm.createContext({});
-  for (const f of ['page/i18n/translations.js', 'page/shell/i18n.js', 'page/asm/expression.js']) {
-    vm.runInContext(readFileSync(path.join(root, f), 'utf8'), ctx, { filename: f });
-  }
-  ctx.program = [];
-  return ctx;
-}
+import { loadPage } from './load-page.mjs';
 
 const page = loadPage();
+page.program = [];
 const labels = { lab: 0x1234, screen: 0x07ff, x: 0x1234, y: 2, a: 1000, b: 3, Score: 50, hits: 9 };
 
 test('the grammar evaluates the cases of the assembler', () => {
@@ -108,6 +98,7 @@ test('the grammar agrees with 64tass where both define an operator the same way'
   const run = spawnSync('64tass', ['--nostart', '-q', '-b', '-o', out, path.join(dir, 'cases.asm')], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
   const bytes = readFileSync(out);
+  rmSync(dir, { recursive: true, force: true });
   exprs.forEach((e, k) => {
     const ours = page._evalAsmExpression(e, { lab: 0x1234 });
     assert.notEqual(ours, null, e);
