@@ -1,0 +1,94 @@
+// Translation lookup (t, tf) and the UI language at start-up and on change.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { loadPage, pageEval, pageDir } from './load-page.mjs';
+
+function pageWithTables() {
+  const page = loadPage();
+  Object.assign(page.translations.hu, { onlyHu: 'csak magyar', both: 'mindkettő', sprite: 'Sprite {n}', blank: '' });
+  Object.assign(page.translations.en, { both: 'both', sprite: 'Sprite {n}', twice: '{path} and {path}' });
+  Object.assign(page.translations.de, { sprite: 'Sprite-Nr. {n}' });
+  return page;
+}
+
+test('t falls back to English, then Hungarian, then the key', () => {
+  const page = pageWithTables();
+  assert.equal(page.currentLanguage, 'en');
+  const cases = [
+    // language, key, text
+    ['de', 'sprite', 'Sprite-Nr. {n}'], ['de', 'both', 'both'], ['de', 'onlyHu', 'csak magyar'],
+    ['de', 'nowhere', 'nowhere'], ['hu', 'both', 'mindkettő'], ['en', 'blank', ''],
+    ['en', 'toString', 'toString'], ['en', 'memorySegments.stackLabel', 'memorySegments.stackLabel'],
+  ];
+  for (const [lang, key, text] of cases) {
+    pageEval(page, `currentLanguage = ${JSON.stringify(lang)}`);
+    assert.equal(page.t(key), text, `${lang} ${key}`);
+  }
+});
+
+test('tf replaces named placeholders one name after the other', () => {
+  const page = pageWithTables();
+  const cases = [
+    ['sprite', { n: 3 }, 'Sprite 3'],
+    ['sprite', undefined, 'Sprite {n}'],
+    ['sprite', { x: 1 }, 'Sprite {n}'],
+    ['twice', { path: 'a.prg' }, 'a.prg and a.prg'],
+    ['twice', { path: '$& {n}', n: 7 }, '$& 7 and $& 7'],
+    ['twice', { n: 7, path: '{n}' }, '{n} and {n}'],
+    ['Line {n}: {text}', { n: 0, text: '<b>' }, 'Line 0: <b>'],
+  ];
+  for (const [key, values, text] of cases) assert.equal(page.tf(key, values), text, `${key} ${JSON.stringify(values)}`);
+});
+
+test('the stored language decides the language at start-up, and nothing is written back', () => {
+  const cases = [[null, 'en'], ['', 'en'], ['de', 'de'], ['hu', 'hu'], ['fr', 'hu'], ['EN', 'hu']];
+  for (const [stored, lang] of cases) {
+    const page = loadPage({ dom: true });
+    if (stored !== null) page.localStorage.setItem('c64-block-language', stored);
+    const select = page.document.createElement('select');
+    select.id = 'language-select';
+    for (const code of ['hu', 'en', 'es', 'de', 'nl']) select.append(new page.Option(code, code));
+    page.document.body.append(select);
+    page.applySavedLanguage();
+    assert.equal(page.currentLanguage, lang, `stored ${stored}`);
+    assert.equal(page.document.documentElement.lang, lang);
+    assert.equal(select.value, lang);
+    assert.equal(page.localStorage.getItem('c64-block-language'), stored, 'storage left as it was');
+  }
+});
+
+test('a language change stores the language, redraws and saves the settings', () => {
+  const page = loadPage({ dom: true });
+  const calls = [];
+  for (const name of ['applyTranslations', 'renderProgram', '_expertRenderProjectTree', '_qdRenderProjectFiles', 'saveUiSettings']) {
+    page[name] = () => calls.push(name);
+  }
+  const select = page.document.createElement('select');
+  select.id = 'language-select';
+  select.append(new page.Option('Deutsch', 'de'), new page.Option('?', 'xx'));
+  page.document.body.append(select);
+
+  select.value = 'de';
+  page.handleLanguageChange();
+  assert.equal(page.currentLanguage, 'de');
+  assert.equal(page.localStorage.getItem('c64-block-language'), 'de');
+  assert.equal(page.document.documentElement.lang, 'de');
+  assert.deepEqual(calls, ['applyTranslations', 'renderProgram', 'saveUiSettings']);
+
+  calls.length = 0;
+  page.expertMode = true;
+  select.value = 'xx';
+  page.handleLanguageChange();
+  assert.equal(page.currentLanguage, 'hu');
+  assert.equal(page.localStorage.getItem('c64-block-language'), 'hu');
+  assert.deepEqual(calls, ['applyTranslations', 'renderProgram', '_expertRenderProjectTree', 'saveUiSettings']);
+});
+
+test('loading the scripts changes neither the language attribute nor the storage', () => {
+  const markupLang = /<html[^>]*\blang="([^"]*)"/.exec(readFileSync(path.join(pageDir, 'index.html'), 'utf8'))[1];
+  const page = loadPage({ dom: true });
+  assert.equal(page.document.documentElement.lang, markupLang);
+  assert.equal(page.localStorage.length, 0);
+});
