@@ -10,7 +10,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libcpp-httplib-dev libsecret-1-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev zlib1g-dev libicu-dev
   64tass acme cc1541 sidplayfp cc65 xa65 libxml2-utils
-  xvfb xauth chromium dbus gnome-keyring
+  xvfb xauth chromium dbus gnome-keyring python3
 )
 
 missing=()

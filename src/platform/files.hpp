@@ -1,0 +1,27 @@
+// File access shared by every command: whole-file reads with the system's error text, and
+// replace-by-rename writes that never leave a half-written file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bl::platform {
+
+// The operating system's text for `err` followed by " (os error N)".
+std::string os_error_text(int err);
+
+struct ReadResult {
+  std::optional<std::string> bytes;  // the whole file when the read worked
+  std::string error;                 // os_error_text of the failure otherwise
+};
+
+// Reads the whole file (following links, any kind of file the system lets one read).
+ReadResult read_file(const std::filesystem::path& path);
+
+// Writes `bytes` to a new temporary file in the target's folder and renames it over the
+// target. On failure the previous file is left as it was and the error text is returned.
+std::optional<std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace bl::platform
