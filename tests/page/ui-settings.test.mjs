@@ -1,0 +1,163 @@
+// The UI settings object: fresh profile, restore rules and clamps, modes, the host's copy.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+
+// The 51 keys in the order the object is written, with the defaults of a fresh profile.
+const FRESH = {
+  category: '', mnemonic: '', addressingMode: '', numberBase: 'hex', outputMode: 'asm', zoom: 0.9,
+  sample: 'basic-colors', memoryPanelOpen: false, basicSys: true, showBasicStub: false, writeDebugSidecars: false,
+  qdAsmSidecar: false, exomizerBorderFlash: true, expertMode: false, quendelMode: false, expertHlEnabled: true,
+  expertPaletteSyncEnabled: true, expertRegionSelectionEnabled: true, expertAutocompleteEnabled: true,
+  expertPaletteVisible: false, expertDisasmVisible: false, expertDisasmWidth: 340, qdDisasmWidth: 340,
+  qdDisasmPaneWidth: 240, qdCommandListHeight: 220, qdProjectSymbolsHeight: 190, qdProjectVisible: true,
+  qdCommandsVisible: false, qdOutputVisible: true, qdAutocompleteEnabled: true, qdExplicit: false, qdFontSize: 14,
+  expertMonitorVisible: false, expertProjectVisible: false, expertProjectSymbolsHeight: 160, showMacroSource: false,
+  showRegionComments: true, showMemoryOverlays: true, blockPaletteSync: true, asmOutputBase: 'hex',
+  exomizerEnabled: false, debuggerJmp: true, debuggerWait: false, debuggerWaitMs: 3000, debuggerUnpause: false,
+  expertFontSize: 13.44, expertLineNumbers: false, expertMinimap: false, blockMinimap: false,
+  autoSnapshotEnabled: true, editorDialogPositions: {},
+};
+
+// A page with a stub bridge that records the calls and answers get_ui_settings with hostCopy.
+function startPage({ local, hostCopy = null, bridge = true, modes = false } = {}) {
+  const calls = [];
+  const electronAPI = bridge
+    ? {
+        getUiSettings: () => { calls.push(['get']); return hostCopy instanceof Error ? Promise.reject(hostCopy) : Promise.resolve(hostCopy); },
+        saveUiSettingsGlobal: (settings) => { calls.push(['save', toHost(settings)]); return Promise.resolve(null); },
+      }
+    : undefined;
+  const page = loadPage({ dom: true, globals: { electronAPI } });
+  if (local !== undefined) page.localStorage.setItem('c64-ui-settings', typeof local === 'string' ? local : JSON.stringify(local));
+  if (modes) {
+    // Switching a mode saves the settings, as the editors do.
+    page.expertMode = false;
+    page.quendelMode = false;
+    page.setExpertMode = (on) => { calls.push(['setExpertMode', on]); page.expertMode = on; page.saveUiSettings(); };
+    page.setQuendelMode = (on) => { calls.push(['setQuendelMode', on]); page.quendelMode = on; page.saveUiSettings(); };
+  }
+  return { page, calls, done: page.applySavedUiSettings() };
+}
+
+const stored = (page) => JSON.parse(page.localStorage.getItem('c64-ui-settings'));
+
+test('a fresh profile writes the 51 keys with their defaults to both places', async () => {
+  const { page, calls, done } = startPage();
+  await done;
+  assert.deepEqual(Object.entries(stored(page)), Object.entries(FRESH));
+  assert.equal(calls[0][0], 'get', 'the host copy is asked for before anything is saved');
+  assert.deepEqual(calls.at(-1), ['save', FRESH]);
+  assert.deepEqual(toHost(page.savedUiSettings), FRESH);
+});
+
+test('stored values are restored by their rules', async () => {
+  const cases = [
+    // stored, key, restored
+    [{ zoom: 2 }, 'zoom', 1.25], [{ zoom: 0.5 }, 'zoom', 0.72], [{ zoom: 1.1 }, 'zoom', 1.1], [{ zoom: '1' }, 'zoom', 0.9],
+    [{ qdFontSize: 40 }, 'qdFontSize', 28], [{ expertFontSize: 4 }, 'expertFontSize', 8],
+    [{ numberBase: 'bin' }, 'numberBase', 'bin'], [{ numberBase: 'dec' }, 'numberBase', 'dec'], [{ numberBase: 'oct' }, 'numberBase', 'hex'],
+    [{ outputMode: 'graph' }, 'outputMode', 'asm'], [{ outputMode: 'toolkit' }, 'outputMode', 'toolkit'],
+    [{ editorDialogPositions: [1, 2] }, 'editorDialogPositions', {}], [{ editorDialogPositions: null }, 'editorDialogPositions', {}],
+    [{ editorDialogPositions: { 'sprite-editor': { left: 10, top: 20 } } }, 'editorDialogPositions', { 'sprite-editor': { left: 10, top: 20 } }],
+    [{ qdDisasmWidth: '300' }, 'qdDisasmWidth', 340], [{ qdDisasmWidth: 100 }, 'qdDisasmWidth', 340], [{ qdDisasmWidth: 500 }, 'qdDisasmWidth', 500],
+    [{ qdCommandListHeight: 79 }, 'qdCommandListHeight', 220], [{ qdProjectSymbolsHeight: 48 }, 'qdProjectSymbolsHeight', 48],
+    [{ expertProjectSymbolsHeight: 5000 }, 'expertProjectSymbolsHeight', 1200], [{ expertProjectSymbolsHeight: 1 }, 'expertProjectSymbolsHeight', 48],
+    [{ debuggerWaitMs: 10 }, 'debuggerWaitMs', 3000], [{ basicSys: false }, 'basicSys', false], [{ basicSys: 0 }, 'basicSys', true],
+    [{ autoSnapshotEnabled: false }, 'autoSnapshotEnabled', false], [{ exomizerBorderFlash: null }, 'exomizerBorderFlash', true],
+    [{ memoryPanelOpen: 'yes' }, 'memoryPanelOpen', true], [{ showBasicStub: 1 }, 'showBasicStub', true],
+    [{ asmOutputBase: 'dec' }, 'asmOutputBase', 'dec'], [{ asmOutputBase: '' }, 'asmOutputBase', 'hex'],
+    [{ sample: 'sprites' }, 'sample', 'sprites'], [{ sample: '' }, 'sample', 'basic-colors'],
+    [{ showRegionComments: null }, 'showRegionComments', false], [{ debuggerJmp: 0 }, 'debuggerJmp', false],
+    [{ qdProjectVisible: false }, 'qdProjectVisible', false], [{ expertRegionSelectionEnabled: false }, 'expertRegionSelectionEnabled', false],
+    [{ expertLineNumbers: 'on' }, 'expertLineNumbers', true], [{ blockMinimap: 1 }, 'blockMinimap', true],
+    [{ category: 'Logika', mnemonic: 'AND' }, 'mnemonic', 'AND'], [{ category: 7 }, 'category', ''],
+  ];
+  for (const [local, key, value] of cases) {
+    const { page, done } = startPage({ local, bridge: false });
+    await done;
+    assert.deepEqual(stored(page)[key], value, `${JSON.stringify(local)} -> ${key}`);
+  }
+});
+
+test('unreadable local settings give the defaults', async () => {
+  for (const local of ['not json', '[1,2]', '"text"', 'null', '{"zoom":']) {
+    const { page, done } = startPage({ local, bridge: false });
+    await done;
+    assert.deepEqual(Object.entries(stored(page)), Object.entries(FRESH), local);
+  }
+});
+
+test('a stored mode is switched on; the expert toolbar keys follow only the expert mode', async () => {
+  const expertKeys = { expertDisasmVisible: true, expertPaletteVisible: 1, expertDisasmWidth: 420, expertMonitorVisible: true,
+    expertProjectVisible: true, expertHlEnabled: false, expertPaletteSyncEnabled: false };
+  {
+    const { page, calls, done } = startPage({ local: { expertMode: true, ...expertKeys }, modes: true });
+    await done;
+    assert.deepEqual(calls.filter((c) => c[0].startsWith('set')), [['setExpertMode', true]]);
+    const s = stored(page);
+    assert.deepEqual([s.expertMode, s.expertDisasmVisible, s.expertPaletteVisible, s.expertDisasmWidth, s.expertMonitorVisible,
+      s.expertProjectVisible, s.expertHlEnabled, s.expertPaletteSyncEnabled], [true, true, true, 420, true, true, false, false]);
+    assert.ok(page.document.body.classList.contains('expert-show-palette'));
+  }
+  {
+    const { page, done } = startPage({ local: { expertMode: false, ...expertKeys }, modes: true });
+    await done;
+    const s = stored(page);
+    assert.deepEqual([s.expertMode, s.expertDisasmVisible, s.expertPaletteVisible, s.expertDisasmWidth, s.expertHlEnabled],
+      [false, false, false, 340, true]);
+  }
+  {
+    const { page, calls, done } = startPage({ local: { expertMode: true, quendelMode: true, expertDisasmVisible: true }, modes: true });
+    await done;
+    assert.deepEqual(calls.filter((c) => c[0].startsWith('set')), [['setQuendelMode', true]]);
+    assert.deepEqual([stored(page).quendelMode, stored(page).expertMode, stored(page).expertDisasmVisible], [true, false, false]);
+  }
+});
+
+test("the host's copy wins when it is a non-empty object", async () => {
+  const local = { zoom: 1, qdFontSize: 16 };
+  {
+    const { page, calls, done } = startPage({ local, hostCopy: { zoom: 1.2, expertMode: true, qdFontSize: 20 }, modes: true });
+    await done;
+    const s = stored(page);
+    assert.deepEqual([s.zoom, s.expertMode, s.qdFontSize], [1.2, true, 20]);
+    assert.deepEqual(toHost(page.savedUiSettings), s);
+    assert.deepEqual(calls.at(-1), ['save', s], 'the host is sent the same object');
+  }
+  for (const hostCopy of [null, {}, [], 'text', new Error('host failed')]) {
+    const { page, done } = startPage({ local, hostCopy });
+    await done;
+    assert.deepEqual([stored(page).zoom, stored(page).qdFontSize], [1, 16], String(hostCopy));
+  }
+});
+
+test('controls and page variables are restored and read back on save', async () => {
+  const { page } = { page: loadPage({ dom: true }) };
+  const doc = page.document;
+  doc.body.insertAdjacentHTML('beforeend', `
+    <input type="checkbox" id="basic-sys-toggle" checked>
+    <input type="checkbox" id="memory-overlays-toggle" checked>
+    <input type="radio" name="number-base" value="hex" checked><input type="radio" name="number-base" value="bin">
+    <details class="global-memory-panel"></details>
+    <div id="qd-panel"></div>`);
+  page.localStorage.setItem('c64-ui-settings', JSON.stringify({ basicSys: false, showMemoryOverlays: false, numberBase: 'bin',
+    memoryPanelOpen: true, qdDisasmWidth: 400, zoom: 1.1 }));
+  await page.applySavedUiSettings();
+  assert.equal(doc.getElementById('basic-sys-toggle').checked, false);
+  assert.equal(doc.getElementById('memory-overlays-toggle').checked, false);
+  assert.equal(doc.querySelector('input[value="bin"]').checked, true);
+  assert.equal(doc.querySelector('.global-memory-panel').open, true);
+  assert.equal(doc.body.getAttribute('data-memory-overlays'), '0');
+  assert.equal(doc.getElementById('qd-panel').style.getPropertyValue('--qd-disasm-width'), '400px');
+  assert.equal(page.blockScale, 1.1);
+  assert.equal(page.showMemoryOverlays, false);
+
+  doc.getElementById('basic-sys-toggle').checked = true;
+  page.showMemoryOverlays = true;
+  page.blockScale = 0.8;
+  page.uiSettings.expertDisasmWidth = 500;
+  page.saveUiSettings();
+  const s = stored(page);
+  assert.deepEqual([s.basicSys, s.showMemoryOverlays, s.zoom, s.numberBase, s.expertDisasmWidth], [true, true, 0.8, 'bin', 500]);
+});
