@@ -1,0 +1,81 @@
+// Linking of run-time structures made in block mode. The palette's closing blocks come without
+// labels (ENDW, UNTIL_A/X/Y) and the palette has no run-time ELSE or ENDIF, so, the way NEXT and
+// ENDF take the label of their loop, a closing block inserted into the program takes the labels
+// of the nearest open structure above it:
+//   - ENDW: `whileStartLabel` and `whileEndLabel` of the nearest open WHILE;
+//   - UNTIL: `repeatStartLabel` of the nearest open REPEAT;
+//   - the palette's ELSE or ENDIF, when the nearest open IF above is a run-time IF (IF_A/X/Y),
+//     becomes that IF's run-time ELSE or ENDIF (`isRuntimeElseMacro` / `isRuntimeEndIfMacro`
+//     with its two labels; ENDIF's `hasElse` tells whether its ELSE lies between them).
+// Blocks that already carry labels (from the assembly-text reader) are left as they are.
+//
+// The block-list editor calls linkRuntimeStructureOnInsert(program, index, record) before it
+// splices `record` in at `index`.
+
+// The index of the nearest opener above `index` that no closer between them has closed, or -1.
+function _findOpenStructure(blocks, index, isOpener, isCloser) {
+  var depth = 0;
+  for (var i = Math.min(index, blocks.length) - 1; i >= 0; i--) {
+    var b = blocks[i];
+    if (!b) continue;
+    if (isCloser(b)) depth++;
+    else if (isOpener(b)) {
+      if (depth === 0) return i;
+      depth--;
+    }
+  }
+  return -1;
+}
+
+function _isIfOpener(b) { return !!(b.isIfMacro || b.isRuntimeIfMacro); }
+function _isIfCloser(b) { return !!(b.isEndIfMacro || b.isRuntimeEndIfMacro); }
+function _isWhileOpener(b) { return !!b.isRuntimeWhileMacro; }
+function _isWhileCloser(b) { return !!b.isRuntimeEndwMacro; }
+function _isRepeatOpener(b) { return !!b.isRuntimeRepeatMacro; }
+function _isRepeatCloser(b) { return !!b.isRuntimeUntilMacro; }
+
+function _hasText(value) {
+  return typeof value === 'string' && value.trim() !== '';
+}
+
+function _linkRuntimeIfBranch(blocks, index, record) {
+  var opener = _findOpenStructure(blocks, index, _isIfOpener, _isIfCloser);
+  if (opener < 0 || !blocks[opener].isRuntimeIfMacro) return;
+  var ifBlock = blocks[opener];
+  var elseLabel = ifBlock.runtimeIfElseLabel;
+  var endLabel = ifBlock.runtimeIfEndLabel;
+  var isElse = !!record.isElseMacro;
+  delete record.isElseMacro;
+  delete record.isEndIfMacro;
+  record.runtimeIfElseLabel = elseLabel;
+  record.runtimeIfEndLabel = endLabel;
+  var sameIf = function (b) { return b && b.runtimeIfEndLabel === endLabel; };
+  if (isElse) {
+    record.isRuntimeElseMacro = true;
+    for (var i = index; i < blocks.length; i++) {
+      if (blocks[i] && blocks[i].isRuntimeEndIfMacro && sameIf(blocks[i])) { blocks[i].hasElse = true; break; }
+    }
+  } else {
+    record.isRuntimeEndIfMacro = true;
+    record.hasElse = blocks.slice(opener + 1, index).some(function (b) { return b && b.isRuntimeElseMacro && sameIf(b); });
+  }
+}
+
+// Gives a closing run-time structure block the labels of its opening block; answers the record.
+function linkRuntimeStructureOnInsert(blocks, index, record) {
+  if (!record || !Array.isArray(blocks)) return record;
+  var opener;
+  if (record.isRuntimeEndwMacro && !_hasText(record.whileStartLabel)) {
+    opener = _findOpenStructure(blocks, index, _isWhileOpener, _isWhileCloser);
+    if (opener >= 0) {
+      record.whileStartLabel = blocks[opener].whileStartLabel;
+      record.whileEndLabel = blocks[opener].whileEndLabel;
+    }
+  } else if (record.isRuntimeUntilMacro && !_hasText(record.repeatStartLabel)) {
+    opener = _findOpenStructure(blocks, index, _isRepeatOpener, _isRepeatCloser);
+    if (opener >= 0) record.repeatStartLabel = blocks[opener].repeatStartLabel;
+  } else if (record.isElseMacro || record.isEndIfMacro) {
+    _linkRuntimeIfBranch(blocks, index, record);
+  }
+  return record;
+}
