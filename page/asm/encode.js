@@ -1,0 +1,159 @@
+// The code pass: one layout line to its bytes, given the finished label map. Built-in macro
+// kinds go to their generators through the kind table; instructions are encoded here.
+
+var _PLACEHOLDER_RE = /\{[A-Za-z_][A-Za-z0-9_]*\}/;
+
+function _encodeHasPlaceholder(block) {
+  return _PLACEHOLDER_RE.test(String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand));
+}
+
+function _isInstructionBlock(block) {
+  return isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode && !_blockKindFlag(block);
+}
+
+function getLiveValidationError(block) {
+  if (_isInstructionBlock(block)) {
+    if ((block._fromMacroDef || block._macroSourceBlock) && _encodeHasPlaceholder(block)) {
+      block.validationError = '';
+      return '';
+    }
+    var error = buildOperandPreview(block.addressingMode, block.rawOperand, block.base || 'hex').error;
+    block.validationError = error;
+    return error;
+  }
+  return block.validationError || '';
+}
+
+function _labelNumber(labels, name) {
+  return labels && Object.prototype.hasOwnProperty.call(labels, name) && typeof labels[name] === 'number' ? labels[name] : null;
+}
+
+function _encodeFail(key, values) { return { ok: false, error: values ? tf(key, values) : t(key) }; }
+
+function resolveNumericOperand(block, labels) {
+  var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
+  var unresolved = function () { return _encodeFail('operandNotResolvable', { mnemonic: block.mnemonic }); };
+  var exact = _labelNumber(labels, raw);
+  if (exact !== null) return { ok: true, value: exact };
+  var m = /^([A-Za-z_][A-Za-z0-9_]*)\s*([+-])\s*(\$[0-9A-Fa-f]+|[0-9]+)$/.exec(raw);
+  if (m) {
+    var base = _labelNumber(labels, m[1]);
+    if (base === null) return unresolved();
+    var off = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
+    return { ok: true, value: ((base + (m[2] === '+' ? off : -off)) % 0x10000 + 0x10000) % 0x10000 };
+  }
+  var s = raw.charAt(0) === '#' ? raw.slice(1).trim() : raw;
+  var sel = s.charAt(0);
+  if (sel === '<' || sel === '>') {
+    var rest = s.slice(1).trim();
+    var v = _labelNumber(labels, rest);
+    if (v === null) {
+      if (/^[$%]/.test(rest)) v = parseNumberByBase(rest, block.base || 'hex');
+      else if (/^[0-9]+$/.test(rest)) v = parseInt(rest, 10);
+      else v = parseNumberByBase(rest, block.base || 'hex');
+    }
+    if (v === null && isIdentifier(rest)) v = resolveProgramConstValue(rest);
+    if (v === null) v = _evalAsmExpressionRuleB(rest, labels, null);
+    if (typeof v !== 'number' || !isFinite(v)) return unresolved();
+    v = Math.trunc(v);
+    return { ok: true, value: sel === '<' ? (v & 0xFF) : ((v >> 8) & 0xFF), byteSelected: true };
+  }
+  var n = parseNumberByBase(s, block.base || 'hex');
+  if (n === null) n = _labelNumber(labels, s);
+  if (n === null) n = _evalAsmExpressionRuleB(s, labels, null);
+  if (typeof n !== 'number' || !isFinite(n)) return unresolved();
+  return { ok: true, value: Math.trunc(n) };
+}
+
+function _branchDisplacement(target, address) { return target - (address + 2); }
+
+function resolveRelativeOperand(block, address, labels) {
+  var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
+  if (raw === '*') return { ok: true, value: 0xFE };
+  var target = _labelNumber(labels, raw);
+  if (target !== null) {
+    var d = _branchDisplacement(target, address);
+    if (d < -128 || d > 127) return _encodeFail('branchLabelTooFar', { label: raw, mnemonic: block.mnemonic, distance: d });
+    return { ok: true, value: d & 0xFF };
+  }
+  var n = parseNumberByBase(raw, block.base || 'hex');
+  if (n === null && isIdentifier(raw)) n = resolveProgramConstValue(raw);
+  if (n === null) return _encodeFail('branchOperandInvalid', { mnemonic: block.mnemonic });
+  if (n >= -128 && n <= 127) return { ok: true, value: n & 0xFF };
+  var dist = _branchDisplacement(n, address);
+  if (dist < -128 || dist > 127) return _encodeFail('branchTargetOutOfRange', { mnemonic: block.mnemonic, distance: dist });
+  return { ok: true, value: dist & 0xFF };
+}
+
+function _encodeAnonymous(ref, line, labels) {
+  var target = _resolveAnonymousLabel(ref, line.address, labels && labels._anonAddrs);
+  if (target === null) return _encodeFail('anonymousLabelNotFound', { label: ref });
+  return { ok: true, value: target };
+}
+
+var _ONE_BYTE_MODES = ['immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'indirectX', 'indirectY'];
+
+function _encodeInstruction(line, labels) {
+  var b = line.block;
+  var mode = b.addressingMode || 'implied';
+  var row = opcodeMap[b.mnemonic];
+  var opcode = row ? row[mode] : undefined;
+  if (typeof opcode !== 'number') return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: mode });
+  if (mode === 'implied') return { ok: true, bytes: [opcode] };
+  var raw = String(b.rawOperand === undefined || b.rawOperand === null ? '' : b.rawOperand).trim();
+  if (mode === 'immediate' && raw.charAt(0) === '#') raw = raw.slice(1).trim();
+  var r;
+  if (mode === 'relative') {
+    if (raw === '-' || raw === '+') {
+      r = _encodeAnonymous(raw, line, labels);
+      if (!r.ok) return r;
+      var d = _branchDisplacement(r.value, line.address);
+      if (d < -128 || d > 127) return _encodeFail('branchTargetOutOfRange', { mnemonic: b.mnemonic, distance: d });
+      return { ok: true, bytes: [opcode, d & 0xFF] };
+    }
+    r = resolveRelativeOperand(b, line.address, labels);
+    return r.ok ? { ok: true, bytes: [opcode, r.value] } : r;
+  }
+  if (raw === '*') r = { ok: true, value: line.address };
+  else if (raw === '-' || raw === '+') r = _encodeAnonymous(raw, line, labels);
+  else r = resolveNumericOperand(b, labels);
+  if (!r.ok) return r;
+  var v = r.value;
+  if (_ONE_BYTE_MODES.indexOf(mode) >= 0) {
+    if (v < 0 || v > 0xFF) return _encodeFail('compileOperandOutOfRange', { mnemonic: b.mnemonic, value: _encodeShowValue(v), max: '$FF' });
+    return { ok: true, bytes: [opcode, v] };
+  }
+  if (v < 0 || v > 0xFFFF) return _encodeFail('compileOperandOutOfRange', { mnemonic: b.mnemonic, value: _encodeShowValue(v), max: '$FFFF' });
+  return { ok: true, bytes: [opcode, v & 0xFF, (v >> 8) & 0xFF] };
+}
+
+function _encodeShowValue(v) { return v < 0 ? String(v) : '$' + v.toString(16).toUpperCase(); }
+
+function _isOlderFormInvocation(block) {
+  var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
+  return !_blockKindFlag(block) && !!block.mnemonic && Object.prototype.hasOwnProperty.call(table, block.mnemonic) &&
+    !isOpcodeMnemonic(block.mnemonic);
+}
+
+function compileLineBytes(line, labels) {
+  var b = line.block;
+  if (line.conditionallySkipped) return { ok: true, bytes: [] };
+  if (b._isMacroInvokeHeader || b._macroSourceBlock) return { ok: true, bytes: [] };
+  if (b.isMacroInvoke) return _encodeFail('compileUnknownMacro', { name: b.invokeMacroName || '?' });
+  if (b._fromMacroDef && _encodeHasPlaceholder(b)) return { ok: true, bytes: [] };
+  if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };
+  var error = getLiveValidationError(b);
+  if (error) {
+    if (_encodeHasPlaceholder(b)) return _encodeFail('compileUnresolvedMacroParam', { mnemonic: b.mnemonic || '?', operand: b.rawOperand });
+    return _encodeFail('compileInvalidOperand', { mnemonic: b.mnemonic || '?' });
+  }
+  var row = (b.isOrgMacro || b.isIncludeMacro) ? null : asmKindOf(b);
+  if (row) {
+    if (!row.generator) return { ok: true, bytes: [] };
+    var gen = asmKindGenerator(row);
+    if (!gen) return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: b.addressingMode || 'implied' });
+    return gen(line, labels);
+  }
+  if (_isOlderFormInvocation(b)) return { ok: true, bytes: [] };
+  return _encodeInstruction(line, labels);
+}

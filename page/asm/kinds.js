@@ -1,0 +1,115 @@
+// The one table of block kinds for the assembler: per kind flag, the size a line takes in the
+// layout and the generator that emits its bytes. Both passes read this table, so a kind's size
+// and its bytes are defined side by side. A size is a number or the name of a size function
+// (block, address); a generator is the name of a function (line, labels) -> LineCompileResult,
+// or null for kinds that emit nothing inline. Names are looked up on the page's global object
+// when used, so generator scripts may load in any order.
+
+var ASM_KIND_TABLE = [
+  // Symbols, structure and remote data: no inline bytes.
+  ['isLabel', 0, null], ['isAnonymousLabel', 0, null], ['isBlankLine', 0, null], ['isComment', 0, null],
+  ['isIncludeMacro', 0, null], ['isOrgMacro', 0, null], ['isTableMacro', 0, null], ['isDefineMacro', 0, null],
+  ['isIfMacro', 0, null], ['isElseMacro', 0, null], ['isEndIfMacro', 0, null], ['isConstMacro', 0, null],
+  ['isVarMacro', 0, null], ['isRegionMacro', 0, null], ['isEndRegionMacro', 0, null],
+  ['isMacroDefStart', 0, null], ['isMacroDefEnd', 0, null], ['isRuntimeRepeatMacro', 0, null],
+  ['isRuntimeEndIfMacro', 0, null],
+  ['isRawBytesMacro', 0, null], ['isRawTextMacro', 0, null], ['isPetsciiMacro', 0, null],
+  ['isIncBinMacro', 0, null], ['isSidMacro', 0, null],
+  // Data, text and memory.
+  ['isAlignMacro', 'alignMacroSize', 'generateAlignMacro'],
+  ['isTextMacro', 'textMacroSize', 'generateTextMacro'],
+  ['isStringMacro', 'textMacroSize', 'generateStringMacro'],
+  ['isByteMacro', 'byteMacroSize', 'generateByteMacro'],
+  ['isDataMacro', 'dataMacroSize', 'generateDataMacro'],
+  ['isWordMacro', 'wordMacroSize', 'generateWordMacro'],
+  ['isFillMacro', 'fillMacroSize', 'generateFillMacro'],
+  ['isCharsetMacro', 8, 'generateCharsetMacro'],
+  ['isCharDefMacro', 40, 'generateCharDefMacro'],
+  ['isMapCopyMacro', 'mapCopyMacroSize', 'generateMapCopyMacro'],
+  ['isMapCopy16Macro', 304, 'generateMapCopy16Macro'],
+  ['isScoreBcdMacro', 'scoreBcdMacroSize', 'generateScoreBcdMacro'],
+  ['isMemCpyMacro', 'memCpyMacroSize', 'generateMemCpyMacro'],
+  ['isMemSetMacro', 'memSetMacroSize', 'generateMemSetMacro'],
+  ['isPrintMacro', 'printMacroSize', 'generatePrintMacro'],
+  ['isPrintCharMacro', 5, 'generatePrintCharMacro'],
+  ['isPrintHexMacro', 'printHexMacroSize', 'generatePrintHexMacro'],
+  ['isClearScreenMacro', 5, 'generateClearScreenMacro'],
+  ['isSetBorderMacro', 5, 'generateSetBorderMacro'],
+  ['isSetBgMacro', 5, 'generateSetBgMacro'],
+  // Sprites, input, timing and hardware.
+  ['isBoxHitMacro', 30, 'generateBoxHitMacro'],
+  ['isJoystickMacro', 27, 'generateJoystickMacro'],
+  ['isMouseMacro', 142, 'generateMouseMacro'],
+  ['isWaitRasterMacro', 7, 'generateWaitRasterMacro'],
+  ['isTurboSetMacro', 5, 'generateTurboSetMacro'],
+  ['isSuperCpuDetectMacro', 5, 'generateSuperCpuDetectMacro'],
+  ['isTurboEnableMacro', 5, 'generateTurboEnableMacro'],
+  ['isSpriteColMacro', 5, 'generateSpriteColMacro'],
+  ['isSpriteAnimMacro', 19, 'generateSpriteAnimMacro'],
+  ['isSpriteInitMacro', 26, 'generateSpriteInitMacro'],
+  ['isExoDecrunchMacro', 19, 'generateExoDecrunchMacro'],
+  ['isSpritePosMacro', 18, 'generateSpritePosMacro'],
+  ['isReuCheckMacro', 34, 'generateReuCheckMacro'],
+  ['isReuTransferMacro', 40, 'generateReuTransferMacro'],
+  ['isLoadFileMacro', 'loadFileMacroSize', 'generateLoadFileMacro'],
+  ['isWaitKeyMacro', 7, 'generateWaitKeyMacro'],
+  ['isDelayMacro', 5, 'generateDelayMacro'],
+  ['isIrqSetupMacro', 46, 'generateIrqSetupMacro'],
+  ['isRandMacro', 15, 'generateRandMacro'],
+  // Loops and run-time structures.
+  ['isLoopMacro', 2, 'generateLoopMacro'],
+  ['isNextMacro', 3, 'generateNextMacro'],
+  ['isForMacro', 2, 'generateForMacro'],
+  ['isEndfMacro', 5, 'generateEndfMacro'],
+  ['isEndMacro', 1, 'generateEndMacro'],
+  ['isPushMacro', 'stackMacroSize', 'generateStackMacro'],
+  ['isPullMacro', 'stackMacroSize', 'generateStackMacro'],
+  ['isRuntimeIfMacro', '_runtimeConditionSize', 'generateRuntimeIfMacro'],
+  ['isRuntimeWhileMacro', '_runtimeConditionSize', 'generateRuntimeWhileMacro'],
+  ['isRuntimeUntilMacro', '_runtimeConditionSize', 'generateRuntimeUntilMacro'],
+  ['isRuntimeElseMacro', 3, 'generateRuntimeElseMacro'],
+  ['isRuntimeEndwMacro', 3, 'generateRuntimeEndwMacro'],
+].map(function (row) { return { flag: row[0], size: row[1], generator: row[2] }; });
+
+var _asmKindByFlag = (function () {
+  var map = {};
+  ASM_KIND_TABLE.forEach(function (row) { map[row.flag] = row; });
+  return map;
+})();
+
+/** The kind row of a block (by its first true flag in table order), or null for instructions. */
+function asmKindOf(block) {
+  for (var i = 0; i < ASM_KIND_TABLE.length; i++) if (block[ASM_KIND_TABLE[i].flag] === true) return ASM_KIND_TABLE[i];
+  return null;
+}
+
+function _asmGlobalFunction(name) {
+  var g = typeof globalThis !== 'undefined' ? globalThis : window;
+  return name && typeof g[name] === 'function' ? g[name] : null;
+}
+
+/** The size of a kind row for a block at an address; 0 when the size function is missing. */
+function asmKindSize(row, block, address) {
+  if (typeof row.size === 'number') return row.size;
+  var fn = _asmGlobalFunction(row.size);
+  var n = fn ? fn(block, address) : 0;
+  return typeof n === 'number' && isFinite(n) && n > 0 ? Math.floor(n) : 0;
+}
+
+/** The generator function of a kind row, or null (no inline bytes, or not loaded). */
+function asmKindGenerator(row) { return _asmGlobalFunction(row.generator); }
+
+// Run-time IF, WHILE, UNTIL: the compare (2 with "#", else 3) and the branch part (4 for "<="
+// and ">", else 2).
+function _runtimeConditionSize(block) {
+  var operand = String(block.rawOperand === undefined ? '' : block.rawOperand).trim();
+  var op = String(block.runtimeIfOp || '==').trim();
+  return (operand.charAt(0) === '#' ? 2 : 3) + (op === '<=' || op === '>' ? 4 : 2);
+}
+
+/** The size of an instruction in a mode: 1, 2 or 3 bytes. */
+function instructionSizeForMode(mode) {
+  if (!mode || mode === 'implied') return 1;
+  if (mode === 'absolute' || mode === 'absoluteX' || mode === 'absoluteY' || mode === 'indirect') return 3;
+  return 2;
+}

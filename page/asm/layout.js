@@ -1,0 +1,347 @@
+// The layout pass: expands macros, INCLUDE and INVOKE blocks, gives VAR blocks zero-page
+// addresses, marks blocks in inactive conditional branches, and gives every line its address
+// and size (from the kind table).
+
+function _layoutShowMacroSource() {
+  if (typeof showMacroSource !== 'undefined') return !!showMacroSource;
+  return !!(typeof uiSettings === 'object' && uiSettings && uiSettings.showMacroSource);
+}
+
+var _REMOTE_ADDRESS_FIELDS = {
+  isStringMacro: 'stringAddress', isRawTextMacro: 'rawTextAddress', isDataMacro: 'dataAddress',
+  isRawBytesMacro: 'rawBytesAddress', isPetsciiMacro: 'petsciiAddress',
+};
+
+/** The name of a block's remote address field (STRING, RAWTEXT, DATA, RAWBYTES, PETSCII), or null. */
+function getDeferredMacroAddressField(block) {
+  for (var flag in _REMOTE_ADDRESS_FIELDS) if (block && block[flag] === true) return _REMOTE_ADDRESS_FIELDS[flag];
+  return null;
+}
+
+function isBareLabelToken(text) { return /^[A-Za-z_][A-Za-z0-9_]*$/.test(String(text === undefined || text === null ? '' : text)); }
+
+function makeMacroBufferLabel(invokeId, paramName) {
+  var stem = _blockIdStem(invokeId) || 'invk';
+  return '__buf_' + stem + '_' + String(paramName).replace(/[^A-Za-z0-9_]/g, '_');
+}
+
+/** Splits INVOKE arguments at commas outside quotes; a backslash protects the next character. */
+function splitMacroInvokeArgs(text) {
+  var s = String(text === undefined || text === null ? '' : text);
+  var parts = [];
+  var cur = '';
+  var quote = '';
+  for (var i = 0; i < s.length; i++) {
+    var c = s.charAt(i);
+    if (c === '\\' && i + 1 < s.length) { cur += c + s.charAt(i + 1); i++; continue; }
+    if (quote) { if (c === quote) quote = ''; cur += c; continue; }
+    if (c === '"' || c === "'") { quote = c; cur += c; continue; }
+    if (c === ',') { parts.push(cur); cur = ''; continue; }
+    cur += c;
+  }
+  parts.push(cur);
+  return parts.map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
+}
+
+function normalizeMacroInvokeArg(arg) {
+  var s = String(arg);
+  if (s.length >= 2 && (s.charAt(0) === '"' || s.charAt(0) === "'") && s.charAt(s.length - 1) === s.charAt(0)) return s.slice(1, -1);
+  return s;
+}
+
+function _escapeRegExp(text) { return String(text).replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); }
+
+function _replaceWholeWord(text, word, replacement) {
+  if (!word) return text;
+  var re = new RegExp('(^|[^A-Za-z0-9_])' + _escapeRegExp(word) + '(?![A-Za-z0-9_])', 'g');
+  return text.replace(re, function (m, before) { return before + replacement; });
+}
+
+/** Substitutes macro parameters in a text: "{name}" first, then the bare name. */
+function applyParams(text, params, args, bufferLabels) {
+  if (text === undefined || text === null || text === '' || !params || !params.length) return text;
+  var s = String(text);
+  params.forEach(function (p, k) {
+    var arg = k < args.length ? args[k] : '';
+    s = s.split('{' + p + '}').join(arg);
+    var bare = bufferLabels && Object.prototype.hasOwnProperty.call(bufferLabels, p) ? bufferLabels[p] : arg;
+    s = _replaceWholeWord(s, p, bare);
+  });
+  return s;
+}
+
+function _layoutLabelBlock(name, extra) {
+  var b = { id: _newUuid(), isLabel: true, labelName: name, operand: name, rawOperand: name, mnemonic: 'LABEL',
+    addressingMode: 'implied', base: 'hex', _syntheticMacroLabel: true };
+  return Object.assign(b, extra || {});
+}
+
+function _layoutCopy(block, extra) { return Object.assign(_deepCopy(block), extra || {}); }
+
+var _LAYOUT_BRANCHES = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
+
+/** The copies one invocation of a macro expands to (header first). */
+function _layoutExpandInvocation(invoke, name, macro) {
+  var out = [_layoutCopy(invoke, { _isMacroInvokeHeader: true })];
+  var suffix = '__m' + _blockIdStem(invoke.id);
+  var params = macro.params || [];
+  var locals = [];
+  macro.body.forEach(function (b) {
+    if (b.isLabel && b.labelName) locals.push(String(b.labelName));
+    if ((b.isLoopMacro || b.isForMacro) && b.loopLabel) locals.push(String(b.loopLabel));
+  });
+  var buffers = {};
+  macro.body.forEach(function (b) {
+    var f = getDeferredMacroAddressField(b);
+    var v = f ? String(b[f] === undefined ? '' : b[f]).trim() : '';
+    if (f && isBareLabelToken(v) && params.indexOf(v) >= 0) buffers[v] = makeMacroBufferLabel(invoke.id, v);
+  });
+  var args = splitMacroInvokeArgs(invoke.isMacroInvoke ? invoke.invokeArgs : invoke.rawOperand).map(normalizeMacroInvokeArg);
+  function rewrite(text) {
+    var s = applyParams(text, params, args, buffers);
+    locals.forEach(function (l) { s = _replaceWholeWord(String(s), l, l + suffix); });
+    return s;
+  }
+  macro.body.forEach(function (body) {
+    var c = _layoutCopy(body, { id: _newUuid(), _fromMacro: name, _invokeBlockId: invoke.id });
+    if (c.isLabel && locals.indexOf(String(c.labelName)) >= 0) c.labelName = c.labelName + suffix;
+    var field = getDeferredMacroAddressField(body);
+    if (field) {
+      c[field] = applyParams(body[field], params, args, buffers);
+      var orig = String(body[field] === undefined ? '' : body[field]).trim();
+      if (Object.prototype.hasOwnProperty.call(buffers, orig)) c._autoBufferLabel = buffers[orig];
+    }
+    if (body.rawOperand !== undefined && body.rawOperand !== null && body.rawOperand !== '') {
+      c.rawOperand = rewrite(body.rawOperand);
+      if (body.operand !== undefined) c.operand = rewrite(body.operand);
+      if (c.rawOperand !== body.rawOperand && isOpcodeMnemonic(body.mnemonic) && !_blockKindFlag(body)) {
+        var input = body.addressingMode === 'immediate' ? '#' + c.rawOperand : (c.operand || c.rawOperand);
+        var re = _importMakeInstruction(body.mnemonic, input, _LAYOUT_BRANCHES);
+        c.addressingMode = re.addressingMode; c.rawOperand = re.rawOperand; c.operand = re.operand; c.base = re.base;
+      }
+    } else if (params.length && body.operand !== undefined) {
+      c.operand = applyParams(body.operand, params, args, buffers);
+    }
+    if ((c.isLoopMacro || c.isForMacro) && locals.indexOf(String(c.loopLabel)) >= 0) c.loopLabel += suffix;
+    if ((c.isNextMacro || c.isEndfMacro) && locals.indexOf(String(c.nextLabel)) >= 0) c.nextLabel += suffix;
+    out.push(c);
+  });
+  return out;
+}
+
+/** The macro a block invokes, as {name, macro}, or null. */
+function _layoutInvocationOf(block) {
+  var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
+  var name = block.isMacroInvoke ? String(block.invokeMacroName || '') : String(block.mnemonic || '');
+  if (!block.isMacroInvoke && (_blockKindFlag(block) || !name)) return null;
+  if (!Object.prototype.hasOwnProperty.call(table, name)) return null;
+  return { name: name, macro: table[name] };
+}
+
+function _layoutIncludeLines(block, out, showSource) {
+  var included = Array.isArray(block.includedBlocks) ? block.includedBlocks : [];
+  if (!included.length) return;
+  var fileName = block.includeFileName || block.includeFile || '';
+  var mark = { _fromInclude: block.id, _includeFileName: fileName };
+  var addr = String(block.includeAddress === undefined || block.includeAddress === null ? '' : block.includeAddress).trim();
+  if (addr) {
+    out.push({ id: _newUuid(), _isSavedAddress: true });
+    var text = addr.replace(/^\$/, '').toUpperCase();
+    while (text.length < 4) text = '0' + text;
+    out.push(Object.assign({ id: _newUuid(), mnemonic: 'ORG', addressingMode: 'implied', base: 'hex', operand: '',
+      rawOperand: '', validationError: '', isOrgMacro: true, orgAddress: text, _syntheticOrg: true }, mark));
+  }
+  var def = null;
+  included.forEach(function (b) {
+    if (b.isOrgMacro) return;
+    if (b.isMacroDefStart) {
+      def = { name: String(b.macroName || ''), library: !!addr && !String(b.macroParams || '').trim() };
+      if (showSource) out.push(_layoutCopy(b, Object.assign({ _macroSourceBlock: true }, mark)));
+      if (def.library && def.name) out.push(_layoutLabelBlock(def.name, { _fromInclude: block.id }));
+      return;
+    }
+    if (b.isMacroDefEnd) {
+      if (showSource) out.push(_layoutCopy(b, Object.assign({ _macroSourceBlock: true }, mark)));
+      def = null;
+      return;
+    }
+    if (def) {
+      if (def.library) out.push(_layoutCopy(b, Object.assign({ _fromLibraryMacro: def.name }, mark)));
+      else if (showSource) out.push(_layoutCopy(b, Object.assign({ _macroSourceBlock: true, _fromMacroDef: def.name }, mark)));
+      return;
+    }
+    out.push(_layoutCopy(b, mark));
+  });
+  if (addr) out.push({ id: _newUuid(), _isRestoreAddress: true });
+}
+
+function _layoutExpand(blocks) {
+  var showSource = _layoutShowMacroSource();
+  var out = [];
+  var def = null;
+  blocks.forEach(function (b) {
+    if (!b) return;
+    if (b.isMacroDefStart) {
+      def = { name: String(b.macroName || ''), paramless: !String(b.macroParams || '').trim() };
+      if (def.name && def.paramless) out.push(_layoutLabelBlock(def.name));
+      if (showSource) out.push(b);
+      return;
+    }
+    if (b.isMacroDefEnd) {
+      if (showSource) out.push(b);
+      def = null;
+      return;
+    }
+    if (def) {
+      if (def.paramless) out.push(_layoutCopy(b, { _fromMacroDef: def.name }));
+      else if (showSource) out.push(_layoutCopy(b, { _macroSourceBlock: true, _fromMacroDef: def.name }));
+      return;
+    }
+    if (b.isIncludeMacro) {
+      out.push(b);
+      _layoutIncludeLines(b, out, showSource);
+      return;
+    }
+    var inv = _layoutInvocationOf(b);
+    if (inv) { out.push.apply(out, _layoutExpandInvocation(b, inv.name, inv.macro)); return; }
+    out.push(b);
+  });
+  return out;
+}
+
+function _layoutAllocateVars(blocks) {
+  var cursor = 0x02;
+  blocks.forEach(function (b) {
+    if (!b.isVarMacro || !b.varName) return;
+    var sizeText = b.varSize === undefined || b.varSize === null || String(b.varSize).trim() === '' ? '1' : String(b.varSize);
+    var size = resolveProgramValueWithConst(sizeText, 'dec');
+    if (typeof size !== 'number' || Math.floor(size) !== size || size < 1 || size > 255) {
+      b.validationError = t('compileVarSizeRange');
+      b._varAddress = null;
+    } else if (cursor + size > 0xFF) {
+      b.validationError = t('compileVarZpOutOfSpace');
+      b._varAddress = null;
+    } else {
+      b._varAddress = cursor;
+      b.validationError = '';
+      cursor += size;
+    }
+  });
+}
+
+/** Marks, per expanded block, whether conditional assembly skips it. */
+function _layoutSkipFlags(blocks) {
+  var symbols = {};
+  (program || []).forEach(function (b) {
+    if (!b || !b.isDefineMacro) return;
+    var text = b.defineSymbol !== undefined ? b.defineSymbol : b.rawOperand;
+    String(text === undefined || text === null ? '' : text).split(',').forEach(function (s) {
+      s = s.trim();
+      if (s) symbols[s] = true;
+    });
+  });
+  var frames = [];
+  return blocks.map(function (b) {
+    if (b.isIfMacro) {
+      var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
+      frames.push({ active: Object.prototype.hasOwnProperty.call(symbols, cond), inElse: false });
+      return false;
+    }
+    if (b.isElseMacro) { if (frames.length) frames[frames.length - 1].inElse = true; return false; }
+    if (b.isEndIfMacro) { frames.pop(); return false; }
+    return _layoutFramesSkip(frames);
+  });
+}
+
+function _layoutFramesSkip(frames) {
+  return frames.some(function (f) { return f.active === f.inElse; });
+}
+
+function getInstructionSize(block, address) {
+  if (!block || block.isBlankLine) return 0;
+  if (block._isMacroInvokeHeader || block._macroSourceBlock) return 0;
+  if (block._isSavedAddress || block._isRestoreAddress) return 0;
+  if (block.isMacroInvoke || (!_blockKindFlag(block) && !isOpcodeMnemonic(block.mnemonic) && _layoutInvocationOf(block))) {
+    var inv = _layoutInvocationOf(block);
+    if (!inv) return 0;
+    return inv.macro.body.reduce(function (sum, b) { return sum + getInstructionSize(b, address + sum); }, 0);
+  }
+  var row = asmKindOf(block);
+  if (row) return asmKindSize(row, block, address);
+  return instructionSizeForMode(block.addressingMode);
+}
+
+/** The first top-level ORG outside macro definitions whose address reads as 0..$FFFF, or null. */
+function _originOrgBlock() {
+  var inDef = false;
+  var list = typeof program !== 'undefined' && Array.isArray(program) ? program : [];
+  for (var i = 0; i < list.length; i++) {
+    var b = list[i];
+    if (!b) continue;
+    if (b.isMacroDefStart) { inDef = true; continue; }
+    if (b.isMacroDefEnd) { inDef = false; continue; }
+    if (inDef || !b.isOrgMacro) continue;
+    var v = parseAddressValue(b.orgAddress);
+    if (v !== null && v >= 0 && v <= 0xFFFF) return b;
+  }
+  return null;
+}
+
+function parseOriginValue() {
+  var org = _originOrgBlock();
+  var value = org ? parseAddressValue(org.orgAddress) : defaultOrigin;
+  return { value: value, text: formatAddress(value), error: '' };
+}
+
+function getProgramLayout(originOverride) {
+  var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
+  var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
+  var originOrg = hasOverride ? _originOrgBlock() : null;
+  var blocks = _layoutExpand(Array.isArray(program) ? program : []);
+  _layoutAllocateVars(blocks);
+  var skipped = _layoutSkipFlags(blocks);
+  var cursor = origin.value;
+  var saved = null;
+  var lines = [];
+  blocks.forEach(function (b, i) {
+    if (skipped[i]) {
+      lines.push({ block: b, size: 0, address: cursor, end: cursor - 1, conditionallySkipped: true });
+      return;
+    }
+    if (b._isSavedAddress) saved = cursor;
+    if (b._isRestoreAddress && saved !== null) { cursor = saved; saved = null; }
+    if (b.isTableMacro) {
+      var ta = parseAddressValue(b.tableAddress);
+      if (ta !== null) cursor = ta;
+    }
+    if (b.isOrgMacro) {
+      var oa = parseAddressValue(b.orgAddress);
+      if (oa !== null) cursor = (b === originOrg && oa < originOverride) ? originOverride : oa;
+    }
+    var size = getInstructionSize(b, cursor);
+    lines.push({ block: b, size: size, address: cursor, end: cursor + size - 1 });
+    cursor += size;
+  });
+  _layoutPlaceAutoBuffers(lines, origin.value);
+  return { origin: origin, lines: lines, start: origin.value, end: lines.length ? lines[lines.length - 1].end : origin.value - 1 };
+}
+
+/** The number of bytes a remote-data block writes at its target address. */
+function _layoutRemoteLength(block) {
+  if (block.isStringMacro || block.isRawTextMacro) return encodeTextMacro(block.rawOperand, block.textCharset).length;
+  if (block.isPetsciiMacro) return encodePetsciiMacro(block.rawOperand, block.petsciiCharset).length + (block.petsciiNullTerminated ? 1 : 0);
+  if (block.isDataMacro || block.isRawBytesMacro) return parseByteMacro(block.rawOperand, block.base).length;
+  return 0;
+}
+
+function _layoutPlaceAutoBuffers(lines, origin) {
+  var cursor = lines.length ? lines[lines.length - 1].end + 1 : origin;
+  lines.forEach(function (line) {
+    var b = line.block;
+    var field = getDeferredMacroAddressField(b);
+    if (!field || !b._autoBufferLabel) return;
+    b._autoBufferAddress = cursor;
+    b[field] = formatAddress(cursor);
+    cursor += _layoutRemoteLength(b);
+  });
+}

@@ -1,0 +1,440 @@
+// Instruction catalogue: addressing modes, palette items by category, the 6502 opcode table,
+// KERNAL entry points and the C64 memory segments. Constant data, defined once at load.
+
+var ADDRESSING_MODE_ORDER = ['implied', 'immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'absolute',
+  'absoluteX', 'absoluteY', 'indirect', 'indirectX', 'indirectY', 'relative'];
+
+var addressingModes = {
+  implied: { label: 'Implied', needsOperand: false, placeholder: 'Nem kell operandus', help: 'Az utasitas onmagaban teljes.' },
+  immediate: { label: 'Immediate', needsOperand: true, placeholder: 'Peldaul 1 vagy 255', help: 'Az ertek kozvetlen konstans, az assembler ele # jelet kap.' },
+  zeroPage: { label: 'Zero page', needsOperand: true, placeholder: '0-255', help: 'Az operandus a zero page tartomanyban van.' },
+  absolute: { label: 'Absolute', needsOperand: true, placeholder: '0-65535', help: 'Teljes 16 bites memoriacim.' },
+  relative: { label: 'Relative/Label', needsOperand: true, placeholder: 'ciklus vagy 2048', help: 'Branch utasitasnal adhatsz meg labelt vagy celt.' },
+  absoluteX: { label: 'Absolute,X', needsOperand: true, placeholder: '0-65535', help: '16 bites memoriacim + X regiszter offset. Pl: LDA $0400,X' },
+  absoluteY: { label: 'Absolute,Y', needsOperand: true, placeholder: '0-65535', help: '16 bites memoriacim + Y regiszter offset. Pl: LDA $0400,Y' },
+  indirectX: { label: 'Indirect,X', needsOperand: true, placeholder: '0-255', help: 'Zero page indexelt indirekt. Pl: LDA ($FB,X)' },
+  indirectY: { label: 'Indirect,Y', needsOperand: true, placeholder: '0-255', help: 'Zero page indirekt indexelt. Pl: LDA ($FB),Y' },
+  indirect: { label: 'Indirect', needsOperand: true, placeholder: '0-65535', help: 'Indirektes cimzesi mod. Csak JMP-nel hasznalhato. Pl: JMP ($0100)' },
+  zeroPageX: { label: 'Zero page,X', needsOperand: true, placeholder: '0-255', help: 'Zero page cim + X regiszter offset. Pl: LDA $FB,X' },
+  zeroPageY: { label: 'Zero page,Y', needsOperand: true, placeholder: '0-255', help: 'Zero page cim + Y regiszter offset. Pl: LDX $FB,Y' },
+};
+
+// Translated texts of six modes; the other modes answer their addressingModes entry.
+var addressingModeText = (function () {
+  var hu = {};
+  ['implied', 'immediate', 'zeroPage', 'absolute', 'relative', 'absoluteX'].forEach(function (k) {
+    var m = addressingModes[k];
+    hu[k] = { label: m.label, help: m.help, placeholder: m.placeholder };
+  });
+  return {
+    hu: hu,
+    en: {
+      implied: { label: 'Implied', help: 'The instruction is complete on its own.', placeholder: 'No operand needed' },
+      immediate: { label: 'Immediate', help: 'The value is an inline constant prefixed with # by the assembler.', placeholder: 'For example 1 or 255' },
+      zeroPage: { label: 'Zero page', help: 'The operand is in the zero page range.', placeholder: '0-255' },
+      absolute: { label: 'Absolute', help: 'Full 16-bit memory address.', placeholder: '0-65535' },
+      relative: { label: 'Relative/Label', help: 'For branch instructions you can provide a label or target.', placeholder: 'loop or 2048' },
+      absoluteX: { label: 'Absolute,X', help: '16-bit memory address + X register offset. E.g.: LDA $0400,X', placeholder: '0-65535' },
+    },
+    nl: {
+      implied: { label: 'Implied', help: 'De instructie is op zichzelf compleet.', placeholder: 'Geen operand vereist' },
+      immediate: { label: 'Immediate', help: 'De waarde is een directe constante, voorafgegaan door #.', placeholder: 'Bijvoorbeeld 1 of 255' },
+      zeroPage: { label: 'Zero page', help: 'De operand bevindt zich in de zero-page ($00-$FF).', placeholder: '0-255' },
+      absolute: { label: 'Absolute', help: 'Volledig 16-bits geheugenadres ($0000-$FFFF).', placeholder: '0-65535' },
+      relative: { label: 'Relative/Label', help: 'Voor branch-instructies kan een label of doel worden opgegeven.', placeholder: 'lus of 2048' },
+      absoluteX: { label: 'Absolute,X', help: '16-bits geheugenadres + X-register verschuiving. Bijv: LDA $0400,X', placeholder: '0-65535' },
+    },
+  };
+})();
+
+function _catalogLanguage() {
+  return typeof currentLanguage === 'string' && currentLanguage ? currentLanguage : 'en';
+}
+
+function modeText(modeKey, field) {
+  var lang = _catalogLanguage();
+  var tables = [addressingModeText[lang], addressingModeText.en, addressingModeText.hu];
+  for (var i = 0; i < tables.length; i++) {
+    var e = tables[i] && tables[i][modeKey];
+    if (e && e[field] !== undefined) return e[field];
+  }
+  var m = addressingModes[modeKey];
+  if (m && m[field] !== undefined) return m[field];
+  return modeKey;
+}
+
+// The 6502 opcode table: mnemonic -> mode -> opcode. Rows list opcodes in ADDRESSING_MODE_ORDER;
+// null where the mnemonic has no such mode. Documented NMOS opcodes first, then twelve
+// undocumented mnemonics.
+var OPCODE_ROWS = {
+  //     imp   imm   zp    zpx   zpy   abs   absx  absy  ind   indx  indy  rel
+  ADC: [null, 0x69, 0x65, 0x75, null, 0x6D, 0x7D, 0x79, null, 0x61, 0x71, null],
+  AND: [null, 0x29, 0x25, 0x35, null, 0x2D, 0x3D, 0x39, null, 0x21, 0x31, null],
+  ASL: [0x0A, null, 0x06, 0x16, null, 0x0E, 0x1E, null, null, null, null, null],
+  BCC: [null, null, null, null, null, null, null, null, null, null, null, 0x90],
+  BCS: [null, null, null, null, null, null, null, null, null, null, null, 0xB0],
+  BEQ: [null, null, null, null, null, null, null, null, null, null, null, 0xF0],
+  BIT: [null, null, 0x24, null, null, 0x2C, null, null, null, null, null, null],
+  BMI: [null, null, null, null, null, null, null, null, null, null, null, 0x30],
+  BNE: [null, null, null, null, null, null, null, null, null, null, null, 0xD0],
+  BPL: [null, null, null, null, null, null, null, null, null, null, null, 0x10],
+  BRK: [0x00, null, null, null, null, null, null, null, null, null, null, null],
+  BVC: [null, null, null, null, null, null, null, null, null, null, null, 0x50],
+  BVS: [null, null, null, null, null, null, null, null, null, null, null, 0x70],
+  CLC: [0x18, null, null, null, null, null, null, null, null, null, null, null],
+  CLD: [0xD8, null, null, null, null, null, null, null, null, null, null, null],
+  CLI: [0x58, null, null, null, null, null, null, null, null, null, null, null],
+  CLV: [0xB8, null, null, null, null, null, null, null, null, null, null, null],
+  CMP: [null, 0xC9, 0xC5, 0xD5, null, 0xCD, 0xDD, 0xD9, null, 0xC1, 0xD1, null],
+  CPX: [null, 0xE0, 0xE4, null, null, 0xEC, null, null, null, null, null, null],
+  CPY: [null, 0xC0, 0xC4, null, null, 0xCC, null, null, null, null, null, null],
+  DEC: [null, null, 0xC6, 0xD6, null, 0xCE, 0xDE, null, null, null, null, null],
+  DEX: [0xCA, null, null, null, null, null, null, null, null, null, null, null],
+  DEY: [0x88, null, null, null, null, null, null, null, null, null, null, null],
+  EOR: [null, 0x49, 0x45, 0x55, null, 0x4D, 0x5D, 0x59, null, 0x41, 0x51, null],
+  INC: [null, null, 0xE6, 0xF6, null, 0xEE, 0xFE, null, null, null, null, null],
+  INX: [0xE8, null, null, null, null, null, null, null, null, null, null, null],
+  INY: [0xC8, null, null, null, null, null, null, null, null, null, null, null],
+  JMP: [null, null, null, null, null, 0x4C, null, null, 0x6C, null, null, null],
+  JSR: [null, null, null, null, null, 0x20, null, null, null, null, null, null],
+  LDA: [null, 0xA9, 0xA5, 0xB5, null, 0xAD, 0xBD, 0xB9, null, 0xA1, 0xB1, null],
+  LDX: [null, 0xA2, 0xA6, null, 0xB6, 0xAE, null, 0xBE, null, null, null, null],
+  LDY: [null, 0xA0, 0xA4, 0xB4, null, 0xAC, 0xBC, null, null, null, null, null],
+  LSR: [0x4A, null, 0x46, 0x56, null, 0x4E, 0x5E, null, null, null, null, null],
+  NOP: [0xEA, null, null, null, null, null, null, null, null, null, null, null],
+  ORA: [null, 0x09, 0x05, 0x15, null, 0x0D, 0x1D, 0x19, null, 0x01, 0x11, null],
+  PHA: [0x48, null, null, null, null, null, null, null, null, null, null, null],
+  PHP: [0x08, null, null, null, null, null, null, null, null, null, null, null],
+  PLA: [0x68, null, null, null, null, null, null, null, null, null, null, null],
+  PLP: [0x28, null, null, null, null, null, null, null, null, null, null, null],
+  ROL: [0x2A, null, 0x26, 0x36, null, 0x2E, 0x3E, null, null, null, null, null],
+  ROR: [0x6A, null, 0x66, 0x76, null, 0x6E, 0x7E, null, null, null, null, null],
+  RTI: [0x40, null, null, null, null, null, null, null, null, null, null, null],
+  RTS: [0x60, null, null, null, null, null, null, null, null, null, null, null],
+  SBC: [null, 0xE9, 0xE5, 0xF5, null, 0xED, 0xFD, 0xF9, null, 0xE1, 0xF1, null],
+  SEC: [0x38, null, null, null, null, null, null, null, null, null, null, null],
+  SED: [0xF8, null, null, null, null, null, null, null, null, null, null, null],
+  SEI: [0x78, null, null, null, null, null, null, null, null, null, null, null],
+  STA: [null, null, 0x85, 0x95, null, 0x8D, 0x9D, 0x99, null, 0x81, 0x91, null],
+  STX: [null, null, 0x86, null, 0x96, 0x8E, null, null, null, null, null, null],
+  STY: [null, null, 0x84, 0x94, null, 0x8C, null, null, null, null, null, null],
+  TAX: [0xAA, null, null, null, null, null, null, null, null, null, null, null],
+  TAY: [0xA8, null, null, null, null, null, null, null, null, null, null, null],
+  TSX: [0xBA, null, null, null, null, null, null, null, null, null, null, null],
+  TXA: [0x8A, null, null, null, null, null, null, null, null, null, null, null],
+  TXS: [0x9A, null, null, null, null, null, null, null, null, null, null, null],
+  TYA: [0x98, null, null, null, null, null, null, null, null, null, null, null],
+  LAX: [null, 0xAB, 0xA7, null, null, 0xAF, null, null, null, null, null, null],
+  SAX: [null, null, 0x87, null, null, 0x8F, null, null, null, null, null, null],
+  DCP: [null, null, 0xC7, null, null, 0xCF, 0xDF, null, null, null, null, null],
+  ISC: [null, null, 0xE7, null, null, 0xEF, 0xFF, null, null, null, null, null],
+  SLO: [null, null, 0x07, null, null, 0x0F, 0x1F, null, null, null, null, null],
+  RLA: [null, null, 0x27, null, null, 0x2F, 0x3F, null, null, null, null, null],
+  SRE: [null, null, 0x47, null, null, 0x4F, 0x5F, null, null, null, null, null],
+  RRA: [null, null, 0x67, null, null, 0x6F, 0x7F, null, null, null, null, null],
+  ANC: [null, 0x0B, null, null, null, null, null, null, null, null, null, null],
+  ALR: [null, 0x4B, null, null, null, null, null, null, null, null, null, null],
+  ARR: [null, 0x6B, null, null, null, null, null, null, null, null, null, null],
+  AXS: [null, 0xCB, null, null, null, null, null, null, null, null, null, null],
+};
+
+var UNDOCUMENTED_MNEMONICS = ['LAX', 'SAX', 'DCP', 'ISC', 'SLO', 'RLA', 'SRE', 'RRA', 'ANC', 'ALR', 'ARR', 'AXS'];
+
+var opcodeMap = (function () {
+  var map = {};
+  Object.keys(OPCODE_ROWS).forEach(function (mn) {
+    var row = OPCODE_ROWS[mn];
+    map[mn] = {};
+    row.forEach(function (op, i) { if (op !== null) map[mn][ADDRESSING_MODE_ORDER[i]] = op; });
+  });
+  return map;
+})();
+
+function isOpcodeMnemonic(mnemonic) {
+  return typeof mnemonic === 'string' && Object.prototype.hasOwnProperty.call(opcodeMap, mnemonic);
+}
+
+// The mnemonics whose only mode is relative.
+var BRANCH_MNEMONICS = ['BCC', 'BCS', 'BEQ', 'BMI', 'BNE', 'BPL', 'BVC', 'BVS'];
+
+function _catalogModesOf(mnemonic) {
+  var row = OPCODE_ROWS[mnemonic];
+  return ADDRESSING_MODE_ORDER.filter(function (m, i) { return row[i] !== null; });
+}
+
+// Palette items: [mnemonic, Hungarian description, kind flag (macro items), extra fields].
+var _CATALOG_ITEMS = {
+  Adatmozgas: [
+    ['LDA', 'Akkumulator betoltese memoriabol vagy konstansbol.'],
+    ['LDX', 'X regiszter betoltese.'],
+    ['LDY', 'Y regiszter betoltese.'],
+    ['STA', 'Akkumulator tarolasa memoriaba.'],
+    ['STX', 'X regiszter tarolasa memoriaba.'],
+    ['STY', 'Y regiszter tarolasa memoriaba.'],
+  ],
+  Aritmetika: [
+    ['ADC', 'Osszeadas atvitellel az akkumulatorba.'],
+    ['SBC', 'Kivonas atvitellel az akkumulatorbol.'],
+    ['INC', 'Memoria noveles eggyel.'],
+    ['DEC', 'Memoria csokkentes eggyel.'],
+    ['CMP', 'Akkumulator osszehasonlitasa.'],
+    ['CPX', 'X regiszter osszehasonlitasa.'],
+    ['CPY', 'Y regiszter osszehasonlitasa.'],
+  ],
+  Logika: [
+    ['AND', 'Logikai ES az akkumulatorral.'],
+    ['ORA', 'Logikai VAGY az akkumulatorral.'],
+    ['EOR', 'Kizaro VAGY az akkumulatorral.'],
+    ['BIT', 'Bitteszt: N es V a memoriabol, Z az ES eredmenyebol.'],
+  ],
+  Ugrasok: [
+    ['JMP', 'Ugras a megadott cimre.'],
+    ['JSR', 'Szubrutin hivasa.'],
+    ['RTS', 'Visszateres szubrutinbol.'],
+    ['BNE', 'Elagazas, ha nem egyenlo (Z=0).'],
+    ['BEQ', 'Elagazas, ha egyenlo (Z=1).'],
+    ['BCC', 'Elagazas, ha nincs atvitel (C=0).'],
+    ['BCS', 'Elagazas, ha van atvitel (C=1).'],
+    ['BMI', 'Elagazas, ha negativ (N=1).'],
+    ['BPL', 'Elagazas, ha pozitiv (N=0).'],
+    ['BVC', 'Elagazas, ha nincs tulcsordulas (V=0).'],
+    ['BVS', 'Elagazas, ha tulcsordulas van (V=1).'],
+    ['RTI', 'Visszateres megszakitasbol.'],
+  ],
+  Regiszterek: [
+    ['TAX', 'A masolasa X-be.'],
+    ['TAY', 'A masolasa Y-ba.'],
+    ['INX', 'X novelese eggyel.'],
+    ['DEX', 'X csokkentese eggyel.'],
+    ['INY', 'Y novelese eggyel.'],
+    ['DEY', 'Y csokkentese eggyel.'],
+    ['TSX', 'Veremmutato masolasa X-be.'],
+    ['TXA', 'X masolasa A-ba.'],
+    ['TXS', 'X masolasa a veremmutatoba.'],
+    ['TYA', 'Y masolasa A-ba.'],
+  ],
+  ShiftEsRotate: [
+    ['ASL', 'Aritmetikai balra leptetes.'],
+    ['LSR', 'Logikai jobbra leptetes.'],
+    ['ROL', 'Forgatas balra az atvitelen at.'],
+    ['ROR', 'Forgatas jobbra az atvitelen at.'],
+  ],
+  Stack: [
+    ['PHA', 'Akkumulator a verembe.'],
+    ['PHP', 'Statuszregiszter a verembe.'],
+    ['PLA', 'Akkumulator a verembol.'],
+    ['PLP', 'Statuszregiszter a verembol.'],
+  ],
+  Rendszer: [
+    ['CLC', 'Atvitel jelzo torlese.'],
+    ['CLD', 'Decimalis mod kikapcsolasa.'],
+    ['CLI', 'Megszakitasok engedelyezese.'],
+    ['CLV', 'Tulcsordulas jelzo torlese.'],
+    ['SEC', 'Atvitel jelzo beallitasa.'],
+    ['SED', 'Decimalis mod bekapcsolasa.'],
+    ['SEI', 'Megszakitasok tiltasa.'],
+    ['NOP', 'Nem csinal semmit.'],
+    ['BRK', 'Szoftveres megszakitas.'],
+  ],
+  Makrok: [
+    ['TEXT', 'Szoveg kiirasa a kepernyore adott poziciora.', 'isTextMacro'],
+    ['BYTE', 'Nyers bajtok beillesztese a kodba.', 'isByteMacro'],
+    ['WORD', '16 bites ertekek beillesztese (also bajt elol).', 'isWordMacro'],
+    ['FILL', 'Bajt ismetlese: darabszam,ertek.', 'isFillMacro'],
+    ['ALIGN', 'Igazitas a kovetkezo hatarra.', 'isAlignMacro'],
+    ['TABLE', 'Tabla cimke adott cimen.', 'isTableMacro'],
+    ['STRING', 'Szoveg kepernyokodjainak irasa adott cimre kodbol.', 'isStringMacro'],
+    ['DATA', 'Bajtok irasa adott cimre kodbol.', 'isDataMacro'],
+    ['RAWBYTES', 'Nyers bajtok elhelyezese adott cimen, kod nelkul.', 'isRawBytesMacro'],
+    ['RAWTEXT', 'Szoveg kepernyokodjai adott cimen, kod nelkul.', 'isRawTextMacro'],
+    ['PETSCII', 'PETSCII szoveg adott cimen, kod nelkul.', 'isPetsciiMacro'],
+    ['CHARSET', 'Karakterkeszlet valtasa (nagy/kis betus).', 'isCharsetMacro'],
+    ['CHARDEF', 'Egy 8x8-as karakter definialasa RAM karakterkeszletben.', 'isCharDefMacro'],
+    ['BOX_HIT', 'Ket doboz utkozesenek vizsgalata zero page-en.', 'isBoxHitMacro'],
+    ['INCBIN', 'Binaris fajl beillesztese adott cimre.', 'isIncBinMacro'],
+    ['SID', 'SID zene betoltese a sajat cimere.', 'isSidMacro'],
+    ['INCLUDE', 'Masik dokumentum blokkjainak beillesztese.', 'isIncludeMacro'],
+    ['LOOP', 'Szamlalos ciklus kezdete.', 'isLoopMacro'],
+    ['NEXT', 'Szamlalos ciklus vege.', 'isNextMacro'],
+    ['FOR', 'Felfele szamlalo ciklus kezdete.', 'isForMacro'],
+    ['ENDF', 'Felfele szamlalo ciklus vege.', 'isEndfMacro'],
+    ['PUSH', 'Regiszterek mentese a verembe.', 'isPushMacro'],
+    ['PULL', 'Regiszterek visszaallitasa a verembol.', 'isPullMacro'],
+    ['END', 'Visszateres szubrutinbol (RTS).', 'isEndMacro'],
+    ['MACRO', 'Sajat makro definicio kezdete.', 'isMacroDefStart'],
+    ['ENDM', 'Sajat makro definicio vege.', 'isMacroDefEnd'],
+    ['INVOKE', 'Sajat makro meghivasa.', 'isMacroInvoke'],
+    ['SPRITE_INIT', 'Sprite mutato, engedelyezes es szin.', 'isSpriteInitMacro'],
+    ['SPRITE_POS', 'Sprite pozicio beallitasa (X felso bittel).', 'isSpritePosMacro'],
+    ['WAIT_RASTER', 'Varakozas egy raszter sorra.', 'isWaitRasterMacro'],
+    ['DELAY', 'Varakozas N kepkockanyit.', 'isDelayMacro'],
+    ['JOYSTICK', 'Sprite mozgatasa joystickkal.', 'isJoystickMacro'],
+    ['MOUSE', '1351 eger sprite-tal.', 'isMouseMacro'],
+    ['SPRITE_COL', 'Egy sprite utkozesenek vizsgalata.', 'isSpriteColMacro'],
+    ['MAP_COPY', 'Terkep masolasa kepernyo- es szinmemoriaba.', 'isMapCopyMacro'],
+    ['MAP_COPY16X16', '16x16-os terkepblokk masolasa.', 'isMapCopy16Macro'],
+    ['SPRITE_ANIM', 'Sprite leptetese kepkocka listan.', 'isSpriteAnimMacro'],
+    ['SCORE_BCD', 'BCD pontszam novelese es kiirasa.', 'isScoreBcdMacro'],
+    ['LOADFILE', 'Fajl betoltese a KERNAL-lal.', 'isLoadFileMacro'],
+    ['EXODECRUNCH', 'Exomizer kicsomagolo hivasa.', 'isExoDecrunchMacro'],
+    ['REU_CHECK', 'RAM bovito felismerese.', 'isReuCheckMacro'],
+    ['REU_STASH', 'Adat mentese a REU-ba.', 'isReuTransferMacro'],
+    ['REU_FETCH', 'Adat betoltese a REU-bol.', 'isReuTransferMacro'],
+    ['REU_SWAP', 'Adat csereje a REU-val.', 'isReuTransferMacro'],
+    ['TURBO_SET', 'U64 turbo regiszter beallitasa.', 'isTurboSetMacro'],
+    ['SUPERCPU_DETECT', 'SuperCPU felismerese.', 'isSuperCpuDetectMacro'],
+    ['TURBO_ENABLE', 'SuperCPU turbo kapcsolo.', 'isTurboEnableMacro'],
+    ['DEFINE', 'Szimbolumok definialasa feltetelos forditashoz.', 'isDefineMacro'],
+    ['IF', 'Feltetelos forditas kezdete.', 'isIfMacro'],
+    ['ELSE', 'Feltetelos forditas alternativ aga.', 'isElseMacro'],
+    ['ENDIF', 'Feltetelos forditas vege.', 'isEndIfMacro'],
+    ['CONST', 'Nevesitett konstans.', 'isConstMacro'],
+    ['VAR', 'Zero page valtozo.', 'isVarMacro'],
+    ['IF_A', 'Futasideju feltetel az A regiszteren.', 'isRuntimeIfMacro', { runtimeIfReg: 'A' }],
+    ['IF_X', 'Futasideju feltetel az X regiszteren.', 'isRuntimeIfMacro', { runtimeIfReg: 'X' }],
+    ['IF_Y', 'Futasideju feltetel az Y regiszteren.', 'isRuntimeIfMacro', { runtimeIfReg: 'Y' }],
+    ['WHILE_A', 'Ciklus, amig az A feltetele teljesul.', 'isRuntimeWhileMacro', { runtimeIfReg: 'A' }],
+    ['WHILE_X', 'Ciklus, amig az X feltetele teljesul.', 'isRuntimeWhileMacro', { runtimeIfReg: 'X' }],
+    ['WHILE_Y', 'Ciklus, amig az Y feltetele teljesul.', 'isRuntimeWhileMacro', { runtimeIfReg: 'Y' }],
+    ['ENDW', 'WHILE ciklus vege.', 'isRuntimeEndwMacro'],
+    ['REPEAT', 'REPEAT ciklus kezdete.', 'isRuntimeRepeatMacro'],
+    ['UNTIL_A', 'REPEAT vege, amig az A feltetele teljesul.', 'isRuntimeUntilMacro', { runtimeIfReg: 'A' }],
+    ['UNTIL_X', 'REPEAT vege, amig az X feltetele teljesul.', 'isRuntimeUntilMacro', { runtimeIfReg: 'X' }],
+    ['UNTIL_Y', 'REPEAT vege, amig az Y feltetele teljesul.', 'isRuntimeUntilMacro', { runtimeIfReg: 'Y' }],
+    ['MEMCPY', 'Memoriateruelet masolasa.', 'isMemCpyMacro'],
+    ['MEMSET', 'Memoriateruelet feltoltese.', 'isMemSetMacro'],
+    ['PRINT', 'Szoveg kiirasa CHROUT-tal.', 'isPrintMacro'],
+    ['PRINT_CHAR', 'Egy karakter kiirasa.', 'isPrintCharMacro'],
+    ['PRINT_HEX', 'Regiszter kiirasa ket hexa jeggyel.', 'isPrintHexMacro'],
+    ['CLEAR_SCREEN', 'Kepernyo torlese.', 'isClearScreenMacro'],
+    ['WAIT_KEY', 'Varakozas billentyure.', 'isWaitKeyMacro'],
+    ['SET_BORDER', 'Keretszin beallitasa.', 'isSetBorderMacro'],
+    ['SET_BG', 'Hatterszin beallitasa.', 'isSetBgMacro'],
+    ['IRQ_SETUP', 'Raszter megszakitas beallitasa.', 'isIrqSetupMacro'],
+    ['RAND', '8 bites alveletlenszam.', 'isRandMacro'],
+    ['ORG', 'Forditasi cim beallitasa.', 'isOrgMacro'],
+  ],
+  Illegalis: [
+    ['LAX', 'LDA es LDX egyszerre (nem dokumentalt).'],
+    ['SAX', 'A ES X tarolasa (nem dokumentalt).'],
+    ['DCP', 'DEC majd CMP (nem dokumentalt).'],
+    ['ISC', 'INC majd SBC (nem dokumentalt).'],
+    ['SLO', 'ASL majd ORA (nem dokumentalt).'],
+    ['RLA', 'ROL majd AND (nem dokumentalt).'],
+    ['SRE', 'LSR majd EOR (nem dokumentalt).'],
+    ['RRA', 'ROR majd ADC (nem dokumentalt).'],
+    ['ANC', 'AND, majd C = N (nem dokumentalt).'],
+    ['ALR', 'AND majd LSR (nem dokumentalt).'],
+    ['ARR', 'AND majd ROR (nem dokumentalt).'],
+    ['AXS', 'X = (A ES X) - ertek (nem dokumentalt).'],
+  ],
+  Szerkezet: [
+    ['LABEL', 'Cimke az aktualis cimen.', 'isLabel'],
+    ['COMMENT', 'Megjegyzes, nem general kodot.', 'isComment'],
+    ['REGION', 'Nevesitett, osszecsukhato csoport kezdete.', 'isRegionMacro'],
+    ['ENDREGION', 'Csoport vege.', 'isEndRegionMacro'],
+  ],
+};
+
+var mnemonicLibrary = (function () {
+  var lib = {};
+  Object.keys(_CATALOG_ITEMS).forEach(function (cat) {
+    lib[cat] = _CATALOG_ITEMS[cat].map(function (row) {
+      var item = { mnemonic: row[0], description: row[1] };
+      if (row[2]) {
+        item.modes = ['implied'];
+        item[row[2]] = true;
+      } else {
+        item.modes = _catalogModesOf(row[0]);
+      }
+      if (row[3]) Object.keys(row[3]).forEach(function (k) { item[k] = row[3][k]; });
+      return item;
+    });
+  });
+  return lib;
+})();
+
+/** Every palette item in category order. */
+function getAllPaletteItems() {
+  var out = [];
+  Object.keys(mnemonicLibrary).forEach(function (cat) { out.push.apply(out, mnemonicLibrary[cat]); });
+  return out;
+}
+
+/** The palette item of a mnemonic, or null. */
+function findPaletteItem(mnemonic) {
+  var all = getAllPaletteItems();
+  for (var i = 0; i < all.length; i++) if (all[i].mnemonic === mnemonic) return all[i];
+  return null;
+}
+
+/** The category key that holds a mnemonic, or "". */
+function findPaletteCategory(mnemonic) {
+  var cats = Object.keys(mnemonicLibrary);
+  for (var c = 0; c < cats.length; c++) {
+    if (mnemonicLibrary[cats[c]].some(function (it) { return it.mnemonic === mnemonic; })) return cats[c];
+  }
+  return '';
+}
+
+var kernalRoutines = [
+  { addr: '$FFD2', name: 'CHROUT', en: 'Print character to screen/device (A=char)', hu: 'Karakter kiirasa kepernyore/eszkozre (A=kar)', es: 'Imprime carácter en pantalla o dispositivo (A=carácter)', de: 'Zeichen auf Bildschirm/Gerät ausgeben (A=Zeichen)', nl: 'Karakter afdrukken naar scherm/apparaat (A=karakter)' },
+  { addr: '$FFCF', name: 'CHRIN', en: 'Read character, blocking (A=char)', hu: 'Karakter beolvasasa (blokkolO, A=kar)', es: 'Lee carácter, bloqueante (A=carácter)', de: 'Zeichen einlesen, blockierend (A=Zeichen)', nl: 'Karakter inlezen, blokkerend (A=karakter)' },
+  { addr: '$FFE4', name: 'GETIN', en: 'Get key from keyboard, non-blocking (A=key/0)', hu: 'Billentyu beolvasasa (nem blokkolO, A=kar/0)', es: 'Lee tecla del teclado, no bloqueante (A=tecla/0)', de: 'Taste von Tastatur einlesen, nicht blockierend (A=Taste/0)', nl: 'Toets van toetsenbord inlezen, niet-blokkerend (A=toets/0)' },
+  { addr: '$FFE1', name: 'STOP', en: 'Check STOP key (Z=1 if pressed)', hu: 'STOP gomb ellenorzese (Z=1 ha lenyomva)', es: 'Comprueba tecla STOP (Z=1 si está presionada)', de: 'STOP-Taste prüfen (Z=1 wenn gedrückt)', nl: 'STOP-toets controleren (Z=1 indien ingedrukt)' },
+  { addr: '$FFCC', name: 'CLRCHN', en: 'Reset I/O channels to defaults', hu: 'I/O csatornak alaphelyzetbe allitasa', es: 'Restaura canales de E/S a valores por defecto', de: 'E/A-Kanäle auf Standard zurücksetzen', nl: 'I/O-kanalen herstellen naar standaardwaarden' },
+  { addr: '$FFBA', name: 'SETLFS', en: 'Set logical file (A=LA, X=device, Y=SA)', hu: 'Logikai fajl beallitasa (A=LA, X=eszkoz, Y=SA)', es: 'Configura archivo lógico (A=LA, X=dispositivo, Y=SA)', de: 'Logische Datei einrichten (A=LA, X=Gerät, Y=SA)', nl: 'Logisch bestand instellen (A=LA, X=apparaat, Y=SA)' },
+  { addr: '$FFBD', name: 'SETNAM', en: 'Set filename (A=length, XY=address)', hu: 'Fajlnev beallitasa (A=hossz, XY=cim)', es: 'Configura nombre de archivo (A=longitud, XY=dirección)', de: 'Dateinamen einrichten (A=Länge, XY=Adresse)', nl: 'Bestandsnaam instellen (A=lengte, XY=adres)' },
+  { addr: '$FFD5', name: 'LOAD', en: 'Load file from device (A=0/1)', hu: 'Program betoltese eszkozrol (A=0/1)', es: 'Carga archivo desde dispositivo (A=0/1)', de: 'Datei von Gerät laden (A=0/1)', nl: 'Bestand laden van apparaat (A=0/1)' },
+  { addr: '$FFD8', name: 'SAVE', en: 'Save memory to device', hu: 'Memoria mentese eszkozre', es: 'Guarda memoria en dispositivo', de: 'Speicher auf Gerät speichern', nl: 'Geheugen opslaan naar apparaat' },
+  { addr: '$FF9F', name: 'SCNKEY', en: 'Scan keyboard (updates key buffer)', hu: 'Billentyuzet pasztazasa (frissiti a puffert)', es: 'Escanea el teclado (actualiza búfer de teclas)', de: 'Tastatur abfragen (Tastenpuffer aktualisieren)', nl: 'Toetsenbord scannen (werkt toetsenbuffer bij)' },
+  { addr: '$FF99', name: 'MEMTOP', en: 'Read/write memory top (XY=addr, C=0 write)', hu: 'Memoria csucs olvasasa/irasa (XY=cim, C=0 iras)', es: 'Lee/escribe límite superior (XY=dir, C=0 escribir)', de: 'Oberes Speicherende lesen/schreiben (XY=Adresse)', nl: 'Bovengrens geheugen lezen/schrijven (XY=adres, C=0)' },
+  { addr: '$FF9C', name: 'MEMBOT', en: 'Read/write memory bottom (XY=addr, C=0 write)', hu: 'Memoria aljanak olvasasa/irasa (XY=cim, C=0 iras)', es: 'Lee/escribe límite inferior (XY=dir, C=0 escribir)', de: 'Unteres Speicherende lesen/schreiben (XY=Adresse)', nl: 'Ondergrens geheugen lezen/schrijven (XY=adres, C=0)' },
+  { addr: '$FFDE', name: 'RDTIM', en: 'Read system clock (AXY=time)', hu: 'Rendszerora beolvasasa (AXY=ido)', es: 'Lee el reloj del sistema (AXY=tiempo)', de: 'Systemuhr einlesen (AXY=Zeit)', nl: 'Systeemklok uitlezen (AXY=tijd)' },
+  { addr: '$FFDB', name: 'SETTIM', en: 'Set system clock (AXY=time)', hu: 'Rendszerora beallitasa (AXY=ido)', es: 'Establece el reloj del sistema (AXY=tiempo)', de: 'Systemuhr stellen (AXY=Zeit)', nl: 'Systeemklok instellen (AXY=tijd)' },
+  { addr: '$FF81', name: 'CINT', en: 'Initialize screen editor', hu: 'Kepernyoszerkeszto inicializalasa', es: 'Inicializa el editor de pantalla', de: 'Bildschirmeditor initialisieren', nl: 'Schermeditor initialiseren' },
+  { addr: '$FF84', name: 'IOINIT', en: 'Initialize I/O devices', hu: 'I/O eszkozok inicializalasa', es: 'Inicializa dispositivos de E/S', de: 'E/A-Geräte initialisieren', nl: 'I/O-apparaten initialiseren' },
+  { addr: '$FF8A', name: 'RESTOR', en: 'Restore default I/O vectors', hu: 'Alapertelmezett I/O vektorok visszaallitasa', es: 'Restaura vectores de E/S por defecto', de: 'Standard-E/A-Vektoren wiederherstellen', nl: 'Standaard I/O-vectoren herstellen' },
+  { addr: '$E544', name: 'CLRSCR', en: 'Clear screen (unofficial KERNAL vector)', hu: 'Kepernyotorlese (nem hivatalos KERNAL vektor)', es: 'Borra la pantalla (vector KERNAL no oficial)', de: 'Bildschirm löschen (inoffizieller KERNAL-Vektor)', nl: 'Scherm wissen (onofficiële KERNAL-vector)' },
+  { addr: '$FFF0', name: 'PLOT', en: 'Get/set cursor position (XY=row/col)', hu: 'Kurzor pozicio olvasasa/beallitasa (XY=sor/oszlop)', es: 'Lee/establece posición del cursor (XY=fila/col)', de: 'Cursorposition lesen/setzen (XY=Zeile/Spalte)', nl: 'Cursorpositie lezen/instellen (XY=rij/kolom)' },
+];
+
+/** The note of a KERNAL routine in the current language, else the English note. */
+function getKernalRoutineNote(routine) {
+  return routine[_catalogLanguage()] || routine.en;
+}
+
+var memorySegments = [
+  { start: 0x0000, end: 0x00FF, kind: 'ram', labelKey: 'zeroPageLabel', noteKey: 'zeroPageNote' },
+  { start: 0x0100, end: 0x01FF, kind: 'ram', labelKey: 'stackLabel', noteKey: 'stackNote' },
+  { start: 0x0200, end: 0x07FF, kind: 'ram', labelKey: 'systemRamLabel', noteKey: 'systemRamNote' },
+  { start: 0x0800, end: 0x9FFF, kind: 'ram', labelKey: 'basicRamLabel', noteKey: 'basicRamNote' },
+  { start: 0xA000, end: 0xBFFF, kind: 'rom', labelKey: 'basicRomLabel', noteKey: 'basicRomNote' },
+  { start: 0xC000, end: 0xCFFF, kind: 'ram', labelKey: 'freeRamLabel', noteKey: 'freeRamNote' },
+  { start: 0xD000, end: 0xD3FF, kind: 'io', labelKey: 'vicLabel', noteKey: 'vicNote' },
+  { start: 0xD400, end: 0xD7FF, kind: 'io', labelKey: 'sidLabel', noteKey: 'sidNote' },
+  { start: 0xD800, end: 0xDBFF, kind: 'io', labelKey: 'colorRamLabel', noteKey: 'colorRamNote' },
+  { start: 0xDC00, end: 0xDCFF, kind: 'io', labelKey: 'cia1Label', noteKey: 'cia1Note' },
+  { start: 0xDD00, end: 0xDDFF, kind: 'io', labelKey: 'cia2Label', noteKey: 'cia2Note' },
+  { start: 0xDE00, end: 0xDFFF, kind: 'io', labelKey: 'ioCartLabel', noteKey: 'ioCartNote' },
+  { start: 0xE000, end: 0xFFFF, kind: 'rom', labelKey: 'kernalRomLabel', noteKey: 'kernalRomNote' },
+];
+
+function _catalogGroupEntry(group, key) {
+  var tables = (typeof translations === 'object' && translations) || {};
+  var lang = tables[_catalogLanguage()];
+  var g = lang && lang[group];
+  return g && typeof g[key] === 'string' ? g[key] : null;
+}
+
+function getCategoryLabel(categoryKey) {
+  return _catalogGroupEntry('categoryNames', categoryKey) || categoryKey;
+}
+
+function getMemorySegmentLabel(segment) {
+  return _catalogGroupEntry('memorySegments', segment.labelKey) || segment.labelKey;
+}
+
+function getMemorySegmentNote(segment) {
+  return _catalogGroupEntry('memorySegments', segment.noteKey) || segment.noteKey;
+}

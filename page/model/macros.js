@@ -1,0 +1,42 @@
+// User macros: the table rebuilt from MACRO ... ENDM pairs, and the check of INVOKE blocks.
+
+/** The program's records in order, each INCLUDE followed by its included records. */
+function _macrosFlatList(blocks) {
+  var out = [];
+  (blocks || []).forEach(function (b) {
+    out.push(b);
+    if (b && b.isIncludeMacro && Array.isArray(b.includedBlocks)) out.push.apply(out, b.includedBlocks);
+  });
+  return out;
+}
+
+function _macroParamList(text) {
+  return String(text === undefined || text === null ? '' : text).split(',')
+    .map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
+}
+
+function parseUserMacros() {
+  var table = {};
+  var flat = _macrosFlatList(program);
+  var open = null;
+  for (var i = 0; i < flat.length; i++) {
+    var b = flat[i];
+    if (!b) continue;
+    if (b.isMacroDefStart) {
+      open = { index: i, name: String(b.macroName || ''), params: _macroParamList(b.macroParams) };
+    } else if (b.isMacroDefEnd) {
+      if (open && open.name) {
+        table[open.name] = { params: open.params, body: flat.slice(open.index + 1, i) };
+        open = null;
+      }
+    }
+  }
+  userMacros = table;
+  (program || []).forEach(function (b) {
+    if (!b || !b.isMacroInvoke) return;
+    var name = String(b.invokeMacroName || '');
+    if (!name) b.validationError = t('noMacrosDefinedYet');
+    else if (Object.prototype.hasOwnProperty.call(table, name)) b.validationError = '';
+    else b.validationError = tf('macroNotFound', { name: name });
+  });
+}

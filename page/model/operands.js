@@ -1,0 +1,438 @@
+// Operand values of blocks: display forms in the three bases, the instruction operand preview,
+// the per-kind checks with their messages, the list readers and the two text encoders.
+
+function isIdentifier(text) {
+  return typeof text === 'string' && /^[A-Za-z_][A-Za-z0-9_]*$/.test(text);
+}
+
+/** An address text: "$"/"0x" hex, one to four hex digits, five or more decimal digits, a label. */
+function parseAddressValue(text, labels) {
+  if (text === undefined || text === null) return null;
+  var s = String(text).trim();
+  if (!s) return null;
+  var m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(s);
+  if (m) return parseInt(m[1], 16);
+  if (/^[0-9A-Fa-f]{1,4}$/.test(s)) return parseInt(s, 16);
+  if (/^[0-9]{5,}$/.test(s)) return parseInt(s, 10);
+  if (labels && isIdentifier(s)) return _exprLabelValue(labels, s);
+  return null;
+}
+
+function toHex(value, digits) {
+  var n = Number(value);
+  var neg = n < 0;
+  var h = Math.abs(n).toString(16).toUpperCase();
+  while (h.length < (digits || 0)) h = '0' + h;
+  return (neg ? '-' : '') + '$' + h;
+}
+
+function toDec(value) { return String(value); }
+
+function toBin(value, digits) {
+  var b = Math.abs(Number(value)).toString(2);
+  while (b.length < 4 * (digits || 0)) b = '0' + b;
+  return (Number(value) < 0 ? '-' : '') + '%' + b;
+}
+
+var _OPERAND_DIGITS = {
+  immediate: 2, indirectX: 2, indirectY: 2, indirect: 4, zeroPageX: 2, zeroPageY: 2,
+  absoluteX: 4, absoluteY: 4, absolute: 4, zeroPage: 2, relative: 2, implied: 2,
+};
+
+/** Wraps an operand text in the syntax of a mode ("#", ",X", parentheses). */
+function _wrapOperandForMode(mode, text) {
+  switch (mode) {
+    case 'immediate': return '#' + text;
+    case 'indirectX': return '(' + text + ',X)';
+    case 'indirectY': return '(' + text + '),Y';
+    case 'indirect': return '(' + text + ')';
+    case 'zeroPageX': case 'absoluteX': return text + ',X';
+    case 'zeroPageY': case 'absoluteY': return text + ',Y';
+    default: return text;
+  }
+}
+
+function _formatNumberInBase(value, base, digits) {
+  if (base === 'dec') return toDec(value);
+  if (base === 'bin') return toBin(value, digits);
+  return toHex(value, digits);
+}
+
+function formatOperand(mode, value, base) {
+  return _wrapOperandForMode(mode, _formatNumberInBase(value, base, _OPERAND_DIGITS[mode] || 2));
+}
+
+var _BYTE_MODES = ['immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'indirectX', 'indirectY'];
+var _WORD_MODES = ['absolute', 'absoluteX', 'absoluteY', 'indirect'];
+
+function validateRange(mode, value) {
+  if (typeof value !== 'number' || !isFinite(value) || Math.floor(value) !== value) return t('onlyWholeNumbersAreSupported');
+  if (_BYTE_MODES.indexOf(mode) >= 0) return value >= 0 && value <= 255 ? '' : t('thisModeExpectsAValueBetween0And255');
+  if (_WORD_MODES.indexOf(mode) >= 0) return value >= 0 && value <= 65535 ? '' : t('absoluteAddressingRequiresAValueBetween0');
+  if (mode === 'relative') return value >= -128 && value <= 65535 ? '' : t('relativeLabelModeNeedsALabelOrASensibleA');
+  return '';
+}
+
+var _LABEL_OFFSET_RE = /^[A-Za-z_][A-Za-z0-9_]*\s*[+-]\s*(\$[0-9A-Fa-f]+|[0-9]+)$/;
+var _IMMEDIATE_EXPR_RE = /^[A-Za-z0-9_.$%<>()+\-*\/&|^ ]+$/;
+
+function buildOperandPreview(mode, rawText, base) {
+  var b = base || 'hex';
+  var s = String(rawText === undefined || rawText === null ? '' : rawText).trim();
+  if (mode === 'immediate' && s.charAt(0) === '#') s = s.slice(1).trim();
+  var info = addressingModes[mode];
+  if (info && !info.needsOperand) return { operand: '', text: t('noOperand'), error: '' };
+  if (s === '*') {
+    var star = mode === 'immediate' ? '#*' : _wrapOperandForMode(mode, s);
+    return { operand: star, text: star, error: '' };
+  }
+  if (/^(-+|\++)$/.test(s)) {
+    var anon = _wrapOperandForMode(mode, s);
+    return { operand: anon, text: anon, error: '' };
+  }
+  if (!s) return { operand: '', text: t('missingOperand'), error: t('thisAddressingModeRequiresAnOperand') };
+  var n = parseNumberByBase(s, b);
+  if (mode === 'relative' && n === null) return { operand: s, text: s, error: '' };
+  if (n !== null) {
+    var f = formatOperand(mode, n, b);
+    return { operand: f, text: f, error: validateRange(mode, n) };
+  }
+  if ((mode === 'immediate' && _IMMEDIATE_EXPR_RE.test(s)) || isIdentifier(s) || _LABEL_OFFSET_RE.test(s)) {
+    var w = _wrapOperandForMode(mode, s);
+    return { operand: w, text: w, error: '' };
+  }
+  return { operand: s, text: s, error: getNumberFormatError(b) };
+}
+
+// ---- list readers ------------------------------------------------------------------------
+
+function _radixOfBase(base) { return base === 'bin' ? 2 : base === 'hex' ? 16 : 10; }
+
+function _readInRadix(text, base) {
+  var re = base === 'bin' ? /^[01]+$/ : base === 'hex' ? /^[0-9A-Fa-f]+$/ : /^-?[0-9]+$/;
+  return re.test(text) ? parseInt(text, _radixOfBase(base)) : null;
+}
+
+function _splitList(text) {
+  return String(text === undefined || text === null ? '' : text).split(',')
+    .map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
+}
+
+function parseByteMacro(text, base, labels) {
+  return _splitList(text).map(function (part) {
+    var sel = /^([<>])\s*([A-Za-z_.][A-Za-z0-9_.]*)$/.exec(part);
+    if (sel) {
+      var lv = labels && Object.prototype.hasOwnProperty.call(labels, sel[2]) ? labels[sel[2]] : null;
+      if (typeof lv !== 'number') return 0;
+      return sel[1] === '<' ? (lv & 0xFF) : ((lv >> 8) & 0xFF);
+    }
+    var v = resolveProgramNumericValue(part, labels, base);
+    return v !== null ? v : _readInRadix(part, base);
+  });
+}
+
+function parseWordMacro(text, base) {
+  return _splitList(text).map(function (part) {
+    var m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(part);
+    if (m) return parseInt(m[1], 16);
+    return _readInRadix(part, base);
+  });
+}
+
+function convertByteArray(values, targetBase) {
+  return values.filter(function (v) { return typeof v === 'number' && Math.floor(v) === v && v >= 0 && v <= 255; })
+    .map(function (v) {
+      if (targetBase === 'hex') return (v < 16 ? '0' : '') + v.toString(16).toUpperCase();
+      if (targetBase === 'bin') return ('00000000' + v.toString(2)).slice(-8);
+      return String(v);
+    }).join(',');
+}
+
+/** Splits at commas that stand outside parentheses. */
+function _splitOutsideParens(text) {
+  var parts = [];
+  var depth = 0;
+  var cur = '';
+  for (var i = 0; i < text.length; i++) {
+    var c = text.charAt(i);
+    if (c === '(') depth++;
+    else if (c === ')') depth = Math.max(0, depth - 1);
+    if (c === ',' && depth === 0) { parts.push(cur); cur = ''; } else cur += c;
+  }
+  parts.push(cur);
+  return parts;
+}
+
+function _fillPartValue(part, base, labels, variables) {
+  var names = {};
+  [labels, variables].forEach(function (src) {
+    if (!src) return;
+    Object.keys(src).forEach(function (k) {
+      if (typeof src[k] !== 'number') return;
+      names[k] = src[k]; names[k.toLowerCase()] = src[k]; names[k.toUpperCase()] = src[k];
+    });
+  });
+  var v = typeof evaluateFillExpression === 'function' ? evaluateFillExpression(part, names, variables) : null;
+  if (typeof v === 'number' && isFinite(v)) return v;
+  v = resolveProgramNumericValue(part, labels, base);
+  if (v !== null) return v;
+  return _readInRadix(part, base);
+}
+
+function parseFillMacro(text, base, labels, variables) {
+  var parts = _splitOutsideParens(String(text === undefined || text === null ? '' : text));
+  if (parts.length !== 2) return null;
+  var countExpr = parts[0].trim();
+  var valueExpr = parts[1].trim();
+  return {
+    countExpr: countExpr, valueExpr: valueExpr,
+    count: _fillPartValue(countExpr, base, labels, variables),
+    value: _fillPartValue(valueExpr, base, labels, variables),
+  };
+}
+
+// ---- text encoders -----------------------------------------------------------------------
+
+function encodeTextMacro(text, charset) {
+  var s = text === undefined || text === null || text === '' ? 'HELLO C64' : String(text);
+  var lower = charset === 'lower' || charset === 'lowercase';
+  var out = [];
+  for (var i = 0; i < s.length; i++) {
+    var ch = s.charAt(i);
+    var c = s.charCodeAt(i);
+    if (ch === '\n') out.push(13);
+    else if (c >= 65 && c <= 90) out.push(lower ? c : c - 64);
+    else if (c >= 97 && c <= 122) out.push(c - 96);
+    else if (c >= 32) out.push(c);
+    else out.push(32);
+  }
+  return out;
+}
+
+function encodePetsciiMacro(text, charset) {
+  var s = text === undefined || text === null || text === '' ? 'HELLO' : String(text);
+  var lower = charset === 'lower';
+  var out = [];
+  for (var i = 0; i < s.length; i++) {
+    var ch = s.charAt(i);
+    var c = s.charCodeAt(i);
+    if (ch === '\n') out.push(13);
+    else if (c >= 65 && c <= 90) out.push(lower ? c + 32 : c);
+    else if (c >= 97 && c <= 122) out.push(c - 32);
+    else if (c >= 32 && c <= 126) out.push(c);
+    else out.push(32);
+  }
+  return out;
+}
+
+function parsePetsciiCharValue(text, labels) {
+  var s = String(text === undefined || text === null ? '' : text).trim();
+  if (s.charAt(0) === '#') s = s.slice(1).trim();
+  var m;
+  if ((m = /^%([01]+)$/.exec(s))) return parseInt(m[1], 2);
+  if ((m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(s))) return parseInt(m[1], 16);
+  if (/^[0-9]+$/.test(s)) return parseInt(s, 10);
+  if (isIdentifier(s)) return labels ? lookupLabelRuleB(labels, s) : resolveProgramConstValue(s);
+  return null;
+}
+
+// ---- checks by kind ----------------------------------------------------------------------
+
+function _inRange(v, lo, hi) { return typeof v === 'number' && isFinite(v) && v >= lo && v <= hi; }
+
+function validateTextMacroPosition(x, y, text) {
+  var xv = resolveProgramNumericValue(String(x === undefined || x === null ? '0' : x), null, 'dec');
+  var yv = resolveProgramNumericValue(String(y === undefined || y === null ? '0' : y), null, 'dec');
+  if (xv === null || yv === null || Math.floor(xv) !== xv || Math.floor(yv) !== yv) return t('textMacroXAndYMustBeWholeNumbers');
+  if (!_inRange(xv, 0, 39)) return t('textMacroXMustBeBetween0And39');
+  if (!_inRange(yv, 0, 24)) return t('textMacroYMustBeBetween0And24');
+  var len = encodeTextMacro(text, 'upper').length;
+  if (xv + len - 1 > 39) return t('textMacroWouldRunPastTheRightEdgeOfTheRo');
+  return '';
+}
+
+function _byteListFormatError(base) {
+  if (base === 'bin') return t('inBinaryModeUseOnly0And1SeparatedByComma');
+  if (base === 'hex') return t('byteMacroOnlyAcceptsHexBytesSeparatedByC');
+  return t('byteMacroOnlyAcceptsDecimalOrHexBytesSep');
+}
+
+function validateByteMacro(raw, base) {
+  var parts = _splitList(raw);
+  if (!parts.length) return t('byteMacroNeedsAtLeastOneByte');
+  for (var i = 0; i < parts.length; i++) {
+    var p = parts[i];
+    if (/^[<>][A-Za-z_.][A-Za-z0-9_.]*$/.test(p)) continue;
+    var v;
+    if (isIdentifier(p) && !(base === 'hex' && /^[0-9A-Fa-f]+$/.test(p))) {
+      v = resolveProgramConstValue(p);
+      if (v === null) return _byteListFormatError(base);
+    } else {
+      var m;
+      if ((m = /^%([01]+)$/.exec(p))) v = parseInt(m[1], 2);
+      else if ((m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(p))) v = parseInt(m[1], 16);
+      else if ((v = _readInRadix(p, base)) === null || /^-/.test(p)) return _byteListFormatError(base);
+    }
+    if (!_inRange(v, 0, 255)) return t('everyByteMacroElementMustBeAByteBetween0');
+  }
+  return '';
+}
+
+function validateWordMacro(raw, base) {
+  var parts = _splitList(raw);
+  if (!parts.length) return t('wordMacroNeedsAtLeastOne16BitValue');
+  for (var i = 0; i < parts.length; i++) {
+    var p = parts[i];
+    var m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(p);
+    var v = null;
+    if (m) v = parseInt(m[1], 16);
+    else if (base === 'hex' && /^[0-9A-Fa-f]+$/.test(p)) v = parseInt(p, 16);
+    else if (base !== 'hex' && /^[0-9]+$/.test(p)) v = parseInt(p, 10);
+    if (v === null) return base === 'hex' ? t('wordMacroOnlyAcceptsHexValuesSeparatedBy') : t('wordMacroOnlyAcceptsDecimalOrHexValuesSe');
+    if (!_inRange(v, 0, 65535)) return t('everyWordMacroElementMustBeBetween0And65');
+  }
+  return '';
+}
+
+function validateFillMacro(raw, base) {
+  var s = String(raw === undefined || raw === null ? '' : raw).trim();
+  if (!s) return t('fillMacroNeedsCountAndValueEGFill25600');
+  var f = parseFillMacro(s, base, null, { i: 0, I: 0 });
+  if (!f) return t('fillMacroNeedsExactlyTwoParametersCountV');
+  if (typeof f.count === 'number' && !_inRange(f.count, 1, 65536)) return t('fillCountMustBeBetween1And65536');
+  if (typeof f.value === 'number' && !_inRange(f.value, 0, 255)) return t('fillValueMustBeAByteBetween0And255');
+  return '';
+}
+
+function validateAlignMacro(raw, base) {
+  var s = String(raw === undefined || raw === null ? '' : raw).trim();
+  if (!s) return t('alignMacroNeedsABoundaryValueEG642562000');
+  var v = resolveProgramNumericValue(s, null, base);
+  if (v === null) return t('alignBoundaryMustBeAValidNumber');
+  if (!_inRange(v, 1, 65536)) return t('alignBoundaryMustBeBetween1And65536');
+  return '';
+}
+
+function _validateTargetAddress(raw, missingKey, rangeKey) {
+  var s = String(raw === undefined || raw === null ? '' : raw).trim();
+  if (isIdentifier(s) && !/^[0-9A-Fa-f]{1,4}$/.test(s)) return '';
+  var v = parseAddressValue(s);
+  if (v === null) return t(missingKey);
+  if (!_inRange(v, 0, 65535)) return t(rangeKey);
+  return '';
+}
+
+function validateStringMacroAddress(raw) {
+  return _validateTargetAddress(raw, 'stringMacroNeedsAValidStartAddressForExa', 'stringMacroAddressMustBeBetween0And65535');
+}
+
+function validateDataMacro(raw, rawAddress, base) {
+  return validateByteMacro(raw, base) ||
+    _validateTargetAddress(rawAddress, 'dataMacroNeedsAValidStartAddressForExamp', 'dataMacroAddressMustBeBetween0And65535');
+}
+
+function validateIncBinMacro(bytes, rawAddress) {
+  var v = parseAddressValue(rawAddress);
+  if (v === null) return t('incbinMacroNeedsAValidStartAddressForExa');
+  if (!_inRange(v, 0, 65535)) return t('incbinMacroAddressMustBeBetween0And65535');
+  return '';
+}
+
+function validateDefineMacro(symbols) {
+  var s = String(symbols === undefined || symbols === null ? '' : symbols).trim();
+  if (!s) return t('defineNeedsAtLeastOneSymbolEGDebugOrDebu');
+  var parts = _splitList(s);
+  for (var i = 0; i < parts.length; i++) if (!isIdentifier(parts[i])) return tf('invalidIdentifier', { name: parts[i] });
+  return '';
+}
+
+function validateIfMacro(condition) {
+  var s = String(condition === undefined || condition === null ? '' : condition).trim();
+  if (!s) return t('ifMacroNeedsAConditionEGDebug');
+  return isIdentifier(s) ? '' : t('ifConditionMustBeAValidIdentifier');
+}
+
+function validateCharOffset(block) {
+  var off = resolveProgramNumericValue(block.charOffset === undefined || block.charOffset === '' ? '0' : String(block.charOffset), null, 'hex');
+  if (!_inRange(off, 0, 255)) return t('byteOffsetMustBeAHexValueBetween00AndFf');
+  if (off === 0) return '';
+  var ch = encodeTextMacro(block.rawOperand, 'upper')[0] & 0xFF;
+  if (ch + off > 255) return tf('byteOffsetOverflow', { off: _hex2(off), ch: _hex2(ch) });
+  return '';
+}
+
+function _hex2(v) { return ('0' + (v & 0xFF).toString(16).toUpperCase()).slice(-2); }
+
+/** The asset check: a message when an INCLUDE, INCBIN or SID block names no file. */
+function validateAssetMacroHasFile(block) {
+  function blank(v) { return v === undefined || v === null || String(v).trim() === ''; }
+  if (block.isIncludeMacro && blank(block.includeFile) && blank(block.includeFileName)) return t('includeMacroNeedsFile');
+  if (block.isIncBinMacro && blank(block.incBinFile) && blank(block.incBinFileName)) return t('incbinMacroNeedsFile');
+  if (block.isSidMacro && blank(block.sidFile) && blank(block.sidFileName)) return t('sidMacroNeedsFile');
+  return '';
+}
+
+function validateConstMacro(block) {
+  if (!isIdentifier(String(block.constName || ''))) return t('constNameMustBeAValidIdentifierEGScoreAd');
+  var s = String(block.rawOperand === undefined ? '' : block.rawOperand).trim();
+  if (/^\*\s*[+-]\s*[0-9]+$/.test(s)) return '';
+  var v = parseNumberByBase(s, block.base || 'hex');
+  return _inRange(v, 0, 65535) ? '' : t('constValueMustBeANumberBetween0And65535');
+}
+
+function validateTableMacro(block) {
+  if (!String(block.tableName || '').trim()) return t('tableMacroNeedsALabelName');
+  var v = parseAddressValue(block.tableAddress);
+  if (v === null) return t('tableMacroNeedsAValidStartAddressForExam');
+  return _inRange(v, 0, 65535) ? '' : t('tableMacroAddressMustBeBetween0And65535');
+}
+
+function validateVarMacro(block) {
+  var v = resolveProgramValueWithConst(String(block.varSize === undefined || block.varSize === '' ? '1' : block.varSize), 'dec');
+  return _inRange(v, 1, 255) ? '' : 'VAR: a meret 1 es 255 kozott lehet.';
+}
+
+/** The check of a block by its kind: a message, or the empty text when the block is valid. */
+function getBlockCheckError(block) {
+  if (!block) return '';
+  if (isOpcodeMnemonic(block.mnemonic) && !_blockKindFlag(block)) {
+    return buildOperandPreview(block.addressingMode || 'implied', block.rawOperand, block.base || 'hex').error;
+  }
+  if (block.isTextMacro) return validateTextMacroPosition(block.textX, block.textY, block.rawOperand);
+  if (block.isByteMacro) return validateByteMacro(block.rawOperand, block.base);
+  if (block.isWordMacro) return validateWordMacro(block.rawOperand, block.base);
+  if (block.isFillMacro) return validateFillMacro(block.rawOperand, block.base);
+  if (block.isAlignMacro) return validateAlignMacro(block.rawOperand, block.base);
+  if (block.isTableMacro) return validateTableMacro(block);
+  if (block.isStringMacro) return validateStringMacroAddress(block.stringAddress) || validateCharOffset(block);
+  if (block.isRawTextMacro) return validateStringMacroAddress(block.rawTextAddress) || validateCharOffset(block);
+  if (block.isPetsciiMacro) return validateStringMacroAddress(block.petsciiAddress);
+  if (block.isDataMacro) return validateDataMacro(block.rawOperand, block.dataAddress, block.base);
+  if (block.isRawBytesMacro) return validateDataMacro(block.rawOperand, block.rawBytesAddress, block.base);
+  if (block.isIncludeMacro || block.isSidMacro) return validateAssetMacroHasFile(block);
+  if (block.isIncBinMacro) return validateAssetMacroHasFile(block) || validateIncBinMacro(block.incBinBytes, block.incBinAddress);
+  if (block.isConstMacro) return validateConstMacro(block);
+  if (block.isDefineMacro) return validateDefineMacro(block.rawOperand);
+  if (block.isIfMacro) return validateIfMacro(block.rawOperand);
+  if (block.isVarMacro) return validateVarMacro(block);
+  if (typeof _macroKindCheck === 'function') {
+    var extra = _macroKindCheck(block);
+    if (typeof extra === 'string') return extra;
+  }
+  return block.validationError || '';
+}
+
+// ---- palette previews --------------------------------------------------------------------
+
+function formatTextMacroPreview(value) {
+  var s = value === undefined || value === null || value === '' ? 'HELLO C64' : String(value);
+  return { preview: '"' + s + '"', charCount: s.length };
+}
+
+function formatByteMacroPreview(value, base) {
+  var b = base || 'dec';
+  var s = value === undefined || value === null || String(value).trim() === '' ? '169,0,141,32,208' : String(value);
+  var error = validateByteMacro(s, b);
+  if (error) return { preview: s, error: error };
+  return { preview: parseByteMacro(s, b).map(function (v) { return '$' + _hex2(v); }).join(', '), error: '' };
+}
