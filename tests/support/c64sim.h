@@ -206,7 +206,9 @@ class Machine {
   // Interrupts
   bool api_irq_ = false;
   bool irq_line_ = false;
-  bool last_was_self_jump_ = false;
+  bool last_was_self_jump_ = false;  // the main program's last instruction jumped to itself
+  uint16_t parked_pc_ = 0;
+  int irq_depth_ = 0;  // interrupts taken and not yet left with RTI
 
   // VIC
   uint16_t raster_compare_ = 0;

@@ -66,6 +66,7 @@ void Machine::start_at(uint16_t address) {
   push(uint8_t((kExitAddress - 1) & 0xFF));
   r_.pc = address;
   last_was_self_jump_ = false;
+  irq_depth_ = 0;
 }
 
 void Machine::raise_irq() {
@@ -80,6 +81,7 @@ void Machine::take_irq() {
   r_.p |= I;
   r_.pc = uint16_t(read(0xFFFE) | read(0xFFFF) << 8);
   cycles_ += 7;
+  ++irq_depth_;
   api_irq_ = false;
   update_irq_line();
 }
@@ -159,12 +161,10 @@ Stop Machine::run(uint64_t budget) {
   update_events();
   for (;;) {
     if (cycles_ >= next_event_) process_events();
-    if (irq_line_ && !(r_.p & I)) {
-      take_irq();
-      last_was_self_jump_ = false;
-    }
+    if (irq_line_ && !(r_.p & I)) take_irq();
     if (cycles_ >= limit) {
-      if (last_was_self_jump_) return make_stop(StopReason::SelfJump, r_.pc, "idle, interrupts live");
+      // A main program parked in a jump to itself while interrupts run has ended its work.
+      if (last_was_self_jump_) return make_stop(StopReason::SelfJump, parked_pc_, "idle, interrupts live");
       return make_stop(StopReason::CycleLimit, r_.pc);
     }
     if (r_.pc >= 0xA000) {
@@ -178,7 +178,7 @@ Stop Machine::run(uint64_t budget) {
     uint16_t pc = uint16_t(at + 1);
     uint16_t ea = 0;
     unsigned cyc = 0;
-    last_was_self_jump_ = false;
+    bool self_jump = false;
 
     // Effective-address helpers; `rd` adds the page-crossing cycle of read instructions.
     auto imm = [&] { ea = pc++; };
@@ -208,7 +208,7 @@ Stop Machine::run(uint64_t budget) {
       if (!taken) return;
       uint16_t target = uint16_t(pc + off);
       cyc += ((target ^ pc) & 0xFF00) ? 2 : 1;
-      if (target == at) last_was_self_jump_ = true;
+      if (target == at) self_jump = true;
       pc = target;
     };
     auto asl = [&](uint8_t v) { r_.p = uint8_t((r_.p & ~C) | (v >> 7)); v <<= 1; set_nz(v); return v; };
@@ -351,7 +351,7 @@ Stop Machine::run(uint64_t budget) {
       case 0x4C:
         abs();
         cyc = 3;
-        if (ea == at) last_was_self_jump_ = true;
+        if (ea == at) self_jump = true;
         pc = ea;
         break;
       case 0x6C: {
@@ -360,7 +360,7 @@ Stop Machine::run(uint64_t budget) {
         // The pointer's high byte comes from the same page: JMP ($10FF) reads $10FF and $1000.
         uint16_t hi_addr = uint16_t((ea & 0xFF00) | uint8_t(ea + 1));
         pc = uint16_t(read(ea) | read(hi_addr) << 8);
-        if (pc == at) last_was_self_jump_ = true;
+        if (pc == at) self_jump = true;
         break;
       }
       case 0x20: {
@@ -383,6 +383,7 @@ Stop Machine::run(uint64_t budget) {
         r_.p = uint8_t((pull() & ~B) | U);
         uint16_t lo = pull();
         pc = uint16_t(lo | pull() << 8);
+        if (irq_depth_ > 0) --irq_depth_;
         break;
       }
       case 0x00: return make_stop(StopReason::Brk, at);
@@ -390,7 +391,11 @@ Stop Machine::run(uint64_t budget) {
     }
     r_.pc = pc;
     cycles_ += cyc;
-    if (last_was_self_jump_ && !interrupt_can_arrive()) return make_stop(StopReason::SelfJump, at);
+    if (irq_depth_ == 0) {
+      last_was_self_jump_ = self_jump;
+      parked_pc_ = at;
+    }
+    if (self_jump && !interrupt_can_arrive()) return make_stop(StopReason::SelfJump, at);
   }
 }
 
