@@ -1,0 +1,70 @@
+// Helpers of the assembler tests: block constructors over a loaded page and running 64tass.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+/** 64tass spells two undocumented mnemonics differently. */
+export const TASS_MNEMONIC = { ISC: 'isb', AXS: 'sbx' };
+
+/** Operand syntax per mode for 64tass source; "@w"/"@b" force the operand width. */
+export function tassOperand(mode, text) {
+  switch (mode) {
+    case 'implied': return '';
+    case 'immediate': return `#${text}`;
+    case 'zeroPage': return `@b ${text}`;
+    case 'zeroPageX': return `@b ${text},x`;
+    case 'zeroPageY': return `@b ${text},y`;
+    case 'absolute': return `@w ${text}`;
+    case 'absoluteX': return `@w ${text},x`;
+    case 'absoluteY': return `@w ${text},y`;
+    case 'indirect': return `(${text})`;
+    case 'indirectX': return `(${text},x)`;
+    case 'indirectY': return `(${text}),y`;
+    case 'relative': return text;
+    default: throw new Error(`unknown mode ${mode}`);
+  }
+}
+
+/** Assembles 64tass source (NMOS 6502 with the undocumented opcodes) to a PRG byte list. */
+export function tass(source) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'blasm-tass-'));
+  try {
+    const src = path.join(dir, 'src.asm');
+    const out = path.join(dir, 'out.prg');
+    fs.writeFileSync(src, source);
+    execFileSync('64tass', ['-i', '--cbm-prg', '-q', '-o', out, src], { stdio: ['ignore', 'ignore', 'pipe'] });
+    return Array.from(fs.readFileSync(out));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+/** Small block constructors over a loaded page. */
+export function blocks(page) {
+  const item = (mn) => page.findPaletteItem(mn);
+  const make = (mn, fields = {}) => Object.assign(page.createBlockForPaletteItem(item(mn), {}), fields);
+  return {
+    org: (addr) => make('ORG', { orgAddress: addr }),
+    ins: (mn, operand = '', branches = ['BCC', 'BCS', 'BEQ', 'BMI', 'BNE', 'BPL', 'BVC', 'BVS']) =>
+      page._importMakeInstruction(mn, operand, branches),
+    raw: (mn, mode, rawOperand = '', base = 'hex') => {
+      const b = page._importMakeInstruction(mn, '', []);
+      b.addressingMode = mode;
+      b.rawOperand = rawOperand;
+      b.base = base;
+      b.operand = page.buildOperandPreview(mode, rawOperand, base).operand;
+      return b;
+    },
+    label: (name) => make('LABEL', { labelName: name }),
+    anon: (dir) => ({ id: page._newUuid(), mnemonic: 'LABEL', isAnonymousLabel: true, labelName: dir, operand: dir,
+      rawOperand: dir, addressingMode: 'implied', base: 'hex', validationError: '', collapsed: true }),
+    make,
+  };
+}
+
+/** Sets the page's program and rebuilds its macro table. */
+export function setProgram(page, list) {
+  page.program = list;
+  page.parseUserMacros();
+}

@@ -1,0 +1,106 @@
+// The instruction catalogue: palette shape, opcode table against 64tass, KERNAL and memory data.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage } from './load-page.mjs';
+import { tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
+
+const page = loadPage();
+
+test('palette: 148 items in 11 categories, item modes equal the opcode rows', () => {
+  const cats = Object.keys(page.mnemonicLibrary);
+  assert.deepEqual(cats, ['Adatmozgas', 'Aritmetika', 'Logika', 'Ugrasok', 'Regiszterek', 'ShiftEsRotate', 'Stack',
+    'Rendszer', 'Makrok', 'Illegalis', 'Szerkezet']);
+  const items = page.getAllPaletteItems();
+  assert.equal(items.length, 148);
+  assert.equal(page.mnemonicLibrary.Makrok.length, 76);
+  for (const item of items) {
+    if (page.opcodeMap[item.mnemonic]) {
+      const order = ['implied', 'immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'absolute', 'absoluteX', 'absoluteY',
+        'indirect', 'indirectX', 'indirectY', 'relative'];
+      const expected = order.filter((m) => m in page.opcodeMap[item.mnemonic]);
+      assert.deepEqual([...item.modes], expected, item.mnemonic);
+    } else {
+      assert.deepEqual([...item.modes], ['implied'], item.mnemonic);
+      assert.equal(Object.keys(item).filter((k) => k.startsWith('is') && item[k] === true).length, 1, item.mnemonic);
+    }
+  }
+  const modes = (mn) => [...page.findPaletteItem(mn).modes];
+  assert.deepEqual(modes('LDX'), ['immediate', 'zeroPage', 'zeroPageY', 'absolute', 'absoluteY']);
+  assert.deepEqual(modes('STX'), ['zeroPage', 'zeroPageY', 'absolute']);
+  assert.equal(modes('LDA')[0], 'immediate');
+  assert.equal(modes('ASL')[0], 'implied');
+  assert.equal(modes('SAX')[0], 'zeroPage');
+});
+
+test('opcode table: 151 documented and 27 undocumented opcodes, all distinct, $EB absent', () => {
+  const undocumented = new Set(page.UNDOCUMENTED_MNEMONICS);
+  let doc = 0, undoc = 0;
+  const seen = new Set();
+  for (const [mn, row] of Object.entries(page.opcodeMap)) {
+    for (const op of Object.values(row)) {
+      assert.ok(!seen.has(op), `opcode ${op} twice`);
+      seen.add(op);
+      if (undocumented.has(mn)) undoc++; else doc++;
+    }
+  }
+  assert.deepEqual([doc, undoc], [151, 27]);
+  assert.ok(!seen.has(0xEB));
+  assert.equal(page.opcodeMap.LAX.immediate, 0xAB);
+});
+
+test('every opcode of the table encodes as 64tass encodes the same mnemonic and mode', () => {
+  const lines = [];
+  const ours = [];
+  for (const [mn, row] of Object.entries(page.opcodeMap)) {
+    for (const [mode, op] of Object.entries(row)) {
+      const value = mode === 'relative' ? '*+2' : /^(absolute|indirect$)/.test(mode) ? '$1234' : '$12';
+      lines.push(`  ${(TASS_MNEMONIC[mn] || mn).toLowerCase()} ${tassOperand(mode, value)}`);
+      const size = page.instructionSizeForMode(mode);
+      ours.push(op, ...(size === 2 ? [mode === 'relative' ? 0 : 0x12] : size === 3 ? [0x34, 0x12] : []));
+    }
+  }
+  const theirs = tass(`* = $1000\n${lines.join('\n')}\n`);
+  assert.deepEqual(ours, theirs.slice(2));
+});
+
+test('KERNAL entry points and memory segments', () => {
+  const byName = Object.fromEntries(page.kernalRoutines.map((r) => [r.name, r.addr]));
+  assert.equal(page.kernalRoutines.length, 19);
+  assert.equal(byName.SETLFS, '$FFBA');
+  assert.equal(byName.PLOT, '$FFF0');
+  assert.equal(byName.CHROUT, '$FFD2');
+  const segs = page.memorySegments;
+  assert.equal(segs.length, 13);
+  let next = 0;
+  let ram = 0;
+  for (const s of segs) {
+    assert.equal(s.start, next);
+    next = s.end + 1;
+    if (s.kind === 'ram') ram += s.end - s.start + 1;
+  }
+  assert.equal(next, 0x10000);
+  assert.equal(ram, 45056);
+});
+
+test('mode texts, descriptions and hints follow the language', () => {
+  const p = loadPage();
+  p.currentLanguage = 'es';
+  assert.equal(p.modeText('immediate', 'label'), 'Immediate');
+  assert.equal(p.modeText('zeroPageX', 'label'), 'Zero page,X');
+  assert.equal(p.modeText('zeroPageX', 'help'), 'Zero page cim + X regiszter offset. Pl: LDA $FB,X');
+  assert.equal(p.modeText('nope', 'label'), 'nope');
+  assert.equal(p.getKernalRoutineNote(p.kernalRoutines[0]), 'Imprime carácter en pantalla o dispositivo (A=carácter)');
+  p.currentLanguage = 'hu';
+  assert.equal(p.getItemDescription(p.findPaletteItem('LDA')), p.findPaletteItem('LDA').description);
+  p.currentLanguage = 'en';
+  assert.equal(p.getItemDescription(p.findPaletteItem('LDA')), 'Load accumulator from memory or constant.');
+  assert.equal(p.getMnemonicExpertHint(p.findPaletteItem('WHILE_Y')), '.while Y != #$00');
+  assert.equal(p.getMnemonicExpertHint(p.findPaletteItem('WORD')), '.word $1000, $C000');
+  assert.equal(p.getMnemonicExpertHint(p.findPaletteItem('STA'), 'indirectY'), 'STA ($FB),Y');
+  assert.equal(p.getMnemonicExpertHint(p.findPaletteItem('ELSE')), '.else');
+  const card = p.buildMnemonicDescriptionMarkup({ mnemonic: '<X>', description: 'a & b', modes: ['implied'] }, ['<i>note</i>'], 'x<y');
+  assert.match(card, /<strong>&lt;X&gt;<\/strong>/);
+  assert.match(card, /a &amp; b/);
+  assert.match(card, /<i>note<\/i>/);
+  assert.match(card, /x&lt;y/);
+});

@@ -1,0 +1,120 @@
+// The user-macro table, the layout pass and the label pass.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+import { blocks, setProgram } from './asm-tools.mjs';
+
+const page = loadPage();
+const B = blocks(page);
+const macro = (name, params = '') => B.make('MACRO', { macroName: name, macroParams: params, rawOperand: name });
+const endm = () => B.make('ENDM');
+const invoke = (name, args = '') => B.make('INVOKE', { invokeMacroName: name, invokeArgs: args });
+const include = (included, addr = '') => B.make('INCLUDE', { includeFile: 'lib.c64bl', includeFileName: 'lib.c64bl', includedBlocks: included, includeAddress: addr });
+const summary = (layout) => toHost(layout.lines.map((l) => [l.block.mnemonic || (l.block._isSavedAddress ? 'SAVE' : 'RESTORE'), l.address, l.size]));
+
+test('macro table: flat list, last definition wins, open names, INVOKE errors', () => {
+  const bodyB = B.ins('NOP');
+  const invA = invoke('a');
+  const invGone = invoke('gone');
+  const included = [B.ins('INX'), endm(), Object.assign(invoke('nowhere'), { validationError: '' })];
+  setProgram(page, [macro('a'), macro('b', ' x, , y '), bodyB, endm(), macro('c'), include(included), invA, invGone, invoke('')]);
+  assert.deepEqual(Object.keys(page.userMacros), ['b', 'c']);
+  assert.equal(page.userMacros.b.body[0], bodyB, 'bodies are the program records');
+  assert.deepEqual(toHost(page.userMacros.b.params), ['x', 'y']);
+  assert.equal(page.userMacros.c.body.length, 2, 'a definition spans into an INCLUDE');
+  assert.equal(invA.validationError, 'Macro not found: a');
+  assert.equal(invGone.validationError, 'Macro not found: gone');
+  assert.equal(page.program[8].validationError, 'No macros defined yet');
+  assert.equal(included[2].validationError, '', 'included INVOKEs are left alone');
+  setProgram(page, [macro('m'), B.ins('INX'), endm(), macro('m'), B.ins('INY'), endm()]);
+  assert.equal(page.userMacros.m.body[0].mnemonic, 'INY');
+});
+
+test('origin, ORG, TABLE, ALIGN and an empty program', () => {
+  setProgram(page, []);
+  let layout = page.getProgramLayout();
+  assert.deepEqual([layout.lines.length, layout.start, layout.end], [0, 0x0801, 0x0800]);
+  setProgram(page, [B.ins('NOP'), B.org('1000'), B.ins('NOP'), B.make('TABLE', { tableName: 't', tableAddress: 'C000' }), B.ins('NOP')]);
+  assert.deepEqual(summary(page.getProgramLayout()), [['NOP', 0x1000, 1], ['ORG', 0x1000, 0], ['NOP', 0x1000, 1], ['TABLE', 0xC000, 0], ['NOP', 0xC000, 1]]);
+  const align = (at) => {
+    setProgram(page, [B.org(at), B.make('ALIGN', { rawOperand: '$100', base: 'hex' })]);
+    return page.getProgramLayout().lines[1].size;
+  };
+  assert.deepEqual([align('0812'), align('0900')], [238, 0]);
+});
+
+test('the code-start override moves only the origin ORG', () => {
+  setProgram(page, [B.org('0801'), B.ins('NOP'), B.org('0400'), B.ins('NOP'), B.org('C000'), B.ins('NOP')]);
+  const lines = page.getProgramLayout(0x080D).lines;
+  assert.deepEqual([lines[0].address, lines[2].address, lines[4].address], [0x080D, 0x0400, 0xC000]);
+});
+
+test('INCLUDE at an address, parameterless and library macros', () => {
+  const lib = [B.org('2000'), macro('util'), B.ins('RTS'), endm(), B.ins('NOP')];
+  setProgram(page, [B.org('0801'), macro('sub'), B.ins('INX'), endm(), include(lib, '9000'), B.ins('TAX')]);
+  const lines = page.getProgramLayout().lines;
+  const names = toHost(lines.map((l) => (l.block.isLabel ? 'label:' + l.block.labelName : l.block.mnemonic || '?') + '@' + l.address.toString(16)));
+  assert.deepEqual(names, ['ORG@801', 'label:sub@801', 'INX@801', 'INCLUDE@802', '?@802', 'ORG@9000', 'label:util@9000',
+    'RTS@9000', 'NOP@9001', '?@802', 'TAX@802']);
+  assert.equal(lines[2].block._fromMacroDef, 'sub');
+  assert.equal(lines[7].block._fromLibraryMacro, 'util');
+});
+
+test('INVOKE: local labels, parameters, arguments and buffers', () => {
+  const body = [B.label('loop'), B.ins('LDA', '#{val}'), B.ins('STA', 'dst'), B.ins('BNE', 'loop'),
+    B.make('STRING', { rawOperand: 'HI', stringAddress: 'buf' })];
+  const i1 = invoke('m', 'dst, 5, "x,y"');
+  const i2 = invoke('m', '1,,2');
+  setProgram(page, [B.org('C000'), macro('m', 'val, dst, buf'), ...body, endm(), i1, i2]);
+  const layout = page.getProgramLayout();
+  const copies = layout.lines.filter((l) => l.block._invokeBlockId === i1.id).map((l) => l.block);
+  const stem1 = i1.id.replace(/-/g, '').slice(0, 8);
+  assert.equal(copies[0].labelName, 'loop__m' + stem1);
+  assert.deepEqual([copies[1].rawOperand, copies[1].addressingMode], ['5', 'immediate'], '{val} gives dst, which gives 5');
+  assert.deepEqual([copies[2].rawOperand, copies[2].addressingMode], ['5', 'zeroPage']);
+  assert.equal(copies[3].rawOperand, 'loop__m' + stem1);
+  const buffer = '__buf_' + stem1 + '_buf';
+  assert.equal(copies[4]._autoBufferLabel, buffer);
+  const second = layout.lines.filter((l) => l.block._invokeBlockId === i2.id).map((l) => l.block);
+  assert.equal(second[2].rawOperand, '2', 'an empty argument piece is dropped');
+  assert.deepEqual(toHost(page.splitMacroInvokeArgs('1, "a,b", \'c\\,d\', ,2')), ['1', '"a,b"', "'c\\,d'", '2']);
+  const labels = page.buildLabelMap(layout);
+  assert.equal(labels[buffer], layout.end + 1, 'buffers follow the last line');
+  assert.ok(('loop__m' + i2.id.replace(/-/g, '').slice(0, 8)) in labels);
+});
+
+test('conditional assembly and VAR allocation', () => {
+  const list = [B.org('C000'), B.make('IF', { ifCondition: 'DEBUG', rawOperand: 'DEBUG' }), B.ins('INX'),
+    B.make('IF', { ifCondition: 'NOPE', rawOperand: 'NOPE' }), B.ins('INY'), B.make('ELSE'), B.ins('DEY'), B.make('ENDIF'),
+    B.make('ELSE'), B.ins('DEX'), B.make('ENDIF'), B.make('DEFINE', { defineSymbol: 'DEBUG', rawOperand: 'DEBUG' })];
+  setProgram(page, list);
+  const skipped = toHost(page.getProgramLayout().lines.filter((l) => l.conditionallySkipped).map((l) => l.block.mnemonic));
+  assert.deepEqual(skipped, ['INY', 'DEX']);
+  list.pop();
+  setProgram(page, list);
+  const skipped2 = toHost(page.getProgramLayout().lines.filter((l) => l.conditionallySkipped).map((l) => l.block.mnemonic));
+  assert.deepEqual(skipped2, ['INX', 'INY', 'DEY'], 'a nested IF in an inactive branch skips its lines');
+  const vars = [1, 2, 3, 253, 1].map((n, k) => B.make('VAR', { varName: 'v' + k, varSize: n }));
+  setProgram(page, vars);
+  page.getProgramLayout();
+  assert.deepEqual(toHost(vars.map((v) => v._varAddress)), [2, 3, 5, null, 8]);
+  assert.equal(vars[3].validationError, 'VAR: out of zero-page space.');
+});
+
+test('label pass: CONST values, anonymous labels, structures, delay label', () => {
+  const c1 = B.make('CONST', { constName: 'here', rawOperand: '* + 10' });
+  const c2 = B.make('CONST', { constName: 'neg', rawOperand: '-5', base: 'dec' });
+  const c3 = B.make('CONST', { constName: 'ahead', rawOperand: 'later+1' });
+  const c4 = B.make('CONST', { constName: 'wrap', rawOperand: '* - 1' });
+  setProgram(page, [B.org('0820'), c1, c2, c3, B.label('later'), B.org('0000'), c4]);
+  const labels = page.buildLabelMap(page.getProgramLayout());
+  assert.deepEqual([labels.here, labels.neg, 'ahead' in labels, labels.wrap], [0x082A, -5, false, 0xFFFF]);
+  assert.equal(labels.__delay_wait_frames, undefined);
+  const anon = [0x0810, 0x0820];
+  assert.deepEqual([page._resolveAnonymousLabel('-', 0x0815, anon), page._resolveAnonymousLabel('+', 0x0815, anon),
+    page._resolveAnonymousLabel('+', 0x0820, anon), page._resolveAnonymousLabel('-', 0x0810, anon)], [0x0810, 0x0820, null, null]);
+  const loop = B.make('LOOP', { loopLabel: 'l1' });
+  setProgram(page, [B.org('C000'), loop, B.make('DELAY'), B.make('RAWBYTES', { rawOperand: '1,2', rawBytesAddress: 'E000' })]);
+  const m = page.buildLabelMap(page.getProgramLayout());
+  assert.deepEqual([m.l1, m.__delay_wait_frames], [0xC002, 0xE002]);
+});

@@ -1,0 +1,121 @@
+// Operand values: display forms, the instruction operand preview, per-kind checks, list readers
+// and the text encoders.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+import { blocks, setProgram } from './asm-tools.mjs';
+
+const page = loadPage();
+const en = page.translations.en;
+const B = blocks(page);
+
+test('buildOperandPreview: display forms and errors by mode and base', () => {
+  const cases = [
+    // mode, raw, base, operand, error key ('' = none)
+    ['immediate', '#5', 'hex', '#$05', ''],
+    ['immediate', '5', 'dec', '#5', ''],
+    ['zeroPage', '5', 'hex', '$05', ''],
+    ['zeroPage', '5', 'dec', '5', ''],
+    ['zeroPage', '5', 'bin', '5', 'inBinaryModeUseOnly0And1CharactersOption'],
+    ['zeroPage', '%101', 'bin', '%00000101', ''],
+    ['zeroPage', '101', 'bin', '%00000101', ''],
+    ['immediate', '#$1234', 'hex', '#$1234', 'thisModeExpectsAValueBetween0And255'],
+    ['immediate', '#(SCREEN_CENTER_Y+1)', 'hex', '#(SCREEN_CENTER_Y+1)', ''],
+    ['immediate', '<screen', 'hex', '#<screen', ''],
+    ['indirect', 'vector', 'hex', '(vector)', ''],
+    ['absoluteX', '$0400,X', 'hex', '$0400,X', 'inHexModeUseOnly09AndAFCharactersOptiona'],
+    ['absoluteX', 'screen_ram+$0100', 'hex', 'screen_ram+$0100,X', ''],
+    ['indirectY', 'FB', 'hex', '($FB),Y', ''],
+    ['indirectX', 'FB', 'hex', '($FB,X)', ''],
+    ['absolute', 'D020', 'hex', '$D020', ''],
+    ['absolute', '70000', 'dec', '70000', 'absoluteAddressingRequiresAValueBetween0'],
+    ['relative', 'loop', 'hex', 'loop', ''],
+    ['relative', '*', 'hex', '*', ''],
+    ['immediate', '*', 'hex', '#*', ''],
+    ['absolute', '-', 'hex', '-', ''],
+    ['absolute', '', 'hex', '', 'thisAddressingModeRequiresAnOperand'],
+    ['implied', 'junk', 'hex', '', ''],
+    ['absolute', '$10', 'dec', '16', ''],
+    ['absolute', 'a b', 'dec', 'a b', 'inDecimalModeProvideOnlyWholeNumbersBina'],
+  ];
+  for (const [mode, raw, base, operand, key] of cases) {
+    const r = page.buildOperandPreview(mode, raw, base);
+    assert.deepEqual([r.operand, r.error], [operand, key ? en[key] : ''], `${mode} ${raw} ${base}`);
+  }
+  assert.equal(page.buildOperandPreview('implied', '', 'hex').text, en.noOperand);
+});
+
+test('new records carry their creation values', () => {
+  setProgram(page, []);
+  const inv = B.make('INVOKE');
+  assert.deepEqual([inv.mnemonic, inv.invokeMacroName, inv.validationError], ['INVOKE', '', 'No macros defined yet']);
+  const lda = page.createBlockForPaletteItem(page.findPaletteItem('LDA'), { input: '#5', base: 'hex' });
+  assert.deepEqual([lda.addressingMode, lda.operand, lda.rawOperand], ['immediate', '#$05', '#5']);
+  const cls = B.make('CLEAR_SCREEN');
+  assert.equal(cls.isWaitKeyMacro, false);
+  const ifx = B.make('IF_X');
+  const stem = ifx.id.replace(/-/g, '').slice(0, 8);
+  assert.deepEqual([ifx.runtimeIfReg, ifx.runtimeIfElseLabel, ifx.operand], ['X', '_if_else_' + stem, '#$00']);
+  assert.equal(B.make('LABEL', {}).labelName, 'start');
+  assert.equal(page.createBlockForPaletteItem(page.findPaletteItem('LABEL'), { input: '9my-loop' }).labelName, 'my_loop');
+  assert.equal(B.make('ORG').collapsed, false);
+  assert.equal(B.make('INCBIN').validationError, 'INCBIN macro needs a file to include.');
+  assert.equal(page.makeDefaultOrgBlock().orgAddress, '0801');
+  assert.match(inv.id, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+});
+
+test('address text, byte, word and fill lists', () => {
+  const addr = (t) => page.parseAddressValue(t);
+  assert.deepEqual(['1000', '10000', '49152', '$C000', '0x10', 'FF', 'zz', ''].map(addr),
+    [0x1000, 10000, 0xC000, 0xC000, 16, 255, null, null]);
+  assert.deepEqual(toHost(page.parseByteMacro('1,,2', 'dec')), [1, 2]);
+  assert.deepEqual(toHost(page.parseByteMacro('<screen,>screen', 'bin', { screen: 0x1234 })), [0x34, 0x12]);
+  assert.deepEqual(toHost(page.parseWordMacro('$1000,2000', 'dec')), [0x1000, 2000]);
+  assert.equal(page.convertByteArray([1, 255, 300], 'bin'), '00000001,11111111');
+  const f = page.parseFillMacro('max(1,2),i*2', 'dec', null, { i: 3, I: 3 });
+  assert.deepEqual([f.countExpr, f.count, f.value], ['max(1,2)', 2, 6]);
+  assert.equal(page.parseFillMacro('1,2,3', 'dec'), null);
+});
+
+test('per-kind checks', () => {
+  setProgram(page, [B.make('CONST', { constName: 'BIG', rawOperand: '300', constValue: 300, base: 'dec' })]);
+  const cases = [
+    ['BYTE', { rawOperand: '<screen,>screen', base: 'bin' }, ''],
+    ['BYTE', { rawOperand: 'screen', base: 'hex' }, 'byteMacroOnlyAcceptsHexBytesSeparatedByC'],
+    ['BYTE', { rawOperand: 'BIG', base: 'dec' }, 'everyByteMacroElementMustBeAByteBetween0'],
+    ['BYTE', { rawOperand: '1,,2', base: 'dec' }, ''],
+    ['BYTE', { rawOperand: ' , ', base: 'dec' }, 'byteMacroNeedsAtLeastOneByte'],
+    ['WORD', { rawOperand: '70000', base: 'dec' }, 'everyWordMacroElementMustBeBetween0And65'],
+    ['ALIGN', { rawOperand: '100', base: 'dec' }, ''],
+    ['ALIGN', { rawOperand: '0', base: 'dec' }, 'alignBoundaryMustBeBetween1And65536'],
+    ['FILL', { rawOperand: '256,i', base: 'dec' }, ''],
+    ['FILL', { rawOperand: '0,1', base: 'dec' }, 'fillCountMustBeBetween1And65536'],
+    ['FILL', { rawOperand: '5', base: 'dec' }, 'fillMacroNeedsExactlyTwoParametersCountV'],
+    ['TEXT', { rawOperand: 'A', textX: 39 }, ''],
+    ['TEXT', { rawOperand: 'AB', textX: 39 }, 'textMacroWouldRunPastTheRightEdgeOfTheRo'],
+    ['TABLE', { tableName: '' }, 'tableMacroNeedsALabelName'],
+    ['CONST', { constName: '1x' }, 'constNameMustBeAValidIdentifierEGScoreAd'],
+    ['CONST', { rawOperand: '* + 10' }, ''],
+    ['IF', { rawOperand: 'A B' }, 'ifConditionMustBeAValidIdentifier'],
+    ['STRING', { stringAddress: 'buffer' }, ''],
+    ['STRING', { stringAddress: '70000' }, 'stringMacroAddressMustBeBetween0And65535'],
+  ];
+  for (const [mn, fields, key] of cases) {
+    assert.equal(page.getBlockCheckError(B.make(mn, fields)), key ? en[key] : '', `${mn} ${JSON.stringify(fields)}`);
+  }
+  assert.equal(page.getBlockCheckError(B.make('DEFINE', { rawOperand: 'DEBUG, 2X' })), '"2X" is not a valid identifier.');
+  assert.equal(page.getBlockCheckError(B.make('STRING', { rawOperand: 'a', charOffset: '80' })), '');
+  assert.equal(page.getBlockCheckError(B.make('STRING', { rawOperand: '!', charOffset: 'FF' })),
+    '+Byte offset $FF causes overflow (char code $21 + offset > $FF).');
+});
+
+test('screen codes and PETSCII', () => {
+  assert.deepEqual(toHost(page.encodeTextMacro('Az1!', 'upper')), [1, 26, 49, 33]);
+  assert.deepEqual(toHost(page.encodeTextMacro('Az', 'lower')), [65, 26]);
+  assert.equal(page.encodeTextMacro('', 'upper').length, 9);
+  assert.deepEqual(toHost(page.encodeTextMacro('\n\t', 'upper')), [13, 32]);
+  assert.deepEqual(toHost(page.encodePetsciiMacro('Az', 'upper')), [65, 90]);
+  assert.deepEqual(toHost(page.encodePetsciiMacro('Az~\u00e9', 'lower')), [97, 90, 126, 32]);
+  assert.equal(page.parsePetsciiCharValue('#%1000001'), 65);
+  assert.equal(page.formatByteMacroPreview('').preview, '$A9, $00, $8D, $20, $D0');
+});

@@ -1,0 +1,91 @@
+#!/usr/bin/env node
+// Assembles a program document with the page's own scripts, from a shell.
+//
+//   node tools/blasm.mjs DOC.json [-o OUT.prg] [--no-basic-sys] [--plain]
+//
+// DOC.json is a program document ({"app": "c64-brightloom", "program": [...]}). The PRG is built
+// as the Run button builds it (BASIC SYS line on unless --no-basic-sys); --plain assembles the
+// program alone with no code-start override. The PRG goes to OUT.prg, or to standard output as
+// hexadecimal bytes. Exit codes: 0 built, 1 assembly errors (one line each on standard error),
+// 2 bad command line or unreadable document.
+import fs from 'node:fs';
+import path from 'node:path';
+import { loadPage } from '../tests/page/load-page.mjs';
+
+const USAGE = 'usage: node tools/blasm.mjs DOC.json [-o OUT.prg] [--no-basic-sys] [--plain]';
+
+function fail(message) {
+  process.stderr.write(`blasm: ${message}\n`);
+  process.exit(2);
+}
+
+function parseArgs(argv) {
+  const opts = { doc: null, out: null, basicSys: true, plain: false };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    if (a === '-o') {
+      if (i + 1 >= argv.length) fail(`-o needs a file name\n${USAGE}`);
+      opts.out = argv[++i];
+    } else if (a === '--no-basic-sys') opts.basicSys = false;
+    else if (a === '--plain') opts.plain = true;
+    else if (a === '-h' || a === '--help') { process.stdout.write(USAGE + '\n'); process.exit(0); }
+    else if (a.startsWith('-')) fail(`unknown option ${a}\n${USAGE}`);
+    else if (opts.doc === null) opts.doc = a;
+    else fail(`more than one document given\n${USAGE}`);
+  }
+  if (opts.doc === null) fail(USAGE);
+  return opts;
+}
+
+function readDocument(file) {
+  let text;
+  try {
+    text = fs.readFileSync(file, 'utf8');
+  } catch (e) {
+    fail(`${file}: ${e.message}`);
+  }
+  let doc;
+  try {
+    doc = JSON.parse(text.replace(/^\uFEFF/, ''));
+  } catch (e) {
+    fail(`${file}: not JSON (${e.message})`);
+  }
+  if (!doc || typeof doc !== 'object' || doc.app !== 'c64-brightloom') fail(`${file}: not a program document (field "app" must be "c64-brightloom")`);
+  if (!Array.isArray(doc.program)) fail(`${file}: not a program document (field "program" must be a list)`);
+  if (!doc.program.every((b) => b && typeof b === 'object' && !Array.isArray(b))) fail(`${file}: every entry of "program" must be an object`);
+  return doc;
+}
+
+function writeAtomically(file, bytes) {
+  const dir = path.dirname(path.resolve(file));
+  const tmp = path.join(dir, `.${path.basename(file)}.${process.pid}.tmp`);
+  try {
+    fs.writeFileSync(tmp, Buffer.from(bytes), { flag: 'wx' });
+    fs.renameSync(tmp, file);
+  } catch (e) {
+    try { fs.unlinkSync(tmp); } catch { /* nothing to remove */ }
+    fail(`${file}: ${e.message}`);
+  }
+}
+
+function hexLines(bytes) {
+  const lines = [];
+  for (let i = 0; i < bytes.length; i += 16) {
+    lines.push(bytes.slice(i, i + 16).map((b) => b.toString(16).toUpperCase().padStart(2, '0')).join(' '));
+  }
+  return lines.join('\n') + '\n';
+}
+
+const opts = parseArgs(process.argv.slice(2));
+const doc = readDocument(opts.doc);
+const page = loadPage();
+page.program = page.normalizeProgramOperands(doc.program);
+page.parseUserMacros();
+const result = opts.plain ? page.assembleProgramToPrg() : page.buildAutostartPrgForEmulator(opts.basicSys);
+if (!result.ok) {
+  for (const e of result.errors) process.stderr.write(e.text + '\n');
+  process.exit(1);
+}
+const bytes = Array.from(result.bytes);
+if (opts.out) writeAtomically(opts.out, bytes);
+else process.stdout.write(hexLines(bytes));
