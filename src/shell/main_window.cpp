@@ -1,0 +1,180 @@
+#include "shell/main_window.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "dispatcher.hpp"
+#include "platform/main_thread.hpp"
+#include "shell/asset_scheme.hpp"
+#include "shell/test_hooks.hpp"
+
+namespace bl::shell {
+using nlohmann::json;
+
+namespace {
+
+// The shell's page-side API, injected into the top frame before any page script runs. Its
+// invoke resolves with the host's reply envelope (see page/bridge.js).
+constexpr const char* kShellScript = R"JS((function () {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.brightloom;
+  if (!channel) return;
+  Object.defineProperty(window, '__brightloomShell', {
+    value: Object.freeze({
+      invoke: function (cmd, args) {
+        return channel.postMessage({ cmd: String(cmd), args: args === undefined ? {} : args });
+      }
+    }),
+    writable: false,
+    configurable: false
+  });
+})();)JS";
+
+std::string envelope(const Reply& r) {
+  return r.ok ? "{\"ok\":true,\"value\":" + r.text + "}"
+              : json({{"ok", false}, {"error", r.text}}).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Refuses every navigation that leaves the page's origin, and every new window.
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (is_page_uri(uri) || uri == "about:blank" || uri == "about:srcdoc") return FALSE;
+  test_event({{"event", "navigation-refused"}, {"uri", uri}});
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
+  const std::string data = (folders.data / "webkit").string(), cache = (folders.data / "webkit-cache").string();
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+  register_page_scheme(context);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script = webkit_user_script_new(kShellScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "brightloom", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::brightloom",
+                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                  gpointer self) {
+                     static_cast<MainWindow*>(self)->on_call(message, reply);
+                     return TRUE;
+                   }),
+                   this);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                       nullptr));
+  g_object_unref(content);
+  g_object_unref(context);
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  if (test_hooks_enabled()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
+                     if (e == WEBKIT_LOAD_FINISHED)
+                       test_event({{"event", "load-finished"}, {"uri", webkit_web_view_get_uri(v)}});
+                   }),
+                   nullptr);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), kProductName);
+  gtk_widget_set_name(window_, "main");
+  GdkGeometry hints{};
+  hints.min_width = kMinWidth;
+  hints.min_height = kMinHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  state_ = std::make_unique<WindowStateTracker>(GTK_WINDOW(window_),
+                                                load_window_state(window_state_path(folders_.config)));
+  state_->apply();
+
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<MainWindow*>(self)->window_ = nullptr;
+                   }),
+                   this);
+  // A close request ends the program with 0; nothing is asked.
+  g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+                     static_cast<MainWindow*>(self)->end(0);
+                     return FALSE;
+                   }),
+                   this);
+}
+
+MainWindow::~MainWindow() {
+  if (window_) gtk_widget_destroy(window_);
+}
+
+void MainWindow::show(App& app) {
+  app_ = &app;
+  gtk_widget_show_all(window_);
+  int w = 0, h = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+  test_event({{"event", "window-shown"}, {"width", w}, {"height", h}});
+  start_test_script_input(view_);
+  webkit_web_view_load_uri(view_, kPageStartUri);
+}
+
+void MainWindow::set_title(const std::string& title) {
+  platform::post_to_main([this, title] {
+    if (window_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+  });
+}
+
+void MainWindow::request_exit(int code) {
+  platform::post_to_main([this, code] { end(code); });
+}
+
+void MainWindow::end(int code) {
+  if (ending_) return;
+  ending_ = true;
+  exit_code_ = code;
+  save_window_state(window_state_path(folders_.config), state_->capture());
+  test_event({{"event", "exit"}, {"code", code}});
+  gtk_main_quit();
+}
+
+void MainWindow::on_call(JSCValue* message, WebKitScriptMessageReply* reply) {
+  webkit_script_message_reply_ref(reply);
+  JSCContext* js = jsc_value_get_context(message);
+  g_object_ref(js);
+  auto answer = [reply, js](const Reply& r) {
+    JSCValue* value = jsc_value_new_string(js, envelope(r).c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  };
+
+  // Only the application's own top-level page may call.
+  const char* uri = webkit_web_view_get_uri(view_);
+  gchar* text = jsc_value_to_json(message, 0);
+  json call = text ? json::parse(text, nullptr, false) : json();
+  g_free(text);
+  if (!app_ || !uri || !is_page_uri(uri) || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+    answer({false, "call refused: not from the application's page"});
+    return;
+  }
+  const std::string cmd = call["cmd"].get<std::string>();
+  json args = call.contains("args") ? call["args"] : json::object();
+  dispatch(*app_, {cmd, std::move(args), [answer, cmd](Reply r) {
+                     // Answers reach the page from the main thread.
+                     platform::post_to_main([answer, cmd, r] {
+                       test_event({{"event", "call"}, {"cmd", cmd}, {"ok", r.ok}, {"reply", r.text}});
+                       answer(r);
+                     });
+                   }});
+}
+
+}  // namespace bl::shell
