@@ -262,7 +262,7 @@ function generateMemCpyMacro(line, labels) {
   var size = _genMemSize(block.memcpySize, block.base);
   var source = parseMacroAddress(genFieldText(block.memcpySrc, 'C000'), labels, base);
   var destination = parseMacroAddress(genFieldText(block.memcpyDst, '0400'), labels, base);
-  if (size === null || source === null || destination === null) return genFail('MEMCPY: invalid src/dst/size');
+  if (size === null || !genIsAddress(source) || !genIsAddress(destination)) return genFail('MEMCPY: invalid src/dst/size');
   var code = genCode(line.address);
   _genPageCopy(code, source, destination, size, true);
   return genOk(genFinish(code));
@@ -278,7 +278,7 @@ function generateMemSetMacro(line, labels) {
   var base = genFieldText(block.base, 'hex');
   var size = _genMemSize(block.memsetSize, block.base);
   var destination = parseMacroAddress(genFieldText(block.memsetDst, '0400'), labels, base);
-  if (size === null || destination === null) return genFail('MEMSET: invalid dst/size');
+  if (size === null || !genIsAddress(destination)) return genFail('MEMSET: invalid dst/size');
   var value = genByteOrNull(parseMacroCountOrSize(genFieldText(block.memsetValue, '0'), labels, base));
   if (value === null) return genFail('MEMSET: invalid byte value');
   var code = genCode(line.address);

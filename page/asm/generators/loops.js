@@ -137,11 +137,11 @@ function _genRuntimeOperand(block) {
 // The messages of each structure that compares: IF, WHILE (loop) and UNTIL (loop).
 var RUNTIME_CONDITION_KINDS = {
   IF: { label: 'runtimeIfElseLabel', missing: 'compileIfMissingEndif', operand: 'compileIfCannotResolveOperand',
-    operator: 'compileIfOperatorNotSupported', tooLarge: 'compileIfBranchTooLarge' },
+    operator: 'compileIfOperatorNotSupported', tooLarge: 'compileIfBranchTooLarge', range: 'compileIfOperandRange' },
   WHILE: { label: 'whileEndLabel', missing: 'compileWhileMissingEndw', operand: 'compileLoopCannotResolveOperand',
-    operator: 'compileLoopOperatorNotSupported', tooLarge: 'compileLoopBranchTooLarge' },
+    operator: 'compileLoopOperatorNotSupported', tooLarge: 'compileLoopBranchTooLarge', range: 'compileLoopOperandRange' },
   UNTIL: { label: 'repeatStartLabel', missing: 'compileUntilMissingRepeat', operand: 'compileLoopCannotResolveOperand',
-    operator: 'compileLoopOperatorNotSupported', tooLarge: 'compileLoopBranchTooLarge' },
+    operator: 'compileLoopOperatorNotSupported', tooLarge: 'compileLoopBranchTooLarge', range: 'compileLoopOperandRange' },
 };
 
 function _genRuntimeCondition(line, labels, kind) {
@@ -154,6 +154,8 @@ function _genRuntimeCondition(line, labels, kind) {
   var immediate = operand.charAt(0) === '#';
   var value = immediate ? parseNumberByBase(operand, genFieldText(block.base, '') || 'hex') : parseAddressValue(operand, labels);
   if (typeof value !== 'number' || !isFinite(value)) return genFail(tf(messages.operand, { operand: operand }));
+  // A value that does not fit the compare is an error, never truncated.
+  if (!(immediate ? genInRange(value, -128, 255) : genIsAddress(value))) return genFail(tf(messages.range, { operand: operand }));
   var target = genLabel(labels, block[messages.label]);
   if (target === null) return genFail(t(messages.missing));
   var branches = RUNTIME_CONDITION_BRANCHES[op];
