@@ -545,25 +545,9 @@ function parseMacroAddress(text, labels, preferredBase) {
   var s = String(text).trim();
   if (s === '') return null;
   if (preferred === 'dec' && _EXPR_DEC_RE.test(s)) return _exprFiniteOrNull(parseInt(s, 10));
-  var readAddress = typeof parseAddressValue === 'function' ? parseAddressValue : _exprParseAddressValueFallback;
-  var address = readAddress(s, labels);
+  var address = parseAddressValue(s, labels);
   if (typeof address === 'number' && isFinite(address)) return address;
   return resolveProgramConstValue(s);
-}
-
-// Used only while the block model's own address reader is not loaded: "$"/"0x" hex, one to four
-// hex digits as hex, five or more decimal digits as decimal, an identifier from the label map.
-function _exprParseAddressValueFallback(text, labels) {
-  var s = String(text).trim();
-  if (s === '') return null;
-  if (s.charAt(0) === '$' || s.slice(0, 2).toLowerCase() === '0x') {
-    var hex = s.slice(s.charAt(0) === '$' ? 1 : 2);
-    return _EXPR_HEX_RE.test(hex) ? parseInt(hex, 16) : null;
-  }
-  if (s.length <= 4 && _EXPR_HEX_RE.test(s)) return parseInt(s, 16);
-  if (_EXPR_DEC_RE.test(s)) return parseInt(s, 10);
-  if (_exprIsIdentifier(s)) return _exprLabelValue(labels, s);
-  return null;
 }
 
 // A number or a CONST name; never sees labels (the layout and previews use it).

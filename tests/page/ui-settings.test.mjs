@@ -19,16 +19,18 @@ const FRESH = {
   autoSnapshotEnabled: true, editorDialogPositions: {},
 };
 
-// A page with a stub bridge that records the calls and answers get_ui_settings with hostCopy.
+// A page whose host transport records the calls and answers get_ui_settings with hostCopy.
 function startPage({ local, hostCopy = null, bridge = true, modes = false } = {}) {
   const calls = [];
-  const electronAPI = bridge
-    ? {
-        getUiSettings: () => { calls.push(['get']); return hostCopy instanceof Error ? Promise.reject(hostCopy) : Promise.resolve(hostCopy); },
-        saveUiSettingsGlobal: (settings) => { calls.push(['save', toHost(settings)]); return Promise.resolve(null); },
-      }
-    : undefined;
-  const page = loadPage({ dom: true, globals: { electronAPI } });
+  const shell = {
+    invoke(cmd, args) {
+      const call = [cmd, toHost(args)];
+      calls.push(cmd === 'save_ui_settings' ? ['save', call[1].settings] : call);
+      if (cmd === 'get_ui_settings' && hostCopy instanceof Error) return Promise.reject(hostCopy);
+      return Promise.resolve({ ok: true, value: cmd === 'get_ui_settings' ? hostCopy : null });
+    },
+  };
+  const page = loadPage({ dom: true, globals: bridge ? { __brightloomShell: shell } : {} });
   if (local !== undefined) page.localStorage.setItem('c64-ui-settings', typeof local === 'string' ? local : JSON.stringify(local));
   if (modes) {
     // Switching a mode saves the settings, as the editors do.
@@ -37,7 +39,8 @@ function startPage({ local, hostCopy = null, bridge = true, modes = false } = {}
     page.setExpertMode = (on) => { calls.push(['setExpertMode', on]); page.expertMode = on; page.saveUiSettings(); };
     page.setQuendelMode = (on) => { calls.push(['setQuendelMode', on]); page.quendelMode = on; page.saveUiSettings(); };
   }
-  return { page, calls, done: page.applySavedUiSettings() };
+  const done = page.applySavedUiSettings().then(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  return { page, calls, done };
 }
 
 const stored = (page) => JSON.parse(page.localStorage.getItem('c64-ui-settings'));
@@ -46,7 +49,7 @@ test('a fresh profile writes the 51 keys with their defaults to both places', as
   const { page, calls, done } = startPage();
   await done;
   assert.deepEqual(Object.entries(stored(page)), Object.entries(FRESH));
-  assert.equal(calls[0][0], 'get', 'the host copy is asked for before anything is saved');
+  assert.deepEqual(calls[0], ['get_ui_settings', {}], 'the host copy is asked for before anything is saved');
   assert.deepEqual(calls.at(-1), ['save', FRESH]);
   assert.deepEqual(toHost(page.savedUiSettings), FRESH);
 });
