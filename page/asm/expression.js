@@ -160,6 +160,7 @@ function lookupLabelRuleB(labels, ref) {
 
 // Token kinds: num (value), name (text), sel ("<" or ">"), op (text), "(", ")", ",".
 function _exprIsDigit(c) { return c >= '0' && c <= '9'; }
+function _exprIsBinDigit(c) { return c === '0' || c === '1'; }
 function _exprIsHexDigit(c) { return _exprIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 function _exprIsNameStart(c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c === '_'; }
 function _exprIsNameChar(c) { return _exprIsNameStart(c) || _exprIsDigit(c); }
@@ -207,7 +208,7 @@ function _exprTokenize(text) {
       continue;
     }
     if (c === '0' && (next === 'b' || next === 'B')) {
-      var bn = _exprRunAt(text, pos + 2, function (ch) { return ch === '0' || ch === '1'; });
+      var bn = _exprRunAt(text, pos + 2, _exprIsBinDigit);
       if (bn === '') return null;
       tokens.push({ type: 'num', value: parseInt(bn, 2) });
       pos += 2 + bn.length;
@@ -244,7 +245,7 @@ function _exprTokenize(text) {
     }
     if (c === '%') {
       if (next === '0' || next === '1') {
-        var digits = _exprRunAt(text, pos + 1, function (ch) { return ch === '0' || ch === '1'; });
+        var digits = _exprRunAt(text, pos + 1, _exprIsBinDigit);
         tokens.push({ type: 'num', value: parseInt(digits, 2) });
         pos += 1 + digits.length;
       } else {
