@@ -1,0 +1,81 @@
+// The kind table drives both passes: for every kind, the size the layout gives a line equals
+// the number of bytes the code pass emits for it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+import { blocks, setProgram } from './asm-tools.mjs';
+
+const page = loadPage();
+const B = blocks(page);
+
+test('every kind flag has one row; every named size and generator is loaded', () => {
+  const rows = toHost(page.ASM_KIND_TABLE);
+  const flags = rows.map((r) => r.flag);
+  assert.equal(new Set(flags).size, flags.length, 'one row per flag');
+  const expanded = ['isMacroInvoke'];
+  assert.deepEqual(toHost(page.BLOCK_KIND_FLAGS).filter((f) => !flags.includes(f) && !expanded.includes(f)), []);
+  for (const r of rows) {
+    if (typeof r.size === 'string') assert.equal(typeof page[r.size], 'function', r.size);
+    if (r.generator) assert.equal(typeof page[r.generator], 'function', r.generator);
+  }
+});
+
+function variants() {
+  const m = (mn, fields) => B.make(mn, fields);
+  const v = [];
+  for (const item of page.getAllPaletteItems()) {
+    if (['INVOKE', 'MACRO', 'ENDM', 'ORG', 'INCLUDE', 'INCBIN', 'SID', 'NEXT', 'ENDF', 'ENDW', 'REPEAT'].includes(item.mnemonic)) continue;
+    if (item.runtimeIfReg) continue;
+    if (page.opcodeMap[item.mnemonic]) continue;
+    v.push(m(item.mnemonic));
+  }
+  v.push(
+    m('TEXT', { rawOperand: 'AB' }), m('TEXT', { rawOperand: '' }), m('FILL', { rawOperand: '3,$FF' }),
+    m('FILL', { rawOperand: 'i-i+3,i*2' }), m('ALIGN', { rawOperand: '7', base: 'dec' }), m('WORD', { rawOperand: '1,2,3' }),
+    m('MEMCPY', { memcpySize: '300' }), m('MEMSET', { memsetSize: '$12C' }), m('PRINT_HEX', { printReg: 'X', rawOperand: 'X' }),
+    m('PUSH', { pushRegs: 'AXY' }), m('PULL', { pullRegs: 'YX' }), m('MAP_COPY', { mapCopyCombined: true }),
+    m('SCORE_BCD', { scoreDigits: 6 }), m('LOADFILE', { loadFileAddress: 'C000' }), m('PRINT', { rawOperand: '' }),
+    m('CHARSET', { charsetMode: 'upper' }), m('TEXT', { rawOperand: 'HI', textX: 1, textY: 1 }),
+  );
+  return v;
+}
+
+test('for every kind the layout size equals the emitted bytes', () => {
+  const loop = B.make('LOOP', { loopLabel: 'l1' });
+  const next = B.make('NEXT', { nextLabel: 'l1' });
+  const forB = B.make('FOR', { loopLabel: 'f1' });
+  const endf = B.make('ENDF', { nextLabel: 'f1' });
+  const ifB = B.make('IF_A');
+  const elseB = { ...B.make('COMMENT'), isComment: false, isRuntimeElseMacro: true, mnemonic: 'ELSE',
+    runtimeIfElseLabel: ifB.runtimeIfElseLabel, runtimeIfEndLabel: ifB.runtimeIfEndLabel, validationError: '' };
+  const endB = { ...elseB, isRuntimeElseMacro: false, isRuntimeEndIfMacro: true, mnemonic: 'ENDIF', hasElse: true };
+  const ifX = B.make('IF_X', { rawOperand: 'counter', runtimeIfOp: '<=' });
+  const endX = { ...endB, id: page._newUuid(), runtimeIfElseLabel: ifX.runtimeIfElseLabel, runtimeIfEndLabel: ifX.runtimeIfEndLabel, hasElse: false };
+  const whileB = B.make('WHILE_X', { runtimeIfOp: '>' });
+  const endw = Object.assign(B.make('ENDW'), { whileStartLabel: whileB.whileStartLabel, whileEndLabel: whileB.whileEndLabel });
+  const repeat = B.make('REPEAT');
+  const until = Object.assign(B.make('UNTIL_Y'), { repeatStartLabel: repeat.repeatStartLabel });
+  const support = [B.org('1001'), B.label('my_irq'), B.make('VAR', { varName: 'counter' }), loop, next, forB, endf,
+    ifB, elseB, endB, ifX, B.ins('NOP'), endX, whileB, endw, repeat, until];
+  const list = support.concat(variants()).map((b) => Object.assign(b, { validationError: page.getBlockCheckError(b) }));
+  setProgram(page, list);
+  const layout = page.getProgramLayout();
+  const labels = page.buildLabelMap(layout);
+  const seen = new Set();
+  let emitted = 0;
+  for (const line of layout.lines) {
+    const b = line.block;
+    if (b.isOrgMacro) continue;
+    const r = page.compileLineBytes(line, labels);
+    const what = `${b.mnemonic} ${JSON.stringify(b.rawOperand ?? '')} at $${line.address.toString(16)}`;
+    assert.equal(r.error, undefined, what);
+    assert.equal(r.bytes.length, line.size, what);
+    emitted += r.bytes.length;
+    const row = page.asmKindOf(b);
+    if (row) seen.add(row.flag);
+  }
+  assert.ok(emitted > 1000);
+  const missing = toHost(page.ASM_KIND_TABLE).map((r) => r.flag).filter((f) => !seen.has(f));
+  assert.deepEqual(missing, ['isAnonymousLabel', 'isBlankLine', 'isIncludeMacro', 'isOrgMacro', 'isMacroDefStart',
+    'isMacroDefEnd', 'isIncBinMacro', 'isSidMacro'], 'kinds not walked here are covered by the layout and PRG tests');
+});
