@@ -135,3 +135,34 @@ test('closing blocks inserted in block mode take the labels of their structure',
   const kept = link(3, block('isRuntimeEndwMacro', { whileStartLabel: 'mine', whileEndLabel: 'mine_end' }));
   assert.equal(kept.whileStartLabel, 'mine');
 });
+
+test('pasted copies get fresh structure labels and their closing blocks follow', () => {
+  const id = (n) => `${n}${n}${n}${n}${n}${n}${n}${n}-0000-4000-8000-000000000000`;
+  const ifLabels = { runtimeIfElseLabel: '_if_else_old', runtimeIfEndLabel: '_if_end_old' };
+  const copies = [
+    { id: id(1), isLoopMacro: true, loopLabel: 'loop1' },
+    { id: id(2), isNextMacro: true, nextLabel: 'loop1' },
+    { id: id(3), isNextMacro: true, nextLabel: 'outside' },
+    { id: id(4), isRuntimeIfMacro: true, ...ifLabels },
+    { id: id(5), isRuntimeElseMacro: true, ...ifLabels },
+    { id: id(6), isRuntimeEndIfMacro: true, ...ifLabels, hasElse: true },
+    { id: id(7), isRuntimeIfMacro: true, ...ifLabels },
+    { id: id(8), isRuntimeEndIfMacro: true, ...ifLabels, hasElse: false },
+    { id: id(9), isRuntimeWhileMacro: true, whileStartLabel: 'ws', whileEndLabel: 'we' },
+    { id: id('a'), isRuntimeEndwMacro: true, whileStartLabel: 'ws', whileEndLabel: 'we' },
+    { id: id('b'), isRuntimeRepeatMacro: true, repeatStartLabel: 'rs' },
+    { id: id('c'), isRuntimeUntilMacro: true, repeatStartLabel: 'rs' },
+    { id: id('d'), isForMacro: true, loopLabel: 'for1' },
+    { id: id('e'), isEndfMacro: true, nextLabel: 'for1' },
+  ];
+  const out = toHost(page.freshStructureLabels(copies));
+  const pick = (i, ...fields) => fields.map((f) => out[i][f]);
+  assert.deepEqual(pick(0, 'loopLabel'), ['loop_11111111']);
+  assert.deepEqual(pick(1, 'nextLabel'), ['loop_11111111']);
+  assert.deepEqual(pick(2, 'nextLabel'), ['outside'], 'a NEXT of a LOOP outside the copies keeps its label');
+  for (const i of [3, 4, 5]) assert.deepEqual(pick(i, 'runtimeIfElseLabel', 'runtimeIfEndLabel'), ['_if_else_44444444', '_if_end_44444444']);
+  for (const i of [6, 7]) assert.deepEqual(pick(i, 'runtimeIfElseLabel', 'runtimeIfEndLabel'), ['_if_else_77777777', '_if_end_77777777']);
+  for (const i of [8, 9]) assert.deepEqual(pick(i, 'whileStartLabel', 'whileEndLabel'), ['_while_start_99999999', '_while_end_99999999']);
+  for (const i of [10, 11]) assert.deepEqual(pick(i, 'repeatStartLabel'), ['_repeat_start_bbbbbbbb']);
+  assert.deepEqual([out[12].loopLabel, out[13].nextLabel], ['for_dddddddd', 'for_dddddddd']);
+});

@@ -10,7 +10,8 @@
 // Blocks that already carry labels (from the assembly-text reader) are left as they are.
 //
 // The block-list editor calls linkRuntimeStructureOnInsert(program, index, record) before it
-// splices `record` in at `index`.
+// splices `record` in at `index`, and freshStructureLabels(copies) on the copies it pastes or
+// duplicates (after giving them new ids).
 
 // The index of the nearest opener above `index` that no closer between them has closed, or -1.
 function _findOpenStructure(blocks, index, isOpener, isCloser) {
@@ -78,4 +79,45 @@ function linkRuntimeStructureOnInsert(blocks, index, record) {
     _linkRuntimeIfBranch(blocks, index, record);
   }
   return record;
+}
+
+// Pasted and duplicated copies: every LOOP, FOR, run-time IF, WHILE and REPEAT among `records`
+// (already given their new ids) gets fresh labels derived from its own id, and the closing
+// blocks in the same set that named the old labels are renamed with them, so two structures
+// never share a label. Answers the records.
+var STRUCTURE_LABEL_FIELDS = [
+  { opener: 'isLoopMacro', fields: [['loopLabel', 'loop_']], closers: [['isNextMacro', 'nextLabel', 'loopLabel']] },
+  { opener: 'isForMacro', fields: [['loopLabel', 'for_']], closers: [['isEndfMacro', 'nextLabel', 'loopLabel']] },
+  { opener: 'isRuntimeIfMacro', fields: [['runtimeIfElseLabel', '_if_else_'], ['runtimeIfEndLabel', '_if_end_']],
+    closers: [['isRuntimeElseMacro', 'runtimeIfElseLabel', 'runtimeIfElseLabel'], ['isRuntimeElseMacro', 'runtimeIfEndLabel', 'runtimeIfEndLabel'],
+      ['isRuntimeEndIfMacro', 'runtimeIfElseLabel', 'runtimeIfElseLabel'], ['isRuntimeEndIfMacro', 'runtimeIfEndLabel', 'runtimeIfEndLabel']] },
+  { opener: 'isRuntimeWhileMacro', fields: [['whileStartLabel', '_while_start_'], ['whileEndLabel', '_while_end_']],
+    closers: [['isRuntimeEndwMacro', 'whileStartLabel', 'whileStartLabel'], ['isRuntimeEndwMacro', 'whileEndLabel', 'whileEndLabel']] },
+  { opener: 'isRuntimeRepeatMacro', fields: [['repeatStartLabel', '_repeat_start_']],
+    closers: [['isRuntimeUntilMacro', 'repeatStartLabel', 'repeatStartLabel']] },
+];
+
+function freshStructureLabels(records) {
+  if (!Array.isArray(records)) return records;
+  var old = records.map(function (b) { return b ? Object.assign({}, b) : b; });
+  STRUCTURE_LABEL_FIELDS.forEach(function (kind) {
+    records.forEach(function (opener) {
+      if (!opener || opener[kind.opener] !== true) return;
+      var stem = String(opener.id || '').replace(/-/g, '').slice(0, 8);
+      kind.fields.forEach(function (f) { opener[f[0]] = f[1] + stem; });
+    });
+    // Each closing block follows the nearest opening block above it that held its old label.
+    records.forEach(function (closer, j) {
+      kind.closers.forEach(function (c) {
+        if (!closer || closer[c[0]] !== true || !_hasText(old[j][c[1]])) return;
+        for (var i = j - 1; i >= 0; i--) {
+          if (old[i] && old[i][kind.opener] === true && old[i][c[2]] === old[j][c[1]]) {
+            closer[c[1]] = records[i][c[2]];
+            return;
+          }
+        }
+      });
+    });
+  });
+  return records;
 }
