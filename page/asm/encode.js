@@ -73,7 +73,7 @@ function resolveRelativeOperand(block, address, labels) {
   var target = _labelNumber(labels, raw);
   if (target !== null) {
     var d = _branchDisplacement(target, address);
-    if (d < -128 || d > 127) return _encodeFail('branchLabelTooFar', { label: raw, mnemonic: block.mnemonic, distance: d });
+    if (d < -128 || d > 127) return _encodeFail('branchLabelTooFar', { label: raw, mnemonic: block.mnemonic, n: d });
     return { ok: true, value: d & 0xFF };
   }
   var n = parseNumberByBase(raw, block.base || 'hex');
@@ -81,7 +81,7 @@ function resolveRelativeOperand(block, address, labels) {
   if (n === null) return _encodeFail('branchOperandInvalid', { mnemonic: block.mnemonic });
   if (n >= -128 && n <= 127) return { ok: true, value: n & 0xFF };
   var dist = _branchDisplacement(n, address);
-  if (dist < -128 || dist > 127) return _encodeFail('branchTargetOutOfRange', { mnemonic: block.mnemonic, distance: dist });
+  if (dist < -128 || dist > 127) return _encodeFail('branchTargetOutOfRange', { mnemonic: block.mnemonic, n: dist });
   return { ok: true, value: dist & 0xFF };
 }
 
@@ -108,7 +108,7 @@ function _encodeInstruction(line, labels) {
       r = _encodeAnonymous(raw, line, labels);
       if (!r.ok) return r;
       var d = _branchDisplacement(r.value, line.address);
-      if (d < -128 || d > 127) return _encodeFail('branchTargetOutOfRange', { mnemonic: b.mnemonic, distance: d });
+      if (d < -128 || d > 127) return _encodeFail('branchTargetOutOfRange', { mnemonic: b.mnemonic, n: d });
       return { ok: true, bytes: [opcode, d & 0xFF] };
     }
     r = resolveRelativeOperand(b, line.address, labels);
