@@ -492,17 +492,6 @@ function _evalAsmExpressionRuleB(text, labels, variables) {
   return _exprEvaluate(text, labels, variables, 'B');
 }
 
-// True when text, read as an expression, mentions one of names (for example the FILL index "i").
-function _exprMentionsName(text, names) {
-  var s = text === null || text === undefined ? '' : String(text);
-  var tokens = _exprTokenize(s.trim().replace(/^#/, ''));
-  if (!tokens) return false;
-  for (var i = 0; i < tokens.length; i++) {
-    if (tokens[i].type === 'name' && names.indexOf(tokens[i].value) >= 0) return true;
-  }
-  return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Readers built on the above
 

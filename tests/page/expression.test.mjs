@@ -168,10 +168,3 @@ test('formatAddress and the number-format message', () => {
   assert.equal(page.getNumberFormatError('bin'), page.t('inBinaryModeUseOnly0And1CharactersOption'));
   assert.equal(page.getNumberFormatError('oct'), page.t('inDecimalModeProvideOnlyWholeNumbersBina'));
 });
-
-test('the FILL index is found by name, not inside other words', () => {
-  assert.equal(page._exprMentionsName('i*2', ['i', 'I']), true);
-  assert.equal(page._exprMentionsName('#I', ['i', 'I']), true);
-  assert.equal(page._exprMentionsName('min(4,5)', ['i', 'I']), false);
-  assert.equal(page._exprMentionsName('$1i', ['i', 'I']), false);
-});
