@@ -165,6 +165,7 @@ test('formatAddress and the number-format message', () => {
   assert.equal(page.formatAddress(0x801), '$0801');
   assert.equal(page.formatAddress(0x12345), '$12345');
   assert.equal(page.formatAddress(0), '$0000');
-  assert.equal(page.getNumberFormatError('bin'), page.t('inBinaryModeUseOnly0And1CharactersOption'));
-  assert.equal(page.getNumberFormatError('oct'), page.t('inDecimalModeProvideOnlyWholeNumbersBina'));
+  assert.equal(page.getNumberFormatError('bin'), 'In binary mode use only 0 and 1 characters, optionally with a % prefix.');
+  assert.match(page.getNumberFormatError('hex'), /^In hex mode use only 0-9 and A-F characters/);
+  assert.match(page.getNumberFormatError('oct'), /^In decimal mode provide only whole numbers/);
 });
