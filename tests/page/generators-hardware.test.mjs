@@ -130,6 +130,8 @@ test('loading, REU and turbo generators', (t) => {
       error: 'REU: bank must be 0-7.' },
     { name: 'REU_SWAP length 0', flag: 'isReuTransferMacro', fields: { mnemonic: 'REU_SWAP', reuLength: '0' },
       error: 'REU: length must be $0001-$FFFF.' },
+    { name: 'REU transfer of another name', flag: 'isReuTransferMacro', fields: { mnemonic: 'REU_MOVE' },
+      error: 'REU: unknown transfer: REU_MOVE' },
     { name: 'TURBO_SET 15 without badlines', flag: 'isTurboSetMacro', fields: { turboSpeed: '15', turboBadline: '1' },
       hex: 'A9 8F 8D 31 D0' },
     { name: 'TURBO_SET 16', flag: 'isTurboSetMacro', fields: { turboSpeed: '16' }, error: 'TURBO_SET: speed must be 0–15.' },

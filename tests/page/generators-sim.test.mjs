@@ -222,3 +222,13 @@ test('MEMCPY, MEMSET and MAP_COPY move exactly their ranges', { skip: simSkip },
   checkRange(r, 0, 1000, map.slice(0, 1000));
   checkRange(r, 1, 1000, map.slice(1000));
 });
+
+test('RAND walks all 255 non-zero values; WAIT_KEY returns the key', { skip: simSkip }, () => {
+  const blocks = [];
+  for (let i = 0; i < 255; i++) blocks.push(block('isRandMacro', { randSeed: '$FB' }), raw(0x8D, i, 0xC0));
+  const r = run(blocks, { dumps: [[0xC000, 255], [0x00FB, 1]] });
+  assert.deepEqual([...r.dumps[0]].sort((a, b) => a - b), Array.from({ length: 255 }, (_, i) => i + 1));
+  assert.equal(r.dumps[1][0], r.dumps[0][254], 'the seed byte holds the last value');
+  const k = run([block('isWaitKeyMacro', {}), raw(0x8D, 0x00, 0xC0)], { keys: 'Q', dumps: [[0xC000, 1]] });
+  assert.equal(k.dumps[0][0], 0x51);
+});

@@ -457,7 +457,7 @@ function generateReuTransferMacro(line, labels) {
   if (!genInRange(bank, 0, 7)) return genFail(t('compileReuBankRange'));
   if (!genInRange(length, 1, 0xFFFF)) return genFail(t('compileReuLengthRange'));
   var command = REU_COMMANDS[block.mnemonic];
-  if (command === undefined) return genFail('REU: unknown transfer: ' + genFieldText(block.mnemonic, '?'));
+  if (command === undefined) return genFail(tf('compileReuUnknownTransfer', { name: genFieldText(block.mnemonic, '?') }));
   var code = genCode(line.address);
   [[c64, 2], [reu, 4], [length, 7]].forEach(function (w) {
     genStoreImm(code, w[0] & 0xFF, REU_BASE + w[1]);
