@@ -1,0 +1,98 @@
+// The real program window under X: page load, a bridge call, the security policy, close and
+// quit, and the window state kept between runs.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, existsSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { makeHome, startProgram, xwin, WINDOW_TITLE } from './window-driver.mjs';
+
+const hasDisplay = Boolean(process.env.DISPLAY);
+
+async function started(home) {
+  const program = startProgram(home);
+  await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
+  return program;
+}
+
+test('the window shows the page, answers the bridge and closes with exit code 0', { skip: !hasDisplay && 'no X display' }, async () => {
+  const home = makeHome();
+  const program = await started(home);
+  try {
+    const shown = program.events.find((e) => e.event === 'window-shown');
+    assert.deepEqual([shown.width, shown.height], [1600, 980]);
+    assert.equal(await program.evaluate('return location.href'), 'brightloom://app/index.html');
+    assert.equal(await program.evaluate('return await electronAPI.getAppVersion()'), '2.3.7');
+    assert.equal(
+      await program.evaluate('try { await electronAPI.setWindowTitle(); return "resolved"; } catch (e) { return e; }'),
+      'invalid args `title` for command `set_title`: command set_title missing required key title'
+    );
+    assert.equal(await program.evaluate('return Object.keys(electronAPI).length'), 56);
+
+    // The security policy: no string becomes script; WebAssembly compiles.
+    for (const attempt of ['eval("1")', 'new Function("return 1")()']) {
+      const outcome = await program.evaluate(`try { ${attempt}; return "ran"; } catch (e) { return e.name; }`);
+      assert.notEqual(outcome, 'ran', attempt);
+    }
+    assert.equal(
+      await program.evaluate('const m = await WebAssembly.compile(new Uint8Array([0,97,115,109,1,0,0,0])); return m instanceof WebAssembly.Module'),
+      true
+    );
+    // Navigation away from the page is refused.
+    await program.evaluate('location.href = "https://example.invalid/"; return 1');
+    await program.waitFor((e) => e.event === 'navigation-refused', 'the navigation to be refused');
+    assert.equal(await program.evaluate('return location.href'), 'brightloom://app/index.html');
+
+    // The page's style reached the screen: the theme's background, and a screenshot.
+    let colour = '';
+    for (let i = 0; i < 100 && colour !== 'e8ecf1'; i++) {
+      colour = xwin('pixel', WINDOW_TITLE, 800, 900);
+      if (colour !== 'e8ecf1') await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.equal(colour, 'e8ecf1');
+    const shot = path.join(home.root, 'window.png');
+    xwin('shot', shot);
+    assert.ok(statSync(shot).size > 0);
+
+    assert.equal(await program.evaluate('await electronAPI.setWindowTitle("C64 Brightloom - a.json"); return 1'), 1);
+    assert.equal(xwin('size', 'C64 Brightloom - a.json'), '1600 980');
+    assert.equal(xwin('minsize', 'C64 Brightloom - a.json'), '1200 760');
+
+    xwin('resize', 'C64 Brightloom - a.json', 1300, 800);
+    await new Promise((r) => setTimeout(r, 300));
+    xwin('close', 'C64 Brightloom - a.json');
+    assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+
+    const state = JSON.parse(readFileSync(path.join(home.configFolder, '.window-state.json'), 'utf8'));
+    assert.deepEqual([state.main.width, state.main.height], [1300, 800]);
+
+    // Started again, the window opens at the saved size; quit_app ends it with 0 as well.
+    const again = await started(home);
+    const reshown = again.events.find((e) => e.event === 'window-shown');
+    assert.deepEqual([reshown.width, reshown.height], [1300, 800]);
+    again.send('electronAPI.quitApp()');
+    assert.deepEqual(await again.waitForExit(), { code: 0, signal: null });
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('local storage persists in the data folder', { skip: !hasDisplay && 'no X display' }, async () => {
+  const home = makeHome();
+  try {
+    const first = await started(home);
+    await first.evaluate('localStorage.setItem("c64-block-theme", "oled"); return 1');
+    first.send('electronAPI.quitApp()');
+    assert.equal((await first.waitForExit()).code, 0);
+    assert.ok(existsSync(path.join(home.env.XDG_DATA_HOME, 'hu.mellowhart.c64brightloom')));
+
+    const second = await started(home);
+    assert.equal(await second.evaluate('return localStorage.getItem("c64-block-theme")'), 'oled');
+    // The head script applied it before the style sheet.
+    assert.equal(await second.evaluate('return document.documentElement.dataset.theme'), 'oled');
+    second.send('electronAPI.quitApp()');
+    assert.equal((await second.waitForExit()).code, 0);
+  } finally {
+    home.cleanup();
+  }
+});
