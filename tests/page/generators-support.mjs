@@ -74,15 +74,11 @@ export function checkCases(t, cases) {
 // ---------------------------------------------------------------------------------------------
 // The simulator
 
+// c64sim of the build folder named by BL_BUILD_DIR (default: the repository's build/).
 export const simPath = (() => {
-  const dirs = [process.env.BL_BUILD_DIR, ...fs.readdirSync(path.resolve(import.meta.dirname, '..', '..'))
-    .filter((d) => d.startsWith('build')).map((d) => path.resolve(import.meta.dirname, '..', '..', d))];
-  for (const d of dirs) {
-    if (!d) continue;
-    const p = path.join(d, 'tests', 'support', 'c64sim');
-    if (fs.existsSync(p)) return p;
-  }
-  return null;
+  const dir = process.env.BL_BUILD_DIR || path.resolve(import.meta.dirname, '..', '..', 'build');
+  const p = path.join(dir, 'tests', 'support', 'c64sim');
+  return fs.existsSync(p) ? p : null;
 })();
 
 export const simSkip = simPath ? false : 'c64sim not built (set BL_BUILD_DIR to a build folder holding tests/support/c64sim)';
