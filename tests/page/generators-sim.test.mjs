@@ -232,3 +232,22 @@ test('RAND walks all 255 non-zero values; WAIT_KEY returns the key', { skip: sim
   const k = run([block('isWaitKeyMacro', {}), raw(0x8D, 0x00, 0xC0)], { keys: 'Q', dumps: [[0xC000, 1]] });
   assert.equal(k.dumps[0][0], 0x51);
 });
+
+test('SPRITE_ANIM steps through its frame list; IRQ_SETUP starts a raster interrupt', { skip: simSkip }, () => {
+  const blocks = [];
+  for (let i = 0; i < 6; i++) {
+    blocks.push(block('isSpriteAnimMacro', { animSpriteNum: 1, animFrameCount: 4, animFrameListAddr: 'C100', animFrameZP: 'FB' }),
+      raw(0xAD, 0xF9, 0x07, 0x8D, i, 0xC0));
+  }
+  const a = run(blocks, { pieces: [[0xC100, [10, 11, 12, 13]]], dumps: [[0xC000, 6]] });
+  assert.deepEqual(a.dumps[0], [11, 12, 13, 10, 11, 12]);
+
+  // handler: INC $C000; acknowledge; leave through the KERNAL's register restore
+  const handler = [0xEE, 0x00, 0xC0, 0xA9, 0x01, 0x8D, 0x19, 0xD0, 0x4C, 0x81, 0xEA];
+  const r = run([
+    block('isIrqSetupMacro', { irqHandler: 'my_irq', irqRaster: '80' }),
+    raw(0xAD, 0x00, 0xC0, 0xC9, 0x03, 0x90, 0xF9, 0x78), // wait until three interrupts ran; SEI
+  ], { labels: { my_irq: 0x3000 }, pieces: [[0x3000, handler]], dumps: [[0xC000, 1]] });
+  assert.equal(r.reason, 'brk');
+  assert.equal(r.dumps[0][0], 3);
+});
