@@ -131,8 +131,8 @@ function _encodeShowValue(v) { return v < 0 ? String(v) : '$' + v.toString(16).t
 
 function _isOlderFormInvocation(block) {
   var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
-  return !_blockKindFlag(block) && !!block.mnemonic && Object.prototype.hasOwnProperty.call(table, block.mnemonic) &&
-    !isOpcodeMnemonic(block.mnemonic);
+  return !!block.mnemonic && Object.prototype.hasOwnProperty.call(table, block.mnemonic) &&
+    !isOpcodeMnemonic(block.mnemonic) && !_blockKindFlag(block);
 }
 
 function compileLineBytes(line, labels) {

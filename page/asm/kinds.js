@@ -69,18 +69,25 @@ var ASM_KIND_TABLE = [
   ['isRuntimeUntilMacro', '_runtimeConditionSize', 'generateRuntimeUntilMacro'],
   ['isRuntimeElseMacro', 3, 'generateRuntimeElseMacro'],
   ['isRuntimeEndwMacro', 3, 'generateRuntimeEndwMacro'],
-].map(function (row) { return { flag: row[0], size: row[1], generator: row[2] }; });
+].map(function (row, index) { return { flag: row[0], size: row[1], generator: row[2], index: index }; });
 
 var _asmKindByFlag = (function () {
-  var map = {};
+  var map = Object.create(null);
   ASM_KIND_TABLE.forEach(function (row) { map[row.flag] = row; });
   return map;
 })();
 
-/** The kind row of a block (by its first true flag in table order), or null for instructions. */
+/** The kind row of a block (its true flag first in table order), or null for instructions. */
 function asmKindOf(block) {
-  for (var i = 0; i < ASM_KIND_TABLE.length; i++) if (block[ASM_KIND_TABLE[i].flag] === true) return ASM_KIND_TABLE[i];
-  return null;
+  var best = null;
+  var keys = Object.keys(block);
+  for (var i = 0; i < keys.length; i++) {
+    var key = keys[i];
+    if (key.charCodeAt(0) !== 105 || key.charCodeAt(1) !== 115 || block[key] !== true) continue;
+    var row = _asmKindByFlag[key];
+    if (row && (!best || row.index < best.index)) best = row;
+  }
+  return best;
 }
 
 function _asmGlobalFunction(name) {

@@ -133,8 +133,8 @@ function _layoutExpandInvocation(invoke, name, macro) {
 function _layoutInvocationOf(block) {
   var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
   var name = block.isMacroInvoke ? String(block.invokeMacroName || '') : String(block.mnemonic || '');
-  if (!block.isMacroInvoke && (_blockKindFlag(block) || !name)) return null;
-  if (!Object.prototype.hasOwnProperty.call(table, name)) return null;
+  if (!name || !Object.prototype.hasOwnProperty.call(table, name)) return null;
+  if (!block.isMacroInvoke && _blockKindFlag(block)) return null;
   return { name: name, macro: table[name] };
 }
 
@@ -261,13 +261,13 @@ function getInstructionSize(block, address) {
   if (!block || block.isBlankLine) return 0;
   if (block._isMacroInvokeHeader || block._macroSourceBlock) return 0;
   if (block._isSavedAddress || block._isRestoreAddress) return 0;
-  if (block.isMacroInvoke || (!_blockKindFlag(block) && !isOpcodeMnemonic(block.mnemonic) && _layoutInvocationOf(block))) {
+  var row = asmKindOf(block);
+  if (row) return asmKindSize(row, block, address);
+  if (block.isMacroInvoke || (!isOpcodeMnemonic(block.mnemonic) && _layoutInvocationOf(block))) {
     var inv = _layoutInvocationOf(block);
     if (!inv) return 0;
     return inv.macro.body.reduce(function (sum, b) { return sum + getInstructionSize(b, address + sum); }, 0);
   }
-  var row = asmKindOf(block);
-  if (row) return asmKindSize(row, block, address);
   return instructionSizeForMode(block.addressingMode);
 }
 

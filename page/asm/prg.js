@@ -96,14 +96,15 @@ function _prgJoinSections(sections) {
   var lo = Infinity;
   var hi = -Infinity;
   parts.forEach(function (s) { lo = Math.min(lo, s.addr); hi = Math.max(hi, s.addr + s.bytes.length - 1); });
-  var image = new Array(hi - lo + 1).fill(0);
+  var image = new Uint8Array(hi - lo + 1);
   parts.forEach(function (s) {
     for (var i = 0; i < s.bytes.length; i++) {
-      var v = Number(s.bytes[i]);
-      image[s.addr - lo + i] = isFinite(v) ? ((Math.trunc(v) % 256) + 256) % 256 : 0;
+      var v = s.bytes[i];
+      if (typeof v !== 'number') v = Number(v);
+      image[s.addr - lo + i] = isFinite(v) ? Math.trunc(v) & 0xFF : 0;
     }
   });
-  return { start: lo, bytes: image };
+  return { start: lo, bytes: Array.from(image) };
 }
 
 function assembleProgramToPrg(originOverride) {

@@ -30,10 +30,23 @@ var BLOCK_KIND_FLAGS = [
   'isRegionMacro', 'isEndRegionMacro',
 ];
 
-/** The kind flag set on a record, or "" for an instruction. */
+var _BLOCK_KIND_FLAG_INDEX = (function () {
+  var map = Object.create(null);
+  BLOCK_KIND_FLAGS.forEach(function (f, i) { map[f] = i; });
+  return map;
+})();
+
+/** The kind flag set on a record (the first in BLOCK_KIND_FLAGS order), or "" for an instruction. */
 function _blockKindFlag(block) {
-  for (var i = 0; i < BLOCK_KIND_FLAGS.length; i++) if (block[BLOCK_KIND_FLAGS[i]] === true) return BLOCK_KIND_FLAGS[i];
-  return '';
+  var best = '';
+  var keys = Object.keys(block);
+  for (var k = 0; k < keys.length; k++) {
+    var key = keys[k];
+    if (key.charCodeAt(0) !== 105 || key.charCodeAt(1) !== 115 || block[key] !== true) continue;
+    var i = _BLOCK_KIND_FLAG_INDEX[key];
+    if (i !== undefined && (!best || i < _BLOCK_KIND_FLAG_INDEX[best])) best = key;
+  }
+  return best;
 }
 
 function _newUuid() {

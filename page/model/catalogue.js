@@ -150,8 +150,14 @@ var opcodeMap = (function () {
   return map;
 })();
 
+var _OPCODE_MNEMONIC_SET = (function () {
+  var set = Object.create(null);
+  Object.keys(opcodeMap).forEach(function (mn) { set[mn] = true; });
+  return set;
+})();
+
 function isOpcodeMnemonic(mnemonic) {
-  return typeof mnemonic === 'string' && Object.prototype.hasOwnProperty.call(opcodeMap, mnemonic);
+  return typeof mnemonic === 'string' && _OPCODE_MNEMONIC_SET[mnemonic] === true;
 }
 
 // The mnemonics whose only mode is relative.

@@ -1,0 +1,51 @@
+// tools/blasm.mjs: documents in, PRG files or hex out, error lines and exit codes.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const tool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'blasm.mjs');
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'blasm-test-'));
+test.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+
+function run(program, ...args) {
+  const doc = path.join(dir, `doc${Math.random().toString(36).slice(2)}.json`);
+  fs.writeFileSync(doc, typeof program === 'string' ? program : JSON.stringify({ app: 'c64-brightloom', program }));
+  return spawnSync(process.execPath, [tool, doc, ...args], { encoding: 'utf8' });
+}
+
+const ORG = (addr) => ({ mnemonic: 'ORG', isOrgMacro: true, orgAddress: addr });
+const ins = (mnemonic, addressingMode = 'implied', rawOperand = '', base = 'hex') => ({ mnemonic, addressingMode, rawOperand, base });
+
+test('builds with the BASIC SYS line by default, without it, and plain', () => {
+  const prog = [ORG('0801'), ins('LDA', 'immediate', '01'), ins('RTS')];
+  assert.equal(run(prog).stdout, '01 08 0B 08 0A 00 9E 32 30 36 31 00 00 00 A9 01\n60\n');
+  assert.equal(run(prog, '--no-basic-sys').stdout, '00 C0 A9 01 60\n');
+  assert.equal(run(prog, '--plain').stdout, '01 08 A9 01 60\n');
+  const out = path.join(dir, 'out.prg');
+  const r = run([ORG('C000'), ins('RTS')], '-o', out, '--plain');
+  assert.deepEqual([r.status, r.stdout, [...fs.readFileSync(out)]], [0, '', [0x00, 0xC0, 0x60]]);
+});
+
+test('assembly errors: every line on standard error, exit 1, nothing written', () => {
+  const out = path.join(dir, 'never.prg');
+  const r = run([ORG('C000'), ins('STA', 'immediate', '01'), ins('LDA', 'immediate', '1FF')], '-o', out);
+  assert.equal(r.status, 1);
+  assert.deepEqual(r.stderr.trim().split('\n').map((l) => l.slice(0, 18)), ['[P002] $C000  STA ', '[P003] $C002  LDA ']);
+  assert.equal(fs.existsSync(out), false);
+});
+
+test('bad input names the file and exits 2', () => {
+  const cases = [['{', /not JSON/], [JSON.stringify({ app: 'other', program: [] }), /not a program document/],
+    [JSON.stringify({ app: 'c64-brightloom', program: [1] }), /every entry/]];
+  for (const [text, re] of cases) {
+    const r = run(text);
+    assert.equal(r.status, 2);
+    assert.match(r.stderr, /doc\w+\.json/);
+    assert.match(r.stderr, re);
+  }
+  assert.equal(spawnSync(process.execPath, [tool, '--bogus'], { encoding: 'utf8' }).status, 2);
+});
