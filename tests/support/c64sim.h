@@ -64,7 +64,7 @@ const char* reason_name(StopReason reason);
 enum Flag : uint8_t { C = 0x01, Z = 0x02, I = 0x04, D = 0x08, B = 0x10, U = 0x20, V = 0x40, N = 0x80 };
 
 struct Registers {
-  uint8_t a = 0, x = 0, y = 0, s = 0xFF, p = U | I;
+  uint8_t a = 0, x = 0, y = 0, s = 0xFF, p = U;  // interrupts enabled, as after SYS
   uint16_t pc = 0;
 };
 

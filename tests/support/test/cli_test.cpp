@@ -1,0 +1,100 @@
+// The c64sim command: its report, dumps, keys, fake-disk files, exit status and usage errors.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "sim_fixture.h"
+
+namespace c64sim::testing {
+namespace {
+
+struct Cli : ::testing::Test {
+  TempDir dir;
+  std::string prg(const std::string& source) {
+    std::string path = dir.file("program.prg");
+    write_file(path, assemble(source));
+    return path;
+  }
+  CommandResult sim(std::vector<std::string> args) {
+    args.insert(args.begin(), C64SIM_COMMAND);
+    return run_command(args);
+  }
+};
+
+TEST_F(Cli, ReportsStopCyclesOutputDumpAndScreen) {
+  std::string file = prg(std::string(kBasicStub) +
+                         " lda #'H'\n jsr $ffd2\n lda #'I'\n jsr $ffd2\n lda #13\n jsr $ffd2\n rts\n"
+                         "* = $c000\n !byte 1, 2, 3, $ff\n");
+  CommandResult r = sim({file, "--dump", "$C000:4", "--dump", "0x0400:2", "--screen"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("reason: rts\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("output: \"HI\\n\"\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("dump $C000: 01 02 03 FF\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("dump $0400: 08 09\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nscreen:\nHI\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\ncycles: "), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, KeysStartAndJson) {
+  std::string file = prg("* = $c000\nloop jsr $ffe4\n beq loop\n cmp #13\n beq done\n jsr $ffd2\n jmp loop\n"
+                         "done rts\n");
+  CommandResult r = sim({file, "--start", "49152", "--keys", "hi\\x21\\n", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["reason"], "rts");
+  EXPECT_EQ(j["output"], "HI!");
+  EXPECT_EQ(j["outputBytes"], nlohmann::json::array({0x48, 0x49, 0x21}));
+  EXPECT_GT(j["cycles"].get<uint64_t>(), 0u);
+}
+
+TEST_F(Cli, DiskFilesGoInAndComeOut) {
+  std::string data = dir.file("host.bin");
+  write_file(data, {0x00, 0xC1, 0xAA, 0xBB});
+  std::string file = prg("* = $c000\n lda #4\n ldx #<n\n ldy #>n\n jsr $ffbd\n lda #1\n ldx #8\n ldy #1\n"
+                         " jsr $ffba\n lda #0\n jsr $ffd5\n rts\nn !text \"DATA\"\n");
+  CommandResult r = sim({file, "--disk", "data=" + data, "--dump", "$C100:2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("dump $C100: AA BB\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("file \"DATA\": 4 bytes\n"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, FailingStopsExitNonZeroWithAMessage) {
+  struct Case {
+    std::string source;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : {Case{"* = $c000\n nop\n !byte $02\n", {}, "unknown opcode $02 at $C001"},
+                        Case{"* = $c000\nl inc $d020\n jmp l\n", {"--max-cycles", "5000"}, "cycle limit reached"},
+                        Case{"* = $c000\n jsr $ffcf\n rts\n", {}, "CHRIN waits for more keys"}}) {
+    std::vector<std::string> args = {prg(c.source)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CommandResult r = sim(args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("reason: "), std::string::npos) << "the report is printed too";
+  }
+}
+
+TEST_F(Cli, UsageErrorsNameTheProblem) {
+  std::string file = prg("* = $c000\n rts\n");
+  std::string tiny = dir.file("tiny.prg");
+  write_file(tiny, {0x01});
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : {Case{{}, "no program file"}, Case{{file, "--frobnicate"}, "unknown option --frobnicate"},
+                        Case{{file, "--start", "zz"}, "--start: \"zz\""}, Case{{file, "--start", "$10000"}, "--start"},
+                        Case{{file, "--dump", "$C000"}, "not ADDR:LEN"}, Case{{file, "--keys", "\\q"}, "unknown escape"},
+                        Case{{dir.file("none.prg")}, "none.prg: cannot be read"},
+                        Case{{tiny}, "shorter than its 2-byte load address"}, Case{{file, "--max-cycles"}, "needs a value"}}) {
+    CommandResult r = sim(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace c64sim::testing
