@@ -48,7 +48,7 @@ std::vector<Item> walk(const CodegenMetadata& m) {
             }
         }
         if (seg) {
-            uint32_t end = std::min(seg->end, n);
+            uint32_t end = std::min<uint32_t>(seg->end, n);
             items.push_back({seg->start == c ? Item::Kind::Segment : Item::Kind::SegmentTail, c, end,
                              seg, std::nullopt});
             c = end;

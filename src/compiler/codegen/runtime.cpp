@@ -1,0 +1,114 @@
+// The routine and table stage: after the program and its subs, every runtime routine and
+// table that has call sites is appended once and its call sites are patched.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "compiler/codegen/runtime_routines.h"
+
+namespace quendel {
+
+const std::vector<RuntimeRoutine>& drawing_routines() {
+    using G = CodeGen;
+    static const std::vector<RuntimeRoutine> routines = {
+        {"qd_helper_plot", {&G::plot_calls, &G::line_calls, &G::circle_calls, &G::paint_calls, &G::rect_calls}, "",
+         &G::plot_calls, "", nullptr},
+        {"qd_helper_line", {&G::line_calls}, "qd_helper_plot", &G::line_calls, "qd_helper_plot", nullptr},
+        {"qd_helper_circle", {&G::circle_calls}, "qd_helper_plot", &G::circle_calls, "qd_helper_plot", nullptr},
+        {"qd_helper_plot_erase", {&G::plot_erase_calls, &G::rect_erase_calls, &G::line_erase_calls}, "",
+         &G::plot_erase_calls, "", nullptr},
+        {"qd_helper_plot_xor", {&G::plot_xor_calls, &G::rect_xor_calls, &G::line_xor_calls}, "", &G::plot_xor_calls,
+         "", nullptr},
+        {"qd_helper_line_erase", {&G::line_erase_calls}, "", &G::line_erase_calls, "qd_helper_plot_erase", nullptr},
+        {"qd_helper_line_xor", {&G::line_xor_calls}, "", &G::line_xor_calls, "qd_helper_plot_xor", nullptr},
+        {"qd_helper_plot4", {&G::plot4_calls, &G::circle4_calls}, "", &G::plot4_calls, "", nullptr},
+        {"qd_helper_circle4", {&G::circle4_calls}, "qd_helper_plot4", &G::circle4_calls, "qd_helper_plot4", nullptr},
+        {"qd_helper_plot4_erase", {&G::plot4_erase_calls}, "", &G::plot4_erase_calls, "", nullptr},
+        {"qd_helper_paint", {&G::paint_calls}, "", &G::paint_calls, "qd_helper_plot", nullptr},
+        {"qd_helper_rect", {&G::rect_calls}, "", &G::rect_calls, "qd_helper_plot", nullptr},
+        {"qd_helper_rect_erase", {&G::rect_erase_calls}, "", &G::rect_erase_calls, "qd_helper_plot_erase", nullptr},
+        {"qd_helper_rect_xor", {&G::rect_xor_calls}, "", &G::rect_xor_calls, "qd_helper_plot_xor", nullptr},
+    };
+    return routines;
+}
+
+const std::vector<RuntimeRoutine>& service_routines() {
+    using G = CodeGen;
+    static const std::vector<RuntimeRoutine> routines = {
+        {"qd_helper_print_hex", {&G::print_hex_calls}, "", &G::print_hex_calls, "", nullptr},
+        {"qd_helper_print_bin", {&G::print_bin_calls}, "", &G::print_bin_calls, "", nullptr},
+        {"qd_helper_mplot", {&G::mplot_calls}, "", &G::mplot_calls, "", nullptr},
+        {"qd_helper_str_string", {&G::strn_calls}, "", &G::strn_calls, "", nullptr},
+        {"qd_helper_mouse_read", {&G::mouse_read_calls}, "", &G::mouse_read_calls, "", nullptr},
+    };
+    return routines;
+}
+
+uint8_t sine_table_entry(uint8_t i) {
+    const double value = 128.0 + std::round(127.0 * std::sin(2.0 * M_PI * i / 256.0));
+    return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+}
+
+void CodeGen::patch_call_sites(const std::vector<uint32_t>& list, uint16_t address) {
+    for (uint32_t pos : list) patch_u16(pos, address);
+}
+
+void CodeGen::emit_runtime_routines() {
+    std::map<std::string_view, uint16_t> emitted;
+    auto run = [&](const std::vector<RuntimeRoutine>& routines) {
+        for (const RuntimeRoutine& r : routines) {
+            bool wanted = false;
+            for (CallList list : r.wanted_by) wanted |= !(this->*list).empty();
+            if (!wanted || (!r.requires_routine.empty() && !emitted.count(r.requires_routine))) continue;
+            if (!r.emit) {
+                diagnostics.push_back("internal error: the runtime routine " + std::string(r.label) +
+                                      " is not available in this compiler");
+                continue;
+            }
+            std::optional<uint16_t> callee;
+            if (!r.callee.empty() && emitted.count(r.callee)) callee = emitted[r.callee];
+            const uint16_t address = current_addr();
+            add_helper_label(std::string(r.label));
+            r.emit(*this, callee);
+            emitted[r.label] = address;
+            patch_call_sites(this->*r.calls, address);
+        }
+    };
+    run(drawing_routines());
+    emit_data_table();
+    emit_sine_table();
+    run(service_routines());
+    if (!music_irq_refs.empty()) {
+        diagnostics.push_back("internal error: the runtime routine qd_helper_music_irq is not available in this compiler");
+    }
+    if (!koala_show_calls.empty()) {
+        if (!koala) {
+            fatal_error = "koala show requires koala load";
+        } else {
+            diagnostics.push_back(
+                "internal error: the runtime routine qd_helper_koala_show is not available in this compiler");
+        }
+    }
+}
+
+void CodeGen::emit_data_table() {
+    if (data_bytes.empty()) return;
+    const uint16_t address = current_addr();
+    if (data_ptr_lo_pos) code[*data_ptr_lo_pos] = static_cast<uint8_t>(address & 0xFF);
+    if (data_ptr_hi_pos) code[*data_ptr_hi_pos] = static_cast<uint8_t>(address >> 8);
+    const uint32_t start = code_pos();
+    code.insert(code.end(), data_bytes.begin(), data_bytes.end());
+    add_segment(start, "qd_data");
+}
+
+void CodeGen::emit_sine_table() {
+    if (sin_table_refs.empty()) return;
+    sin_table_addr = current_addr();
+    const uint32_t start = code_pos();
+    for (int i = 0; i < 256; ++i) emit_byte(sine_table_entry(static_cast<uint8_t>(i)));
+    add_segment(start, "qd_sin_table");
+    patch_call_sites(sin_table_refs, *sin_table_addr);
+}
+
+}  // namespace quendel
