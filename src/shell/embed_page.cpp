@@ -11,26 +11,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "shell/mime_types.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::map<std::string, std::string> kMimeTypes = {
-    {".html", "text/html"},        {".js", "text/javascript"},   {".mjs", "text/javascript"},
-    {".css", "text/css"},          {".json", "application/json"}, {".wasm", "application/wasm"},
-    {".png", "image/png"},         {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
-    {".gif", "image/gif"},         {".svg", "image/svg+xml"},     {".ico", "image/x-icon"},
-    {".webp", "image/webp"},       {".woff", "font/woff"},        {".woff2", "font/woff2"},
-    {".ttf", "font/ttf"},          {".otf", "font/otf"},          {".txt", "text/plain"},
-    {".md", "text/markdown"},      {".pdf", "application/pdf"},   {".mp3", "audio/mpeg"},
-    {".wav", "audio/wav"},         {".ogg", "audio/ogg"},         {".sid", "application/octet-stream"},
-    {".prg", "application/octet-stream"}, {".bin", "application/octet-stream"},
-};
 
 // The policy's directives in order; the script hashes join script-src.
 const char* const kPolicyBeforeHashes = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
@@ -102,6 +91,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path page = argv[1];
+  if (!fs::is_directory(page)) {
+    std::cerr << "embed_page: " << page << " is not a folder\n";
+    return 1;
+  }
   std::vector<fs::path> files;
   for (const auto& e : fs::recursive_directory_iterator(page)) {
     const std::string name = e.path().filename().string();
@@ -130,9 +123,8 @@ int main(int argc, char** argv) {
     cpp << "const unsigned char d" << i << "[] = {";
     for (uLongf k = 0; k < packed_size; ++k) cpp << (k % 24 == 0 ? "\n" : "") << int(packed[k]) << ",";
     cpp << "};\n";
-    const auto mime = kMimeTypes.find(ext);
     table << "    {" << c_string(files[i].generic_string()) << ", "
-          << c_string(mime == kMimeTypes.end() ? "application/octet-stream" : mime->second) << ", d" << i
+          << c_string(bl::shell::mime_type_for(files[i].filename().string())) << ", d" << i
           << ", sizeof d" << i << ", " << data.size() << "},\n";
   }
   policy += kPolicyAfterHashes;

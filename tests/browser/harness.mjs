@@ -1,0 +1,128 @@
+// Whole-page test harness: the page in headless Chromium, its bridge calls carried to the host's
+// dispatcher by the test server (build/tests/host/bl-test-server) over 127.0.0.1.
+//
+// Use in a test (tests/browser/NAME.test.mjs):
+//
+//   import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+//   const server = await startTestServer({ dialogScript: ['/picked/folder'] });
+//   const browser = await launchBrowser();
+//   const page = await openPage(browser, server);           // index.html, electronAPI ready
+//   await page.evaluate(() => electronAPI.getAppVersion());  // '2.3.7'
+//   await server.window();     // { titles: [...], exits: [...] } asked for through the bridge
+//   await server.dialogs();    // the dialog requests so far; server.addDialogAnswers([...])
+//   await browser.close(); await server.close();
+//
+// Each server has its own settings folder (server.configFolder, XDG_CONFIG_HOME below
+// server.home); `configFiles` ({ 'config.json': text }) are written there first. The page gets
+// the transport as window.__brightloomShell (an init script), exactly where the program's
+// window injects its own, so bridge.js and every page script run unchanged. Every call needs the
+// server's random token. The page is served from page/ with the build's content security policy.
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { buildDir, repoRoot } from './window-driver.mjs';
+
+export const serverPath = path.join(buildDir, 'tests', 'host', 'bl-test-server');
+export const cspPath = path.join(buildDir, 'src', 'shell', 'page-csp.txt');
+
+const CHROMIUM_FLAGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+
+export async function startTestServer({ dialogScript = [], configFiles = {}, pageDir = path.join(repoRoot, 'page') } = {}) {
+  const home = mkdtempSync(path.join(tmpdir(), 'bl-page-'));
+  const configFolder = path.join(home, 'config', 'hu.mellowhart.c64brightloom');
+  mkdirSync(configFolder, { recursive: true });
+  for (const [name, text] of Object.entries(configFiles)) writeFileSync(path.join(configFolder, name), text);
+  const token = randomBytes(24).toString('hex');
+  const child = spawn(serverPath, [pageDir, cspPath], {
+    env: {
+      ...process.env,
+      XDG_CONFIG_HOME: path.join(home, 'config'),
+      XDG_DATA_HOME: path.join(home, 'data'),
+      BL_TEST_TOKEN: token,
+      BL_DIALOG_SCRIPT: JSON.stringify(dialogScript),
+    },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const port = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /listening (\d+)/.exec(out);
+      if (m) resolve(Number(m[1]));
+    });
+    child.on('exit', (code) => reject(new Error(`bl-test-server exited with ${code}`)));
+  });
+  const url = `http://127.0.0.1:${port}/`;
+  const get = async (what) => (await fetch(url + what, { headers: { 'X-Bridge-Token': token } })).json();
+  return {
+    url,
+    token,
+    home,
+    configFolder,
+    window: () => get('__window'),
+    dialogs: () => get('__dialogs'),
+    addDialogAnswers: async (answers) => {
+      await fetch(url + '__dialogs', { method: 'POST', headers: { 'X-Bridge-Token': token }, body: JSON.stringify(answers) });
+    },
+    readConfig: (name = 'config.json') => readFileSync(path.join(configFolder, name), 'utf8'),
+    close: async () => {
+      child.kill();
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+// Chromium with a fresh profile; close() also removes the profile.
+export async function launchBrowser() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'bl-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+  });
+  const close = context.close.bind(context);
+  context.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return context;
+}
+
+// Installs the HTTP transport of the bridge in every page of `context`.
+async function installTransport(context, server) {
+  if (context.__blTransport === server.token) return;
+  context.__blTransport = server.token;
+  await context.addInitScript(({ token }) => {
+    Object.defineProperty(window, '__brightloomShell', {
+      value: Object.freeze({
+        invoke: (cmd, args) =>
+          fetch('/bridge', {
+            method: 'POST',
+            headers: { 'Content-Type': 'application/json', 'X-Bridge-Token': token },
+            body: JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args }),
+          }).then((r) => r.text()),
+      }),
+      writable: false,
+      configurable: false,
+    });
+  }, { token: server.token });
+}
+
+// Opens `pagePath` of the server in a new tab of `context` and waits for it to load. Page errors,
+// console errors and failed requests are collected in page.blErrors.
+export async function openPage(context, server, pagePath = 'index.html') {
+  await installTransport(context, server);
+  const page = await context.newPage();
+  page.blErrors = [];
+  page.on('pageerror', (e) => page.blErrors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error') page.blErrors.push(m.text()); });
+  page.on('response', (r) => { if (r.status() >= 400) page.blErrors.push(`${r.status()} ${r.url()}`); });
+  await page.goto(server.url + pagePath, { waitUntil: 'load' });
+  return page;
+}

@@ -1,0 +1,55 @@
+// The bridge script: positional arguments to keys, the bridge's defaults, the reply envelope,
+// and no electronAPI without the host.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+
+// A page whose shell records each call and answers with `reply(cmd, args)`.
+function pageWithShell(reply = () => '{"ok":true,"value":null}') {
+  const calls = [];
+  const shell = { invoke: (cmd, args) => { calls.push([cmd, toHost(args)]); return Promise.resolve(reply(cmd, args)); } };
+  const page = loadPage({ only: (p) => p === 'bridge.js', globals: { __brightloomShell: shell } });
+  return { api: page.electronAPI, calls };
+}
+
+test('methods send their positional arguments under the command keys, with the defaults', async () => {
+  const { api, calls } = pageWithShell();
+  const cases = [
+    [() => api.getAppVersion(), ['get_app_version', {}]],
+    [() => api.setWindowTitle(), ['set_title', {}]],
+    [() => api.setWindowTitle(''), ['set_title', { title: '' }]],
+    [() => api.openProjFile(), ['open_proj_file', { initialDir: '' }]],
+    [() => api.chooseQdFile('/q'), ['choose_qd_file', { initialDir: '/q' }]],
+    [() => api.saveProjFile('/p.proj', '{}'), ['save_proj_file', { path: '/p.proj', content: '{}', initialDir: '' }]],
+    [() => api.compileQuendel('print 1'), ['compile_quendel', { source: 'print 1', explicit: false }]],
+    [() => api.compileQuendel('x', '/a.qd', 1), ['compile_quendel', { source: 'x', sourcePath: '/a.qd', explicit: true }]],
+    [() => api.reloadIncBinFile('/a.bin'), ['reload_incbin_file', { filePath: '/a.bin' }]],
+    [() => api.runOnUltimate('c64', undefined, [1, 2]), ['run_on_ultimate', { host: 'c64', prgBytes: [1, 2] }]],
+    [() => api.saveUiSettingsGlobal({ zoom: 1 }), ['save_ui_settings', { settings: { zoom: 1 } }]],
+  ];
+  for (const [call, expected] of cases) {
+    await call();
+    assert.deepEqual(calls.pop(), expected);
+  }
+  assert.equal(Object.keys(api).length, 56);
+  assert.ok(Object.isFrozen(api));
+});
+
+test('answers resolve and failures reject with the error text', async () => {
+  const { api } = pageWithShell((cmd) =>
+    cmd === 'get_app_version' ? '{"ok":true,"value":"2.3.7"}' : '{"ok":false,"error":"Command x not found"}'
+  );
+  assert.equal(await api.getAppVersion(), '2.3.7');
+  await assert.rejects(api.quitApp(), (e) => e === 'Command x not found');
+
+  const broken = loadPage({
+    only: (p) => p === 'bridge.js',
+    globals: { __brightloomShell: { invoke: () => Promise.reject(new Error('channel closed')) } },
+  });
+  await assert.rejects(broken.electronAPI.getAppVersion(), (e) => e === 'channel closed');
+});
+
+test('without the host there is no electronAPI', () => {
+  const page = loadPage({ only: (p) => p === 'bridge.js' });
+  assert.equal(page.electronAPI, undefined);
+});
