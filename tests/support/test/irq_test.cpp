@@ -34,6 +34,7 @@ TEST(Irq, MaskedInterruptWaitsForCli) {
   auto m = machine_for("* = $c000\n lda #<irq\n sta $0314\n lda #>irq\n sta $0315\n sei\n"
                        "wait lda $c101\n beq wait\n cli\n nop\n sei\npark jmp park\n"
                        "irq inc $c100\n jmp $ea81\n");
+  EXPECT_EQ(m->run(2000).reason, StopReason::CycleLimit);  // set up and waiting with SEI
   m->raise_irq();
   EXPECT_EQ(m->run(2000).reason, StopReason::CycleLimit);
   EXPECT_EQ(m->peek(0xC100), 0);  // still masked

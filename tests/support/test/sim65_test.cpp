@@ -36,8 +36,8 @@ TEST(Sim65, ArithmeticTablesMatch) {
   // The sim65 file: "sim65", version, CPU, stack pointer location, load address, reset address.
   std::vector<uint8_t> image = read_file(dir.file("table.bin"));
   ASSERT_GT(image.size(), 12u);
-  std::vector<uint8_t> prg(image.begin() + 8, image.end());
-  prg.erase(prg.begin() + 2, prg.begin() + 4);  // keep the load address, drop the reset address
+  std::vector<uint8_t> prg = {image[8], image[9]};  // the load address, then the code
+  for (size_t i = 12; i < image.size(); ++i) prg.push_back(image[i]);
   Machine m;
   m.load_prg(prg);
   uint16_t entry = label_address(dir.file("labels.txt"), "_arith_table");
