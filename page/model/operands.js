@@ -415,12 +415,137 @@ function getBlockCheckError(block) {
   if (block.isDefineMacro) return validateDefineMacro(block.rawOperand);
   if (block.isIfMacro) return validateIfMacro(block.rawOperand);
   if (block.isVarMacro) return validateVarMacro(block);
-  if (typeof _macroKindCheck === 'function') {
-    var extra = _macroKindCheck(block);
-    if (typeof extra === 'string') return extra;
-  }
+  if (block.isMacroInvoke) return _invokeCheck(block);
+  for (var flag in MACRO_FIELD_CHECKS) if (block[flag] === true) return MACRO_FIELD_CHECKS[flag](block);
   return block.validationError || '';
 }
+
+function _invokeCheck(block) {
+  var name = String(block.invokeMacroName || '');
+  if (!name) return t('noMacrosDefinedYet');
+  var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
+  return Object.prototype.hasOwnProperty.call(table, name) ? '' : tf('macroNotFound', { name: name });
+}
+
+// ---- field readers of the macro checks ---------------------------------------------------
+
+function _field(value, fallback) {
+  var s = value === undefined || value === null ? '' : String(value).trim();
+  return s === '' ? fallback : s;
+}
+
+/** The leading run of hex digits as a number, or null. */
+function _leadingHex(text) {
+  var m = /^[0-9A-Fa-f]+/.exec(text);
+  return m ? parseInt(m[0], 16) : null;
+}
+
+/** The leading run of decimal digits as a number, or null. */
+function _leadingDec(text) {
+  var m = /^[0-9]+/.exec(text);
+  return m ? parseInt(m[0], 10) : null;
+}
+
+/** Runs checks in order; each is [value, low, high, message key]. The first failing one decides. */
+function _rangeChecks(list) {
+  for (var i = 0; i < list.length; i++) if (!_inRange(list[i][0], list[i][1], list[i][2])) return t(list[i][3]);
+  return '';
+}
+
+function _spriteNumber(text) { return resolveProgramValueWithConst(_field(text, '0'), 'dec'); }
+
+function _colorCheck(block) {
+  var v = _field(block.colorValue !== undefined ? block.colorValue : block.rawOperand, '');
+  if (!v) return t('colorMustBe015');
+  if (isIdentifier(v) && !/^[0-9A-Fa-f]+$/.test(v)) return '';
+  return _inRange(parseMacroNumber(v, null, 'hex'), 0, 15) ? '' : t('colorMustBe015');
+}
+
+// The checks of the macro kinds with fields, by kind flag.
+var MACRO_FIELD_CHECKS = {
+  isSetBorderMacro: _colorCheck,
+  isSetBgMacro: _colorCheck,
+  isPrintCharMacro: function (b) {
+    var s = _field(b.rawOperand, '').replace(/^#/, '').trim();
+    return s && (isIdentifier(s) || /^(%[01]+|\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|[0-9]+)$/.test(s)) ? '' : t('invalidOperand');
+  },
+  isSpriteInitMacro: function (b) {
+    return _rangeChecks([[_spriteNumber(b.spriteNum), 0, 7, 'spriteNumberMustBe07'],
+      [_leadingDec(_field(b.spriteColor, '')), 0, 15, 'colorMustBe015'],
+      [_leadingHex(_field(b.spriteDataPage, '')), 0, 255, 'dataPageMustBeAHexByte00FfEG21For0840']]);
+  },
+  isSpritePosMacro: function (b) {
+    return _rangeChecks([[_spriteNumber(b.spriteNum), 0, 7, 'spriteNumberMustBe07'],
+      [_leadingDec(_field(b.spriteX, '')), 0, 319, 'xMustBe0319'], [_leadingDec(_field(b.spriteY, '')), 0, 255, 'yMustBe0255']]);
+  },
+  isJoystickMacro: function (b) {
+    return _rangeChecks([[_leadingDec(_field(b.joyPort, '')), 1, 2, 'portMustBe1Or2'],
+      [_spriteNumber(b.joySpriteNum), 0, 7, 'spriteNumberMustBe07']]);
+  },
+  isMouseMacro: function (b) {
+    return _rangeChecks([[_leadingDec(_field(b.mousePort, '')), 1, 2, 'portMustBe1Or2'],
+      [_spriteNumber(b.mouseSpriteNum), 0, 7, 'spriteNumberMustBe07'],
+      [_leadingHex(_field(b.mousePotXZP, 'FD')), 0, 255, 'zpXMustBeAHexByte00Ff'],
+      [_leadingHex(_field(b.mousePotYZP, 'FE')), 0, 255, 'zpYMustBeAHexByte00Ff']]);
+  },
+  isSpriteColMacro: function (b) { return _rangeChecks([[_spriteNumber(b.spriteNum), 0, 7, 'spriteNumberMustBe07']]); },
+  isWaitRasterMacro: function (b) { return _rangeChecks([[_leadingHex(_field(b.rasterLine, '')), 0, 255, 'rasterLineMustBeAHexByte00Ff']]); },
+  isIrqSetupMacro: function (b) {
+    var s = _field(b.irqRaster, '').replace(/^\$/, '');
+    if (isIdentifier(s) && !/^[0-9A-Fa-f]+$/.test(s)) return '';
+    return /^[0-9A-Fa-f]+$/.test(s) && parseInt(s, 16) <= 255 ? '' : t('rasterLineMustBeAHexByte00Ff');
+  },
+  isMapCopyMacro: function (b) {
+    return _rangeChecks([[_leadingHex(_field(b.mapCopySrc, 'C000')), 0, 0xFFFF, 'invalidSourceAddress'],
+      [_leadingHex(_field(b.mapCopyDst, '0400')), 0, 0xFFFF, 'invalidDestinationAddress'],
+      [_leadingDec(_field(b.mapCopySize, '1000')), 1, 65000, 'sizeMustBe165000']]);
+  },
+  isMapCopy16Macro: function (b) {
+    var src = _leadingHex(_field(b.map16Src, '3000'));
+    var colorSrc = _field(b.map16ColorSrc, '') ? _leadingHex(_field(b.map16ColorSrc, '')) : (src === null ? null : src + 0x100);
+    return _rangeChecks([[src, 0, 0xFFFF, 'invalidSourceAddress'],
+      [_leadingHex(_field(b.map16ScreenDst, '0400')), 0, 0xFFFF, 'invalidDestinationAddress'],
+      [colorSrc, 0, 0xFFFF, 'invalidSourceAddress'],
+      [_leadingHex(_field(b.map16ColorDst, 'D800')), 0, 0xFFFF, 'invalidDestinationAddress'],
+      [_leadingDec(_field(b.map16Col, '12')), 0, 24, 'mapCopy16PositionRange'],
+      [_leadingDec(_field(b.map16Row, '4')), 0, 9, 'mapCopy16PositionRange']]);
+  },
+  isSpriteAnimMacro: function (b) {
+    return _rangeChecks([[_leadingDec(_field(b.animSpriteNum, '0')), 0, 7, 'spriteNumberMustBe07'],
+      [_leadingDec(_field(b.animFrameCount, '4')), 1, 255, 'frameCountMustBe1255'],
+      [_leadingHex(_field(b.animFrameZP, 'FB')), 0, 255, 'zpMustBe00Ff'],
+      [_leadingHex(_field(b.animFrameListAddr, 'C100')), 0, 0xFFFF, 'invalidFrameListAddress']]);
+  },
+  isScoreBcdMacro: function (b) {
+    return _rangeChecks([[_leadingHex(_field(b.scoreBcdAddr, 'C200')), 0, 0xFFFF, 'invalidBcdAddress'],
+      [_leadingHex(_field(b.scoreScreenAddr, '0400')), 0, 0xFFFF, 'invalidScreenAddress'],
+      [_leadingDec(_field(b.scoreAddPoints, '100')), 0, Infinity, 'addValueMustBe0']]);
+  },
+  isTurboSetMacro: function (b) { return _rangeChecks([[_leadingDec(_field(b.turboSpeed, '7')), 0, 15, 'turboSpeedMustBe015']]); },
+  isLoadFileMacro: function (b) {
+    var device = _rangeChecks([[_leadingDec(_field(b.loadFileDevice, '8')), 8, 30, 'loadfileErrBadDevice']]);
+    if (device) return device;
+    var addr = _field(b.loadFileAddress, '');
+    return addr && parseAddressValue(addr) === null ? t('loadfileErrBadAddr') : '';
+  },
+  isReuTransferMacro: function (b) {
+    var hex = function (v, d) { return _leadingHex(_field(v, d).replace(/^\$/, '')); };
+    return _rangeChecks([[hex(b.reuC64Addr, 'C000'), 0, 0xFFFF, 'c64AddressMustBe0000Ffff'],
+      [hex(b.reuExpAddr, '0000'), 0, 0xFFFF, 'reuAddressMustBe0000Ffff'],
+      [_leadingDec(_field(b.reuBank, '0')), 0, 7, 'reuBankMustBe07'],
+      [hex(b.reuLength, '0100'), 1, 0xFFFF, 'lengthMustBe0001Ffff']]);
+  },
+  isMemCpyMacro: function (b) {
+    return _rangeChecks([[parseMacroAddress(_field(b.memcpySrc, 'C000')), 0, 0xFFFF, 'invalidSourceAddress'],
+      [parseMacroAddress(_field(b.memcpyDst, '0400')), 0, 0xFFFF, 'invalidDestinationAddress'],
+      [parseMacroCountOrSize(_field(b.memcpySize, '0')), 1, 0xFFFF, 'lengthMustBe0001Ffff']]);
+  },
+  isMemSetMacro: function (b) {
+    return _rangeChecks([[parseMacroAddress(_field(b.memsetDst, '0400')), 0, 0xFFFF, 'c64AddressMustBe0000Ffff'],
+      [parseMacroCountOrSize(_field(b.memsetValue, '0')), 0, 255, 'valueMustBe0255'],
+      [parseMacroCountOrSize(_field(b.memsetSize, '0')), 1, 0xFFFF, 'lengthMustBe0001Ffff']]);
+  },
+};
 
 // ---- palette previews --------------------------------------------------------------------
 

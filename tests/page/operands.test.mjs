@@ -119,3 +119,31 @@ test('screen codes and PETSCII', () => {
   assert.equal(page.parsePetsciiCharValue('#%1000001'), 65);
   assert.equal(page.formatByteMacroPreview('').preview, '$A9, $00, $8D, $20, $D0');
 });
+
+test('checks of the macro kinds with fields', () => {
+  setProgram(page, []);
+  const cases = [
+    ['SET_BORDER', { colorValue: '0F' }, ''], ['SET_BORDER', { colorValue: '10' }, 'colorMustBe015'],
+    ['SET_BG', { colorValue: 'bg_col' }, ''], ['SET_BG', { colorValue: '' }, 'colorMustBe015'],
+    ['PRINT_CHAR', { rawOperand: '#$41' }, ''], ['PRINT_CHAR', { rawOperand: 'a b' }, 'invalidOperand'],
+    ['SPRITE_INIT', { spriteNum: '8' }, 'spriteNumberMustBe07'], ['SPRITE_INIT', { spriteDataPage: '100' }, 'dataPageMustBeAHexByte00FfEG21For0840'],
+    ['SPRITE_POS', { spriteX: '320' }, 'xMustBe0319'], ['JOYSTICK', { joyPort: '3' }, 'portMustBe1Or2'],
+    ['MOUSE', { mousePotYZP: '100' }, 'zpYMustBeAHexByte00Ff'], ['WAIT_RASTER', { rasterLine: 'FF' }, ''],
+    ['IRQ_SETUP', { irqRaster: '$1FF' }, 'rasterLineMustBeAHexByte00Ff'], ['IRQ_SETUP', { irqRaster: 'line' }, ''],
+    ['MAP_COPY', { mapCopySize: 65001 }, 'sizeMustBe165000'], ['MAP_COPY16X16', { map16Row: 10 }, 'mapCopy16PositionRange'],
+    ['MAP_COPY16X16', { map16Src: 'FF80' }, 'invalidSourceAddress'], ['SPRITE_ANIM', { animFrameCount: 0 }, 'frameCountMustBe1255'],
+    ['SCORE_BCD', { scoreAddPoints: '-5' }, 'addValueMustBe0'], ['TURBO_SET', { turboSpeed: '16' }, 'turboSpeedMustBe015'],
+    ['LOADFILE', { loadFileDevice: '7' }, 'loadfileErrBadDevice'], ['LOADFILE', { loadFileAddress: 'zz!' }, 'loadfileErrBadAddr'],
+    ['REU_FETCH', { reuLength: '$0000' }, 'lengthMustBe0001Ffff'], ['REU_SWAP', { reuBank: '8' }, 'reuBankMustBe07'],
+    ['MEMCPY', { memcpySize: '0' }, 'lengthMustBe0001Ffff'], ['MEMSET', { memsetValue: '$100' }, 'valueMustBe0255'],
+    ['VAR', { varSize: '256' }, null],
+  ];
+  for (const [mn, fields, key] of cases) {
+    const expected = key === null ? 'VAR: a meret 1 es 255 kozott lehet.' : key ? en[key] : '';
+    assert.equal(page.getBlockCheckError(B.make(mn, fields)), expected, `${mn} ${JSON.stringify(fields)}`);
+  }
+  for (const item of page.getAllPaletteItems()) {
+    if (page.opcodeMap[item.mnemonic] || ['INCBIN', 'SID', 'INCLUDE', 'INVOKE'].includes(item.mnemonic)) continue;
+    assert.equal(B.make(item.mnemonic).validationError, '', `${item.mnemonic} is valid as created`);
+  }
+});
