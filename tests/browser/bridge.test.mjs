@@ -67,3 +67,13 @@ test('the security policy refuses strings as script and admits WebAssembly', asy
   // The head's own inline script did run: it set the theme.
   assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'light');
 });
+
+test('frames from other origins are refused', async () => {
+  const directive = await page.evaluate(() => new Promise((resolve) => {
+    document.addEventListener('securitypolicyviolation', (e) => resolve(e.effectiveDirective), { once: true });
+    const frame = document.createElement('iframe');
+    frame.src = 'http://example.invalid/';
+    document.body.appendChild(frame);
+  }));
+  assert.equal(directive, 'frame-src');
+});

@@ -4,7 +4,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, existsSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { makeHome, startProgram, xwin, WINDOW_TITLE } from './window-driver.mjs';
+import { spawnSync } from 'node:child_process';
+import { makeHome, startProgram, xwin, programPath, WINDOW_TITLE } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 
@@ -95,4 +96,36 @@ test('local storage persists in the data folder', { skip: !hasDisplay && 'no X d
   } finally {
     home.cleanup();
   }
+});
+
+test('a native dialog waits in its own task: other calls answer meanwhile, dismissing it cancels', { skip: !hasDisplay && 'no X display' }, async () => {
+  const home = makeHome();
+  const program = await started(home);
+  try {
+    await program.evaluate('window.__chosen = electronAPI.chooseWorkingFolder(); return 1');
+    let found = false;
+    for (let i = 0; i < 100 && !found; i++) {
+      try { xwin('size', 'Choose BL working folder'); found = true; } catch { await new Promise((r) => setTimeout(r, 100)); }
+    }
+    assert.ok(found, 'the folder dialog opened');
+    assert.equal(await program.evaluate('return await electronAPI.getAppVersion()'), '2.3.7');
+    assert.deepEqual(await program.evaluate('return await electronAPI.getWorkingFolder()'), { workingFolder: '', qdWorkingFolder: '' });
+    xwin('close', 'Choose BL working folder');
+    assert.deepEqual(await program.evaluate('return await window.__chosen'), { canceled: true });
+    assert.equal(existsSync(path.join(home.configFolder, 'config.json')), false);
+    program.send('electronAPI.quitApp()');
+    assert.equal((await program.waitForExit()).code, 0);
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('without a display the program ends with 101 and says why', () => {
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const r = spawnSync(programPath, [], { env, encoding: 'utf8', timeout: 20000 });
+  assert.equal(r.status, 101);
+  assert.match(r.stderr, /^error while running the application: .+\n$/);
 });

@@ -126,6 +126,9 @@ TEST(DispatcherTasks, ACallHeldInADialogBlocksNoOtherCall) {
   dispatch(app, {"get_app_version", json::object(), [&](Reply r) { version = r; }});
   EXPECT_EQ(version.text, "\"2.3.7\"");
 
+  // A settings change saved while the dialog is open survives the chooser's write.
+  dispatch(app, {"save_ui_settings", {{"settings", {{"zoom", 2}}}}, [](Reply) {}});
+
   auto first_reply = first.get_future();
   EXPECT_EQ(first_reply.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
   {
@@ -135,6 +138,8 @@ TEST(DispatcherTasks, ACallHeldInADialogBlocksNoOtherCall) {
   dialogs.cv.notify_all();
   ASSERT_EQ(first_reply.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(first_reply.get().text, R"({"canceled":false,"workingFolder":"/held"})");
+  EXPECT_EQ(json::parse(read_bytes(dir.path() / "config.json")),
+            json({{"uiSettings", {{"zoom", 2}}}, {"workingFolder", "/held"}, {"qdWorkingFolder", "/quick"}}));
 }
 
 TEST(CommandTable, EveryRowIsWellFormed) {
