@@ -15,7 +15,7 @@
 // The machine: 64 KiB RAM with the $01 banking of I/O and KERNAL; KERNAL entry points answered by
 // traps (CHROUT, GETIN, CHRIN, PLOT, SCNKEY, clear screen/home, SETLFS, SETNAM, OPEN, CLOSE, CHKIN,
 // CHKOUT, CLRCHN, CLALL, LOAD, SAVE, READST, STOP, RDTIM, SETTIM, MEMTOP, MEMBOT, SCREEN, the IRQ
-// entry $FF48 with its exits $EA31/$EA7E/$EA81); a fake disk of named files on devices 8-11; VIC raster
+// entry $FF48 with its exits $EA31/$EA7E/$EA81, the NMI entry $FE43 with its default handler $FE47); a fake disk of named files on devices 8-11; VIC raster
 // ($D011/$D012 advance with the cycles, raster IRQ through $D019/$D01A); CIA 1 timer A with its
 // interrupt ($DC04-$DC0E), the keyboard matrix and joysticks ($DC00/$DC01); mouse pots ($D419/$D41A).
 // Any other I/O register is plain storage. Executing the BASIC ROM area stops with StopReason::Basic;
@@ -106,6 +106,9 @@ class Machine {
   // Latches an interrupt request that the CPU takes (through $FFFE/$FF48 and $0314) as soon as
   // the I flag is clear. Several calls before it is taken count as one.
   void raise_irq();
+  // An NMI, taken after the current instruction whatever the I flag (through $FFFA/$FE43 and $0318;
+  // the KERNAL's default handler at $FE47 just returns).
+  void raise_nmi() { nmi_pending_ = true; }
 
   // ---- Text
   std::string output_text() const;  // CHROUT to the screen as ASCII, RETURN as "\n"
@@ -160,7 +163,7 @@ class Machine {
   void adc(uint8_t v);
   void sbc(uint8_t v);
   void compare(uint8_t reg, uint8_t v);
-  void take_irq();
+  void take_interrupt(uint16_t vector);
   bool interrupt_can_arrive() const;
   Stop make_stop(StopReason reason, uint16_t pc, const std::string& detail = "");
   std::optional<Stop> execute_high(bool& handled);  // PC in the ROM areas
@@ -205,6 +208,7 @@ class Machine {
 
   // Interrupts
   bool api_irq_ = false;
+  bool nmi_pending_ = false;
   bool irq_line_ = false;
   bool last_was_self_jump_ = false;  // the main program's last instruction jumped to itself
   uint16_t parked_pc_ = 0;

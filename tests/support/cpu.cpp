@@ -74,19 +74,24 @@ void Machine::raise_irq() {
   update_irq_line();
 }
 
-void Machine::take_irq() {
+void Machine::take_interrupt(uint16_t vector) {
   push(uint8_t(r_.pc >> 8));
   push(uint8_t(r_.pc & 0xFF));
   push(uint8_t((r_.p & ~B) | U));
   r_.p |= I;
-  r_.pc = uint16_t(read(0xFFFE) | read(0xFFFF) << 8);
+  r_.pc = uint16_t(read(vector) | read(uint16_t(vector + 1)) << 8);
   cycles_ += 7;
   ++irq_depth_;
-  api_irq_ = false;
-  update_irq_line();
+  if (vector == 0xFFFA) {
+    nmi_pending_ = false;
+  } else {
+    api_irq_ = false;
+    update_irq_line();
+  }
 }
 
 bool Machine::interrupt_can_arrive() const {
+  if (nmi_pending_) return true;
   if (r_.p & I) return false;
   if (irq_line_) return true;
   return (cia_running_ && (cia_mask_ & 1)) || (vic_irq_mask_ & 1);
@@ -161,7 +166,8 @@ Stop Machine::run(uint64_t budget) {
   update_events();
   for (;;) {
     if (cycles_ >= next_event_) process_events();
-    if (irq_line_ && !(r_.p & I)) take_irq();
+    if (nmi_pending_) take_interrupt(0xFFFA);
+    else if (irq_line_ && !(r_.p & I)) take_interrupt(0xFFFE);
     if (cycles_ >= limit) {
       // A main program parked in a jump to itself while interrupts run has ended its work.
       if (last_was_self_jump_) return make_stop(StopReason::SelfJump, parked_pc_, "idle, interrupts live");

@@ -43,6 +43,17 @@ TEST(Irq, MaskedInterruptWaitsForCli) {
   EXPECT_EQ(m->peek(0xC100), 1);
 }
 
+TEST(Irq, NmiIgnoresTheIFlagAndLeavesThroughTheKernal) {
+  auto m = machine_for("* = $c000\n sei\n lda #<nmi\n sta $0318\n lda #>nmi\n sta $0319\n lda #$44\n"
+                       "park jmp park\nnmi pha\n inc $c100\n pla\n jmp $fe47\n");
+  ASSERT_EQ(m->run(1000).reason, StopReason::SelfJump);
+  m->raise_nmi();
+  ASSERT_EQ(m->run(1000).reason, StopReason::SelfJump);
+  EXPECT_EQ(m->peek(0xC100), 1);
+  EXPECT_EQ(m->regs().a, 0x44);
+  EXPECT_EQ(m->regs().s, 0xFD);
+}
+
 TEST(Irq, CiaTimerInterruptsAtItsPeriodUntilTheBudgetEnds) {
   // Timer A latch $4CC8 = 19656 cycles, one interrupt per underflow; the handler acknowledges.
   auto m = machine_for(with_handler(" lda #$c8\n sta $dc04\n lda #$4c\n sta $dc05\n lda #$81\n sta $dc0d\n"
