@@ -1,7 +1,7 @@
 // The instruction catalogue: palette shape, opcode table against 64tass, KERNAL and memory data.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage } from './load-page.mjs';
+import { loadPage, toHost } from './load-page.mjs';
 import { tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
 
 const page = loadPage();
@@ -103,4 +103,14 @@ test('mode texts, descriptions and hints follow the language', () => {
   assert.match(card, /a &amp; b/);
   assert.match(card, /<i>note<\/i>/);
   assert.match(card, /x&lt;y/);
+});
+
+test('descriptions: every palette item in every language', () => {
+  const p = loadPage();
+  for (const table of ['mnemonicDescriptionsEn', 'mnemonicDescriptionsEs', 'mnemonicDescriptionsDe', 'mnemonicDescriptionsNl']) {
+    const missing = toHost(p.getAllPaletteItems().map((i) => i.mnemonic).filter((m) => !p[table][m]));
+    assert.deepEqual(missing, [], table);
+  }
+  p.currentLanguage = 'de';
+  assert.equal(p.getItemDescription(p.findPaletteItem('LDA')), 'Lädt den Akkumulator aus dem Speicher oder einer Konstante.');
 });
