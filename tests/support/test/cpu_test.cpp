@@ -127,13 +127,36 @@ TEST(Cpu, JmpIndirectWrapsInsideThePage) {
   EXPECT_EQ(m->regs().a, 1);
 }
 
-TEST(Cpu, StopsAtBrkWithItsAddress) {
-  auto m = machine_for("* = $c000\n nop\n brk\n");
-  Stop s = m->run(1000);
-  EXPECT_EQ(s.reason, StopReason::Brk);
-  EXPECT_EQ(s.pc, 0xC001);
-  EXPECT_TRUE(s.ok());
+// Each way a run ends: reason, address, whether it is a normal end, and the message.
+struct StopCase {
+  const char* code;
+  StopReason reason;
+  uint16_t pc;
+  bool ok;
+  const char* message;
+};
+class Stops : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(Stops, ReportReasonAddressAndMessage) {
+  const StopCase& c = GetParam();
+  auto m = machine_for(std::string("* = $c000\n") + c.code + "\n");
+  Stop s = m->run(100000);
+  EXPECT_EQ(s.reason, c.reason) << s.message;
+  EXPECT_EQ(s.pc, c.pc);
+  EXPECT_EQ(s.ok(), c.ok);
+  EXPECT_EQ(s.message, c.message);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cpu, Stops,
+    ::testing::Values(StopCase{" nop\n brk", StopReason::Brk, 0xC001, true, "BRK at $C001"},
+                      StopCase{" rts", StopReason::Rts, 0xFFF6, true, "final RTS"},
+                      StopCase{" sei\n jmp *", StopReason::SelfJump, 0xC001, true, "jump to itself at $C001"},
+                      StopCase{" jsr $e544\n jmp $a659", StopReason::Basic, 0xA659, true, "entered BASIC ROM at $A659"},
+                      StopCase{" nop\n !byte $02", StopReason::UnknownOpcode, 0xC001, false, "unknown opcode $02 at $C001"},
+                      StopCase{" jsr $ffae", StopReason::UnsupportedRom, 0xFFAE, false, "KERNAL routine $FFAE is not simulated"},
+                      StopCase{" jsr $ffcf", StopReason::InputExhausted, 0xF157, false, "CHRIN waits for more keys at $F157"},
+                      StopCase{"l inc $d020\n jmp l", StopReason::CycleLimit, 0xC003, false, "cycle limit reached at $C003"}));
 
 TEST(Cpu, StopsAtAJumpOrBranchToItself) {
   for (const char* code : {" jmp *", " lda #1\n bne *", " jmp (ptr)\nptr !word ptr-3"}) {
@@ -142,16 +165,6 @@ TEST(Cpu, StopsAtAJumpOrBranchToItself) {
     EXPECT_EQ(s.reason, StopReason::SelfJump) << code << ": " << s.message;
     EXPECT_LT(m->cycles(), 100u) << code;
   }
-}
-
-TEST(Cpu, UnknownOpcodeStopsWithItsCodeAndAddress) {
-  auto m = machine_for("* = $c000\n nop\n !byte $02\n");
-  Stop s = m->run(1000);
-  EXPECT_EQ(s.reason, StopReason::UnknownOpcode);
-  EXPECT_EQ(s.pc, 0xC001);
-  EXPECT_NE(s.message.find("$02"), std::string::npos) << s.message;
-  EXPECT_NE(s.message.find("$C001"), std::string::npos) << s.message;
-  EXPECT_FALSE(s.ok());
 }
 
 TEST(Cpu, CycleLimitEndsAnEndlessLoop) {

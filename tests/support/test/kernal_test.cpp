@@ -135,19 +135,6 @@ TEST(Kernal, HandlerHookedIntoTheChroutVectorIsCalled) {
   EXPECT_EQ(m->output_text(), "A");
 }
 
-TEST(Kernal, UnsimulatedRomAndBasicExitsStop) {
-  auto rom = machine_for("* = $c000\n jsr $ffae\n rts\n");  // UNLSN
-  Stop s = rom->run(1000);
-  EXPECT_EQ(s.reason, StopReason::UnsupportedRom);
-  EXPECT_NE(s.message.find("$FFAE"), std::string::npos) << s.message;
-
-  auto bye = machine_for("* = $c000\n jsr $e544\n jmp $a659\n");
-  Stop b = bye->run(1000);
-  EXPECT_EQ(b.reason, StopReason::Basic);
-  EXPECT_EQ(b.pc, 0xA659);
-  EXPECT_TRUE(b.ok());
-}
-
 TEST(Kernal, TimeAndMemoryBounds) {
   auto m = machine_for("* = $c000\n lda #1\n ldx #2\n ldy #3\n jsr $ffdb\n jsr $ffde\n sta $c100\n stx $c101\n"
                        " sty $c102\n sec\n jsr $ff99\n stx $c103\n sty $c104\n jsr $ffed\n stx $c105\n sty $c106\n rts\n");
