@@ -107,6 +107,22 @@ function _prgJoinSections(sections) {
   return { start: lo, bytes: Array.from(image) };
 }
 
+// Images may reach past $FFFF (the loader decides), but not far beyond it nor below $0000:
+// such an address comes from a mistyped ORG or data address and would need a huge buffer.
+var PRG_HIGHEST_ADDRESS = 0x1FFFF;
+
+function _prgOutsideAddressSpace(sections) {
+  for (var i = 0; i < sections.length; i++) {
+    var s = sections[i];
+    if (!s.bytes.length) continue;
+    var end = s.addr + s.bytes.length - 1;
+    if (s.addr < 0 || end > PRG_HIGHEST_ADDRESS) {
+      return tf('compileAddressOutsideMemory', { addr: s.addr < 0 ? String(s.addr) : formatAddress(s.addr), text: formatAddress(end) });
+    }
+  }
+  return '';
+}
+
 function assembleProgramToPrg(originOverride) {
   var assetErrors = _prgAssetErrors();
   if (assetErrors.length) return _prgFail(assetErrors);
@@ -129,7 +145,10 @@ function assembleProgramToPrg(originOverride) {
     for (var k = 0; k < r.bytes.length; k++) cur.bytes.push(r.bytes[k]);
   });
   if (errors.length) return _prgFail(errors);
-  var joined = _prgJoinSections(sections.concat(_prgRemoteChunks(layout, labels)));
+  var all = sections.concat(_prgRemoteChunks(layout, labels));
+  var outside = _prgOutsideAddressSpace(all);
+  if (outside) return _prgFail([{ text: outside, asmLine: null, sourceLine: null }]);
+  var joined = _prgJoinSections(all);
   if (!joined) return { ok: true, bytes: [layout.origin.value & 0xFF, (layout.origin.value >> 8) & 0xFF] };
   return { ok: true, bytes: [joined.start & 0xFF, (joined.start >> 8) & 0xFF].concat(joined.bytes) };
 }

@@ -91,6 +91,15 @@ test('PRG images', () => {
   assert.deepEqual(prg([B.org('2002'), sid]).bytes, hex('00 20 07 08'));
 });
 
+test('addresses far outside memory are an error instead of a huge image', () => {
+  const r = prg([B.org('99999999'), B.ins('NOP')]);
+  assert.equal(r.ok, false);
+  assert.match(r.error, /\$5F5E0FF to \$5F5E0FF/);
+  const neg = B.make('CONST', { constName: 'down', rawOperand: '-5', base: 'dec', constValue: -5 });
+  assert.equal(prg([neg, B.org('1000'), B.ins('NOP'), B.make('RAWBYTES', { rawOperand: '1', rawBytesAddress: 'down' })]).ok, false);
+  assert.deepEqual(prg([B.org('FFFF'), B.ins('NOP'), B.ins('NOP')]).bytes, hex('FF FF EA EA'), 'just past $FFFF is written');
+});
+
 test('error lines: every failing line, tags, asset check', () => {
   const r = prg([B.org('0801'), B.raw('STA', 'immediate', '1'), B.ins('NOP'), B.raw('LDA', 'indirectY', 'ptr')]);
   assert.equal(r.ok, false);
