@@ -127,6 +127,8 @@ test('autostart: BASIC SYS stub and code start', () => {
   assert.deepEqual(high.bytes.slice(0, 15), hex('01 08 0C 08 0A 00 9E 34 39 31 35 32 00 00 00'));
   assert.equal(high.bytes.length, 2 + 0xC000 - 0x0801 + 1);
   assert.equal(build([B.org('033C'), B.ins('RTS')]).sysAddress, 2061);
+  const second = build([B.org('0801'), B.ins('NOP'), B.org('1000'), B.ins('RTS')], false);
+  assert.deepEqual([second.bytes.slice(0, 3), second.bytes[2 + 0xC000 - 0x1000]], [hex('00 10 60'), 0xEA], 'only the origin ORG moves');
   const off = build([B.org('0801'), B.ins('RTS')], false);
   assert.deepEqual([off.bytes, off.sysAddress], [hex('00 C0 60'), undefined]);
   const own = [B.org('0801'), B.make('BYTE', { rawOperand: '$0B,$08,$0A,$00,$9E', base: 'hex' }),
