@@ -12,6 +12,33 @@ var asmBlockRanges = {};
 var defaultOrigin = 0x0801;
 var DELAY_HELPER_LABEL = '__delay_wait_frames';
 
+// Page-wide state declared beside the model; each variable belongs to the feature that uses it
+// (listing view, UI settings, outside-tool settings, progress dialog, tool dialogs).
+var asmPlainText = '';
+var asmDisplayText = '';
+var showMacroSource = false;
+var showRegionComments = true;
+var showMemoryOverlays = true;
+var blockPaletteSync = true;
+var asmOutputBase = 'hex';
+var originBase = 'hex';
+var blockScale = 0.9;
+var workingFolder = '';
+var qdWorkingFolder = '';
+var vicePath = '';
+var exomizerPath = '';
+var debuggerPath = '';
+var exomizerEnabled = false;
+var debuggerJmp = true;
+var debuggerWait = false;
+var debuggerWaitMs = 3000;
+var debuggerUnpause = false;
+var workProgressTimer = null;
+var workProgressValue = 10;
+var _sidPlayMode = 'all';
+var _editorDialogDrag = null;
+var _editorDialogPositions = {};
+
 // Every kind flag a record can carry (instructions carry none).
 var BLOCK_KIND_FLAGS = [
   'isLabel', 'isAnonymousLabel', 'isBlankLine', 'isComment', 'isTextMacro', 'isByteMacro', 'isWordMacro',
