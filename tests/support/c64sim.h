@@ -106,6 +106,8 @@ class Machine {
   // Latches an interrupt request that the CPU takes (through $FFFE/$FF48 and $0314) as soon as
   // the I flag is clear. Several calls before it is taken count as one.
   void raise_irq();
+  // Raises an IRQ every `period` cycles from now on, like a timer the program does not see (0: off).
+  void raise_irq_every(uint64_t period);
   // An NMI, taken after the current instruction whatever the I flag (through $FFFA/$FE43 and $0318;
   // the KERNAL's default handler at $FE47 just returns).
   void raise_nmi() { nmi_pending_ = true; }
@@ -208,6 +210,7 @@ class Machine {
 
   // Interrupts
   bool api_irq_ = false;
+  uint64_t irq_period_ = 0, next_periodic_irq_ = 0;
   bool nmi_pending_ = false;
   bool irq_line_ = false;
   bool last_was_self_jump_ = false;  // the main program's last instruction jumped to itself

@@ -1,12 +1,15 @@
 // c64sim: runs a C64 program in the test machine and reports what it did.
 //
 //   c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... [--screen]
-//                   [--disk NAME=HOSTFILE]... [--json]
+//                   [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y]
+//                   [--key-down COLUMN:ROW]... [--json]
 //
 // Start: the SYS address of the BASIC stub at $0801, else the load address; --start overrides.
 // ADDR and LEN take decimal, $hex or 0xhex. --keys is ASCII typed on the keyboard, with the escapes
 // \n or \r (RETURN), \\ and \xNN (any PETSCII code). --disk puts a host file on the fake disk under
-// NAME. --max-cycles defaults to 20000000.
+// NAME. --max-cycles defaults to 20000000. --irq-every raises an IRQ every N cycles. --joystick
+// holds directions on port 1 or 2 (bits 1 up, 2 down, 4 left, 8 right, 16 fire), --pots sets the
+// mouse pots $D419/$D41A, --key-down holds a key of the keyboard matrix.
 //
 // Text report on stdout, one item a line:
 //   reason: rts                      brk, rts, jump-to-self, basic, cycle-limit, unknown-opcode,
@@ -24,6 +27,7 @@
 // Exit status: 0 for brk, rts, jump-to-self and basic; 1 for the other stops (the message also goes
 // to stderr); 2 for a bad command line or an unreadable file.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -44,6 +48,8 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> disk;
   bool screen = false;
   bool json = false;
+  uint64_t irq_every = 0;
+  std::vector<std::pair<unsigned, unsigned>> joysticks, pots, keys_down;
 };
 
 struct UsageError : std::runtime_error {
@@ -73,6 +79,17 @@ uint64_t parse_number(const std::string& text, const std::string& option, uint64
   return value;
 }
 
+// "A:B" with A from `min_first` to `max_first` and B from 0 to `max_second`.
+std::pair<unsigned, unsigned> parse_pair(const std::string& text, const std::string& option, unsigned min_first,
+                                         unsigned max_first, unsigned max_second) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) throw UsageError(option + ": \"" + text + "\" is not two numbers A:B");
+  uint64_t first = parse_number(text.substr(0, colon), option, max_first);
+  if (first < min_first)
+    throw UsageError(option + ": " + std::to_string(first) + " is below " + std::to_string(min_first));
+  return {unsigned(first), unsigned(parse_number(text.substr(colon + 1), option, max_second))};
+}
+
 std::string unescape_keys(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -99,6 +116,8 @@ std::string unescape_keys(const std::string& text) {
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw UsageError(path + ": cannot be read (not a regular file)");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UsageError(path + ": cannot be read");
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -127,7 +146,11 @@ Options parse_args(int argc, char** argv) {
       size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) throw UsageError("--disk: \"" + v + "\" is not NAME=HOSTFILE");
       o.disk.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    } else if (a == "--screen") o.screen = true;
+    } else if (a == "--irq-every") o.irq_every = parse_number(value(), a, UINT64_MAX / 2);
+    else if (a == "--joystick") o.joysticks.push_back(parse_pair(value(), a, 1, 2, 0x1F));
+    else if (a == "--pots") o.pots.push_back(parse_pair(value(), a, 0, 0xFF, 0xFF));
+    else if (a == "--key-down") o.keys_down.push_back(parse_pair(value(), a, 0, 7, 7));
+    else if (a == "--screen") o.screen = true;
     else if (a == "--json") o.json = true;
     else if (a.size() > 1 && a[0] == '-') throw UsageError("unknown option " + a);
     else if (o.prg.empty()) o.prg = a;
@@ -153,17 +176,22 @@ int main(int argc, char** argv) {
     o = parse_args(argc, argv);
     uint16_t load = m.load_prg(read_file(o.prg));
     for (auto& [name, path] : o.disk) m.disk_put(c64sim::ascii_to_petscii(name), read_file(path));
+    for (auto& [port, bits] : o.joysticks) m.set_joystick(int(port), uint8_t(bits));
+    for (auto& [x, y] : o.pots) m.set_pots(uint8_t(x), uint8_t(y));
+    for (auto& [column, row] : o.keys_down) m.set_matrix_key(int(column), int(row), true);
     if (o.start) start = *o.start;
     else if (auto sys = m.sys_address(); sys && load == 0x0801) start = *sys;
     else start = load;
   } catch (const std::exception& e) {
     std::cerr << "c64sim: " << e.what() << "\n"
               << "usage: c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... "
-                 "[--screen] [--disk NAME=HOSTFILE]... [--json]\n";
+                 "[--screen] [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y] "
+                 "[--key-down COLUMN:ROW]... [--json]\n";
     return 2;
   }
   m.queue_keys(o.keys);
   m.start_at(start);
+  if (o.irq_every) m.raise_irq_every(o.irq_every);
   c64sim::Stop stop = m.run(o.max_cycles);
 
   const auto& r = m.regs();

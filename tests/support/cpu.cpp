@@ -74,6 +74,12 @@ void Machine::raise_irq() {
   update_irq_line();
 }
 
+void Machine::raise_irq_every(uint64_t period) {
+  irq_period_ = period;
+  next_periodic_irq_ = cycles_ + period;
+  update_events();
+}
+
 void Machine::take_interrupt(uint16_t vector) {
   push(uint8_t(r_.pc >> 8));
   push(uint8_t(r_.pc & 0xFF));
@@ -94,7 +100,7 @@ bool Machine::interrupt_can_arrive() const {
   if (nmi_pending_) return true;
   if (r_.p & I) return false;
   if (irq_line_) return true;
-  return (cia_running_ && (cia_mask_ & 1)) || (vic_irq_mask_ & 1);
+  return (cia_running_ && (cia_mask_ & 1)) || (vic_irq_mask_ & 1) || irq_period_ != 0;
 }
 
 void Machine::adc(uint8_t v) {

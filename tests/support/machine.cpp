@@ -3,6 +3,7 @@
 // timed events (raster line, CIA 1 timer A) that raise interrupts.
 #include "c64sim.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -312,11 +313,16 @@ void Machine::update_events() {
   }
   uint64_t cia = kNever;
   if (cia_running_) cia = cia_base_cycle_ + cia_base_value_ + 1;
-  next_event_ = std::min(next_raster_event_, cia);
+  uint64_t periodic = irq_period_ ? next_periodic_irq_ : kNever;
+  next_event_ = std::min({next_raster_event_, cia, periodic});
 }
 
 void Machine::process_events() {
   if (cycles_ >= next_raster_event_) vic_irq_latch_ |= 0x01;
+  if (irq_period_ && cycles_ >= next_periodic_irq_) {
+    api_irq_ = true;
+    next_periodic_irq_ += irq_period_ * ((cycles_ - next_periodic_irq_) / irq_period_ + 1);
+  }
   while (cia_running_ && cycles_ >= cia_base_cycle_ + cia_base_value_ + 1) {
     cia_icr_ |= 0x01;
     cia_base_cycle_ += uint64_t(cia_base_value_) + 1;

@@ -58,6 +58,17 @@ TEST_F(Cli, DiskFilesGoInAndComeOut) {
   EXPECT_NE(r.out.find("file \"DATA\": 4 bytes\n"), std::string::npos) << r.out;
 }
 
+TEST_F(Cli, PeriodicInterruptsAndInputDevices) {
+  std::string file = prg("* = $c000\n lda #<irq\n sta $0314\n lda #>irq\n sta $0315\n lda $dc00\n sta $c101\n"
+                         " lda #$fd\n sta $dc00\n lda $dc01\n sta $c102\n lda $d419\n sta $c103\n lda $d41a\n"
+                         " sta $c104\n cli\npark jmp park\nirq inc $c100\n jmp $ea81\n");
+  CommandResult r = sim({file, "--irq-every", "1000", "--max-cycles", "10500", "--joystick", "2:16", "--pots", "$12:$34",
+                         "--key-down", "1:2", "--dump", "$C100:5"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("reason: jump-to-self\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("dump $C100: 0A 6F FB 12 34\n"), std::string::npos) << r.out;
+}
+
 TEST_F(Cli, FailingStopsExitNonZeroWithAMessage) {
   struct Case {
     std::string source;
@@ -80,6 +91,8 @@ TEST_F(Cli, UsageErrorsNameTheProblem) {
   std::string file = prg("* = $c000\n rts\n");
   std::string tiny = dir.file("tiny.prg");
   write_file(tiny, {0x01});
+  std::string huge = dir.file("huge.prg");
+  write_file(huge, {0xFF, 0xFF, 1, 2});
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -88,7 +101,9 @@ TEST_F(Cli, UsageErrorsNameTheProblem) {
                         Case{{file, "--start", "zz"}, "--start: \"zz\""}, Case{{file, "--start", "$10000"}, "--start"},
                         Case{{file, "--dump", "$C000"}, "not ADDR:LEN"}, Case{{file, "--keys", "\\q"}, "unknown escape"},
                         Case{{dir.file("none.prg")}, "none.prg: cannot be read"},
-                        Case{{tiny}, "shorter than its 2-byte load address"}, Case{{file, "--max-cycles"}, "needs a value"}}) {
+                        Case{{tiny}, "shorter than its 2-byte load address"}, Case{{file, "--max-cycles"}, "needs a value"},
+                        Case{{huge}, "runs past $FFFF"}, Case{{dir.path}, "not a regular file"},
+                        Case{{file, "--joystick", "3:1"}, "--joystick: \"3\""}, Case{{file, "--pots", "7"}, "not two numbers"}}) {
     CommandResult r = sim(c.args);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
