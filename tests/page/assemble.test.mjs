@@ -162,3 +162,23 @@ test('a failed build leaves program and macro table as they were', () => {
     delete page._expertBuildProgram;
   }
 });
+
+test('a project build uses the startup file when the active tab belongs to the project', () => {
+  const p = loadPage();
+  const b = blocks(p);
+  const startup = [b.org('C000'), b.ins('INX'), b.ins('RTS')];
+  const other = [b.org('C000'), b.ins('DEX'), b.ins('RTS')];
+  p._expertProjectData = { name: 'p', files: [{ path: 'main.json' }, { path: 'lib.json' }], startupFile: 'main.json', _projPath: '/proj/p.proj' };
+  p._projResolveAbsPath = (path) => (path.startsWith('/') ? path : '/proj/' + path);
+  p._normFilePath = (path) => (path || '').replace(/\\/g, '/').toLowerCase();
+  p.tabs = [{ id: 1, filePath: '/proj/main.json', program: startup }, { id: 2, filePath: '/proj/lib.json', program: other },
+    { id: 3, filePath: '/samples/demo.json', program: other }];
+  let active = p.tabs[1];
+  p._getActiveTab = () => active;
+  setProgram(p, other);
+  const build = () => toHost(p.buildAutostartPrgForEmulator(false)).bytes;
+  assert.deepEqual(build(), hex('00 C0 E8 60'), 'another member builds the startup file');
+  assert.equal(p.program, other, 'the live program is put back');
+  active = p.tabs[2];
+  assert.deepEqual(build(), hex('00 C0 CA 60'), 'a sample tab builds itself');
+});
