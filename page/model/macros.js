@@ -26,7 +26,9 @@ function parseUserMacros() {
       open = { index: i, name: String(b.macroName || ''), params: _macroParamList(b.macroParams) };
     } else if (b.isMacroDefEnd) {
       if (open && open.name) {
-        table[open.name] = { params: open.params, body: flat.slice(open.index + 1, i) };
+        // defineProperty keeps any name (even "__proto__") an ordinary entry.
+        Object.defineProperty(table, open.name, { value: { params: open.params, body: flat.slice(open.index + 1, i) },
+          enumerable: true, writable: true, configurable: true });
         open = null;
       }
     }

@@ -164,7 +164,7 @@ function _splitOutsideParens(text) {
 }
 
 function _fillPartValue(part, base, labels, variables) {
-  var names = {};
+  var names = Object.create(null);
   [labels, variables].forEach(function (src) {
     if (!src) return;
     Object.keys(src).forEach(function (k) {
@@ -417,7 +417,7 @@ function getBlockCheckError(block) {
   if (block.isVarMacro) return validateVarMacro(block);
   if (block.isMacroInvoke) return _invokeCheck(block);
   for (var flag in MACRO_FIELD_CHECKS) if (block[flag] === true) return MACRO_FIELD_CHECKS[flag](block);
-  return block.validationError || '';
+  return '';
 }
 
 function _invokeCheck(block) {

@@ -118,3 +118,11 @@ test('label pass: CONST values, anonymous labels, structures, delay label', () =
   const m = page.buildLabelMap(page.getProgramLayout());
   assert.deepEqual([m.l1, m.__delay_wait_frames], [0xC002, 0xE002]);
 });
+
+test('odd names stay ordinary entries of the macro table and the label map', () => {
+  setProgram(page, [B.org('C000'), macro('__proto__'), B.ins('INX'), endm(), B.label('constructor'), B.ins('JMP', 'constructor')]);
+  assert.deepEqual(Object.keys(page.userMacros), ['__proto__']);
+  const labels = page.buildLabelMap(page.getProgramLayout());
+  assert.equal(labels.constructor, 0xC001);
+  assert.deepEqual(toHost(page.assembleProgramToPrg()).bytes, [0x00, 0xC0, 0xE8, 0x4C, 0x01, 0xC0]);
+});
