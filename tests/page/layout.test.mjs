@@ -106,9 +106,11 @@ test('label pass: CONST values, anonymous labels, structures, delay label', () =
   const c2 = B.make('CONST', { constName: 'neg', rawOperand: '-5', base: 'dec' });
   const c3 = B.make('CONST', { constName: 'ahead', rawOperand: 'later+1' });
   const c4 = B.make('CONST', { constName: 'wrap', rawOperand: '* - 1' });
-  setProgram(page, [B.org('0820'), c1, c2, c3, B.label('later'), B.org('0000'), c4]);
+  const c5 = B.make('CONST', { constName: 'masked', rawOperand: '0-5', base: 'dec' });
+  setProgram(page, [B.org('0820'), c1, c2, c3, B.label('later'), B.org('0000'), c4, c5]);
   const labels = page.buildLabelMap(page.getProgramLayout());
-  assert.deepEqual([labels.here, labels.neg, 'ahead' in labels, labels.wrap], [0x082A, -5, false, 0xFFFF]);
+  assert.deepEqual([labels.here, labels.neg, 'ahead' in labels, labels.wrap, labels.masked], [0x082A, -5, false, 0xFFFF, 0xFFFB]);
+  assert.equal(c1.constValue, 0x082A, 'the value is stored on the block');
   assert.equal(labels.__delay_wait_frames, undefined);
   const anon = [0x0810, 0x0820];
   assert.deepEqual([page._resolveAnonymousLabel('-', 0x0815, anon), page._resolveAnonymousLabel('+', 0x0815, anon),
