@@ -18,7 +18,9 @@
 // entry $FF48 with its exits $EA31/$EA7E/$EA81, the NMI entry $FE43 with its default handler $FE47); a fake disk of named files on devices 8-11; VIC raster
 // ($D011/$D012 advance with the cycles, raster IRQ through $D019/$D01A); CIA 1 timer A with its
 // interrupt ($DC04-$DC0E), the keyboard matrix and joysticks ($DC00/$DC01); mouse pots ($D419/$D41A).
-// Any other I/O register is plain storage. Executing the BASIC ROM area stops with StopReason::Basic;
+// Any other I/O register is plain storage, except that unused VIC bits read as 1 ($D020-$D02E read
+// $F0 | colour, $D02F-$D03F read $FF) and the expansion areas $DE00-$DFFF read $FF (no cartridge or
+// REU). The BASIC and character ROMs are not present: reading them gives the RAM below. Executing the BASIC ROM area stops with StopReason::Basic;
 // executing a KERNAL address that is not simulated stops with StopReason::UnsupportedRom.
 //
 // Stops: BRK, the RTS that returns from the start address, a jump or branch to itself (when no

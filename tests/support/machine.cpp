@@ -192,7 +192,14 @@ uint8_t Machine::read_io(uint16_t address, bool side_effects) {
       case 0x12: return uint8_t(raster_line() & 0xFF);
       case 0x19: return uint8_t(vic_irq_latch_ | 0x70 | ((vic_irq_latch_ & vic_irq_mask_) ? 0x80 : 0));
       case 0x1A: return uint8_t(vic_irq_mask_ | 0xF0);
-      default: return io_[reg & 0x3F];
+      case 0x16: return uint8_t(io_[0x016] | 0xC0);  // unused bits read as 1, as on the VIC-II
+      case 0x18: return uint8_t(io_[0x018] | 0x01);
+      default: {
+        uint8_t r = reg & 0x3F;
+        if (r >= 0x2F) return 0xFF;
+        if (r >= 0x20) return uint8_t(io_[r] | 0xF0);  // colour registers hold 4 bits
+        return io_[r];
+      }
     }
   }
   if (reg < 0x800) {  // SID
@@ -229,6 +236,7 @@ uint8_t Machine::read_io(uint16_t address, bool side_effects) {
       default: return io_[0xC00 | (reg & 0x0F)];
     }
   }
+  if (reg >= 0xE00) return 0xFF;  // expansion port I/O areas: nothing attached
   return io_[reg];
 }
 
@@ -292,6 +300,7 @@ void Machine::write_io(uint16_t address, uint8_t value) {
       default: io_[0xC00 | r] = value; return;
     }
   }
+  if (reg >= 0xE00) return;
   io_[reg] = value;
 }
 

@@ -1,5 +1,6 @@
-// Interrupts: raised by the test, by CIA 1 timer A and by the VIC raster compare, all through the
-// KERNAL entry at $FF48 and the vector at $0314; and registers that advance with the cycles.
+// Interrupts (raised by the test, by CIA 1 timer A and by the VIC raster compare, all through the
+// KERNAL entry at $FF48 and the vector at $0314; NMI through $0318) and the I/O registers programs
+// read: the raster line, joysticks, keyboard matrix, pots, banking and unused bits.
 #include <gtest/gtest.h>
 
 #include "sim_fixture.h"
@@ -90,14 +91,14 @@ TEST(Irq, RasterInterruptOncePerFrame) {
   EXPECT_EQ(m->peek(0xC100), 4);
 }
 
-TEST(Irq, RasterRegisterAdvancesSoWaitsEnd) {
+TEST(Io, RasterRegisterAdvancesSoWaitsEnd) {
   auto m = machine_for("* = $c000\nw1 lda $d012\n cmp #$80\n bne w1\nw2 bit $d011\n bpl w2\n rts\n");
   Stop s = m->run(63 * 312 * 2);
   EXPECT_EQ(s.reason, StopReason::Rts) << s.message;
   EXPECT_GE(m->cycles(), 63u * 256);
 }
 
-TEST(Irq, JoystickKeyboardAndPotsAreReadable) {
+TEST(Io, JoystickKeyboardAndPotsAreReadable) {
   auto m = machine_for(
       "* = $c000\n lda $dc00\n sta $c100\n lda $dc01\n sta $c101\n"
       " lda #$fd\n sta $dc00\n lda $dc01\n sta $c102\n lda $d419\n sta $c103\n lda $d41a\n sta $c104\n rts\n");
@@ -114,14 +115,22 @@ TEST(Irq, JoystickKeyboardAndPotsAreReadable) {
   EXPECT_EQ(m->peek(0xC104), 0x84);
 }
 
-TEST(Irq, BankingHidesIoAndKernal) {
+TEST(Io, BankingHidesIoAndKernal) {
   // With $01 = $34 the CPU sees RAM under the I/O and KERNAL areas.
   auto m = machine_for("* = $c000\n lda #$34\n sta $01\n lda #$5a\n sta $d020\n sta $ffd2\n"
                        " lda $ffd2\n sta $c100\n lda #$37\n sta $01\n lda $d020\n sta $c101\n rts\n");
   ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC100), 0x5A);
-  EXPECT_EQ(m->peek(0xC101), 14);  // the border colour register was not touched
+  EXPECT_EQ(m->peek(0xC101), 0xFE);  // the border colour register (light blue) was not touched
   EXPECT_EQ(m->ram(0xD020), 0x5A);
+}
+
+TEST(Io, UnusedBitsAndEmptyExpansionAreasReadAsOnTheHardware) {
+  // No REU answers at $DF04; colour registers keep 4 bits; VIC registers past $2E read $FF.
+  auto m = machine_for("* = $c000\n lda #$55\n sta $df04\n lda $df04\n sta $c100\n lda #2\n sta $d020\n"
+                       " lda $d020\n sta $c101\n lda $d031\n sta $c102\n rts\n");
+  ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
+  EXPECT_EQ(m->peek(0xC100, 3), (std::vector<uint8_t>{0xFF, 0xF2, 0xFF}));
 }
 
 }  // namespace
