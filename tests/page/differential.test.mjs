@@ -93,3 +93,56 @@ test('a branch out of reach is an error that names the distance', () => {
   setProgram(page, [B.org('1000'), B.raw('BEQ', 'relative', '1200')]);
   assert.match(toHost(page.assembleProgramToPrg()).error, /out of range \(510 bytes\)/);
 });
+
+test('macros, INCLUDE at an address, conditional assembly, data kinds and TABLE: same bytes as 64tass', () => {
+  const make = B.make;
+  const included = [B.org('2000'), B.label('libfn'), B.raw('LDA', 'immediate', '1'), B.raw('RTS', 'implied')];
+  const list = [B.org('C000'),
+    make('MACRO', { macroName: 'setcol', macroParams: 'col, reg', rawOperand: 'setcol' }),
+    B.raw('LDA', 'immediate', '{col}'), B.ins('STA', 'reg'), make('ENDM'),
+    make('MACRO', { macroName: 'wait', macroParams: '', rawOperand: 'wait' }),
+    B.label('w'), B.raw('DEX', 'implied'), B.raw('BNE', 'relative', 'w'), B.raw('RTS', 'implied'), make('ENDM'),
+    B.raw('JSR', 'absolute', 'wait'),
+    make('INVOKE', { invokeMacroName: 'setcol', invokeArgs: '2, $D020' }),
+    make('INVOKE', { invokeMacroName: 'setcol', invokeArgs: '"5", $D021' }),
+    make('DEFINE', { defineSymbol: 'DEBUG', rawOperand: 'DEBUG' }),
+    make('IF', { ifCondition: 'DEBUG', rawOperand: 'DEBUG' }), B.raw('INC', 'absolute', 'D020'),
+    make('ELSE'), B.raw('DEC', 'absolute', 'D020'), make('ENDIF'),
+    make('INCLUDE', { includeFile: 'lib.c64bl', includeFileName: 'lib.c64bl', includedBlocks: included, includeAddress: '9000', validationError: '' }),
+    B.raw('JSR', 'absolute', 'libfn'),
+    make('BYTE', { rawOperand: '1,2,<libfn', base: 'dec' }),
+    make('WORD', { rawOperand: '$1234,65535', base: 'dec' }),
+    make('FILL', { rawOperand: '4,i*3', base: 'dec' }),
+    make('ALIGN', { rawOperand: '8', base: 'dec' }),
+    make('TABLE', { tableName: 't', tableAddress: 'C100' }),
+    B.raw('LDA', 'absolute', 't'), B.raw('RTS', 'implied')];
+  const source = `* = $c000
+wait
+w dex
+  bne w
+  rts
+  jsr wait
+  lda #2
+  sta $d020
+  lda #5
+  sta $d021
+  inc $d020
+here = *
+* = $9000
+libfn lda #1
+  rts
+* = here
+  jsr libfn
+  .byte 1,2,<libfn
+  .word $1234,65535
+  .byte 0,3,6,9
+  .align 8
+* = $c100
+t lda @w t
+  rts
+`;
+  setProgram(page, list);
+  const ours = toHost(page.assembleProgramToPrg());
+  assert.equal(ours.error, undefined);
+  assert.deepEqual(ours.bytes, tass(source));
+});
