@@ -103,7 +103,6 @@ function _buildAutostartPrgCore(basicSysOverride) {
 function _expertGetStartupProgram() {
   var proj = typeof _expertProjectData === 'object' ? _expertProjectData : null;
   if (!proj || !proj.startupFile || !Array.isArray(proj.files)) return null;
-  if (typeof _projResolveAbsPath !== 'function' || typeof _normFilePath !== 'function') return null;
   var norm = function (p) { return _normFilePath(_projResolveAbsPath(p)); };
   var members = proj.files.map(function (f) { return norm(f && f.path !== undefined ? f.path : f); });
   var startup = norm(proj.startupFile);

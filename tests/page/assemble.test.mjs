@@ -169,8 +169,9 @@ test('a project build uses the startup file when the active tab belongs to the p
   const startup = [b.org('C000'), b.ins('INX'), b.ins('RTS')];
   const other = [b.org('C000'), b.ins('DEX'), b.ins('RTS')];
   p._expertProjectData = { name: 'p', files: [{ path: 'main.json' }, { path: 'lib.json' }], startupFile: 'main.json', _projPath: '/proj/p.proj' };
-  p._projResolveAbsPath = (path) => (path.startsWith('/') ? path : '/proj/' + path);
-  p._normFilePath = (path) => (path || '').replace(/\\/g, '/').toLowerCase();
+  assert.deepEqual([p._projResolveAbsPath('sub\\a.json'), p._projResolveAbsPath('C:\\x\\b.json'), p._projResolveAbsPath('/abs/c.json'),
+    p._projResolveAbsPath(''), p._normFilePath('A\\B'), p._normFilePath(null)],
+  ['/proj/sub/a.json', 'C:/x/b.json', '/abs/c.json', '', 'A/B', '']);
   p.tabs = [{ id: 1, filePath: '/proj/main.json', program: startup }, { id: 2, filePath: '/proj/lib.json', program: other },
     { id: 3, filePath: '/samples/demo.json', program: other }];
   let active = p.tabs[1];

@@ -1,0 +1,19 @@
+// Paths of project members, as the build of a project's startup file compares them.
+
+/** A path with "\" read as "/" for comparison; the empty text for nothing. Case is kept. */
+function _normFilePath(path) {
+  if (path === undefined || path === null) return '';
+  return String(path).replace(/\\/g, '/');
+}
+
+/** A project member path made absolute against the open project's folder. */
+function _projResolveAbsPath(memberPath) {
+  var p = memberPath === undefined || memberPath === null ? '' : String(memberPath);
+  if (!p) return p;
+  var slashed = p.replace(/\\/g, '/');
+  if (/^[A-Za-z]:\//.test(slashed) || slashed.charAt(0) === '/') return slashed;
+  var proj = typeof _expertProjectData === 'object' && _expertProjectData ? _expertProjectData : null;
+  if (!proj || !proj._projPath) return p;
+  var folder = String(proj._projPath).replace(/\\/g, '/').replace(/\/[^\/]*$/, '');
+  return folder + '/' + slashed;
+}
