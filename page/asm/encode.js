@@ -91,8 +91,6 @@ function _encodeAnonymous(ref, line, labels) {
   return { ok: true, value: target };
 }
 
-var _ONE_BYTE_MODES = ['immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'indirectX', 'indirectY'];
-
 function _encodeInstruction(line, labels) {
   var b = line.block;
   var mode = b.addressingMode || 'implied';
@@ -119,7 +117,7 @@ function _encodeInstruction(line, labels) {
   else r = resolveNumericOperand(b, labels);
   if (!r.ok) return r;
   var v = r.value;
-  if (_ONE_BYTE_MODES.indexOf(mode) >= 0) {
+  if (instructionSizeForMode(mode) === 2) {
     if (v < 0 || v > 0xFF) return _encodeFail('compileOperandOutOfRange', { mnemonic: b.mnemonic, value: _encodeShowValue(v), max: '$FF' });
     return { ok: true, bytes: [opcode, v] };
   }
