@@ -68,6 +68,10 @@ std::string serialize_answer(const json& answer) {
   return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string reply_envelope(const Reply& r) {
+  return r.ok ? "{\"ok\":true,\"value\":" + r.text + "}" : serialize_answer({{"ok", false}, {"error", r.text}});
+}
+
 bool invoke_dispatcher(App& app, Call call) {
   const Command* command = find_command(call.name);
   if (!command) return false;

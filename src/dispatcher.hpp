@@ -40,6 +40,10 @@ std::string not_found_text(std::string_view name);
 // ("invalid args `key` for command `name`: reason").
 Args decode_args(const Command& command, const nlohmann::json& args);
 
+// The reply as the page's transport carries it: {"ok":true,"value":ANSWER} or
+// {"ok":false,"error":TEXT} (see page/bridge.js).
+std::string reply_envelope(const Reply& reply);
+
 // The answer as JSON text: object keys sorted, invalid UTF-8 replaced.
 std::string serialize_answer(const nlohmann::json& answer);
 

@@ -29,11 +29,6 @@ constexpr const char* kShellScript = R"JS((function () {
   });
 })();)JS";
 
-std::string envelope(const Reply& r) {
-  return r.ok ? "{\"ok\":true,\"value\":" + r.text + "}"
-              : json({{"ok", false}, {"error", r.text}}).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 // Refuses every navigation that leaves the page's origin, and every new window.
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -150,7 +145,7 @@ void MainWindow::on_call(JSCValue* message, WebKitScriptMessageReply* reply) {
   JSCContext* js = jsc_value_get_context(message);
   g_object_ref(js);
   auto answer = [reply, js](const Reply& r) {
-    JSCValue* value = jsc_value_new_string(js, envelope(r).c_str());
+    JSCValue* value = jsc_value_new_string(js, reply_envelope(r).c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
     webkit_script_message_reply_unref(reply);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include "host_test_support.hpp"
+#include "platform/folders.hpp"
 
 namespace bl::test {
 namespace {
@@ -22,8 +23,9 @@ std::string quote(const std::string& s) {
 // Runs bl-cmd with `env` (shell assignments) in a config home below `home`.
 CmdRun bl_cmd(const std::filesystem::path& home, const std::string& command, const std::string& args,
            const std::string& env = "") {
-  const char* exe = std::getenv("BL_CMD");
-  if (!exe) return {-1, "", "BL_CMD is not set"};
+  // $BL_CMD (set by CTest), else bl-cmd of the same build tree.
+  const std::string exe = std::getenv("BL_CMD") ? std::getenv("BL_CMD")
+                                                : (platform::executable_folder() / "../../src/bl-cmd").string();
   const auto err_file = home / "stderr.txt";
   const std::string line = "env XDG_CONFIG_HOME=" + quote((home / "cfg").string()) + " " + env + " " + quote(exe) +
                            " " + quote(command) + " " + quote(args) + " 2>" + quote(err_file.string());

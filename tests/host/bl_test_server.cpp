@@ -53,10 +53,6 @@ class RecordedWindow : public bl::platform::WindowControl {
   std::vector<int> exits_;
 };
 
-std::string envelope(const bl::Reply& r) {
-  return r.ok ? "{\"ok\":true,\"value\":" + r.text + "}" : json({{"ok", false}, {"error", r.text}}).dump();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +90,7 @@ int main(int argc, char** argv) {
     auto reply = done->get_future();
     bl::dispatch(app, {call["cmd"].get<std::string>(), call.value("args", json::object()),
                        [done](bl::Reply r) { done->set_value(std::move(r)); }});
-    res.set_content(envelope(reply.get()), "application/json");
+    res.set_content(reply_envelope(reply.get()), "application/json");
   });
   server.Get("/__window", [&](const httplib::Request& req, httplib::Response& res) {
     if (authorised(req, res)) res.set_content(window.state().dump(), "application/json");
