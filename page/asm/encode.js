@@ -1,19 +1,13 @@
 // The code pass: one layout line to its bytes, given the finished label map. Built-in macro
 // kinds go to their generators through the kind table; instructions are encoded here.
 
-var _PLACEHOLDER_RE = /\{[A-Za-z_][A-Za-z0-9_]*\}/;
-
-function _encodeHasPlaceholder(block) {
-  return _PLACEHOLDER_RE.test(String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand));
-}
-
 function _isInstructionBlock(block) {
   return isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode && !_blockKindFlag(block);
 }
 
 function getLiveValidationError(block) {
   if (_isInstructionBlock(block)) {
-    if ((block._fromMacroDef || block._macroSourceBlock) && _encodeHasPlaceholder(block)) {
+    if ((block._fromMacroDef || block._macroSourceBlock) && _hasMacroPlaceholder(block)) {
       block.validationError = '';
       return '';
     }
@@ -138,11 +132,11 @@ function compileLineBytes(line, labels) {
   if (line.conditionallySkipped) return { ok: true, bytes: [] };
   if (b._isMacroInvokeHeader || b._macroSourceBlock) return { ok: true, bytes: [] };
   if (b.isMacroInvoke) return _encodeFail('compileUnknownMacro', { name: b.invokeMacroName || '?' });
-  if (b._fromMacroDef && _encodeHasPlaceholder(b)) return { ok: true, bytes: [] };
+  if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
   if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };
   var error = getLiveValidationError(b);
   if (error) {
-    if (_encodeHasPlaceholder(b)) return _encodeFail('compileUnresolvedMacroParam', { mnemonic: b.mnemonic || '?', operand: b.rawOperand });
+    if (_hasMacroPlaceholder(b)) return _encodeFail('compileUnresolvedMacroParam', { mnemonic: b.mnemonic || '?', operand: b.rawOperand });
     return _encodeFail('compileInvalidOperand', { mnemonic: b.mnemonic || '?' });
   }
   var row = (b.isOrgMacro || b.isIncludeMacro) ? null : asmKindOf(b);

@@ -257,9 +257,18 @@ function _layoutFramesSkip(frames) {
   return frames.some(function (f) { return f.active === f.inElse; });
 }
 
+var _PLACEHOLDER_RE = /\{[A-Za-z_][A-Za-z0-9_]*\}/;
+
+/** True when a block's raw operand still holds a macro parameter placeholder ("{name}"). */
+function _hasMacroPlaceholder(block) {
+  return _PLACEHOLDER_RE.test(String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand));
+}
+
 function getInstructionSize(block, address) {
   if (!block || block.isBlankLine) return 0;
   if (block._isMacroInvokeHeader || block._macroSourceBlock) return 0;
+  // A definition-site body line with an unfilled placeholder emits nothing, so it takes no room.
+  if (block._fromMacroDef && _hasMacroPlaceholder(block)) return 0;
   if (block._isSavedAddress || block._isRestoreAddress) return 0;
   var row = asmKindOf(block);
   if (row) return asmKindSize(row, block, address);

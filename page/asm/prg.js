@@ -134,7 +134,7 @@ function assembleProgramToPrg(originOverride) {
     var b = line.block;
     if (line.conditionallySkipped) return;
     if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) return;
-    if ((b._fromMacroDef || b._macroSourceBlock) && _encodeHasPlaceholder(b)) return;
+    if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) return;
     if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
       sections.push({ addr: line.address, bytes: [] });
       return;

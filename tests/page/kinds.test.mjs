@@ -79,3 +79,33 @@ test('for every kind the layout size equals the emitted bytes', () => {
   assert.deepEqual(missing, ['isAnonymousLabel', 'isBlankLine', 'isIncludeMacro', 'isOrgMacro', 'isMacroDefStart',
     'isMacroDefEnd', 'isIncBinMacro', 'isSidMacro'], 'kinds not walked here are covered by the layout and PRG tests');
 });
+
+test('programs of every kind with odd field values: no exception, and every emitted line matches its size', () => {
+  let seed = 12345;
+  const rnd = () => { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return seed / 0x7fffffff; };
+  const pick = (a) => a[Math.floor(rnd() * a.length)];
+  const odd = ['', '0', '255', '256', '-1', '$FFFF', '$10000', 'abc', 'zz!', '#', '%', '1,2', 'label', '{p}', '99999',
+    'FF', '7', 'X', '<lab', 'i*2', '0,0', '3,i'];
+  const items = page.getAllPaletteItems();
+  const fixed = ['id', 'mnemonic', 'category', 'description', 'addressingMode', 'collapsed', 'validationError'];
+  for (let round = 0; round < 150; round++) {
+    const list = [B.org(pick(['0801', 'C000', '1000']))];
+    for (let k = 0; k < 20; k++) {
+      const item = pick(items);
+      const b = page.createBlockForPaletteItem(item, { input: pick(odd), mode: pick(item.modes), base: pick(['hex', 'dec', 'bin']) });
+      for (const key of Object.keys(b)) if (!fixed.includes(key) && !key.startsWith('is') && rnd() < 0.4) b[key] = pick(odd);
+      b.validationError = '';
+      list.push(b);
+    }
+    setProgram(page, list);
+    const layout = page.getProgramLayout();
+    const labels = page.buildLabelMap(layout);
+    for (const line of layout.lines) {
+      if (line.block.isOrgMacro || line.block.isIncludeMacro) continue;
+      const r = page.compileLineBytes(line, labels);
+      if (r.ok) assert.equal(r.bytes.length, line.size, `round ${round}: ${JSON.stringify(toHost(line.block))}`);
+    }
+    page.assembleProgramToPrg();
+    page.buildAutostartPrgForEmulator(true);
+  }
+});

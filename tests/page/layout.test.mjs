@@ -128,3 +128,8 @@ test('odd names stay ordinary entries of the macro table and the label map', () 
   assert.equal(labels.constructor, 0xC001);
   assert.deepEqual(toHost(page.assembleProgramToPrg()).bytes, [0x00, 0xC0, 0xE8, 0x4C, 0x01, 0xC0]);
 });
+
+test('a parameterless macro line with an unfilled placeholder takes no room', () => {
+  setProgram(page, [B.org('C000'), macro('m'), B.raw('LDA', 'absolute', '{p}'), B.raw('RTS', 'implied'), endm(), B.label('after'), B.ins('JMP', 'after')]);
+  assert.deepEqual(toHost(page.assembleProgramToPrg()).bytes, [0x00, 0xC0, 0x60, 0x4C, 0x01, 0xC0]);
+});
