@@ -142,6 +142,8 @@ function compileLineBytes(line, labels) {
   var row = (b.isOrgMacro || b.isIncludeMacro) ? null : asmKindOf(b);
   if (row) {
     if (!row.generator) return { ok: true, bytes: [] };
+    // No line of a C64 program can take more than the whole address space.
+    if (line.size > 0x10000) return _encodeFail('compileLineTooLarge', { n: line.size });
     var gen = asmKindGenerator(row);
     if (!gen) return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: b.addressingMode || 'implied' });
     return gen(line, labels);

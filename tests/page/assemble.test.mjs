@@ -98,6 +98,8 @@ test('addresses far outside memory are an error instead of a huge image', () => 
   const neg = B.make('CONST', { constName: 'down', rawOperand: '-5', base: 'dec', constValue: -5 });
   assert.equal(prg([neg, B.org('1000'), B.ins('NOP'), B.make('RAWBYTES', { rawOperand: '1', rawBytesAddress: 'down' })]).ok, false);
   assert.deepEqual(prg([B.org('FFFF'), B.ins('NOP'), B.ins('NOP')]).bytes, hex('FF FF EA EA'), 'just past $FFFF is written');
+  const huge = prg([B.org('0801'), B.ins('NOP'), B.make('ALIGN', { rawOperand: '4294967296', base: 'dec', validationError: '' })]);
+  assert.match(huge.error, /would take 4294965246 bytes/);
 });
 
 test('error lines: every failing line, tags, asset check', () => {
