@@ -71,7 +71,6 @@ function resolveRelativeOperand(block, address, labels) {
     return { ok: true, value: d & 0xFF };
   }
   var n = parseNumberByBase(raw, block.base || 'hex');
-  if (n === null && isIdentifier(raw)) n = resolveProgramConstValue(raw);
   if (n === null) return _encodeFail('branchOperandInvalid', { mnemonic: block.mnemonic });
   if (n >= -128 && n <= 127) return { ok: true, value: n & 0xFF };
   var dist = _branchDisplacement(n, address);
