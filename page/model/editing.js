@@ -264,12 +264,13 @@ function _rederiveOperand(b, prevBase, prevMode) {
     b.operand = b.defineSymbol = raw.trim();
     b.validationError = validateDefineMacro(raw);
   } else if (b.isConstMacro) {
+    // A "$" or "%" number keeps its radix in any base, so "$20" stays 32 when the base changes.
     if (baseChanged) {
-      var old = parseNumberByBase(raw.trim().replace(/^\$/, ''), prevBase);
+      var old = parseNumberByBase(raw, prevBase);
       if (old !== null) b.rawOperand = raw = _editConstRewrite(old, b.base);
     }
     b.operand = raw.trim();
-    var value = parseNumberByBase(raw.trim().replace(/^\$/, ''), b.base);
+    var value = parseNumberByBase(raw, b.base);
     if (value !== null) b.constValue = value;
     b.validationError = validateConstMacro(b);
   } else if (b.isRuntimeIfMacro || b.isRuntimeWhileMacro || b.isRuntimeUntilMacro || b.isPrintMacro ||
