@@ -71,6 +71,8 @@ TEST_F(CompiledListing, CorpusReassemblesToTheSameBytes) {
         // DATA table behind the code, pointer in the prologue
         "data 1, 2, 3, 300\nasm 234\n",
         "bye\n",
+        // an asm { } block with a local loop and a data line
+        "asm {\n  ldx #3\nloop: dex\n  bne loop\n  jmp skip\n  $01, $02\nskip: rts\n}\n",
     };
     for (bool stub : {true, false}) {
         for (const std::string& source : corpus) {
