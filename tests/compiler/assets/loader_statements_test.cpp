@@ -1,0 +1,121 @@
+// The asset statements end to end: files named relative to the source, the loaders' messages
+// in the parser's error list, and the constants `load sid` defines.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "compiler/compile.h"
+#include "compiler/parser/parser.h"
+
+namespace quendel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AssetStatements : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "quendel-stmts-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir = templ;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& name, const Bytes& bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ParseOutput parse(const std::string& source) {
+        return parse_source(source, CompileOptions{}, (dir / "main.qd").string());
+    }
+    fs::path dir;
+};
+
+Bytes psid(std::uint16_t load, std::uint16_t init, std::uint16_t play, Bytes data) {
+    Bytes file(0x7C, 0);
+    const std::uint16_t fields[] = {2, 0x7C, load, init, play};
+    file[0] = 'P', file[1] = 'S', file[2] = 'I', file[3] = 'D';
+    for (int i = 0; i < 5; ++i) {
+        file[4 + 2 * i] = static_cast<std::uint8_t>(fields[i] >> 8);
+        file[5 + 2 * i] = static_cast<std::uint8_t>(fields[i]);
+    }
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+TEST_F(AssetStatements, SidConstantsFollowTheLastTune) {
+    write("a.sid", psid(0, 0x1003, 0x1006, {0x00, 0x10, 0xEA}));
+    fs::create_directory(dir / "music");
+    write("music/b.sid", psid(0xC000, 0xC010, 0xC020, {0x60}));
+    const ParseOutput out = parse("load sid \"a.sid\", $2000\nprint sid_init, sid_play\n"
+                                  "load sid \"music/b.sid\"\nprint sid_init, sid_play\n");
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    ASSERT_EQ(out.statements.size(), 4u);
+    const auto* first = out.statements[0].as<stmt::LoadSid>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->load_addr, 0x2000);  // the statement's address; the embedded one is dropped
+    EXPECT_EQ(first->data, Bytes{0xEA});
+    EXPECT_EQ(to_text(out.statements[1]), "Print { args: [Number(4099), Number(4102)], no_newline: false }");
+    EXPECT_EQ(to_text(out.statements[3]), "Print { args: [Number(-16368), Number(-16352)], no_newline: false }");
+}
+
+TEST_F(AssetStatements, LoaderMessagesNameTheFileAndCarryNoLine) {
+    Bytes koala(10003, 0);
+    koala[1] = 0x40;
+    write("pic.kla", koala);
+    Bytes map = {'Q', 'D', 'M', 'P', 1, 1, 40, 0, 25, 0, 0, 0, 0};
+    map.resize(2012);
+    write("level.qdm", map);
+    write("zero.sid", psid(0, 0x1000, 0x1000, {0x00}));
+    const ParseOutput out = parse("koala load \"pic.kla\"\nmap load \"level.qdm\"\nload sid \"zero.sid\"\n"
+                                  "load sid \"none.sid\"\nbye\n");
+    const std::vector<std::string> expected = {
+        "koala load: 'pic.kla' has load address $4000, expected $6000",
+        "map load: 'level.qdm' has 2012 bytes, expected 2013 for 40x25 with colors",
+        "load sid: 'zero.sid' truncated data section",
+        "load sid: cannot read '" + (dir / "none.sid").string() + "': No such file or directory (os error 2)",
+    };
+    EXPECT_EQ(out.errors, expected);
+    ASSERT_EQ(out.statements.size(), 1u);  // only `bye`
+    EXPECT_EQ(out.statement_lines, std::vector<LineNo>{5});
+}
+
+TEST_F(AssetStatements, KoalaAndMapStatementsCarryTheDecodedData) {
+    Bytes koala(10003, 0x3C);
+    koala[0] = 0x00;
+    koala[1] = 0x60;
+    write("pic.kla", koala);
+    write("level.qdm", {'Q', 'D', 'M', 'P', 1, 2, 2, 0, 1, 0, 0x10, 0x21, 0x32, 7, 8});
+    const ParseOutput out = parse("koala load \"pic.kla\"\nmap load \"level.qdm\"\n");
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    ASSERT_EQ(out.statements.size(), 2u);
+    const auto* pic = out.statements[0].as<stmt::KoalaLoad>();
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->bitmap.size(), 8000u);
+    EXPECT_EQ(pic->screen, Bytes(1000, 0x3C));
+    EXPECT_EQ(pic->colors, Bytes(1000, 0x0C));
+    EXPECT_EQ(pic->background, 0x0C);
+    EXPECT_EQ(to_text(out.statements[1]),
+              "MapLoad { width: 2, height: 1, flags: 2, bg: [0, 1, 2], chars: [7, 8], colors: None }");
+}
+
+TEST_F(AssetStatements, IncbinReadsRegularFilesUpToTheCap) {
+    write("four.bin", {1, 2, 3, 4});
+    write("big.bin", Bytes(64 * 1024 + 1, 0));
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const ParseOutput out = parse("var v\nincbin \"four.bin\", v\nincbin \"pipe\"\nincbin \"big.bin\"\n"
+                                  "incbin \"gone.bin\"\n");
+    const std::vector<std::string> expected = {
+        "incbin: address must be a 16-bit constant",
+        "incbin: cannot read '" + (dir / "pipe").string() + "': not a regular file",
+        "incbin: cannot read '" + (dir / "big.bin").string() + "': file is larger than 65536 bytes",
+        "incbin: cannot read '" + (dir / "gone.bin").string() + "': No such file or directory (os error 2)",
+    };
+    EXPECT_EQ(out.errors, expected);
+    ASSERT_EQ(out.statements.size(), 2u);
+    EXPECT_EQ(to_text(out.statements[1]), "Incbin { path: \"four.bin\", data: [1, 2, 3, 4], address: None }");
+}
+
+}  // namespace
+}  // namespace quendel
