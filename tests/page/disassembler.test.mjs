@@ -213,3 +213,23 @@ test('a failure while building ends the view with its message', () => {
     page.compileLineBytes = saved;
   }
 });
+
+test('the expert pane disassembles the expert text and puts the live program back, also on failure', () => {
+  const dom = loadPage({ dom: true });
+  const doc = dom.document;
+  const pane = doc.createElement('pre');
+  pane.id = 'expert-disasm-panel';
+  doc.body.appendChild(pane);
+  const D = blocks(dom);
+  const live = [D.org('C000'), D.make('MACRO', { macroName: 'm' }), D.make('ENDM')];
+  setProgram(dom, live);
+  const liveMacros = dom.userMacros;
+  dom._expertBuildProgram = () => [D.org('C000'), D.ins('INX')];
+  dom._expertRenderDisasm();
+  assert.equal(pane.textContent, '$C000  E8        INX');
+  dom._expertBuildProgram = () => { throw new Error('line 3: <bad>'); };
+  dom._expertRenderDisasm();
+  assert.deepEqual([pane.textContent, pane.children.length], ['line 3: <bad>', 0]);
+  assert.equal(dom.program, live);
+  assert.equal(dom.userMacros, liveMacros);
+});
