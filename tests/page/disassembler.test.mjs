@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { loadPage, toHost } from './load-page.mjs';
+import { pageWithElements } from './page-elements.mjs';
 import { blocks, setProgram, tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
 
 const page = loadPage();
@@ -177,14 +178,8 @@ test('BASIC stub section: extraction, rows and the code origin', () => {
 });
 
 test('the generated stub follows both options and leaves out programs with their own BASIC line', () => {
-  const dom = loadPage({ dom: true });
-  const doc = dom.document;
-  for (const id of ['basic-sys-toggle', 'show-basic-stub-toggle', 'disasm-output']) {
-    const el = doc.createElement(id.endsWith('output') ? 'pre' : 'input');
-    el.id = id;
-    if (el.tagName === 'INPUT') { el.type = 'checkbox'; el.checked = true; }
-    doc.body.appendChild(el);
-  }
+  const { dom, doc, el } = pageWithElements({ 'basic-sys-toggle': 'input', 'show-basic-stub-toggle': 'input', 'disasm-output': 'pre' });
+  for (const box of [el['basic-sys-toggle'], el['show-basic-stub-toggle']]) Object.assign(box, { type: 'checkbox', checked: true });
   const D = blocks(dom);
   setProgram(dom, [D.org('0801'), D.ins('RTS')]);
   dom.renderDisasmOutput();
@@ -215,11 +210,7 @@ test('a failure while building ends the view with its message', () => {
 });
 
 test('the expert pane disassembles the expert text and puts the live program back, also on failure', () => {
-  const dom = loadPage({ dom: true });
-  const doc = dom.document;
-  const pane = doc.createElement('pre');
-  pane.id = 'expert-disasm-panel';
-  doc.body.appendChild(pane);
+  const { dom, el: { 'expert-disasm-panel': pane } } = pageWithElements({ 'expert-disasm-panel': 'pre' });
   const D = blocks(dom);
   const live = [D.org('C000'), D.make('MACRO', { macroName: 'm' }), D.make('ENDM')];
   setProgram(dom, live);

@@ -3,6 +3,7 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
+import { pageWithElements } from './page-elements.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
 const page = loadPage();
@@ -228,11 +229,7 @@ test('duplicate puts the copies one past the last selected block, a region past 
 // ---- in the page DOM ---------------------------------------------------------------------
 
 function domPage() {
-  const dom = loadPage({ dom: true });
-  const doc = dom.document;
-  const list = doc.createElement('div');
-  list.id = 'program-list';
-  doc.body.appendChild(list);
+  const { dom, doc, el: { 'program-list': list } } = pageWithElements({ 'program-list': 'div' });
   const D = blocks(dom);
   dom.renderProgram = () => {
     list.textContent = '';

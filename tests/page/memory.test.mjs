@@ -2,6 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
+import { pageWithElements } from './page-elements.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
 const page = loadPage();
@@ -78,13 +79,7 @@ test('overlap cases', () => {
 });
 
 test('panel, badge and strip in the page', () => {
-  const dom = loadPage({ dom: true });
-  const doc = dom.document;
-  for (const id of ['memory-strip-top', 'memory-overlap-badge', 'memory-strip', 'memory-map']) {
-    const el = doc.createElement('div');
-    el.id = id;
-    doc.body.appendChild(el);
-  }
+  const { dom, doc } = pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
   const D = blocks(dom);
   setProgram(dom, [D.org('D01E'), D.ins('NOP'), D.ins('NOP'), D.ins('NOP'),
     D.make('RAWTEXT', { rawOperand: '<b>', rawTextAddress: 'D020' })]);
