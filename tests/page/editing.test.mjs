@@ -158,7 +158,8 @@ test('selection by pointer: plain, Ctrl and Shift', () => {
 });
 
 test('copy and paste: regions get fresh names, copies keep the clipboard', () => {
-  setProgram(page, [B.make('REGION', { regionName: 'intro', regionCollapsed: true, collapsed: true }), B.ins('NOP'), B.make('ENDREGION'), B.ins('RTS')]);
+  setProgram(page, [B.make('REGION', { regionName: 'intro', regionCollapsed: true, collapsed: true }),
+    Object.assign(B.ins('NOP'), { _later: { kept: [1, 'x'] } }), B.make('ENDREGION'), B.ins('RTS')]);
   page._setBlockSelection([page.program[0].id], 0);
   page._copySelectedBlocks(false);
   assert.equal(page._copiedBlock.length, 3);
@@ -168,6 +169,7 @@ test('copy and paste: regions get fresh names, copies keep the clipboard', () =>
   assert.deepEqual(field('regionName').filter(Boolean), ['intro', 'copy of intro', 'copy of intro 2']);
   assert.deepEqual(field('mnemonic'), ['REGION', 'NOP', 'ENDREGION', 'RTS', 'REGION', 'NOP', 'ENDREGION', 'REGION', 'NOP', 'ENDREGION']);
   assert.equal(new Set(ids()).size, 10);
+  assert.deepEqual(toHost(page.program[8]._later), { kept: [1, 'x'] }, 'fields of other versions travel with the copy');
   assert.deepEqual([page.program[7].regionCollapsed, page.program[7].collapsed], [false, false]);
   assert.deepEqual([[...page.selectedBlockIds], page.selectionAnchorIndex], [ids().slice(7), 7]);
   assert.equal(count('markTabDirty'), 2);
