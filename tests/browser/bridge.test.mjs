@@ -64,8 +64,9 @@ test('the security policy refuses strings as script and admits WebAssembly', asy
     document.head.appendChild(s);
   }));
   assert.equal(ran, false);
-  // The head's own inline script did run: it set the theme.
+  // The page's own inline scripts did run: the head's theme script and the SID player's path.
   assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'light');
+  assert.equal(await page.evaluate(() => window.WASM_SEARCH_PATH), 'lib/websid/');
 });
 
 test('frames from other origins are refused', async () => {
