@@ -102,16 +102,22 @@ test('a native dialog waits in its own task: other calls answer meanwhile, dismi
   const home = makeHome();
   const program = await started(home);
   try {
-    await program.evaluate('window.__chosen = electronAPI.chooseWorkingFolder(); return 1');
-    let found = false;
-    for (let i = 0; i < 100 && !found; i++) {
-      try { xwin('size', 'Choose BL working folder'); found = true; } catch { await new Promise((r) => setTimeout(r, 100)); }
-    }
-    assert.ok(found, 'the folder dialog opened');
+    // Two quick presses: two dialogs, each answering its own call.
+    await program.evaluate('window.__chosen = [electronAPI.chooseWorkingFolder(), electronAPI.chooseWorkingFolder()]; return 1');
+    const dialogOpen = async () => {
+      for (let i = 0; i < 100; i++) {
+        try { xwin('size', 'Choose BL working folder'); return true; } catch { await new Promise((r) => setTimeout(r, 100)); }
+      }
+      return false;
+    };
+    assert.ok(await dialogOpen(), 'the folder dialog opened');
     assert.equal(await program.evaluate('return await electronAPI.getAppVersion()'), '2.3.7');
     assert.deepEqual(await program.evaluate('return await electronAPI.getWorkingFolder()'), { workingFolder: '', qdWorkingFolder: '' });
     xwin('close', 'Choose BL working folder');
-    assert.deepEqual(await program.evaluate('return await window.__chosen'), { canceled: true });
+    assert.deepEqual(await program.evaluate('return await Promise.race(window.__chosen)'), { canceled: true });
+    assert.ok(await dialogOpen(), 'the second folder dialog is still open');
+    xwin('close', 'Choose BL working folder');
+    assert.deepEqual(await program.evaluate('return await Promise.all(window.__chosen)'), [{ canceled: true }, { canceled: true }]);
     assert.equal(existsSync(path.join(home.configFolder, 'config.json')), false);
     program.send('electronAPI.quitApp()');
     assert.equal((await program.waitForExit()).code, 0);
