@@ -1,4 +1,4 @@
-// Cross-check with cc65's sim65: the same machine code, built once by cl65, run in both simulators.
+// Cross-checks with cc65's sim65: the same machine code, built by cl65, runs in both simulators.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,28 +19,76 @@ uint16_t label_address(const std::string& labels_path, const std::string& name) 
   throw std::runtime_error(name + " not in " + labels_path);
 }
 
+// The sim65 file: "sim65", version, CPU, stack pointer location, load address, reset address, code.
+// Returns it as a PRG (load address, code).
+std::vector<uint8_t> sim65_to_prg(const std::vector<uint8_t>& image) {
+  if (image.size() <= 12) throw std::runtime_error("sim65 file too short");
+  std::vector<uint8_t> prg = {image[8], image[9]};
+  for (size_t i = 12; i < image.size(); ++i) prg.push_back(image[i]);
+  return prg;
+}
+
+// "12345 cycles" as sim65 -c prints it.
+uint64_t sim65_cycles(const CommandResult& r) {
+  std::istringstream in(r.out + r.err);
+  std::string word, previous;
+  while (in >> word) {
+    if (word == "cycles" && !previous.empty()) return std::stoull(previous);
+    previous = word;
+  }
+  throw std::runtime_error("no cycle count in sim65's output: " + r.out + r.err);
+}
+
+struct Cc65 : ::testing::Test {
+  TempDir dir;
+  void SetUp() override {
+    if (!have_tool("cl65") || !have_tool("sim65")) GTEST_SKIP() << "cc65 is not installed";
+  }
+  // Builds the fixtures with cl65 into dir/NAME.bin and its label file dir/NAME.labels.
+  std::string build(const std::string& name, const std::vector<std::string>& fixtures,
+                    const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {"cl65", "-t", "sim6502"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"-o", dir.file(name + ".bin"), "-Ln", dir.file(name + ".labels")});
+    for (const std::string& f : fixtures) {
+      write_file(dir.file(name + "-" + f), fixture(f));
+      argv.push_back(dir.file(name + "-" + f));
+    }
+    CommandResult r = run_command(argv);
+    if (r.status != 0) throw std::runtime_error("cl65 failed: " + r.out + r.err);
+    return dir.file(name + ".bin");
+  }
+};
+
+TEST_F(Cc65, CycleCountsMatchSim65) {
+  std::string once = build("once", {"cycle_mix.s"});
+  std::string twice = build("twice", {"cycle_mix.s"}, {"-Wa", "-DTWICE=1"});
+  CommandResult a = run_command({"sim65", "-c", once});
+  CommandResult b = run_command({"sim65", "-c", twice});
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  uint64_t body_by_sim65 = sim65_cycles(b) - sim65_cycles(a) - 2;  // JSR 6 in place of BIT 4
+
+  Machine m;
+  m.load_prg(sim65_to_prg(read_file(once)));
+  m.start_at(label_address(dir.file("once.labels"), "body"));
+  ASSERT_EQ(m.run(1'000'000).reason, StopReason::Rts);
+  EXPECT_EQ(m.cycles(), body_by_sim65);
+  EXPECT_GT(m.cycles(), 10000u);
+}
+
 // ADC in decimal and binary mode and binary SBC, every operand pair with both carries: results and
 // N, V, Z, C flags must match sim65's. (the sim65 of cc65 2.19 computes decimal SBC differently from the NMOS
 // 6502, so that case is checked against the data-sheet table of cpu_test.cpp instead.)
-TEST(Sim65, ArithmeticTablesMatch) {
-  if (!have_tool("cl65") || !have_tool("sim65")) GTEST_SKIP() << "cc65 is not installed";
-  TempDir dir;
-  for (const char* name : {"arith_table.s", "arith_table_main.c"}) write_file(dir.file(name), fixture(name));
-  CommandResult build = run_command({"cl65", "-t", "sim6502", "-o", dir.file("table.bin"), "-Ln", dir.file("labels.txt"),
-                                     dir.file("arith_table_main.c"), dir.file("arith_table.s")});
-  ASSERT_EQ(build.status, 0) << build.out << build.err;
-  CommandResult reference = run_command({"sim65", dir.file("table.bin")});
+TEST_F(Cc65, ArithmeticTablesMatchSim65) {
+  std::string table = build("table", {"arith_table.s", "arith_table_main.c"});
+  CommandResult reference = run_command({"sim65", table});
   ASSERT_EQ(reference.status, 0) << reference.err;
   ASSERT_EQ(reference.out.size(), 512u * 0x600);
-
-  // The sim65 file: "sim65", version, CPU, stack pointer location, load address, reset address.
-  std::vector<uint8_t> image = read_file(dir.file("table.bin"));
-  ASSERT_GT(image.size(), 12u);
-  std::vector<uint8_t> prg = {image[8], image[9]};  // the load address, then the code
-  for (size_t i = 12; i < image.size(); ++i) prg.push_back(image[i]);
+  std::vector<uint8_t> prg = sim65_to_prg(read_file(table));
   Machine m;
   m.load_prg(prg);
-  uint16_t entry = label_address(dir.file("labels.txt"), "_arith_table");
+  uint16_t entry = label_address(dir.file("table.labels"), "_arith_table");
 
   static const char* const kTables[] = {"decimal ADC result", "decimal ADC flags", "ADC result",
                                         "ADC flags",          "SBC result",        "SBC flags"};
