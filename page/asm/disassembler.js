@@ -191,10 +191,11 @@ function _disasmDataRows(block, labels) {
   return bytes.length ? _disasmByteRows(address, bytes) : [];
 }
 
+function _disasmPush(rows, more) { for (var i = 0; i < more.length; i++) rows.push(more[i]); }
+
 /** The view's markup for the blocks now in `program`, laid out from originOverride. */
 function _buildDisasmHTML(originOverride, stubSection) {
-  var rows = [];
-  if (stubSection) rows = rows.concat(_buildBasicStubDisasmLines(stubSection));
+  var rows = stubSection ? _buildBasicStubDisasmLines(stubSection) : [];
   try {
     var layout = getProgramLayout(originOverride);
     var labels = buildLabelMap(layout);
@@ -209,7 +210,7 @@ function _buildDisasmHTML(originOverride, stubSection) {
       var b = line.block;
       var r = compileLineBytes(line, labels);
       if (!r || !r.ok) return;
-      if (_isDisasmDataLine(b)) { rows = rows.concat(_disasmDataRows(b, labels)); return; }
+      if (_isDisasmDataLine(b)) { _disasmPush(rows, _disasmDataRows(b, labels)); return; }
       var bytes = r.bytes || [];
       if (!bytes.length) return;
       if (rev[line.address] !== undefined) rows.push(_disasmLabelRow(rev[line.address]));
@@ -217,9 +218,9 @@ function _buildDisasmHTML(originOverride, stubSection) {
         var one = _disasmBytes(bytes, line.address)[0];
         rows.push(_disasmRow(line.address, bytes, b.mnemonic, one.operand, 8));
       } else if (b.isByteMacro || b.isWordMacro || b.isFillMacro) {
-        rows = rows.concat(_disasmByteRows(line.address, bytes, { mnemonic: b.mnemonic, pieces: _disasmOperandPieces(b) }));
+        _disasmPush(rows, _disasmByteRows(line.address, bytes, { mnemonic: b.mnemonic, pieces: _disasmOperandPieces(b) }));
       } else {
-        rows = rows.concat(_disasmInstructionRows(_disasmBytes(bytes, line.address)));
+        _disasmPush(rows, _disasmInstructionRows(_disasmBytes(bytes, line.address)));
       }
     });
   } catch (e) {
@@ -231,7 +232,7 @@ function _buildDisasmHTML(originOverride, stubSection) {
 // ---- the BASIC stub section --------------------------------------------------------------
 
 function _disasmOptionOn(id, whenMissing) {
-  var el = typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
+  var el = _pageElement(id);
   return el ? !!el.checked : whenMissing;
 }
 
@@ -268,12 +269,8 @@ function _buildBasicStubDisasmLines(section) {
 
 // ---- panes -------------------------------------------------------------------------------
 
-function _disasmElement(id) {
-  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
-}
-
 function renderDisasmOutput() {
-  var el = _disasmElement('disasm-output');
+  var el = _pageElement('disasm-output');
   if (!el) return;
   if (!Array.isArray(program) || !program.length) {
     el.innerHTML = _disasmCommentRow('; ' + t('disassemblyWillAppearHere'));
@@ -298,7 +295,7 @@ function _withExpertProgram(fn) {
 }
 
 function _expertRenderPane(id, build) {
-  var el = _disasmElement(id);
+  var el = _pageElement(id);
   if (!el) return;
   try {
     el.innerHTML = _withExpertProgram(build);

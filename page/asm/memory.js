@@ -149,23 +149,33 @@ function _memoryCodeRuns(layout) {
   });
 }
 
-/** Every pair of regions (code runs first, then the sections with bytes) that share bytes. */
+/**
+ * Every pair of regions (code runs first, then the sections with bytes) that share bytes, each
+ * pair once with the earlier region as A, in the order of the pairs. Regions are swept in
+ * address order, so only pairs that do meet are looked at.
+ */
 function detectMemoryOverlaps(layout, sections) {
   var regions = _memoryCodeRuns(layout);
   (sections || []).forEach(function (s) {
     if (s.bytes && s.bytes.length) regions.push({ address: s.address, end: s.end, type: s.type, label: s.label });
   });
-  var overlaps = [];
-  for (var i = 0; i < regions.length; i++) {
-    for (var j = i + 1; j < regions.length; j++) {
-      var a = regions[i];
-      var b = regions[j];
-      var lo = Math.max(a.address, b.address);
-      var hi = Math.min(a.end, b.end);
-      if (hi >= lo) overlaps.push({ regionA: a, regionB: b, overlapStart: lo, overlapEnd: hi, bytes: hi - lo + 1 });
+  var order = regions.map(function (r, i) { return i; })
+    .sort(function (x, y) { return regions[x].address - regions[y].address || x - y; });
+  var pairs = [];
+  for (var p = 0; p < order.length; p++) {
+    var a = regions[order[p]];
+    for (var q = p + 1; q < order.length && regions[order[q]].address <= a.end; q++) {
+      pairs.push(order[p] < order[q] ? [order[p], order[q]] : [order[q], order[p]]);
     }
   }
-  return overlaps;
+  pairs.sort(function (x, y) { return x[0] - y[0] || x[1] - y[1]; });
+  return pairs.map(function (pair) {
+    var ra = regions[pair[0]];
+    var rb = regions[pair[1]];
+    var lo = Math.max(ra.address, rb.address);
+    var hi = Math.min(ra.end, rb.end);
+    return { regionA: ra, regionB: rb, overlapStart: lo, overlapEnd: hi, bytes: hi - lo + 1 };
+  });
 }
 
 function _memorySegmentSize(segment) { return segment.end - segment.start + 1; }
@@ -236,13 +246,9 @@ function buildMemoryStripMarkup(usage) {
   return parts.join('');
 }
 
-function _memoryElement(id) {
-  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
-}
-
 function renderMemoryStrip(usage) {
-  var panel = _memoryElement('memory-strip');
-  var top = _memoryElement('memory-strip-top');
+  var panel = _pageElement('memory-strip');
+  var top = _pageElement('memory-strip-top');
   if (!panel || !top) return;
   var markup = buildMemoryStripMarkup(usage);
   panel.innerHTML = markup;
@@ -298,13 +304,13 @@ function buildMemoryMapMarkup(usage) {
 
 function renderMemoryMap(usage) {
   var u = usage || getMemoryUsage();
-  var badge = _memoryElement('memory-overlap-badge');
+  var badge = _pageElement('memory-overlap-badge');
   if (badge) {
     var n = u.overlaps.length;
     badge.hidden = n === 0;
     badge.textContent = n > 0 ? '\u26A0 ' + _memoryOverlapCountText(n) : '';
   }
-  var map = _memoryElement('memory-map');
+  var map = _pageElement('memory-map');
   if (map) map.innerHTML = buildMemoryMapMarkup(u);
   renderMemoryStrip(u);
 }

@@ -1,0 +1,58 @@
+#!/usr/bin/env node
+// Benchmark: the views drawn after every edit of a generated program of 10,000 blocks, with the
+// page's own scripts: the disassembly view, the memory usage with the map and strip markup,
+// and the byte disassembler over 64 KB (compared with da65 on the same bytes).
+//   node bench/views.mjs [blocks] [runs]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { loadPage } from '../tests/page/load-page.mjs';
+
+const count = Number(process.argv[2]) || 10000;
+const runs = Number(process.argv[3]) || 9;
+const page = loadPage();
+const make = (mn, fields) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(mn), {}), fields);
+
+const blocks = [make('ORG', { orgAddress: '0801' })];
+for (let n = 0; blocks.length < count; n++) {
+  blocks.push(make('LABEL', { labelName: `l${n}` }), page._importMakeInstruction('LDA', '#$10', []),
+    page._importMakeInstruction('STA', '$D020', []), page._importMakeInstruction('BNE', `l${n}`, ['BNE']),
+    make('BYTE', { rawOperand: '1,2,3,4,5,6,7,8,9,10', operand: '1,2,3,4,5,6,7,8,9,10' }),
+    make('RAWTEXT', { rawOperand: 'HELLO', rawTextAddress: (0xC000 + (n % 4096)).toString(16) }));
+}
+page.program = blocks.slice(0, count);
+page.parseUserMacros();
+
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+function time(name, fn) {
+  const times = [];
+  let result;
+  for (let i = 0; i < runs; i++) {
+    const t0 = performance.now();
+    result = fn();
+    times.push(performance.now() - t0);
+  }
+  console.log(`${name}: median ${median(times).toFixed(1)} ms over ${runs} runs`);
+  return median(times);
+}
+
+console.log(`blocks ${page.program.length}`);
+time('disassembly view', () => page._buildDisasmHTML());
+time('memory usage, map and strip', () => {
+  const usage = page.getMemoryUsage();
+  return page.buildMemoryMapMarkup(usage) + page.buildMemoryStripMarkup(usage);
+});
+const bytes = Array.from({ length: 65536 }, (_, i) => (i * 7 + (i >> 8)) & 0xFF);
+const ours = time('byte disassembly of 64 KB', () => page._disasmBytes(bytes, 0));
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'views-bench-'));
+try {
+  const file = path.join(dir, 'mem.bin');
+  fs.writeFileSync(file, Buffer.from(bytes));
+  const theirs = time('da65 on the same 64 KB (process start included)', () =>
+    execFileSync('da65', ['--cpu', '6502', '--start-addr', '0', file], { maxBuffer: 1 << 26 }));
+  console.log(`ratio ours/da65 ${(ours / theirs).toFixed(2)}`);
+} finally {
+  fs.rmSync(dir, { recursive: true, force: true });
+}
