@@ -20,11 +20,17 @@ function _editGlobal(name) {
 
 /** Calls a page function by name when it is loaded; answers its value. */
 function _editCall(name, args) {
-  var fn = _editGlobal(name);
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
+  var fn = _asmGlobalFunction(name);
+  return fn ? fn.apply(null, args || []) : undefined;
 }
 
 function _editDocument() { return typeof document !== 'undefined' && document ? document : null; }
+
+/** The page element of an id, or null (also when there is no page document). */
+function _pageElement(id) {
+  var doc = _editDocument();
+  return doc && typeof doc.getElementById === 'function' ? doc.getElementById(id) : null;
+}
 
 function _editFlag(name) { return !!_editGlobal(name); }
 
@@ -89,8 +95,7 @@ function insertBlock(index, record) {
   _assignLoopLabels(at, record);
   linkRuntimeStructureOnInsert(program, at, record);
   program.splice(at, 0, record);
-  var doc = _editDocument();
-  var input = doc && doc.getElementById('operand-input');
+  var input = _pageElement('operand-input');
   if (input) input.value = '';
   _editCall('renderMnemonicDescription');
   parseUserMacros();
@@ -119,8 +124,7 @@ function deleteBlock(index) {
 
 /** The card of the block at index in the block list, or null. */
 function _editCardAt(index) {
-  var doc = _editDocument();
-  var list = doc && doc.getElementById('program-list');
+  var list = _pageElement('program-list');
   return list ? list.querySelector('.asm-block[data-index="' + index + '"]') : null;
 }
 
@@ -659,10 +663,7 @@ function _duplicateSelectedBlocks(index) {
 
 // ---- drag and drop -----------------------------------------------------------------------
 
-function _dndList() {
-  var doc = _editDocument();
-  return doc ? doc.getElementById('program-list') : null;
-}
+function _dndList() { return _pageElement('program-list'); }
 
 function _dndCards() {
   var list = _dndList();
