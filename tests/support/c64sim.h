@@ -12,16 +12,18 @@
 //   EXPECT_EQ(m.screen_line(0), "HI");       // screen memory as ASCII, trailing spaces cut
 //   EXPECT_EQ(m.peek(0xC000), 42);
 //
-// The machine: 64 KiB RAM with the $01 banking of I/O and KERNAL; KERNAL entry points answered by
-// traps (CHROUT, GETIN, CHRIN, PLOT, SCNKEY, clear screen/home, SETLFS, SETNAM, OPEN, CLOSE, CHKIN,
-// CHKOUT, CLRCHN, CLALL, LOAD, SAVE, READST, STOP, RDTIM, SETTIM, MEMTOP, MEMBOT, SCREEN, the IRQ
-// entry $FF48 with its exits $EA31/$EA7E/$EA81, the NMI entry $FE43 with its default handler $FE47); a fake disk of named files on devices 8-11; VIC raster
-// ($D011/$D012 advance with the cycles, raster IRQ through $D019/$D01A); CIA 1 timer A with its
-// interrupt ($DC04-$DC0E), the keyboard matrix and joysticks ($DC00/$DC01); mouse pots ($D419/$D41A).
-// Any other I/O register is plain storage, except that unused VIC bits read as 1 ($D020-$D02E read
-// $F0 | colour, $D02F-$D03F read $FF) and the expansion areas $DE00-$DFFF read $FF (no cartridge or
-// REU). The BASIC and character ROMs are not present: reading them gives the RAM below. Executing the BASIC ROM area stops with StopReason::Basic;
-// executing a KERNAL address that is not simulated stops with StopReason::UnsupportedRom.
+// The machine: 64 KiB RAM with the $01 banking of I/O and KERNAL. KERNAL entry points are answered
+// by traps (CHROUT, GETIN, CHRIN, PLOT, SCNKEY, clear screen/home, SETLFS, SETNAM, OPEN, CLOSE,
+// CHKIN, CHKOUT, CLRCHN, CLALL, LOAD, SAVE, READST, STOP, RDTIM, SETTIM, MEMTOP, MEMBOT, SCREEN);
+// the IRQ entry $FF48 with its exits $EA31/$EA7E/$EA81 and the NMI entry $FE43 with its default
+// handler $FE47 are real code. Files live on a fake disk of named files (devices 8-11). Devices:
+// VIC raster ($D011/$D012 advance with the cycles, raster IRQ through $D019/$D01A); CIA 1 timer A
+// with its interrupt ($DC04-$DC0E), the keyboard matrix and joysticks ($DC00/$DC01); mouse pots
+// ($D419/$D41A). Any other I/O register is plain storage, except that unused VIC bits read as 1
+// ($D020-$D02E read $F0 | colour, $D02F-$D03F read $FF) and the expansion areas $DE00-$DFFF read
+// $FF (no cartridge, no REU). The BASIC and character ROMs are not present: reading them gives the
+// RAM below; executing the BASIC ROM area stops with StopReason::Basic, executing a KERNAL address
+// that is not simulated stops with StopReason::UnsupportedRom. Traps cost a fixed 20 cycles.
 //
 // Stops: BRK, the RTS that returns from the start address, a jump or branch to itself (when no
 // interrupt can arrive any more; otherwise the cycle budget ends the idle loop with the same reason),
@@ -117,8 +119,8 @@ class Machine {
   // ---- Text
   std::string output_text() const;  // CHROUT to the screen as ASCII, RETURN as "\n"
   const std::vector<uint8_t>& output_bytes() const { return output_; }  // raw PETSCII
-  std::string screen_line(int row) const;  // row 0-24, trailing spaces cut
-  std::string screen_text() const;         // 25 rows joined by "\n", trailing empty rows cut
+  std::string screen_line(int row) const;                               // row 0-24, trailing spaces cut
+  std::string screen_text() const;  // 25 rows joined by "\n", trailing empty rows cut
   int cursor_row() const { return ram_[0xD6]; }
   int cursor_column() const { return ram_[0xD3]; }
 

@@ -80,8 +80,8 @@ uint64_t parse_number(const std::string& text, const std::string& option, uint64
 }
 
 // "A:B" with A from `min_first` to `max_first` and B from 0 to `max_second`.
-std::pair<unsigned, unsigned> parse_pair(const std::string& text, const std::string& option, unsigned min_first,
-                                         unsigned max_first, unsigned max_second) {
+std::pair<unsigned, unsigned> parse_pair(const std::string& text, const std::string& option,
+                                         unsigned min_first, unsigned max_first, unsigned max_second) {
   size_t colon = text.find(':');
   if (colon == std::string::npos) throw UsageError(option + ": \"" + text + "\" is not two numbers A:B");
   uint64_t first = parse_number(text.substr(0, colon), option, max_first);
@@ -117,7 +117,8 @@ std::string unescape_keys(const std::string& text) {
 
 std::vector<uint8_t> read_file(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw UsageError(path + ": cannot be read (not a regular file)");
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw UsageError(path + ": cannot be read (not a regular file)");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UsageError(path + ": cannot be read");
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -131,9 +132,12 @@ Options parse_args(int argc, char** argv) {
       if (i + 1 >= argc) throw UsageError(a + " needs a value");
       return argv[++i];
     };
-    if (a == "--start") o.start = uint16_t(parse_number(value(), a, 0xFFFF));
-    else if (a == "--max-cycles") o.max_cycles = parse_number(value(), a, UINT64_MAX / 2);
-    else if (a == "--keys") o.keys += unescape_keys(value());
+    if (a == "--start")
+      o.start = uint16_t(parse_number(value(), a, 0xFFFF));
+    else if (a == "--max-cycles")
+      o.max_cycles = parse_number(value(), a, UINT64_MAX / 2);
+    else if (a == "--keys")
+      o.keys += unescape_keys(value());
     else if (a == "--dump") {
       std::string v = value();
       size_t colon = v.find(':');
@@ -146,15 +150,24 @@ Options parse_args(int argc, char** argv) {
       size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) throw UsageError("--disk: \"" + v + "\" is not NAME=HOSTFILE");
       o.disk.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    } else if (a == "--irq-every") o.irq_every = parse_number(value(), a, UINT64_MAX / 2);
-    else if (a == "--joystick") o.joysticks.push_back(parse_pair(value(), a, 1, 2, 0x1F));
-    else if (a == "--pots") o.pots.push_back(parse_pair(value(), a, 0, 0xFF, 0xFF));
-    else if (a == "--key-down") o.keys_down.push_back(parse_pair(value(), a, 0, 7, 7));
-    else if (a == "--screen") o.screen = true;
-    else if (a == "--json") o.json = true;
-    else if (a.size() > 1 && a[0] == '-') throw UsageError("unknown option " + a);
-    else if (o.prg.empty()) o.prg = a;
-    else throw UsageError("more than one program file: " + a);
+    } else if (a == "--irq-every")
+      o.irq_every = parse_number(value(), a, UINT64_MAX / 2);
+    else if (a == "--joystick")
+      o.joysticks.push_back(parse_pair(value(), a, 1, 2, 0x1F));
+    else if (a == "--pots")
+      o.pots.push_back(parse_pair(value(), a, 0, 0xFF, 0xFF));
+    else if (a == "--key-down")
+      o.keys_down.push_back(parse_pair(value(), a, 0, 7, 7));
+    else if (a == "--screen")
+      o.screen = true;
+    else if (a == "--json")
+      o.json = true;
+    else if (a.size() > 1 && a[0] == '-')
+      throw UsageError("unknown option " + a);
+    else if (o.prg.empty())
+      o.prg = a;
+    else
+      throw UsageError("more than one program file: " + a);
   }
   if (o.prg.empty()) throw UsageError("no program file given");
   return o;
@@ -179,9 +192,12 @@ int main(int argc, char** argv) {
     for (auto& [port, bits] : o.joysticks) m.set_joystick(int(port), uint8_t(bits));
     for (auto& [x, y] : o.pots) m.set_pots(uint8_t(x), uint8_t(y));
     for (auto& [column, row] : o.keys_down) m.set_matrix_key(int(column), int(row), true);
-    if (o.start) start = *o.start;
-    else if (auto sys = m.sys_address(); sys && load == 0x0801) start = *sys;
-    else start = load;
+    if (o.start)
+      start = *o.start;
+    else if (auto sys = m.sys_address(); sys && load == 0x0801)
+      start = *sys;
+    else
+      start = load;
   } catch (const std::exception& e) {
     std::cerr << "c64sim: " << e.what() << "\n"
               << "usage: c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... "
@@ -216,8 +232,8 @@ int main(int argc, char** argv) {
         << "message: " << stop.message << "\n"
         << "pc: " << hex(stop.pc, 4) << "\n"
         << "cycles: " << m.cycles() << "\n"
-        << "registers: A=" << hex(r.a, 2) << " X=" << hex(r.x, 2) << " Y=" << hex(r.y, 2) << " P=" << hex(r.p, 2)
-        << " S=" << hex(r.s, 2) << "\n"
+        << "registers: A=" << hex(r.a, 2) << " X=" << hex(r.x, 2) << " Y=" << hex(r.y, 2)
+        << " P=" << hex(r.p, 2) << " S=" << hex(r.s, 2) << "\n"
         << "output: " << nlohmann::json(m.output_text()).dump() << "\n";
     for (auto& [addr, len] : o.dumps) {
       out << "dump " << hex(addr, 4) << ":";
@@ -225,8 +241,8 @@ int main(int argc, char** argv) {
       out << "\n";
     }
     for (auto& [name, bytes] : m.disk())
-      out << "file " << nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << ": "
-          << bytes.size() << " bytes\n";
+      out << "file " << nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+          << ": " << bytes.size() << " bytes\n";
     if (o.screen) out << "screen:\n" << m.screen_text() << "\n";
     std::cout << out.str();
   }

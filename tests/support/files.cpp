@@ -8,8 +8,13 @@ namespace c64sim {
 
 namespace {
 enum KernalError : uint8_t {
-  kTooManyFiles = 1, kFileOpen = 2, kFileNotOpen = 3, kFileNotFound = 4, kDeviceNotPresent = 5,
-  kMissingFileName = 8, kIllegalDevice = 9,
+  kTooManyFiles = 1,
+  kFileOpen = 2,
+  kFileNotOpen = 3,
+  kFileNotFound = 4,
+  kDeviceNotPresent = 5,
+  kMissingFileName = 8,
+  kIllegalDevice = 9,
 };
 constexpr uint8_t kStatusEof = 0x40, kStatusReadError = 0x02, kStatusVerify = 0x10;
 const char* const kDriveOk = "00, OK,00,00";
@@ -91,7 +96,8 @@ void Machine::drive_command(const std::string& command) {
         ++it;
       }
     }
-    drive_status_ = "01, FILES SCRATCHED," + std::string(scratched < 10 ? "0" : "") + std::to_string(scratched) + ",00";
+    drive_status_ =
+        "01, FILES SCRATCHED," + std::string(scratched < 10 ? "0" : "") + std::to_string(scratched) + ",00";
   } else if (command[0] == 'R') {
     size_t eq = arg.find('=');
     if (eq == std::string::npos) {
@@ -100,8 +106,10 @@ void Machine::drive_command(const std::string& command) {
     }
     std::string to = arg.substr(0, eq), from = arg.substr(eq + 1);
     auto it = disk_.find(from);
-    if (it == disk_.end()) drive_status_ = "62,FILE NOT FOUND,00,00";
-    else if (disk_.count(to)) drive_status_ = "63,FILE EXISTS,00,00";
+    if (it == disk_.end())
+      drive_status_ = "62,FILE NOT FOUND,00,00";
+    else if (disk_.count(to))
+      drive_status_ = "63,FILE EXISTS,00,00";
     else {
       auto bytes = std::move(it->second);
       disk_.erase(it);
@@ -121,8 +129,10 @@ void Machine::kernal_open() {
   ch.lfn = lfn;
   ch.device = device;
   ch.secondary = secondary;
-  if (device == 0) ch.kind = Channel::Keyboard;
-  else if (device == 3) ch.kind = Channel::Screen;
+  if (device == 0)
+    ch.kind = Channel::Keyboard;
+  else if (device == 3)
+    ch.kind = Channel::Screen;
   else if (!is_disk(device)) {
     ram_[0x90] = 0x80;
     return set_error(kDeviceNotPresent);
@@ -144,8 +154,10 @@ void Machine::kernal_open() {
       ch.kind = Channel::Read;
       auto it = disk_.begin();
       while (it != disk_.end() && !matches(parsed.name, it->first)) ++it;
-      if (it == disk_.end()) drive_status_ = "62,FILE NOT FOUND,00,00";
-      else ch.data = it->second;
+      if (it == disk_.end())
+        drive_status_ = "62,FILE NOT FOUND,00,00";
+      else
+        ch.data = it->second;
       ch.found = it != disk_.end();
     }
   }
@@ -211,8 +223,10 @@ void Machine::kernal_load() {
   uint16_t at = ram_[0xB9] == 0 ? uint16_t(r_.x | r_.y << 8) : uint16_t(file[0] | file[1] << 8);
   uint32_t addr = at;
   for (size_t i = 2; i < file.size() && addr <= 0xFFFF; ++i, ++addr) {
-    if (!verify) write(uint16_t(addr), file[i]);
-    else if (peek(uint16_t(addr)) != file[i]) ram_[0x90] |= kStatusVerify;
+    if (!verify)
+      write(uint16_t(addr), file[i]);
+    else if (peek(uint16_t(addr)) != file[i])
+      ram_[0x90] |= kStatusVerify;
   }
   uint16_t end = uint16_t(addr);
   ram_[0x90] |= kStatusEof;

@@ -1,11 +1,11 @@
 // The machine around the CPU: memory banking through $01, the small KERNAL ROM image (jump table,
 // vectors, IRQ entry and exits), the I/O registers of VIC, CIA 1 and SID that programs poll, and the
 // timed events (raster line, CIA 1 timer A) that raise interrupts.
-#include "c64sim.h"
-
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+
+#include "c64sim.h"
 
 namespace c64sim {
 
@@ -22,16 +22,14 @@ struct JumpEntry {
   uint16_t vector;  // 0: JMP absolute to target; else JMP (vector), vector holds target
 };
 constexpr JumpEntry kJumpTable[] = {
-    {0xFF81, 0xFF5B, 0},      {0xFF84, 0xFDA3, 0},      {0xFF87, 0xFD50, 0},
-    {0xFF8A, 0xFD15, 0},      {0xFF90, 0xFE18, 0},      {0xFF99, 0xFE25, 0},
-    {0xFF9C, 0xFE34, 0},      {0xFF9F, 0xEA87, 0},      {0xFFB7, 0xFE07, 0},
-    {0xFFBA, 0xFE00, 0},      {0xFFBD, 0xFDF9, 0},      {0xFFC0, 0xF34A, 0x031A},
-    {0xFFC3, 0xF291, 0x031C}, {0xFFC6, 0xF20E, 0x031E}, {0xFFC9, 0xF250, 0x0320},
-    {0xFFCC, 0xF333, 0x0322}, {0xFFCF, 0xF157, 0x0324}, {0xFFD2, 0xF1CA, 0x0326},
-    {0xFFD5, 0xF49E, 0},      {0xFFD8, 0xF5DD, 0},      {0xFFDB, 0xF6E4, 0},
-    {0xFFDE, 0xF6DD, 0},      {0xFFE1, 0xF6ED, 0x0328}, {0xFFE4, 0xF13E, 0x032A},
-    {0xFFE7, 0xF32F, 0x032C}, {0xFFEA, 0xF69B, 0},      {0xFFED, 0xE505, 0},
-    {0xFFF0, 0xE50A, 0},      {0xFFF3, 0xE500, 0},
+    {0xFF81, 0xFF5B, 0},      {0xFF84, 0xFDA3, 0},      {0xFF87, 0xFD50, 0},      {0xFF8A, 0xFD15, 0},
+    {0xFF90, 0xFE18, 0},      {0xFF99, 0xFE25, 0},      {0xFF9C, 0xFE34, 0},      {0xFF9F, 0xEA87, 0},
+    {0xFFB7, 0xFE07, 0},      {0xFFBA, 0xFE00, 0},      {0xFFBD, 0xFDF9, 0},      {0xFFC0, 0xF34A, 0x031A},
+    {0xFFC3, 0xF291, 0x031C}, {0xFFC6, 0xF20E, 0x031E}, {0xFFC9, 0xF250, 0x0320}, {0xFFCC, 0xF333, 0x0322},
+    {0xFFCF, 0xF157, 0x0324}, {0xFFD2, 0xF1CA, 0x0326}, {0xFFD5, 0xF49E, 0},      {0xFFD8, 0xF5DD, 0},
+    {0xFFDB, 0xF6E4, 0},      {0xFFDE, 0xF6DD, 0},      {0xFFE1, 0xF6ED, 0x0328}, {0xFFE4, 0xF13E, 0x032A},
+    {0xFFE7, 0xF32F, 0x032C}, {0xFFEA, 0xF69B, 0},      {0xFFED, 0xE505, 0},      {0xFFF0, 0xE50A, 0},
+    {0xFFF3, 0xE500, 0},
 };
 // Routines answered by traps without a jump-table entry of their own.
 constexpr uint16_t kExtraTraps[] = {0xE50C, 0xE544, 0xE566, 0xEA31};
@@ -42,8 +40,8 @@ constexpr uint8_t kIrqEntry[] = {0x48, 0x8A, 0x48, 0x98, 0x48, 0xBA, 0xBD, 0x04,
 constexpr uint8_t kIrqExit[] = {0xAD, 0x0D, 0xDC, 0x68, 0xA8, 0x68, 0xAA, 0x68, 0x40};  // $EA7E
 // NMI entry at $FE43 (SEI, JMP ($0318)) and, at $FE47, a default handler that saves and restores
 // A, X and Y and returns.
-constexpr uint8_t kNmiEntry[] = {0x78, 0x6C, 0x18, 0x03, 0x48, 0x8A, 0x48, 0x98, 0x48,
-                                 0x68, 0xA8, 0x68, 0xAA, 0x68, 0x40};
+constexpr uint8_t kNmiEntry[] = {0x78, 0x6C, 0x18, 0x03, 0x48, 0x8A, 0x48, 0x98,
+                                 0x48, 0x68, 0xA8, 0x68, 0xAA, 0x68, 0x40};
 }  // namespace
 
 Machine::Machine() {
@@ -75,15 +73,19 @@ Machine::Machine() {
   // RAM as the KERNAL leaves it after start-up.
   ram_[0] = 0x2F;
   ram_[1] = 0x37;
-  ram_[0x0314] = 0x31; ram_[0x0315] = 0xEA;  // IRQ -> $EA31
-  ram_[0x0316] = 0x66; ram_[0x0317] = 0xFE;  // BRK
-  ram_[0x0318] = 0x47; ram_[0x0319] = 0xFE;  // NMI
-  ram_[0x0282] = 0x08;                        // start of BASIC memory (page)
-  ram_[0x0283] = 0x00; ram_[0x0284] = 0xA0;   // top of memory $A000
-  ram_[0x0286] = 14;                          // text colour: light blue
-  ram_[0x0288] = 0x04;                        // screen page for the editor
-  ram_[0x0289] = 10;                          // keyboard buffer size
-  ram_[0x9A] = 3;                             // output: screen
+  ram_[0x0314] = 0x31;
+  ram_[0x0315] = 0xEA;  // IRQ -> $EA31
+  ram_[0x0316] = 0x66;
+  ram_[0x0317] = 0xFE;  // BRK
+  ram_[0x0318] = 0x47;
+  ram_[0x0319] = 0xFE;  // NMI
+  ram_[0x0282] = 0x08;  // start of BASIC memory (page)
+  ram_[0x0283] = 0x00;
+  ram_[0x0284] = 0xA0;  // top of memory $A000
+  ram_[0x0286] = 14;    // text colour: light blue
+  ram_[0x0288] = 0x04;  // screen page for the editor
+  ram_[0x0289] = 10;    // keyboard buffer size
+  ram_[0x9A] = 3;       // output: screen
   io_[0x011] = 0x1B;
   io_[0x016] = 0xC8;
   io_[0x018] = 0x15;
@@ -139,8 +141,7 @@ void Machine::poke(uint16_t address, const std::vector<uint8_t>& bytes) {
 uint16_t Machine::load_prg(const std::vector<uint8_t>& prg) {
   if (prg.size() < 2) throw std::invalid_argument("PRG file is shorter than its 2-byte load address");
   uint16_t start = uint16_t(prg[0] | prg[1] << 8);
-  if (start + (prg.size() - 2) > 0x10000)
-    throw std::invalid_argument("PRG data runs past $FFFF");
+  if (start + (prg.size() - 2) > 0x10000) throw std::invalid_argument("PRG data runs past $FFFF");
   for (size_t i = 2; i < prg.size(); ++i) ram_[start + i - 2] = prg[i];
   // The BASIC pointers of a loaded program: end of program, start of variables.
   uint16_t end = uint16_t(start + prg.size() - 2);
@@ -159,7 +160,8 @@ std::optional<uint16_t> Machine::sys_address() const {
     while (ram_[p] == ' ' || ram_[p] == '(') ++p;
     unsigned value = 0;
     int digits = 0;
-    for (; ram_[p] >= '0' && ram_[p] <= '9' && digits < 6; ++p, ++digits) value = value * 10 + (ram_[p] - '0');
+    for (; ram_[p] >= '0' && ram_[p] <= '9' && digits < 6; ++p, ++digits)
+      value = value * 10 + (ram_[p] - '0');
     if (digits == 0 || value > 0xFFFF) return std::nullopt;
     return uint16_t(value);
   }
@@ -282,8 +284,10 @@ void Machine::write_io(uint16_t address, uint8_t value) {
         if (!cia_running_) cia_base_value_ = cia_latch_;
         return;
       case 0xD:
-        if (value & 0x80) cia_mask_ |= value & 0x1F;
-        else cia_mask_ &= uint8_t(~value & 0x1F);
+        if (value & 0x80)
+          cia_mask_ |= value & 0x1F;
+        else
+          cia_mask_ &= uint8_t(~value & 0x1F);
         update_irq_line();
         return;
       case 0xE: {

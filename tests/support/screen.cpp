@@ -1,9 +1,9 @@
 // The screen editor behind CHROUT: 40x25 text at the page in $0288 with colour RAM, a cursor kept
 // in $D3/$D6, logical lines of up to two rows, the cursor and colour control codes; and the text
 // conversions between PETSCII, screen codes and ASCII.
-#include "c64sim.h"
-
 #include <algorithm>
+
+#include "c64sim.h"
 
 namespace c64sim {
 
@@ -128,7 +128,9 @@ void Machine::screen_out(uint8_t c) {
     case 0x93: clear_screen(); return;
     case 0x13: row = col = 0; break;
     case 0x11: next_row(); break;
-    case 0x91: if (row > 0) --row; break;
+    case 0x91:
+      if (row > 0) --row;
+      break;
     case 0x1D:
       if (++col == kColumns) {
         col = 0;
@@ -136,8 +138,12 @@ void Machine::screen_out(uint8_t c) {
       }
       break;
     case 0x9D:
-      if (col > 0) --col;
-      else if (row > 0) { --row; col = kColumns - 1; }
+      if (col > 0)
+        --col;
+      else if (row > 0) {
+        --row;
+        col = kColumns - 1;
+      }
       break;
     case 0x12: ram_[0xC7] = 1; break;
     case 0x92: ram_[0xC7] = 0; break;
@@ -168,8 +174,10 @@ std::string Machine::output_text() const {
   std::string text;
   for (size_t i = 0; i < output_.size(); ++i) {
     uint8_t b = output_[i];
-    if (b == 0x0D || b == 0x8D) text += '\n';
-    else if ((b & 0x7F) >= 0x20) text += screen_to_ascii(petscii_to_screen(b), output_lowercase_[i]);
+    if (b == 0x0D || b == 0x8D)
+      text += '\n';
+    else if ((b & 0x7F) >= 0x20)
+      text += screen_to_ascii(petscii_to_screen(b), output_lowercase_[i]);
   }
   return text;
 }

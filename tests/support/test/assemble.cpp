@@ -87,8 +87,10 @@ std::vector<uint8_t> assemble(const std::string& source, Assembler with) {
   std::string in = dir.file("program.s"), out = dir.file("program.prg");
   write_file(in, std::vector<uint8_t>(source.begin(), source.end()));
   std::vector<std::string> argv;
-  if (with == Assembler::Acme) argv = {"acme", "--format", "cbm", "-o", out, in};
-  else argv = {"64tass", "--quiet", "--cbm-prg", "-o", out, in};
+  if (with == Assembler::Acme)
+    argv = {"acme", "--format", "cbm", "-o", out, in};
+  else
+    argv = {"64tass", "--quiet", "--cbm-prg", "-o", out, in};
   CommandResult r = run_command(argv);
   if (r.status != 0) throw std::runtime_error(argv[0] + " failed:\n" + r.out + r.err);
   return read_file(out);

@@ -36,8 +36,9 @@ TEST_F(Cli, ReportsStopCyclesOutputDumpAndScreen) {
 }
 
 TEST_F(Cli, KeysStartAndJson) {
-  std::string file = prg("* = $c000\nloop jsr $ffe4\n beq loop\n cmp #13\n beq done\n jsr $ffd2\n jmp loop\n"
-                         "done rts\n");
+  std::string file =
+      prg("* = $c000\nloop jsr $ffe4\n beq loop\n cmp #13\n beq done\n jsr $ffd2\n jmp loop\n"
+          "done rts\n");
   CommandResult r = sim({file, "--start", "49152", "--keys", "hi\\x21\\n", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto j = nlohmann::json::parse(r.out);
@@ -50,8 +51,9 @@ TEST_F(Cli, KeysStartAndJson) {
 TEST_F(Cli, DiskFilesGoInAndComeOut) {
   std::string data = dir.file("host.bin");
   write_file(data, {0x00, 0xC1, 0xAA, 0xBB});
-  std::string file = prg("* = $c000\n lda #4\n ldx #<n\n ldy #>n\n jsr $ffbd\n lda #1\n ldx #8\n ldy #1\n"
-                         " jsr $ffba\n lda #0\n jsr $ffd5\n rts\nn !text \"DATA\"\n");
+  std::string file =
+      prg("* = $c000\n lda #4\n ldx #<n\n ldy #>n\n jsr $ffbd\n lda #1\n ldx #8\n ldy #1\n"
+          " jsr $ffba\n lda #0\n jsr $ffd5\n rts\nn !text \"DATA\"\n");
   CommandResult r = sim({file, "--disk", "data=" + data, "--dump", "$C100:2"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("dump $C100: AA BB\n"), std::string::npos) << r.out;
@@ -59,11 +61,12 @@ TEST_F(Cli, DiskFilesGoInAndComeOut) {
 }
 
 TEST_F(Cli, PeriodicInterruptsAndInputDevices) {
-  std::string file = prg("* = $c000\n lda #<irq\n sta $0314\n lda #>irq\n sta $0315\n lda $dc00\n sta $c101\n"
-                         " lda #$fd\n sta $dc00\n lda $dc01\n sta $c102\n lda $d419\n sta $c103\n lda $d41a\n"
-                         " sta $c104\n cli\npark jmp park\nirq inc $c100\n jmp $ea81\n");
-  CommandResult r = sim({file, "--irq-every", "1000", "--max-cycles", "10500", "--joystick", "2:16", "--pots", "$12:$34",
-                         "--key-down", "1:2", "--dump", "$C100:5"});
+  std::string file =
+      prg("* = $c000\n lda #<irq\n sta $0314\n lda #>irq\n sta $0315\n lda $dc00\n sta $c101\n"
+          " lda #$fd\n sta $dc00\n lda $dc01\n sta $c102\n lda $d419\n sta $c103\n lda $d41a\n"
+          " sta $c104\n cli\npark jmp park\nirq inc $c100\n jmp $ea81\n");
+  CommandResult r = sim({file, "--irq-every", "1000", "--max-cycles", "10500", "--joystick", "2:16", "--pots",
+                         "$12:$34", "--key-down", "1:2", "--dump", "$C100:5"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("reason: jump-to-self\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("dump $C100: 0A 6F FB 12 34\n"), std::string::npos) << r.out;
@@ -75,9 +78,10 @@ TEST_F(Cli, FailingStopsExitNonZeroWithAMessage) {
     std::vector<std::string> args;
     std::string message;
   };
-  for (const Case& c : {Case{"* = $c000\n nop\n !byte $02\n", {}, "unknown opcode $02 at $C001"},
-                        Case{"* = $c000\nl inc $d020\n jmp l\n", {"--max-cycles", "5000"}, "cycle limit reached"},
-                        Case{"* = $c000\n jsr $ffcf\n rts\n", {}, "CHRIN waits for more keys"}}) {
+  for (const Case& c :
+       {Case{"* = $c000\n nop\n !byte $02\n", {}, "unknown opcode $02 at $C001"},
+        Case{"* = $c000\nl inc $d020\n jmp l\n", {"--max-cycles", "5000"}, "cycle limit reached"},
+        Case{"* = $c000\n jsr $ffcf\n rts\n", {}, "CHRIN waits for more keys"}}) {
     std::vector<std::string> args = {prg(c.source)};
     args.insert(args.end(), c.args.begin(), c.args.end());
     CommandResult r = sim(args);
@@ -97,13 +101,15 @@ TEST_F(Cli, UsageErrorsNameTheProblem) {
     std::vector<std::string> args;
     std::string message;
   };
-  for (const Case& c : {Case{{}, "no program file"}, Case{{file, "--frobnicate"}, "unknown option --frobnicate"},
-                        Case{{file, "--start", "zz"}, "--start: \"zz\""}, Case{{file, "--start", "$10000"}, "--start"},
-                        Case{{file, "--dump", "$C000"}, "not ADDR:LEN"}, Case{{file, "--keys", "\\q"}, "unknown escape"},
-                        Case{{dir.file("none.prg")}, "none.prg: cannot be read"},
-                        Case{{tiny}, "shorter than its 2-byte load address"}, Case{{file, "--max-cycles"}, "needs a value"},
-                        Case{{huge}, "runs past $FFFF"}, Case{{dir.path}, "not a regular file"},
-                        Case{{file, "--joystick", "3:1"}, "--joystick: \"3\""}, Case{{file, "--pots", "7"}, "not two numbers"}}) {
+  for (const Case& c :
+       {Case{{}, "no program file"}, Case{{file, "--frobnicate"}, "unknown option --frobnicate"},
+        Case{{file, "--start", "zz"}, "--start: \"zz\""}, Case{{file, "--start", "$10000"}, "--start"},
+        Case{{file, "--dump", "$C000"}, "not ADDR:LEN"}, Case{{file, "--keys", "\\q"}, "unknown escape"},
+        Case{{dir.file("none.prg")}, "none.prg: cannot be read"},
+        Case{{tiny}, "shorter than its 2-byte load address"}, Case{{file, "--max-cycles"}, "needs a value"},
+        Case{{huge}, "runs past $FFFF"}, Case{{dir.path}, "not a regular file"},
+        Case{{file, "--joystick", "3:1"}, "--joystick: \"3\""},
+        Case{{file, "--pots", "7"}, "not two numbers"}}) {
     CommandResult r = sim(c.args);
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -79,11 +79,13 @@ TEST_P(DecimalMode, GivesNmosResultsAndFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cpu, DecimalMode,
-    ::testing::Values(BcdCase{"adc", 0x12, 0x34, false, 0x46, 0}, BcdCase{"adc", 0x58, 0x46, true, 0x05, N | V | C},
+    ::testing::Values(BcdCase{"adc", 0x12, 0x34, false, 0x46, 0},
+                      BcdCase{"adc", 0x58, 0x46, true, 0x05, N | V | C},
                       BcdCase{"adc", 0x99, 0x01, false, 0x00, N | C},  // binary $9A: Z clear, N set
-                      BcdCase{"adc", 0x79, 0x00, true, 0x80, N | V}, BcdCase{"adc", 0x09, 0x01, false, 0x10, 0},
-                      BcdCase{"sbc", 0x46, 0x12, true, 0x34, C}, BcdCase{"sbc", 0x40, 0x13, true, 0x27, C},
-                      BcdCase{"sbc", 0x32, 0x02, false, 0x29, C}, BcdCase{"sbc", 0x00, 0x01, true, 0x99, N},
+                      BcdCase{"adc", 0x79, 0x00, true, 0x80, N | V},
+                      BcdCase{"adc", 0x09, 0x01, false, 0x10, 0}, BcdCase{"sbc", 0x46, 0x12, true, 0x34, C},
+                      BcdCase{"sbc", 0x40, 0x13, true, 0x27, C}, BcdCase{"sbc", 0x32, 0x02, false, 0x29, C},
+                      BcdCase{"sbc", 0x00, 0x01, true, 0x99, N},
                       BcdCase{"sbc", 0x21, 0x21, true, 0x00, Z | C}));
 
 struct FlagCase {
@@ -112,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"asl", 0x80, Z | C}, FlagCase{"clv\n lsr", 0x01, Z | C}));
 
 TEST(Cpu, PhpPushesBreakFlagAndPlpIgnoresIt) {
-  auto m = machine_for("* = $c000\n lda #$ff\n pha\n plp\n php\n pla\n sta $c100\n lda #0\n pha\n plp\n php\n pla\n sta $c101\n rts\n");
+  auto m = machine_for(
+      "* = $c000\n lda #$ff\n pha\n plp\n php\n pla\n sta $c100\n lda #0\n pha\n plp\n php\n pla\n sta "
+      "$c101\n rts\n");
   ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC100), 0xFF);
   EXPECT_EQ(m->peek(0xC101), 0x30);
@@ -149,14 +153,18 @@ TEST_P(Stops, ReportReasonAddressAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cpu, Stops,
-    ::testing::Values(StopCase{" nop\n brk", StopReason::Brk, 0xC001, true, "BRK at $C001"},
-                      StopCase{" rts", StopReason::Rts, 0xFFF6, true, "final RTS"},
-                      StopCase{" sei\n jmp *", StopReason::SelfJump, 0xC001, true, "jump to itself at $C001"},
-                      StopCase{" jsr $e544\n jmp $a659", StopReason::Basic, 0xA659, true, "entered BASIC ROM at $A659"},
-                      StopCase{" nop\n !byte $02", StopReason::UnknownOpcode, 0xC001, false, "unknown opcode $02 at $C001"},
-                      StopCase{" jsr $ffae", StopReason::UnsupportedRom, 0xFFAE, false, "KERNAL routine $FFAE is not simulated"},
-                      StopCase{" jsr $ffcf", StopReason::InputExhausted, 0xF157, false, "CHRIN waits for more keys at $F157"},
-                      StopCase{"l inc $d020\n jmp l", StopReason::CycleLimit, 0xC003, false, "cycle limit reached at $C003"}));
+    ::testing::Values(
+        StopCase{" nop\n brk", StopReason::Brk, 0xC001, true, "BRK at $C001"},
+        StopCase{" rts", StopReason::Rts, 0xFFF6, true, "final RTS"},
+        StopCase{" sei\n jmp *", StopReason::SelfJump, 0xC001, true, "jump to itself at $C001"},
+        StopCase{" jsr $e544\n jmp $a659", StopReason::Basic, 0xA659, true, "entered BASIC ROM at $A659"},
+        StopCase{" nop\n !byte $02", StopReason::UnknownOpcode, 0xC001, false, "unknown opcode $02 at $C001"},
+        StopCase{" jsr $ffae", StopReason::UnsupportedRom, 0xFFAE, false,
+                 "KERNAL routine $FFAE is not simulated"},
+        StopCase{" jsr $ffcf", StopReason::InputExhausted, 0xF157, false,
+                 "CHRIN waits for more keys at $F157"},
+        StopCase{"l inc $d020\n jmp l", StopReason::CycleLimit, 0xC003, false,
+                 "cycle limit reached at $C003"}));
 
 TEST(Cpu, StopsAtAJumpOrBranchToItself) {
   for (const char* code : {" jmp *", " lda #1\n bne *", " jmp (ptr)\nptr !word ptr-3"}) {

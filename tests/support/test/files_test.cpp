@@ -21,11 +21,12 @@ const char* const kResult = " php\n sta $c0f1\n pla\n and #1\n sta $c0f0\n";
 std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 TEST(Files, SaveThenLoadBothWays) {
-  auto m = machine_for("* = $c000\n" + setnam("name", 4) + setlfs(1, 8, 0) +
-                       " lda #$00\n sta $fb\n lda #$c1\n sta $fc\n lda #$fb\n ldx #$05\n ldy #$c1\n jsr $ffd8\n" +
-                       kResult + setnam("name", 4) + setlfs(1, 8, 0) +
-                       " lda #0\n ldx #$00\n ldy #$c2\n jsr $ffd5\n stx $c0f2\n sty $c0f3\n rts\n"
-                       "name !text \"DATA\"\n");
+  auto m =
+      machine_for("* = $c000\n" + setnam("name", 4) + setlfs(1, 8, 0) +
+                  " lda #$00\n sta $fb\n lda #$c1\n sta $fc\n lda #$fb\n ldx #$05\n ldy #$c1\n jsr $ffd8\n" +
+                  kResult + setnam("name", 4) + setlfs(1, 8, 0) +
+                  " lda #0\n ldx #$00\n ldy #$c2\n jsr $ffd5\n stx $c0f2\n sty $c0f3\n rts\n"
+                  "name !text \"DATA\"\n");
   m->poke(0xC100, {1, 2, 3, 4, 5});
   ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC0F0), 0);
@@ -35,8 +36,8 @@ TEST(Files, SaveThenLoadBothWays) {
 }
 
 TEST(Files, LoadToTheFilesOwnAddressAndWildcards) {
-  auto m = machine_for("* = $c000\n" + setnam("name", 3) + setlfs(1, 8, 1) + " lda #0\n jsr $ffd5\n" + kResult +
-                       " rts\nname !text \"PI*\"\n");
+  auto m = machine_for("* = $c000\n" + setnam("name", 3) + setlfs(1, 8, 1) + " lda #0\n jsr $ffd5\n" +
+                       kResult + " rts\nname !text \"PI*\"\n");
   m->disk_put("PICTURE", {0x00, 0x30, 9, 8, 7});
   ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC0F0), 0);
@@ -62,11 +63,12 @@ TEST_P(LoadErrors, ReportCarryAndCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadErrors,
-                         ::testing::Values(LoadError{"MISSING", 8, 4}, LoadError{"", 8, 8}, LoadError{"X", 4, 5},
-                                           LoadError{"X", 3, 9}));
+                         ::testing::Values(LoadError{"MISSING", 8, 4}, LoadError{"", 8, 8},
+                                           LoadError{"X", 4, 5}, LoadError{"X", 3, 9}));
 
 TEST(Files, MissingFileSetsTheDriveStatus) {
-  auto m = machine_for("* = $c000\n" + setnam("name", 4) + setlfs(1, 8, 1) + " lda #0\n jsr $ffd5\n rts\n"
+  auto m = machine_for("* = $c000\n" + setnam("name", 4) + setlfs(1, 8, 1) +
+                       " lda #0\n jsr $ffd5\n rts\n"
                        "name !text \"NONE\"\n");
   ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->drive_status(), "62,FILE NOT FOUND,00,00");
@@ -74,9 +76,11 @@ TEST(Files, MissingFileSetsTheDriveStatus) {
 
 TEST(Files, WriteChannelThenReadItBack) {
   // OPEN 2,8,2,"LOG,S,W": PRINT#2,"OK": CLOSE 2, then OPEN 3,8,3,"LOG" and read to the end.
-  auto m = machine_for("* = $c000\n" + setnam("wname", 7) + setlfs(2, 8, 2) + " jsr $ffc0\n ldx #2\n jsr $ffc9\n"
+  auto m = machine_for("* = $c000\n" + setnam("wname", 7) + setlfs(2, 8, 2) +
+                       " jsr $ffc0\n ldx #2\n jsr $ffc9\n"
                        " lda #'O'\n jsr $ffd2\n lda #'K'\n jsr $ffd2\n jsr $ffcc\n lda #2\n jsr $ffc3\n" +
-                       setnam("rname", 3) + setlfs(3, 8, 3) + " jsr $ffc0\n ldx #3\n jsr $ffc6\n ldy #0\n"
+                       setnam("rname", 3) + setlfs(3, 8, 3) +
+                       " jsr $ffc0\n ldx #3\n jsr $ffc6\n ldy #0\n"
                        "read jsr $ffcf\n sta $c100,y\n iny\n jsr $ffb7\n and #$40\n beq read\n sty $c0ff\n"
                        " jsr $ffcc\n lda #3\n jsr $ffc3\n rts\n"
                        "wname !text \"LOG,S,W\"\nrname !text \"LOG\"\n");
@@ -93,7 +97,8 @@ TEST(Files, SaveReplacesOnlyWithTheAtPrefix) {
            " lda #$fb\n ldx #$02\n ldy #$c1\n jsr $ffd8\n";
   };
   auto m = machine_for("* = $c000\n lda #$00\n sta $fb\n lda #$c1\n sta $fc\n" + save("F") + " inc $c100\n" +
-                       save("F") + " inc $c100\n" + save("@0:F") + " rts\n"
+                       save("F") + " inc $c100\n" + save("@0:F") +
+                       " rts\n"
                        "n1 !text \"F\"\nn4 !text \"@0:F\"\n");
   m->poke(0xC100, {10, 20});
   ASSERT_EQ(m->run(100000).reason, StopReason::Rts);
@@ -102,9 +107,10 @@ TEST(Files, SaveReplacesOnlyWithTheAtPrefix) {
 }
 
 TEST(Files, SecondSaveWithoutAtKeepsTheOldFile) {
-  auto m = machine_for("* = $c000\n" + setnam("n", 1) + setlfs(1, 8, 0) +
-                       " lda #$00\n sta $fb\n lda #$c1\n sta $fc\n lda #$fb\n ldx #$01\n ldy #$c1\n jsr $ffd8\n" +
-                       kResult + " rts\nn !text \"F\"\n");
+  auto m =
+      machine_for("* = $c000\n" + setnam("n", 1) + setlfs(1, 8, 0) +
+                  " lda #$00\n sta $fb\n lda #$c1\n sta $fc\n lda #$fb\n ldx #$01\n ldy #$c1\n jsr $ffd8\n" +
+                  kResult + " rts\nn !text \"F\"\n");
   m->disk_put("F", {1, 2, 3});
   ASSERT_EQ(m->run(100000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC0F0), 0);  // the KERNAL reports no error; the drive does
@@ -113,9 +119,11 @@ TEST(Files, SecondSaveWithoutAtKeepsTheOldFile) {
 }
 
 TEST(Files, CommandChannelScratchesAndReportsStatus) {
-  auto m = machine_for("* = $c000\n" + setnam("cmd", 6) + setlfs(15, 8, 15) + " jsr $ffc0\n ldx #15\n jsr $ffc6\n"
-                       " ldy #0\nread jsr $ffcf\n sta $c100,y\n iny\n cmp #13\n bne read\n jsr $ffcc\n lda #15\n"
-                       " jsr $ffc3\n rts\ncmd !text \"S:OLD*\"\n");
+  auto m =
+      machine_for("* = $c000\n" + setnam("cmd", 6) + setlfs(15, 8, 15) +
+                  " jsr $ffc0\n ldx #15\n jsr $ffc6\n"
+                  " ldy #0\nread jsr $ffcf\n sta $c100,y\n iny\n cmp #13\n bne read\n jsr $ffcc\n lda #15\n"
+                  " jsr $ffc3\n rts\ncmd !text \"S:OLD*\"\n");
   m->disk_put("OLD1", {0, 0});
   m->disk_put("OLD2", {0, 0});
   m->disk_put("NEW", {0, 0});

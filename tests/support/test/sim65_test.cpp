@@ -9,7 +9,9 @@
 namespace c64sim::testing {
 namespace {
 
-std::vector<uint8_t> fixture(const std::string& name) { return read_file(std::string(C64SIM_FIXTURES) + "/" + name); }
+std::vector<uint8_t> fixture(const std::string& name) {
+  return read_file(std::string(C64SIM_FIXTURES) + "/" + name);
+}
 
 uint16_t label_address(const std::string& labels_path, const std::string& name) {
   std::ifstream in(labels_path);
