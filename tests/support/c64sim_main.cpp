@@ -23,7 +23,7 @@
 //   file "NAME": 5 bytes             the fake disk after the run
 //   screen:                          with --screen: the screen rows, trailing blank rows cut
 // --json prints one JSON object instead (reason, message, pc, cycles, registers, output,
-// outputBytes, dumps [{address, bytes}], disk [{name, size}], screen).
+// outputBytes, dumps [{address, bytes}], disk [{name, size, bytes}], screen).
 // Exit status: 0 for brk, rts, jump-to-self and basic; 1 for the other stops (the message also goes
 // to stderr); 2 for a bad command line or an unreadable file.
 #include <cstdio>
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     j["dumps"] = nlohmann::json::array();
     for (auto& [addr, len] : o.dumps) j["dumps"].push_back({{"address", addr}, {"bytes", m.peek(addr, len)}});
     j["disk"] = nlohmann::json::array();
-    for (auto& [name, bytes] : m.disk()) j["disk"].push_back({{"name", name}, {"size", bytes.size()}});
+    for (auto& [name, bytes] : m.disk()) j["disk"].push_back({{"name", name}, {"size", bytes.size()}, {"bytes", bytes}});
     j["screen"] = m.screen_text();
     std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   } else {

@@ -89,7 +89,10 @@ void Machine::chrout(uint8_t c) {
 }
 
 std::optional<Stop> Machine::getin(uint16_t pc) {
-  if (input_lfn_ != 0) return chrin(pc);
+  if (input_lfn_ != 0) {
+    Channel* ch = find_channel(input_lfn_);
+    if (ch && ch->kind != Channel::Keyboard) return chrin(pc);
+  }
   fill_key_buffer();
   r_.a = take_key();
   return std::nullopt;

@@ -33,6 +33,16 @@ TEST(Kernal, GetinEchoesScriptedKeys) {
   EXPECT_EQ(m->keys_left(), 0u);
 }
 
+TEST(Kernal, TailCallIntoChroutReturnsToTheCaller) {
+  // A hex printer whose digit routine ends in JMP $FFD2 and is entered by JSR and by falling through.
+  auto m = machine_for(
+      "* = $c000\n lda #$00\n jsr hex\n lda #$a5\n jsr hex\n lda #$ff\n jsr hex\n rts\n"
+      "hex pha\n lsr\n lsr\n lsr\n lsr\n jsr digit\n pla\n and #$0f\n"
+      "digit cmp #$0a\n bcc +\n adc #$06\n+ adc #$30\n jmp $ffd2\n");
+  ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
+  EXPECT_EQ(m->output_text(), "00A5FF");
+}
+
 TEST(Kernal, GetinWithoutKeysReturnsZero) {
   auto m = machine_for("* = $c000\n lda #$ff\n jsr $ffe4\n sta $c100\n php\n pla\n sta $c101\n rts\n");
   ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
