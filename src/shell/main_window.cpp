@@ -12,16 +12,43 @@ using nlohmann::json;
 
 namespace {
 
-// The shell's page-side API, injected into the top frame before any page script runs. Its
+// The message channel lives in a script world of its own, reached only by a script injected
+// into the top frame; subframes and page scripts never see it. The page-side API
+// (window.__brightloomShell) talks to that script through events on the top document. Its
 // invoke resolves with the host's reply envelope (see page/bridge.js).
+constexpr const char* kBridgeWorld = "brightloom-bridge";
+
+constexpr const char* kChannelScript = R"JS((function () {
+  var channel = window.webkit.messageHandlers.brightloom;
+  document.addEventListener('brightloom:call', function (event) {
+    var call = JSON.parse(event.detail);
+    var answer = function (reply) {
+      document.dispatchEvent(new CustomEvent('brightloom:reply', { detail: JSON.stringify({ id: call.id, reply: reply }) }));
+    };
+    channel.postMessage({ cmd: call.cmd, args: call.args }).then(answer, function (e) {
+      answer(JSON.stringify({ ok: false, error: String(e && e.message !== undefined ? e.message : e) }));
+    });
+  });
+})();)JS";
+
 constexpr const char* kShellScript = R"JS((function () {
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.brightloom;
-  if (!channel) return;
+  var pending = {};
+  var nextId = 0;
+  document.addEventListener('brightloom:reply', function (event) {
+    var reply = JSON.parse(event.detail);
+    var resolve = pending[reply.id];
+    delete pending[reply.id];
+    if (resolve) resolve(reply.reply);
+  });
   Object.defineProperty(window, '__brightloomShell', {
     value: Object.freeze({
       invoke: function (cmd, args) {
-        return channel.postMessage({ cmd: String(cmd), args: args === undefined ? {} : args });
+        return new Promise(function (resolve) {
+          var id = nextId++;
+          pending[id] = resolve;
+          var detail = JSON.stringify({ id: id, cmd: String(cmd), args: args === undefined ? {} : args });
+          document.dispatchEvent(new CustomEvent('brightloom:call', { detail: detail }));
+        });
       }
     }),
     writable: false,
@@ -56,11 +83,16 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   register_page_scheme(context);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(kShellScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "brightloom", nullptr);
+  for (auto [source, world] : {std::pair{kChannelScript, kBridgeWorld}, std::pair{kShellScript, ""}}) {
+    WebKitUserScript* script =
+        *world ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+               : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "brightloom", kBridgeWorld);
   g_signal_connect(content, "script-message-with-reply-received::brightloom",
                    G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                   gpointer self) {

@@ -28,6 +28,12 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
       'invalid args `title` for command `set_title`: command set_title missing required key title'
     );
     assert.equal(await program.evaluate('return Object.keys(electronAPI).length'), 56);
+    // The host's channel is reachable only through the top page's shell API: neither the page's
+    // scripts nor a subframe see a message handler of their own.
+    assert.deepEqual(
+      await program.evaluate('const f = document.createElement("iframe"); document.body.appendChild(f); await new Promise((r) => setTimeout(r, 200)); const w = f.contentWindow; const seen = [typeof window.webkit, typeof w.webkit, typeof w.__brightloomShell]; f.remove(); return seen'),
+      ['undefined', 'undefined', 'undefined']
+    );
 
     // The security policy: no string becomes script; WebAssembly compiles.
     for (const attempt of ['eval("1")', 'new Function("return 1")()']) {
