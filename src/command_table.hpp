@@ -11,6 +11,12 @@
 //   }};
 //   }
 //
+// A payload record is read by the row's PayloadReader (built on json_reader.hpp, throwing
+// ArgError with the reader's message) and reaches the body typed:
+//
+//   {"launch_vice", bl::Mode::Async, {{"payload", bl::ArgType::Payload, false, read_launch_vice_payload}},
+//    [](bl::App& app, const bl::Args& args) { return launch(app, args.payload<LaunchVicePayload>("payload")); }}
+//
 // The dispatcher (dispatcher.hpp) decodes the arguments of a row before its body runs, so a body
 // only reads keys its row declares, with the declared types.
 #pragma once
