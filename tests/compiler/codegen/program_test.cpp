@@ -189,9 +189,10 @@ TEST(Program, ImageBeyondFFFFIsAnError) {
 TEST(Program, StatementsWithoutEmitterAreReportedWithTheirLine) {
     CodeGen g(0x080D);
     g.stmt_lines = {1, 2};
-    g.generate(program(stmt::Cls{}, stmt::WaitKey{}));
-    EXPECT_EQ(g.collect_errors(), (std::vector<std::string>{"line 1: cls: this statement cannot be compiled yet",
-                                                             "line 2: wait key: this statement cannot be compiled yet"}));
+    Expr zero = make_number(0);
+    g.generate(program(stmt::Reu{ReuOp::Fetch, zero, zero, zero, zero}, stmt::MusicPause{}));
+    EXPECT_EQ(g.collect_errors(), (std::vector<std::string>{"line 1: reu: this statement cannot be compiled yet",
+                                                             "line 2: music pause: this statement cannot be compiled yet"}));
 }
 
 }  // namespace
