@@ -77,7 +77,7 @@ Expr Parser::parse_expr() {
     if (expr_level_ == 0) expr_operators_ = 0;
     ++expr_level_;
     Expr result = [this] {
-        NestingGuard guard(*this);
+        NestingGuard guard(*this, NestingGuard::Expression);
         return guard.ok() ? parse_or() : too_deep();
     }();
     --expr_level_;
@@ -117,7 +117,7 @@ Expr Parser::parse_compare() {
     if (at(TokenKind::Minus) || at(TokenKind::Not)) {
         bool minus = at(TokenKind::Minus);
         advance();
-        NestingGuard guard(*this);
+        NestingGuard guard(*this, NestingGuard::Expression);
         if (!guard.ok()) return too_deep();
         Expr operand = parse_compare();
         if (!minus) return expr::Not{Box<Expr>(std::move(operand))};

@@ -100,9 +100,9 @@ bool Parser::is_declared(const std::string& name) const {
 
 // --- nesting ---
 
-bool Parser::enter_nesting() {
-    ++depth_;
-    if (depth_ <= kMaxNesting) return true;
+bool Parser::enter_nesting(std::size_t& depth) {
+    ++depth;
+    if (depth <= kMaxNesting) return true;
     if (!nesting_reported_) {
         nesting_reported_ = true;
         error("nesting is deeper than " + std::to_string(kMaxNesting) + " levels");

@@ -158,15 +158,15 @@ public:
 
 private:
     friend class NestingGuard;
-    std::size_t depth_ = 0;           // current statement and expression nesting
+    std::size_t statement_depth_ = 0;  // statements being read, one inside the other
+    std::size_t expr_depth_ = 0;       // nested operands of the expression being read
     std::size_t expr_level_ = 0;      // parse_expr calls in progress
     std::size_t expr_operators_ = 0;  // operators in the outermost expression being read
     bool nesting_reported_ = false;
 
     void include_file(const std::string& written, LineNo include_line, StmtList& out);
     void prescan_include(const std::string& written);
-    bool enter_nesting();
-    void leave_nesting() { --depth_; }
+    bool enter_nesting(std::size_t& depth);
     Expr too_deep();
     Expr parse_or();
     Expr builtin(TokenKind keyword);
@@ -177,16 +177,19 @@ private:
 // Counts one level of statement or expression nesting for as long as it lives. When ok() is
 // false the limit was passed (the message is already reported) and the caller must not
 // descend further.
+// Statements and expressions are counted separately.
 class NestingGuard {
 public:
-    explicit NestingGuard(Parser& p) : p_(p), ok_(p.enter_nesting()) {}
-    ~NestingGuard() { p_.leave_nesting(); }
+    enum Kind { Statement, Expression };
+    NestingGuard(Parser& p, Kind kind)
+        : depth_(kind == Statement ? p.statement_depth_ : p.expr_depth_), ok_(p.enter_nesting(depth_)) {}
+    ~NestingGuard() { --depth_; }
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
     bool ok() const { return ok_; }
 
 private:
-    Parser& p_;
+    std::size_t& depth_;
     bool ok_;
 };
 

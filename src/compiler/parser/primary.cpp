@@ -155,7 +155,7 @@ Expr Parser::builtin(TokenKind keyword) {
         return make_number(literal.is(TokenKind::StringLit) ? literal_to_int(literal.text) : 0);
     }
     case TokenKind::Bnot: {
-        NestingGuard guard(*this);
+        NestingGuard guard(*this, NestingGuard::Expression);
         if (!guard.ok()) return too_deep();
         return combine(parse_primary(), BinaryOp::Xor, make_number(255));
     }

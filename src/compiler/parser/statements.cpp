@@ -45,7 +45,7 @@ std::optional<Stmt> unsupported_statement(Parser& p) {
 }
 
 std::optional<Stmt> Parser::parse_statement() {
-    NestingGuard guard(*this);
+    NestingGuard guard(*this, NestingGuard::Statement);
     if (!guard.ok()) {
         skip_to_line_end();
         skip_newlines();

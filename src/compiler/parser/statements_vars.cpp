@@ -151,7 +151,9 @@ std::optional<Stmt> type_declaration(Parser& p) {
 
 std::optional<Stmt> counter(Parser& p) {
     bool inc = p.advance().is(TokenKind::Inc);
-    Token name = p.advance();
+    // A line break after the keyword stays, so the message names the keyword's line and the
+    // next line is not skipped with it.
+    Token name = p.at(TokenKind::Newline) ? Token::make(TokenKind::Newline) : p.advance();
     if (!name.is(TokenKind::Ident)) return p.parse_error(inc ? "expected variable name after 'inc'" : "expected variable name after 'dec'");
     p.check_declared(name.text);
     p.skip_newlines();
