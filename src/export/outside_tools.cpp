@@ -1,0 +1,155 @@
+#include "export/outside_tools.hpp"
+
+#include <chrono>
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <wctype.h>
+
+#include "platform/files.hpp"
+#include "platform/folders.hpp"
+#include "platform/process.hpp"
+#include "settings.hpp"
+#include "vice_paths.hpp"
+
+namespace bl {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+bool path_exists(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Decodes one UTF-8 sequence at `i` (advancing it); U+FFFD for a broken one.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i++);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) > s.size()) return 0xFFFD;
+  char32_t cp = lead & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (byte(i++) & 0x3F);
+  }
+  return cp;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The Unicode character classes of the C library's UTF-8 locale, loaded once.
+locale_t unicode_locale() {
+  static const locale_t loc = [] {
+    locale_t l = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return l ? l : ::newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+  }();
+  return loc;
+}
+
+}  // namespace
+
+std::string millisecond_clock() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count());
+}
+
+std::optional<std::string> plain_file_name_problem(std::string_view name) {
+  bool plain = !name.empty() && name != "." && name != ".." && name.find("..") == std::string_view::npos;
+  for (const unsigned char c : name) plain = plain && c != '/' && c != '\\' && !is_control(c);
+  if (plain) return std::nullopt;
+  std::string shown;
+  for (const unsigned char c : name) shown += is_control(c) ? '?' : static_cast<char>(c);
+  return "invalid file name \"" + shown + "\": only a plain file name without folders is allowed";
+}
+
+TempPath tool_temp_folder() {
+  try {
+    return {platform::temp_folder(), {}};
+  } catch (const std::system_error& e) {  // filesystem_error included
+    std::error_code ignored;
+    const fs::path wanted = fs::temp_directory_path(ignored) / "c64-brightloom";
+    return {std::nullopt, "mkdir " + wanted.string() + ": " + platform::os_error_text(e.code().value())};
+  }
+}
+
+TempPath temp_file_path(const std::optional<std::string>& name, std::string_view prefix, std::string_view extension) {
+  std::string file = name ? *name : std::string(prefix) + "-" + millisecond_clock() + "." + std::string(extension);
+  if (auto problem = plain_file_name_problem(file)) return {std::nullopt, *problem};
+  TempPath folder = tool_temp_folder();
+  if (folder.path) folder.path = *folder.path / file;
+  return folder;
+}
+
+std::string configured_vice_path(const nlohmann::json& config) {
+  std::string path = config_text_member(config, "vicePath");
+  if (path.empty()) path = default_vice_path().value_or("");
+  return path;
+}
+
+std::optional<fs::path> find_c1541(const std::string& vice_path) {
+  if (vice_path.empty()) return std::nullopt;
+  const fs::path vice(vice_path);
+  if (!vice.has_filename()) return std::nullopt;  // a folder or the root alone
+  // Beside a bare name means in the current folder.
+  const fs::path c1541 = vice.parent_path() / kC1541Name;
+  if (path_exists(c1541)) return c1541;
+  return std::nullopt;
+}
+
+std::string sanitize_c1541_name(std::string_view text, std::size_t limit) {
+  std::string kept;
+  for (const unsigned char c : text) {
+    if (kept.size() >= limit) break;
+    if (c >= 0x80 || is_control(c)) continue;
+    if (c == '"' || c == ',' || c == '/' || c == ':' || c == '\\') continue;
+    if (c == '-' && kept.empty()) continue;  // never read as an option by c1541
+    kept += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return kept.empty() ? "disk" : kept;
+}
+
+std::string clean_symbol_name(std::string_view name) {
+  const locale_t loc = unicode_locale();
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const char32_t cp = next_code_point(name, i);
+    // Full lower-casing turns the dotted capital I into "i" and a combining dot.
+    const std::u32string lower =
+        cp == 0x130 ? std::u32string{U'i', 0x307}
+                    : std::u32string{static_cast<char32_t>(::towlower_l(static_cast<wint_t>(cp), loc))};
+    for (const char32_t c : lower) {
+      const bool keep = c == U'_' || ::iswalnum_l(static_cast<wint_t>(c), loc);
+      append_utf8(out, keep ? c : U'_');
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> launch_vice_process(const std::string& vice_path, const fs::path& file) {
+  if (vice_path.empty() || !path_exists(vice_path)) return kViceNotFoundPrefix + vice_path;
+  return platform::start_detached(vice_path, {file.string()});
+}
+
+}  // namespace bl
