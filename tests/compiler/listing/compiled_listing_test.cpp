@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "../codegen/acme_runner.h"
+#include "acme_listing.h"
 #include "compiler/compile.h"
 #include "compiler/symbols.h"
 
@@ -15,26 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The same mechanical translation as the listing writer's own tests: KickAssembler directives
-// to acme's, ".abs" to "+2", symbol definitions without comments.
-std::string to_acme(const std::string& listing) {
-    static const std::regex label_def(R"(^\.label (\S+)\s+= (\$[0-9A-F]+) ; .*$)");
-    static const std::regex abs_force(R"(^(\s+[a-z]{3})\.abs )");
-    std::string out;
-    std::istringstream in(listing);
-    for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, label_def)) {
-            line = m[1].str() + " = " + m[2].str();
-        } else if (line.rfind("    .byte ", 0) == 0 || line.rfind("    .fill ", 0) == 0) {
-            line = "    !" + line.substr(5, line.find(';') - 5);
-        } else if (line.rfind("    ", 0) == 0 && line.rfind("    ;", 0) != 0) {
-            line = std::regex_replace(line.substr(0, line.find(';')), abs_force, "$1+2 ");
-        }
-        out += line + "\n";
-    }
-    return out;
-}
 
 class CompiledListing : public ::testing::Test {
 protected:
@@ -81,7 +61,7 @@ TEST_F(CompiledListing, CorpusReassemblesToTheSameBytes) {
             EXPECT_TRUE(out.errors.empty()) << out.errors.front();
             const size_t header = stub ? 14 : 2;
             std::vector<uint8_t> code(out.prg.begin() + header, out.prg.end());
-            auto result = quendel_test::run_acme(to_acme(out.listing));
+            auto result = quendel_test::run_acme(quendel_test::listing_to_acme(out.listing));
             ASSERT_TRUE(result.ok) << result.messages << "\n" << out.listing;
             EXPECT_EQ(result.bytes, code) << out.listing;
         }

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "../codegen/acme_runner.h"
+#include "acme_listing.h"
 
 namespace {
 
@@ -37,29 +37,10 @@ bool has_line(const std::string& text, const std::string& line) {
     return false;
 }
 
-// The listing in acme's syntax: directives renamed, forced absolute forms spelled "+2",
-// symbol definitions without their comments.
-std::string to_acme(const std::string& listing) {
-    static const std::regex label_def(R"(^\.label (\S+)\s+= (\$[0-9A-F]+) ; .*$)");
-    static const std::regex abs_force(R"(^(\s+[a-z]{3})\.abs )");
-    std::string out;
-    for (std::string line : lines_of(listing)) {
-        std::smatch m;
-        if (std::regex_match(line, m, label_def)) {
-            line = m[1].str() + " = " + m[2].str();
-        } else if (line.rfind("    .byte ", 0) == 0 || line.rfind("    .fill ", 0) == 0) {
-            line = "    !" + line.substr(5, line.find(';') - 5);
-        } else if (line.rfind("    ", 0) == 0 && line.rfind("    ;", 0) != 0) {
-            line = std::regex_replace(line.substr(0, line.find(';')), abs_force, "$1+2 ");
-        }
-        out += line + "\n";
-    }
-    return out;
-}
 
 void expect_reassembles(const CodegenMetadata& m) {
     std::string listing = write_listing(m, std::string("demo.qd"));
-    auto result = quendel_test::run_acme(to_acme(listing));
+    auto result = quendel_test::run_acme(quendel_test::listing_to_acme(listing));
     ASSERT_TRUE(result.ok) << result.messages << "\n" << listing;
     EXPECT_EQ(result.bytes, m.code) << listing;
 }
