@@ -1,0 +1,188 @@
+// IF/ELSE, the loop forms, BREAK/CONTINUE and SELECT: absolute JMPs patched once their target is
+// known, behind short branches, so bodies may have any length.
+#include <array>
+
+#include "compiler/codegen/expressions.h"
+#include "compiler/codegen/statements.h"
+
+namespace quendel {
+
+namespace {
+
+void gen_body(CodeGen& g, const StmtList& body) {
+    for (const Stmt& s : body) {
+        g.temp_zp = kTempZpStart;
+        g.gen_stmt_annotated(s);
+    }
+}
+
+void open_loop(CodeGen& g) {
+    g.break_stack.emplace_back();
+    g.continue_stack.emplace_back();
+}
+
+void close_continue(CodeGen& g, uint16_t continue_addr) {
+    for (uint32_t pos : g.continue_stack.back()) g.patch_u16(pos, continue_addr);
+    g.continue_stack.pop_back();
+}
+
+void close_break(CodeGen& g) {
+    const uint16_t exit = g.current_addr();
+    for (uint32_t pos : g.break_stack.back()) g.patch_u16(pos, exit);
+    g.break_stack.pop_back();
+}
+
+// The condition's value; the loop goes on while it is exactly 1: CMP #$01; BEQ +3.
+void emit_condition_is_one(CodeGen& g, const Expr& condition) {
+    gen_expr(g, condition);
+    g.emit_bytes({0xC9, 0x01, 0xF0, 0x03});
+}
+
+bool negative_literal(const std::optional<Expr>& step) {
+    if (!step) return false;
+    auto n = step->as<expr::Number>();
+    return n && n->value < 0;
+}
+
+void loop_exit_jump(CodeGen& g, std::string_view statement, std::vector<std::vector<uint32_t>>& stack) {
+    if (stack.empty()) {
+        g.error(std::string(statement) + " outside a loop");
+        return;
+    }
+    stack.back().push_back(emit_jmp_placeholder(g));
+}
+
+}  // namespace
+
+void StatementEmitter::operator()(const stmt::If& s) {
+    gen_expr(g, s.condition);
+    g.emit_bytes({0xC9, 0x00, 0xD0, 0x03});
+    const uint32_t to_else = emit_jmp_placeholder(g);
+    gen_body(g, s.then_body);
+    if (!s.else_body) {
+        land_here(g, to_else);
+        return;
+    }
+    const uint32_t to_end = emit_jmp_placeholder(g);
+    land_here(g, to_else);
+    gen_body(g, *s.else_body);
+    land_here(g, to_end);
+}
+
+void StatementEmitter::operator()(const stmt::Loop& s) {
+    open_loop(g);
+    if (s.count == 0) {
+        const uint16_t top = g.current_addr();
+        gen_body(g, s.body);
+        close_continue(g, top);
+        emit_jmp(g, top);
+    } else {
+        const uint8_t counter = g.alloc_zp(1);
+        g.emit_bytes({0xA9, s.count, 0x85, counter});
+        const uint16_t top = g.current_addr();
+        gen_body(g, s.body);
+        close_continue(g, g.current_addr());
+        g.emit_bytes({0xC6, counter, 0xF0, 0x03});
+        emit_jmp(g, top);
+    }
+    close_break(g);
+}
+
+void StatementEmitter::operator()(const stmt::WhileLoop& s) {
+    open_loop(g);
+    const uint16_t top = g.current_addr();
+    emit_condition_is_one(g, s.condition);
+    const uint32_t to_exit = emit_jmp_placeholder(g);
+    gen_body(g, s.body);
+    close_continue(g, top);
+    emit_jmp(g, top);
+    land_here(g, to_exit);
+    close_break(g);
+}
+
+void StatementEmitter::operator()(const stmt::RepeatLoop& s) {
+    open_loop(g);
+    const uint16_t top = g.current_addr();
+    gen_body(g, s.body);
+    close_continue(g, g.current_addr());
+    gen_expr(g, s.condition);
+    g.emit_bytes({0xC9, 0x01, 0xF0, 0x03});
+    emit_jmp(g, top);
+    close_break(g);
+}
+
+void StatementEmitter::operator()(const stmt::ForLoop& s) {
+    auto from = s.from.as<expr::Number>();
+    auto to = s.to.as<expr::Number>();
+    if (from && to && !s.step && from->value > to->value) {
+        g.error("for-loop: from (" + std::to_string(from->value) + ") > to (" + std::to_string(to->value) +
+                ") with default step +1 loops 0 times \xE2\x80\x94 use 'step -1' to count down");
+        return;
+    }
+    const bool down = negative_literal(s.step);
+    const uint8_t v = var_zp(g, s.var);
+    gen_expr(g, s.from);
+    g.emit_bytes({0x85, v});
+    const uint8_t limit = g.alloc_zp(1);
+    gen_expr(g, s.to);
+    g.emit_bytes({0x85, limit});
+    const uint8_t step = g.alloc_zp(1);
+    if (s.step) {
+        gen_expr(g, *s.step);
+    } else {
+        g.emit_bytes({0xA9, 0x01});
+    }
+    g.emit_bytes({0x85, step});
+
+    open_loop(g);
+    const uint16_t test = g.current_addr();
+    g.emit_bytes({0xA5, v, 0xC5, limit});
+    if (down) {
+        g.emit_bytes({0xB0, 0x03});
+    } else {
+        g.emit_bytes({0x90, 0x05, 0xF0, 0x03});
+    }
+    const uint32_t to_exit = emit_jmp_placeholder(g);
+    gen_body(g, s.body);
+    close_continue(g, g.current_addr());
+    g.emit_bytes({0xA5, v, 0x18, 0x65, step, 0x85, v});
+    if (down) {
+        const int rel = static_cast<int>(test) - static_cast<int>(g.current_addr() + 2);
+        if (rel >= -128) {
+            g.emit_bytes({0xB0, static_cast<uint8_t>(rel & 0xFF)});
+        } else {
+            g.emit_bytes({0x90, 0x03});
+            emit_jmp(g, test);
+        }
+        const uint32_t wrapped = emit_jmp_placeholder(g);
+        land_here(g, wrapped);
+    } else {
+        emit_jmp(g, test);
+    }
+    land_here(g, to_exit);
+    close_break(g);
+}
+
+void StatementEmitter::operator()(const stmt::Break&) { loop_exit_jump(g, "break", g.break_stack); }
+
+void StatementEmitter::operator()(const stmt::Continue&) { loop_exit_jump(g, "continue", g.continue_stack); }
+
+void StatementEmitter::operator()(const stmt::Select& s) {
+    const uint8_t subject = g.alloc_zp(1);
+    gen_expr(g, s.expr);
+    g.emit_bytes({0x85, subject});
+    std::vector<uint32_t> end_jumps;
+    for (const SelectCase& c : s.cases) {
+        const uint8_t t = g.take_temp(1);
+        gen_expr(g, c.value);
+        g.emit_bytes({0x85, t, 0xA5, subject, 0xC5, t, 0xF0, 0x03});
+        const uint32_t next_case = emit_jmp_placeholder(g);
+        gen_body(g, c.body);
+        end_jumps.push_back(emit_jmp_placeholder(g));
+        land_here(g, next_case);
+    }
+    if (s.else_body) gen_body(g, *s.else_body);
+    for (uint32_t pos : end_jumps) land_here(g, pos);
+}
+
+}  // namespace quendel

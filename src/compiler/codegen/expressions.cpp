@@ -1,0 +1,328 @@
+// 8-bit expression code: the value of an expression in the accumulator. Arithmetic wraps mod
+// 256 and is unsigned; comparisons and `not` give exactly 0 or 1.
+#include "compiler/codegen/expressions.h"
+
+namespace quendel {
+
+namespace {
+
+constexpr uint8_t lo8(unsigned v) { return static_cast<uint8_t>(v & 0xFF); }
+constexpr uint8_t hi8(unsigned v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
+
+// Bcc +5; LDA #$00; JMP end; LDA #$01: 0 or 1 after a comparison.
+void emit_bool_result(CodeGen& g, uint8_t branch_opcode) {
+    g.emit_bytes({branch_opcode, 0x05, 0xA9, 0x00});
+    const uint32_t end = emit_jmp_placeholder(g);
+    g.emit_bytes({0xA9, 0x01});
+    land_here(g, end);
+}
+
+void gen_arithmetic(CodeGen& g, const expr::BinOp& b) {
+    const uint8_t t1 = g.take_temp(1);
+    gen_expr(g, *b.lhs);
+    g.emit_bytes({0x85, t1});
+    gen_expr(g, *b.rhs);
+    switch (b.op) {
+    case BinaryOp::Add:
+        g.emit_bytes({0x18, 0x65, t1});
+        break;
+    case BinaryOp::Sub: {
+        const uint8_t t2 = g.take_temp(1);
+        g.emit_bytes({0x85, t2, 0xA5, t1, 0x38, 0xE5, t2});
+        break;
+    }
+    case BinaryOp::Mul: {
+        const uint8_t t2 = g.take_temp(2);
+        const uint8_t p = static_cast<uint8_t>(t2 + 1);
+        g.emit_bytes({0x85, t2, 0xA9, 0x00, 0x85, p});
+        g.emit_bytes({0xA5, p, 0x18, 0x65, t1, 0x85, p, 0xC6, t2, 0xD0, 0xF5, 0xA5, p});
+        break;
+    }
+    case BinaryOp::Div: {
+        // A zero divisor gives 255 instead of looping for ever.
+        const uint8_t t2 = g.take_temp(2);
+        const uint8_t q = static_cast<uint8_t>(t2 + 1);
+        g.emit_bytes({0x85, t2, 0xA9, 0x00, 0x85, q, 0xA5, t2, 0xD0, 0x05, 0xC6, q});
+        const uint32_t by_zero = emit_jmp_placeholder(g);
+        const uint16_t loop = g.current_addr();
+        g.emit_bytes({0xA5, t1, 0x38, 0xE5, t2, 0x85, t1, 0xB0, 0x03});
+        const uint32_t done = emit_jmp_placeholder(g);
+        g.emit_bytes({0xE6, q});
+        emit_jmp(g, loop);
+        land_here(g, by_zero);
+        land_here(g, done);
+        g.emit_bytes({0xA5, q});
+        break;
+    }
+    case BinaryOp::Mod: {
+        // A zero divisor leaves the dividend.
+        const uint8_t t2 = g.take_temp(1);
+        g.emit_bytes({0x85, t2, 0xA5, t2, 0xF0, 0x0D, 0xA5, t1, 0x38, 0xE5, t2, 0xB0, 0xFB, 0x18, 0x65, t2});
+        const uint32_t done = emit_jmp_placeholder(g);
+        g.emit_bytes({0xA5, t1});
+        land_here(g, done);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void gen_compare8(CodeGen& g, const expr::BinOp& b) {
+    const uint8_t t1 = g.take_temp(1);
+    gen_expr(g, *b.lhs);
+    g.emit_bytes({0x85, t1});
+    gen_expr(g, *b.rhs);
+    const uint8_t t2 = g.take_temp(1);
+    g.emit_bytes({0x85, t2, 0xA5, t1, 0xC5, t2});
+    uint8_t branch = 0xF0;
+    switch (b.op) {
+    case BinaryOp::Eq: branch = 0xF0; break;
+    case BinaryOp::NotEq: branch = 0xD0; break;
+    case BinaryOp::Lt: branch = 0x90; break;
+    case BinaryOp::GtEq: branch = 0xB0; break;
+    case BinaryOp::Gt:
+    case BinaryOp::LtEq:
+        g.emit_bytes({0xA5, t2, 0xC5, t1});
+        branch = b.op == BinaryOp::Gt ? 0x90 : 0xB0;
+        break;
+    default: break;
+    }
+    emit_bool_result(g, branch);
+}
+
+void gen_compare16(CodeGen& g, const expr::BinOp& b) {
+    const uint8_t t = g.take_temp(4);
+    const uint8_t t1 = t + 1, t2 = t + 2, t3 = t + 3;
+    gen_expr16(g, *b.lhs, t, t1);
+    gen_expr16(g, *b.rhs, t2, t3);
+    switch (b.op) {
+    case BinaryOp::Eq:
+    case BinaryOp::NotEq: {
+        const bool eq = b.op == BinaryOp::Eq;
+        g.emit_bytes({0xA5, t, 0xC5, t2, 0xD0, 0x0B, 0xA5, t1, 0xC5, t3, 0xD0, 0x05, 0xA9, uint8_t(eq ? 1 : 0)});
+        const uint32_t end = emit_jmp_placeholder(g);
+        g.emit_bytes({0xA9, uint8_t(eq ? 0 : 1)});
+        land_here(g, end);
+        break;
+    }
+    case BinaryOp::Lt:
+    case BinaryOp::GtEq:
+        g.emit_bytes({0xA5, t, 0xC5, t2, 0xA5, t1, 0xE5, t3, 0xA9, 0x00, 0x2A});
+        if (b.op == BinaryOp::Lt) g.emit_bytes({0x49, 0x01});
+        break;
+    default:  // Gt, LtEq
+        g.emit_bytes({0xA5, t2, 0xC5, t, 0xA5, t3, 0xE5, t1, 0xA9, 0x00, 0x2A});
+        if (b.op == BinaryOp::Gt) g.emit_bytes({0x49, 0x01});
+        break;
+    }
+}
+
+void gen_bitwise(CodeGen& g, const expr::BinOp& b) {
+    if (b.op == BinaryOp::Shl || b.op == BinaryOp::Shr) {
+        const uint8_t t = g.take_temp(2);
+        const uint8_t count = static_cast<uint8_t>(t + 1);
+        gen_expr(g, *b.lhs);
+        g.emit_bytes({0x85, t});
+        gen_expr(g, *b.rhs);
+        const uint8_t shift = b.op == BinaryOp::Shl ? 0x06 : 0x46;
+        g.emit_bytes({0xF0, 0x08, 0x85, count, shift, t, 0xC6, count, 0xD0, 0xFA, 0xA5, t});
+        return;
+    }
+    const uint8_t t = g.take_temp(1);
+    gen_expr(g, *b.lhs);
+    g.emit_bytes({0x85, t});
+    gen_expr(g, *b.rhs);
+    const uint8_t op = b.op == BinaryOp::And ? 0x25 : b.op == BinaryOp::Or ? 0x05 : 0x45;
+    g.emit_bytes({op, t});
+}
+
+void gen_binop(CodeGen& g, const expr::BinOp& b) {
+    switch (b.op) {
+    case BinaryOp::And:
+    case BinaryOp::Or:
+    case BinaryOp::Xor:
+    case BinaryOp::Shl:
+    case BinaryOp::Shr:
+        gen_bitwise(g, b);
+        return;
+    case BinaryOp::Eq:
+    case BinaryOp::NotEq:
+    case BinaryOp::Lt:
+    case BinaryOp::Gt:
+    case BinaryOp::LtEq:
+    case BinaryOp::GtEq:
+        if (is_word_expr(g, *b.lhs) || is_word_expr(g, *b.rhs)) {
+            gen_compare16(g, b);
+        } else {
+            gen_compare8(g, b);
+        }
+        return;
+    default:
+        gen_arithmetic(g, b);
+    }
+}
+
+void gen_array_get(CodeGen& g, const expr::ArrayGet& a) {
+    if (declared_kind(g, a.name) == VarType::Str) {
+        auto v = lookup_var(g, a.name);
+        if (!v) {
+            g.emit_bytes({0xA9, 0x00});
+        } else if (auto n = a.index->as<expr::Number>()) {
+            g.emit_bytes({0xA0, lo8(static_cast<uint16_t>(n->value)), 0xB1, *v});
+        } else {
+            gen_expr(g, *a.index);
+            g.emit_bytes({0xA8, 0xB1, *v});
+        }
+        return;
+    }
+    const uint16_t base = array_base(g, a.name);
+    if (auto n = a.index->as<expr::Number>()) {
+        g.emit_byte(0xAD);
+        g.emit_u16(static_cast<uint16_t>(base + static_cast<uint16_t>(n->value)));
+        return;
+    }
+    const uint8_t t = g.take_temp(2);
+    g.emit_bytes({0xA9, lo8(base), 0x85, t, 0xA9, hi8(base), 0x85, uint8_t(t + 1)});
+    gen_expr(g, *a.index);
+    g.emit_bytes({0xA8, 0xB1, t});
+}
+
+void gen_struct_get(CodeGen& g, const expr::StructGet& s) {
+    if (auto n = s.idx->as<expr::Number>()) {
+        g.emit_byte(0xAD);
+        g.emit_u16(static_cast<uint16_t>(array_base(g, s.arr) + s.field_offset +
+                                         static_cast<uint16_t>(n->value) * s.elem_size));
+        return;
+    }
+    const uint8_t t = g.take_temp(2);
+    gen_element_address(g, s.arr, *s.idx, s.field_offset, s.elem_size, t);
+    g.emit_bytes({0xB1, t});
+}
+
+}  // namespace
+
+uint32_t emit_jmp_placeholder(CodeGen& g) {
+    g.emit_byte(0x4C);
+    const uint32_t pos = g.code_pos();
+    g.emit_u16(0);
+    return pos;
+}
+
+void land_here(CodeGen& g, uint32_t operand_pos) { g.patch_u16(operand_pos, g.current_addr()); }
+
+void emit_jmp(CodeGen& g, uint16_t target) {
+    g.emit_byte(0x4C);
+    g.emit_u16(target);
+}
+
+void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args, LineNo line) {
+    auto params = g.sub_params.find(name);
+    if (params != g.sub_params.end()) {
+        for (size_t i = 0; i < args.size() && i < params->second.size(); ++i) {
+            const SubParam& param = params->second[i];
+            const uint8_t p = param.zp;
+            const Expr& arg = args[i];
+            const auto kind = param.type ? std::optional(param.type->kind) : std::nullopt;
+            auto str_source = arg.as<expr::Var>() ? lookup_var(g, arg.as<expr::Var>()->name) : std::nullopt;
+            if (kind == VarType::Str && str_source) {
+                const uint8_t v = *str_source;
+                g.emit_bytes({0xA5, v, 0x85, p, 0xA5, uint8_t(v + 1), 0x85, uint8_t(p + 1)});
+            } else if (kind == VarType::Word || kind == VarType::Float) {
+                gen_word_or_byte(g, p, arg);
+            } else {
+                gen_expr(g, arg);
+                g.emit_bytes({0x85, p});
+            }
+        }
+    }
+    g.emit_byte(0x20);
+    auto known = g.subs.find(name);
+    if (known != g.subs.end()) {
+        g.emit_u16(known->second);
+    } else {
+        g.call_refs.push_back(CodeRef{name, g.code_pos(), line});
+        g.emit_u16(0);
+    }
+}
+
+void gen_expr(CodeGen& g, const Expr& e) {
+    if (auto n = e.as<expr::Number>()) {
+        g.emit_bytes({0xA9, lo8(static_cast<uint16_t>(n->value))});
+    } else if (e.is<expr::StringLit>()) {
+        g.emit_bytes({0xA9, 0x00});
+    } else if (auto f = e.as<expr::FixedLit>()) {
+        g.emit_bytes({0xA9, hi8(f->bits)});
+    } else if (auto v = e.as<expr::Var>()) {
+        if (auto zp = lookup_var(g, v->name)) {
+            g.emit_bytes({0xA5, *zp});
+        } else {
+            g.emit_bytes({0xA9, 0x00});
+        }
+    } else if (auto fi = e.as<expr::FixedToInt>()) {
+        auto var = fi->value->as<expr::Var>();
+        if (var && declared_kind(g, var->name) == VarType::Float) {
+            auto zp = lookup_var(g, var->name);
+            if (zp) {
+                g.emit_bytes({0xA5, uint8_t(*zp + 1)});
+            } else {
+                g.emit_bytes({0xA9, 0x00});
+            }
+        } else {
+            const uint8_t t = g.take_temp(2);
+            gen_expr16(g, *fi->value, t, static_cast<uint8_t>(t + 1));
+            g.emit_bytes({0xA5, uint8_t(t + 1)});
+        }
+    } else if (auto b = e.as<expr::BinOp>()) {
+        gen_binop(g, *b);
+    } else if (auto no = e.as<expr::Not>()) {
+        gen_expr(g, *no->operand);
+        g.emit_bytes({0xC9, 0x01, 0xB0, 0x05, 0xA9, 0x01});
+        const uint32_t end = emit_jmp_placeholder(g);
+        g.emit_bytes({0xA9, 0x00});
+        land_here(g, end);
+    } else if (auto a = e.as<expr::ArrayGet>()) {
+        gen_array_get(g, *a);
+    } else if (auto s = e.as<expr::StructGet>()) {
+        gen_struct_get(g, *s);
+    } else if (auto c = e.as<expr::FnCall>()) {
+        gen_call(g, c->name, c->args, g.current_line);
+        auto result = g.fn_return_types.find(c->name);
+        if (result != g.fn_return_types.end() && g.fn_return_zp) g.emit_bytes({0xA5, *g.fn_return_zp});
+    } else {
+        gen_builtin_expr(g, e);
+    }
+}
+
+void gen_element_address(CodeGen& g, const std::string& array, const Expr& index, uint16_t field_offset,
+                         uint16_t elem_size, uint8_t p) {
+    const uint16_t base = array_base(g, array);
+    const uint8_t p1 = static_cast<uint8_t>(p + 1);
+    if (auto n = index.as<expr::Number>()) {
+        const uint16_t t = static_cast<uint16_t>(base + field_offset + static_cast<uint16_t>(n->value) * elem_size);
+        g.emit_bytes({0xA9, lo8(t), 0x85, p, 0xA9, hi8(t), 0x85, p1, 0xA0, 0x00});
+        return;
+    }
+    gen_expr(g, index);
+    switch (elem_size) {
+    case 0: g.emit_bytes({0xA9, 0x00}); break;
+    case 1: break;
+    case 2: g.emit_byte(0x0A); break;
+    case 4: g.emit_bytes({0x0A, 0x0A}); break;
+    case 8: g.emit_bytes({0x0A, 0x0A, 0x0A}); break;
+    case 16: g.emit_bytes({0x0A, 0x0A, 0x0A, 0x0A}); break;
+    default: {
+        const uint8_t t1 = g.take_temp(2);
+        const uint8_t t2 = static_cast<uint8_t>(t1 + 1);
+        g.emit_bytes({0x85, t1, 0xA9, 0x00, 0x85, t2});
+        for (unsigned bits = elem_size; bits != 0; bits >>= 1) {
+            if (bits & 1) g.emit_bytes({0xA5, t1, 0x18, 0x65, t2, 0x85, t2});
+            if (bits > 1) g.emit_bytes({0x06, t1});
+        }
+        g.emit_bytes({0xA5, t2});
+    }
+    }
+    g.emit_bytes({0x18, 0x69, lo8(base), 0x85, p, 0xA9, hi8(base), 0x69, 0x00, 0x85, p1, 0xA0, lo8(field_offset)});
+}
+
+}  // namespace quendel

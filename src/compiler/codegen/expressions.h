@@ -1,0 +1,69 @@
+// Expression code: typing questions and variable lookup, the 8-bit evaluator, the 16-bit and
+// 8.8 fixed-point evaluators, element addressing, and the print emitters with the PETSCII mapping.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "compiler/codegen/codegen.h"
+
+namespace quendel {
+
+// ---- Typing and variable lookup (typing.cpp)
+bool is_string_expr(const CodeGen& g, const Expr& e);
+bool is_fixed_expr(const CodeGen& g, const Expr& e);
+bool is_word_expr(const CodeGen& g, const Expr& e);
+bool has_fixed_literal(const Expr& e);
+// The declared type of a variable, when it has one.
+std::optional<VarType::Kind> declared_kind(const CodeGen& g, const std::string& name);
+// True for a variable declared Word or Float (it uses both of its bytes).
+bool is_16bit_var(const CodeGen& g, const std::string& name);
+std::optional<uint8_t> lookup_var(const CodeGen& g, const std::string& name);
+// The variable's zero-page pair, reserved on first use.
+uint8_t var_zp(CodeGen& g, const std::string& name);
+Expr clone_expr(const Expr& e);
+
+// ---- Small emit helpers shared by the expression and statement code (expressions.cpp)
+// JMP $0000; returns the operand position.
+uint32_t emit_jmp_placeholder(CodeGen& g);
+// Patches a JMP operand with the current address.
+void land_here(CodeGen& g, uint32_t operand_pos);
+// JMP to a known address.
+void emit_jmp(CodeGen& g, uint16_t target);
+
+// ---- Value code
+// Leaves the 8-bit value of e in A.
+void gen_expr(CodeGen& g, const Expr& e);
+// Leaves the 16-bit (or 8.8) value of e in lo/lo+1 when it knows the shape; false (and no
+// code) otherwise.
+bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e);
+// Leaves the 16-bit (or 8.8) value of e in lo and hi.
+void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi);
+// The value of e into the pair p, p+1: gen_word_expr, else the 8-bit value with a zero high byte.
+void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e);
+// The argument passing and JSR of a sub or fn call (the result is in A or in the result pair).
+void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args, LineNo line);
+// Built-in function kinds (builtin_functions.cpp).
+void gen_builtin_expr(CodeGen& g, const Expr& e);
+// Leaves in p/p+1 and Y a pointer and offset that address one field of an array element.
+void gen_element_address(CodeGen& g, const std::string& array, const Expr& index, uint16_t field_offset,
+                         uint16_t elem_size, uint8_t p);
+// The base address of an array ($C000 for an unknown name).
+uint16_t array_base(const CodeGen& g, const std::string& name);
+
+// ---- Print code (print.cpp)
+uint8_t ascii_to_petscii(char32_t ch, bool lowercase);
+// Each character of the UTF-8 text as LDA #c, JSR $FFD2.
+void emit_print_literal(CodeGen& g, std::string_view text);
+void emit_print_zstring(CodeGen& g, uint8_t zp);
+void emit_print_byte(CodeGen& g, uint8_t src);
+void emit_print_digit(CodeGen& g, uint8_t value, uint8_t divisor, uint8_t flag);
+void emit_print_word(CodeGen& g, uint8_t src);
+void emit_print_fixed(CodeGen& g, uint8_t src);
+void gen_print_item(CodeGen& g, const Expr& e);
+// JMP over the text, the text in PETSCII, 00; returns the text's address.
+uint16_t emit_inline_string(CodeGen& g, std::string_view text);
+
+}  // namespace quendel

@@ -1,0 +1,68 @@
+// The shape questions that pick an expression's code path, and variable lookup.
+#include "compiler/codegen/expressions.h"
+
+namespace quendel {
+
+std::optional<VarType::Kind> declared_kind(const CodeGen& g, const std::string& name) {
+    auto found = g.var_types.find(name);
+    if (found == g.var_types.end()) return std::nullopt;
+    return found->second.kind;
+}
+
+bool is_16bit_var(const CodeGen& g, const std::string& name) {
+    auto kind = declared_kind(g, name);
+    return kind == VarType::Word || kind == VarType::Float;
+}
+
+bool is_string_expr(const CodeGen& g, const Expr& e) {
+    if (e.is<expr::StringLit>() || e.is<expr::ChrStr>() || e.is<expr::StrN>()) return true;
+    if (auto v = e.as<expr::Var>()) return declared_kind(g, v->name) == VarType::Str;
+    if (auto b = e.as<expr::BinOp>()) {
+        return b->op == BinaryOp::Add && (is_string_expr(g, *b->lhs) || is_string_expr(g, *b->rhs));
+    }
+    return false;
+}
+
+bool is_fixed_expr(const CodeGen& g, const Expr& e) {
+    if (e.is<expr::FixedLit>()) return true;
+    if (auto v = e.as<expr::Var>()) return declared_kind(g, v->name) == VarType::Float;
+    if (auto b = e.as<expr::BinOp>()) return is_fixed_expr(g, *b->lhs) || is_fixed_expr(g, *b->rhs);
+    return false;
+}
+
+bool is_word_expr(const CodeGen& g, const Expr& e) {
+    if (auto n = e.as<expr::Number>()) return static_cast<uint16_t>(n->value) >= 256;
+    if (auto v = e.as<expr::Var>()) return is_16bit_var(g, v->name);
+    if (auto a = e.as<expr::ArrayGet>()) return g.word_arrays.count(a->name) > 0;
+    if (e.is<expr::FixedLit>()) return true;
+    if (auto b = e.as<expr::BinOp>()) return is_word_expr(g, *b->lhs) || is_word_expr(g, *b->rhs);
+    return false;
+}
+
+bool has_fixed_literal(const Expr& e) {
+    if (e.is<expr::FixedLit>()) return true;
+    if (auto b = e.as<expr::BinOp>()) return has_fixed_literal(*b->lhs) || has_fixed_literal(*b->rhs);
+    return false;
+}
+
+std::optional<uint8_t> lookup_var(const CodeGen& g, const std::string& name) {
+    auto found = g.vars.find(name);
+    if (found == g.vars.end()) return std::nullopt;
+    return found->second;
+}
+
+uint8_t var_zp(CodeGen& g, const std::string& name) {
+    if (auto zp = lookup_var(g, name)) return *zp;
+    const uint8_t zp = g.alloc_zp(2);
+    g.vars[name] = zp;
+    return zp;
+}
+
+Expr clone_expr(const Expr& e) { return e; }
+
+uint16_t array_base(const CodeGen& g, const std::string& name) {
+    auto found = g.array_addrs.find(name);
+    return found != g.array_addrs.end() ? found->second : kHighMemoryStart;
+}
+
+}  // namespace quendel

@@ -1,0 +1,395 @@
+// 16-bit and 8.8 fixed-point expression code. `gen_word_expr` knows the shapes that have good
+// 16-bit code (a word variable with a constant, a byte or another word variable) and declines
+// the rest; `gen_expr16` evaluates anything into a pair. Divisions are restoring shift-subtract
+// loops that keep the bit shifted out of the remainder, so every divisor gives the exact quotient.
+#include "compiler/codegen/expressions.h"
+
+namespace quendel {
+
+namespace {
+
+constexpr uint8_t lo8(unsigned v) { return static_cast<uint8_t>(v & 0xFF); }
+constexpr uint8_t hi8(unsigned v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
+constexpr uint8_t next(uint8_t zp, unsigned k = 1) { return static_cast<uint8_t>(zp + k); }
+
+void emit_const16(CodeGen& g, uint16_t v, uint8_t lo, uint8_t hi) {
+    g.emit_bytes({0xA9, lo8(v), 0x85, lo, 0xA9, hi8(v), 0x85, hi});
+}
+
+void emit_copy16(CodeGen& g, uint8_t from, uint8_t lo, uint8_t hi) {
+    g.emit_bytes({0xA5, from, 0x85, lo, 0xA5, next(from), 0x85, hi});
+}
+
+std::optional<uint16_t> constant_bits(const Expr& e) {
+    if (auto n = e.as<expr::Number>()) return static_cast<uint16_t>(n->value);
+    if (auto f = e.as<expr::FixedLit>()) return f->bits;
+    return std::nullopt;
+}
+
+// The address of a variable declared Word (not Float), when it has one.
+std::optional<uint8_t> word_var(const CodeGen& g, const Expr& e) {
+    auto v = e.as<expr::Var>();
+    if (!v || declared_kind(g, v->name) != VarType::Word) return std::nullopt;
+    return lookup_var(g, v->name);
+}
+
+bool is_word_var(const CodeGen& g, const Expr& e) {
+    auto v = e.as<expr::Var>();
+    return v && declared_kind(g, v->name) == VarType::Word;
+}
+
+// Product of the 16-bit m, m+1 and the 8-bit m+2 into lo, hi (shift and add over 8 bits).
+void emit_mul16x8(CodeGen& g, uint8_t m, uint8_t lo, uint8_t hi) {
+    g.emit_bytes({0xA9, 0x00, 0x85, lo, 0x85, hi, 0xA2, 0x08});
+    g.emit_bytes({0x46, next(m, 2), 0x90, 0x0D, 0x18, 0xA5, lo, 0x65, m, 0x85, lo, 0xA5, hi, 0x65, next(m), 0x85, hi,
+                  0x06, m, 0x26, next(m), 0xCA, 0xD0, 0xE8});
+}
+
+void emit_shift_steps(CodeGen& g, bool left, uint8_t lo, uint8_t hi, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        if (left) {
+            g.emit_bytes({0x06, lo, 0x26, hi});
+        } else {
+            g.emit_bytes({0x46, hi, 0x66, lo});
+        }
+    }
+}
+
+// Shift by the 8-bit value of `count` at run time (0 leaves the pair as it is).
+void emit_shift_loop(CodeGen& g, bool left, uint8_t lo, uint8_t hi, const Expr& count) {
+    const uint8_t c = g.take_temp(1);
+    gen_expr(g, count);
+    g.emit_bytes({0xF0, 0x0A, 0x85, c});
+    emit_shift_steps(g, left, lo, hi, 1);
+    g.emit_bytes({0xC6, c, 0xD0, 0xF8});
+}
+
+uint8_t logic_imm(BinaryOp op) { return op == BinaryOp::And ? 0x29 : op == BinaryOp::Or ? 0x09 : 0x49; }
+uint8_t logic_zp(BinaryOp op) { return op == BinaryOp::And ? 0x25 : op == BinaryOp::Or ? 0x05 : 0x45; }
+
+bool word_binop(CodeGen& g, uint8_t lo, const expr::BinOp& b) {
+    const uint8_t hi = next(lo);
+    const BinaryOp op = b.op;
+    const bool commutes = op == BinaryOp::Add || op == BinaryOp::Mul || op == BinaryOp::And || op == BinaryOp::Or ||
+                          op == BinaryOp::Xor;
+    if (commutes && !is_word_var(g, *b.lhs) && is_word_var(g, *b.rhs)) {
+        Expr swapped = expr::BinOp{Box<Expr>(clone_expr(*b.rhs)), op, Box<Expr>(clone_expr(*b.lhs))};
+        return gen_word_expr(g, lo, swapped);
+    }
+    auto left = word_var(g, *b.lhs);
+    if (!left) return false;
+    const uint8_t v = *left;
+    const Expr& r = *b.rhs;
+    auto n = r.as<expr::Number>();
+    const bool r_word = is_word_var(g, r);
+    auto rv = word_var(g, r);
+    switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Sub: {
+        const bool add = op == BinaryOp::Add;
+        const uint8_t carry = add ? 0x18 : 0x38;
+        const uint8_t imm = add ? 0x69 : 0xE9;
+        const uint8_t zp = add ? 0x65 : 0xE5;
+        if (n) {
+            const auto k = static_cast<uint16_t>(n->value);
+            g.emit_bytes({carry, 0xA5, v, imm, lo8(k), 0x85, lo, 0xA5, next(v), imm, hi8(k), 0x85, hi});
+        } else if (r_word) {
+            if (!rv) return false;
+            g.emit_bytes({carry, 0xA5, v, zp, *rv, 0x85, lo, 0xA5, next(v), zp, next(*rv), 0x85, hi});
+        } else {
+            gen_expr(g, r);
+            const uint8_t c = g.take_temp(1);
+            g.emit_bytes({0x85, c, carry, 0xA5, v, zp, c, 0x85, lo, 0xA5, next(v), imm, 0x00, 0x85, hi});
+        }
+        return true;
+    }
+    case BinaryOp::Mul: {
+        const uint8_t c = g.take_temp(3);
+        if (n) {
+            g.emit_bytes({0xA9, lo8(static_cast<uint16_t>(n->value))});
+        } else if (auto var = r.as<expr::Var>()) {
+            if (auto zp = lookup_var(g, var->name)) {
+                g.emit_bytes({0xA5, *zp});
+            } else {
+                g.emit_bytes({0xA9, 0x00});
+            }
+        } else {
+            gen_expr(g, r);
+        }
+        g.emit_bytes({0x85, next(c, 2), 0xA5, v, 0x85, c, 0xA5, next(v), 0x85, next(c)});
+        emit_mul16x8(g, c, lo, hi);
+        return true;
+    }
+    case BinaryOp::Div:
+    case BinaryOp::Mod: {
+        if (r_word && !rv) return false;
+        const uint8_t d = g.take_temp(6);
+        const uint8_t d1 = next(d), d2 = next(d, 2), d3 = next(d, 3), d4 = next(d, 4), d5 = next(d, 5);
+        if (n) {
+            emit_const16(g, static_cast<uint16_t>(n->value), d4, d5);
+        } else if (rv) {
+            emit_copy16(g, *rv, d4, d5);
+        } else {
+            gen_expr(g, r);
+            g.emit_bytes({0x85, d4, 0xA9, 0x00, 0x85, d5});
+        }
+        g.emit_bytes({0xA5, v, 0x85, d, 0xA5, next(v), 0x85, d1, 0xA9, 0x00, 0x85, d2, 0x85, d3, 0xA2, 0x10});
+        // The remainder has 17 bits after the shift; when the 17th is set it is at least the divisor.
+        g.emit_bytes({0x06, d,  0x26, d1, 0x26, d2, 0x26, d3, 0xA5, d2, 0xB0, 0x0C, 0x38, 0xE5, d4, 0xA8, 0xA5, d3,
+                      0xE5, d5, 0x90, 0x0F, 0xB0, 0x07, 0xE5, d4, 0xA8, 0xA5, d3, 0xE5, d5, 0x85, d3, 0x84, d2,
+                      0xE6, d,  0xCA, 0xD0, 0xD8});
+        if (op == BinaryOp::Div) {
+            emit_copy16(g, d, lo, hi);
+        } else {
+            emit_copy16(g, d2, lo, hi);
+        }
+        return true;
+    }
+    case BinaryOp::And:
+    case BinaryOp::Or:
+    case BinaryOp::Xor: {
+        if (n) {
+            const auto k = static_cast<uint16_t>(n->value);
+            g.emit_bytes({0xA5, v, logic_imm(op), lo8(k), 0x85, lo, 0xA5, next(v), logic_imm(op), hi8(k), 0x85, hi});
+        } else if (r_word) {
+            if (!rv) return false;
+            g.emit_bytes({0xA5, v, logic_zp(op), *rv, 0x85, lo, 0xA5, next(v), logic_zp(op), next(*rv), 0x85, hi});
+        } else {
+            gen_expr(g, r);
+            const uint8_t c = g.take_temp(1);
+            g.emit_bytes({0x85, c, 0xA5, v, logic_zp(op), c, 0x85, lo});
+            if (op == BinaryOp::And) {
+                g.emit_bytes({0xA9, 0x00, 0x85, hi});
+            } else {
+                g.emit_bytes({0xA5, next(v), 0x85, hi});
+            }
+        }
+        return true;
+    }
+    case BinaryOp::Shl:
+    case BinaryOp::Shr: {
+        const bool left_shift = op == BinaryOp::Shl;
+        emit_copy16(g, v, lo, hi);
+        if (!n) {
+            emit_shift_loop(g, left_shift, lo, hi, r);
+            return true;
+        }
+        const auto k = static_cast<uint16_t>(n->value);
+        if (k == 8) {
+            const uint8_t from = left_shift ? lo : hi;
+            const uint8_t to = left_shift ? hi : lo;
+            g.emit_bytes({0xA5, from, 0x85, to, 0xA9, 0x00, 0x85, from});
+        } else if (k > 15) {
+            g.emit_bytes({0xA9, 0x00, 0x85, lo, 0x85, hi});
+        } else {
+            emit_shift_steps(g, left_shift, lo, hi, k);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t lo, uint8_t hi) {
+    const Expr& l = *b.lhs;
+    const Expr& r = *b.rhs;
+    switch (b.op) {
+    case BinaryOp::Add: {
+        const uint8_t c = g.take_temp(2);
+        gen_expr16(g, l, c, next(c));
+        gen_expr16(g, r, lo, hi);
+        g.emit_bytes({0x18, 0xA5, lo, 0x65, c, 0x85, lo, 0xA5, hi, 0x65, next(c), 0x85, hi});
+        return;
+    }
+    case BinaryOp::Sub: {
+        // Both operands into scratch bytes first, so that the right side may read the target.
+        const uint8_t d = g.take_temp(4);
+        gen_expr16(g, l, d, next(d));
+        gen_expr16(g, r, next(d, 2), next(d, 3));
+        g.emit_bytes({0x38, 0xA5, d, 0xE5, next(d, 2), 0x85, lo, 0xA5, next(d), 0xE5, next(d, 3), 0x85, hi});
+        return;
+    }
+    case BinaryOp::And:
+    case BinaryOp::Or:
+    case BinaryOp::Xor: {
+        const uint8_t e = g.take_temp(2);
+        gen_expr16(g, l, e, next(e));
+        gen_expr16(g, r, lo, hi);
+        g.emit_bytes({0xA5, lo, logic_zp(b.op), e, 0x85, lo, 0xA5, hi, logic_zp(b.op), next(e), 0x85, hi});
+        return;
+    }
+    case BinaryOp::Mul: {
+        const bool fl = is_fixed_expr(g, l);
+        const bool fr = is_fixed_expr(g, r);
+        if (fl && fr) {
+            const uint8_t m = g.take_temp(8);
+            gen_expr16(g, l, m, next(m));
+            g.emit_bytes({0xA9, 0x00, 0x85, next(m, 2)});
+            gen_expr16(g, r, next(m, 3), next(m, 4));
+            g.emit_bytes({0xA9, 0x00, 0x85, next(m, 5), 0x85, next(m, 6), 0x85, next(m, 7), 0xA2, 0x10});
+            g.emit_bytes({0x46, next(m, 4), 0x66, next(m, 3), 0x90, 0x13, 0x18, 0xA5, next(m, 5), 0x65, m, 0x85,
+                          next(m, 5), 0xA5, next(m, 6), 0x65, next(m), 0x85, next(m, 6), 0xA5, next(m, 7), 0x65,
+                          next(m, 2), 0x85, next(m, 7), 0x06, m, 0x26, next(m), 0x26, next(m, 2), 0xCA, 0xD0, 0xDE});
+            emit_copy16(g, next(m, 6), lo, hi);
+            return;
+        }
+        const uint8_t m = g.take_temp(3);
+        const Expr& wide = (!fl && fr) ? r : l;
+        const Expr& narrow = (!fl && fr) ? l : r;
+        gen_expr16(g, wide, m, next(m));
+        gen_expr(g, narrow);
+        g.emit_bytes({0x85, next(m, 2)});
+        emit_mul16x8(g, m, lo, hi);
+        return;
+    }
+    case BinaryOp::Div: {
+        const uint8_t h = g.take_temp(4);
+        const uint8_t h1 = next(h), h2 = next(h, 2), h3 = next(h, 3);
+        gen_expr16(g, l, h, h1);
+        gen_expr(g, r);
+        g.emit_bytes({0x85, h2, 0xA9, 0x00, 0x85, h3, 0xA2, 0x10});
+        // The remainder byte may carry out on the shift; then it is at least the divisor.
+        g.emit_bytes({0x06, h, 0x26, h1, 0x26, h3, 0xA5, h3, 0xB0, 0x04, 0xC5, h2, 0x90, 0x06, 0xE5, h2, 0x85, h3,
+                      0xE6, h, 0xCA, 0xD0, 0xE9});
+        emit_copy16(g, h, lo, hi);
+        return;
+    }
+    case BinaryOp::Shl:
+    case BinaryOp::Shr: {
+        const bool left_shift = b.op == BinaryOp::Shl;
+        gen_expr16(g, l, lo, hi);
+        if (auto n = r.as<expr::Number>()) {
+            emit_shift_steps(g, left_shift, lo, hi, std::min<unsigned>(static_cast<uint16_t>(n->value), 15));
+        } else {
+            emit_shift_loop(g, left_shift, lo, hi, r);
+        }
+        return;
+    }
+    default:
+        gen_expr(g, whole);
+        g.emit_bytes({0x85, lo, 0xA9, 0x00, 0x85, hi});
+    }
+}
+
+}  // namespace
+
+bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
+    const uint8_t hi = next(lo);
+    if (auto k = constant_bits(e)) {
+        emit_const16(g, *k, lo, hi);
+        return true;
+    }
+    if (auto v = e.as<expr::Var>()) {
+        auto zp = lookup_var(g, v->name);
+        if (!zp || !is_16bit_var(g, v->name)) return false;
+        emit_copy16(g, *zp, lo, hi);
+        return true;
+    }
+    if (auto b = e.as<expr::BinOp>()) return word_binop(g, lo, *b);
+    if (e.is<expr::MouseX>()) {
+        if (!g.mouse_zp) {
+            g.error("mouse_x: mouse helper not allocated");
+            return true;
+        }
+        g.add_call_site(g.mouse_read_calls);
+        g.emit_bytes({0x85, lo, 0xA5, next(*g.mouse_zp, 6), 0x85, hi});
+        return true;
+    }
+    if (auto a = e.as<expr::ArrayGet>()) {
+        if (!g.word_arrays.count(a->name)) return false;
+        const uint16_t base = array_base(g, a->name);
+        if (auto n = a->index->as<expr::Number>()) {
+            const auto at = static_cast<uint16_t>(base + 2 * static_cast<uint16_t>(n->value));
+            g.emit_byte(0xAD);
+            g.emit_u16(at);
+            g.emit_bytes({0x85, lo, 0xAD});
+            g.emit_u16(static_cast<uint16_t>(at + 1));
+            g.emit_bytes({0x85, hi});
+            return true;
+        }
+        const uint8_t t = g.take_temp(2);
+        g.emit_bytes({0xA9, lo8(base), 0x85, t, 0xA9, hi8(base), 0x85, next(t)});
+        gen_expr(g, *a->index);
+        g.emit_bytes({0x0A, 0xA8, 0xB1, t, 0x85, lo, 0xC8, 0xB1, t, 0x85, hi});
+        return true;
+    }
+    if (auto s = e.as<expr::StructGet>()) {
+        if (s->field_kind == FieldKind::Int) return false;
+        if (auto n = s->idx->as<expr::Number>()) {
+            const auto at = static_cast<uint16_t>(array_base(g, s->arr) + s->field_offset +
+                                                  static_cast<uint16_t>(n->value) * s->elem_size);
+            g.emit_byte(0xAD);
+            g.emit_u16(at);
+            g.emit_bytes({0x85, lo, 0xAD});
+            g.emit_u16(static_cast<uint16_t>(at + 1));
+            g.emit_bytes({0x85, hi});
+            return true;
+        }
+        const uint8_t t = g.take_temp(2);
+        gen_element_address(g, s->arr, *s->idx, s->field_offset, s->elem_size, t);
+        g.emit_bytes({0xB1, t, 0x85, lo, 0xC8, 0xB1, t, 0x85, hi});
+        return true;
+    }
+    if (auto p = e.as<expr::Peek16>()) {
+        const Expr& address = *p->address;
+        if (auto n = address.as<expr::Number>()) {
+            const auto at = static_cast<uint16_t>(n->value);
+            g.emit_byte(0xAD);
+            g.emit_u16(at);
+            g.emit_bytes({0x85, lo, 0xAD});
+            g.emit_u16(static_cast<uint16_t>(at + 1));
+            g.emit_bytes({0x85, hi});
+            return true;
+        }
+        if (is_word_var(g, address)) {
+            auto v = word_var(g, address);
+            if (!v) return false;
+            g.emit_bytes({0xA0, 0x00, 0xB1, *v, 0x85, lo, 0xA0, 0x01, 0xB1, *v, 0x85, hi});
+            return true;
+        }
+        const uint8_t t = g.take_temp(2);
+        gen_expr(g, address);
+        g.emit_bytes({0x85, t, 0xA9, 0x00, 0x85, next(t), 0xA0, 0x00, 0xB1, t, 0x85, lo, 0xA0, 0x01, 0xB1, t, 0x85, hi});
+        return true;
+    }
+    if (auto c = e.as<expr::FnCall>()) {
+        if (!g.fn_return_types.count(c->name)) return false;
+        gen_call(g, c->name, c->args, g.current_line);
+        if (g.fn_return_zp) emit_copy16(g, *g.fn_return_zp, lo, hi);
+        return true;
+    }
+    return false;
+}
+
+void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi) {
+    if (auto k = constant_bits(e)) {
+        emit_const16(g, *k, lo, hi);
+        return;
+    }
+    if (auto v = e.as<expr::Var>()) {
+        auto zp = lookup_var(g, v->name);
+        if (!zp) {
+            g.emit_bytes({0xA9, 0x00, 0x85, lo, 0xA9, 0x00, 0x85, hi});
+        } else if (is_16bit_var(g, v->name)) {
+            emit_copy16(g, *zp, lo, hi);
+        } else {
+            g.emit_bytes({0xA5, *zp, 0x85, lo, 0xA9, 0x00, 0x85, hi});
+        }
+        return;
+    }
+    if (auto b = e.as<expr::BinOp>()) {
+        expr16_binop(g, *b, e, lo, hi);
+        return;
+    }
+    gen_expr(g, e);
+    g.emit_bytes({0x85, lo, 0xA9, 0x00, 0x85, hi});
+}
+
+void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e) {
+    if (gen_word_expr(g, p, e)) return;
+    gen_expr(g, e);
+    g.emit_bytes({0x85, p, 0xA9, 0x00, 0x85, next(p)});
+}
+
+}  // namespace quendel

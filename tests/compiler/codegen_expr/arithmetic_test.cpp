@@ -1,0 +1,135 @@
+// 8-bit, 16-bit and fixed-point expression values computed by the generated code on the test
+// machine. Operands sit in variables so that the parser cannot fold them.
+#include <cstdio>
+
+#include "run_program.h"
+
+namespace {
+
+using namespace quendel_test;
+
+struct ByteCase {
+    int a;
+    const char* op;
+    int b;
+    int expected;
+};
+
+TEST(ByteExpressions, OperatorsWrapUnsignedAndComparisonsGiveZeroOrOne) {
+    const ByteCase cases[] = {
+        {3, "-", 5, 254},     {255, "+", 2, 1},     {255, "*", 2, 254},   {7, "*", 0, 0},       {13, "*", 11, 143},
+        {20, "/", 3, 6},      {255, "/", 1, 255},   {7, "mod", 7, 0},     {6, "mod", 7, 6},     {200, "mod", 7, 4},
+        {200, "shl", 1, 144}, {77, "shl", 0, 77},   {77, "shl", 8, 0},    {200, "shr", 3, 25},  {77, "shr", 0, 77},
+        {12, "and", 10, 8},   {12, "or", 10, 14},   {12, "xor", 10, 6},   {3, "<", 5, 1},       {5, "<", 3, 0},
+        {200, ">", 100, 1},   {100, ">", 200, 0},   {100, ">=", 100, 1},  {99, ">=", 100, 0},   {100, "<=", 99, 0},
+        {99, "<=", 99, 1},    {4, "==", 4, 1},      {4, "==", 5, 0},      {4, "!=", 4, 0},      {4, "!=", 5, 1},
+        // A zero divisor ends: the quotient is 255 and the remainder the dividend.
+        {20, "/", 0, 255},    {20, "mod", 0, 20},
+    };
+    for (const ByteCase& c : cases) {
+        char src[160];
+        std::snprintf(src, sizeof src, "var a = %d\nvar b = %d\nvar r = a %s b\n", c.a, c.b, c.op);
+        Ran r = run(src);
+        EXPECT_EQ(r.byte("r"), c.expected) << src;
+    }
+}
+
+TEST(ByteExpressions, NotGivesOneOnlyForZero) {
+    for (auto [a, expected] : {std::pair{0, 1}, {1, 0}, {200, 0}}) {
+        Ran r = run("var a = " + std::to_string(a) + "\nvar r = not a\n");
+        EXPECT_EQ(r.byte("r"), expected) << a;
+    }
+}
+
+TEST(ByteExpressions, ComparisonWithAWordOperandComparesSixteenBits) {
+    Ran r = run("var w: word = 256\nvar z = 0\nvar e = w == z\nvar n = w != z\nvar l = z < w\nvar f = w > 300\n");
+    EXPECT_EQ(r.byte("e"), 0);
+    EXPECT_EQ(r.byte("n"), 1);
+    EXPECT_EQ(r.byte("l"), 1);
+    EXPECT_EQ(r.byte("f"), 0);
+}
+
+TEST(ByteExpressions, IntOfFixedAndWordValues) {
+    Ran r = run("var f: float = 3.75\nvar w: word = $1234\nvar a = int(f)\nvar b = int(w)\nvar c = int(2.5)\n");
+    EXPECT_EQ(r.byte("a"), 3);
+    EXPECT_EQ(r.byte("b"), 0x12);
+    EXPECT_EQ(r.byte("c"), 2);
+}
+
+TEST(ByteExpressions, StringIndexing) {
+    Ran r = run(
+        "var s = \"AB\"\nvar i = 1\nvar c0 = s[0]\nvar c1 = s[i]\n");
+    EXPECT_EQ(r.byte("c0"), 'A');
+    EXPECT_EQ(r.byte("c1"), 'B');
+}
+
+struct WordCase {
+    const char* expr;
+    uint16_t expected;
+};
+
+TEST(WordExpressions, WordVariableOperations) {
+    const WordCase cases[] = {
+        {"w + 1", 0x0200},  {"w - $0200", 0xFFFF}, {"w * 2", 0x03FE},  {"w / 2", 0x00FF},  {"w mod 16", 15},
+        {"w shl 8", 0xFF00}, {"w shl 16", 0},      {"w shr 16", 0},     {"w shr 4", 0x1F},  {"3 + w", 0x0202},
+        {"w + v", 0x0201},   {"w - v", 0x01FD},    {"w and $00F0", 0xF0}, {"w or v", 0x01FF}, {"w xor v", 0x01FD},
+        {"w + b", 0x0206},   {"w shl b", 0xFF80},  {"w / v", 0xFF},     {"w mod v", 1},     {"b * w", 0x0DF9},
+    };
+    for (const WordCase& c : cases) {
+        const std::string src = "var w: word = $01FF\nvar v: word = 2\nvar b = 7\nvar r: word = " + std::string(c.expr) + "\n";
+        Ran r = run(src);
+        EXPECT_EQ(r.word("r"), c.expected) << c.expr;
+    }
+}
+
+TEST(WordExpressions, WordDivision) {
+    Ran r = run("var a: word = 600\nvar b: word = 200\nvar r: word = a / b\n");
+    EXPECT_EQ(r.word("r"), 3);
+}
+
+TEST(FixedExpressions, ProductsAndQuotientsInEightDotEight) {
+    Ran r = run(
+        "var f: float = 2.5\nvar b = 2\nvar p: float = f * 1.5\nvar q: float = b * 1.5\nvar h: float = f / 2\n"
+        "var s: float = f + f\nvar d: float = f - 0.5\n");
+    EXPECT_EQ(r.word("p"), 0x03C0);
+    EXPECT_EQ(r.word("q"), 0x0300);
+    EXPECT_EQ(r.word("h"), 0x0140);
+    EXPECT_EQ(r.word("s"), 0x0500);
+    EXPECT_EQ(r.word("d"), 0x0200);
+}
+
+TEST(FixedExpressions, SubtractionMayReadItsTarget) {
+    Ran r = run("var f: float = 1.0\nvar g: float = 3.5\nf = g - f\n");
+    EXPECT_EQ(r.word("f"), 0x0280);
+}
+
+// 16 / 16 bits (word by word) and 16 / 8 bits (fixed by byte) against the host's division.
+TEST(WordDivision, ExactForEveryDivisor) {
+    const unsigned dividends[] = {0, 1, 255, 256, 1000, 32767, 32768, 40000, 65535};
+    const unsigned divisors[] = {1, 2, 3, 7, 10, 128, 129, 200, 255, 256, 257, 1000, 32767, 32768, 32769, 40000, 65534, 65535};
+    // One program per dividend; it prints quotient and remainder for every divisor.
+    for (unsigned a : dividends) {
+        std::string prog = "var a: word = " + std::to_string(a) + "\nvar d: word = 1\nvar q: word = 0\nvar m: word = 0\n";
+        std::string checks;
+        for (unsigned d : divisors) {
+            prog += "d = " + std::to_string(d) + "\nq = a / d\nm = a mod d\nprint q, \",\", m, \";\";\n";
+            checks += std::to_string(a / d) + "," + std::to_string(a % d) + ";";
+        }
+        Ran r = run(prog);
+        EXPECT_EQ(r.text(), checks) << "dividend " << a;
+    }
+    for (unsigned a : {0u, 255u, 0x7FFFu, 0x8000u, 0xFFFFu}) {
+        // A constant below 256 becomes n.0; larger ones are the raw 8.8 bits.
+        std::string prog = "var f: float = " + std::to_string(a) + "\nvar d = 1\nvar q: float = 0\n";
+        const unsigned bits = a < 256 ? a << 8 : a;
+        std::string checks;
+        for (unsigned d : {1u, 2u, 3u, 127u, 128u, 129u, 200u, 254u, 255u}) {
+            prog += "d = " + std::to_string(d) + "\nq = f / d\nprint q + 0;\nprint \";\";\n";
+            checks += std::to_string(bits / d) + ";";
+        }
+        Ran r = run(prog);
+        EXPECT_EQ(r.text(), checks) << "fixed dividend " << a;
+    }
+}
+
+}  // namespace

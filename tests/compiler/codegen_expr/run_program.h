@@ -1,0 +1,50 @@
+// Compiles Quendel source and runs the program on the test machine.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "c64sim.h"
+#include "compiler/compile.h"
+
+namespace quendel_test {
+
+struct Ran {
+    quendel::CompileOutput out;
+    std::unique_ptr<c64sim::Machine> machine = std::make_unique<c64sim::Machine>();
+    c64sim::Stop stop;
+
+    std::string text() const { return machine->output_text(); }
+    // The zero-page address of a variable, from the build's metadata.
+    uint8_t zp(const std::string& name) const {
+        for (const auto& v : out.metadata.variables) {
+            if (v.name == name) return v.zp;
+        }
+        ADD_FAILURE() << "no variable " << name;
+        return 0;
+    }
+    uint8_t byte(const std::string& name) const { return machine->peek(zp(name)); }
+    uint16_t word(const std::string& name) const { return machine->peek16(zp(name)); }
+};
+
+// Compiles (no errors expected) and runs to the final RTS.
+inline Ran run(std::string_view source, uint64_t budget = 20'000'000) {
+    Ran r;
+    r.out = quendel::compile(source, quendel::CompileOptions{});
+    EXPECT_TRUE(r.out.errors.empty()) << r.out.errors.front() << "\nin:\n" << source;
+    if (!r.out.errors.empty()) return r;
+    r.machine->load_prg(r.out.prg);
+    r.machine->start_at(*r.machine->sys_address());
+    r.stop = r.machine->run(budget);
+    EXPECT_EQ(r.stop.reason, c64sim::StopReason::Rts) << r.stop.message << "\nin:\n" << source;
+    return r;
+}
+
+inline std::vector<std::string> errors_of(std::string_view source) {
+    return quendel::compile(source, quendel::CompileOptions{}).errors;
+}
+
+}  // namespace quendel_test
