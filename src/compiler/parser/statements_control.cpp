@@ -30,6 +30,23 @@ std::optional<Stmt> count_loop(Parser& p, LineNo opened, std::string_view opener
     return stmt::Loop{count, end_block(p, opened, opener)};
 }
 
+// The counter range of `for` and of `loop` with a counter: start [to] end [step s], then the
+// line breaks before the body.
+struct Range {
+    Expr from, to;
+    std::optional<Expr> step;
+};
+
+Range range(Parser& p) {
+    Range r;
+    r.from = p.parse_expr();
+    p.accept(K::To);
+    r.to = p.parse_expr();
+    if (p.accept(K::Step)) r.step = p.parse_expr();
+    p.skip_newlines();
+    return r;
+}
+
 std::optional<Stmt> if_statement(Parser& p, LineNo opened) {
     Expr condition = p.parse_expr();
     p.accept(K::Then);
@@ -49,13 +66,9 @@ std::optional<Stmt> loop_statement(Parser& p, LineNo opened) {
     std::string name = p.advance().text;
     if (!p.is_declared(name)) p.error("loop variable '" + name + "' is not declared (use 'var " + name + "' first)");
     p.advance();
-    Expr from = p.parse_expr();
-    p.accept(K::To);
-    Expr to = p.parse_expr();
-    std::optional<Expr> step;
-    if (p.accept(K::Step)) step = p.parse_expr();
-    p.skip_newlines();
-    return stmt::ForLoop{std::move(name), std::move(from), std::move(to), std::move(step), end_block(p, opened, "loop")};
+    Range r = range(p);
+    return stmt::ForLoop{std::move(name), std::move(r.from), std::move(r.to), std::move(r.step),
+                         end_block(p, opened, "loop")};
 }
 
 std::optional<Stmt> for_statement(Parser& p, LineNo opened) {
@@ -64,19 +77,15 @@ std::optional<Stmt> for_statement(Parser& p, LineNo opened) {
     if (!p.is_declared(*name))
         p.error("for-loop variable '" + *name + "' is not declared (use 'var " + *name + "' first)");
     p.accept(K::Assign);
-    Expr from = p.parse_expr();
-    p.accept(K::To);
-    Expr to = p.parse_expr();
-    std::optional<Expr> step;
-    if (p.accept(K::Step)) step = p.parse_expr();
-    p.skip_newlines();
+    Range r = range(p);
     StmtList body = p.parse_body({K::End, K::Next});
     if (p.accept(K::End) || p.accept(K::Next)) {
         p.accept(K::Ident);
     } else {
         report_unclosed(p, opened, "for", "next");
     }
-    return finish(p, stmt::ForLoop{std::move(*name), std::move(from), std::move(to), std::move(step), std::move(body)});
+    return finish(p, stmt::ForLoop{std::move(*name), std::move(r.from), std::move(r.to), std::move(r.step),
+                                   std::move(body)});
 }
 
 std::optional<Stmt> repeat_statement(Parser& p, LineNo opened) {

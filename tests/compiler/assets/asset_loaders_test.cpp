@@ -14,29 +14,14 @@
 #include "compiler/assets/koala.h"
 #include "compiler/assets/sid_file.h"
 #include "compiler/assets/tile_map.h"
+#include "temp_folder.h"
 
 namespace quendel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-class AssetFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "quendel-assets-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path write(const std::string& name, const Bytes& bytes) {
-        const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-    fs::path dir;
-};
+using AssetFiles = TempFolderTest;
 
 // A PSID/RSID file with a 0x7C-byte version 2 header.
 Bytes sid_file(const char* magic, std::uint16_t load, std::uint16_t init, std::uint16_t play, const Bytes& data,

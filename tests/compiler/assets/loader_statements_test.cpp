@@ -4,32 +4,20 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include "compiler/compile.h"
 #include "compiler/parser/parser.h"
+#include "temp_folder.h"
 
 namespace quendel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AssetStatements : public ::testing::Test {
+class AssetStatements : public TempFolderTest {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "quendel-stmts-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& name, const Bytes& bytes) {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
     ParseOutput parse(const std::string& source) {
         return parse_source(source, CompileOptions{}, (dir / "main.qd").string());
     }
-    fs::path dir;
 };
 
 Bytes psid(std::uint16_t load, std::uint16_t init, std::uint16_t play, Bytes data) {
