@@ -1,10 +1,14 @@
 // The .label, VICE and C64debugger XML texts written from the generator's metadata.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "compiler/symbols.h"
 
@@ -116,6 +120,48 @@ TEST(DebuggerXml, MarkupAndControlCharactersInNamesAndPathsStayText) {
 
 TEST(DebuggerXml, EscapesAmpersandsFirst) {
     EXPECT_EQ(xml_escape("&lt; <'\">"), "&amp;lt; &lt;&apos;&quot;&gt;");
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Name-to-address pairs found by `pattern` (group 1 the name, group 2 the hex address).
+ExportLabelMap symbols_in(const std::string& text, const std::regex& pattern, int name, int addr) {
+    ExportLabelMap out;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        out[(*it)[name].str()] = static_cast<std::uint16_t>(std::stoul((*it)[addr].str(), nullptr, 16));
+    return out;
+}
+
+// quendelc writes the three texts for one build; they name the same symbols, and the XML of a
+// source in a folder whose name holds an ampersand is well-formed.
+TEST(SymbolWriters, QuendelcWritesTheSameSymbolsThreeWays) {
+    const char* quendelc = std::getenv("QUENDELC");
+    if (!quendelc) GTEST_SKIP() << "QUENDELC is not set";
+    char templ[] = "/tmp/quendel-sym-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string dir = std::string(templ) + "/tom&jerry";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    std::ofstream(dir + "/p.qd") << "var score\nscore = 3\nlabel top\nsub show\n  print score\nend\ncall show\ngoto top\n";
+    const std::string command = std::string("'") + quendelc + "' '" + dir + "/p.qd' -o '" + dir + "/p.prg' --sym '" + dir +
+                                "/p.sym' --vs '" + dir + "/p.vs' --dbg '" + dir + "/p.dbg' 2>/dev/null";
+    std::system(command.c_str());
+    const std::string sym = read_text(dir + "/p.sym"), vs = read_text(dir + "/p.vs"), dbg = read_text(dir + "/p.dbg");
+    std::filesystem::remove_all(templ);
+
+    const ExportLabelMap labels = symbols_in(sym, std::regex(R"(\.label (\S+) = \$([0-9a-f]{4})\n)"), 1, 2);
+    EXPECT_EQ(labels.count("program_start"), 1u);
+    EXPECT_EQ(labels.count("score"), 1u);
+    EXPECT_EQ(labels.count("show"), 1u);
+    EXPECT_EQ(labels.count("top"), 1u);
+    EXPECT_EQ(symbols_in(vs, std::regex(R"(al C:([0-9a-f]{4}) \.(\S+)\n)"), 2, 1), labels);
+    EXPECT_EQ(symbols_in(dbg, std::regex(R"(    Quendel,([0-9a-f]{4}),(\S+)\n)"), 2, 1), labels);
+    EXPECT_NE(dbg.find("tom&amp;jerry/p.qd\n"), std::string::npos) << dbg;
+    EXPECT_TRUE(xmllint_accepts(dbg));
 }
 
 }  // namespace
