@@ -108,6 +108,27 @@ std::string configured_vice_path(const nlohmann::json& config) {
   return path;
 }
 
+std::string quoted_arg_list(const std::vector<std::string>& items) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) text += ", ";
+    text += '"';
+    for (const char c : items[i]) {
+      if (c == '\\' || c == '"') text += '\\';
+      text += c;
+    }
+    text += '"';
+  }
+  return text + "]";
+}
+
+std::string trim_space(std::string_view s) {
+  const char* space = " \t\n\r\f\v";
+  const auto first = s.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  return std::string(s.substr(first, s.find_last_not_of(space) - first + 1));
+}
+
 std::optional<fs::path> find_c1541(const std::string& vice_path) {
   if (vice_path.empty()) return std::nullopt;
   const fs::path vice(vice_path);

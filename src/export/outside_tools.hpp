@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bl {
 
@@ -43,6 +44,13 @@ TempPath temp_file_path(const std::optional<std::string>& name, std::string_view
 // The VICE path of the settings file's value `config`: "vicePath" when it is a non-empty text, else the first standard install
 // path, else "".
 std::string configured_vice_path(const nlohmann::json& config);
+
+// An argument list as messages and logs show it: ["a", "b\"c"] (each element in double quotes,
+// backslashes and double quotes escaped with a backslash, separated by ", ").
+std::string quoted_arg_list(const std::vector<std::string>& items);
+
+// The text with white space removed at both ends.
+std::string trim_space(std::string_view text);
 
 // c1541 in the folder that holds `vice_path`, when that file exists.
 std::optional<std::filesystem::path> find_c1541(const std::string& vice_path);

@@ -137,9 +137,10 @@ RunResult run_to_completion(const std::string& program, const std::vector<std::s
 
 std::optional<std::string> executable_problem(const std::string& program) {
   struct stat st {};
-  if (::stat(program.c_str(), &st) != 0) return os_error_text(errno);
-  if (!S_ISREG(st.st_mode)) return "not a regular file: " + program;
-  if (::access(program.c_str(), X_OK) != 0) return os_error_text(errno);
+  const std::string prefix = "cannot start " + program + ": ";
+  if (::stat(program.c_str(), &st) != 0) return prefix + os_error_text(errno);
+  if (!S_ISREG(st.st_mode)) return prefix + "not a regular file";
+  if (::access(program.c_str(), X_OK) != 0) return prefix + os_error_text(errno);
   return std::nullopt;
 }
 

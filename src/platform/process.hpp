@@ -32,7 +32,8 @@ struct RunResult {
 // until it exits. Safe to call from several threads at once.
 RunResult run_to_completion(const std::string& program, const std::vector<std::string>& args);
 
-// Why `program` cannot be started (missing, not a regular file, not executable), or nothing.
+// Why `program` cannot be started ("cannot start PATH: REASON": missing, not a regular file, not
+// executable), or nothing.
 std::optional<std::string> executable_problem(const std::string& program);
 
 // Starts `program` with `args` through /bin/sh in a new session, the program and its arguments

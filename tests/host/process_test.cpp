@@ -1,10 +1,7 @@
 // Outside programs: running to completion with captured output, and the detached start.
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <thread>
-
-#include "host_test_support.hpp"
+#include "export_test_support.hpp"
 #include "platform/process.hpp"
 
 namespace bl::test {
@@ -12,20 +9,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::run_to_completion;
 using platform::start_detached;
-
-// Writes an executable shell script.
-fs::path script(const fs::path& path, const std::string& body) {
-  write_bytes(path, "#!/bin/sh\n" + body);
-  ::chmod(path.c_str(), 0755);
-  return path;
-}
-
-// Waits (bounded) until another process has finished writing `path` (it writes `path`.tmp and
-// renames it) and returns its content.
-std::string wait_for_file(const fs::path& path) {
-  for (int i = 0; i < 1000 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return read_bytes(path);
-}
 
 // Arguments that a shell would take apart if they were ever pasted into shell text.
 const std::vector<std::string> kTrickyArgs = {"two words", "it's", "\"q\"", "$(touch pwned)", "a;b|c&", "", "-x",
@@ -35,7 +18,7 @@ TEST(RunToCompletion, CapturesBothStreamsWholeAndTheExitCode) {
   TempDir dir;
   // More than a pipe holds on each stream, written alternately, so a reader that drains one
   // stream at a time would dead-lock.
-  const fs::path tool = script(dir.path() / "tool",
+  const fs::path tool = write_script(dir.path() / "tool",
                                "i=0; while [ $i -lt 3000 ]; do echo \"out $i ..........................................\";"
                                " echo \"err $i\" >&2; i=$((i+1)); done; exit 3\n");
   const auto run = run_to_completion(tool.string(), {});
@@ -52,7 +35,7 @@ TEST(RunToCompletion, CapturesBothStreamsWholeAndTheExitCode) {
 
 TEST(RunToCompletion, PassesEachArgumentUnchangedWithEmptyInput) {
   TempDir dir;
-  const fs::path tool = script(dir.path() / "tool", "cd \"$(dirname \"$0\")\"; printf '[%s]' \"$@\"; cat; exit 0\n");
+  const fs::path tool = write_script(dir.path() / "tool", "cd \"$(dirname \"$0\")\"; printf '[%s]' \"$@\"; cat; exit 0\n");
   const auto run = run_to_completion(tool.string(), kTrickyArgs);
   ASSERT_TRUE(run.finished) << run.error;
   EXPECT_EQ(run.finished->exit_code, 0);
@@ -73,7 +56,7 @@ TEST(RunToCompletion, StartFailuresAndSignals) {
   EXPECT_FALSE(not_executable.finished);
   EXPECT_EQ(not_executable.error, "Permission denied (os error 13)");
 
-  const auto killed = run_to_completion(script(dir.path() / "k", "kill -9 $$\n").string(), {});
+  const auto killed = run_to_completion(write_script(dir.path() / "k", "kill -9 $$\n").string(), {});
   ASSERT_TRUE(killed.finished);
   EXPECT_FALSE(killed.finished->exit_code);
 }
@@ -81,7 +64,7 @@ TEST(RunToCompletion, StartFailuresAndSignals) {
 TEST(StartDetached, StartsTheProgramInItsOwnSessionWithItsArgumentsAsGiven) {
   TempDir dir;
   const fs::path record = dir.path() / "record";
-  const fs::path program = script(
+  const fs::path program = write_script(
       dir.path() / "program",
       "cd \"$(dirname \"$0\")\"; { printf '[%s]' \"$@\"; echo; awk '{print $6}' /proc/$$/stat; } > record.tmp;"
       " mv record.tmp record\n");
@@ -98,9 +81,10 @@ TEST(StartDetached, StartsTheProgramInItsOwnSessionWithItsArgumentsAsGiven) {
 TEST(StartDetached, RefusesWhatIsNoRegularExecutableFile) {
   TempDir dir;
   write_bytes(dir.path() / "plain", "#!/bin/sh\ntouch started\n");
-  EXPECT_EQ(start_detached((dir.path() / "plain").string(), {}), "Permission denied (os error 13)");
-  EXPECT_EQ(start_detached((dir.path() / "none").string(), {}), "No such file or directory (os error 2)");
-  EXPECT_EQ(start_detached(dir.path().string(), {}), "not a regular file: " + dir.path().string());
+  const std::string plain = (dir.path() / "plain").string(), none = (dir.path() / "none").string();
+  EXPECT_EQ(start_detached(plain, {}), "cannot start " + plain + ": Permission denied (os error 13)");
+  EXPECT_EQ(start_detached(none, {}), "cannot start " + none + ": No such file or directory (os error 2)");
+  EXPECT_EQ(start_detached(dir.path().string(), {}), "cannot start " + dir.path().string() + ": not a regular file");
   EXPECT_FALSE(fs::exists(dir.path() / "started"));
 }
 
