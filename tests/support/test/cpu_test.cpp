@@ -71,8 +71,7 @@ TEST_P(DecimalMode, GivesNmosResultsAndFlags) {
                 "* = $c000\n sed\n %s\n lda #$%02x\n %s #$%02x\n php\n sta $c101\n pla\n sta $c100\n"
                 " cld\n rts\n",
                 c.carry_in ? "sec" : "clc", c.a, c.op, c.operand);
-  auto m = machine_for(src);
-  ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
+  auto m = run_program(src);
   EXPECT_EQ(m->peek(0xC101), c.result);
   EXPECT_EQ(m->peek(0xC100) & (N | V | Z | C), c.flags);
 }
@@ -114,10 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"asl", 0x80, Z | C}, FlagCase{"clv\n lsr", 0x01, Z | C}));
 
 TEST(Cpu, PhpPushesBreakFlagAndPlpIgnoresIt) {
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n lda #$ff\n pha\n plp\n php\n pla\n sta $c100\n lda #0\n pha\n plp\n php\n pla\n sta "
       "$c101\n rts\n");
-  ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC100), 0xFF);
   EXPECT_EQ(m->peek(0xC101), 0x30);
 }

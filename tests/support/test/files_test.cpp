@@ -55,9 +55,8 @@ class LoadErrors : public ::testing::TestWithParam<LoadError> {};
 TEST_P(LoadErrors, ReportCarryAndCode) {
   const LoadError& e = GetParam();
   std::string name = e.name;
-  auto m = machine_for("* = $c000\n" + setnam("name", int(name.size())) + setlfs(1, e.device, 1) +
+  auto m = run_program("* = $c000\n" + setnam("name", int(name.size())) + setlfs(1, e.device, 1) +
                        " lda #0\n jsr $ffd5\n" + kResult + " rts\nname !text \"" + name + "\"\n !byte 0\n");
-  ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC0F0), 1) << e.name;
   EXPECT_EQ(m->peek(0xC0F1), e.code) << e.name;
 }
@@ -67,16 +66,15 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadErrors,
                                            LoadError{"X", 4, 5}, LoadError{"X", 3, 9}));
 
 TEST(Files, MissingFileSetsTheDriveStatus) {
-  auto m = machine_for("* = $c000\n" + setnam("name", 4) + setlfs(1, 8, 1) +
+  auto m = run_program("* = $c000\n" + setnam("name", 4) + setlfs(1, 8, 1) +
                        " lda #0\n jsr $ffd5\n rts\n"
                        "name !text \"NONE\"\n");
-  ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->drive_status(), "62,FILE NOT FOUND,00,00");
 }
 
 TEST(Files, WriteChannelThenReadItBack) {
   // OPEN 2,8,2,"LOG,S,W": PRINT#2,"OK": CLOSE 2, then OPEN 3,8,3,"LOG" and read to the end.
-  auto m = machine_for("* = $c000\n" + setnam("wname", 7) + setlfs(2, 8, 2) +
+  auto m = run_program("* = $c000\n" + setnam("wname", 7) + setlfs(2, 8, 2) +
                        " jsr $ffc0\n ldx #2\n jsr $ffc9\n"
                        " lda #'O'\n jsr $ffd2\n lda #'K'\n jsr $ffd2\n jsr $ffcc\n lda #2\n jsr $ffc3\n" +
                        setnam("rname", 3) + setlfs(3, 8, 3) +
@@ -84,7 +82,6 @@ TEST(Files, WriteChannelThenReadItBack) {
                        "read jsr $ffcf\n sta $c100,y\n iny\n jsr $ffb7\n and #$40\n beq read\n sty $c0ff\n"
                        " jsr $ffcc\n lda #3\n jsr $ffc3\n rts\n"
                        "wname !text \"LOG,S,W\"\nrname !text \"LOG\"\n");
-  ASSERT_EQ(m->run(100000).reason, StopReason::Rts);
   EXPECT_EQ(m->disk_get("LOG"), bytes("OK"));
   EXPECT_EQ(m->peek(0xC0FF), 2);
   EXPECT_EQ(m->peek(0xC100, 2), bytes("OK"));
@@ -135,10 +132,9 @@ TEST(Files, CommandChannelScratchesAndReportsStatus) {
 
 TEST(Files, ChannelErrors) {
   // CHKOUT on a file that is not open (3), OPEN of an open file (2), CHKIN on a write file (6).
-  auto m = machine_for("* = $c000\n ldx #7\n jsr $ffc9\n sta $c100\n" + setnam("w", 3) + setlfs(4, 8, 4) +
+  auto m = run_program("* = $c000\n ldx #7\n jsr $ffc9\n sta $c100\n" + setnam("w", 3) + setlfs(4, 8, 4) +
                        " jsr $ffc0\n jsr $ffc0\n sta $c101\n ldx #4\n jsr $ffc6\n sta $c102\n rts\n"
                        "w !text \"W,W\"\n");
-  ASSERT_EQ(m->run(100000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC100, 3), (std::vector<uint8_t>{3, 2, 6}));
 }
 

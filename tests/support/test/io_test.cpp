@@ -124,10 +124,9 @@ TEST(Io, JoystickKeyboardAndPotsAreReadable) {
 
 TEST(Io, BankingHidesIoAndKernal) {
   // With $01 = $34 the CPU sees RAM under the I/O and KERNAL areas.
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n lda #$34\n sta $01\n lda #$5a\n sta $d020\n sta $ffd2\n"
       " lda $ffd2\n sta $c100\n lda #$37\n sta $01\n lda $d020\n sta $c101\n rts\n");
-  ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC100), 0x5A);
   EXPECT_EQ(m->peek(0xC101), 0xFE);  // the border colour register (light blue) was not touched
   EXPECT_EQ(m->ram(0xD020), 0x5A);
@@ -135,10 +134,9 @@ TEST(Io, BankingHidesIoAndKernal) {
 
 TEST(Io, UnusedBitsAndEmptyExpansionAreasReadAsOnTheHardware) {
   // No REU answers at $DF04; colour registers keep 4 bits; VIC registers past $2E read $FF.
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n lda #$55\n sta $df04\n lda $df04\n sta $c100\n lda #2\n sta $d020\n"
       " lda $d020\n sta $c101\n lda $d031\n sta $c102\n rts\n");
-  ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC100, 3), (std::vector<uint8_t>{0xFF, 0xF2, 0xFF}));
 }
 

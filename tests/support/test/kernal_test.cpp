@@ -35,17 +35,15 @@ TEST(Kernal, GetinEchoesScriptedKeys) {
 
 TEST(Kernal, TailCallIntoChroutReturnsToTheCaller) {
   // A hex printer whose digit routine ends in JMP $FFD2 and is entered by JSR and by falling through.
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n lda #$00\n jsr hex\n lda #$a5\n jsr hex\n lda #$ff\n jsr hex\n rts\n"
       "hex pha\n lsr\n lsr\n lsr\n lsr\n jsr digit\n pla\n and #$0f\n"
       "digit cmp #$0a\n bcc +\n adc #$06\n+ adc #$30\n jmp $ffd2\n");
-  ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->output_text(), "00A5FF");
 }
 
 TEST(Kernal, GetinWithoutKeysReturnsZero) {
-  auto m = machine_for("* = $c000\n lda #$ff\n jsr $ffe4\n sta $c100\n php\n pla\n sta $c101\n rts\n");
-  ASSERT_EQ(m->run(1000).reason, StopReason::Rts);
+  auto m = run_program("* = $c000\n lda #$ff\n jsr $ffe4\n sta $c100\n php\n pla\n sta $c101\n rts\n");
   EXPECT_EQ(m->peek(0xC100), 0);
   EXPECT_TRUE(m->peek(0xC101) & Z);
 }
@@ -73,10 +71,9 @@ TEST(Kernal, ChrinReadsATypedLineAndStopsWhenItNeverEnds) {
 }
 
 TEST(Kernal, PlotMovesAndReadsTheCursor) {
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n ldx #5\n ldy #10\n clc\n jsr $fff0\n lda #'X'\n jsr $ffd2\n"
       " sec\n jsr $fff0\n stx $c100\n sty $c101\n rts\n");
-  ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->screen_line(5), std::string(10, ' ') + "X");
   EXPECT_EQ(m->peek(0xC100), 5);
   EXPECT_EQ(m->peek(0xC101), 11);
@@ -132,10 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"colour codes print nothing", std::vector<uint8_t>{0x1C, 'A', 0x05, 'B'}, {"AB"}, 0, 2}));
 
 TEST(Kernal, ScreenScrollsAtTheBottom) {
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n ldx #0\nloop txa\n ora #$40\n jsr $ffd2\n lda #13\n jsr $ffd2\n inx\n"
       " cpx #26\n bne loop\n lda #$1c\n jsr $ffd2\n lda #'Z'\n jsr $ffd2\n rts\n");
-  ASSERT_EQ(m->run(1'000'000).reason, StopReason::Rts);
   // Rows held @, A, ..., Y; two scrolls later the first row shows B and the last one Z.
   EXPECT_EQ(m->screen_line(0), "B");
   EXPECT_EQ(m->screen_line(23), "Y");
@@ -144,27 +140,24 @@ TEST(Kernal, ScreenScrollsAtTheBottom) {
 }
 
 TEST(Kernal, ClearScreenEntryAndColour) {
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n lda #'A'\n jsr $ffd2\n lda #7\n sta $0286\n jsr $e544\n lda #'B'\n jsr $ffd2\n rts\n");
-  ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->screen_text(), "B");
   EXPECT_EQ(m->peek(0xD800 + 999), 7);
 }
 
 TEST(Kernal, HandlerHookedIntoTheChroutVectorIsCalled) {
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n lda #<hook\n sta $0326\n lda #>hook\n sta $0327\n lda #'A'\n jsr $ffd2\n rts\n"
       "hook inc $c100\n jmp $f1ca\n");
-  ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC100), 1);
   EXPECT_EQ(m->output_text(), "A");
 }
 
 TEST(Kernal, TimeAndMemoryBounds) {
-  auto m = machine_for(
+  auto m = run_program(
       "* = $c000\n lda #1\n ldx #2\n ldy #3\n jsr $ffdb\n jsr $ffde\n sta $c100\n stx $c101\n"
       " sty $c102\n sec\n jsr $ff99\n stx $c103\n sty $c104\n jsr $ffed\n stx $c105\n sty $c106\n rts\n");
-  ASSERT_EQ(m->run(10000).reason, StopReason::Rts);
   EXPECT_EQ(m->peek(0xC100, 7), (std::vector<uint8_t>{1, 2, 3, 0x00, 0xA0, 40, 25}));
 }
 

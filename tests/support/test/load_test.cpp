@@ -33,10 +33,15 @@ TEST_P(SysAddress, IsReadFromTheFirstLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Load, SysAddress,
-                         ::testing::Values(SysCase{"\x9e" "2061", 0x080D}, SysCase{"\x9e 49152", 0xC000},
+                         ::testing::Values(SysCase{"\x9e"
+                                                   "2061",
+                                                   0x080D},
+                                           SysCase{"\x9e 49152", 0xC000},
                                            SysCase{"\x99:\x9e(4096)", 0x1000},  // PRINT:SYS(4096)
                                            SysCase{"\x99", std::nullopt}, SysCase{"\x9e", std::nullopt},
-                                           SysCase{"\x9e" "70000", std::nullopt}));
+                                           SysCase{"\x9e"
+                                                   "70000",
+                                                   std::nullopt}));
 
 TEST(Load, RejectsFilesThatDoNotFit) {
   Machine m;

@@ -19,6 +19,14 @@ inline std::unique_ptr<Machine> machine_for(const std::string& source, Assembler
   return m;
 }
 
+// Runs `source` to its final RTS (a failure of the test otherwise) and returns the machine.
+inline std::unique_ptr<Machine> run_program(const std::string& source, uint64_t budget = 1'000'000) {
+  auto m = machine_for(source);
+  Stop s = m->run(budget);
+  EXPECT_EQ(s.reason, StopReason::Rts) << s.message;
+  return m;
+}
+
 // The one-line BASIC stub "10 SYS2061" in acme syntax; the code that follows starts at $080D.
 inline const char* const kBasicStub =
     "* = $0801\n"
