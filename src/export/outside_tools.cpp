@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <clocale>
+#include <climits>
+#include <cwchar>
 #include <cwctype>
 #include <locale.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <wctype.h>
 
 #include "platform/files.hpp"
 #include "platform/folders.hpp"
@@ -24,39 +25,6 @@ bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 bool path_exists(const fs::path& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
-}
-
-// Decodes one UTF-8 sequence at `i` (advancing it); U+FFFD for a broken one.
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i++);
-  if (lead < 0x80) return lead;
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) > s.size()) return 0xFFFD;
-  char32_t cp = lead & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (byte(i++) & 0x3F);
-  }
-  return cp;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // The Unicode character classes of the C library's UTF-8 locale, loaded once.
@@ -152,19 +120,32 @@ std::string sanitize_c1541_name(std::string_view text, std::size_t limit) {
 }
 
 std::string clean_symbol_name(std::string_view name) {
-  const locale_t loc = unicode_locale();
+  // The C library's UTF-8 conversions and classes, for this thread only.
+  const locale_t previous = ::uselocale(unicode_locale());
   std::string out;
+  std::mbstate_t in_state{};
   for (std::size_t i = 0; i < name.size();) {
-    const char32_t cp = next_code_point(name, i);
+    wchar_t wc = 0;
+    std::size_t n = std::mbrtowc(&wc, name.data() + i, name.size() - i, &in_state);
+    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+      wc = L'\uFFFD';
+      n = 1;
+      in_state = {};
+    } else if (n == 0) {
+      n = 1;  // an embedded NUL
+    }
+    i += n;
     // Full lower-casing turns the dotted capital I into "i" and a combining dot.
-    const std::u32string lower =
-        cp == 0x130 ? std::u32string{U'i', 0x307}
-                    : std::u32string{static_cast<char32_t>(::towlower_l(static_cast<wint_t>(cp), loc))};
-    for (const char32_t c : lower) {
-      const bool keep = c == U'_' || ::iswalnum_l(static_cast<wint_t>(c), loc);
-      append_utf8(out, keep ? c : U'_');
+    const std::wstring lower = wc == 0x130 ? std::wstring(L"i\u0307") : std::wstring(1, static_cast<wchar_t>(std::towlower(wc)));
+    for (wchar_t c : lower) {
+      if (c != L'_' && !std::iswalnum(c)) c = L'_';
+      char buf[MB_LEN_MAX];
+      std::mbstate_t out_state{};
+      const std::size_t m = std::wcrtomb(buf, c, &out_state);
+      if (m != static_cast<std::size_t>(-1)) out.append(buf, m);
     }
   }
+  ::uselocale(previous);
   return out;
 }
 
