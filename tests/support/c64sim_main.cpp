@@ -39,6 +39,11 @@
 
 namespace {
 
+const char* const kUsage =
+    "usage: c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... "
+    "[--screen] [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y] "
+    "[--key-down COLUMN:ROW]... [--json]\n";
+
 struct Options {
   std::string prg;
   std::optional<uint16_t> start;
@@ -182,6 +187,10 @@ std::string hex(unsigned v, int width) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
   Options o;
   c64sim::Machine m;
   uint16_t start = 0;
@@ -199,10 +208,7 @@ int main(int argc, char** argv) {
     else
       start = load;
   } catch (const std::exception& e) {
-    std::cerr << "c64sim: " << e.what() << "\n"
-              << "usage: c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... "
-                 "[--screen] [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y] "
-                 "[--key-down COLUMN:ROW]... [--json]\n";
+    std::cerr << "c64sim: " << e.what() << "\n" << kUsage;
     return 2;
   }
   m.queue_keys(o.keys);
@@ -223,7 +229,8 @@ int main(int argc, char** argv) {
     j["dumps"] = nlohmann::json::array();
     for (auto& [addr, len] : o.dumps) j["dumps"].push_back({{"address", addr}, {"bytes", m.peek(addr, len)}});
     j["disk"] = nlohmann::json::array();
-    for (auto& [name, bytes] : m.disk()) j["disk"].push_back({{"name", name}, {"size", bytes.size()}, {"bytes", bytes}});
+    for (auto& [name, bytes] : m.disk())
+      j["disk"].push_back({{"name", name}, {"size", bytes.size()}, {"bytes", bytes}});
     j["screen"] = m.screen_text();
     std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   } else {

@@ -1,5 +1,5 @@
 // The 6502 core: documented opcodes, NMOS decimal mode, cycle counts with the page-crossing and
-// taken-branch extras, IRQ entry, and the run loop with its stop conditions.
+// taken-branch extras, IRQ and NMI entry, and the run loop with its stop conditions.
 #include "c64sim.h"
 
 #include <cstdio>
@@ -7,7 +7,7 @@
 namespace c64sim {
 
 namespace {
-constexpr uint16_t kExitAddress = 0xFFF6;  // the return address pushed by start_at, plus one
+constexpr uint16_t kExitAddress = 0xFFF6;  // where the RTS from the start address lands
 
 std::string hex4(uint16_t v) {
   char buf[8];
