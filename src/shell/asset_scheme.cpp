@@ -31,6 +31,8 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", asset->mime);
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
+  // The page reads its own files with fetch (WebAssembly, data) as a cross-scheme request.
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", kPageOrigin);
   if (std::string(asset->mime) == "text/html") soup_message_headers_append(headers, "Content-Security-Policy", kPageCsp);
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_response_set_status(response, 200, nullptr);

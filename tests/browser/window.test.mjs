@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, existsSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { makeHome, startProgram, xwin, programPath, WINDOW_TITLE } from './window-driver.mjs';
+import { makeHome, startProgram, xwin, programPath, repoRoot, WINDOW_TITLE } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 
@@ -34,6 +34,13 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
       await program.evaluate('const f = document.createElement("iframe"); document.body.appendChild(f); await new Promise((r) => setTimeout(r, 200)); const w = f.contentWindow; const seen = [typeof window.webkit, typeof w.webkit, typeof w.__brightloomShell]; f.remove(); return seen'),
       ['undefined', 'undefined', 'undefined']
     );
+
+    // The page's files come from the program, byte for byte; a missing one is not found.
+    assert.equal(
+      await program.evaluate('return await (await fetch("bridge.js?v=2.3.7")).text()'),
+      readFileSync(path.join(repoRoot, 'page', 'bridge.js'), 'utf8')
+    );
+    assert.equal(await program.evaluate('try { const r = await fetch("no-such.js"); return r.status; } catch (e) { return "failed"; }'), 'failed');
 
     // The security policy: no string becomes script; WebAssembly compiles.
     for (const attempt of ['eval("1")', 'new Function("return 1")()']) {
