@@ -24,8 +24,8 @@
 //   screen:                          with --screen: the screen rows, trailing blank rows cut
 // --json prints one JSON object instead (reason, message, pc, cycles, registers, output,
 // outputBytes, dumps [{address, bytes}], disk [{name, size, bytes}], screen).
-// Exit status: 0 for brk, rts, jump-to-self and basic; 1 for the other stops (the message also goes
-// to stderr); 2 for a bad command line or an unreadable file.
+// --help prints the usage line. Exit status: 0 for brk, rts, jump-to-self and basic; 1 for the other
+// stops (the message also goes to stderr); 2 for a bad command line or an unreadable file.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
