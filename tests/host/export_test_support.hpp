@@ -11,10 +11,13 @@
 
 namespace bl::test {
 
-// Writes an executable shell script.
+// Writes an executable shell script; it appears at `path` whole and executable at once, so a
+// program still starting an earlier version never finds it half made.
 inline std::filesystem::path write_script(const std::filesystem::path& path, const std::string& body) {
-  write_bytes(path, "#!/bin/sh\n" + body);
-  ::chmod(path.c_str(), 0755);
+  const std::filesystem::path fresh = path.string() + ".new";
+  write_bytes(fresh, "#!/bin/sh\n" + body);
+  ::chmod(fresh.c_str(), 0755);
+  std::filesystem::rename(fresh, path);
   return path;
 }
 
