@@ -49,13 +49,14 @@ bool token_eq(const Token& a, const Token& b) {
     return true;
 }
 
-std::string quote_escaped(std::string_view text) {
-    std::string out = "\"";
+// Control characters as backslash escapes; quotes and backslashes too when `all` is set.
+static std::string escaped(std::string_view text, bool all) {
+    std::string out;
     for (char c : text) {
         auto u = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
+        case '"': out += all ? "\\\"" : "\""; break;
+        case '\\': out += all ? "\\\\" : "\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
@@ -69,15 +70,17 @@ std::string quote_escaped(std::string_view text) {
             }
         }
     }
-    out += '"';
     return out;
 }
+
+std::string quote_escaped(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
 
 std::string token_text(const Token& token) {
     using K = TokenKind;
     switch (token.kind) {
     case K::Number: return std::to_string(token.number());
-    case K::StringLit: return "\"" + token.text + "\"";
+    // Line breaks inside a string are escaped so that a message stays on one line.
+    case K::StringLit: return "\"" + escaped(token.text, false) + "\"";
     case K::Ident: return token.text;
     case K::Addr: {
         char buf[8];

@@ -110,6 +110,8 @@ TEST(TokenText, NamesTokensForMessages) {
     const Case cases[] = {
         {Token::make_number(-5), "-5"},
         {Token::make_text(TokenKind::StringLit, "hi"), "\"hi\""},
+        // A string spanning lines is named on one line.
+        {Token::make_text(TokenKind::StringLit, "a\nb"), "\"a\\nb\""},
         {Token::make_text(TokenKind::Ident, "x"), "x"},
         {Token::make_value(TokenKind::Addr, 0xD020), "$D020"},
         {Token::make(TokenKind::Assign), "'='"},
