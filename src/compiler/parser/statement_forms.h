@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "compiler/parser/parser.h"
 
@@ -22,6 +23,19 @@ std::array<Expr, N> operands(Parser& p) {
     return out;
 }
 
+// The usual end of a statement: the line breaks after it belong to it.
+template <class T>
+std::optional<Stmt> finish(Parser& p, T&& statement) {
+    p.skip_newlines();
+    return Stmt(std::forward<T>(statement));
+}
+
+// A statement of type T whose fields are N expression operands, then the end of the statement.
+template <class T, std::size_t N>
+std::optional<Stmt> plain(Parser& p) {
+    return std::apply([&p](auto&&... e) { return finish(p, T{std::move(e)...}); }, operands<N>(p));
+}
+
 // The current token is the plain word `word` (an identifier, not a keyword).
 inline bool at_word(const Parser& p, std::string_view word) {
     return p.at(TokenKind::Ident) && p.peek().text == word;
@@ -32,13 +46,6 @@ inline bool accept_word(Parser& p, std::string_view word) {
     if (!at_word(p, word)) return false;
     p.advance();
     return true;
-}
-
-// The usual end of a statement: the line breaks after it belong to it.
-template <class T>
-std::optional<Stmt> finish(Parser& p, T&& statement) {
-    p.skip_newlines();
-    return Stmt(std::forward<T>(statement));
 }
 
 // The input ended inside a block: the message names the line where the block opened.

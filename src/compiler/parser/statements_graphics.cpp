@@ -11,17 +11,6 @@ namespace {
 
 using K = TokenKind;
 
-// A statement of type T built from N expression operands.
-template <class T, std::size_t N>
-Stmt build(Parser& p) {
-    return std::apply([](auto&&... e) { return Stmt(T{std::move(e)...}); }, operands<N>(p));
-}
-
-template <class T, std::size_t N>
-std::optional<Stmt> plain(Parser& p) {
-    return finish(p, build<T, N>(p));
-}
-
 // A drawing statement with an optional mode word: `xor` (when the form has one) is tried
 // before `erase`.
 template <class Plain, class Erase, class Xor, std::size_t N>

@@ -37,10 +37,7 @@ std::optional<Stmt> print_statement(Parser& p) {
 }
 
 std::optional<Stmt> color_statement(Parser& p) {
-    if (p.accept(K::Screen)) {
-        auto [col, row, color] = operands<3>(p);
-        return finish(p, stmt::ColorScreen{std::move(col), std::move(row), std::move(color)});
-    }
+    if (p.accept(K::Screen)) return plain<stmt::ColorScreen, 3>(p);
     ColorTarget target = ColorTarget::Text;
     if (p.accept(K::Bg)) {
         target = ColorTarget::Bg;
@@ -62,8 +59,7 @@ std::optional<Stmt> screen_statement(Parser& p) {
 std::optional<Stmt> fill_statement(Parser& p) {
     if (p.accept(K::Screen)) return finish(p, stmt::FillScreen{p.parse_expr()});
     if (p.accept(K::Color)) return finish(p, stmt::FillColor{p.parse_expr()});
-    auto [addr, len, val] = operands<3>(p);
-    return finish(p, stmt::Fill{std::move(addr), std::move(len), std::move(val)});
+    return plain<stmt::Fill, 3>(p);
 }
 
 std::optional<Stmt> input_statement(Parser& p) {
@@ -121,10 +117,7 @@ std::optional<Stmt> parse_screen_statement(Parser& p) {
     }
     case K::Cls: return finish(p, stmt::Cls{p.accept(K::Fast)});
     case K::Color: return color_statement(p);
-    case K::Cursor: {
-        auto [x, y] = operands<2>(p);
-        return finish(p, stmt::Cursor{std::move(x), std::move(y)});
-    }
+    case K::Cursor: return plain<stmt::Cursor, 2>(p);
     case K::Screen: return screen_statement(p);
     case K::Fill: return fill_statement(p);
     case K::Lowercase: return finish(p, stmt::Lowercase{});

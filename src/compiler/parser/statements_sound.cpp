@@ -116,29 +116,13 @@ std::optional<Stmt> parse_load_sid(Parser& p) {
 std::optional<Stmt> parse_sound_statement(Parser& p) {
     if (p.at(K::AsmSource)) return stmt::AsmSource{p.advance().text};
     switch (p.advance().kind) {
-    case K::Sound: {
-        auto [channel, freq, duration] = operands<3>(p);
-        return finish(p, stmt::Sound{std::move(channel), std::move(freq), std::move(duration)});
-    }
+    case K::Sound: return plain<stmt::Sound, 3>(p);
     case K::Sid: return sid_statement(p);
     case K::Music: return music_statement(p);
-    case K::Poke: {
-        auto [address, value] = operands<2>(p);
-        return finish(p, stmt::Poke{std::move(address), std::move(value)});
-    }
-    case K::Poke16: {
-        auto [address, value] = operands<2>(p);
-        return finish(p, stmt::Poke16{std::move(address), std::move(value)});
-    }
-    case K::Memcopy: {
-        auto [src, dst, len] = operands<3>(p);
-        return finish(p, stmt::Memcopy{std::move(src), std::move(dst), std::move(len)});
-    }
-    case K::DrawMem: {
-        auto [src, dst, width, height, stride] = operands<5>(p);
-        return finish(p, stmt::DrawMem{std::move(src), std::move(dst), std::move(width), std::move(height),
-                                       std::move(stride)});
-    }
+    case K::Poke: return plain<stmt::Poke, 2>(p);
+    case K::Poke16: return plain<stmt::Poke16, 2>(p);
+    case K::Memcopy: return plain<stmt::Memcopy, 3>(p);
+    case K::DrawMem: return plain<stmt::DrawMem, 5>(p);
     case K::Reu: return reu_statement(p);
     case K::Data: return data_statement(p);
     case K::Read: {
