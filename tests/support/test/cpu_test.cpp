@@ -54,6 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CycleCase{"bne *+$12", 4}, CycleCase{"adc #1", 2}, CycleCase{"cmp $10,x", 4},
                       CycleCase{"ldx $10,y", 4}, CycleCase{"bit $1000", 4}, CycleCase{"nop", 2}));
 
+TEST(Cpu, BranchCrossingIsMeasuredFromTheNextInstruction) {
+  // A taken BNE at $C0FE lands on $C100, the page of the instruction after it: 3 cycles, not 4.
+  auto m = machine_for("* = $c0fc\n lda #1\n bne *+2\n brk\n");
+  EXPECT_EQ(m->run(100).reason, StopReason::Brk);
+  EXPECT_EQ(m->cycles(), 2u + 3);
+}
+
 // ADC/SBC in decimal mode, NMOS flags: Z from the binary result, N and V from the intermediate sum.
 struct BcdCase {
   const char* op;
