@@ -170,6 +170,7 @@ class Machine {
   void sbc(uint8_t v);
   void compare(uint8_t reg, uint8_t v);
   void take_interrupt(uint16_t vector);
+  void restore_vectors();  // the KERNAL's RAM vectors $0314-$0333
   bool interrupt_can_arrive() const;
   Stop make_stop(StopReason reason, uint16_t pc, const std::string& detail = "");
   std::optional<Stop> execute_high(bool& handled);  // PC in the ROM areas

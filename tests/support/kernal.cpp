@@ -191,15 +191,7 @@ std::optional<Stop> Machine::kernal_trap(uint16_t address) {
       io_[0xD00] = 0x03;
       break;
     case 0xFD50: break;  // RAMTAS
-    case 0xFD15: {       // RESTOR: the RAM vectors $0314-$0333 back to their defaults
-      const uint16_t defaults[] = {0xEA31, 0xFE66, 0xFE47, 0xF34A, 0xF291, 0xF20E, 0xF250, 0xF333,
-                                   0xF157, 0xF1CA, 0xF6ED, 0xF13E, 0xF32F, 0xFE66, 0xF4A5, 0xF5ED};
-      for (int i = 0; i < 16; ++i) {
-        ram_[0x0314 + 2 * i] = uint8_t(defaults[i] & 0xFF);
-        ram_[0x0315 + 2 * i] = uint8_t(defaults[i] >> 8);
-      }
-      break;
-    }
+    case 0xFD15: restore_vectors(); break;  // RESTOR
     case 0xFE18: ram_[0x9D] = r_.a; break;  // SETMSG
     case 0xFE25:                            // MEMTOP
     case 0xFE34: {                          // MEMBOT

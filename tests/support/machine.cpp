@@ -57,10 +57,6 @@ Machine::Machine() {
     const uint8_t jmp[] = {uint8_t(j.vector ? 0x6C : 0x4C), uint8_t(operand & 0xFF), uint8_t(operand >> 8)};
     code(j.entry, jmp, 3);
     trap_[j.target - 0xE000] = 1;
-    if (j.vector) {
-      ram_[j.vector] = uint8_t(j.target & 0xFF);
-      ram_[j.vector + 1] = uint8_t(j.target >> 8);
-    }
   }
   for (uint16_t t : kExtraTraps) trap_[t - 0xE000] = 1;
   code(0xFF48, kIrqEntry, sizeof kIrqEntry);
@@ -73,12 +69,7 @@ Machine::Machine() {
   // RAM as the KERNAL leaves it after start-up.
   ram_[0] = 0x2F;
   ram_[1] = 0x37;
-  ram_[0x0314] = 0x31;
-  ram_[0x0315] = 0xEA;  // IRQ -> $EA31
-  ram_[0x0316] = 0x66;
-  ram_[0x0317] = 0xFE;  // BRK
-  ram_[0x0318] = 0x47;
-  ram_[0x0319] = 0xFE;  // NMI
+  restore_vectors();
   ram_[0x0282] = 0x08;  // start of BASIC memory (page)
   ram_[0x0283] = 0x00;
   ram_[0x0284] = 0xA0;  // top of memory $A000
@@ -94,6 +85,17 @@ Machine::Machine() {
   io_[0xD00] = 0x03;  // CIA 2 port A: VIC bank 0
   clear_screen();
   update_events();
+}
+
+void Machine::restore_vectors() {
+  // $0314-$0333: IRQ, BRK, NMI, OPEN, CLOSE, CHKIN, CHKOUT, CLRCHN, CHRIN, CHROUT, STOP, GETIN,
+  // CLALL, user command, LOAD, SAVE.
+  static constexpr uint16_t kDefaults[] = {0xEA31, 0xFE66, 0xFE47, 0xF34A, 0xF291, 0xF20E, 0xF250, 0xF333,
+                                           0xF157, 0xF1CA, 0xF6ED, 0xF13E, 0xF32F, 0xFE66, 0xF4A5, 0xF5ED};
+  for (int i = 0; i < 16; ++i) {
+    ram_[0x0314 + 2 * i] = uint8_t(kDefaults[i] & 0xFF);
+    ram_[0x0315 + 2 * i] = uint8_t(kDefaults[i] >> 8);
+  }
 }
 
 // ---- Bus

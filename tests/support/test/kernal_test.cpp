@@ -146,12 +146,13 @@ TEST(Kernal, ClearScreenEntryAndColour) {
   EXPECT_EQ(m->peek(0xD800 + 999), 7);
 }
 
-TEST(Kernal, HandlerHookedIntoTheChroutVectorIsCalled) {
+TEST(Kernal, HandlerHookedIntoTheChroutVectorIsCalledUntilRestor) {
   auto m = run_program(
-      "* = $c000\n lda #<hook\n sta $0326\n lda #>hook\n sta $0327\n lda #'A'\n jsr $ffd2\n rts\n"
-      "hook inc $c100\n jmp $f1ca\n");
+      "* = $c000\n lda #<hook\n sta $0326\n lda #>hook\n sta $0327\n lda #'A'\n jsr $ffd2\n"
+      " jsr $ff8a\n lda #'B'\n jsr $ffd2\n rts\nhook inc $c100\n jmp $f1ca\n");
   EXPECT_EQ(m->peek(0xC100), 1);
-  EXPECT_EQ(m->output_text(), "A");
+  EXPECT_EQ(m->output_text(), "AB");
+  EXPECT_EQ(m->peek16(0x0326), 0xF1CA);
 }
 
 TEST(Kernal, TimeAndMemoryBounds) {
