@@ -72,7 +72,13 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
     assert.equal(xwin('minsize', 'C64 Brightloom - a.json'), '1200 760');
 
     xwin('resize', 'C64 Brightloom - a.json', 1300, 800);
-    await new Promise((r) => setTimeout(r, 300));
+    // Wait until the page itself has the new size, so the window has taken it in.
+    let viewport = [];
+    for (let i = 0; i < 100 && viewport.join() !== '1300,800'; i++) {
+      viewport = await program.evaluate('return [innerWidth, innerHeight]');
+      if (viewport.join() !== '1300,800') await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.deepEqual(viewport, [1300, 800]);
     xwin('close', 'C64 Brightloom - a.json');
     assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
 
