@@ -1,0 +1,318 @@
+// What every export and run path shows: the bottom toast, the status paragraph of the settings
+// dialog, the compile-error dialog and the work-progress dialog; and the "Build PRG" export.
+// Elements are looked up when a function runs; a missing element makes that function do nothing.
+
+var _viceToastTimer = null;
+var _lastCompileErrors = [];
+
+var EXPORT_TEMP_PREFIX = 'c64-brightloom-';
+var WORK_PROGRESS_CREEP_MS = 120;
+var WORK_PROGRESS_CREEP_STEP = 3;
+var WORK_PROGRESS_CREEP_MAX = 92;
+var WORK_PROGRESS_INDETERMINATE_CLASS = 'work-progress-bar--indeterminate';
+
+function _exportEl(id) {
+  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
+}
+
+/** True when the command bridge offers the named method. */
+function exportBridgeHas(method) {
+  return typeof electronAPI !== 'undefined' && !!electronAPI && typeof electronAPI[method] === 'function';
+}
+
+/** The name under which the host writes a program into its temporary folder. */
+function exportTempPrgName() {
+  return EXPORT_TEMP_PREFIX + Date.now() + '.prg';
+}
+
+/** The part of a path after its last "/" or "\". */
+function exportFileNameOf(path) {
+  var s = String(path === undefined || path === null ? '' : path);
+  return s.slice(Math.max(s.lastIndexOf('/'), s.lastIndexOf('\\')) + 1);
+}
+
+/**
+ * Calls a bridge method; a call that fails as a whole answers {ok: false, error, rejected: true}
+ * instead of throwing.
+ */
+async function exportCall(method) {
+  var args = Array.prototype.slice.call(arguments, 1);
+  try {
+    return await electronAPI[method].apply(electronAPI, args);
+  } catch (e) {
+    return { ok: false, rejected: true, error: String(e && e.message !== undefined ? e.message : e) };
+  }
+}
+
+/** Writes a short text into the status paragraph "emulator-status" (as text). */
+function setEmulatorStatus(text) {
+  var el = _exportEl('emulator-status');
+  if (el) el.textContent = text === undefined || text === null ? '' : String(text);
+}
+
+function _exportIsOpen(dialog) {
+  return !!dialog && (dialog.open === true || dialog.hasAttribute('open'));
+}
+
+function exportOpenModal(dialog) {
+  if (!dialog || _exportIsOpen(dialog)) return;
+  if (typeof dialog.showModal === 'function') dialog.showModal();
+  else dialog.setAttribute('open', '');
+}
+
+function exportCloseModal(dialog) {
+  if (!dialog || !_exportIsOpen(dialog)) return;
+  if (typeof dialog.close === 'function') dialog.close();
+  else {
+    dialog.removeAttribute('open');
+    if (typeof Event === 'function') dialog.dispatchEvent(new Event('close'));
+  }
+}
+
+/** Outcome of a save command in the status paragraph: success text and file name, or the error. */
+function reportSaveAnswer(answer, successKey, failedKey) {
+  if (!answer || answer.canceled) return;
+  if (!answer.ok) { setEmulatorStatus(answer.error || t(failedKey)); return; }
+  setEmulatorStatus(t(successKey) + ': ' + exportFileNameOf(answer.filePath));
+}
+
+// ---- toast and status --------------------------------------------------------------------
+
+function showViceToast(text, isError) {
+  var toast = _exportEl('vice-toast');
+  var label = _exportEl('vice-toast-text');
+  if (!toast || !label) return;
+  var error = isError === true;
+  var icon = toast.querySelector ? toast.querySelector('.vice-toast-icon') : null;
+  if (icon) icon.textContent = error ? '✕' : '▶';
+  label.textContent = error ? String(text) : t('viceRunning') + ' — ' + String(text);
+  toast.setAttribute('data-error', error ? '1' : '');
+  toast.hidden = false;
+  if (_viceToastTimer !== null) clearTimeout(_viceToastTimer);
+  _viceToastTimer = setTimeout(function () {
+    _viceToastTimer = null;
+    toast.hidden = true;
+  }, error ? 4000 : 3000);
+}
+
+function updateEmulatorStatus() {
+  var el = _exportEl('emulator-status');
+  if (!el) return;
+  if (typeof electronAPI === 'undefined' || !electronAPI) {
+    el.textContent = t('viceLaunchingIsAvailableOnlyInsideTheEle');
+    return;
+  }
+  var text = vicePath ? tf('viceReady', { path: vicePath }) : t('chooseTheViceExecutableFirstThenUseRunIn');
+  el.textContent = text;
+  el.title = text;
+}
+
+// ---- compile-error dialog ----------------------------------------------------------------
+
+function _compileErrorText(entry) {
+  if (entry !== null && typeof entry === 'object') {
+    if (entry.text !== undefined && entry.text !== null) return String(entry.text);
+    if (entry.message !== undefined && entry.message !== null) return String(entry.message);
+  }
+  return String(entry);
+}
+
+function _compileErrorLines(entry, text) {
+  var obj = entry !== null && typeof entry === 'object' ? entry : {};
+  var asmLine = typeof obj.asmLine === 'number' ? obj.asmLine : null;
+  if (asmLine === null) {
+    var m = /^\[L(\d+)\]/.exec(text);
+    if (m) asmLine = parseInt(m[1], 10);
+  }
+  var sourceLine = typeof obj.sourceLine === 'number' ? obj.sourceLine : null;
+  return { asmLine: asmLine, sourceLine: sourceLine };
+}
+
+function _compileErrorNavigate(lines) {
+  var g = typeof globalThis !== 'undefined' ? globalThis : {};
+  var src = lines.sourceLine;
+  if (typeof src === 'number' && g.expertMode && g.expertEditor && typeof g._expertGotoSourceLine === 'function') {
+    g._expertGotoSourceLine(src, { focus: false });
+  } else if (typeof src === 'number' && g.quendelMode && g.qdEditor && typeof g._qdGotoLine === 'function') {
+    g._qdGotoLine(src);
+  } else if (typeof lines.asmLine === 'number' && typeof g.scrollAsmOutputToLine === 'function') {
+    g.scrollAsmOutputToLine(lines.asmLine);
+  }
+}
+
+function showCompileErrorDialog(errors) {
+  var dialog = _exportEl('compile-error-dialog');
+  var list = _exportEl('compile-error-list');
+  if (!dialog || !list) return;
+  var title = _exportEl('compile-error-title');
+  if (title) title.textContent = t('compileErrorTitle');
+  _lastCompileErrors = Array.isArray(errors) ? errors : [];
+  list.textContent = '';
+  var doc = list.ownerDocument;
+  _lastCompileErrors.forEach(function (entry, index) {
+    var text = _compileErrorText(entry);
+    var lines = _compileErrorLines(entry, text);
+    var item = doc.createElement('li');
+    var cut = text.indexOf(' — ');
+    if (cut >= 0) item.appendChild(doc.createTextNode(text.slice(0, cut) + ' '));
+    var message = doc.createElement('span');
+    message.className = 'compile-error-message';
+    message.textContent = cut >= 0 ? '— ' + text.slice(cut + 3) : text;
+    item.appendChild(message);
+    var navigable = isFinite(lines.asmLine === null ? NaN : lines.asmLine) ||
+      isFinite(lines.sourceLine === null ? NaN : lines.sourceLine);
+    item.dataset.index = String(index);
+    item.dataset.asmLine = lines.asmLine === null ? '' : String(lines.asmLine);
+    item.dataset.sourceLine = lines.sourceLine === null ? '' : String(lines.sourceLine);
+    item.dataset.navigable = navigable ? 'true' : 'false';
+    item.tabIndex = navigable ? 0 : -1;
+    if (navigable) item.style.cursor = 'pointer';
+    var activate = function () {
+      Array.prototype.forEach.call(list.children, function (other) { other.classList.remove('selected'); });
+      item.classList.add('selected');
+      if (navigable) _compileErrorNavigate(lines);
+    };
+    item.addEventListener('click', activate);
+    item.addEventListener('keydown', function (e) {
+      if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); activate(); }
+    });
+    list.appendChild(item);
+  });
+  exportOpenModal(dialog);
+}
+
+/** Wires the copy and OK buttons and refuses Escape; once at start-up. */
+function setupCompileErrorDialog() {
+  var dialog = _exportEl('compile-error-dialog');
+  if (!dialog) return;
+  var copy = _exportEl('compile-error-copy');
+  var close = _exportEl('compile-error-close');
+  if (copy) copy.addEventListener('click', function () {
+    var text = _lastCompileErrors.map(_compileErrorText).join('\n');
+    if (!text) return;
+    try {
+      var clip = typeof navigator !== 'undefined' && navigator.clipboard;
+      if (clip && typeof clip.writeText === 'function') clip.writeText(text).catch(function () {});
+    } catch (e) { /* the clipboard is optional */ }
+  });
+  if (close) close.addEventListener('click', function () { exportCloseModal(dialog); });
+  dialog.addEventListener('cancel', function (e) { e.preventDefault(); });
+}
+
+// ---- work-progress dialog ----------------------------------------------------------------
+
+function _workProgressStop() {
+  if (workProgressTimer !== null) clearInterval(workProgressTimer);
+  workProgressTimer = null;
+}
+
+function _workProgressShow(value) {
+  var bar = _exportEl('work-progress-bar');
+  if (!bar) return;
+  bar.classList.remove(WORK_PROGRESS_INDETERMINATE_CLASS);
+  bar.style.width = value + '%';
+}
+
+/** Switches an open bar to the animated form without a value. */
+function setWorkProgressIndeterminate(messageKey) {
+  var subtitle = _exportEl('work-progress-subtitle');
+  if (subtitle && messageKey) subtitle.textContent = t(messageKey);
+  _workProgressStop();
+  workProgressValue = 0;
+  var bar = _exportEl('work-progress-bar');
+  if (!bar) return;
+  bar.style.width = '';
+  bar.classList.add(WORK_PROGRESS_INDETERMINATE_CLASS);
+}
+
+function isWorkProgressOpen() {
+  return _exportIsOpen(_exportEl('work-progress-dialog'));
+}
+
+function showWorkProgress(messageKey, options) {
+  var dialog = _exportEl('work-progress-dialog');
+  if (!dialog) return Promise.resolve();
+  _workProgressStop();
+  var title = _exportEl('work-progress-title');
+  if (title) title.textContent = t('workProgressTitle');
+  var indeterminate = !!(options && options.indeterminate);
+  if (indeterminate) setWorkProgressIndeterminate(messageKey);
+  else {
+    var subtitle = _exportEl('work-progress-subtitle');
+    if (subtitle) subtitle.textContent = t(messageKey);
+    workProgressValue = 10;
+    _workProgressShow(workProgressValue);
+  }
+  exportOpenModal(dialog);
+  if (indeterminate) return Promise.resolve();
+  return _exportNextFrame().then(function () {
+    _workProgressStop();
+    workProgressTimer = setInterval(function () {
+      workProgressValue = Math.min(WORK_PROGRESS_CREEP_MAX, workProgressValue + WORK_PROGRESS_CREEP_STEP);
+      _workProgressShow(workProgressValue);
+    }, WORK_PROGRESS_CREEP_MS);
+  });
+}
+
+function _exportNextFrame() {
+  return new Promise(function (resolve) {
+    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(function () { resolve(); });
+    else setTimeout(resolve, 0);
+  });
+}
+
+function setWorkProgress(value) {
+  var v = Number(value);
+  workProgressValue = Math.max(0, Math.min(100, isFinite(v) ? v : 0));
+  _workProgressShow(workProgressValue);
+}
+
+function hideWorkProgress() {
+  _workProgressStop();
+  var bar = _exportEl('work-progress-bar');
+  if (bar) {
+    bar.classList.remove(WORK_PROGRESS_INDETERMINATE_CLASS);
+    bar.style.width = '';
+  }
+  exportCloseModal(_exportEl('work-progress-dialog'));
+}
+
+function completeWorkProgress(successMessageKey, delayMs) {
+  _workProgressStop();
+  var title = _exportEl('work-progress-title');
+  if (title) title.textContent = t('workProgressDoneTitle');
+  var subtitle = _exportEl('work-progress-subtitle');
+  if (subtitle) subtitle.textContent = t(successMessageKey);
+  workProgressValue = 100;
+  _workProgressShow(100);
+  var wait = typeof delayMs === 'number' ? delayMs : 1200;
+  return new Promise(function (resolve) {
+    setTimeout(function () {
+      exportCloseModal(_exportEl('work-progress-dialog'));
+      resolve();
+    }, wait);
+  });
+}
+
+// ---- "Build PRG" -------------------------------------------------------------------------
+
+/** A failed run-PRG result shown the way the save paths show it. */
+function reportBuildFailureForSave(result) {
+  if (result && Array.isArray(result.errors) && result.errors.length) showCompileErrorDialog(result.errors);
+  else if (result && result.error) showViceToast(result.error, true);
+  else setEmulatorStatus('');
+}
+
+/** The sidecars that go with a run PRG: the Quendel build's own, else the debugger texts. */
+function exportSidecarsFor(result) {
+  if (typeof quendelMode !== 'undefined' && quendelMode) return result.sidecars || null;
+  return _buildDebuggerSidecarPayload(result);
+}
+
+async function savePrgToFile() {
+  var result = await buildRunPrgForCurrentMode();
+  if (!result || !result.ok) { reportBuildFailureForSave(result); return; }
+  if (!exportBridgeHas('savePrg')) { setEmulatorStatus(t('savePrgFailed')); return; }
+  var answer = await exportCall('savePrg', { bytes: Array.from(result.bytes || []), sidecars: exportSidecarsFor(result) });
+  reportSaveAnswer(answer, 'savePrgSuccess', 'savePrgFailed');
+}

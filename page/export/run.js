@@ -1,0 +1,251 @@
+// The run modes and the Run button: the mode menu, the runnable PRG of the current editor mode
+// (crunched by Exomizer when that option is on), and the runs in VICE and on a C64 Ultimate.
+
+var RUN_MODE_STORAGE_KEY = 'runMode';
+
+// mode -> [menu item id, label key]
+var RUN_MODES = {
+  prg: ['run-prg-mode', 'runInEmulator'],
+  d64: ['run-d64-mode', 'runViaD64'],
+  ultimate: ['run-ultimate-mode', 'runOnUltimate'],
+  'ultimate-d64': ['run-ultimate-d64-mode', 'runD64OnHardware'],
+};
+
+var runMode = 'prg';
+var _runModeMenuClosing = false;
+
+function _runEl(id) {
+  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
+}
+
+function _runStorage() {
+  try { return typeof localStorage !== 'undefined' ? localStorage : null; } catch (e) { return null; }
+}
+
+function _runIsMode(mode) {
+  return typeof mode === 'string' && Object.prototype.hasOwnProperty.call(RUN_MODES, mode);
+}
+
+function getRunModeLabel(mode) {
+  return t(_runIsMode(mode) ? RUN_MODES[mode][1] : 'runInEmulator');
+}
+
+function setRunMode(mode) {
+  runMode = mode;
+  var storage = _runStorage();
+  if (storage) { try { storage.setItem(RUN_MODE_STORAGE_KEY, mode); } catch (e) { /* storage is optional */ } }
+  Object.keys(RUN_MODES).forEach(function (m) {
+    var item = _runEl(RUN_MODES[m][0]);
+    if (item) item.classList.toggle('active', m === mode);
+  });
+  var button = _runEl('run-emulator');
+  if (button) {
+    var label = button.querySelector('.run-label');
+    if (label) label.textContent = getRunModeLabel(mode);
+    button.setAttribute('aria-label', getRunModeLabel(mode));
+  }
+  if (typeof syncMainToolbarTooltips === 'function') syncMainToolbarTooltips();
+}
+
+function _runModeMenuAfterAnimation(menu, className, then) {
+  var done = false;
+  var finish = function () {
+    if (done) return;
+    done = true;
+    menu.classList.remove(className);
+    if (then) then();
+  };
+  menu.addEventListener('animationend', finish, { once: true });
+  // Without a running animation (none defined, reduced motion) the end event never comes.
+  var view = menu.ownerDocument && menu.ownerDocument.defaultView;
+  var style = view && view.getComputedStyle ? view.getComputedStyle(menu) : null;
+  var name = style ? style.animationName : '';
+  if (!name || name === 'none') finish();
+}
+
+function _openRunModeMenu(arrow, menu) {
+  menu.hidden = false;
+  menu.classList.add('menu-opening');
+  _runModeMenuAfterAnimation(menu, 'menu-opening');
+  arrow.setAttribute('aria-expanded', 'true');
+}
+
+function _closeRunModeMenu(arrow, menu) {
+  if (menu.hidden || _runModeMenuClosing) return;
+  _runModeMenuClosing = true;
+  menu.classList.remove('menu-opening');
+  menu.classList.add('menu-closing');
+  arrow.setAttribute('aria-expanded', 'false');
+  _runModeMenuAfterAnimation(menu, 'menu-closing', function () {
+    menu.hidden = true;
+    _runModeMenuClosing = false;
+  });
+}
+
+function setupRunModeDropdown() {
+  var arrow = _runEl('run-mode-arrow');
+  var menu = _runEl('run-mode-menu');
+  if (!arrow || !menu) return;
+  arrow.addEventListener('click', function (e) {
+    e.stopPropagation();
+    if (menu.hidden) _openRunModeMenu(arrow, menu);
+    else _closeRunModeMenu(arrow, menu);
+  });
+  menu.ownerDocument.addEventListener('click', function () { _closeRunModeMenu(arrow, menu); });
+  Array.prototype.forEach.call(menu.querySelectorAll('[data-mode]'), function (item) {
+    item.addEventListener('click', function () {
+      setRunMode(item.getAttribute('data-mode'));
+      _closeRunModeMenu(arrow, menu);
+    });
+  });
+  var storage = _runStorage();
+  var stored = null;
+  try { stored = storage ? storage.getItem(RUN_MODE_STORAGE_KEY) : null; } catch (e) { stored = null; }
+  if (_runIsMode(stored)) setRunMode(stored);
+}
+
+/** The Run button: the Quendel run in Quendel mode, else the current mode's run path. */
+function runCurrentMode() {
+  if (typeof quendelMode !== 'undefined' && quendelMode) return _qdRun(runMode);
+  if (runMode === 'd64') return runViaD64();
+  if (runMode === 'ultimate') return runOnUltimate();
+  if (runMode === 'ultimate-d64') return runUltimateD64();
+  return runInEmulator();
+}
+
+function runProgramIsEmpty() {
+  return typeof isProgramEmpty === 'function' ? !!isProgramEmpty() : false;
+}
+
+/** A failed run-PRG result: the compile-error dialog for an error list, else the status text. */
+function reportRunPrgFailure(result) {
+  if (result && Array.isArray(result.errors) && result.errors.length) showCompileErrorDialog(result.errors);
+  else setEmulatorStatus(result && result.error ? result.error : '');
+}
+
+// ---- the run PRG -------------------------------------------------------------------------
+
+function _runQuendelStartupTab() {
+  if (typeof _qdStartupTabId === 'undefined' || _qdStartupTabId === null || typeof tabs === 'undefined' || !Array.isArray(tabs)) return null;
+  var active = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  for (var i = 0; i < tabs.length; i++) {
+    if (tabs[i] && tabs[i].id === _qdStartupTabId) return tabs[i] === active ? null : tabs[i];
+  }
+  return null;
+}
+
+async function _buildQuendelRunPrg() {
+  var tab = _runQuendelStartupTab();
+  var source = tab ? String(tab.qdText || '') : (typeof qdEditor !== 'undefined' && qdEditor ? String(qdEditor.value || '') : '');
+  if (!source.trim()) return { ok: false, error: t('qdNothingToRun') };
+  var build = tab ? await _qdCompileSource(source, tab.qdFilePath || tab.filePath || null, tab.name)
+    : await _qdCompile();
+  if (!build) return { ok: false };
+  var map = build.buildMap || {};
+  return {
+    ok: true,
+    bytes: Array.from(build.outputPrg || build.prg || []),
+    sidecars: _qdBuildSidecars(build),
+    sysAddress: map.loadAddress,
+  };
+}
+
+async function _crunchRunPrg(prg) {
+  if (!exomizerPath) return { ok: false, error: t('exomizerNotConfiguredMsg') };
+  if (!exportBridgeHas('buildExomizerPrg')) return { ok: false, error: t('exomizerLaunchNotAvailable') };
+  var opened = !isWorkProgressOpen();
+  if (opened) await showWorkProgress('workProgressExomizerCompress', { indeterminate: true });
+  else setWorkProgressIndeterminate('workProgressExomizerCompress');
+  try {
+    var answer = await exportCall('buildExomizerPrg', { bytes: Array.from(prg.bytes), fileName: exportTempPrgName() });
+    if (!answer || !answer.ok) return { ok: false, error: (answer && answer.error) || t('exomizerLaunchFailed') };
+    return { ok: true, bytes: answer.bytes, exomizerPath: answer.exomizerPath, filePath: answer.filePath, sysAddress: prg.sysAddress };
+  } finally {
+    if (opened) hideWorkProgress();
+  }
+}
+
+async function buildRunPrgForCurrentMode() {
+  if (typeof quendelMode !== 'undefined' && quendelMode) return _buildQuendelRunPrg();
+  var prg = buildAutostartPrgForEmulator();
+  if (!prg || !prg.ok || !exomizerEnabled) return prg;
+  return _crunchRunPrg(prg);
+}
+
+// ---- run paths ---------------------------------------------------------------------------
+
+/** Mode "prg": the run PRG in VICE. */
+async function runInEmulator() {
+  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  if (!vicePath) { showViceToast(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
+  if (!exportBridgeHas('launchVice')) { showViceToast(t('viceLaunchIsNotAvailable'), true); return; }
+  await showWorkProgress('workProgressRun');
+  setWorkProgress(20);
+  var prg = await buildRunPrgForCurrentMode();
+  if (!prg || !prg.ok) { reportRunPrgFailure(prg); hideWorkProgress(); return; }
+  setWorkProgress(72);
+  var answer = await exportCall('launchVice', {
+    bytes: Array.from(prg.bytes),
+    fileName: exportTempPrgName(),
+    sidecars: _buildDebuggerSidecarPayload(prg),
+  });
+  if (!answer || !answer.ok) {
+    hideWorkProgress();
+    if (!(answer && answer.rejected)) showViceToast((answer && answer.error) || t('launchingViceFailed'), true);
+    return;
+  }
+  setWorkProgress(100);
+  var found = answer.vicePath || vicePath;
+  if (typeof updateVicePathPreview === 'function') updateVicePathPreview(found);
+  else vicePath = found;
+  var filePath = String(answer.filePath || '');
+  var shown = filePath.replace(/\\/g, '/').split('/').pop() || filePath;
+  showViceToast(shown);
+  await completeWorkProgress('workProgressSuccessRun');
+}
+
+/** Mode "d64": the D64 dialog in its VICE run state. */
+async function runViaD64() {
+  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  if (!vicePath) { showViceToast(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
+  if (!exportBridgeHas('runD64')) { showViceToast(t('d64RunIsNotAvailable'), true); return; }
+  var prg = await buildRunPrgForCurrentMode();
+  if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }
+  openD64ExportDialog(prg.bytes, null, true);
+}
+
+/** Mode "ultimate": the run PRG sent to the device. */
+async function runOnUltimate() {
+  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  var host = ultimateReadHost();
+  if (!host) { showViceToast(t('ultimateNotConfigured'), true); return; }
+  var prg = await buildRunPrgForCurrentMode();
+  if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }
+  var password = ultimateReadPassword();
+  await showWorkProgress('workProgressRunUltimate', { indeterminate: true });
+  var answer = exportBridgeHas('runOnUltimate')
+    ? await exportCall('runOnUltimate', host, password, Array.from(prg.bytes))
+    : null;
+  if (answer && answer.ok) { await completeWorkProgress('workProgressSuccessUltimate'); return; }
+  hideWorkProgress();
+  showViceToast((answer && answer.error) || t('ultimateRunFailed'), true);
+}
+
+/** Mode "ultimate-d64": the D64 dialog in its device state. */
+async function runUltimateD64() {
+  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  if (!ultimateReadHost()) { showViceToast(t('ultimateNotConfigured'), true); return; }
+  var prg = await buildRunPrgForCurrentMode();
+  if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }
+  openD64ExportDialog(prg.bytes, null, 'ultimate');
+}
+
+/** The Settings menu entry opens the settings dialog; its Close button closes it. */
+function setupHardwareSettingsDialog() {
+  var dialog = _runEl('hardware-settings-dialog');
+  if (!dialog) return;
+  var open = _runEl('hardware-settings-btn');
+  var close = _runEl('hardware-settings-close');
+  if (open) open.addEventListener('click', function () { exportOpenModal(dialog); });
+  if (close) close.addEventListener('click', function () { exportCloseModal(dialog); });
+}

@@ -1,0 +1,109 @@
+// The C64 Ultimate section of the settings dialog: the device address (kept in local storage),
+// the password (kept by the host in the platform's credential storage, held here in memory only)
+// and the connection test.
+
+var ULTIMATE_HOST_STORAGE_KEY = 'ultimateHost';
+var ULTIMATE_LEGACY_PASSWORD_KEY = 'ultimatePassword';
+
+function _ultimateStorage() {
+  try { return typeof localStorage !== 'undefined' ? localStorage : null; } catch (e) { return null; }
+}
+
+function _ultimateStored(key) {
+  var storage = _ultimateStorage();
+  try { return storage ? storage.getItem(key) : null; } catch (e) { return null; }
+}
+
+function _ultimateRemove(key) {
+  var storage = _ultimateStorage();
+  try { if (storage) storage.removeItem(key); } catch (e) { /* storage is optional */ }
+}
+
+var ultimateHost = (_ultimateStored(ULTIMATE_HOST_STORAGE_KEY) || '');
+var ultimatePassword = '';
+
+function _ultimateField(id) {
+  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
+}
+
+/** The device address of an operation: the field's text, else the stored one, trimmed. */
+function ultimateReadHost() {
+  var field = _ultimateField('ultimate-host');
+  var text = field && field.value ? field.value : ultimateHost;
+  return String(text || '').trim();
+}
+
+/** The password of an operation: the field's text, else the one held, trimmed; null when empty. */
+function ultimateReadPassword() {
+  var field = _ultimateField('ultimate-password');
+  var text = String((field && field.value ? field.value : ultimatePassword) || '').trim();
+  return text ? text : null;
+}
+
+function _ultimateShowPassword(password) {
+  ultimatePassword = password;
+  var field = _ultimateField('ultimate-password');
+  if (field) field.value = password;
+}
+
+/**
+ * The stored password: a legacy local-storage value is moved to the credential storage and the
+ * key removed at once (also when the move fails; the value stays in memory); otherwise the host's.
+ */
+async function _ultimateLoadPassword() {
+  var legacy = _ultimateStored(ULTIMATE_LEGACY_PASSWORD_KEY);
+  _ultimateRemove(ULTIMATE_LEGACY_PASSWORD_KEY);
+  if (legacy) {
+    _ultimateShowPassword(legacy);
+    if (exportBridgeHas('setUltimatePassword')) await exportCall('setUltimatePassword', legacy);
+    return;
+  }
+  var answer = exportBridgeHas('getUltimatePassword') ? await exportCall('getUltimatePassword') : null;
+  _ultimateShowPassword(answer && answer.ok && typeof answer.password === 'string' ? answer.password : '');
+}
+
+function setupUltimateSettings() {
+  var hostField = _ultimateField('ultimate-host');
+  if (hostField) {
+    hostField.value = ultimateHost;
+    hostField.addEventListener('change', function () {
+      ultimateHost = String(hostField.value || '').trim();
+      var storage = _ultimateStorage();
+      try { if (storage) storage.setItem(ULTIMATE_HOST_STORAGE_KEY, ultimateHost); } catch (e) { /* optional */ }
+    });
+  }
+  var passwordField = _ultimateField('ultimate-password');
+  if (passwordField) {
+    passwordField.addEventListener('change', function () {
+      ultimatePassword = String(passwordField.value || '').trim();
+      if (exportBridgeHas('setUltimatePassword')) exportCall('setUltimatePassword', ultimatePassword);
+    });
+  }
+  var test = _ultimateField('ultimate-connect-test');
+  if (test) test.addEventListener('click', function () { testUltimateConnection(); });
+  return _ultimateLoadPassword();
+}
+
+function _ultimateStatus(text) {
+  var el = _ultimateField('ultimate-status');
+  if (el) el.textContent = text;
+}
+
+/** The test button: asks the device for its identity and shows the outcome. */
+async function testUltimateConnection() {
+  var host = ultimateReadHost();
+  if (!host) { _ultimateStatus(t('ultimateNotConfigured')); return; }
+  _ultimateStatus(t('ultimateConnecting'));
+  var answer = exportBridgeHas('testUltimateConnection')
+    ? await exportCall('testUltimateConnection', host, ultimateReadPassword())
+    : null;
+  if (!answer || !answer.ok) {
+    _ultimateStatus('✗ ' + ((answer && answer.error) || t('ultimateConnectFailed')));
+    return;
+  }
+  var info = answer.info && typeof answer.info === 'object' ? answer.info : {};
+  var text = function (v) { return v === undefined || v === null ? '' : String(v); };
+  var parts = [text(info.product), text(info.firmware) || text(info.version)].filter(function (p) { return p !== ''; });
+  var description = parts.join(' ').trim();
+  _ultimateStatus('✓ ' + (description || t('ultimateConnected')));
+}
