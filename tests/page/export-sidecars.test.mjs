@@ -1,0 +1,186 @@
+// Debugger sidecar texts of an assembler program and the payload of the RetroDebugger launch.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { loadPage, toHost } from './load-page.mjs';
+import { blocks, setProgram } from './asm-tools.mjs';
+
+function sample(page) {
+  const B = blocks(page);
+  const inc = B.make('INCLUDE', { includeFile: '/src/lib/util.inc.asm', includeFileName: 'util.inc.asm',
+    includedBlocks: [B.ins('NOP'), B.ins('RTS')] });
+  const lda = Object.assign(B.ins('LDA', '#$01'), { isBreakpoint: true, _srcLine: 4 });
+  setProgram(page, [
+    B.org('C000'), B.label('start'), B.label('zed'), B.label('a&b'), lda,
+    B.make('CONST', { constName: 'SCREEN', rawOperand: '$0400', constValue: undefined }),
+    B.make('CONST', { constName: 'CURSOR', rawOperand: 'start', constValue: 0x0286 }),
+    B.make('VAR', { varName: 'counter' }),
+    inc, B.org('0900'), B.label('start'), B.ins('INX'),
+  ]);
+  return page.getProgramLayout(0xC000);
+}
+
+const DBG = `<C64debugger version="1.0">
+   <Sources values="INDEX,FILE">
+      0,/src/main &amp; co.asm
+      1,/src/lib/util.inc.asm
+   </Sources>
+
+   <Segment name="Default" dest="" values="START,END,FILE_IDX,LINE1,COL1,LINE2,COL2">
+      <Block name="Main">
+         $c000,$c001,0,5,1,5,1
+      </Block>
+      <Block name="util.inc">
+         $c002,$c002,1,2,1,2,1
+         $c003,$c003,1,2,1,2,1
+      </Block>
+      <Block name="BASIC Stub">
+         $0900,$0900,0,1,1,1,1
+      </Block>
+   </Segment>
+
+   <Labels values="SEGMENT,ADDRESS,NAME">
+      Default,$0002,counter
+      Default,$0286,CURSOR
+      Default,$0400,SCREEN
+      Default,$c000,a&amp;b
+      Default,$c000,start
+      Default,$c000,zed
+   </Labels>
+   <Breakpoints values="SEGMENT,ADDRESS,ARGUMENT">
+   </Breakpoints>
+   <Watchpoints values="SEGMENT,ADDRESS,SIZE,FORMAT">
+   </Watchpoints>
+</C64debugger>`;
+
+test('the three sidecar texts of a program with an include, a second ORG and shared addresses', () => {
+  const page = loadPage();
+  const texts = page._buildDebuggerSidecarTexts(sample(page), 0xC000, '/src/main & co.asm');
+  assert.equal(texts.dbg, DBG);
+  assert.equal(texts.sym, ['.label counter=$0002', '.label CURSOR=$0286', '.label SCREEN=$0400',
+    '.label a&b=$c000', '.label start=$c000', '.label zed=$c000'].join('\n'));
+  assert.equal(texts.vs, ['al C:0002 .counter', 'al C:0286 .CURSOR', 'al C:0400 .SCREEN',
+    'al C:c000 .a&b', 'al C:c000 .start', 'al C:c000 .zed'].join('\n'));
+});
+
+test('the debug-information text is well-formed XML', () => {
+  const page = loadPage();
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-dbg-'));
+  try {
+    const file = path.join(dir, 'p.dbg');
+    const names = sample(page);
+    names.lines.find((l) => l.block.labelName === 'zed').block.labelName = 'q"<x>\'';
+    fs.writeFileSync(file, page._buildDebuggerSidecarTexts(names, 0xC000, 'C:\\a<b>\\"m".asm').dbg);
+    execFileSync('xmllint', ['--noout', file], { stdio: ['ignore', 'ignore', 'pipe'] });
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('symbols: the first definition wins, breakpoints in layout order', () => {
+  const page = loadPage();
+  const got = toHost(page._collectDebuggerSymbols(sample(page)));
+  assert.deepEqual(got.symbols.find((s) => s.name === 'start'), { name: 'start', address: 0xC000 });
+  assert.deepEqual(got.breakpoints, [0xC000]);
+});
+
+test('a program without symbols gives empty Labels and empty symbol texts', () => {
+  const page = loadPage();
+  const B = blocks(page);
+  setProgram(page, [B.org('C000'), B.ins('RTS')]);
+  const texts = page._buildDebuggerSidecarTexts(page.getProgramLayout(), 0xC000, 'x.asm');
+  assert.match(texts.dbg, /<Labels values="SEGMENT,ADDRESS,NAME">\n {3}<\/Labels>/);
+  assert.equal(texts.sym, '');
+  assert.equal(texts.vs, '');
+});
+
+test('the primary source path', () => {
+  const page = loadPage();
+  const cases = [
+    [{ expert: '/w/game.S' }, '/w/game.S'],
+    [{ tab: { filePath: '/w/game.json', name: 'game.json' } }, '/w/game.asm'],
+    [{ tab: { filePath: '/w/noext', name: 'x' } }, '/w/noext'],
+    [{ tab: { filePath: '', name: 'demo.c64bl' } }, 'demo.asm'],
+    [{ tab: { filePath: '', name: '', untitledName: 'Untitled 2' } }, 'Untitled 2.asm'],
+    [{ tab: { name: '.hidden' } }, 'program.asm'],
+    [{}, 'program.asm'],
+  ];
+  for (const [c, want] of cases) {
+    page._expertAsmFilePath = c.expert || '';
+    page._getActiveTab = () => c.tab || null;
+    assert.equal(page._getDebuggerPrimarySourcePath(), want, JSON.stringify(c));
+  }
+});
+
+test('the code origin: SYS address, else load address, else origin with $0801 turned into $C000', () => {
+  const page = loadPage();
+  const B = blocks(page);
+  setProgram(page, [B.org('0801'), B.ins('RTS')]);
+  assert.equal(page._getDebuggerCodeOrigin({ sysAddress: 2061, bytes: [0, 0x10] }), 2061);
+  assert.equal(page._getDebuggerCodeOrigin({ bytes: [0x00, 0x10, 1] }), 0x1000);
+  assert.equal(page._getDebuggerCodeOrigin({ bytes: [] }), 0xC000);
+  setProgram(page, [B.org('2000'), B.ins('RTS')]);
+  assert.equal(page._getDebuggerCodeOrigin({}), 0x2000);
+});
+
+test('the sidecar payload follows the debug-sidecars option; a failure gives null', () => {
+  const page = loadPage();
+  const B = blocks(page);
+  setProgram(page, [B.org('C000'), B.label('here'), B.ins('RTS')]);
+  const prg = page.buildAutostartPrgForEmulator(false);
+  page.uiSettings.writeDebugSidecars = false;
+  assert.equal(page._buildDebuggerSidecarPayload(prg), null);
+  assert.equal(toHost(page._buildDebuggerSidecarPayload(prg, { force: true })).sym, '.label here=$c000');
+  page.uiSettings.writeDebugSidecars = true;
+  const kept = page.program;
+  assert.equal(toHost(page._buildDebuggerSidecarPayload(prg)).vs, 'al C:c000 .here');
+  assert.equal(page.program, kept, 'the live program is put back');
+  const logged = [];
+  page.console = { error: (...a) => logged.push(a.join(' ')) };
+  page.getProgramLayout = () => { throw new Error('boom'); };
+  assert.equal(page._buildDebuggerSidecarPayload(prg), null);
+  assert.match(logged[0], /^Debugger sidecar generation failed: Error: boom/);
+});
+
+// ---- the RetroDebugger launch ----------------------------------------------------------------
+
+async function launch(setup) {
+  const page = loadPage();
+  const B = blocks(page);
+  setProgram(page, [B.org('0801'), Object.assign(B.ins('LDA', '#$01'), { isBreakpoint: true }), B.label('done'), B.ins('RTS')]);
+  const sent = [];
+  page.electronAPI = { launchDebugger: async (p) => { sent.push(toHost(p)); return { ok: true }; } };
+  page.debuggerPath = '/opt/retrodebugger';
+  page.setTimeout = (fn) => fn();
+  setup(page);
+  await page.runInDebugger();
+  return sent[0];
+}
+
+test('launch options: SYS stub, jump address, no jump, wait and unpause', async () => {
+  const cases = [
+    { name: 'BASIC stub', setup: () => {}, want: { autoJmp: true, waitMs: 0 } },
+    { name: 'no stub at $0801', setup: (p) => { p._isBasicSysEnabled = () => false; },
+      want: { autoJmp: false, jmpAddress: 0xC000, waitMs: 0 } },
+    { name: 'jump off', setup: (p) => { p.debuggerJmp = false; }, want: { autoJmp: false, waitMs: 0 } },
+    { name: 'wait and unpause', setup: (p) => { p.debuggerWait = true; p.debuggerUnpause = true; },
+      want: { autoJmp: true, waitMs: 3000, unpause: true } },
+  ];
+  for (const c of cases) {
+    const p = await launch(c.setup);
+    const { autoJmp, jmpAddress, waitMs, unpause } = p;
+    assert.deepEqual(JSON.parse(JSON.stringify({ autoJmp, jmpAddress, waitMs, unpause })), c.want, c.name);
+  }
+});
+
+test('the launch carries the PRG, symbols, breakpoints and forced sidecars', async () => {
+  const p = await launch(() => {});
+  assert.match(p.fileName, /^c64-brightloom-\d+\.prg$/);
+  assert.deepEqual(p.bytes.slice(0, 2), [0x01, 0x08]);
+  assert.deepEqual(p.symbols, [{ name: 'done', address: 0x080F }]);
+  assert.deepEqual(p.breakpoints, [0x080D]);
+  assert.equal(p.sidecars.sym, '.label done=$080f');
+});
