@@ -1,0 +1,78 @@
+// A page with the markup fragments of the export and run dialogs, a recording bridge and a
+// hand-driven clock, for the export and run tests.
+import { loadPage, toHost } from './load-page.mjs';
+
+const MARKUP = `
+<div id="vice-toast" class="vice-toast" hidden><span class="vice-toast-icon">▶</span><span id="vice-toast-text"></span></div>
+<dialog id="hardware-settings-dialog"><p id="emulator-status"></p>
+  <input id="ultimate-host"><input id="ultimate-password" type="password">
+  <button id="ultimate-connect-test"></button><p id="ultimate-status"></p>
+  <button id="hardware-settings-close"></button></dialog>
+<button id="hardware-settings-btn"></button>
+<dialog id="compile-error-dialog"><h2 id="compile-error-title"></h2><ul id="compile-error-list"></ul>
+  <button id="compile-error-copy"></button><button id="compile-error-close"></button></dialog>
+<dialog id="work-progress-dialog"><h2 id="work-progress-title"></h2><p id="work-progress-subtitle"></p>
+  <div><div id="work-progress-bar"></div></div></dialog>
+<dialog id="d64-export-dialog"><h2 id="d64-export-title"></h2>
+  <input id="d64-export-diskname"><input id="d64-export-progname">
+  <button id="d64-export-add-file"></button><div id="d64-export-extras-list"></div>
+  <div id="d64-export-error" hidden></div>
+  <button id="d64-export-confirm"></button><button id="d64-export-cancel"></button></dialog>
+<div class="main-toolbar"><button id="run-emulator"><span class="run-label"></span></button>
+  <button id="run-mode-arrow" aria-expanded="false"></button>
+  <div id="run-mode-menu" role="menu" hidden>
+    <div id="run-prg-mode" data-mode="prg"></div><div id="run-d64-mode" data-mode="d64"></div>
+    <div id="run-ultimate-mode" data-mode="ultimate"></div><div id="run-ultimate-d64-mode" data-mode="ultimate-d64"></div>
+  </div></div>
+<select id="sample-select"><option value="">-</option><option value="basic-colors">basic-colors</option></select>`;
+
+/**
+ * Loads the page with the fragments. `answers` maps bridge methods to functions giving their
+ * answers (a missing method is missing from the bridge); every call is recorded in `calls` as
+ * [method, ...arguments]. Timers run only when `clock.run()` is called.
+ */
+export function exportPage({ answers = {}, storage = {} } = {}) {
+  const page = loadPage({ dom: true });
+  for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
+  page.document.body.insertAdjacentHTML('beforeend', MARKUP);
+  const calls = [];
+  const api = {};
+  for (const [method, fn] of Object.entries(answers)) {
+    api[method] = async (...args) => { calls.push([method, ...toHost(args)]); return fn(...args); };
+  }
+  page.electronAPI = api;
+  const clock = { now: 0, timers: [] };
+  page.setTimeout = (fn, ms) => { clock.timers.push({ fn, at: clock.now + (ms || 0), every: 0 }); return clock.timers.length; };
+  page.setInterval = (fn, ms) => { clock.timers.push({ fn, at: clock.now + ms, every: ms }); return clock.timers.length; };
+  page.clearTimeout = page.clearInterval = (id) => { if (id && clock.timers[id - 1]) clock.timers[id - 1].fn = null; };
+  page.requestAnimationFrame = (fn) => { fn(); return 0; };
+  // Advances the clock by ms, firing due timers in time order.
+  clock.advance = (ms) => {
+    const end = clock.now + ms;
+    for (;;) {
+      const due = clock.timers.filter((x) => x.fn && x.at <= end).sort((a, b) => a.at - b.at)[0];
+      if (!due) break;
+      clock.now = due.at;
+      const fn = due.fn;
+      if (due.every) due.at += due.every; else due.fn = null;
+      fn();
+    }
+    clock.now = end;
+  };
+  const $ = (id) => page.document.getElementById(id);
+  return { page, calls, clock, $ };
+}
+
+/** Lets pending promise callbacks run. */
+export const settle = () => new Promise((resolve) => setImmediate(resolve));
+
+/** Awaits a page promise, moving the clock on while it waits for timers (the progress delays). */
+export async function finish(promise, clock) {
+  let done = false;
+  const out = promise.finally(() => { done = true; });
+  for (let i = 0; i < 50 && !done; i++) {
+    await settle();
+    if (!done) clock.advance(1300);
+  }
+  return out;
+}

@@ -1,0 +1,230 @@
+// Run modes and the Run button: the mode menu, the run PRG of the current mode with its Exomizer
+// step, the VICE run, and the device and D64 run paths up to the host call.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { exportPage, finish, settle } from './export-fixtures.mjs';
+
+const PRG = { ok: true, bytes: [0x01, 0x08, 0x0B, 0x08], sysAddress: 2061 };
+
+function runPage({ answers, prg = PRG, storage, vice = '/usr/bin/x64sc', host = '' } = {}) {
+  const ctx = exportPage({ answers, storage });
+  const { page } = ctx;
+  page.buildAutostartPrgForEmulator = () => prg;
+  page.vicePath = vice;
+  page.ultimateHost = host;
+  page.shownErrors = [];
+  page.showCompileErrorDialog = (e) => page.shownErrors.push(e);
+  return ctx;
+}
+
+test('the stored run mode is restored only when it is one of the four', () => {
+  for (const [stored, mode, label] of [['ultimate-d64', 'ultimate-d64', 'D64 on hardware'], ['d64', 'd64', 'Run via D64'],
+    ['vice', 'prg', ''], [null, 'prg', '']]) {
+    const { page, $ } = runPage({ storage: stored === null ? {} : { runMode: stored } });
+    page.setupRunModeDropdown();
+    assert.equal(page.runMode, mode, String(stored));
+    assert.equal($('run-emulator').querySelector('.run-label').textContent, label, String(stored));
+  }
+});
+
+test('the mode menu: the arrow toggles it, an item sets the mode and closes it once', () => {
+  const { page, $ } = runPage();
+  page.setupRunModeDropdown();
+  const menu = $('run-mode-menu');
+  $('run-mode-arrow').click();
+  assert.equal(menu.hidden, false);
+  assert.equal($('run-mode-arrow').getAttribute('aria-expanded'), 'true');
+  let closings = 0;
+  const close = page._closeRunModeMenu;
+  page._closeRunModeMenu = (a, m) => { if (!m.hidden) closings++; close(a, m); };
+  $('run-ultimate-mode').click();
+  assert.equal(menu.hidden, true);
+  assert.equal(closings, 1, 'the document click finds the menu closed');
+  assert.equal(page.runMode, 'ultimate');
+  assert.equal(page.localStorage.getItem('runMode'), 'ultimate');
+  assert.equal($('run-emulator').getAttribute('aria-label'), 'Run on hardware');
+  assert.ok($('run-ultimate-mode').classList.contains('active'));
+  assert.ok(!$('run-prg-mode').classList.contains('active'));
+  $('run-mode-arrow').click();
+  page.document.body.click();
+  assert.equal(menu.hidden, true);
+  assert.equal(page.getRunModeLabel('other'), 'Run');
+});
+
+test('in Quendel mode every mode goes to the Quendel run with the current mode', async () => {
+  const { page } = runPage();
+  page.quendelMode = true;
+  const seen = [];
+  page._qdRun = (mode) => seen.push(mode);
+  for (const m of ['prg', 'd64', 'ultimate', 'ultimate-d64']) { page.setRunMode(m); page.runCurrentMode(); }
+  assert.deepEqual(seen, ['prg', 'd64', 'ultimate', 'ultimate-d64']);
+});
+
+test('the run PRG: Exomizer off passes the autostart result; on it is crunched or fails', async () => {
+  const crunched = [0x01, 0x08, 9, 9];
+  const cases = [
+    { name: 'off', on: false, want: PRG },
+    { name: 'no path', on: true, path: '', want: { ok: false, error: 'Exomizer is not configured. Select it in the menu first.' } },
+    { name: 'no bridge', on: true, answers: {}, want: { ok: false, error: 'Exomizer launch not available.' } },
+    { name: 'crunched', on: true, answers: { buildExomizerPrg: () => ({ ok: true, bytes: crunched, exomizerPath: '/e', filePath: '/t/x.prg' }) },
+      want: { ok: true, bytes: crunched, exomizerPath: '/e', filePath: '/t/x.prg', sysAddress: 2061 } },
+    { name: 'host error', on: true, answers: { buildExomizerPrg: () => ({ ok: false, error: 'exit 1' }) }, want: { ok: false, error: 'exit 1' } },
+    { name: 'no text', on: true, answers: { buildExomizerPrg: () => ({ ok: false }) }, want: { ok: false, error: 'Launching Exomizer failed.' } },
+    { name: 'assembly errors', on: true, prg: { ok: false, errors: ['x'] }, want: { ok: false, errors: ['x'] } },
+  ];
+  for (const c of cases) {
+    const { page, calls, $ } = runPage({ answers: c.answers || { buildExomizerPrg: () => ({ ok: true }) }, prg: c.prg });
+    page.exomizerEnabled = c.on;
+    page.exomizerPath = c.path ?? '/usr/bin/exomizer';
+    const got = await page.buildRunPrgForCurrentMode();
+    assert.deepEqual(JSON.parse(JSON.stringify(got)), c.want, c.name);
+    assert.ok(!$('work-progress-dialog').hasAttribute('open'), `${c.name}: the progress it opened is closed`);
+    if (calls.length) assert.match(calls[0][1].fileName, /^c64-brightloom-\d+\.prg$/);
+  }
+});
+
+test('the Exomizer step inside an open progress only switches it to the moving bar', async () => {
+  const { page, $ } = runPage({ answers: { buildExomizerPrg: () => ({ ok: true, bytes: [1, 8] }) } });
+  page.exomizerEnabled = true;
+  page.exomizerPath = '/usr/bin/exomizer';
+  await page.showWorkProgress('workProgressRun');
+  await page.buildRunPrgForCurrentMode();
+  assert.ok($('work-progress-dialog').hasAttribute('open'));
+  assert.equal($('work-progress-subtitle').textContent, 'Exomizer compression in progress...');
+  assert.ok($('work-progress-bar').classList.contains('work-progress-bar--indeterminate'));
+  assert.equal($('work-progress-bar').style.width, '');
+});
+
+test('the Quendel run PRG: blank source, the startup tab, a failed build', async () => {
+  const { page } = runPage();
+  page.quendelMode = true;
+  page.qdEditor = { value: '  \n' };
+  assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false, error: 'Nothing to run' });
+  const compiled = [];
+  page.tabs = [{ id: 1, name: 'main.qd', qdText: 'print 1', qdFilePath: '/q/main.qd' }, { id: 2, name: 'lib.qd' }];
+  page._getActiveTab = () => page.tabs[1];
+  page._qdStartupTabId = 1;
+  page._qdCompileSource = async (src, p, label) => { compiled.push([src, p, label]); return { prg: [1, 8, 96], buildMap: { loadAddress: 2061 } }; };
+  page._qdBuildSidecars = () => null;
+  const got = await page.buildRunPrgForCurrentMode();
+  assert.deepEqual(compiled, [['print 1', '/q/main.qd', 'main.qd']]);
+  assert.deepEqual(JSON.parse(JSON.stringify(got)), { ok: true, bytes: [1, 8, 96], sidecars: null, sysAddress: 2061 });
+  page._getActiveTab = () => page.tabs[0];
+  page.qdEditor = { value: 'print 2' };
+  page._qdCompile = async () => null;
+  assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false });
+});
+
+test('VICE run: refusals before any progress', async () => {
+  const cases = [
+    { name: 'empty', setup: (p) => { p.isProgramEmpty = () => true; }, toast: 'Nothing to run — add some instructions first.' },
+    { name: 'no VICE', vice: '', toast: 'VICE is not configured. Select it in the menu first.' },
+    { name: 'no bridge', answers: {}, toast: 'VICE launch is not available.' },
+  ];
+  for (const c of cases) {
+    const { page, $, calls } = runPage({ vice: c.vice, answers: c.answers ?? { launchVice: () => ({ ok: true }) } });
+    if (c.setup) c.setup(page);
+    await page.runInEmulator();
+    assert.equal($('vice-toast-text').textContent, c.toast, c.name);
+    assert.equal($('vice-toast').getAttribute('data-error'), '1');
+    assert.ok(!$('work-progress-dialog').hasAttribute('open'));
+    assert.equal(calls.length, 0);
+  }
+});
+
+test('VICE run: the payload, the adopted VICE path and the success toast', async () => {
+  const { page, calls, clock, $ } = runPage({
+    vice: '/usr/local/bin/x64sc',
+    answers: { launchVice: () => ({ ok: true, vicePath: '/usr/bin/x64sc', filePath: 'C:\\Temp\\c64-brightloom\\run.prg' }) },
+  });
+  await finish(page.runInEmulator(), clock);
+  assert.equal(calls.length, 1);
+  const [, payload] = calls[0];
+  assert.deepEqual(payload.bytes, PRG.bytes);
+  assert.match(payload.fileName, /^c64-brightloom-\d+\.prg$/);
+  assert.equal(payload.sidecars, null);
+  assert.equal(page.vicePath, '/usr/bin/x64sc');
+  assert.equal($('vice-toast-text').textContent, 'VICE running — run.prg');
+  assert.ok(!$('work-progress-dialog').hasAttribute('open'));
+});
+
+test('VICE run: failures', async () => {
+  const cases = [
+    { name: 'host text', answer: () => ({ ok: false, error: 'VICE nincs beallitva.' }), toast: 'VICE nincs beallitva.' },
+    { name: 'no text', answer: () => ({ ok: false }), toast: 'Launching VICE failed.' },
+    { name: 'call fails', answer: () => { throw new Error('invalid args'); }, toast: '' },
+    { name: 'assembly errors', prg: { ok: false, errors: [{ text: 'e' }] }, toast: '', dialog: 1 },
+    { name: 'build text', prg: { ok: false, error: 'no exomizer' }, toast: '', status: 'no exomizer' },
+  ];
+  for (const c of cases) {
+    const { page, $ } = runPage({ prg: c.prg, answers: { launchVice: c.answer || (() => ({ ok: true })) } });
+    await page.runInEmulator();
+    assert.equal($('vice-toast-text').textContent, c.toast, c.name);
+    assert.ok(!$('work-progress-dialog').hasAttribute('open'), c.name);
+    assert.equal(page.shownErrors.length, c.dialog || 0, c.name);
+    assert.equal($('emulator-status').textContent, c.status || '', c.name);
+  }
+});
+
+test('with Exomizer on and no path the run paths stop with the message before any progress', async () => {
+  for (const run of ['runViaD64', 'runOnUltimate', 'runUltimateD64']) {
+    const { page, $ } = runPage({ host: '192.168.1.64', answers: { launchVice: () => ({}), runD64: () => ({}), runOnUltimate: () => ({}) } });
+    page.exomizerEnabled = true;
+    page.exomizerPath = '';
+    let opened = false;
+    const show = page.showWorkProgress;
+    page.showWorkProgress = (...a) => { opened = true; return show(...a); };
+    await page[run]();
+    assert.equal($('emulator-status').textContent, 'Exomizer is not configured. Select it in the menu first.', run);
+    assert.equal(opened, false, run);
+  }
+});
+
+test('device run: no host, success, failure', async () => {
+  const cases = [
+    { name: 'no host', host: '', toast: 'C64 Ultimate is not configured. Enter the host IP in Settings.', calls: 0 },
+    { name: 'ok', host: ' 10.0.0.5 ', answer: { ok: true }, toast: '', calls: 1 },
+    { name: 'host error', host: '10.0.0.5', answer: { ok: false, error: 'HTTP 500: busy' }, toast: 'HTTP 500: busy', calls: 1 },
+    { name: 'no text', host: '10.0.0.5', answer: { ok: false }, toast: 'Run failed', calls: 1 },
+  ];
+  for (const c of cases) {
+    const { page, calls, clock, $ } = runPage({ host: c.host, answers: { runOnUltimate: () => c.answer } });
+    page.ultimatePassword = ' pw ';
+    await finish(page.runOnUltimate(), clock);
+    assert.equal($('vice-toast-text').textContent, c.toast, c.name);
+    assert.equal(calls.length, c.calls, c.name);
+    if (c.calls) assert.deepEqual(calls[0], ['runOnUltimate', '10.0.0.5', 'pw', PRG.bytes]);
+    assert.ok(!$('work-progress-dialog').hasAttribute('open'), c.name);
+  }
+});
+
+test('D64 on the device: an empty host stops before building; without VICE the dialog still opens', async () => {
+  let built = 0;
+  const { page, $ } = runPage({ vice: '' });
+  page.buildAutostartPrgForEmulator = () => { built++; return PRG; };
+  await page.runUltimateD64();
+  assert.equal(built, 0);
+  assert.equal($('vice-toast-text').textContent, 'C64 Ultimate is not configured. Enter the host IP in Settings.');
+  page.ultimateHost = '10.0.0.5';
+  await page.runUltimateD64();
+  await settle();
+  assert.ok($('d64-export-dialog').hasAttribute('open'));
+  assert.equal($('d64-export-confirm').textContent, 'Run on hardware');
+  assert.equal($('d64-export-title').textContent, 'Run via D64');
+  assert.equal(page.d64ExportState.runMode, 'ultimate');
+});
+
+test('D64 in VICE opens the dialog in its run state; cancel restores the export state and texts', async () => {
+  const { page, $ } = runPage({ answers: { runD64: () => ({ ok: true }) } });
+  page.setupD64ExportDialog();
+  await page.runViaD64();
+  assert.equal($('d64-export-confirm').textContent, 'Run in VICE');
+  assert.equal(page.d64ExportState.runMode, true);
+  assert.deepEqual(Array.from(page.d64ExportState.prgBytes), PRG.bytes);
+  $('d64-export-cancel').click();
+  assert.ok(!$('d64-export-dialog').hasAttribute('open'));
+  assert.equal(page.d64ExportState.runMode, false);
+  assert.equal(page.d64ExportState.prgBytes, null);
+  assert.equal($('d64-export-confirm').textContent, 'Export');
+  assert.equal($('d64-export-title').textContent, 'Build D64');
+});
