@@ -1,0 +1,162 @@
+// The toast, the status line, the compile-error and work-progress dialogs, and "Build PRG".
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { exportPage, finish } from './export-fixtures.mjs';
+
+test('the toast: texts, icons, and the newest one shown for its own full time', () => {
+  const { page, clock, $ } = exportPage();
+  page.showViceToast('game.prg');
+  assert.equal($('vice-toast-text').textContent, 'VICE running — game.prg');
+  assert.equal($('vice-toast').querySelector('.vice-toast-icon').textContent, '▶');
+  assert.equal($('vice-toast').getAttribute('data-error'), '');
+  assert.equal($('vice-toast').hidden, false);
+  clock.advance(2000);
+  page.showViceToast('<b>bad</b>', true);
+  assert.equal($('vice-toast-text').textContent, '<b>bad</b>', 'as text');
+  assert.equal($('vice-toast').querySelector('.vice-toast-icon').textContent, '✕');
+  assert.equal($('vice-toast').getAttribute('data-error'), '1');
+  clock.advance(3999);
+  assert.equal($('vice-toast').hidden, false);
+  clock.advance(1);
+  assert.equal($('vice-toast').hidden, true);
+  page.showViceToast('x');
+  clock.advance(2999);
+  assert.equal($('vice-toast').hidden, false);
+  clock.advance(1);
+  assert.equal($('vice-toast').hidden, true);
+});
+
+test('the VICE status line', () => {
+  const { page, $ } = exportPage();
+  page.vicePath = '/usr/bin/x64sc';
+  page.updateEmulatorStatus();
+  assert.equal($('emulator-status').textContent, 'VICE is ready. Executable: /usr/bin/x64sc');
+  assert.equal($('emulator-status').title, 'VICE is ready. Executable: /usr/bin/x64sc');
+  page.vicePath = '';
+  page.updateEmulatorStatus();
+  assert.equal($('emulator-status').textContent, 'Choose the VICE executable first, then use Run in emulator.');
+  page.electronAPI = undefined;
+  page.updateEmulatorStatus();
+  assert.equal($('emulator-status').textContent, 'Launching VICE is available only inside the desktop application.');
+});
+
+function errorItems(page, $, errors) {
+  page.showCompileErrorDialog(errors);
+  return Array.from($('compile-error-list').children);
+}
+
+test('compile errors: listing tag, separator, navigable items', () => {
+  const { page, $ } = exportPage();
+  const items = errorItems(page, $, [
+    '[L12] $C000 LDA #$100 — Value <too> large',
+    { message: 'plain message' },
+    { text: 'in source — x', sourceLine: 3 },
+  ]);
+  assert.equal($('compile-error-title').textContent, 'Compilation errors');
+  assert.ok($('compile-error-dialog').hasAttribute('open'));
+  assert.equal(items[0].dataset.asmLine, '12');
+  assert.equal(items[0].firstChild.nodeValue, '[L12] $C000 LDA #$100 ');
+  assert.equal(items[0].querySelector('.compile-error-message').textContent, '— Value <too> large');
+  assert.equal(items[0].tabIndex, 0);
+  assert.equal(items[1].querySelector('.compile-error-message').textContent, 'plain message');
+  assert.equal(items[1].childNodes.length, 1);
+  assert.equal(items[1].dataset.navigable, 'false');
+  assert.equal(items[1].tabIndex, -1);
+  assert.equal(items[2].dataset.sourceLine, '3');
+  assert.equal(items[2].dataset.asmLine, '');
+});
+
+test('compile errors: a click selects and goes to the line by editor mode', () => {
+  const { page, $ } = exportPage();
+  const went = [];
+  page._expertGotoSourceLine = (line, opts) => went.push(['expert', line, opts.focus]);
+  page.scrollAsmOutputToLine = (line) => went.push(['listing', line]);
+  const errors = [{ text: 'a', asmLine: 7, sourceLine: 2 }, { text: 'b', sourceLine: 5 }, 'c'];
+  let items = errorItems(page, $, errors);
+  items[0].click();
+  items[1].click();
+  items[2].dispatchEvent(new page.KeyboardEvent('keydown', { key: 'Enter' }));
+  assert.deepEqual(went, [['listing', 7]], 'block mode: listing only');
+  assert.ok(items[2].classList.contains('selected'));
+  assert.ok(!items[0].classList.contains('selected'));
+  page.expertMode = true;
+  page.expertEditor = {};
+  items = errorItems(page, $, errors);
+  items[0].click();
+  assert.deepEqual(went[1], ['expert', 2, false]);
+});
+
+test('compile errors: copy joins the texts, an empty list copies nothing, Escape is refused', async () => {
+  const { page, $ } = exportPage();
+  const copied = [];
+  Object.defineProperty(page.navigator, 'clipboard', { value: { writeText: async (t) => { copied.push(t); } } });
+  page.setupCompileErrorDialog();
+  errorItems(page, $, ['one', { text: 'two' }]);
+  $('compile-error-copy').click();
+  errorItems(page, $, []);
+  $('compile-error-copy').click();
+  assert.deepEqual(copied, ['one\ntwo']);
+  const cancel = new page.Event('cancel', { cancelable: true });
+  $('compile-error-dialog').dispatchEvent(cancel);
+  assert.equal(cancel.defaultPrevented, true);
+  $('compile-error-close').click();
+  assert.ok(!$('compile-error-dialog').hasAttribute('open'));
+});
+
+test('progress: the creep stops at 92 after 28 steps; values are clamped', async () => {
+  const { page, clock, $ } = exportPage();
+  await page.showWorkProgress('workProgressRun');
+  assert.equal($('work-progress-subtitle').textContent, 'Building PRG and launching VICE...');
+  assert.equal($('work-progress-title').textContent, 'Compiling...');
+  clock.advance(120 * 27);
+  assert.equal(page.workProgressValue, 91);
+  clock.advance(120);
+  assert.equal(page.workProgressValue, 92);
+  clock.advance(1200);
+  assert.equal($('work-progress-bar').style.width, '92%');
+  page.setWorkProgress(150);
+  assert.equal($('work-progress-bar').style.width, '100%');
+  page.setWorkProgress(-5);
+  assert.equal($('work-progress-bar').style.width, '0%');
+  page.hideWorkProgress();
+  assert.ok(!$('work-progress-dialog').hasAttribute('open'));
+});
+
+test('progress: indeterminate form, done state, and completing a closed dialog', async () => {
+  const { page, clock, $ } = exportPage();
+  await page.showWorkProgress('workProgressRunUltimate', { indeterminate: true });
+  assert.ok($('work-progress-bar').classList.contains('work-progress-bar--indeterminate'));
+  clock.advance(1000);
+  assert.equal(page.workProgressValue, 0);
+  const done = page.completeWorkProgress('workProgressSuccessUltimate');
+  assert.equal($('work-progress-title').textContent, 'Build successful');
+  assert.equal($('work-progress-bar').style.width, '100%');
+  clock.advance(1199);
+  assert.ok($('work-progress-dialog').hasAttribute('open'));
+  clock.advance(1);
+  await done;
+  assert.ok(!$('work-progress-dialog').hasAttribute('open'));
+  await finish(page.completeWorkProgress('workProgressSuccessRun', 650), clock);
+  assert.ok(!$('work-progress-dialog').hasAttribute('open'));
+});
+
+test('Build PRG: payload and outcomes', async () => {
+  const prg = { ok: true, bytes: [0x00, 0xC0, 0x60] };
+  const cases = [
+    { name: 'saved', answer: { ok: true, filePath: 'C:\\games\\out.prg' }, status: 'PRG saved: out.prg' },
+    { name: 'host error', answer: { ok: false, error: 'Disk full (os error 28)' }, status: 'Disk full (os error 28)' },
+    { name: 'no text', answer: { ok: false }, status: 'PRG save failed' },
+    { name: 'dismissed', answer: { canceled: true }, status: 'before' },
+    { name: 'build text', prg: { ok: false, error: 'no exomizer' }, status: 'before', toast: 'no exomizer' },
+    { name: 'build silent', prg: { ok: false }, status: '' },
+  ];
+  for (const c of cases) {
+    const { page, calls, $ } = exportPage({ answers: { savePrg: () => c.answer } });
+    page.buildAutostartPrgForEmulator = () => c.prg || prg;
+    $('emulator-status').textContent = 'before';
+    await page.savePrgToFile();
+    assert.equal($('emulator-status').textContent, c.status, c.name);
+    assert.equal($('vice-toast-text').textContent, c.toast || '', c.name);
+    if (!c.prg) assert.deepEqual(calls[0], ['savePrg', { bytes: prg.bytes, sidecars: null }], c.name);
+  }
+});
