@@ -1,0 +1,236 @@
+// The D64 dialog: typed names and addresses, remembered settings, checks, crunching and the three
+// confirm modes; and the C64 Ultimate settings with the connection test.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { exportPage, finish, settle } from './export-fixtures.mjs';
+
+const PRG = [0x01, 0x08, 0x60];
+
+function type(page, input, text) {
+  input.value = text;
+  input.dispatchEvent(new page.Event('input'));
+  return input.value;
+}
+
+function withExtra(extra, options = {}) {
+  const ctx = exportPage(options);
+  ctx.page.d64ExportState.extras = [Object.assign({ name: 'DATA', sourcePath: '/d/data.bin', bytes: [1, 2],
+    loadAddress: '', decompressAddress: '', crunch: false }, extra)];
+  ctx.page.setupD64ExportDialog();
+  return ctx;
+}
+
+test('typed names and addresses are cleaned as they are typed', async () => {
+  const { page, $ } = withExtra({});
+  await page.openD64ExportDialog(PRG);
+  const row = $('d64-export-extras-list').firstChild;
+  const name = row.querySelector('.d64-extra-name');
+  const addr = row.querySelector('.d64-extra-addr');
+  const cases = [[name, 'a/b:c', 'ABC'], [name, 'x'.repeat(20), 'X'.repeat(16)], [name, 'é"q*?<>|,\\1', 'Q1'],
+    [addr, 'c0:00', 'c000'], [addr, '$1234', '1234'], [addr, '12345', '1234']];
+  for (const [input, text, want] of cases) assert.equal(type(page, input, text), want, text);
+  assert.equal(page.d64ExportState.extras[0].name, 'Q1');
+  assert.equal(page.d64ExportState.extras[0].loadAddress, '1234');
+  row.querySelector('.d64-extra-remove').click();
+  assert.equal(page.d64ExportState.extras.length, 0);
+  assert.equal($('d64-export-extras-list').children.length, 0);
+});
+
+test('opening: default names from the sample, remembered settings, pending extras read once', async () => {
+  const { page, calls, $ } = exportPage({
+    answers: { readBinFile: (p) => (p.includes('gone') ? { ok: false, error: 'x' } : { ok: true, bytes: [7] }) },
+    storage: { d64LastSettings: JSON.stringify({ diskName: 'SAVED', progName: '', extras: [{ name: 'M', sourcePath: '/abs/m.bin' }] }) },
+  });
+  $('sample-select').value = 'basic-colors';
+  page.d64ExportState._pendingExtras = [{ name: 'A', sourcePath: 'a.bin', loadAddress: 'C000' }, { name: 'G', sourcePath: 'gone.bin' },
+    { name: 'N' }, { name: 'W', sourcePath: 'D:\\x\\w.bin', crunch: true }];
+  page.d64ExportState._pendingExtrasBaseDir = '/docs';
+  await page.openD64ExportDialog(PRG);
+  assert.equal($('d64-export-diskname').value, 'BASICCOLORS');
+  assert.equal($('d64-export-progname').value, 'BASICCOLORS');
+  assert.deepEqual(calls.map((c) => c[1]), ['/docs/a.bin', '/docs/gone.bin', 'D:\\x\\w.bin']);
+  assert.deepEqual(JSON.parse(JSON.stringify(page.d64ExportState.extras)), [
+    { name: 'A', sourcePath: '/docs/a.bin', bytes: [7], loadAddress: 'C000', decompressAddress: '', crunch: false },
+    { name: 'W', sourcePath: 'D:\\x\\w.bin', bytes: [7], loadAddress: '', decompressAddress: '', crunch: true },
+  ]);
+  assert.equal(page.d64ExportState._pendingExtras, null);
+  page.d64ExportState.extras = [];
+  await page.openD64ExportDialog(PRG);
+  assert.equal($('d64-export-diskname').value, 'SAVED', 'remembered name when the state has none');
+  assert.equal($('d64-export-progname').value, 'BASICCOLORS');
+  assert.equal(page.d64ExportState.extras[0].sourcePath, '/abs/m.bin');
+});
+
+test('an unreadable remembered value is ignored', async () => {
+  const { page, $ } = exportPage({ storage: { d64LastSettings: '{oops' } });
+  await page.openD64ExportDialog(PRG);
+  assert.equal($('d64-export-diskname').value, 'DISK');
+  assert.ok($('d64-export-dialog').hasAttribute('open'));
+});
+
+test('confirm checks the extra files and sends nothing on a fault', async () => {
+  const cases = [
+    [{ name: '  ' }, 'An extra file has no name.'],
+    [{ loadAddress: 'zz' }, 'Invalid load address for DATA (hex 0000-FFFF).'],
+    [{ loadAddress: '10000' }, 'Invalid load address for DATA (hex 0000-FFFF).'],
+    [{ crunch: true }, 'DATA: Addr field is required for EXO compression (target address is embedded into the compressed stream).'],
+  ];
+  for (const [extra, message] of cases) {
+    const { page, calls, $ } = withExtra(extra, { answers: { saveD64: () => ({ ok: true }) } });
+    await page.openD64ExportDialog(PRG);
+    await page.confirmD64Export();
+    assert.equal($('d64-export-error').textContent, message);
+    assert.equal($('d64-export-error').hidden, false);
+    assert.equal(calls.length, 0);
+    assert.ok($('d64-export-dialog').hasAttribute('open'));
+  }
+});
+
+test('save: names, files, remembered settings and the status line', async () => {
+  const { page, calls, $ } = withExtra({ loadAddress: 'C000' }, {
+    answers: { saveD64: () => ({ ok: true, filePath: '/out/my.d64', fileCount: 2 }) },
+  });
+  page.uiSettings.writeDebugSidecars = false;
+  await page.openD64ExportDialog(PRG, { sym: 's' });
+  $('d64-export-diskname').value = ' ';
+  $('d64-export-progname').value = '';
+  await page.confirmD64Export();
+  assert.deepEqual(calls, [['saveD64', { diskName: 'disk', sidecars: { sym: 's' }, files: [
+    { name: 'program', bytes: PRG, loadAddress: null }, { name: 'data', bytes: [1, 2], loadAddress: 0xC000 }] }]]);
+  assert.equal($('emulator-status').textContent, 'D64 saved: my.d64 (2 files)');
+  assert.ok(!$('d64-export-dialog').hasAttribute('open'));
+  assert.equal(page.d64ExportState.sidecars, null);
+  assert.equal(page.d64ExportState.diskName, 'DISK');
+  assert.deepEqual(JSON.parse(page.localStorage.getItem('d64LastSettings')), { diskName: 'DISK', progName: 'PROGRAM',
+    extras: [{ name: 'DATA', sourcePath: '/d/data.bin', loadAddress: 'C000', decompressAddress: '', crunch: false }] });
+});
+
+test('crunching: $0801 as a program, other addresses as raw data, failures in the error box', async () => {
+  const extras = [
+    { name: 'PRGX', bytes: [5], loadAddress: '0801', crunch: true },
+    { name: 'RAW', bytes: [6], loadAddress: 'C000', decompressAddress: '$2000', crunch: true },
+    { name: 'RAW2', bytes: [7], loadAddress: '1000', decompressAddress: '', crunch: true },
+  ];
+  const { page, calls, clock } = exportPage({ answers: {
+    buildExomizerPrg: () => ({ ok: true, bytes: [1, 8, 0xEE] }),
+    buildExomizerRaw: () => ({ ok: true, bytes: [0, 0x20, 0xDD] }),
+    runD64: () => ({ ok: true }),
+  } });
+  page.d64ExportState.extras = extras;
+  await page.openD64ExportDialog(PRG, null, true);
+  await finish(page.confirmD64Export(), clock);
+  assert.deepEqual(calls.slice(0, 3), [
+    ['buildExomizerPrg', { bytes: [1, 8, 5], fileName: 'prgx.prg' }],
+    ['buildExomizerRaw', { bytes: [6], fileName: 'raw.bin', targetAddress: 'C000', decompressAddress: '2000' }],
+    ['buildExomizerRaw', { bytes: [7], fileName: 'raw2.bin', targetAddress: '1000', decompressAddress: null }],
+  ]);
+  assert.deepEqual(calls[3][1].files.slice(1), [
+    { name: 'prgx', bytes: [1, 8, 0xEE], loadAddress: null },
+    { name: 'raw', bytes: [0, 0x20, 0xDD], loadAddress: null },
+    { name: 'raw2', bytes: [0, 0x20, 0xDD], loadAddress: null },
+  ]);
+  assert.deepEqual(page.d64ExportState.extras[0].bytes, [5], 'the entries themselves stay uncrunched');
+
+  const failing = exportPage({ answers: { buildExomizerRaw: () => ({ ok: false }) } });
+  failing.page.d64ExportState.extras = [extras[1]];
+  await failing.page.openD64ExportDialog(PRG, null, true);
+  await failing.page.confirmD64Export();
+  assert.equal(failing.$('d64-export-error').textContent, 'raw: Launching Exomizer failed.');
+  assert.equal(failing.$('d64-export-confirm').disabled, false);
+  assert.equal(failing.$('d64-export-confirm').textContent, 'Run in VICE');
+  assert.ok(!failing.$('work-progress-dialog').hasAttribute('open'));
+});
+
+test('host answers: c1541 and VICE texts outside the device mode, dismissal', async () => {
+  const cases = [
+    { mode: false, answer: { ok: false, error: 'c1541 hiba: bad' }, box: 'D64 export uses VICE\'s c1541 tool. Set the VICE path in the Settings menu.' },
+    { mode: true, answer: { ok: false, error: 'no vice found' }, box: 'D64 export uses VICE\'s c1541 tool. Set the VICE path in the Settings menu.' },
+    { mode: 'ultimate', answer: { ok: false, error: 'c1541 hiba: bad' }, box: 'c1541 hiba: bad' },
+    { mode: false, answer: { ok: false }, box: 'D64 export failed' },
+    { mode: false, answer: { canceled: true }, box: '' },
+  ];
+  for (const c of cases) {
+    const answers = { saveD64: () => c.answer, runD64: () => c.answer, runD64OnUltimate: () => c.answer };
+    const { page, $ } = exportPage({ answers });
+    page.ultimateHost = '10.0.0.5';
+    await page.openD64ExportDialog(PRG, null, c.mode);
+    await page.confirmD64Export();
+    assert.equal($('d64-export-error').textContent, c.box, JSON.stringify(c));
+    assert.ok($('d64-export-dialog').hasAttribute('open'));
+    assert.equal($('d64-export-confirm').disabled, false);
+    assert.ok(!$('work-progress-dialog').hasAttribute('open'));
+  }
+});
+
+test('device mode: host and password read at confirm time; no host stops', async () => {
+  const { page, calls, clock, $ } = exportPage({ answers: { runD64OnUltimate: () => ({ ok: true }) } });
+  await page.openD64ExportDialog(PRG, null, 'ultimate');
+  await page.confirmD64Export();
+  assert.equal($('d64-export-error').textContent, 'C64 Ultimate is not configured. Enter the host IP in Settings.');
+  assert.equal(calls.length, 0);
+  $('ultimate-host').value = ' 10.0.0.9 ';
+  $('ultimate-password').value = '';
+  await finish(page.confirmD64Export(), clock);
+  assert.deepEqual(calls[0], ['runD64OnUltimate', { host: '10.0.0.9', password: null, diskName: 'disk', files: [
+    { name: 'disk', bytes: PRG, loadAddress: null }] }]);
+  assert.ok(!$('d64-export-dialog').hasAttribute('open'));
+});
+
+test('the + button adds a picked file with a cleaned name', async () => {
+  const { page } = exportPage({ answers: { chooseIncBinFile: () => ({ canceled: false, filePath: '/x/my sprites.v2.bin', fileName: 'my sprites.v2.bin', bytes: [1] }) } });
+  await page.pickD64ExtraFile();
+  const [extra] = JSON.parse(JSON.stringify(page.d64ExportState.extras));
+  assert.deepEqual(extra, { name: 'MY SPRITES.V2', sourcePath: '/x/my sprites.v2.bin', bytes: [1], loadAddress: '',
+    decompressAddress: '', crunch: false });
+});
+
+// ---- C64 Ultimate settings ----------------------------------------------------------------
+
+test('the legacy password moves to the host and leaves local storage, also when the move fails', async () => {
+  for (const answer of [{ ok: true }, { ok: false, error: 'no keyring' }]) {
+    const { page, calls, $ } = exportPage({ answers: { setUltimatePassword: () => answer, getUltimatePassword: () => ({ ok: true, password: 'x' }) },
+      storage: { ultimatePassword: 'secret' } });
+    await page.setupUltimateSettings();
+    assert.equal(page.localStorage.getItem('ultimatePassword'), null);
+    assert.deepEqual(calls, [['setUltimatePassword', 'secret']]);
+    assert.equal($('ultimate-password').value, 'secret');
+    assert.equal(page.ultimatePassword, 'secret');
+  }
+});
+
+test('the stored password comes from the host; field changes are stored', async () => {
+  const { page, calls, $ } = exportPage({ answers: { getUltimatePassword: () => ({ ok: true, password: 'pw' }), setUltimatePassword: () => ({ ok: true }) },
+    storage: { ultimatePassword: '', ultimateHost: '10.0.0.1' } });
+  page.ultimateHost = page.localStorage.getItem('ultimateHost');
+  await page.setupUltimateSettings();
+  assert.equal($('ultimate-password').value, 'pw');
+  assert.equal($('ultimate-host').value, '10.0.0.1');
+  assert.equal(page.localStorage.getItem('ultimatePassword'), null);
+  $('ultimate-host').value = ' 10.0.0.2 ';
+  $('ultimate-host').dispatchEvent(new page.Event('change'));
+  assert.equal(page.localStorage.getItem('ultimateHost'), '10.0.0.2');
+  $('ultimate-password').value = ' new ';
+  $('ultimate-password').dispatchEvent(new page.Event('change'));
+  await settle();
+  assert.deepEqual(calls.at(-1), ['setUltimatePassword', 'new']);
+  assert.equal(page.localStorage.getItem('ultimatePassword'), null, 'never in local storage');
+});
+
+test('the connection test shows the device or the failure', async () => {
+  const cases = [
+    { host: '', status: 'C64 Ultimate is not configured. Enter the host IP in Settings.' },
+    { answer: { ok: true, info: { product: 'Ultimate 64', firmware: '3.11', version: '0.1' } }, status: '✓ Ultimate 64 3.11' },
+    { answer: { ok: true, info: { version: '1.2' } }, status: '✓ 1.2' },
+    { answer: { ok: true, info: { product: '' } }, status: '✓ Connected' },
+    { answer: { ok: false, error: 'Authentication failed (wrong password?)' }, status: '✗ Authentication failed (wrong password?)' },
+    { answer: null, status: '✗ Connection failed' },
+  ];
+  for (const c of cases) {
+    const { page, calls, $ } = exportPage({ answers: { testUltimateConnection: () => c.answer } });
+    page.ultimateHost = c.host ?? '10.0.0.5';
+    page.ultimatePassword = '';
+    await page.testUltimateConnection();
+    assert.equal($('ultimate-status').textContent, c.status);
+    if (c.host !== '') assert.deepEqual(calls[0], ['testUltimateConnection', '10.0.0.5', null]);
+  }
+});
