@@ -15,16 +15,10 @@ var d64ExportState = {
   _pendingExtrasBaseDir: '',
 };
 
-function _d64El(id) {
-  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
-}
 
-function _d64Storage() {
-  try { return typeof localStorage !== 'undefined' ? localStorage : null; } catch (e) { return null; }
-}
 
 function defaultDiskName() {
-  var select = _d64El('sample-select');
+  var select = _exportEl('sample-select');
   if (select && select.value) {
     var name = String(select.value).replace(/[^A-Za-z0-9]/g, '').toUpperCase().slice(0, D64_NAME_MAX);
     return name || 'DISK';
@@ -61,7 +55,7 @@ function d64ExtrasDescriptions() {
 function d64SaveSettings(diskName, progName) {
   d64ExportState.diskName = diskName;
   d64ExportState.progName = progName;
-  var storage = _d64Storage();
+  var storage = exportStorage();
   try {
     if (storage) {
       storage.setItem(D64_LAST_SETTINGS_KEY, JSON.stringify({
@@ -98,7 +92,7 @@ async function d64LoadSavedExtras(descriptions, baseDir) {
 }
 
 function _d64ReadLastSettings() {
-  var storage = _d64Storage();
+  var storage = exportStorage();
   try {
     var value = storage ? JSON.parse(storage.getItem(D64_LAST_SETTINGS_KEY)) : null;
     return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
@@ -112,15 +106,15 @@ function _d64ConfirmKey(mode) {
 }
 
 function _d64ShowError(text) {
-  var box = _d64El('d64-export-error');
+  var box = _exportEl('d64-export-error');
   if (!box) return;
   box.textContent = text || '';
   box.hidden = !text;
 }
 
 function _d64SetBusy(busy) {
-  var confirm = _d64El('d64-export-confirm');
-  var cancel = _d64El('d64-export-cancel');
+  var confirm = _exportEl('d64-export-confirm');
+  var cancel = _exportEl('d64-export-cancel');
   if (confirm) {
     confirm.disabled = busy;
     if (!busy) confirm.textContent = t(_d64ConfirmKey(d64ExportState.runMode));
@@ -151,16 +145,16 @@ async function openD64ExportDialog(prgBytes, sidecars, runModeOverride) {
       }
     }
   }
-  var dialog = _d64El('d64-export-dialog');
+  var dialog = _exportEl('d64-export-dialog');
   if (!dialog) return;
-  var diskField = _d64El('d64-export-diskname');
-  var progField = _d64El('d64-export-progname');
+  var diskField = _exportEl('d64-export-diskname');
+  var progField = _exportEl('d64-export-progname');
   if (diskField) diskField.value = diskName;
   if (progField) progField.value = progName;
   _d64ShowError('');
-  var confirm = _d64El('d64-export-confirm');
+  var confirm = _exportEl('d64-export-confirm');
   if (confirm) confirm.textContent = t(_d64ConfirmKey(state.runMode));
-  var title = _d64El('d64-export-title');
+  var title = _exportEl('d64-export-title');
   if (title) title.textContent = t(state.runMode ? 'runD64Title' : 'd64ExportTitle');
   renderD64ExtraFiles();
   exportOpenModal(dialog);
@@ -185,7 +179,7 @@ function _d64CleanOnInput(input, clean, store) {
 }
 
 function renderD64ExtraFiles() {
-  var list = _d64El('d64-export-extras-list');
+  var list = _exportEl('d64-export-extras-list');
   if (!list) return;
   var doc = list.ownerDocument;
   list.textContent = '';
@@ -314,12 +308,12 @@ function _d64Send(mode, diskName, files) {
 }
 
 async function confirmD64Export() {
-  var dialog = _d64El('d64-export-dialog');
+  var dialog = _exportEl('d64-export-dialog');
   var state = d64ExportState;
   if (!dialog || !state.prgBytes) return;
   var mode = state.runMode;
-  var diskField = _d64El('d64-export-diskname');
-  var progField = _d64El('d64-export-progname');
+  var diskField = _exportEl('d64-export-diskname');
+  var progField = _exportEl('d64-export-progname');
   var diskTyped = String(diskField ? diskField.value : '').trim() || 'DISK';
   var progTyped = String(progField ? progField.value : '').trim() || 'PROGRAM';
   var checked = _d64FileList(progTyped.toLowerCase());
@@ -387,18 +381,18 @@ async function saveD64ToFile() {
 function _d64OnClose() {
   d64ExportState.prgBytes = null;
   d64ExportState.runMode = false;
-  var confirm = _d64El('d64-export-confirm');
+  var confirm = _exportEl('d64-export-confirm');
   if (confirm) confirm.textContent = t('d64ExportConfirm');
-  var title = _d64El('d64-export-title');
+  var title = _exportEl('d64-export-title');
   if (title) title.textContent = t('d64ExportTitle');
 }
 
 function setupD64ExportDialog() {
-  var dialog = _d64El('d64-export-dialog');
+  var dialog = _exportEl('d64-export-dialog');
   if (!dialog) return;
-  var add = _d64El('d64-export-add-file');
-  var confirm = _d64El('d64-export-confirm');
-  var cancel = _d64El('d64-export-cancel');
+  var add = _exportEl('d64-export-add-file');
+  var confirm = _exportEl('d64-export-confirm');
+  var cancel = _exportEl('d64-export-cancel');
   if (add) add.addEventListener('click', function () { pickD64ExtraFile(); });
   if (confirm) confirm.addEventListener('click', function () { confirmD64Export(); });
   if (cancel) cancel.addEventListener('click', function () { exportCloseModal(dialog); });

@@ -15,6 +15,11 @@ function _exportEl(id) {
   return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
 }
 
+/** The page's local storage, or null where it cannot be reached. */
+function exportStorage() {
+  try { return typeof localStorage !== 'undefined' ? localStorage : null; } catch (e) { return null; }
+}
+
 /** True when the command bridge offers the named method. */
 function exportBridgeHas(method) {
   return typeof electronAPI !== 'undefined' && !!electronAPI && typeof electronAPI[method] === 'function';

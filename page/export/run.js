@@ -14,13 +14,7 @@ var RUN_MODES = {
 var runMode = 'prg';
 var _runModeMenuClosing = false;
 
-function _runEl(id) {
-  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
-}
 
-function _runStorage() {
-  try { return typeof localStorage !== 'undefined' ? localStorage : null; } catch (e) { return null; }
-}
 
 function _runIsMode(mode) {
   return typeof mode === 'string' && Object.prototype.hasOwnProperty.call(RUN_MODES, mode);
@@ -32,13 +26,13 @@ function getRunModeLabel(mode) {
 
 function setRunMode(mode) {
   runMode = mode;
-  var storage = _runStorage();
+  var storage = exportStorage();
   if (storage) { try { storage.setItem(RUN_MODE_STORAGE_KEY, mode); } catch (e) { /* storage is optional */ } }
   Object.keys(RUN_MODES).forEach(function (m) {
-    var item = _runEl(RUN_MODES[m][0]);
+    var item = _exportEl(RUN_MODES[m][0]);
     if (item) item.classList.toggle('active', m === mode);
   });
-  var button = _runEl('run-emulator');
+  var button = _exportEl('run-emulator');
   if (button) {
     var label = button.querySelector('.run-label');
     if (label) label.textContent = getRunModeLabel(mode);
@@ -83,8 +77,8 @@ function _closeRunModeMenu(arrow, menu) {
 }
 
 function setupRunModeDropdown() {
-  var arrow = _runEl('run-mode-arrow');
-  var menu = _runEl('run-mode-menu');
+  var arrow = _exportEl('run-mode-arrow');
+  var menu = _exportEl('run-mode-menu');
   if (!arrow || !menu) return;
   arrow.addEventListener('click', function (e) {
     e.stopPropagation();
@@ -98,7 +92,7 @@ function setupRunModeDropdown() {
       _closeRunModeMenu(arrow, menu);
     });
   });
-  var storage = _runStorage();
+  var storage = exportStorage();
   var stored = null;
   try { stored = storage ? storage.getItem(RUN_MODE_STORAGE_KEY) : null; } catch (e) { stored = null; }
   if (_runIsMode(stored)) setRunMode(stored);
@@ -242,10 +236,10 @@ async function runUltimateD64() {
 
 /** The Settings menu entry opens the settings dialog; its Close button closes it. */
 function setupHardwareSettingsDialog() {
-  var dialog = _runEl('hardware-settings-dialog');
+  var dialog = _exportEl('hardware-settings-dialog');
   if (!dialog) return;
-  var open = _runEl('hardware-settings-btn');
-  var close = _runEl('hardware-settings-close');
+  var open = _exportEl('hardware-settings-btn');
+  var close = _exportEl('hardware-settings-close');
   if (open) open.addEventListener('click', function () { exportOpenModal(dialog); });
   if (close) close.addEventListener('click', function () { exportCloseModal(dialog); });
 }

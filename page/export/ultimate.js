@@ -5,44 +5,38 @@
 var ULTIMATE_HOST_STORAGE_KEY = 'ultimateHost';
 var ULTIMATE_LEGACY_PASSWORD_KEY = 'ultimatePassword';
 
-function _ultimateStorage() {
-  try { return typeof localStorage !== 'undefined' ? localStorage : null; } catch (e) { return null; }
-}
 
 function _ultimateStored(key) {
-  var storage = _ultimateStorage();
+  var storage = exportStorage();
   try { return storage ? storage.getItem(key) : null; } catch (e) { return null; }
 }
 
 function _ultimateRemove(key) {
-  var storage = _ultimateStorage();
+  var storage = exportStorage();
   try { if (storage) storage.removeItem(key); } catch (e) { /* storage is optional */ }
 }
 
 var ultimateHost = (_ultimateStored(ULTIMATE_HOST_STORAGE_KEY) || '');
 var ultimatePassword = '';
 
-function _ultimateField(id) {
-  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
-}
 
 /** The device address of an operation: the field's text, else the stored one, trimmed. */
 function ultimateReadHost() {
-  var field = _ultimateField('ultimate-host');
+  var field = _exportEl('ultimate-host');
   var text = field && field.value ? field.value : ultimateHost;
   return String(text || '').trim();
 }
 
 /** The password of an operation: the field's text, else the one held, trimmed; null when empty. */
 function ultimateReadPassword() {
-  var field = _ultimateField('ultimate-password');
+  var field = _exportEl('ultimate-password');
   var text = String((field && field.value ? field.value : ultimatePassword) || '').trim();
   return text ? text : null;
 }
 
 function _ultimateShowPassword(password) {
   ultimatePassword = password;
-  var field = _ultimateField('ultimate-password');
+  var field = _exportEl('ultimate-password');
   if (field) field.value = password;
 }
 
@@ -63,29 +57,29 @@ async function _ultimateLoadPassword() {
 }
 
 function setupUltimateSettings() {
-  var hostField = _ultimateField('ultimate-host');
+  var hostField = _exportEl('ultimate-host');
   if (hostField) {
     hostField.value = ultimateHost;
     hostField.addEventListener('change', function () {
       ultimateHost = String(hostField.value || '').trim();
-      var storage = _ultimateStorage();
+      var storage = exportStorage();
       try { if (storage) storage.setItem(ULTIMATE_HOST_STORAGE_KEY, ultimateHost); } catch (e) { /* optional */ }
     });
   }
-  var passwordField = _ultimateField('ultimate-password');
+  var passwordField = _exportEl('ultimate-password');
   if (passwordField) {
     passwordField.addEventListener('change', function () {
       ultimatePassword = String(passwordField.value || '').trim();
       if (exportBridgeHas('setUltimatePassword')) exportCall('setUltimatePassword', ultimatePassword);
     });
   }
-  var test = _ultimateField('ultimate-connect-test');
+  var test = _exportEl('ultimate-connect-test');
   if (test) test.addEventListener('click', function () { testUltimateConnection(); });
   return _ultimateLoadPassword();
 }
 
 function _ultimateStatus(text) {
-  var el = _ultimateField('ultimate-status');
+  var el = _exportEl('ultimate-status');
   if (el) el.textContent = text;
 }
 
