@@ -7,6 +7,10 @@ var MAGIC_DESK_LOADER_SIZE = 0x80;
 var MAGIC_DESK_MAX_PAYLOAD = MAGIC_DESK_BANK_COUNT * MAGIC_DESK_BANK_SIZE - MAGIC_DESK_LOADER_SIZE;
 var MAGIC_DESK_DEFAULT_NAME = 'BL CART';
 
+// Memory the loader cannot fill: the CPU port, its own zero-page pointers and exit stub, and the
+// I/O area, where a write reaches the chips (at $DE00 the bank register) instead of RAM.
+var MAGIC_DESK_UNFILLABLE = [[0x0000, 0x0107], [0xD000, 0xDFFF]];
+
 // Cold and warm start vectors ($8009) and the "CBM80" signature.
 var MAGIC_DESK_HEADER = [0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30];
 
@@ -107,6 +111,13 @@ function buildMagicDeskCrt(payload, loadAddr, entryAddr, cartName) {
   return out;
 }
 
+/** "$XXXX-$YYYY" when a program at loadAddr of length bytes cannot be loaded by the loader, else null. */
+function magicDeskRangeProblem(loadAddr, length) {
+  var end = loadAddr + length - 1;
+  var blocked = end > 0xFFFF || MAGIC_DESK_UNFILLABLE.some(function (r) { return loadAddr <= r[1] && end >= r[0]; });
+  return blocked ? formatAddress(loadAddr) + '-' + formatAddress(end) : null;
+}
+
 /** The active tab's name without its last extension, then ".crt" ("program" without a name). */
 function _crtSuggestedFileName() {
   var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
@@ -135,6 +146,13 @@ async function saveCrtToFile() {
     var tooLarge = tf('saveCrtTooLarge', { size: payload.length, max: MAGIC_DESK_MAX_PAYLOAD });
     setEmulatorStatus(tooLarge);
     showViceToast(tooLarge, true);
+    return;
+  }
+  var range = magicDeskRangeProblem(loadAddr, payload.length);
+  if (range) {
+    var unfillable = tf('saveCrtUnfillableRange', { text: range });
+    setEmulatorStatus(unfillable);
+    showViceToast(unfillable, true);
     return;
   }
   var image;

@@ -216,7 +216,7 @@ async function runOnUltimate() {
   var prg = await buildRunPrgForCurrentMode();
   if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }
   var password = ultimateReadPassword();
-  await showWorkProgress('workProgressRunUltimate', { indeterminate: true });
+  await showWorkProgress('workProgressRunUltimate');
   var answer = exportBridgeHas('runOnUltimate')
     ? await exportCall('runOnUltimate', host, password, Array.from(prg.bytes))
     : null;

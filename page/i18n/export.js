@@ -81,6 +81,11 @@
       'Programa demasiado grande para un CRT de 64K ({size} bytes, máx. {max} bytes)',
       'Programm zu groß für ein 64K-CRT ({size} Bytes, max. {max} Bytes)',
       'Programma te groot voor een 64K-CRT ({size} bytes, max. {max} bytes)'],
+    saveCrtUnfillableRange: ['A program ({text}) olyan memóriába ér, amelyet a cartridge betöltője nem tud feltölteni: $0000-$0107 és $D000-$DFFF.',
+      'The program ({text}) reaches memory that the cartridge loader cannot fill: $0000-$0107 and $D000-$DFFF.',
+      'El programa ({text}) llega a memoria que el cargador del cartucho no puede llenar: $0000-$0107 y $D000-$DFFF.',
+      'Das Programm ({text}) reicht in Speicher, den der Lader des Moduls nicht füllen kann: $0000-$0107 und $D000-$DFFF.',
+      'Het programma ({text}) reikt tot geheugen dat de lader van de cartridge niet kan vullen: $0000-$0107 en $D000-$DFFF.'],
     saveCrtSuccess: ['CRT mentve', 'CRT saved', 'CRT guardado', 'CRT gespeichert', 'CRT opgeslagen'],
     // D64 dialog
     d64ExportTitle: ['D64 készítése', 'Build D64', 'Crear D64', 'D64 erstellen', 'D64 bouwen'],
