@@ -234,3 +234,30 @@ test('the connection test shows the device or the failure', async () => {
     if (c.host !== '') assert.deepEqual(calls[0], ['testUltimateConnection', '10.0.0.5', null]);
   }
 });
+
+test('Build D64: no bridge, build failure, Quendel load addresses from the startup tab', async () => {
+  const none = exportPage();
+  await none.page.saveD64ToFile();
+  assert.equal(none.$('emulator-status').textContent, 'D64 export failed');
+
+  const failed = exportPage({ answers: { saveD64: () => ({ ok: true }) } });
+  failed.page.buildAutostartPrgForEmulator = () => ({ ok: false, error: 'no exomizer' });
+  await failed.page.saveD64ToFile();
+  assert.equal(failed.$('vice-toast-text').textContent, 'no exomizer');
+  assert.ok(!failed.$('d64-export-dialog').hasAttribute('open'));
+
+  const { page, $ } = exportPage({ answers: { saveD64: () => ({ ok: true }) } });
+  const applied = [];
+  page.quendelMode = true;
+  page.tabs = [{ id: 'a', name: 'main.qd', qdText: 'load "DATA", $2000' }, { id: 'b', name: 'lib.qd' }];
+  page._getActiveTab = () => page.tabs[1];
+  page._qdStartupTabId = 'a';
+  page._qdCompileSource = async () => ({ prg: PRG, buildMap: { loadAddress: 2061 }, dbg: 'D' });
+  page._qdBuildSidecars = (build) => ({ dbg: build.dbg });
+  page._qdApplyD64LoadAddresses = (text) => applied.push(text);
+  await page.saveD64ToFile();
+  assert.deepEqual(applied, ['load "DATA", $2000']);
+  assert.ok($('d64-export-dialog').hasAttribute('open'));
+  assert.deepEqual(JSON.parse(JSON.stringify(page.d64ExportState.sidecars)), { dbg: 'D' });
+  assert.equal(page.d64ExportState.runMode, false);
+});

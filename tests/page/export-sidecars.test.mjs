@@ -184,3 +184,9 @@ test('the launch carries the PRG, symbols, breakpoints and forced sidecars', asy
   assert.deepEqual(p.breakpoints, [0x080D]);
   assert.equal(p.sidecars.sym, '.label done=$080f');
 });
+
+test('an automatic buffer label names the buffer, not the line that fills it', () => {
+  const page = loadPage();
+  const layout = { lines: [{ block: { _autoBufferLabel: 'msg_buf', _autoBufferAddress: 0xC100 }, address: 0xC000, size: 3, end: 0xC002 }] };
+  assert.deepEqual(toHost(page._collectDebuggerSymbols(layout)).symbols, [{ name: 'msg_buf', address: 0xC100 }]);
+});
