@@ -134,14 +134,15 @@ function _compileErrorLines(entry, text) {
 }
 
 function _compileErrorNavigate(lines) {
-  var g = typeof globalThis !== 'undefined' ? globalThis : {};
   var src = lines.sourceLine;
-  if (typeof src === 'number' && g.expertMode && g.expertEditor && typeof g._expertGotoSourceLine === 'function') {
-    g._expertGotoSourceLine(src, { focus: false });
-  } else if (typeof src === 'number' && g.quendelMode && g.qdEditor && typeof g._qdGotoLine === 'function') {
-    g._qdGotoLine(src);
-  } else if (typeof lines.asmLine === 'number' && typeof g.scrollAsmOutputToLine === 'function') {
-    g.scrollAsmOutputToLine(lines.asmLine);
+  if (typeof src === 'number' && typeof expertMode !== 'undefined' && expertMode &&
+      typeof expertEditor !== 'undefined' && expertEditor && typeof _expertGotoSourceLine === 'function') {
+    _expertGotoSourceLine(src, { focus: false });
+  } else if (typeof src === 'number' && typeof quendelMode !== 'undefined' && quendelMode &&
+      typeof qdEditor !== 'undefined' && qdEditor && typeof _qdGotoLine === 'function') {
+    _qdGotoLine(src);
+  } else if (typeof lines.asmLine === 'number' && typeof scrollAsmOutputToLine === 'function') {
+    scrollAsmOutputToLine(lines.asmLine);
   }
 }
 

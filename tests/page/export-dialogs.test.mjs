@@ -84,6 +84,12 @@ test('compile errors: a click selects and goes to the line by editor mode', () =
   items = errorItems(page, $, errors);
   items[0].click();
   assert.deepEqual(went[1], ['expert', 2, false]);
+  page.expertMode = false;
+  page.quendelMode = true;
+  page.qdEditor = {};
+  page._qdGotoLine = (line) => went.push(['quendel', line]);
+  errorItems(page, $, errors)[1].click();
+  assert.deepEqual(went[2], ['quendel', 5]);
 });
 
 test('compile errors: copy joins the texts, an empty list copies nothing, Escape is refused', async () => {
