@@ -38,9 +38,10 @@ function exportFileNameOf(path) {
 
 /**
  * Calls a bridge method; a call that fails as a whole answers {ok: false, error, rejected: true}
- * instead of throwing.
+ * instead of throwing, a missing method {ok: false} (the caller's own failure text then shows).
  */
 async function exportCall(method) {
+  if (!exportBridgeHas(method)) return { ok: false };
   var args = Array.prototype.slice.call(arguments, 1);
   try {
     return await electronAPI[method].apply(electronAPI, args);

@@ -217,9 +217,7 @@ async function runOnUltimate() {
   if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }
   var password = ultimateReadPassword();
   await showWorkProgress('workProgressRunUltimate');
-  var answer = exportBridgeHas('runOnUltimate')
-    ? await exportCall('runOnUltimate', host, password, Array.from(prg.bytes))
-    : null;
+  var answer = await exportCall('runOnUltimate', host, password, Array.from(prg.bytes));
   if (answer && answer.ok) { await completeWorkProgress('workProgressSuccessUltimate'); return; }
   hideWorkProgress();
   showViceToast((answer && answer.error) || t('ultimateRunFailed'), true);

@@ -49,10 +49,10 @@ async function _ultimateLoadPassword() {
   _ultimateRemove(ULTIMATE_LEGACY_PASSWORD_KEY);
   if (legacy) {
     _ultimateShowPassword(legacy);
-    if (exportBridgeHas('setUltimatePassword')) await exportCall('setUltimatePassword', legacy);
+    await exportCall('setUltimatePassword', legacy);
     return;
   }
-  var answer = exportBridgeHas('getUltimatePassword') ? await exportCall('getUltimatePassword') : null;
+  var answer = await exportCall('getUltimatePassword');
   _ultimateShowPassword(answer && answer.ok && typeof answer.password === 'string' ? answer.password : '');
 }
 
@@ -70,7 +70,7 @@ function setupUltimateSettings() {
   if (passwordField) {
     passwordField.addEventListener('change', function () {
       ultimatePassword = String(passwordField.value || '').trim();
-      if (exportBridgeHas('setUltimatePassword')) exportCall('setUltimatePassword', ultimatePassword);
+      exportCall('setUltimatePassword', ultimatePassword);
     });
   }
   var test = _exportEl('ultimate-connect-test');
@@ -88,9 +88,7 @@ async function testUltimateConnection() {
   var host = ultimateReadHost();
   if (!host) { _ultimateStatus(t('ultimateNotConfigured')); return; }
   _ultimateStatus(t('ultimateConnecting'));
-  var answer = exportBridgeHas('testUltimateConnection')
-    ? await exportCall('testUltimateConnection', host, ultimateReadPassword())
-    : null;
+  var answer = await exportCall('testUltimateConnection', host, ultimateReadPassword());
   if (!answer || !answer.ok) {
     _ultimateStatus('✗ ' + ((answer && answer.error) || t('ultimateConnectFailed')));
     return;
