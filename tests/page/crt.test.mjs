@@ -167,6 +167,7 @@ function crtPage({ prg, answer = { ok: true, filePath: '/home/u/out/demo.crt' },
   dom.electronAPI = bridge ? { saveCrt: async (payload) => { calls.push(toHost(payload)); return answer; } } : undefined;
   dom.buildAutostartPrgForEmulator = () => prg;
   dom._getActiveTab = () => tab;
+  dom.setTimeout = () => 0; // the toast stays up
   dom.showCompileErrorDialog = (errors) => calls.push({ dialog: toHost(errors) });
   return { dom, el, calls };
 }
