@@ -205,7 +205,7 @@ async function runViaD64() {
   if (!exportBridgeHas('runD64')) { showViceToast(t('d64RunIsNotAvailable'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
   if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }
-  openD64ExportDialog(prg.bytes, null, true);
+  await openD64ExportDialog(prg.bytes, null, true);
 }
 
 /** Mode "ultimate": the run PRG sent to the device. */
@@ -229,7 +229,7 @@ async function runUltimateD64() {
   if (!ultimateReadHost()) { showViceToast(t('ultimateNotConfigured'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
   if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }
-  openD64ExportDialog(prg.bytes, null, 'ultimate');
+  await openD64ExportDialog(prg.bytes, null, 'ultimate');
 }
 
 /** The Settings menu entry opens the settings dialog; its Close button closes it. */
