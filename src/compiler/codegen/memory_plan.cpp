@@ -89,6 +89,7 @@ void CodeGen::declare(const StmtList& stmts) {
         sub_params[name] = std::move(params);
     };
     for (const Stmt& s : stmts) {
+        current_line = line_of(s);
         if (auto v = s.as<stmt::VarDecl>()) {
             if (!v->vtype || !(*v->vtype == VarType::Array || *v->vtype == VarType::WordArray)) continue;
             const bool word = *v->vtype == VarType::WordArray;
@@ -116,11 +117,13 @@ void CodeGen::declare(const StmtList& stmts) {
     for (const Stmt& s : stmts) {
         auto fn = s.as<stmt::FnDef>();
         if (!fn || !fn->result_type) continue;
+        current_line = line_of(s);
         if (*fn->result_type == VarType::Word || *fn->result_type == VarType::Float) {
             if (!fn_return_zp) fn_return_zp = alloc_zp(2);
             fn_return_types[fn->name] = *fn->result_type;
         }
     }
+    current_line = 0;
 }
 
 }  // namespace quendel

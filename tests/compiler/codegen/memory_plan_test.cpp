@@ -91,11 +91,11 @@ TEST(MemoryPlan, DataBytesAreLowBytes) {
 TEST(MemoryPlan, RunningIntoTheScratchAreaIsAnError) {
     std::vector<Param> params(40, Param{"p", std::nullopt});
     CodeGen g(0x080D);
-    g.stmt_lines = {1};
-    g.generate(program(sub("big", {}, params)));
+    g.stmt_lines = {1, 2};
+    g.generate(program(asm_bytes({1}), sub("big", {}, params)));
     auto errors = g.collect_errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "out of zero page: the program needs more than the 78 bytes from $02 to $4F for its "
+    EXPECT_EQ(errors[0], "line 2: out of zero page: the program needs more than the 78 bytes from $02 to $4F for its "
                          "variables and work areas");
 }
 
