@@ -1,0 +1,116 @@
+// Declarations and assignments: the stored bytes and the recorded types.
+#include "compiler/codegen/expressions.h"
+#include "compiler/codegen/statements.h"
+#include "run_program.h"
+
+namespace {
+
+using namespace quendel_test;
+using Bytes = std::vector<uint8_t>;
+
+struct DeclCase {
+    const char* source;
+    Bytes code;        // after D8, before the final RTS
+    const char* type;  // of the last variable in the build's symbols
+};
+
+Bytes body_of(const quendel::CompileOutput& out) { return Bytes(out.prg.begin() + 15, out.prg.end() - 1); }
+
+std::string type_of(const quendel::CompileOutput& out, const std::string& name) {
+    for (const auto& v : out.metadata.variables) {
+        if (v.name == name) return v.type_name;
+    }
+    return "(none)";
+}
+
+TEST(VariableBytes, DeclarationsStoreAndTypeAsTheValueSays) {
+    const DeclCase cases[] = {
+        {"var x = 255", {0xA9, 0xFF, 0x85, 0x02}, "int"},
+        {"var x = 256", {0xA9, 0x00, 0x85, 0x02, 0xA9, 0x01, 0x85, 0x03}, "word"},
+        {"var x = -1", {0xA9, 0xFF, 0x85, 0x02, 0xA9, 0xFF, 0x85, 0x03}, "word"},
+        {"var x: float = 5", {0xA9, 0x00, 0x85, 0x02, 0xA9, 0x05, 0x85, 0x03}, "float"},
+        {"var x: float = 1.5", {0xA9, 0x80, 0x85, 0x02, 0xA9, 0x01, 0x85, 0x03}, "float"},
+        {"var y = 3\nvar x: float = y", {0xA9, 0x03, 0x85, 0x02, 0xA5, 0x02, 0x85, 0x05, 0xA9, 0x00, 0x85, 0x04}, "float"},
+        {"var y = 3\nvar x: word = y", {0xA9, 0x03, 0x85, 0x02, 0xA5, 0x02, 0x85, 0x04, 0xA9, 0x00, 0x85, 0x05}, "word"},
+        {"var y = 300\nvar x: word = y",
+         {0xA9, 0x2C, 0x85, 0x02, 0xA9, 0x01, 0x85, 0x03, 0xA5, 0x02, 0x85, 0x04, 0xA5, 0x03, 0x85, 0x05},
+         "word"},
+        {"var x = 1\nx = 300", {0xA9, 0x01, 0x85, 0x02, 0xA9, 0x2C, 0x85, 0x02}, "int"},
+        {"var x = array(5)", {}, "(none)"},
+    };
+    for (const DeclCase& c : cases) {
+        auto out = quendel::compile(c.source, quendel::CompileOptions{});
+        ASSERT_TRUE(out.errors.empty()) << c.source << ": " << out.errors.front();
+        EXPECT_EQ(body_of(out), c.code) << c.source;
+        EXPECT_EQ(type_of(out, "x"), c.type) << c.source;
+    }
+}
+
+TEST(VariableBytes, StringLiteralLiesBehindAJumpInTheCode) {
+    quendel::CodeGen g(0x080D);
+    g.zp_next = 0x20;
+    g.gen_stmt(quendel::stmt::VarDecl{"s", std::nullopt, quendel::Expr(quendel::expr::StringLit{"HI"})});
+    EXPECT_EQ(g.code, (Bytes{0x4C, 0x13, 0x08, 0x48, 0x49, 0x00, 0xA9, 0x10, 0x85, 0x20, 0xA9, 0x08, 0x85, 0x21}));
+    EXPECT_EQ(g.var_types.at("s"), quendel::VarType::Str);
+}
+
+TEST(VariableBytes, TemporariesRestartForEveryStatement) {
+    auto out = quendel::compile("var a = 1\nvar b = a + a\nvar c = a + a\n", quendel::CompileOptions{});
+    const Bytes add = {0xA5, 0x02, 0x85, 0x50, 0xA5, 0x02, 0x18, 0x65, 0x50};
+    const Bytes code = body_of(out);
+    EXPECT_EQ(Bytes(code.begin() + 4, code.begin() + 13), add);
+    EXPECT_EQ(Bytes(code.begin() + 15, code.begin() + 24), add);
+}
+
+TEST(Variables, AssignmentsOfEveryTypeOnTheMachine) {
+    Ran r = run(
+        "var w: word = 1000\nw = w + 500\nvar f: float = 1.25\nvar g: float = 2.5\nf = f + g\n"
+        "var s = \"AB\"\nvar t = \"CD\"\ns = t\nvar c = s[1]\nvar b = 7\nb = 300\nvar n = 0\nn = w\n"
+        "var x = f + g + 0.5\n");
+    EXPECT_EQ(r.word("w"), 1500);
+    EXPECT_EQ(r.word("f"), 0x03C0);
+    EXPECT_EQ(r.byte("c"), 'D');
+    EXPECT_EQ(r.byte("b"), 0x2C);
+    EXPECT_EQ(r.byte("n"), 1500 & 0xFF);
+    EXPECT_EQ(r.word("x"), 0x06C0);  // 3.75 + 2.5 + 0.5 (f holds 3.75 by then)
+}
+
+TEST(Typing, ShapeQuestions) {
+    using namespace quendel;
+    CodeGen g(0x080D);
+    g.var_types["w"] = VarType::Word;
+    g.var_types["f"] = VarType::Float;
+    g.var_types["s"] = VarType::Str;
+    const Expr b = make_var("b"), w = make_var("w"), f = make_var("f"), lit = expr::StringLit{"a"};
+    EXPECT_FALSE(is_word_expr(g, make_number(255)));
+    EXPECT_TRUE(is_word_expr(g, make_number(256)));
+    EXPECT_TRUE(is_word_expr(g, make_number(-1)));
+    EXPECT_TRUE(is_word_expr(g, make_binop(b, BinaryOp::Add, w)));
+    EXPECT_FALSE(is_word_expr(g, expr::Abs{Box<Expr>(w)}));
+    EXPECT_FALSE(is_word_expr(g, expr::Peek16{Box<Expr>(b)}));
+    EXPECT_TRUE(is_word_expr(g, make_binop(f, BinaryOp::Gt, expr::FixedLit{0x100})));
+    EXPECT_TRUE(is_string_expr(g, make_binop(lit, BinaryOp::Add, b)));
+    EXPECT_TRUE(is_string_expr(g, make_binop(b, BinaryOp::Add, make_var("s"))));
+    EXPECT_FALSE(is_string_expr(g, make_binop(lit, BinaryOp::Mul, make_number(2))));
+    EXPECT_TRUE(is_fixed_expr(g, make_binop(expr::FixedLit{0x180}, BinaryOp::Mul, b)));
+    EXPECT_FALSE(is_fixed_expr(g, expr::FixedToInt{Box<Expr>(f)}));
+    EXPECT_FALSE(has_fixed_literal(f));
+    EXPECT_EQ(var_zp(g, "p"), 0x02);
+    EXPECT_EQ(var_zp(g, "q"), 0x04);
+    EXPECT_EQ(var_zp(g, "p"), 0x02);
+    EXPECT_EQ(g.zp_next, 0x06);
+}
+
+TEST(WordBytes, DeclinedShapesEmitNothing) {
+    using namespace quendel;
+    CodeGen g(0x080D);
+    g.var_types["w"] = VarType::Word;
+    g.vars["w"] = 0x10;
+    EXPECT_FALSE(gen_word_expr(g, 0x20, make_binop(make_number(3), BinaryOp::Sub, make_var("w"))));
+    EXPECT_TRUE(g.code.empty());
+    // 3 + w is w + 3.
+    ASSERT_TRUE(gen_word_expr(g, 0x20, make_binop(make_number(3), BinaryOp::Add, make_var("w"))));
+    EXPECT_EQ(g.code, (Bytes{0x18, 0xA5, 0x10, 0x69, 0x03, 0x85, 0x20, 0xA5, 0x11, 0x69, 0x00, 0x85, 0x21}));
+}
+
+}  // namespace
