@@ -78,14 +78,22 @@ uint16_t branch_target(const CodegenMetadata& m, const Item& item) {
     return static_cast<uint16_t>(m.origin + item.start + 2 + offset);
 }
 
-// Gives every symbol one name of its own: a name already taken gets the symbol's address as a
-// suffix (and a counter, should that be taken too); an empty name becomes prefix + address.
+// Names an assembler reads as an instruction rather than a symbol.
+bool is_reserved_name(const std::string& name) {
+    std::string up;
+    for (char ch : name) up += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return std::find(MNEMONICS.begin(), MNEMONICS.end(), up) != MNEMONICS.end();
+}
+
+// Gives every symbol one name of its own: a name already taken (or reserved) gets the symbol's
+// address as a suffix (and a counter, should that be taken too); an empty name becomes prefix +
+// address.
 class NameRegistry {
 public:
     std::string claim(const std::string& name, const std::string& prefix, const std::string& addr_hex) {
         std::string base = name.empty() ? prefix + addr_hex : name;
         std::string candidate = base;
-        if (used_.count(candidate)) candidate = base + "_" + addr_hex;
+        if (used_.count(candidate) || is_reserved_name(candidate)) candidate = base + "_" + addr_hex;
         for (int i = 2; used_.count(candidate); ++i) candidate = base + "_" + addr_hex + "_" + std::to_string(i);
         used_.insert(candidate);
         return candidate;

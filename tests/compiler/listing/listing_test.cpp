@@ -187,6 +187,20 @@ TEST(Listing, RepeatedNamesStayUnique) {
     expect_reassembles(m);
 }
 
+// Symbols named like an instruction do not read as one; register letters stay as they are.
+TEST(Listing, NamesThatAreMnemonicsOrRegisters) {
+    auto m = image(0x1000, {0x20, 0x04, 0x10, 0x60, 0x4C, 0x00, 0x10, 0x85, 0x02, 0x85, 0x03, 0x60});
+    m.subs = {{"nop", 0x1004}, {"LDA", 0x100B}};
+    m.labels = {{"a", 0x1000}};
+    m.variables = {{"x", "int", 0x02}, {"y", "int", 0x03}};
+    std::string text = write_listing(m, std::nullopt);
+    EXPECT_TRUE(has_line(text, "nop_1004:"));
+    EXPECT_TRUE(has_line(text, "a:"));
+    EXPECT_TRUE(has_line(text, "LDA_100B:"));
+    EXPECT_NE(text.find(".label x "), std::string::npos);
+    expect_reassembles(m);
+}
+
 TEST(Listing, ControlCharactersStayOnOneLine) {
     auto m = image(0x1000, {0x60});
     m.annotations = {{"print \"a\nb\"", 0, 1, 1}};
