@@ -2,13 +2,23 @@
 // byte, a word is low/high, a float is fraction/integer part, a string the address of its text.
 #include "compiler/codegen/expressions.h"
 #include "compiler/codegen/statements.h"
+#include "compiler/lexer.h"
 
 namespace quendel {
 
 namespace {
 
+// The zero-terminated printer indexes with Y, so a stored text holds at most 255 characters.
+constexpr size_t kMaxStoredText = 255;
+
 // A string literal in the code stream and its address into the pointer pair z, z+1.
 void store_string_literal(CodeGen& g, uint8_t z, const std::string& text) {
+    const size_t length = decode_utf8(text).size();
+    if (length > kMaxStoredText) {
+        g.error("string too long: " + std::to_string(length) + " characters (at most " +
+                std::to_string(kMaxStoredText) + ")");
+        return;
+    }
     const uint16_t at = emit_inline_string(g, text);
     g.emit_bytes({0xA9, static_cast<uint8_t>(at & 0xFF), 0x85, z, 0xA9, static_cast<uint8_t>(at >> 8), 0x85,
                   static_cast<uint8_t>(z + 1)});

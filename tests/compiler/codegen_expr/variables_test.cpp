@@ -114,3 +114,15 @@ TEST(WordBytes, DeclinedShapesEmitNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VariableErrors, StoredTextsHoldAtMost255Characters) {
+    using namespace quendel_test;
+    Ran r = run("var s = \"" + std::string(255, 'X') + "\"\nprint s;\n");
+    EXPECT_EQ(r.text(), std::string(255, 'X'));
+    EXPECT_EQ(errors_of("var a = 1\nvar s = \"" + std::string(256, 'X') + "\"\n"),
+              (std::vector<std::string>{"line 2: string too long: 256 characters (at most 255)"}));
+}
+
+}  // namespace
