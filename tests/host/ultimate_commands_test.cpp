@@ -1,0 +1,196 @@
+// The C64 Ultimate commands against a fake device served by httplib on 127.0.0.1.
+#include <httplib.h>
+
+#include <mutex>
+#include <thread>
+
+#include "d64_test_support.hpp"
+#include "platform/credentials.hpp"
+#include "ultimate_client.hpp"
+
+namespace bl::test {
+namespace {
+using nlohmann::json;
+
+struct SeenRequest {
+  std::string method;
+  std::string path;
+  std::string body;
+  std::string content_type;
+  std::optional<std::string> password;
+};
+
+struct DeviceAnswer {
+  DeviceAnswer(int s = 200, std::string b = "", std::string l = "") : status(s), body(std::move(b)), location(std::move(l)) {}
+  int status;
+  std::string body;
+  std::string location;  // a redirect target when not empty
+};
+
+// A device that records every request and answers each path as told (200 with no body else).
+class FakeDevice {
+ public:
+  FakeDevice() {
+    const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      SeenRequest seen{req.method, req.path, req.body, req.get_header_value("Content-Type"), std::nullopt};
+      if (req.has_header("X-Password")) seen.password = req.get_header_value("X-Password");
+      requests_.push_back(seen);
+      const auto it = answers_.find(req.path);
+      const DeviceAnswer answer = it == answers_.end() ? DeviceAnswer{} : it->second;
+      res.status = answer.status;
+      if (!answer.location.empty()) res.set_header("Location", answer.location);
+      res.set_content(answer.body, "text/plain");
+    };
+    server_.Get(".*", handle);
+    server_.Post(".*", handle);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~FakeDevice() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  void answer(const std::string& path, DeviceAnswer a) {
+    std::lock_guard lock(mutex_);
+    answers_[path] = std::move(a);
+  }
+  std::vector<SeenRequest> requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::map<std::string, DeviceAnswer> answers_;
+  std::vector<SeenRequest> requests_;
+};
+
+class UltimateTest : public HostTest {
+ protected:
+  UltimateTest() { platform::use_credential_store(store); }
+  ~UltimateTest() override { platform::use_credential_store(nullptr); }
+  std::shared_ptr<platform::MemoryCredentialStore> store = std::make_shared<platform::MemoryCredentialStore>();
+  FakeDevice device;
+};
+
+json failed(const std::string& error) { return {{"ok", false}, {"error", error}}; }
+
+TEST(UltimateHost, NormalisedAndCheckedAsHostAndPort) {
+  EXPECT_EQ(normalise_ultimate_host(" \t192.168.1.64///\n"), "192.168.1.64");
+  EXPECT_EQ(normalise_ultimate_host("\xE3\x80\x80" "c64u.local:8080/\xC2\xA0"), "c64u.local:8080");
+  EXPECT_EQ(normalise_ultimate_host(" / "), "");
+  for (const char* good : {"192.168.1.64", "c64u.local:8080", "my_c64", "[::1]:80", "[fe80::1]"}) {
+    EXPECT_EQ(ultimate_host_problem(good), std::nullopt) << good;
+  }
+  for (const char* bad : {"", "http://192.168.1.64", "user@host", "host/v1", "host:0", "host:65536", "host:",
+                          "ho st", "host\r\nX-Evil: 1", "host?x", "-host", "[::1", "[zz]"}) {
+    const auto problem = ultimate_host_problem(bad);
+    ASSERT_TRUE(problem.has_value()) << bad;
+    EXPECT_EQ(problem->find('\n'), std::string::npos) << bad;
+  }
+}
+
+TEST_F(UltimateTest, RunSendsThePrgWithThePasswordOnlyWhenGiven) {
+  const json prg = {0x01, 0x08, 0xA9, 0x00, 0x60};
+  const json passwords[] = {"s3cret", "", nullptr};
+  for (const json& password : passwords) {
+    EXPECT_EQ(answer("run_on_ultimate", {{"host", "  " + device.host() + "// "}, {"password", password}, {"prgBytes", prg}}),
+              json({{"ok", true}}));
+  }
+  EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", prg}}), json({{"ok", true}}));
+  const auto seen = device.requests();
+  ASSERT_EQ(seen.size(), 4u);
+  for (const auto& r : seen) {
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, "/v1/runners:run_prg");
+    EXPECT_EQ(r.content_type, "application/octet-stream");
+    EXPECT_EQ(r.body, std::string("\x01\x08\xA9\x00\x60", 5));
+  }
+  EXPECT_EQ(seen[0].password, "s3cret");
+  EXPECT_EQ(seen[1].password, std::nullopt);
+  EXPECT_EQ(seen[2].password, std::nullopt);
+  EXPECT_EQ(seen[3].password, std::nullopt);
+}
+
+TEST_F(UltimateTest, RunFailuresNameTheStatusAndTrimmedBody) {
+  device.answer("/v1/runners:run_prg", {500, " boom\r\n"});
+  EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"password", "s3cret"}, {"prgBytes", {1, 8}}}),
+            failed("HTTP 500: boom"));
+  // A redirect is an answer of its own, never followed.
+  device.answer("/v1/runners:run_prg", {302, "", "/elsewhere"});
+  EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", {1, 8}}}), failed("HTTP 302: "));
+  for (const auto& r : device.requests()) EXPECT_NE(r.path, "/elsewhere");
+}
+
+TEST_F(UltimateTest, RefusedHostsAndUnreachableDevicesNeverShowThePassword) {
+  const std::string password = "pa55-w0rd";
+  const json calls[] = {
+      {{"host", ""}, {"password", password}},
+      {{"host", "user:" + password + "@10.0.0.1"}, {"password", password}},
+      {{"host", "10.0.0.1/v1"}, {"password", password}},
+      {{"host", "127.0.0.1:1"}, {"password", password}},  // nothing listens there
+      {{"host", device.host()}, {"password", password + "\r\nX-Evil: 1"}},
+  };
+  for (json args : calls) {
+    const json tested = answer("test_ultimate_connection", args);
+    args["prgBytes"] = {1, 8};
+    const json ran = answer("run_on_ultimate", args);
+    for (const json& a : {tested, ran}) {
+      EXPECT_EQ(a["ok"], false) << args;
+      ASSERT_TRUE(a["error"].is_string()) << args;
+      EXPECT_FALSE(a["error"].get<std::string>().empty());
+      EXPECT_EQ(a["error"].get<std::string>().find(password), std::string::npos) << a;
+    }
+  }
+  EXPECT_TRUE(device.requests().empty());
+}
+
+TEST_F(UltimateTest, ConnectionTestJudgesTheInformationAnswer) {
+  struct Case {
+    DeviceAnswer device_answer;
+    json expected;
+  };
+  const Case cases[] = {
+      {{200, " {\"product\": \"C64 Ultimate\", \"firmware\": \"1.0\"}\n"},
+       {{"ok", true}, {"info", {{"product", "C64 Ultimate"}, {"firmware", "1.0"}}}}},
+      {{200, "[1, 2]"}, {{"ok", true}, {"info", {1, 2}}}},
+      {{200, "  Ultimate 64 Elite \n"}, {{"ok", true}, {"info", {{"product", "Ultimate 64 Elite"}}}}},
+      {{200, ""}, {{"ok", true}, {"info", {{"product", ""}}}}},
+      {{403, "forbidden"}, failed("Authentication failed (wrong password?)")},
+      {{401, "who?"}, failed("HTTP 401")},
+  };
+  for (const auto& c : cases) {
+    device.answer("/v1/info", c.device_answer);
+    EXPECT_EQ(answer("test_ultimate_connection", {{"host", device.host() + "/"}, {"password", "pw"}}), c.expected)
+        << c.device_answer.body;
+  }
+  for (const auto& r : device.requests()) {
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.path, "/v1/info");
+    EXPECT_EQ(r.password, "pw");
+  }
+}
+
+TEST_F(UltimateTest, PasswordLivesInTheCredentialStoreOnly) {
+  EXPECT_EQ(answer("get_ultimate_password"), json({{"ok", true}, {"password", ""}}));
+  EXPECT_EQ(answer("set_ultimate_password", {{"password", "s3cret"}}), json({{"ok", true}}));
+  EXPECT_EQ(answer("get_ultimate_password"), json({{"ok", true}, {"password", "s3cret"}}));
+  EXPECT_FALSE(std::filesystem::exists(config_file()));
+  EXPECT_EQ(answer("set_ultimate_password", {{"password", ""}}), json({{"ok", true}}));
+  EXPECT_EQ(answer("set_ultimate_password", {{"password", ""}}), json({{"ok", true}}));  // nothing to delete
+  EXPECT_EQ(answer("get_ultimate_password"), json({{"ok", true}, {"password", ""}}));
+  store->fail_with("The name org.freedesktop.secrets was not provided by any .service files");
+  EXPECT_EQ(answer("get_ultimate_password"),
+            failed("The name org.freedesktop.secrets was not provided by any .service files"));
+  EXPECT_EQ(answer("set_ultimate_password", {{"password", "x"}})["ok"], false);
+  EXPECT_FALSE(call("set_ultimate_password", {{"password", 5}}).ok);
+}
+
+}  // namespace
+}  // namespace bl::test
