@@ -119,20 +119,10 @@ using ExprNode = std::variant<
 static_assert(std::variant_size_v<ExprNode> == 48);
 
 // One expression node. It owns its operands: copying copies the subtree.
-struct Expr {
-    ExprNode node;
-
-    Expr() : node(expr::Number{0}) {}
-    template <class T>
-        requires is_alternative_of<std::remove_cvref_t<T>, ExprNode>::value
-    Expr(T&& alternative) : node(std::forward<T>(alternative)) {}
-
-    // The kind number 0-47 (the position of the variant in the list above).
-    std::size_t kind() const { return node.index(); }
-    template <class T> bool is() const { return std::holds_alternative<T>(node); }
-    template <class T> const T* as() const { return std::get_if<T>(&node); }
-    template <class T> T* as() { return std::get_if<T>(&node); }
-    // The variant name ("Number", "BinOp", ...).
+struct Expr : TaggedNode<ExprNode> {
+    using TaggedNode::TaggedNode;
+    Expr() : TaggedNode(expr::Number{0}) {}
+    // The variant name ("Number", "BinOp", ...); kind() is the kind number 0-47.
     std::string_view name() const;
 };
 

@@ -197,19 +197,9 @@ using StmtNode = std::variant<
 static_assert(std::variant_size_v<StmtNode> == 116);
 
 // One statement node. It owns everything below it: copying copies the subtree.
-struct Stmt {
-    StmtNode node;
-
-    template <class T>
-        requires is_alternative_of<std::remove_cvref_t<T>, StmtNode>::value
-    Stmt(T&& alternative) : node(std::forward<T>(alternative)) {}
-
-    // The kind number 0-115 (the position of the variant in the list above).
-    std::size_t kind() const { return node.index(); }
-    template <class T> bool is() const { return std::holds_alternative<T>(node); }
-    template <class T> const T* as() const { return std::get_if<T>(&node); }
-    template <class T> T* as() { return std::get_if<T>(&node); }
-    // The variant name ("VarDecl", "ForLoop", ...).
+struct Stmt : TaggedNode<StmtNode> {
+    using TaggedNode::TaggedNode;
+    // The variant name ("VarDecl", "ForLoop", ...); kind() is the kind number 0-115.
     std::string_view name() const;
 };
 

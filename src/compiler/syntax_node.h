@@ -8,6 +8,7 @@
 //   tie()        a tuple of references to the fields, in order
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -20,6 +21,22 @@ template <class T, class V>
 struct is_alternative_of : std::false_type {};
 template <class T, class... Ts>
 struct is_alternative_of<T, std::variant<Ts...>> : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {};
+
+// A syntax-tree node: one of the records of the variant `Variant`, built from any of them.
+template <class Variant>
+struct TaggedNode {
+    Variant node;
+
+    template <class T>
+        requires is_alternative_of<std::remove_cvref_t<T>, Variant>::value
+    TaggedNode(T&& alternative) : node(std::forward<T>(alternative)) {}
+
+    // The kind number: the position of the record in the variant.
+    std::size_t kind() const { return node.index(); }
+    template <class T> bool is() const { return std::holds_alternative<T>(node); }
+    template <class T> const T* as() const { return std::get_if<T>(&node); }
+    template <class T> T* as() { return std::get_if<T>(&node); }
+};
 
 }  // namespace quendel
 

@@ -7,14 +7,8 @@ namespace quendel {
 
 namespace {
 
-// Operators of one binary level: token and the operator it builds.
-struct LevelOp {
-    TokenKind token;
-    BinaryOp op;
-};
-
-bool find_op(const Parser& p, std::initializer_list<LevelOp> ops, BinaryOp& op) {
-    for (const LevelOp& o : ops) {
+bool find_op(const Parser& p, std::initializer_list<Parser::LevelOp> ops, BinaryOp& op) {
+    for (const Parser::LevelOp& o : ops) {
         if (p.at(o.token)) {
             op = o.op;
             return true;
@@ -84,33 +78,24 @@ Expr Parser::parse_expr() {
     return fold_constants(std::move(result));
 }
 
-Expr Parser::parse_or() {
-    Expr left = parse_and();
+Expr Parser::binary_chain(Expr (Parser::*operand)(), std::initializer_list<LevelOp> ops) {
+    Expr left = (this->*operand)();
     BinaryOp op;
-    while (find_op(*this, {{TokenKind::Or, BinaryOp::Or}, {TokenKind::Xor, BinaryOp::Xor}}, op)) {
+    while (find_op(*this, ops, op)) {
         advance();
-        left = combine(std::move(left), op, parse_and());
+        left = combine(std::move(left), op, (this->*operand)());
     }
     return left;
 }
 
-Expr Parser::parse_and() {
-    Expr left = parse_shift();
-    while (at(TokenKind::And)) {
-        advance();
-        left = combine(std::move(left), BinaryOp::And, parse_shift());
-    }
-    return left;
+Expr Parser::parse_or() {
+    return binary_chain(&Parser::parse_and, {{TokenKind::Or, BinaryOp::Or}, {TokenKind::Xor, BinaryOp::Xor}});
 }
+
+Expr Parser::parse_and() { return binary_chain(&Parser::parse_shift, {{TokenKind::And, BinaryOp::And}}); }
 
 Expr Parser::parse_shift() {
-    Expr left = parse_compare();
-    BinaryOp op;
-    while (find_op(*this, {{TokenKind::Shl, BinaryOp::Shl}, {TokenKind::Shr, BinaryOp::Shr}}, op)) {
-        advance();
-        left = combine(std::move(left), op, parse_compare());
-    }
-    return left;
+    return binary_chain(&Parser::parse_compare, {{TokenKind::Shl, BinaryOp::Shl}, {TokenKind::Shr, BinaryOp::Shr}});
 }
 
 Expr Parser::parse_compare() {
@@ -126,20 +111,12 @@ Expr Parser::parse_compare() {
         }
         return combine(make_number(0), BinaryOp::Sub, std::move(operand));
     }
-    Expr left = parse_additive();
-    BinaryOp op;
-    while (find_op(*this,
-                   {{TokenKind::Eq, BinaryOp::Eq},
-                    {TokenKind::NotEq, BinaryOp::NotEq},
-                    {TokenKind::Lt, BinaryOp::Lt},
-                    {TokenKind::Gt, BinaryOp::Gt},
-                    {TokenKind::LtEq, BinaryOp::LtEq},
-                    {TokenKind::GtEq, BinaryOp::GtEq}},
-                   op)) {
-        advance();
-        left = combine(std::move(left), op, parse_additive());
-    }
-    return left;
+    return binary_chain(&Parser::parse_additive, {{TokenKind::Eq, BinaryOp::Eq},
+                                                  {TokenKind::NotEq, BinaryOp::NotEq},
+                                                  {TokenKind::Lt, BinaryOp::Lt},
+                                                  {TokenKind::Gt, BinaryOp::Gt},
+                                                  {TokenKind::LtEq, BinaryOp::LtEq},
+                                                  {TokenKind::GtEq, BinaryOp::GtEq}});
 }
 
 Expr Parser::parse_additive() {
@@ -160,14 +137,9 @@ Expr Parser::parse_additive() {
 }
 
 Expr Parser::parse_term() {
-    Expr left = parse_primary();
-    BinaryOp op;
-    while (find_op(*this, {{TokenKind::Star, BinaryOp::Mul}, {TokenKind::Slash, BinaryOp::Div}, {TokenKind::Mod, BinaryOp::Mod}},
-                   op)) {
-        advance();
-        left = combine(std::move(left), op, parse_primary());
-    }
-    return left;
+    return binary_chain(&Parser::parse_primary, {{TokenKind::Star, BinaryOp::Mul},
+                                                 {TokenKind::Slash, BinaryOp::Div},
+                                                 {TokenKind::Mod, BinaryOp::Mod}});
 }
 
 std::uint16_t Parser::parse_const_operand() {

@@ -156,6 +156,12 @@ public:
     // Shared with the parsers of included files.
     std::shared_ptr<IncludeContext> includes;
 
+    // One operator of a binary level: the token and the operator it builds.
+    struct LevelOp {
+        TokenKind token;
+        BinaryOp op;
+    };
+
 private:
     friend class NestingGuard;
     std::size_t statement_depth_ = 0;  // statements being read, one inside the other
@@ -169,6 +175,8 @@ private:
     bool enter_nesting(std::size_t& depth);
     Expr too_deep();
     Expr parse_or();
+    // Left-associative chain: operand { op operand }, for the operators of one level.
+    Expr binary_chain(Expr (Parser::*operand)(), std::initializer_list<LevelOp> ops);
     Expr builtin(TokenKind keyword);
     Expr name_operand(std::string name);
     Expr combine(Expr lhs, BinaryOp op, Expr rhs);
