@@ -1,0 +1,165 @@
+// The program document: writer, identity test, load-time upgrade, and the main road (written,
+// stored as the host stores it, read back and assembled to the same PRG, also by tools/blasm.mjs).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { repoRoot, toHost } from './load-page.mjs';
+import { documentPage } from './document-page.mjs';
+
+// The file form of a saved document: members sorted by key at every depth, two-space indentation.
+function hostFileText(value) {
+  const sort = (v) => (Array.isArray(v) ? v.map(sort) : v && typeof v === 'object'
+    ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, sort(v[k])])) : v);
+  return JSON.stringify(sort(value), null, 2);
+}
+
+function block(page, mnemonic, input = '') {
+  const item = page.findPaletteItem(mnemonic);
+  return page.createBlockForPaletteItem(item, { input });
+}
+
+// A program with instructions, a label, a branch, a data block and an INCBIN with its bytes.
+function sampleProgram(page) {
+  const org = page.makeDefaultOrgBlock();
+  org.orgAddress = 'C000';
+  const loop = block(page, 'LABEL', 'loop');
+  const bytes = block(page, 'BYTE', '1,2,3');
+  const incbin = block(page, 'INCBIN');
+  Object.assign(incbin, { incBinFile: 'data.bin', incBinFileName: 'data.bin', incBinBytes: [9, 8, 7], incBinAddress: '$C100', validationError: '' });
+  const ins = (m, o) => page._importMakeInstruction(m, o, page.BRANCH_MNEMONICS);
+  return [org, loop, ins('LDA', '#$05'), ins('STA', '$D020'), ins('INX', ''), ins('BNE', 'loop'), ins('RTS', ''), bytes, incbin];
+}
+
+test('a document written, stored as the host stores it and read back assembles to the same PRG', async () => {
+  const { page } = documentPage();
+  page.program = sampleProgram(page);
+  const before = Array.from(page.buildAutostartPrgForEmulator(true).bytes);
+  const doc = page.getProjectPayload();
+  const text = hostFileText(toHost(doc));
+  assert.deepEqual(JSON.parse(text), toHost(doc), 'the stored file holds the same value as the writer produced');
+
+  const other = documentPage().page;
+  assert.equal(await other._applyProjectPayload(JSON.parse(text), { sourceFilePath: '/work/demo.json' }), true);
+  assert.deepEqual(Array.from(other.buildAutostartPrgForEmulator(true).bytes), before);
+  assert.deepEqual(toHost(other.program), toHost(page.program), 'the blocks come back as they were written');
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'doc-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'demo.json'), text);
+    execFileSync('node', [path.join(repoRoot, 'tools/blasm.mjs'), path.join(dir, 'demo.json'), '-o', path.join(dir, 'demo.prg')]);
+    assert.deepEqual(Array.from(fs.readFileSync(path.join(dir, 'demo.prg'))), before);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the writer: member order, normalised operands, INCLUDE without its blocks, view choices and D64 settings', () => {
+  const { page, doc } = documentPage();
+  const include = block(page, 'INCLUDE');
+  Object.assign(include, { includeFile: 'lib.json', includeFileName: 'lib.json', includedBlocks: [page.makeDefaultOrgBlock()] });
+  const lda = page._importMakeInstruction('LDA', '#$05', []);
+  lda.operand = 'stale';
+  lda.rawOperand = '$1FF';
+  page.program = [page.makeDefaultOrgBlock(), include, lda];
+  doc.querySelector('input[value="bin"]').checked = true;
+  page.blockScale = 1.1;
+  page.d64ExportState.diskName = 'DISK';
+  page.d64ExportState._pendingExtras = [{ name: 'X', sourcePath: 'x.bin', loadAddress: '2000' }];
+
+  const out = toHost(page.getProjectPayload());
+  assert.deepEqual(Object.keys(out), ['version', 'app', 'program', 'ui', 'd64']);
+  assert.equal(out.version, 1);
+  assert.equal(out.program[1].includedBlocks, undefined);
+  assert.equal(out.program[1].includeFile, 'lib.json');
+  assert.equal(out.program[2].operand, '#$1FF');
+  assert.notEqual(out.program[2].validationError, '', 'the error is the one the raw operand gives');
+  assert.equal(page.program[1].includedBlocks.length, 1, 'the live program keeps its included blocks');
+  assert.deepEqual(out.ui, { sample: 'basic-colors', outputMode: 'asm', numberBase: 'bin', zoom: 1.1, language: 'en', theme: 'light', runMode: 'prg' });
+  assert.deepEqual(out.d64, { diskName: 'DISK', progName: '', extras: [{ name: 'X', sourcePath: 'x.bin', loadAddress: '2000', decompressAddress: '', crunch: false }] });
+});
+
+test('in expert mode an empty rebuild keeps the live program and writes the editor text', () => {
+  const { page, doc } = documentPage();
+  const editor = doc.createElement('textarea');
+  editor.id = 'expert-editor';
+  doc.body.appendChild(editor);
+  page.expertMode = true;
+  page._expertBuildProgram = () => [];
+  page._expertGetSourceText = () => '; nothing yet';
+  const kept = toHost(page.program);
+  const out = toHost(page.getProjectPayload());
+  assert.equal(out.expertText, '; nothing yet');
+  assert.deepEqual(out.program.map((b) => b.id), kept.map((b) => b.id));
+
+  const rebuilt = [page._importMakeInstruction('RTS', '', [])];
+  page._expertBuildProgram = () => rebuilt;
+  assert.equal(page.getProjectPayload().program[0].mnemonic, 'RTS');
+  assert.equal(page.program, rebuilt, 'a rebuild that yields blocks replaces the live program');
+});
+
+test('the snapshot writer takes the tab record\'s own program and text', () => {
+  const { page } = documentPage();
+  const tab = page._tabCreate();
+  tab.program = [page._importMakeInstruction('RTS', '', [])];
+  assert.equal(page._buildSnapshotPayloadFromTab(null), null);
+  const out = toHost(page._buildSnapshotPayloadFromTab(tab));
+  assert.equal(out.expertText, '');
+  assert.deepEqual(out.program.map((b) => b.mnemonic), ['RTS']);
+  tab.expertText = 'rts';
+  assert.equal(page._buildSnapshotPayloadFromTab(tab).expertText, 'rts');
+});
+
+test('the identity test', () => {
+  const { page } = documentPage();
+  const cases = [
+    [{ app: 'c64-brightloom', program: [] }, true],
+    [{ app: 'c64-brightloom', program: [], version: 7 }, true],
+    [{ app: 'C64-Brightloom', program: [] }, false],
+    [{ app: ' c64-brightloom', program: [] }, false],
+    [{ app: ['c64-brightloom'], program: [] }, false],
+    [{ program: [] }, false],
+    [{ app: 'c64-brightloom', program: {} }, false],
+    [{ app: 'c64-brightloom' }, false],
+    [[], false], [null, false], ['c64-brightloom', false],
+  ];
+  for (const [value, expected] of cases) assert.equal(page.isProgramDocument(value), expected, JSON.stringify(value));
+});
+
+test('the load-time upgrade', () => {
+  const { page } = documentPage();
+  const upgrade = (doc) => toHost(page.upgradeDocumentBlocks({ app: 'c64-brightloom', ...doc }));
+  const orgOf = (doc) => upgrade(doc)[0].orgAddress;
+
+  const minimal = upgrade({ program: [] });
+  assert.equal(minimal.length, 1);
+  assert.equal(minimal[0].isOrgMacro, true);
+  assert.equal(minimal[0].orgAddress, '0801');
+  for (const [origin, address] of [['$c000', 'C000'], ['800', '0800'], ['', '0801'], ['12345', '12345']]) {
+    assert.equal(orgOf({ origin, program: [] }), address, origin);
+  }
+  const rts = { mnemonic: 'RTS', addressingMode: 'implied', base: 'hex', rawOperand: '' };
+  const laterOrg = upgrade({ origin: '$c000', program: [rts, { ...page.makeDefaultOrgBlock(), orgAddress: '1000' }] });
+  assert.deepEqual(laterOrg.map((b) => b.mnemonic), ['RTS', 'ORG'], 'an ORG anywhere keeps the origin out');
+
+  const include = (fields) => upgrade({ program: [{ isIncludeMacro: true, mnemonic: 'INCLUDE', ...fields }] })[1].includeFile;
+  assert.equal(include({ includeFileName: ' lib ' }), 'lib.json');
+  assert.equal(include({ includeFileName: 'MAIN.ASM' }), 'MAIN.ASM');
+  assert.equal(include({ includeFileName: 'x.s' }), 'x.s');
+  assert.equal(include({ includeFile: 'keep.inc', includeFileName: 'lib' }), 'keep.inc');
+  assert.equal(include({ includeFile: '  ', includeFileName: 'lib' }), 'lib.json');
+  const incbin = upgrade({ program: [{ isIncBinMacro: true, mnemonic: 'INCBIN', incBinFileName: ' d.bin ' }] })[1];
+  assert.equal(incbin.incBinFile, 'd.bin');
+  const sid = upgrade({ program: [{ isSidMacro: true, mnemonic: 'SID', sidFileName: 'm.sid' }] })[1];
+  assert.equal(sid.sidFile, 'm.sid');
+
+  const legacy = { program: [rts, null, 7, ['x']] };
+  const first = upgrade(legacy);
+  const second = upgrade(legacy);
+  assert.equal(first.length, 2, 'entries that are not objects are left out');
+  assert.match(first[1].id, /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/);
+  assert.notEqual(first[1].id, second[1].id, 'every load gives fresh ids');
+  assert.equal(first[1].operand, '', 'operands are normalised');
+});
