@@ -214,7 +214,8 @@ private:
     void assign_statement_lines(const StmtList& stmts);
     void emit_prologue();
     void place_koala();
-    void place_incbins();
+    void place_fixed_assets();
+    void place_incbin(const PlacedIncbin& inc);
     void place_sid();
     void patch_call_sites(const std::vector<uint32_t>& list, uint16_t address);
     void check_image_size();

@@ -35,8 +35,7 @@ std::vector<uint8_t> CodeGen::generate(const StmtList& stmts) {
     emit_runtime_routines();
     resolve_refs();
     place_koala();
-    place_incbins();
-    place_sid();
+    place_fixed_assets();
     check_image_size();
     return code;
 }
@@ -79,30 +78,43 @@ void CodeGen::place_koala() {
     add_segment(start, "qd_koala_data");
 }
 
-void CodeGen::place_incbins() {
-    std::vector<PlacedIncbin> sorted = incbins;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PlacedIncbin& a, const PlacedIncbin& b) { return a.target < b.target; });
-    for (const PlacedIncbin& inc : sorted) {
-        const uint32_t end = origin + code_pos();
-        if (inc.target < end) {
-            diagnostics.push_back(at_line(inc.line, "incbin '" + inc.name + "': target $" + hex_upper(inc.target, 4) +
-                                                        " overlaps generated data ending at $" + hex_upper(end, 4)));
-            continue;
+// INCBIN files with a target and the SID tune go behind the code in ascending address order
+// (a file and the tune at the same address: the file first), so a tune below a file's target
+// is placed as well.
+void CodeGen::place_fixed_assets() {
+    std::vector<const PlacedIncbin*> files;
+    for (const PlacedIncbin& inc : incbins) files.push_back(&inc);
+    std::stable_sort(files.begin(), files.end(),
+                     [](const PlacedIncbin* a, const PlacedIncbin* b) { return a->target < b->target; });
+    bool sid_done = !sid;
+    for (const PlacedIncbin* inc : files) {
+        if (!sid_done && sid->load_addr < inc->target) {
+            place_sid();
+            sid_done = true;
         }
-        const uint32_t padding_start = code_pos();
-        code.resize(inc.target - origin, 0);
-        add_segment(padding_start, "qd_incbin_padding");
-        const uint32_t start = code_pos();
-        code.insert(code.end(), inc.data.begin(), inc.data.end());
-        add_segment(start, "incbin_" + inc.name);
+        place_incbin(*inc);
     }
+    if (!sid_done) place_sid();
+}
+
+void CodeGen::place_incbin(const PlacedIncbin& inc) {
+    const uint32_t end = origin + code_pos();
+    if (inc.target < end) {
+        diagnostics.push_back(at_line(inc.line, "incbin '" + inc.name + "': target $" + hex_upper(inc.target, 4) +
+                                                    " overlaps generated data ending at $" + hex_upper(end, 4)));
+        return;
+    }
+    const uint32_t padding_start = code_pos();
+    code.resize(inc.target - origin, 0);
+    add_segment(padding_start, "qd_incbin_padding");
+    const uint32_t start = code_pos();
+    code.insert(code.end(), inc.data.begin(), inc.data.end());
+    add_segment(start, "incbin_" + inc.name);
 }
 
 // A tune that would overlap the code is refused with an error rather than dropped quietly:
 // the program would otherwise start without its music.
 void CodeGen::place_sid() {
-    if (!sid) return;
     const auto end = static_cast<uint16_t>(origin + code_pos());
     if (sid->load_addr < end) {
         diagnostics.push_back(at_line(sid->line, "load sid: SID load address $" + hex_upper(sid->load_addr, 4) +

@@ -128,6 +128,22 @@ TEST(Program, SidPlacedBehindPaddingOrRefusedWhenItOverlaps) {
                                         "$1800; SID data NOT embedded"}));
 }
 
+// The tune and the files are placed in ascending address order, the tune included.
+TEST(Program, SidBelowAnIncbinTargetIsPlacedFirst) {
+    CodeGen g(0x080D);
+    g.generate(program(stmt::Incbin{"hi.bin", {7}, uint16_t{0xC000}}, stmt::LoadSid{0x1000, 0x1000, 0x1003, {0xAA}},
+                       stmt::Incbin{"lo.bin", {5}, uint16_t{0x0900}}));
+    EXPECT_TRUE(g.collect_errors().empty());
+    ASSERT_EQ(g.code.size(), 0xC001u - 0x080D);
+    EXPECT_EQ(g.code[0x0900 - 0x080D], 5);
+    EXPECT_EQ(g.code[0x1000 - 0x080D], 0xAA);
+    EXPECT_EQ(g.code.back(), 7);
+    std::vector<std::string> names;
+    for (const auto& s : g.data_segments) names.push_back(s.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"qd_incbin_padding", "incbin_lo.bin", "qd_padding_to_sid",
+                                               "qd_sid_data", "qd_incbin_padding", "incbin_hi.bin"}));
+}
+
 stmt::KoalaLoad picture() {
     return stmt::KoalaLoad{Bytes(8000, 0x11), Bytes(1000, 0x22), Bytes(1000, 0x33), 0x06};
 }

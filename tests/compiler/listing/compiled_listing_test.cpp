@@ -92,6 +92,34 @@ TEST_F(CompiledListing, DebuggerLinesFollowTheSource) {
               "    0811,0811,0,3,1,3,1\n");
 }
 
+// Statements that emit nothing leave no annotation but keep their place in the line list.
+TEST_F(CompiledListing, SilentStatementsOwnTheirLines) {
+    std::string psid(0x7C, '\0');
+    psid.replace(0, 4, "PSID");
+    psid[5] = 2;        // version
+    psid[7] = 0x7C;     // data offset
+    psid[10] = 0x10;    // init $1000
+    psid[12] = 0x10;    // play $1003
+    psid[13] = 0x03;
+    psid[15] = 1;       // songs
+    psid[17] = 1;       // start song
+    psid += std::string("\x00\x10\x60\x60\x60\x60", 6);  // load address $1000, then the tune
+    std::ofstream(dir / "tune.sid", std::ios::binary) << psid;
+    auto out = build("label start\ndata 1, 2\nload sid \"tune.sid\"\nincbin \"four.bin\", $c000\nasm 234\n");
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    ASSERT_EQ(out.metadata.annotations.size(), 1u);
+    EXPECT_EQ(out.metadata.annotations[0].line, 5u);
+    const auto& code = out.metadata.code;
+    const uint16_t origin = out.metadata.origin;
+    EXPECT_EQ(code.size(), 0xC004u - origin);
+    EXPECT_EQ(std::vector<uint8_t>(code.begin() + (0x1000 - origin), code.begin() + (0x1004 - origin)),
+              (std::vector<uint8_t>{0x60, 0x60, 0x60, 0x60}));
+    EXPECT_EQ(code.back(), 4);
+    auto result = quendel_test::run_acme(quendel_test::listing_to_acme(out.listing));
+    ASSERT_TRUE(result.ok) << result.messages;
+    EXPECT_EQ(result.bytes, code);
+}
+
 TEST_F(CompiledListing, UndefinedNamesAreReportedInOrderWithTheirLines) {
     auto out = build("gosub g1\ncall nothing\ngoto g2\ncall nothing\n");
     EXPECT_EQ(out.errors, (std::vector<std::string>{
