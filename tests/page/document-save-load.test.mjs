@@ -1,0 +1,154 @@
+// "Save program", "Save Program As" and "Load program" through a recording host.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { toHost } from './load-page.mjs';
+import { documentPage, settle } from './document-page.mjs';
+
+const DOC = { app: 'c64-brightloom', program: [{ mnemonic: 'RTS', addressingMode: 'implied', base: 'hex', rawOperand: '' }] };
+
+function saveCalls(calls) {
+  return calls.filter(([cmd]) => cmd === 'save_project').map(([, args]) => args.payload);
+}
+
+test('the target path and the suggested name of a save', async () => {
+  // tab name, tab path, Save As, expected _filePath, expected _defaultName
+  const cases = [
+    ['demo.json', '/w/demo.json', false, '/w/demo.json', 'demo.json'],
+    ['demo.json', '/w/demo.json', true, '', 'demo.json'],
+    ['Untitled 2', null, false, '', 'Untitled 2.json'],
+    ['demo.c64bl', '/w/demo.c64bl', false, '/w/demo.c64bl', 'demo.json'],
+    ['DEMO.C64BL', null, false, '', 'DEMO.json'],
+    // After assembly text was opened, Save asks for a document path instead of writing JSON over it.
+    ['main.asm', '/w/main.asm', false, '', 'main.asm.json'],
+    ['game.qd', '/w/game.qd', false, '', 'game.qd.json'],
+  ];
+  for (const [name, filePath, saveAs, target, suggested] of cases) {
+    const { page, calls } = documentPage({ answers: { save_project: () => ({ canceled: true }) } });
+    Object.assign(page._getActiveTab(), { name, filePath });
+    await page.saveProjectToFile({ forceSaveAs: saveAs });
+    const [payload] = saveCalls(calls);
+    assert.equal(payload._filePath, target, name);
+    assert.equal(payload._defaultName, suggested, name);
+    assert.equal(payload.app, 'c64-brightloom');
+  }
+});
+
+test('a written save: status, tab name and path, window title, clean mark, history moved', async () => {
+  const written = '/w/demo.json';
+  const { page, calls, files, status, edit } = documentPage({
+    answers: { save_project: () => ({ ok: true, filePath: written }) },
+    files: { '/w/demo.snapshots.json': JSON.stringify([{ id: 'old', kind: 'manual', note: 'there', createdAt: '', payload: {} }]) },
+  });
+  edit();
+  const tab = page._getActiveTab();
+  await page._writeProjectSnapshotEntries(tab, [{ id: 'mine', kind: 'auto', note: '', createdAt: '', payload: {} }]);
+  await page.saveProjectToFile();
+  assert.equal(status(), 'Program saved: /w/demo.json');
+  assert.equal(tab.name, 'demo.json');
+  assert.equal(tab.filePath, written);
+  assert.equal(tab.dirty, false);
+  assert.deepEqual(calls.filter(([c]) => c === 'set_title').at(-1), ['set_title', { title: 'C64 Brightloom - demo.json' }]);
+  assert.deepEqual(JSON.parse(files.get('/w/demo.snapshots.json')).map((e) => e.id), ['mine', 'old'],
+    'the untitled history comes first in the document\'s history file');
+});
+
+test('a dismissed or failed save leaves the tab as it was', async () => {
+  for (const [answer, shown] of [[{ canceled: true }, ''], [{ ok: false, error: 'Permission denied (os error 13)' }, 'Permission denied (os error 13)'],
+    [{ ok: false }, 'Saving the program failed.']]) {
+    const { page, status, edit } = documentPage({ answers: { save_project: () => answer } });
+    edit();
+    await page.saveProjectToFile();
+    assert.equal(status(), shown);
+    assert.equal(page._getActiveTab().dirty, true);
+    assert.equal(page._getActiveTab().filePath, null);
+  }
+});
+
+test('Quendel mode hands the save over; without the bridge method the save fails visibly', async () => {
+  const { page, calls } = documentPage();
+  let qdSaves = 0;
+  page.quendelMode = true;
+  page._qdSave = () => { qdSaves++; };
+  await page.saveProjectToFile();
+  assert.equal(qdSaves, 1);
+  assert.equal(saveCalls(calls).length, 0);
+
+  const bare = documentPage();
+  bare.page.electronAPI = undefined;
+  await bare.page.saveProjectToFile();
+  assert.equal(bare.status(), 'Saving the program failed.');
+  assert.equal(await bare.page.loadProjectFromFile(), undefined);
+  assert.equal(bare.status(), 'Loading the program failed.');
+});
+
+test('a load replaces the dirty tab without asking: clean, no undo, title and view choices', async () => {
+  const project = { ...DOC, ui: { numberBase: 'bin', zoom: 3, runMode: 'tape', language: 'de', outputMode: 'monitor' }, d64: { diskName: 'D', extras: [{ name: 'a', sourcePath: 'a.bin' }] } };
+  const { page, calls, doc, status, edit, clock } = documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/sub/demo.json', project }) } });
+  edit();
+  await clock.advance(0);
+  assert.equal(doc.getElementById('undo-action').disabled, false);
+  assert.equal(await page.loadProjectFromFile(), true);
+  const tab = page._getActiveTab();
+  assert.equal(status(), 'Program loaded: /w/sub/demo.json');
+  assert.deepEqual(toHost(page.program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
+  assert.deepEqual(toHost(tab.program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
+  assert.equal(tab.dirty, false);
+  assert.equal(tab.name, 'demo.json');
+  assert.equal(doc.getElementById('undo-action').disabled, true);
+  assert.equal(doc.querySelector('.tab-dirty-dot'), null);
+  assert.deepEqual(calls.filter(([c]) => c === 'set_title').at(-1), ['set_title', { title: 'C64 Brightloom - demo.json' }]);
+  assert.equal(doc.querySelector('input[name="number-base"]:checked').value, 'bin');
+  assert.equal(doc.querySelector('.view-mode-tab.active').getAttribute('data-mode'), 'monitor');
+  assert.equal(page.blockScale, 1.25);
+  assert.equal(page.runMode, 'prg', 'a run mode outside the four stays unapplied');
+  assert.equal(page.currentLanguage, 'en');
+  assert.deepEqual(toHost(page.d64ExportState._pendingExtras), [{ name: 'a', sourcePath: 'a.bin' }]);
+  assert.equal(page.d64ExportState._pendingExtrasBaseDir, '/w/sub');
+  assert.equal(page.d64ExportState.progName, '');
+  await clock.advance(5000);
+  assert.equal(calls.filter(([c]) => c === 'save_text_file').length, 0, 'the load cancelled the pending snapshot');
+});
+
+test('the failures of a load change nothing', async () => {
+  const cases = [
+    [{ canceled: true }, undefined, ''],
+    [{ ok: false, error: 'Not a valid C64 Brightloom project.' }, undefined, 'Not a valid C64 Brightloom project.'],
+    [{ ok: false }, undefined, 'Loading the program failed.'],
+    [{ ok: true, filePath: '/w/x.json', project: { app: 'other', program: [] } }, undefined, 'This file is not a valid brightloom project.'],
+  ];
+  for (const [answer, result, shown] of cases) {
+    const { page, status } = documentPage({ answers: { load_project: () => answer } });
+    const before = toHost(page.program);
+    assert.equal(await page.loadProjectFromFile(), result);
+    assert.equal(status(), shown);
+    assert.deepEqual(toHost(page.program), before);
+  }
+  const { page } = documentPage();
+  assert.equal(await page._applyProjectPayload({ app: 'c64-brightloom', program: {} }), false);
+});
+
+test('a document\'s expert text: kept in the record in block mode, put into the editor in expert mode', async () => {
+  const { page, doc } = documentPage();
+  await page._applyProjectPayload({ ...DOC, expertText: 'rts\n' });
+  assert.equal(page._getActiveTab().expertText, 'rts\n');
+  assert.deepEqual(toHost(page.program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
+
+  const editor = doc.createElement('textarea');
+  editor.id = 'expert-editor';
+  doc.body.appendChild(editor);
+  page.expertMode = true;
+  let dirtied = 0;
+  editor.addEventListener('input', () => { page.markTabDirty(); dirtied++; });
+  await page._applyProjectPayload({ ...DOC, expertText: '  lda #1\n' });
+  assert.equal(editor.value, '  lda #1\n');
+  assert.equal(dirtied, 1, 'the editor\'s input processing ran');
+  assert.equal(page._getActiveTab().dirty, false, 'and the tab stays clean');
+});
+
+test('a tab name or path with markup reaches the tab bar as text', async () => {
+  const { page, doc } = documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/<img src=x onerror=alert(1)>.json', project: DOC }) } });
+  await page.loadProjectFromFile();
+  await settle();
+  assert.equal(doc.querySelector('.tab-name').textContent, '<img src=x onerror=alert(1)>.json');
+  assert.equal(doc.querySelector('.tab-name img'), null);
+});
