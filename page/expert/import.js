@@ -1,0 +1,219 @@
+// The assembly line reader for text written for other assemblers (instructions, labels in several
+// spellings, anonymous labels, .byte/.word/.fill/.align and their "!" spellings, binary includes,
+// equates), and the block constructors the expert text reader shares.
+
+var IMPORT_BRANCH_MNEMONICS = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
+
+function _importText(value) { return value === undefined || value === null ? '' : String(value); }
+
+function _importBlock(mnemonic, category, flag, fields) {
+  var b = _makeBlockRecord(mnemonic, category, '');
+  b[flag] = true;
+  return Object.assign(b, fields || {});
+}
+
+// ---- constructors --------------------------------------------------------------------------
+
+function _importMakeComment(text) {
+  var s = _importText(text);
+  return _importBlock('COMMENT', 'Szerkezet', 'isComment', { operand: s, rawOperand: s, commentText: s, base: 'comment' });
+}
+
+function _importMakeLabel(name) {
+  var s = _importText(name);
+  return _importBlock('LABEL', 'Szerkezet', 'isLabel', { operand: s, rawOperand: s, labelName: s });
+}
+
+function _importMakeAnonymousLabel(sign) {
+  var b = _importBlock('LABEL', 'Makrok', 'isAnonymousLabel', { operand: sign, rawOperand: sign, labelName: sign });
+  b.description = t('anonymousLocalLabel');
+  return b;
+}
+
+/** Scalar rule: {base, value} of one number text ("%", "$", "0x", decimal, else the text). */
+function _importParseScalar(raw) {
+  var s = _importText(raw).trim();
+  var m;
+  if ((m = /^%([01]+)$/.exec(s))) return { base: 'bin', value: m[1] };
+  if ((m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(s))) return { base: 'hex', value: m[1].toUpperCase() };
+  if (/^[0-9]+$/.test(s)) return { base: 'dec', value: s };
+  return { base: 'hex', value: s.toUpperCase() };
+}
+
+/** List-base rule: {base, normalized} of a comma list of numbers. */
+function _importDetectListBase(rawList) {
+  var text = _importText(rawList);
+  var pieces = text.split(',').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
+  if (!pieces.length) return { base: 'hex', normalized: text.trim() };
+  if (pieces.some(function (p) { return /^[<>][A-Za-z_.][A-Za-z0-9_.]*$/.test(p); })) {
+    return { base: 'dec', normalized: pieces.join(',') };
+  }
+  var stripped = pieces.map(function (p) { return p.replace(/^[$%]/, '').replace(/^0[xX]/, ''); });
+  var joined = stripped.join(',');
+  if (pieces.every(function (p) { return /^%[01]+$/.test(p); })) return { base: 'bin', normalized: joined };
+  if (pieces.every(function (p) { return /^[0-9]+$/.test(p); })) return { base: 'dec', normalized: joined };
+  return { base: 'hex', normalized: joined.toUpperCase() };
+}
+
+function _importMakeByte(rawByteStr) {
+  var r = _importDetectListBase(_importText(rawByteStr).trim());
+  var operand = r.base === 'hex'
+    ? r.normalized.split(',').map(function (p) { return p === '' ? p : '$' + p; }).join(', ')
+    : r.normalized;
+  return _importBlock('BYTE', 'Makrok', 'isByteMacro', { operand: operand, rawOperand: r.normalized, base: r.base });
+}
+
+function _importMakeWord(rawList) {
+  var r = _importDetectListBase(rawList);
+  var list = r.normalized;
+  var base = r.base;
+  if (base === 'bin') {
+    list = list.split(',').map(function (p) { return parseInt(p, 2).toString(16).toUpperCase(); }).join(',');
+    base = 'hex';
+  }
+  return _importBlock('WORD', 'Makrok', 'isWordMacro', { operand: list, rawOperand: list, base: base });
+}
+
+function _importMakeFill(rawList) {
+  var list = _importText(rawList).trim();
+  var count = list === '' ? '' : _splitOutsideParens(list)[0].trim();
+  var base = count !== '' && _importParseScalar(count).base === 'hex' ? 'hex' : 'dec';
+  return _importBlock('FILL', 'Makrok', 'isFillMacro', { operand: list, rawOperand: list, base: base });
+}
+
+function _importMakeAlign(rawValue) {
+  var r = _importParseScalar(rawValue);
+  var value = r.value;
+  var base = r.base;
+  if (base === 'bin') { value = parseInt(value, 2).toString(16).toUpperCase(); base = 'hex'; }
+  return _importBlock('ALIGN', 'Makrok', 'isAlignMacro', { operand: value, rawOperand: value, base: base });
+}
+
+function _importMakeIncBin(fileName, addressHex) {
+  var name = _importText(fileName);
+  var addr = _importText(addressHex);
+  return _importBlock('INCBIN', 'Makrok', 'isIncBinMacro', {
+    incBinFileName: name, incBinFile: name, incBinBytes: [], incBinAddress: addr ? '$' + addr : '$C000',
+    validationError: name.trim() === '' ? t('incbinMacroNeedsFile') : '',
+  });
+}
+
+function _importMakeConst(name, rawValue) {
+  var r = _importParseScalar(rawValue);
+  return _importBlock('CONST', 'Makrok', 'isConstMacro', {
+    operand: r.value, rawOperand: r.value, base: r.base, constName: _importText(name), constValue: parseNumberByBase(r.value, r.base),
+  });
+}
+
+function _importMakeVar(name, size) {
+  var s = _importText(size).trim();
+  return _importBlock('VAR', 'Makrok', 'isVarMacro', { varName: _importText(name), varSize: s || '1' });
+}
+
+function _importMakeRegion(name) {
+  var s = _importText(name);
+  return _importBlock('REGION', 'Makrok', 'isRegionMacro', {
+    operand: s, rawOperand: s, regionName: s, collapsed: false, regionCollapsed: false,
+  });
+}
+
+function _importMakeEndRegion() { return _importBlock('ENDREGION', 'Makrok', 'isEndRegionMacro'); }
+
+function _importMakeDefine(symbol) {
+  var s = _importText(symbol);
+  return _importBlock('DEFINE', 'Makrok', 'isDefineMacro', { operand: s, rawOperand: s, defineSymbol: s });
+}
+
+function _importMakeIf(condition) {
+  var s = _importText(condition);
+  return _importBlock('IF', 'Makrok', 'isIfMacro', { operand: s, rawOperand: s, ifCondition: s });
+}
+
+function _importMakeElse() { return _importBlock('ELSE', 'Makrok', 'isElseMacro'); }
+function _importMakeEndIf() { return _importBlock('ENDIF', 'Makrok', 'isEndIfMacro'); }
+function _importMakeEndMacro() { return _importBlock('END', 'Makrok', 'isEndMacro'); }
+
+function _importMakeMacroDefStart(name, params) {
+  var s = _importText(name);
+  return _importBlock('MACRO', 'Makrok', 'isMacroDefStart', { operand: s, rawOperand: s, macroName: s, macroParams: _importText(params) });
+}
+
+function _importMakeMacroDefEnd() { return _importBlock('ENDM', 'Makrok', 'isMacroDefEnd'); }
+
+/** Address-token rule: without one leading "$"; hex digits upper-cased, a name unchanged. */
+function _importNormalizeAddressToken(raw) {
+  var s = _importText(raw).trim().replace(/^\$/, '');
+  return /^[0-9A-Fa-f]+$/.test(s) ? s.toUpperCase() : s;
+}
+
+/** Size-token rule: "$" numbers upper-cased; hex digits with a letter get a "$"; others unchanged. */
+function _importNormalizeSizeToken(raw) {
+  var s = _importText(raw).trim();
+  if (s.charAt(0) === '$') return s.toUpperCase();
+  if (/^[0-9A-Fa-f]+$/.test(s) && /[A-Fa-f]/.test(s)) return '$' + s.toUpperCase();
+  return s;
+}
+
+// ---- the line reader -----------------------------------------------------------------------
+
+var _IMPORT_LABEL = '(@?[A-Za-z_][A-Za-z0-9_]*|\\.[A-Za-z][A-Za-z0-9_]*)';
+
+function _importLabelName(text) { return _importText(text).replace(/^\./, ''); }
+
+function _importRe(source) { return new RegExp('^' + source + '$', 'i'); }
+
+// Line forms in order: a pattern and the blocks it makes from the match.
+var IMPORT_LINE_FORMS = [
+  [_importRe(_IMPORT_LABEL + ':\\s*\\.word\\s+(.+)'), function (m) { return [_importMakeLabel(_importLabelName(m[1])), _importMakeWord(m[2].trim())]; }],
+  [_importRe(_IMPORT_LABEL + ':\\s*\\.fill\\s+(.+)'), function (m) { return [_importMakeLabel(_importLabelName(m[1])), _importMakeFill(m[2])]; }],
+  [/^[.!]word\s+(.+)$/i, function (m) { return [_importMakeWord(m[1])]; }],
+  [/^[.!]fill\s+(.+)$/i, function (m) { return [_importMakeFill(m[1])]; }],
+  [/^[.!]align\s+(.+)$/i, function (m) { return [_importMakeAlign(m[1])]; }],
+  [/^!bin(?:ary)?\s+"([^"]+)"\s*(?:,\s*\$([0-9A-Fa-f]{1,4}))?$/i, function (m) {
+    return [_importMakeIncBin(m[1], m[2] ? ('000' + m[2].toUpperCase()).slice(-4) : '')];
+  }],
+  [/^([A-Za-z_][A-Za-z0-9_]*)(?:\s*=\s*|\s+\.equ\s+)(\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9]+)$/i, function (m) {
+    return [_importMakeConst(m[1], m[2])];
+  }],
+  [_importRe(_IMPORT_LABEL + ':\\s*\\.byte\\s+(.+)'), function (m) { return [_importMakeLabel(_importLabelName(m[1])), _importMakeByte(m[2])]; }],
+  [_importRe(_IMPORT_LABEL + ':\\s*([A-Za-z]{2,4})(?:\\s+(.*))?'), function (m) {
+    return [_importMakeLabel(_importLabelName(m[1])), _importMakeInstruction(m[2], _importText(m[3]).trim(), IMPORT_BRANCH_MNEMONICS)];
+  }],
+  [/^[.!]byte\s+(.+)$/i, function (m) { return [_importMakeByte(m[1])]; }],
+  [_importRe(_IMPORT_LABEL + ':'), function (m) { return [_importMakeLabel(_importLabelName(m[1]))]; }],
+  [/^([-+])$/, function (m) { return [_importMakeAnonymousLabel(m[1])]; }],
+  [/^([-+])\s+([A-Za-z]{2,4})(?:\s+(.*))?$/, function (m) {
+    return [_importMakeAnonymousLabel(m[1]), _importMakeInstruction(m[2], _importText(m[3]).trim(), IMPORT_BRANCH_MNEMONICS)];
+  }],
+  [/^\.([A-Za-z][A-Za-z0-9_]*)$/, function (m) { return [_importMakeLabel(m[1])]; }],
+  [/^([A-Za-z]{2,4})(.*)$/, function (m) { return [_importMakeInstruction(m[1], m[2].trim(), IMPORT_BRANCH_MNEMONICS)]; }],
+];
+
+/** The blocks of one code line (already without its comment), or null when no form matches. */
+function _importLineBlocks(code) {
+  for (var i = 0; i < IMPORT_LINE_FORMS.length; i++) {
+    var m = IMPORT_LINE_FORMS[i][0].exec(code);
+    if (m) return IMPORT_LINE_FORMS[i][1](m);
+  }
+  return null;
+}
+
+function parseAsmText(text) {
+  var out = [];
+  _importText(text).split('\n').forEach(function (rawLine) {
+    var parts = _splitAsmLineComment(rawLine);
+    var code = parts.code.trim();
+    if (!code) {
+      if (parts.commentText) out.push(_importMakeComment(parts.commentText));
+      return;
+    }
+    var made = _importLineBlocks(code);
+    if (!made) {
+      out.push(_importMakeComment(parts.commentText ? code + ' ; ' + parts.commentText : code));
+      return;
+    }
+    made.forEach(function (b) { out.push(b); });
+    if (parts.commentText) out.push(_importMakeComment(parts.commentText));
+  });
+  return out;
+}

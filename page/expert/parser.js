@@ -1,0 +1,413 @@
+// The expert text reader: every line form the writer produces (and a few other spellings) back to
+// block records; lines of no known form go to the assembly line reader. Records the source line
+// of every block and folds a line's trailing comment into its block.
+
+/** Splits a line at its comment (";" or "//" outside a quoted string). */
+function _splitAsmLineComment(rawLine) {
+  var line = rawLine === undefined || rawLine === null ? '' : String(rawLine);
+  var quote = '';
+  for (var i = 0; i < line.length; i++) {
+    var c = line.charAt(i);
+    if (quote) {
+      if (c === '\\') i++;
+      else if (c === quote) quote = '';
+      continue;
+    }
+    if (c === '"' || c === "'") { quote = c; continue; }
+    if (c === ';' || (c === '/' && line.charAt(i + 1) === '/')) {
+      return { code: line.slice(0, i), commentText: line.slice(i + (c === ';' ? 1 : 2)).trim(), commentPrefix: c === ';' ? ';' : '//' };
+    }
+  }
+  return { code: line, commentText: '', commentPrefix: '' };
+}
+
+// ---- item patterns ---------------------------------------------------------------------------
+
+var _XP_NAME = '[A-Za-z_][A-Za-z0-9_]*';
+var _XP_SEP = '\\s*,\\s*';
+var _XP_QUOTED = '"([^"]*)"';
+var _XP_HEX4 = '\\$?([0-9A-Fa-f]{1,4})';
+var _XP_ZP = '(?:#?\\$)?(' + _XP_NAME + '|[0-9A-Fa-f]{1,2})';
+var _XP_ADDRESS = '(\\$[0-9A-Fa-f]{1,4}|' + _XP_NAME + ')';
+var _XP_MACRO_LABEL = '(?:\\s*:\\s*(' + _XP_NAME + '))?';
+var _XP_CONDITION = '(?:_([AXYaxy])\\s+|\\s+([AXYaxy])\\s+)(==|!=|<=|>=|=|<|>)\\s+(.+)';
+
+function _xp(directive, items) {
+  return new RegExp('^' + directive + (items === undefined ? '' : items) + '$', 'i');
+}
+
+function _xpPad(text, width) {
+  var s = String(text === undefined || text === null ? '' : text).toUpperCase();
+  while (s.length < width) s = '0' + s;
+  return s;
+}
+
+/** A $-address item as "$" and four digits, or a name unchanged. */
+function _xpAddressField(item) { return item.charAt(0) === '$' ? '$' + _xpPad(item.slice(1), 4) : item; }
+
+/** A zero-page style item: hexadecimal digits upper case and padded to 2, a name upper case. */
+function _xpZpField(item) { return /^[0-9A-Fa-f]{1,2}$/.test(item) ? _xpPad(item, 2) : item.toUpperCase(); }
+
+function _xpValueBase(value) {
+  if (/^#?%/.test(value)) return 'bin';
+  if (/^#?[0-9]+$/.test(value)) return 'dec';
+  return 'hex';
+}
+
+function _xpMake(mnemonic, flag, fields) { return _importBlock(mnemonic, 'Makrok', flag, fields); }
+
+function _xpOrigin(m) {
+  var digits = m[1] !== undefined ? m[1] : parseInt(m[2], 10).toString(16);
+  return _xpMake('ORG', 'isOrgMacro', { orgAddress: _xpPad(digits, 4) });
+}
+
+function _xpCount(item) {
+  return item.charAt(0) === '$' ? _xpPad(item.slice(1), 2) : _xpPad(parseInt(item, 10).toString(16), 2);
+}
+
+function _xpStringLike(mnemonic, flag, field) {
+  return function (m) {
+    var fields = { operand: m[2], rawOperand: m[2], charOffset: m[3] ? _xpPad(m[3], 2) : '00',
+      textCharset: m[4] ? 'lower' : 'upper', macroLabel: m[5] || '' };
+    fields[field] = _xpAddressField(m[1]);
+    return _xpMake(mnemonic, flag, fields);
+  };
+}
+
+function _xpDataLike(mnemonic, flag, field) {
+  return function (m) {
+    var list = m[2].trim();
+    var fields = { operand: list, rawOperand: list, base: 'hex', macroLabel: m[3] || '' };
+    fields[field] = _xpAddressField(m[1]);
+    return _xpMake(mnemonic, flag, fields);
+  };
+}
+
+function _xpLoopLike(mnemonic, flag) {
+  return function (m) {
+    return _xpMake(mnemonic, flag, { loopReg: m[1].toUpperCase(), loopCount: _xpCount(m[2]), loopLabel: m[3] });
+  };
+}
+
+function _xpIncludeBlock(name, address) {
+  var text = name || '';
+  var file = text === '' ? '' : (/\.(json|inc|asm|s)$/i.test(text) ? text : text + '.json');
+  return _xpMake('INCLUDE', 'isIncludeMacro', {
+    includeFileName: text, includeFile: file, includeAddress: address ? address.toUpperCase() : '', includeCollapsed: false,
+    includedBlocks: [], validationError: text.trim() === '' ? t('includeMacroNeedsFile') : '',
+  });
+}
+
+function _xpSidBlock(name, address) {
+  var text = name || '';
+  return _xpMake('SID', 'isSidMacro', {
+    sidFile: text, sidFileName: text, sidTitle: '', sidAuthor: '', sidLoadAddress: 0, sidInitAddress: 0, sidPlayAddress: 0,
+    sidBytes: [], sidCustomAddress: address ? address.toUpperCase() : '', validationError: text.trim() === '' ? t('sidMacroNeedsFile') : '',
+  });
+}
+
+function _xpCondition(mnemonic, flag, m) {
+  var reg = (m[1] || m[2]).toUpperCase();
+  var value = m[4].trim();
+  return _xpMake(mnemonic + '_' + reg, flag, {
+    runtimeIfReg: reg, runtimeIfOp: m[3] === '=' ? '==' : m[3], operand: value, rawOperand: value, base: _xpValueBase(value),
+  });
+}
+
+function _xpColor(mnemonic, flag, other, m) {
+  var value = /^[0-9A-Fa-f]{1,2}$/.test(m[1]) ? _xpPad(m[1], 2) : m[1];
+  var fields = { operand: value, rawOperand: value, colorValue: value };
+  fields[other] = false;
+  return _xpMake(mnemonic, flag, fields);
+}
+
+function _xpLastMade(state, test) {
+  for (var i = state.made.length - 1; i >= 0; i--) if (test(state.made[i])) return state.made[i];
+  return null;
+}
+
+// The line forms in order: a pattern and a maker (match, state) giving a block, or null for none.
+var EXPERT_LINE_FORMS = [
+  [/^\*\s*=\s*(?:\$([0-9A-Fa-f]{1,4})|([0-9]{1,5}))(?:\s+"[^"]*")?$/, _xpOrigin],
+  [/^\.pc\s*=\s*(?:\$([0-9A-Fa-f]{1,4})|([0-9]{1,5}))(?:\s+"[^"]*")?$/i, _xpOrigin],
+  [_xp('\\.text\\s+', '(' + _XP_NAME + '|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + '|[0-9]+)' + _XP_SEP + _XP_QUOTED +
+    '(?:' + _XP_SEP + '(lower|[0-9A-Fa-f]{1,2}))?'), function (m) {
+    var last = m[4] || '';
+    var lower = last.toLowerCase() === 'lower';
+    return _xpMake('TEXT', 'isTextMacro', { operand: m[3], rawOperand: m[3], textX: m[1], textY: m[2],
+      textCharset: lower ? 'lower' : 'upper', charOffset: last && !lower ? _xpPad(last, 2) : '00' });
+  }],
+  [_xp('\\.string\\s+', _XP_ADDRESS + _XP_SEP + _XP_QUOTED + '(?:' + _XP_SEP + '([0-9A-Fa-f]{1,2}))?(?:' + _XP_SEP + '(lower))?' + _XP_MACRO_LABEL),
+    _xpStringLike('STRING', 'isStringMacro', 'stringAddress')],
+  [_xp('\\.rawtext\\s+', _XP_ADDRESS + _XP_SEP + _XP_QUOTED + '(?:' + _XP_SEP + '([0-9A-Fa-f]{1,2}))?(?:' + _XP_SEP + '(lower))?' + _XP_MACRO_LABEL),
+    _xpStringLike('RAWTEXT', 'isRawTextMacro', 'rawTextAddress')],
+  [_xp('\\.data\\s+', _XP_ADDRESS + _XP_SEP + '(.*?)' + _XP_MACRO_LABEL), _xpDataLike('DATA', 'isDataMacro', 'dataAddress')],
+  [_xp('\\.rawbytes\\s+', _XP_ADDRESS + _XP_SEP + '(.*?)' + _XP_MACRO_LABEL), _xpDataLike('RAWBYTES', 'isRawBytesMacro', 'rawBytesAddress')],
+  [_xp('\\.petscii\\s+', _XP_ADDRESS + _XP_SEP + _XP_QUOTED + '(?:' + _XP_SEP + '(lower))?(?:' + _XP_SEP + '(null))?' + _XP_MACRO_LABEL),
+    function (m) {
+      return _xpMake('PETSCII', 'isPetsciiMacro', {
+        petsciiAddress: m[1].charAt(0) === '$' ? _xpPad(m[1].slice(1), 4) : m[1], operand: m[2], rawOperand: m[2],
+        petsciiCharset: m[3] ? 'lower' : 'upper', petsciiNullTerminated: !!m[4], macroLabel: m[5] || '',
+      });
+    }],
+  [_xp('\\.charset\\s+', '(lower|upper)'), function (m) { return _xpMake('CHARSET', 'isCharsetMacro', { charsetMode: m[1].toLowerCase() }); }],
+  [_xp('\\.chardef\\s+', _XP_HEX4 + _XP_SEP + '([0-9]{1,3})' + _XP_SEP + '(.*)'), function (m) {
+    var list = m[3].trim();
+    return _xpMake('CHARDEF', 'isCharDefMacro', { charDefBase: '$' + _xpPad(m[1], 4), charDefIndex: m[2], operand: list, rawOperand: list });
+  }],
+  [_xp('\\.box_hit\\s+', '\\$?([0-9A-Fa-f]{1,2})' + _XP_SEP + '\\$?([0-9A-Fa-f]{1,2})'), function (m) {
+    return _xpMake('BOX_HIT', 'isBoxHitMacro', { boxHitBox1ZP: '$' + _xpPad(m[1], 2), boxHitBox2ZP: '$' + _xpPad(m[2], 2) });
+  }],
+  [_xp('\\.table\\s+', '(' + _XP_NAME + ')(?:\\s*\\$([0-9A-Fa-f]{1,4}))?'), function (m) {
+    return _xpMake('TABLE', 'isTableMacro', { tableName: m[1], tableAddress: m[2] ? _xpPad(m[2], 4) : '' });
+  }],
+  [_xp('\\.loadfile\\s+', _XP_QUOTED + _XP_SEP + '(' + _XP_NAME + '|[0-9]+|\\$[0-9A-Fa-f]{1,4})(?:' + _XP_SEP + '\\$([0-9A-Fa-f]{1,4}))?(?:' +
+    _XP_SEP + '(' + _XP_NAME + '))?'), function (m) {
+    return _xpMake('LOADFILE', 'isLoadFileMacro', { loadFileName: m[1].toUpperCase(), loadFileDevice: m[2],
+      loadFileAddress: m[3] ? m[3].toUpperCase() : '', loadFileErrorLabel: m[4] || '' });
+  }],
+  [_xp('\\.exodecrunch', '(?:\\s+depacker\\s*=\\s*\\$?([0-9A-Fa-f]{1,4}))?'), function (m) {
+    return _xpMake('EXODECRUNCH', 'isExoDecrunchMacro', { exoDepackerAddr: m[1] ? m[1].toUpperCase() : 'B000' });
+  }],
+  [_xp('\\.incbin\\s+', _XP_QUOTED + '(?:' + _XP_SEP + '\\$([0-9A-Fa-f]{1,4}))?'), function (m) {
+    return _importMakeIncBin(m[1], m[2] ? m[2].toUpperCase() : '');
+  }],
+  [_xp('\\.sid\\s+', _XP_QUOTED + '(?:' + _XP_SEP + '\\$([0-9A-Fa-f]{1,4}))?'), function (m) { return _xpSidBlock(m[1], m[2]); }],
+  [_xp('\\.include\\s+', _XP_QUOTED + '(?:' + _XP_SEP + '\\$([0-9A-Fa-f]{1,4}))?'), function (m) { return _xpIncludeBlock(m[1], m[2]); }],
+  [/^\.(include|incbin|sid)(?:\s.*)?$/i, function (m) {
+    var kind = m[1].toLowerCase();
+    if (kind === 'include') return _xpIncludeBlock('', '');
+    if (kind === 'incbin') return _importMakeIncBin('', '');
+    return _xpSidBlock('', '');
+  }],
+  [_xp('\\.loop\\s+', '([XY])' + _XP_SEP + '(\\$[0-9A-Fa-f]+|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + ')'), _xpLoopLike('LOOP', 'isLoopMacro')],
+  [_xp('\\.next\\s+', '(' + _XP_NAME + ')'), function (m, state) {
+    var loop = _xpLastMade(state, function (b) { return b.isLoopMacro && b.loopLabel === m[1]; });
+    return _xpMake('NEXT', 'isNextMacro', { nextLabel: m[1], nextReg: loop ? loop.loopReg : 'X' });
+  }],
+  [_xp('\\.for\\s+', '([XY])' + _XP_SEP + '(\\$[0-9A-Fa-f]+|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + ')'), _xpLoopLike('FOR', 'isForMacro')],
+  [_xp('\\.endf\\s+', '(' + _XP_NAME + ')'), function (m, state) {
+    var loop = _xpLastMade(state, function (b) { return b.isForMacro && b.loopLabel === m[1]; });
+    return _xpMake('ENDF', 'isEndfMacro', { nextLabel: m[1], nextReg: loop ? loop.loopReg : 'X', nextCount: loop ? loop.loopCount : '0A' });
+  }],
+  [_xp('\\.sprite_init\\s+', '(' + _XP_NAME + '|[0-9])' + _XP_SEP + '(' + _XP_NAME + '|[0-9]{1,2})' + _XP_SEP + _XP_ZP +
+    '(?:' + _XP_SEP + '(multicolor|mc|mono|off|on|true|false|1|0))?'), function (m) {
+    var mode = (m[4] || '').toLowerCase();
+    return _xpMake('SPRITE_INIT', 'isSpriteInitMacro', { spriteNum: m[1], spriteColor: m[2], spriteDataPage: _xpZpField(m[3]),
+      spriteMulticolor: mode !== '' && ['mono', 'off', 'false', '0'].indexOf(mode) < 0 });
+  }],
+  [_xp('\\.sprite_pos\\s+', '(' + _XP_NAME + '|[0-9])' + _XP_SEP + '(' + _XP_NAME + '|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + '|[0-9]+)'), function (m) {
+    return _xpMake('SPRITE_POS', 'isSpritePosMacro', { spriteNum: m[1], spriteX: m[2], spriteY: m[3] });
+  }],
+  [_xp('\\.?(?:delay|wait)\\s+', '(?:frames\\s*=\\s*)?(' + _XP_NAME + '|\\$[0-9A-Fa-f]{1,4}|[0-9]+)'), function (m) {
+    return _xpMake('DELAY', 'isDelayMacro', { base: 'dec', delayFrames: m[1] });
+  }],
+  [_xp('\\.wait_raster\\s+', _XP_ZP), function (m) { return _xpMake('WAIT_RASTER', 'isWaitRasterMacro', { rasterLine: _xpZpField(m[1]) }); }],
+  [_xp('\\.turbo_set\\s+', '(' + _XP_NAME + '|[0-9]{1,2})' + _XP_SEP + '(' + _XP_NAME + '|0|1)'), function (m) {
+    return _xpMake('TURBO_SET', 'isTurboSetMacro', { turboSpeed: m[1], turboBadline: m[2] });
+  }],
+  [_xp('\\.supercpu_detect'), function () { return _xpMake('SUPERCPU_DETECT', 'isSuperCpuDetectMacro'); }],
+  [_xp('\\.turbo_enable\\s+', '(on|off)'), function (m) { return _xpMake('TURBO_ENABLE', 'isTurboEnableMacro', { turboEnableMode: m[1].toLowerCase() }); }],
+  [_xp('\\.joystick\\s+', '(1|2|' + _XP_NAME + ')' + _XP_SEP + '(' + _XP_NAME + '|[0-9])'), function (m) {
+    return _xpMake('JOYSTICK', 'isJoystickMacro', { joyPort: m[1], joySpriteNum: m[2] });
+  }],
+  [_xp('\\.mouse\\s+', '(1|2|' + _XP_NAME + ')' + _XP_SEP + '(' + _XP_NAME + '|[0-9])' + _XP_SEP + _XP_ZP + _XP_SEP + _XP_ZP), function (m) {
+    return _xpMake('MOUSE', 'isMouseMacro', { mousePort: m[1], mouseSpriteNum: m[2], mousePotXZP: m[3].toUpperCase(), mousePotYZP: m[4].toUpperCase() });
+  }],
+  [_xp('\\.sprite_col\\s+', '(' + _XP_NAME + '|[0-9])' + _XP_SEP + '(sprite|background)'), function (m) {
+    return _xpMake('SPRITE_COL', 'isSpriteColMacro', { spriteNum: m[1], colType: m[2].toLowerCase() });
+  }],
+  [_xp('\\.map_copy\\s+', _XP_HEX4 + _XP_SEP + _XP_HEX4 + _XP_SEP + '([0-9]+)(?:' + _XP_SEP + '(auto|\\$?[0-9A-Fa-f]{1,4})' + _XP_SEP + _XP_HEX4 + ')?'),
+    function (m) {
+      var auto = !!m[4] && m[4].toLowerCase() === 'auto';
+      return _xpMake('MAP_COPY', 'isMapCopyMacro', { mapCopySrc: m[1].toUpperCase(), mapCopyDst: m[2].toUpperCase(), mapCopySize: parseInt(m[3], 10),
+        mapCopyCombined: auto, mapCopyColorSrc: m[4] && !auto ? m[4].replace(/^\$/, '').toUpperCase() : '',
+        mapCopyColorDst: m[5] ? m[5].toUpperCase() : 'D800' });
+    }],
+  [_xp('\\.map_copy16x16\\s+', _XP_HEX4 + _XP_SEP + '([0-9]{1,2})' + _XP_SEP + '([0-9]{1,2})(?:' + _XP_SEP + _XP_HEX4 + '(?:' + _XP_SEP + _XP_HEX4 +
+    '(?:' + _XP_SEP + _XP_HEX4 + ')?)?)?'), function (m) {
+    return _xpMake('MAP_COPY16X16', 'isMapCopy16Macro', { map16Src: m[1].toUpperCase(), map16Col: parseInt(m[2], 10), map16Row: parseInt(m[3], 10),
+      map16ScreenDst: m[4] ? m[4].toUpperCase() : '0400', map16ColorSrc: m[5] ? m[5].toUpperCase() : '',
+      map16ColorDst: m[6] ? m[6].toUpperCase() : 'D800' });
+  }],
+  [_xp('\\.sprite_anim\\s+', '(' + _XP_NAME + '|[0-9])' + _XP_SEP + '(?:#?\\$)?(' + _XP_NAME + '|[0-9A-Fa-f]{1,4})' + _XP_SEP + '(' + _XP_NAME +
+    '|[0-9]+)' + _XP_SEP + _XP_ZP), function (m) {
+    return _xpMake('SPRITE_ANIM', 'isSpriteAnimMacro', { animSpriteNum: m[1], animFrameListAddr: m[2].toUpperCase(), animFrameCount: m[3],
+      animFrameZP: m[4].toUpperCase() });
+  }],
+  [_xp('\\.score_bcd\\s+', _XP_HEX4 + _XP_SEP + '([246])' + _XP_SEP + '([0-9]+)' + _XP_SEP + _XP_HEX4), function (m) {
+    return _xpMake('SCORE_BCD', 'isScoreBcdMacro', { scoreBcdAddr: m[1].toUpperCase(), scoreDigits: parseInt(m[2], 10), scoreAddPoints: m[3],
+      scoreScreenAddr: m[4].toUpperCase() });
+  }],
+  [_xp('\\.reu_check'), function () { return _xpMake('REU_CHECK', 'isReuCheckMacro'); }],
+  [_xp('\\.(reu_stash|reu_fetch|reu_swap)\\s+', _XP_HEX4 + _XP_SEP + _XP_HEX4 + _XP_SEP + '([0-7])' + _XP_SEP + _XP_HEX4), function (m) {
+    return _xpMake(m[1].toUpperCase(), 'isReuTransferMacro', { reuC64Addr: _xpPad(m[2], 4), reuExpAddr: _xpPad(m[3], 4), reuBank: m[4],
+      reuLength: _xpPad(m[5], 4) });
+  }],
+  [_xp('\\.(push|pull)\\s+', '([AXY]+)'), function (m) {
+    var regs = m[2].toUpperCase();
+    var push = m[1].toLowerCase() === 'push';
+    var fields = { operand: regs, rawOperand: regs };
+    fields[push ? 'pushRegs' : 'pullRegs'] = regs;
+    return _xpMake(push ? 'PUSH' : 'PULL', push ? 'isPushMacro' : 'isPullMacro', fields);
+  }],
+  [_xp('\\.(?:const|label)\\s+', '(' + _XP_NAME + ')\\s*=\\s*(.+)'), function (m) { return _importMakeConst(m[1], m[2].trim()); }],
+  [_xp('\\.var\\s+', '(' + _XP_NAME + ')(?:' + _XP_SEP + '(' + _XP_NAME + '|[0-9]+|\\$[0-9A-Fa-f]+))?'), function (m) {
+    return _importMakeVar(m[1], m[2] || '1');
+  }],
+  [_xp('\\.define\\s+', '(.*)'), function (m) { return _importMakeDefine(m[1].trim()); }],
+  [_xp('\\.memcpy\\s+', 'src\\s*=\\s*([^,]+?)' + _XP_SEP + 'dst\\s*=\\s*([^,]+?)' + _XP_SEP + 'size\\s*=\\s*([^,]+?)'), function (m) {
+    return _xpMake('MEMCPY', 'isMemCpyMacro', { memcpySrc: _importNormalizeAddressToken(m[1]), memcpyDst: _importNormalizeAddressToken(m[2]),
+      memcpySize: _importNormalizeSizeToken(m[3]) });
+  }],
+  [_xp('\\.memset\\s+', '(?:addr|dst)\\s*=\\s*([^,]+?)' + _XP_SEP + 'value\\s*=\\s*([^,]+?)' + _XP_SEP + 'size\\s*=\\s*([^,]+?)'), function (m) {
+    return _xpMake('MEMSET', 'isMemSetMacro', { memsetDst: _importNormalizeAddressToken(m[1]),
+      memsetValue: _importNormalizeSizeToken(m[2].trim().replace(/^#/, '')), memsetSize: _importNormalizeSizeToken(m[3]) });
+  }],
+  [_xp('\\.print\\s+', _XP_QUOTED + '(?:' + _XP_SEP + '(lower))?'), function (m) {
+    return _xpMake('PRINT', 'isPrintMacro', { operand: m[1], rawOperand: m[1], printCharset: m[2] ? 'lower' : 'upper' });
+  }],
+  [_xp('\\.print_char\\s+', '(.*)'), function (m) {
+    var v = m[1].trim();
+    return _xpMake('PRINT_CHAR', 'isPrintCharMacro', { operand: v, rawOperand: v });
+  }],
+  [_xp('\\.print_hex\\s+', '([AXY])'), function (m) {
+    var r = m[1].toUpperCase();
+    return _xpMake('PRINT_HEX', 'isPrintHexMacro', { operand: r, rawOperand: r, printReg: r });
+  }],
+  [_xp('\\.clear_screen'), function () { return _xpMake('CLEAR_SCREEN', 'isClearScreenMacro'); }],
+  [_xp('\\.wait_key'), function () { return _xpMake('WAIT_KEY', 'isWaitKeyMacro'); }],
+  [_xp('\\.set_border\\s+', _XP_ZP), function (m) { return _xpColor('SET_BORDER', 'isSetBorderMacro', 'isSetBgMacro', m); }],
+  [_xp('\\.set_bg\\s+', _XP_ZP), function (m) { return _xpColor('SET_BG', 'isSetBgMacro', 'isSetBorderMacro', m); }],
+  [_xp('\\.irq_setup\\s+', 'handler\\s*=\\s*(' + _XP_NAME + ')' + _XP_SEP + 'raster\\s*=\\s*' + _XP_ZP), function (m) {
+    return _xpMake('IRQ_SETUP', 'isIrqSetupMacro', { irqHandler: m[1], irqRaster: _xpZpField(m[2]) });
+  }],
+  [_xp('\\.rand', '(?:\\s+(' + _XP_NAME + '|\\$[0-9A-Fa-f]{1,4}|[0-9A-Fa-f]{1,4}))?'), function (m) {
+    return _xpMake('RAND', 'isRandMacro', { randSeed: m[1] || '$FB' });
+  }],
+  [_xp('\\.while', _XP_CONDITION), function (m, state) {
+    var b = _xpCondition('WHILE', 'isRuntimeWhileMacro', m);
+    b.whileStartLabel = '_while_start_' + _blockIdStem(b.id);
+    b.whileEndLabel = '_while_end_' + _blockIdStem(b.id);
+    state.whiles.push({ startLabel: b.whileStartLabel, endLabel: b.whileEndLabel });
+    return b;
+  }],
+  [_xp('\\.endw'), function (m, state) {
+    var open = state.whiles.pop();
+    if (!open) return null;
+    return _xpMake('ENDW', 'isRuntimeEndwMacro', { whileStartLabel: open.startLabel, whileEndLabel: open.endLabel });
+  }],
+  [_xp('\\.repeat'), function (m, state) {
+    var b = _xpMake('REPEAT', 'isRuntimeRepeatMacro');
+    b.repeatStartLabel = '_repeat_start_' + _blockIdStem(b.id);
+    state.repeats.push({ startLabel: b.repeatStartLabel });
+    return b;
+  }],
+  [_xp('\\.until', _XP_CONDITION), function (m, state) {
+    var b = _xpCondition('UNTIL', 'isRuntimeUntilMacro', m);
+    var open = state.repeats.pop();
+    b.repeatStartLabel = open ? open.startLabel : '';
+    return b;
+  }],
+  [_xp('\\.if', _XP_CONDITION), function (m, state) {
+    var b = _xpCondition('IF', 'isRuntimeIfMacro', m);
+    b.runtimeIfElseLabel = '_if_else_' + _blockIdStem(b.id);
+    b.runtimeIfEndLabel = '_if_end_' + _blockIdStem(b.id);
+    state.ifs.push({ elseLabel: b.runtimeIfElseLabel, endLabel: b.runtimeIfEndLabel, hasElse: false });
+    return b;
+  }],
+  [_xp('\\.if\\s+', '(.*)'), function (m) { return _importMakeIf(m[1].trim()); }],
+  [_xp('\\.else'), function (m, state) {
+    var open = state.ifs[state.ifs.length - 1];
+    if (!open) return _importMakeElse();
+    open.hasElse = true;
+    return _xpMake('ELSE', 'isRuntimeElseMacro', { runtimeIfElseLabel: open.elseLabel, runtimeIfEndLabel: open.endLabel });
+  }],
+  [_xp('\\.endif'), function (m, state) {
+    var open = state.ifs.pop();
+    if (!open) return _importMakeEndIf();
+    return _xpMake('ENDIF', 'isRuntimeEndIfMacro', { runtimeIfElseLabel: open.elseLabel, runtimeIfEndLabel: open.endLabel, hasElse: open.hasElse });
+  }],
+  [_xp('\\.region\\s+', '(.*)'), function (m) { return _importMakeRegion(m[1].trim()); }],
+  [_xp('\\.endregion', '(?:\\s.*)?'), function () { return _importMakeEndRegion(); }],
+  [_xp('\\.macro\\s+', '(' + _XP_NAME + ')(?:\\(([^)]*)\\)|\\s+(.*?))?(?:\\s*\\{)?'), function (m) {
+    return _importMakeMacroDefStart(m[1], (m[2] !== undefined ? m[2] : m[3] || '').trim());
+  }],
+  [/^(?:\.endm|\})$/i, function () { return _importMakeMacroDefEnd(); }],
+  [_xp('\\.end'), function () { return _importMakeEndMacro(); }],
+  [_xp('(?:\\.?:\\s*|\\.(invoke|call)\\s+)', '(' + _XP_NAME + ')(?:\\(([^)]*)\\)|\\s+(.*))?'), function (m) {
+    return _xpInvoke(m[2], m[3] !== undefined ? m[3] : m[4], m[1] ? m[1].toLowerCase() : ':');
+  }],
+  [_xp('(' + _XP_NAME + ')', '\\(([^)]*)\\)'), function (m) {
+    if (Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase())) return undefined;
+    return _xpInvoke(m[1], m[2], ':');
+  }],
+];
+
+function _xpInvoke(name, args, syntax) {
+  return _xpMake('INVOKE', 'isMacroInvoke', { operand: name, rawOperand: name, invokeMacroName: name,
+    invokeArgs: (args || '').trim(), invokeSyntax: syntax });
+}
+
+/** The blocks of one matched form: {blocks} or null when no form matches. */
+function _xpMatchForm(code, state) {
+  for (var i = 0; i < EXPERT_LINE_FORMS.length; i++) {
+    var form = EXPERT_LINE_FORMS[i];
+    var m = form[0].exec(code);
+    if (!m) continue;
+    var made = form[1](m, state);
+    if (made === undefined) continue;
+    return { blocks: made ? [made] : [] };
+  }
+  return null;
+}
+
+/** The blocks of one line and how its comment was handled. */
+function _xpLineBlocks(rawLine, state) {
+  var parts = _splitAsmLineComment(rawLine);
+  var code = parts.code.trim();
+  var comment = parts.commentText;
+  if (!code) return [comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine')];
+  var matched = _xpMatchForm(code, state);
+  var blocks;
+  var commentBlock = null;
+  if (matched) {
+    blocks = matched.blocks;
+    if (comment) { commentBlock = _importMakeComment(comment); blocks.push(commentBlock); }
+  } else {
+    blocks = parseAsmText(comment ? code + ' ; ' + comment : code);
+    var directive = /^\.([A-Za-z_][A-Za-z0-9_]*)/.exec(code);
+    if (directive && blocks.length === 1 && blocks[0].isComment) {
+      blocks[0].validationError = tf('unknownDirective', { directive: '.' + directive[1] });
+    } else if (comment && blocks.length && blocks[blocks.length - 1].isComment) {
+      commentBlock = blocks[blocks.length - 1];
+    }
+  }
+  if (commentBlock && blocks.length === 2 && blocks[1] === commentBlock) {
+    blocks = [blocks[0]];
+    blocks[0].inlineComment = comment;
+  }
+  blocks.forEach(function (b) { state.made.push(b); });
+  return blocks;
+}
+
+function _xpReadLines(text) {
+  var state = { ifs: [], whiles: [], repeats: [], made: [] };
+  var out = [];
+  String(text === undefined || text === null ? '' : text).split('\n').forEach(function (line, index) {
+    _xpLineBlocks(line, state).forEach(function (b) { out.push({ block: b, line: index }); });
+  });
+  return out;
+}
+
+function parseExpertText(text) {
+  var read = _xpReadLines(text);
+  if (!read.length) return [_xpMake('BLANK', 'isBlankLine')];
+  return read.map(function (r) { r.block._srcLine = r.line; return r.block; });
+}
+
+function _addSrcLineToBlocks(text, blocks) {
+  if (!Array.isArray(blocks) || !blocks.length) return;
+  var read = _xpReadLines(text);
+  for (var i = 0; i < blocks.length && i < read.length; i++) blocks[i]._srcLine = read[i].line;
+}

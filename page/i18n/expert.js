@@ -1,0 +1,23 @@
+// Texts of the expert text mode: new-program dialog, status line and the assembly export.
+// One row per key: [hu, en, es, de, nl].
+(function () {
+  var rows = {
+    newProgramConfirmMsg: ['Új programot hozol létre? A nem mentett változások elvesznek.',
+      'Create a new program? Unsaved changes will be lost.', '¿Crear un programa nuevo? Se perderán los cambios no guardados.',
+      'Ein neues Programm anlegen? Nicht gespeicherte Änderungen gehen verloren.',
+      'Een nieuw programma maken? Niet-opgeslagen wijzigingen gaan verloren.'],
+    newProgramConfirmBtn: ['Új program', 'New program', 'Programa nuevo', 'Neues Programm', 'Nieuw programma'],
+    expertBlock1: ['blokk', 'block', 'bloque', 'Block', 'blok'],
+    expertBlockN: ['blokk', 'blocks', 'bloques', 'Blöcke', 'blokken'],
+    asmCopied: ['ASM vágólapra másolva', 'ASM copied', 'ASM copiado', 'ASM kopiert', 'ASM gekopieerd'],
+    copyFailed: ['A másolás sikertelen', 'Copy failed', 'Error al copiar', 'Kopieren fehlgeschlagen', 'Kopiëren mislukt'],
+    remoteMemoryData: ['Távoli memóriaadatok', 'Remote memory data', 'Datos de memoria remota', 'Entfernte Speicherdaten',
+      'Externe geheugengegevens'],
+  };
+  var langs = ['hu', 'en', 'es', 'de', 'nl'];
+  langs.forEach(function (lang, i) {
+    var table = {};
+    Object.keys(rows).forEach(function (key) { table[key] = rows[key][i]; });
+    Object.assign(translations[lang], table);
+  });
+})();
