@@ -343,10 +343,8 @@ async function _renderProjectSnapshotHistory() {
   _snapshotSetText('project-snapshot-note-label', t('snapshotNoteLabel'));
   var note = _docEl('project-snapshot-note');
   if (note) note.placeholder = t('snapshotNotePlaceholder');
-  var save = _snapshotSetText('project-snapshot-save', t('saveSnapshot'));
-  if (save) save.onclick = function () { _saveManualProjectSnapshot(); };
+  _snapshotSetText('project-snapshot-save', t('saveSnapshot'));
   var latest = _snapshotSetText('project-snapshot-restore-latest', t('restoreLatestSnapshot'));
-  if (latest) latest.onclick = function () { _restoreLatestProjectSnapshot(); };
   var list = await _readProjectSnapshotEntries(tab);
   if (latest) latest.disabled = list.length === 0;
   var empty = _snapshotSetText('project-snapshot-empty', t('snapshotEmpty'));

@@ -301,7 +301,7 @@ function _showConfirm(message) {
     if (_confirmPending) _confirmPending(false);
     var dialog = _docEl('app-confirm-dialog');
     if (!dialog) { resolve(false); return; }
-    var text = _docEl('app-confirm-msg');
+    var text = _docEl('app-confirm-msg') || _docEl('app-confirm-text');
     var yes = _docEl('app-confirm-yes');
     var no = _docEl('app-confirm-no');
     if (text) text.textContent = _docText(message);
