@@ -180,15 +180,21 @@ function _tabActivate(id) {
   if (ui && ui.expertProjectVisible && _docGlobal('_expertProjectData')) _docCall('_expertRenderProjectTree');
 }
 
-/** Opens a new untitled tab with one default ORG block, in the current editor mode. */
-function _tabNew() {
-  _tabSaveCurrent();
+/** Appends a blank tab (one default ORG block), makes it active and puts its program live. */
+function _tabAddBlank() {
   var tab = _tabCreate();
   tab.program = [makeDefaultOrgBlock()];
   tabs.push(tab);
   activeTabId = tab.id;
   program = _deepCopy(tab.program);
   userMacros = {};
+  return tab;
+}
+
+/** Opens a new untitled tab with one default ORG block, in the current editor mode. */
+function _tabNew() {
+  _tabSaveCurrent();
+  var tab = _tabAddBlank();
   _tabSetSelection([], null, -1);
   updateWindowTitle('');
   if (_docQuendelOn()) {
@@ -275,12 +281,7 @@ async function _closeAllTabsWithConfirm() {
   }
   list.forEach(_tabDropQuendelStartup);
   tabs.splice(0, tabs.length);
-  var tab = _tabCreate();
-  tab.program = [makeDefaultOrgBlock()];
-  tabs.push(tab);
-  activeTabId = tab.id;
-  program = _deepCopy(tab.program);
-  userMacros = {};
+  _tabAddBlank();
   selectedBlockId = null;
   _tabEmptyEditors();
   _historyResetCurrent();
