@@ -192,3 +192,51 @@ test('tabs in block and expert mode switch the editor mode and keep their own co
   assert.equal(editor.value, 'rts\n');
   assert.equal(page.tabs[1].dirty, false, 'a clean expert tab stays clean');
 });
+
+test('Quendel tabs: content by text, activation fills the Quendel editor, a new tab is a Quendel tab', () => {
+  const h = documentPage();
+  const { page, doc } = h;
+  const editor = doc.createElement('textarea');
+  editor.id = 'qd-editor';
+  doc.body.appendChild(editor);
+  const files = [];
+  page.setQuendelMode = (on) => { page.quendelMode = on; };
+  page._qdSetFile = (file) => files.push(file);
+  page.quendelMode = true;
+  page._qdFilePath = '/w/game.qd';
+  page._qdBreakpointLines = [3];
+  editor.value = '   ';
+  assert.equal(page._tabHasContent(page._getActiveTab()), false, 'blank Quendel text is no content');
+  editor.value = 'print "hi"';
+  page._tabSaveCurrent();
+  assert.equal(page._tabHasContent(page._getActiveTab()), true);
+  page._tabNew();
+  const [first, second] = page.tabs;
+  assert.deepEqual([first.editorMode, first.qdText, first.qdFilePath], ['qd', 'print "hi"', '/w/game.qd']);
+  assert.deepEqual(toHost(first.qdBreakpointLines), [3]);
+  assert.deepEqual([second.editorMode, editor.value], ['qd', '']);
+  page.quendelMode = false;
+  page._tabActivate(2);
+  page._tabActivate(1);
+  assert.equal(page.quendelMode, true);
+  assert.equal(editor.value, 'print "hi"');
+  assert.deepEqual(toHost(page._qdBreakpointLines), [3]);
+  assert.equal(files.at(-1), '/w/game.qd');
+});
+
+test('the scroll classes of the tab bar frame follow the scroll offset', () => {
+  const { page, doc } = documentPage();
+  const bar = doc.getElementById('tab-bar');
+  const wrap = bar.parentElement;
+  // scroll offset, visible width, scroll width -> [can scroll left, can scroll right]
+  const cases = [[0, 300, 300, [false, false]], [0, 300, 900, [false, true]], [2, 300, 900, [true, true]],
+    [600, 300, 900, [true, false]], [1, 300, 302, [false, false]]];
+  for (const [left, width, scrollWidth, expected] of cases) {
+    Object.defineProperty(bar, 'scrollLeft', { value: left, configurable: true, writable: true });
+    Object.defineProperty(bar, 'clientWidth', { value: width, configurable: true });
+    Object.defineProperty(bar, 'scrollWidth', { value: scrollWidth, configurable: true });
+    page._tabUpdateScrollButtons();
+    assert.deepEqual([wrap.classList.contains('can-scroll-left'), wrap.classList.contains('can-scroll-right')], expected,
+      `${left} ${width} ${scrollWidth}`);
+  }
+});
