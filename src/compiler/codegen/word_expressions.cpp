@@ -20,6 +20,15 @@ void emit_copy16(CodeGen& g, uint8_t from, uint8_t lo, uint8_t hi) {
     g.emit_bytes({0xA5, from, 0x85, lo, 0xA5, next(from), 0x85, hi});
 }
 
+// LDA at; STA lo; LDA at+1; STA hi.
+void emit_load_abs16(CodeGen& g, uint16_t at, uint8_t lo, uint8_t hi) {
+    g.emit_byte(0xAD);
+    g.emit_u16(at);
+    g.emit_bytes({0x85, lo, 0xAD});
+    g.emit_u16(static_cast<uint16_t>(at + 1));
+    g.emit_bytes({0x85, hi});
+}
+
 std::optional<uint16_t> constant_bits(const Expr& e) {
     if (auto n = e.as<expr::Number>()) return static_cast<uint16_t>(n->value);
     if (auto f = e.as<expr::FixedLit>()) return f->bits;
@@ -301,11 +310,7 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
         const uint16_t base = array_base(g, a->name);
         if (auto n = a->index->as<expr::Number>()) {
             const auto at = static_cast<uint16_t>(base + 2 * static_cast<uint16_t>(n->value));
-            g.emit_byte(0xAD);
-            g.emit_u16(at);
-            g.emit_bytes({0x85, lo, 0xAD});
-            g.emit_u16(static_cast<uint16_t>(at + 1));
-            g.emit_bytes({0x85, hi});
+            emit_load_abs16(g, at, lo, hi);
             return true;
         }
         const uint8_t t = g.take_temp(2);
@@ -319,11 +324,7 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
         if (auto n = s->idx->as<expr::Number>()) {
             const auto at = static_cast<uint16_t>(array_base(g, s->arr) + s->field_offset +
                                                   static_cast<uint16_t>(n->value) * s->elem_size);
-            g.emit_byte(0xAD);
-            g.emit_u16(at);
-            g.emit_bytes({0x85, lo, 0xAD});
-            g.emit_u16(static_cast<uint16_t>(at + 1));
-            g.emit_bytes({0x85, hi});
+            emit_load_abs16(g, at, lo, hi);
             return true;
         }
         const uint8_t t = g.take_temp(2);
@@ -335,11 +336,7 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
         const Expr& address = *p->address;
         if (auto n = address.as<expr::Number>()) {
             const auto at = static_cast<uint16_t>(n->value);
-            g.emit_byte(0xAD);
-            g.emit_u16(at);
-            g.emit_bytes({0x85, lo, 0xAD});
-            g.emit_u16(static_cast<uint16_t>(at + 1));
-            g.emit_bytes({0x85, hi});
+            emit_load_abs16(g, at, lo, hi);
             return true;
         }
         if (is_word_var(g, address)) {

@@ -2,6 +2,8 @@
 // machine. Operands sit in variables so that the parser cannot fold them.
 #include <cstdio>
 
+#include "compiler/codegen/expressions.h"
+
 #include "run_program.h"
 
 namespace {
@@ -130,6 +132,47 @@ TEST(WordDivision, ExactForEveryDivisor) {
         Ran r = run(prog);
         EXPECT_EQ(r.text(), checks) << "fixed dividend " << a;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordExpressions, SixteenBitReadsFromMemory) {
+    using namespace quendel_test;
+    // Word array at $C000 (declared first), five elements; element i holds $1100 + i.
+    std::vector<uint8_t> table;
+    for (int i = 0; i < 5; ++i) table.insert(table.end(), {uint8_t(i), 0x11});
+    Ran r = run(
+        "var t: int = array_word 5\nvar i = 3\nvar p: word = $C002\n"
+        "var a: word = t[3]\nvar b: word = t[i]\nvar c: word = peek16($C004)\nvar d: word = peek16(p)\n"
+        "var e = t[i]\n",
+        {{0xC000, table}});
+    EXPECT_EQ(r.word("a"), 0x1103);
+    EXPECT_EQ(r.word("b"), 0x1103);
+    EXPECT_EQ(r.word("c"), 0x1102);
+    EXPECT_EQ(r.word("d"), 0x1101);
+    EXPECT_EQ(r.byte("e"), 0x11);  // the 8-bit read takes the byte at base + i: $C003
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FunctionCalls, ArgumentsJsrAndTheLowByteOfAWordResult) {
+    using namespace quendel;
+    CodeGen g(0x080D);
+    g.sub_params["f"] = {SubParam{0x10, VarType::Word}, SubParam{0x12, std::nullopt}};
+    g.fn_return_types["f"] = VarType::Word;
+    g.fn_return_zp = 0x20;
+    g.current_line = 7;
+    gen_expr(g, expr::FnCall{"f", {make_number(5), make_number(6), make_number(7)}});
+    EXPECT_EQ(g.code, (std::vector<uint8_t>{0xA9, 0x05, 0x85, 0x10, 0xA9, 0x00, 0x85, 0x11, 0xA9, 0x06, 0x85, 0x12,
+                                            0x20, 0x00, 0x00, 0xA5, 0x20}));
+    ASSERT_EQ(g.call_refs.size(), 1u);
+    EXPECT_EQ(g.call_refs[0].name, "f");
+    EXPECT_EQ(g.call_refs[0].pos, 13u);
+    EXPECT_EQ(g.call_refs[0].line, 7u);
 }
 
 }  // namespace

@@ -30,13 +30,15 @@ struct Ran {
     uint16_t word(const std::string& name) const { return machine->peek16(zp(name)); }
 };
 
-// Compiles (no errors expected) and runs to the final RTS.
-inline Ran run(std::string_view source, uint64_t budget = 20'000'000) {
+// Compiles (no errors expected) and runs to the final RTS; `memory` is poked in before the start.
+inline Ran run(std::string_view source, const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& memory = {},
+               uint64_t budget = 20'000'000) {
     Ran r;
     r.out = quendel::compile(source, quendel::CompileOptions{});
     EXPECT_TRUE(r.out.errors.empty()) << r.out.errors.front() << "\nin:\n" << source;
     if (!r.out.errors.empty()) return r;
     r.machine->load_prg(r.out.prg);
+    for (const auto& [address, bytes] : memory) r.machine->poke(address, bytes);
     r.machine->start_at(*r.machine->sys_address());
     r.stop = r.machine->run(budget);
     EXPECT_EQ(r.stop.reason, c64sim::StopReason::Rts) << r.stop.message << "\nin:\n" << source;
