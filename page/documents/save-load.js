@@ -181,7 +181,7 @@ async function _applyProjectPayload(doc, options) {
 
   _docCall('renderOriginPreview');
   _docCall('renderEmulatorRunHint');
-  _docCall('setOutputMode', _docSelectedOutputMode());
+  _docCall('renderOutputMode');
   parseUserMacros();
   _docCall('renderProgram');
   if (_docExpertOn()) {
