@@ -1,6 +1,7 @@
 // The compile entry: lexer, parser, generator and listing, in that order; every stage runs.
 #include "compiler/compile.h"
 
+#include <exception>
 #include <filesystem>
 
 #include "compiler/asm_listing/listing.h"
@@ -38,14 +39,21 @@ CompileOutput compile(std::string_view source, const CompileOptions& options,
     ParseOutput front = parse_source(source, options, source_path);
     out.errors = std::move(front.errors);
 
-    CodeGen generator(origin);
-    generator.stmt_lines = std::move(front.statement_lines);
-    generator.stmt_line_index = 0;
-    std::vector<std::uint8_t> code = generator.generate(front.statements);
-    std::vector<std::string> generator_errors = generator.collect_errors();
-    out.errors.insert(out.errors.end(), generator_errors.begin(), generator_errors.end());
-    out.metadata = generator.build_metadata();
-    out.listing = write_listing(out.metadata, source_path);
+    std::vector<std::uint8_t> code;
+    try {
+        CodeGen generator(origin);
+        generator.stmt_lines = std::move(front.statement_lines);
+        generator.stmt_line_index = 0;
+        code = generator.generate(front.statements);
+        std::vector<std::string> generator_errors = generator.collect_errors();
+        out.errors.insert(out.errors.end(), generator_errors.begin(), generator_errors.end());
+        out.metadata = generator.build_metadata();
+        out.listing = write_listing(out.metadata, source_path);
+    } catch (const std::exception& e) {
+        // The caller runs on the application's main thread: an internal failure of the
+        // generator becomes a failed compile, never an escaped exception.
+        out.errors.push_back(std::string("internal compiler error: ") + e.what());
+    }
 
     if (options.basic_stub) {
         out.prg.assign(std::begin(kBasicStubHeader), std::end(kBasicStubHeader));
