@@ -27,10 +27,13 @@ function _xDropDollar(text) { return _xText(text).replace(/^\$/, ''); }
 /** "$" and the field without one leading "$", upper case. */
 function _xDollarUpper(value, fallback) { return '$' + _xDropDollar(_xOr(value, fallback)).toUpperCase(); }
 
+/** One to four hexadecimal digits: an address, also when it begins with a letter (C000). */
+function _xIsHexAddress(text) { return /^\$?[0-9A-Fa-f]{1,4}$/.test(text); }
+
 /** Address rule: a name unchanged, else "$" and the digits in upper case. */
 function _xAddressItem(value, fallback) {
   var s = _xOr(value, fallback);
-  if (/^[A-Za-z_]/.test(s)) return s;
+  if (/^[A-Za-z_]/.test(s) && !_xIsHexAddress(s)) return s;
   return '$' + _xDropDollar(s).toUpperCase();
 }
 
@@ -86,7 +89,7 @@ function _xBlockBase(block) { return block.base || 'hex'; }
 function _xBlockAddress(value, base) {
   var s = _xText(value).trim();
   if (s === '') return '0';
-  if (/^[A-Za-z_]/.test(s)) return s;
+  if (/^[A-Za-z_]/.test(s) && !_xIsHexAddress(s)) return s;
   var n = parseMacroAddress(s, null, base);
   if (typeof n !== 'number' || !isFinite(n)) return '$' + _xDropDollar(s).toUpperCase();
   return '$' + _xHexOf(n, 4);
