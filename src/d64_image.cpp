@@ -21,6 +21,14 @@ std::string d64_entry_data(const D64FileEntry& entry) {
   return data;
 }
 
+std::optional<std::string> d64_entry_name_problem(const std::vector<D64FileEntry>& files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].name.empty()) continue;
+    if (auto problem = plain_file_name_problem(files[i].name)) return "D64 file " + std::to_string(i + 1) + ": " + *problem;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> c1541_arguments(const std::string& disk_name, const fs::path& image,
                                          const std::vector<std::pair<fs::path, std::string>>& files) {
   std::vector<std::string> args{"-format", disk_name + "," + kD64DiskId, "d64", image.string()};

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct D64Outcome {
   std::string disk_name;          // cleaned
   std::vector<std::string> file_names;  // cleaned, in disk order
 };
+
+// Why an entry's name cannot be a file name on the disk: one plain name is required (no "/",
+// "\\", "..", NUL or control character; an empty name becomes "disk"). Nothing when all are fine.
+std::optional<std::string> d64_entry_name_problem(const std::vector<D64FileEntry>& files);
 
 // c1541's arguments for one image.
 std::vector<std::string> c1541_arguments(const std::string& disk_name, const std::filesystem::path& image,

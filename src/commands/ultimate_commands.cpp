@@ -57,6 +57,7 @@ json test_connection(const std::string& host, const std::optional<std::string>& 
 
 json run_d64_on_ultimate(App& app, const RunD64UltimatePayload& payload) {
   if (payload.files.empty()) return failure(kD64NoFiles);
+  if (auto problem = d64_entry_name_problem(payload.files)) return failure(*problem);
   if (normalise_ultimate_host(payload.host).empty()) return failure(kHostMissing);
   // A host that cannot be reached is refused before any file is written.
   const auto opened = UltimateDevice::open(payload.host, payload.password, kUltimateDiskTimeout);

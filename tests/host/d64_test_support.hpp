@@ -80,12 +80,12 @@ inline D64Disk read_d64(const std::string& image) {
   return disk;
 }
 
-// A VICE folder holding an empty x64sc and a c1541 stand-in: it writes its arguments, one a
+// A VICE folder holding an x64sc that writes its arguments to "x64sc.args" and a c1541 stand-in: it writes its arguments, one a
 // line, to "c1541.args" beside it, fails (exit 1, "disk full" on standard error and "DRIVE" on
 // standard output) while a file "c1541.fail" is there, and otherwise builds the image with cc1541.
 inline std::filesystem::path make_vice_folder(const std::filesystem::path& folder) {
   const std::string f = folder.string();
-  write_bytes(folder / "x64sc", "#!/bin/sh\nexit 0\n");
+  write_bytes(folder / "x64sc", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + f + "/x64sc.args'\n");
   write_bytes(folder / "c1541",
               "#!/bin/bash\n"
               "printf '%s\\n' \"$@\" > '" + f + "/c1541.args'\n"
@@ -103,10 +103,10 @@ inline std::filesystem::path make_vice_folder(const std::filesystem::path& folde
   return folder / "x64sc";
 }
 
-// The lines of the stand-in's last argument record.
-inline std::vector<std::string> c1541_args(const std::filesystem::path& vice_folder) {
+// The lines of a stand-in's last argument record ("c1541.args", "x64sc.args").
+inline std::vector<std::string> recorded_args(const std::filesystem::path& file) {
   std::vector<std::string> lines;
-  std::string text = read_bytes(vice_folder / "c1541.args");
+  std::string text = read_bytes(file);
   for (std::size_t at = 0; at < text.size();) {
     const auto end = text.find('\n', at);
     lines.push_back(text.substr(at, end - at));
