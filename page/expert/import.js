@@ -160,6 +160,12 @@ var _IMPORT_LABEL = '(@?[A-Za-z_][A-Za-z0-9_]*|\\.[A-Za-z][A-Za-z0-9_]*)';
 
 function _importLabelName(text) { return _importText(text).replace(/^\./, ''); }
 
+/** An instruction block; white space around the comma of a trailing index register is dropped first. */
+function _importInstruction(mnemonic, operand) {
+  var text = _importText(operand).trim().replace(/\s*,\s*([XxYy])$/, ',$1');
+  return _importMakeInstruction(mnemonic, text, IMPORT_BRANCH_MNEMONICS);
+}
+
 function _importRe(source) { return new RegExp('^' + source + '$', 'i'); }
 
 // Line forms in order: a pattern and the blocks it makes from the match.
@@ -177,16 +183,16 @@ var IMPORT_LINE_FORMS = [
   }],
   [_importRe(_IMPORT_LABEL + ':\\s*\\.byte\\s+(.+)'), function (m) { return [_importMakeLabel(_importLabelName(m[1])), _importMakeByte(m[2])]; }],
   [_importRe(_IMPORT_LABEL + ':\\s*([A-Za-z]{2,4})(?:\\s+(.*))?'), function (m) {
-    return [_importMakeLabel(_importLabelName(m[1])), _importMakeInstruction(m[2], _importText(m[3]).trim(), IMPORT_BRANCH_MNEMONICS)];
+    return [_importMakeLabel(_importLabelName(m[1])), _importInstruction(m[2], m[3])];
   }],
   [/^[.!]byte\s+(.+)$/i, function (m) { return [_importMakeByte(m[1])]; }],
   [_importRe(_IMPORT_LABEL + ':'), function (m) { return [_importMakeLabel(_importLabelName(m[1]))]; }],
   [/^([-+])$/, function (m) { return [_importMakeAnonymousLabel(m[1])]; }],
   [/^([-+])\s+([A-Za-z]{2,4})(?:\s+(.*))?$/, function (m) {
-    return [_importMakeAnonymousLabel(m[1]), _importMakeInstruction(m[2], _importText(m[3]).trim(), IMPORT_BRANCH_MNEMONICS)];
+    return [_importMakeAnonymousLabel(m[1]), _importInstruction(m[2], m[3])];
   }],
   [/^\.([A-Za-z][A-Za-z0-9_]*)$/, function (m) { return [_importMakeLabel(m[1])]; }],
-  [/^([A-Za-z]{2,4})(.*)$/, function (m) { return [_importMakeInstruction(m[1], m[2].trim(), IMPORT_BRANCH_MNEMONICS)]; }],
+  [/^([A-Za-z]{2,4})(.*)$/, function (m) { return [_importInstruction(m[1], m[2])]; }],
 ];
 
 /** The blocks of one code line (already without its comment), or null when no form matches. */
