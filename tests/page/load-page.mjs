@@ -11,6 +11,8 @@
 // Options of loadPage:
 //   dom:     true gives the context a jsdom window built from page/index.html (document,
 //            localStorage at http://localhost/, ...); false (default) gives a bare context.
+//   markup:  with dom, true keeps the page's body markup; false (default) leaves the body empty
+//            for tests that add the elements they draw into.
 //   skip:    script paths (as index.html names them, without "?v=...") not to load;
 //            default ["main.js"], the start-up script. Pass [] to load it too.
 //   only:    when given, a predicate (path) => boolean choosing the scripts to load.
@@ -53,12 +55,13 @@ function bareContext() {
   return vm.createContext(g);
 }
 
-function domContext() {
+function domContext(markup) {
   // jsdom is loaded lazily: most tests need no DOM.
   const { JSDOM } = requireJsdom();
   const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
   const dom = new JSDOM(html, { url: 'http://localhost/', runScripts: 'outside-only', pretendToBeVisual: true });
   const ctx = dom.getInternalVMContext();
+  if (!markup) dom.window.document.body.replaceChildren();
   if (!dom.window.crypto || !dom.window.crypto.randomUUID) dom.window.crypto = webcrypto;
   return ctx;
 }
@@ -71,8 +74,8 @@ function requireJsdom() {
 
 /** Loads the page scripts into a fresh context and answers its global object. */
 export function loadPage(options = {}) {
-  const { dom = false, skip = ['main.js'], only = null, globals = {} } = options;
-  const ctx = dom ? domContext() : bareContext();
+  const { dom = false, markup = false, skip = ['main.js'], only = null, globals = {} } = options;
+  const ctx = dom ? domContext(markup) : bareContext();
   for (const [k, v] of Object.entries(globals)) ctx[k] = v;
   for (const rel of pageScripts()) {
     if (skip.includes(rel) || (only && !only(rel))) continue;

@@ -1,0 +1,619 @@
+// Page start-up: `initPalette` wires every control of the page once, restores the saved choices,
+// translates the page, asks the host for the tool configuration and runs the splash; the start-up
+// tail then creates the first tab. Operations of subsystems that a page build lacks are called by
+// name only when some script defines them.
+
+var ZOOM_MIN = 0.72;
+var ZOOM_MAX = 1.25;
+var ZOOM_STEP = 0.08;
+var MENU_ITEM_CLOSE_DELAY_MS = 80;
+var SAVED_CHECK_RESTORE_MS = 1800;
+var THEME_PANEL_WIDTH = 160;
+var THEME_PANEL_HEIGHT = 140;
+var REPORT_BUG_ADDRESS = 'brightloom@mellowhart.hu';
+var DOWNLOAD_PAGE_URL = 'https://brightloom.example.org/download';
+
+var _controlMenuClosing = false;
+
+// ---- small helpers ---------------------------------------------------------------------------
+
+function _on(target, event, handler) {
+  var el = typeof target === 'string' ? _shellEl(target) : target;
+  if (el) el.addEventListener(event, handler);
+  return el;
+}
+
+// A click handler that calls the page function `name` with `args` when it exists at click time.
+function _callsByName(name, args) {
+  return function () { return _shellCall.apply(null, [name].concat(args || [])); };
+}
+
+function _shellFlag(name) {
+  return typeof globalThis[name] !== 'undefined' && globalThis[name] === true;
+}
+
+function _shellSave() { _shellCall('saveUiSettings'); }
+
+// ---- zoom ------------------------------------------------------------------------------------
+
+function applyZoom() {
+  var list = _shellEl('program-list');
+  if (list) list.style.setProperty('--block-scale', String(blockScale));
+}
+
+function adjustZoom(delta) {
+  var next = Math.round((blockScale + delta) * 100) / 100;
+  blockScale = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, next));
+  applyZoom();
+  _shellSave();
+}
+
+// ---- control menu ----------------------------------------------------------------------------
+
+function _controlMenu() { return typeof document !== 'undefined' ? document.querySelector('.control-menu') : null; }
+function _controlMenuPanel(menu) { return menu ? menu.querySelector('.control-menu-panel') : null; }
+
+// The guided tour holds the menu open while it opened it and does not allow outside closing.
+function _tourHoldsMenu() {
+  return _shellFlag('_tourMenuOpened') && typeof _tourAllowOverlayClose !== 'undefined' && !_tourAllowOverlayClose;
+}
+
+// "Close the menu": at once, without the animation.
+function _closeMenuNow() {
+  var menu = _controlMenu();
+  if (menu) menu.removeAttribute('open');
+}
+
+function _controlMenuAnimatedClose(menu, onDone) {
+  var panel = _controlMenuPanel(menu);
+  _controlMenuClosing = true;
+  var finished = false;
+  var finish = function () {
+    if (finished) return;
+    finished = true;
+    if (panel) panel.classList.remove('menu-closing', 'menu-opening');
+    menu.removeAttribute('open');
+    _controlMenuClosing = false;
+    if (typeof onDone === 'function') onDone();
+  };
+  if (!panel) { finish(); return; }
+  panel.classList.remove('menu-opening');
+  panel.classList.add('menu-closing');
+  panel.addEventListener('animationend', finish, { once: true });
+  setTimeout(finish, 200); // the animation may not run (hidden page, reduced motion)
+}
+
+function _closeControlMenu(onDone) {
+  var menu = _controlMenu();
+  if (!menu || _tourHoldsMenu() || !menu.open || _controlMenuClosing) {
+    if (typeof onDone === 'function') onDone();
+    return;
+  }
+  _controlMenuAnimatedClose(menu, onDone);
+}
+
+function _setupControlMenu() {
+  var menu = _controlMenu();
+  if (!menu) return;
+  var trigger = menu.querySelector('.control-menu-trigger');
+  var panel = _controlMenuPanel(menu);
+  _on(trigger, 'click', function (event) {
+    if (_tourHoldsMenu() || _controlMenuClosing) { event.preventDefault(); return; }
+    if (menu.open) {
+      event.preventDefault();
+      _controlMenuAnimatedClose(menu);
+      return;
+    }
+    if (panel) {
+      panel.classList.remove('menu-closing');
+      panel.classList.add('menu-opening');
+    }
+  });
+  _on(panel, 'animationend', function (event) {
+    if (event.animationName === 'menuOpen') panel.classList.remove('menu-opening');
+  });
+  _on(panel, 'click', function (event) {
+    var target = event.target;
+    if (!target || !target.closest) return;
+    var item = target.closest('button, a, .run-mode-item');
+    if (!item || !menu.open || _tourHoldsMenu()) return;
+    if (target.closest('#theme-picker, #zoom-in, #zoom-out, #crt-toggle')) return;
+    setTimeout(_closeMenuNow, MENU_ITEM_CLOSE_DELAY_MS);
+  });
+  document.addEventListener('click', function (event) {
+    if (!menu.open || _tourHoldsMenu()) return;
+    var target = event.target;
+    if (target && target.closest && (menu.contains(target) || target.closest('[data-closes-menu]'))) return;
+    _closeControlMenu();
+  });
+}
+
+// ---- theme picker ----------------------------------------------------------------------------
+
+function _placeThemePanel(picker) {
+  var toggle = _shellEl('theme-toggle');
+  var panel = picker.querySelector('.theme-picker-panel');
+  if (!toggle || !panel) return;
+  var rect = toggle.getBoundingClientRect();
+  var width = window.innerWidth;
+  var height = window.innerHeight;
+  var left = Math.max(8, Math.min(rect.left, width - 8 - THEME_PANEL_WIDTH));
+  var top = rect.bottom + 6;
+  if (top + THEME_PANEL_HEIGHT > height - 8) top = rect.top - THEME_PANEL_HEIGHT - 6;
+  panel.style.left = left + 'px';
+  panel.style.top = top + 'px';
+}
+
+function _setupThemePicker() {
+  var picker = _shellEl('theme-picker');
+  if (!picker) return;
+  _shellAll('.theme-option', picker).forEach(function (option) {
+    option.addEventListener('click', function () { setTheme(option.getAttribute('data-theme-opt')); });
+  });
+  picker.addEventListener('toggle', function () {
+    if (picker.open) _placeThemePanel(picker);
+  });
+  document.addEventListener('click', function (event) {
+    if (picker.open && !picker.contains(event.target)) picker.removeAttribute('open');
+  });
+}
+
+// ---- Info items ------------------------------------------------------------------------------
+
+function _systemName() {
+  var nav = typeof navigator !== 'undefined' ? navigator : {};
+  var agent = nav.userAgent || '';
+  if (agent.indexOf('Win') >= 0) return 'Windows';
+  if (agent.indexOf('Mac') >= 0) return 'macOS';
+  return nav.platform || 'Unknown';
+}
+
+/** The mail link of the bug report, for the version text given. */
+function bugReportMailLink(versionText) {
+  var subject = 'Brightloom ' + versionText + ' - Bug Report';
+  var body = 'Brightloom version: ' + versionText + '\n' + 'OS: ' + _systemName() + '\n\n' +
+    '--- Describe the bug ---\n\n\n' + '--- Steps to reproduce ---\n\n';
+  return 'mailto:' + REPORT_BUG_ADDRESS + '?subject=' + encodeURIComponent(subject) + '&body=' + encodeURIComponent(body);
+}
+
+function _bridgeCallQuietly(method, args) {
+  var api = _shellBridge();
+  if (!api || typeof api[method] !== 'function') return;
+  Promise.resolve().then(function () { return api[method].apply(api, args || []); }).catch(function () {});
+}
+
+// ---- wiring tables ---------------------------------------------------------------------------
+
+// Table rows: [id, page function, arguments]; a click calls the function when it exists.
+var SHELL_CLICK_CALLS = [
+  ['expert-mode-tb-btn', '_shellToggleExpertMode'],
+  ['qd-mode-tb-btn', '_shellToggleQuendelMode'],
+  ['undo-action', '_historyUndo'],
+  ['redo-action', '_historyRedo'],
+  ['run-emulator', 'runCurrentMode'],
+  ['run-debugger', 'runInDebugger'],
+  ['save-prg', 'savePrgToFile'],
+  ['save-d64', 'saveD64ToFile'],
+  ['save-crt', 'saveCrtToFile'],
+  ['build-info-btn', 'showBuildInfoDialog'],
+  ['expert-build-info-btn', 'showBuildInfoDialog'],
+  ['crt-toggle', 'toggleCrtMode'],
+  ['zoom-out', 'adjustZoom', [-ZOOM_STEP]],
+  ['zoom-in', 'adjustZoom', [ZOOM_STEP]],
+  ['clear-program', 'clearProgram'],
+  ['about-btn', '_shellOpenAbout'],
+  ['add-selected', 'addSelectedBlock'],
+  ['collapse-all', 'collapseAllBlocks'],
+  ['expand-all', 'expandAllBlocks'],
+  ['disasm-copy-source-btn', 'copyDisasmSourceToClipboard', [false]],
+  ['expert-disasm-copy-source-btn', 'copyDisasmSourceToClipboard', [true]],
+  ['choose-vice', 'chooseViceExecutable'],
+  ['choose-exomizer', 'chooseExomizerExecutable'],
+  ['choose-debugger', 'chooseDebuggerExecutable'],
+  ['project-snapshot-save', '_saveManualProjectSnapshot'],
+  ['project-snapshot-restore-latest', '_restoreLatestProjectSnapshot'],
+  ['project-snapshot-close', '_closeProjectSnapshotDialog'],
+];
+
+// Menu items that run their operation and then close the menu at once.
+var SHELL_CLOSING_CALLS = [
+  ['save-project', 'saveProjectToFile'],
+  ['save-project-as', 'saveProjectToFile', [{ forceSaveAs: true }]],
+  ['menu-close-project', '_closeProject'],
+  ['save-snapshot', '_openProjectSnapshotDialog'],
+  ['snapshot-history', '_openProjectSnapshotDialog'],
+  ['restore-snapshot', '_restoreLatestProjectSnapshot'],
+];
+
+// Settings-dialog check boxes bound to a page variable: [id, variable, redraw function or none].
+var SHELL_BOUND_TOGGLES = [
+  ['block-desc-sync-toggle', 'blockPaletteSync'],
+  ['run-exomizer-toggle', 'exomizerEnabled'],
+  ['macro-source-toggle', 'showMacroSource', 'renderAsmOutput'],
+  ['region-comments-toggle', 'showRegionComments', 'renderAsmOutput'],
+  ['dbg-jmp', 'debuggerJmp'],
+  ['dbg-wait', 'debuggerWait'],
+  ['dbg-unpause', 'debuggerUnpause'],
+];
+
+// Check boxes whose change only saves the UI settings.
+var SHELL_SAVING_TOGGLES = ['exomizer-border-flash', 'write-debug-sidecars-toggle', 'qd-asm-sidecar-toggle',
+  'auto-snapshot-toggle'];
+
+// Dialogs closed by one button: [dialog, button, also closed by a backdrop click].
+var SHELL_DIALOG_CLOSERS = [
+  ['knowledge-base-dialog', 'knowledge-base-close', true],
+  ['build-info-dialog', 'build-info-close', true],
+  ['new-program-dialog', 'new-program-cancel', false],
+];
+
+function _shellToggleExpertMode() { _shellCall('setExpertMode', !_shellFlag('expertMode')); }
+function _shellToggleQuendelMode() { _shellCall('setQuendelMode', !_shellFlag('quendelMode')); }
+
+function _shellOpenAbout() {
+  _closeMenuNow();
+  showAboutDialog();
+}
+
+function _wireClickTables() {
+  SHELL_CLICK_CALLS.forEach(function (row) { _on(row[0], 'click', _callsByName(row[1], row[2])); });
+  SHELL_CLOSING_CALLS.forEach(function (row) {
+    var call = _callsByName(row[1], row[2]);
+    _on(row[0], 'click', function () {
+      var result = call();
+      _closeMenuNow();
+      return result;
+    });
+  });
+}
+
+// Close the menu when the operation's promise answers something other than false.
+function _closeUnlessFalse(result) {
+  Promise.resolve(result).then(function (answer) { if (answer !== false) _closeMenuNow(); }, function () {});
+}
+
+function _wireFileMenu() {
+  _on('load-project', 'click', function () {
+    Promise.resolve(_shellCall('loadProjectFromFile')).then(function (ok) { if (ok === true) _closeMenuNow(); }, function () {});
+  });
+  _on('set-working-folder', 'click', function () {
+    var quendel = _shellCall('_isQuendelEditorActive') === true;
+    _closeUnlessFalse(_shellCall(quendel ? 'chooseQdWorkingFolder' : 'chooseWorkingFolder'));
+  });
+  _on('menu-open-project', 'click', function () {
+    if (_shellFlag('quendelMode')) _shellCall('_qdOpenProject');
+    else if (_shellFlag('expertMode')) _shellCall('_openProjectFromMenu');
+    else _shellCall('loadProjectFromFile');
+    _closeMenuNow();
+  });
+  _on('menu-save-project', 'click', function () {
+    if (_shellFlag('quendelMode')) {
+      _shellCall('_qdSaveProject');
+    } else if (_shellFlag('expertMode')) {
+      if (typeof _expertProjectData === 'undefined' || !_expertProjectData) {
+        globalThis._expertProjectData = { name: 'Új projekt', files: [], startupFile: '', _projPath: '' };
+      } else {
+        _expertProjectData._projPath = '';
+      }
+      _shellCall('_expertSaveProject');
+    } else {
+      _shellCall('saveProjectToFile');
+    }
+    _closeMenuNow();
+  });
+  _on('exit-app', 'click', function () { _bridgeCallQuietly('quitApp'); });
+  _on('sample-select', 'change', _shellSave);
+  _on('load-sample', 'click', function () { _closeUnlessFalse(_shellCall('loadSelectedSample')); });
+  _on('language-select', 'change', function () { _shellCall('handleLanguageChange'); });
+  _on('import-asm', 'click', function () { _closeMenuNow(); _shellCall('importAsmFile'); });
+  _on('copy-asm', 'click', function () { _closeMenuNow(); _shellCall('copyAsmToClipboard'); });
+}
+
+function _wireInfoMenu() {
+  _on('help-manual-btn', 'click', function () { _bridgeCallQuietly('openManual'); });
+  _on('whats-new-btn', 'click', function () {
+    _closeMenuNow();
+    _shellShowModal(_shellEl('whats-new-dialog'));
+  });
+  _on('knowledge-base-btn', 'click', function () {
+    _closeMenuNow();
+    _shellShowModal(_shellEl('knowledge-base-dialog'));
+  });
+  _on('check-update-btn', 'click', function () { _shellOpenExternal(DOWNLOAD_PAGE_URL); });
+  _on('report-bug-btn', 'click', function () {
+    getAppVersionText().then(function (version) { _shellOpenExternal(bugReportMailLink(version)); });
+  });
+  _shellAll('.knowledge-base-link').forEach(function (link) {
+    link.addEventListener('click', function (event) {
+      event.preventDefault();
+      var url = link.getAttribute('data-url');
+      if (url) _shellOpenExternal(url);
+    });
+  });
+}
+
+function _wirePalette() {
+  var search = _shellEl('palette-search');
+  var searchHandler = function () { _shellCall('renderSearchResults', search.value); };
+  _on(search, 'input', searchHandler);
+  _on(search, 'search', searchHandler);
+  _on('category-select', 'change', function () { _shellCall('syncMnemonicMenu'); _shellSave(); });
+  _on('mnemonic-select', 'change', function () { _shellCall('syncAddressingModes'); _shellSave(); });
+  _on('operand-input', 'input', function () { _shellCall('renderMnemonicDescription'); });
+  _on('addressing-select', 'change', function () { _shellCall('handleAddressingChange'); _shellSave(); });
+  _shellAll('input[name="number-base"]').forEach(function (radio) {
+    radio.addEventListener('change', function () { _shellCall('handleBaseChange'); });
+  });
+}
+
+function _wirePanels() {
+  _on('block-minimap-btn', 'click', function () {
+    globalThis._blockMinimapEnabled = !_shellFlag('_blockMinimapEnabled');
+    _shellCall('_blockApplyMinimap');
+    _shellSave();
+  });
+  var scroll = typeof document !== 'undefined' ? document.querySelector('.program-panel') : null;
+  _on(scroll, 'scroll', function () { _shellCall('_blockScheduleMinimapRedraw'); });
+  _shellAll('.view-mode-tab').forEach(function (tab) {
+    tab.addEventListener('click', function () { _shellCall('setOutputMode', tab.getAttribute('data-mode')); });
+  });
+  _on('qd-disasm-copy-source-btn', 'click', function () {
+    _shellCall('copyDisasmSourceToClipboard', false, _shellEl('qd-disasm-output'));
+  });
+  var memoryPanel = typeof document !== 'undefined' ? document.querySelector('.global-memory-panel') : null;
+  _on(memoryPanel, 'toggle', _shellSave);
+}
+
+function _redrawStubViews(withOrigin) {
+  if (withOrigin) {
+    _shellCall('renderEmulatorRunHint');
+    _shellCall('renderOriginPreview');
+    _shellCall('renderExpertOriginInfo');
+  }
+  _shellCall('renderMonitorOutput');
+  _shellCall('renderDisasmOutput');
+  var disasmPanel = _shellEl('expert-disasm-panel');
+  if (disasmPanel && !disasmPanel.hidden) _shellCall('_expertRenderDisasm');
+  var monitorPanel = _shellEl('expert-monitor-panel');
+  if (monitorPanel && !monitorPanel.hidden) _shellCall('_expertRenderMonitor');
+}
+
+function _wireSettingsDialog() {
+  _on('basic-sys-toggle', 'change', function () { _shellSave(); _redrawStubViews(true); });
+  _on('show-basic-stub-toggle', 'change', function () {
+    _shellSave();
+    _redrawStubViews(false);
+    var last = _shellLastQuendelBuild();
+    if (last) {
+      _shellCall('_qdRenderDisassembly', last);
+      _shellCall('_qdRenderMonitor', last);
+    }
+  });
+  SHELL_SAVING_TOGGLES.forEach(function (id) { _on(id, 'change', _shellSave); });
+  SHELL_BOUND_TOGGLES.forEach(function (row) {
+    _on(row[0], 'change', function (event) {
+      globalThis[row[1]] = !!event.target.checked;
+      _shellSave();
+      if (row[2]) _shellCall(row[2]);
+    });
+  });
+  _on('memory-overlays-toggle', 'change', function (event) {
+    showMemoryOverlays = !!event.target.checked;
+    document.body.setAttribute('data-memory-overlays', showMemoryOverlays ? '1' : '0');
+    _shellSave();
+  });
+}
+
+function _wireDialogs() {
+  setupProductDialogs();
+  SHELL_DIALOG_CLOSERS.forEach(function (row) {
+    var dialog = _shellEl(row[0]);
+    _on(row[1], 'click', function () { _shellCloseDialog(dialog); });
+    if (row[2]) {
+      _on(dialog, 'click', function (event) { if (event.target === dialog) _shellCloseDialog(dialog); });
+    }
+  });
+  var snapshot = _shellEl('project-snapshot-dialog');
+  _on(snapshot, 'click', function (event) { if (event.target === snapshot) _shellCall('_closeProjectSnapshotDialog'); });
+  _on(snapshot, 'cancel', function (event) {
+    if (typeof _closeProjectSnapshotDialog === 'function') {
+      event.preventDefault();
+      _closeProjectSnapshotDialog();
+    }
+  });
+  _on('new-program-confirm', 'click', function () {
+    _shellCloseDialog(_shellEl('new-program-dialog'));
+    _shellCall('doClearProgram');
+  });
+  _shellCall('setupCompileErrorDialog');
+}
+
+// ---- global keys, context menu and outside clicks --------------------------------------------
+
+function _isEditableTarget(target) {
+  var tag = target && target.tagName ? target.tagName.toLowerCase() : '';
+  return tag === 'input' || tag === 'textarea' || tag === 'select' || !!(target && target.isContentEditable);
+}
+
+function _showSavedCheck() {
+  if (_shellFlag('expertMode')) {
+    _shellCall('_expertSetStatus', t('savedCheck'), 'ok');
+    setTimeout(function () { _shellCall('_expertValidate'); }, SAVED_CHECK_RESTORE_MS);
+    return;
+  }
+  var status = _shellEl('emulator-status');
+  if (!status) return;
+  var previous = status.textContent;
+  status.textContent = t('savedCheck');
+  setTimeout(function () {
+    if (status.textContent.indexOf('✓') >= 0) status.textContent = previous;
+  }, SAVED_CHECK_RESTORE_MS);
+}
+
+// The save key: saves the document and reports "Saved ✓" when the save went through. The save
+// answers nothing, so a write of its success text into the status line tells that it saved.
+function _handleSaveKey() {
+  if (_shellFlag('quendelMode')) { _shellCall('_qdSave'); return Promise.resolve(); }
+  var status = _shellEl('emulator-status');
+  var writes = 0;
+  var observer = null;
+  if (status && typeof MutationObserver === 'function') {
+    observer = new MutationObserver(function (records) { writes += records.length; });
+    observer.observe(status, { childList: true, characterData: true, subtree: true });
+  }
+  var finish = function () {
+    if (!observer) return false;
+    writes += observer.takeRecords().length;
+    observer.disconnect();
+    return writes > 0 && status.textContent.indexOf(t('projectSaved')) === 0;
+  };
+  return Promise.resolve(_shellCall('saveProjectToFile')).then(function () {
+    if (!finish()) return;
+    _shellCall('markTabClean');
+    _showSavedCheck();
+  }, finish);
+}
+
+function _onGlobalKeyDown(event) {
+  var mod = event.ctrlKey || event.metaKey;
+  if (!mod) return;
+  if (event.key === 's' && !event.shiftKey && !event.altKey) {
+    event.preventDefault();
+    _handleSaveKey();
+    return;
+  }
+  if (event.key === 'E' && event.shiftKey) {
+    event.preventDefault();
+    _shellToggleExpertMode();
+    return;
+  }
+  if (_shellFlag('expertMode') || _shellFlag('quendelMode') || _isEditableTarget(event.target)) return;
+  var key = String(event.key || '').toLowerCase();
+  if (key === 'c' || key === 'x') {
+    event.preventDefault();
+    _shellCall('_copySelectedBlocks', key === 'x');
+  } else if (key === 'v') {
+    event.preventDefault();
+    _shellCall('_pasteCopiedBlocks');
+  }
+}
+
+function _onContextMenu(event) {
+  var target = event.target;
+  var tag = target && target.tagName ? target.tagName.toLowerCase() : '';
+  if (tag === 'input' || tag === 'textarea') return;
+  event.preventDefault();
+  var card = !_shellFlag('expertMode') && target && target.closest ? target.closest('[data-index]') : null;
+  if (card && card.closest('#program-list')) {
+    _shellCall('_showBlockCtxMenu', event, Number(card.getAttribute('data-index')));
+  } else {
+    _shellCall('_hideBlockCtxMenu');
+  }
+}
+
+function _onCaptureClick(event) {
+  var target = event.target;
+  var inside = function (id) { var el = _shellEl(id); return !!(el && target && el.contains(target)); };
+  if (!inside('block-ctx-menu')) _shellCall('_hideBlockCtxMenu');
+  if (!inside('sid-ctx-menu')) _shellCall('_sidHideCtxMenu');
+}
+
+function _wireGlobalHandlers() {
+  document.addEventListener('keydown', _onGlobalKeyDown);
+  document.addEventListener('contextmenu', _onContextMenu);
+  document.addEventListener('click', _onCaptureClick, true);
+}
+
+// ---- start-up --------------------------------------------------------------------------------
+
+function _fillCategorySelect() {
+  var select = _shellEl('category-select');
+  if (!select || typeof mnemonicLibrary !== 'object' || !mnemonicLibrary) return;
+  select.textContent = '';
+  Object.keys(mnemonicLibrary).forEach(function (key) {
+    var option = document.createElement('option');
+    option.value = key;
+    option.textContent = getCategoryLabel(key);
+    select.appendChild(option);
+  });
+}
+
+// A restored category that is no longer one falls back to the first.
+function _ensureCategoryChosen() {
+  var select = _shellEl('category-select');
+  if (select && !select.value && select.options.length) select.selectedIndex = 0;
+}
+
+function _showVersionText() {
+  getAppVersionText().then(function (text) {
+    ['splash-version', 'about-version'].forEach(function (id) {
+      var el = _shellEl(id);
+      if (el) el.textContent = text;
+    });
+  });
+}
+
+function initPalette() {
+  _fillCategorySelect();
+  _wirePalette();
+  _setupThemePicker();
+  _wireClickTables();
+  _wireFileMenu();
+  _wireInfoMenu();
+  _wirePanels();
+  _wireDialogs();
+  setTimeout(function () {
+    try { _shellCall('_buildToolkitPalette'); } catch (e) { /* the Toolkit palette is optional */ }
+  }, 0);
+  ['setupC64CharRom', 'setupCharEditor', 'setupCharsetCanvasEditor', 'setupMapEditor', 'setupHiresEditor',
+    'setupSpriteEditor', 'setupSidEditor', 'setupDraggableEditorDialogs', '_setupFileMenus', 'setupOperandDropdown',
+    'setupD64ExportDialog'].forEach(function (name) { _shellCall(name); });
+  _setupControlMenu();
+  _wireSettingsDialog();
+  ['setupRunModeDropdown', 'setupHardwareSettingsDialog', 'setupUltimateSettings'].forEach(function (name) { _shellCall(name); });
+
+  applySavedTheme();
+  applySavedCrtMode();
+  _shellCall('applySavedLanguage');
+  _shellCall('applySavedUiSettings');
+  _ensureCategoryChosen();
+  applyTranslations();
+  _shellCall('_updateEditorModeIndicator');
+  applyZoom();
+  _shellCall('updateEmulatorStatus');
+
+  _shellCall('setupProgramDropZone');
+  _shellCall('setupMouseDnd');
+  _shellCall('syncMnemonicMenu');
+  _shellCall('renderOutputMode');
+  _shellCall('renderMemoryStrip');
+
+  ['loadViceConfig', 'loadExomizerConfig', 'loadDebuggerConfig', 'loadWorkingFolderConfig'].forEach(function (name) {
+    _shellCall(name);
+  });
+  _showVersionText();
+  runSplashSequence();
+  _wireGlobalHandlers();
+  _runStartupTail();
+}
+
+// After initPalette: tutorial progress, the first tab with its default ORG block, the first draw.
+function _runStartupTail() {
+  _shellCall('_tutLoadProgress');
+  _shellCall('_initTutorialEvents');
+  if (typeof tabs !== 'undefined' && Array.isArray(tabs) && tabs.length === 0 && typeof _tabCreate === 'function') {
+    var tab = _tabCreate('Untitled 1');
+    tab.name = 'Untitled 1';
+    tab._untitledName = 'Untitled 1';
+    tabs.push(tab);
+    activeTabId = tab.id;
+  }
+  _on('tab-new-btn', 'click', _callsByName('_tabNew'));
+  if (Array.isArray(program) && program.length === 0 && typeof makeDefaultOrgBlock === 'function') {
+    program = [makeDefaultOrgBlock()];
+    var active = _shellCall('_getActiveTab');
+    if (active) active.program = JSON.parse(JSON.stringify(program));
+  }
+  ['renderOriginPreview', 'renderEmulatorRunHint', 'renderMemoryStrip', 'renderTabBar', 'renderProgram',
+    '_historySyncCurrent'].forEach(function (name) { _shellCall(name); });
+}

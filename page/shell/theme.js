@@ -1,0 +1,108 @@
+// Themes, the CRT screen look and the tooltips drawn from aria-label.
+// The theme is the root's data-theme ("light", "dark" or "oled"), kept under "c64-block-theme";
+// the CRT look is the body class crt-mode, kept under "c64-crt-mode" as "1" or "0".
+
+var THEME_STORAGE_KEY = 'c64-block-theme';
+var CRT_STORAGE_KEY = 'c64-crt-mode';
+var EDITOR_TOOLTIP_DIALOGS = ['c64-chrrom-dialog', 'char-editor-dialog', 'map-editor-dialog', 'hires-editor-dialog',
+  'sprite-editor-dialog', 'sid-editor-dialog'];
+
+function _shellStorageGet(key) {
+  try {
+    return typeof localStorage !== 'undefined' ? localStorage.getItem(key) : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+function _shellStorageSet(key, value) {
+  try {
+    if (typeof localStorage !== 'undefined') localStorage.setItem(key, value);
+  } catch (e) {
+    // A storage that refuses the write keeps the choice for this session only.
+  }
+}
+
+// Calls the page function `name` with the remaining arguments when some script defines it.
+function _shellCall(name) {
+  var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
+  if (typeof fn !== 'function') return undefined;
+  return fn.apply(null, Array.prototype.slice.call(arguments, 1));
+}
+
+function _shellEl(id) {
+  return typeof document !== 'undefined' ? document.getElementById(id) : null;
+}
+
+function _shellAll(selector, root) {
+  if (typeof document === 'undefined') return [];
+  return Array.prototype.slice.call((root || document).querySelectorAll(selector));
+}
+
+function _shellCurrentTheme() {
+  return document.documentElement.getAttribute('data-theme') || 'light';
+}
+
+function applySavedTheme() {
+  document.documentElement.setAttribute('data-theme', _shellStorageGet(THEME_STORAGE_KEY) || 'light');
+  updateThemeToggleLabel();
+}
+
+function setTheme(theme) {
+  document.documentElement.setAttribute('data-theme', theme);
+  _shellStorageSet(THEME_STORAGE_KEY, theme);
+  updateThemeToggleLabel();
+  _shellCall('saveUiSettings');
+  var redraw = function () {
+    _shellCall('_expertScheduleMinimapRedraw');
+    _shellCall('_blockScheduleMinimapRedraw');
+    _shellCall('_qdDrawMinimap');
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(redraw);
+  else setTimeout(redraw, 0);
+}
+
+function updateThemeToggleLabel() {
+  var theme = _shellCurrentTheme();
+  _shellAll('.theme-option').forEach(function (option) {
+    if (option.getAttribute('data-theme-opt') === theme) option.setAttribute('data-active', '');
+    else option.removeAttribute('data-active');
+  });
+  var toggle = _shellEl('theme-toggle');
+  if (toggle) {
+    toggle.setAttribute('aria-label', t('themeToggle'));
+    toggle.removeAttribute('title');
+  }
+  syncMainToolbarTooltips();
+}
+
+function applySavedCrtMode() {
+  if (_shellStorageGet(CRT_STORAGE_KEY) === '1') document.body.classList.add('crt-mode');
+}
+
+function toggleCrtMode() {
+  var on = document.body.classList.toggle('crt-mode');
+  _shellStorageSet(CRT_STORAGE_KEY, on ? '1' : '0');
+}
+
+// Moves every `title` of the given elements into `aria-label`, where the style sheet draws the
+// tooltip, so the web view's own tooltip never shows as well.
+function _shellTitlesToLabels(elements) {
+  elements.forEach(function (el) {
+    var title = el.getAttribute('title');
+    if (title === null) return;
+    if (el.getAttribute('aria-label') !== title) el.setAttribute('aria-label', title);
+    el.removeAttribute('title');
+  });
+}
+
+function syncMainToolbarTooltips() {
+  _shellTitlesToLabels(_shellAll('.main-toolbar [title]'));
+}
+
+function syncEditorDialogTooltips() {
+  EDITOR_TOOLTIP_DIALOGS.forEach(function (id) {
+    var dialog = _shellEl(id);
+    if (dialog) _shellTitlesToLabels(_shellAll('button[title]', dialog));
+  });
+}

@@ -1,0 +1,310 @@
+// The page translation pass: writes the current language's texts into the static elements of the
+// page. The writes are data: one table per kind of write, each row [selector, key]; a selector
+// that matches nothing is skipped.
+
+// Text content.
+var SHELL_TEXT_WRITES = [
+  ['.control-menu-trigger .control-menu-text', 'menu'],
+  ['.hero-copy', 'heroCopy'],
+  ['.palette-panel .panel-heading h2', 'paletteTitle'],
+  ['.palette-panel .panel-heading p', 'paletteHelp'],
+  ['.program-panel .panel-heading h2', 'programTitle'],
+  ['.program-panel .panel-heading p', 'programHelp'],
+  ['.output-panel .panel-heading h2', 'asmTitle'],
+  ['.output-panel .panel-heading > p', 'asmHelp'],
+  ['.global-memory-panel .panel-heading h2', 'memoryTitle'],
+  ['.global-memory-title', 'memoryTitle'],
+  ['.global-memory-panel .panel-heading p', 'memoryHelp'],
+  ['#menu-file-label', 'menuFile'],
+  ['#menu-examples-label', 'menuExamples'],
+  ['#menu-settings-label', 'menuSettings'],
+  ['#menu-view-label', 'menuView'],
+  ['#menu-program-label', 'menuProgram'],
+  ['#menu-info-label', 'menuInfo'],
+  ['#about-sid-credit-label', 'aboutSidCreditLabel'],
+  ['#about-sid-credit-license', 'aboutSidCreditLicense'],
+  ['#about-repo-label', 'aboutRepoLabel'],
+  ['#about-qd-version-label', 'aboutQdVersionLabel'],
+  ['#help-manual-btn', 'helpManual'],
+  ['#check-update-btn', 'checkForUpdate'],
+  ['#report-bug-btn', 'reportBug'],
+  ['#whats-new-btn', 'whatsNew'],
+  ['#tutorial-toolbar-label', 'tutorials'],
+  ['#palette-search-label', 'paletteSearchLabel'],
+  ['#mnemonic-description-label', 'mnemonicCardLabel'],
+  ['#basic-sys-label', 'basicSysLabel'],
+  ['#show-basic-stub-label', 'showBasicStubLabel'],
+  ['#write-debug-sidecars-label', 'writeDebugSidecarsLabel'],
+  ['#qd-asm-sidecar-label', 'qdAsmSidecarLabel'],
+  ['#exomizer-border-flash-label', 'exomizerBorderFlashLabel'],
+  ['#block-desc-sync-label', 'blockDescSyncLabel'],
+  ['#auto-snapshot-toggle-label', 'autoSnapshotLabel'],
+  ['#qd-commands-title', 'qdCommands'],
+  ['#qd-commands-help', 'qdCommandsHelp'],
+  ['#qd-search-label', 'qdSearch'],
+  ['#qd-command-select-placeholder', 'qdSelectCommand'],
+  ['#qd-command-hint', 'qdCommandHint'],
+  ['#qd-build-output-title', 'qdBuildOutput'],
+  ['#qd-disassembly-title', 'qdDisassembly'],
+  ['#qd-monitor-title', 'monitorOutputLabel'],
+  ['#monitor-output-label', 'monitorOutputLabel'],
+  ['.palette-panel .field:nth-of-type(1) span', 'fieldCategory'],
+  ['.palette-panel .field:nth-of-type(2) span', 'fieldMnemonic'],
+  ['.palette-panel .field:nth-of-type(3) span', 'fieldOperand'],
+  ['.base-switch legend', 'numberBase'],
+  ['.palette-panel .field:nth-of-type(4) span', 'addressingMode'],
+  ['#add-selected', 'addSelected'],
+  ['.view-mode-tab[data-mode="asm"]', 'outputAsm'],
+  ['.view-mode-tab[data-mode="monitor"]', 'outputMonitor'],
+  ['.view-mode-tab[data-mode="both"]', 'outputBoth'],
+  ['.view-mode-tab[data-mode="disasm"]', 'outputDisasm'],
+  ['#disasm-output-label', 'outputDisasm'],
+  ['#expert-disasm-output-label', 'outputDisasm'],
+  ['#hardware-settings-btn', 'hardwareSettings'],
+  ['#hardware-settings-title', 'hardwareSettingsTitle'],
+  ['#hardware-settings-close', 'hardwareSettingsClose'],
+  ['#hw-vice-section-label', 'hwViceSectionLabel'],
+  ['#hw-exomizer-section-label', 'hwExomizerSectionLabel'],
+  ['#hw-debugger-section-label', 'hwDebuggerSectionLabel'],
+  ['#vice-exe-label', 'viceExecutable'],
+  ['#choose-vice', 'openEmulator'],
+  ['#choose-exomizer', 'chooseExomizer'],
+  ['#exomizer-exe-label', 'exomizerExecutable'],
+  ['#choose-debugger', 'chooseDebugger'],
+  ['#debugger-exe-label', 'debuggerExecutable'],
+  ['#debugger-params-label', 'debuggerParamsLabel'],
+  ['#dbg-jmp-label', 'debuggerJmpLabel'],
+  ['#dbg-wait-label', 'debuggerWaitLabel'],
+  ['#dbg-unpause-label', 'debuggerUnpauseLabel'],
+  ['#run-prg-label', 'runAsPrg'],
+  ['#run-exomizer-toggle-label', 'runWithExomizer'],
+  ['#run-d64-label', 'runViaD64'],
+  ['#run-ultimate-label', 'runOnUltimate'],
+  ['#run-ultimate-d64-label', 'runD64OnHardware'],
+  ['#ultimate-section-label', 'ultimateSectionLabel'],
+  ['#ultimate-host-label', 'ultimateHostLabel'],
+  ['#ultimate-password-label', 'ultimatePasswordLabel'],
+  ['#ultimate-connect-test', 'ultimateConnectTest'],
+  ['#run-debugger .run-label', 'runInDebugger'],
+  ['#import-asm', 'importAsm'],
+  ['#copy-asm', 'copyAsm'],
+  ['#save-project', 'saveProject'],
+  ['#save-project-as', 'saveProgramAs'],
+  ['#menu-open-project', 'menuOpenProject'],
+  ['#menu-save-project', 'menuSaveProject'],
+  ['#save-snapshot', 'saveSnapshot'],
+  ['#project-snapshot-save', 'saveSnapshot'],
+  ['#restore-snapshot', 'restorePreviousVersion'],
+  ['#snapshot-history', 'snapshotHistory'],
+  ['#menu-close-project', 'menuCloseProject'],
+  ['#save-prg', 'savePrg'],
+  ['#set-working-folder', 'setWorkingFolder'],
+  ['#build-section-label', 'buildSection'],
+  ['#versioning-section-label', 'versioningSection'],
+  ['#save-d64', 'saveD64'],
+  ['#save-crt', 'saveCrt'],
+  ['#d64-export-title', 'd64ExportTitle'],
+  ['#d64-export-diskname-label', 'd64ExportDiskName'],
+  ['#d64-export-progname-label', 'd64ExportProgName'],
+  ['#d64-export-extras-title', 'd64ExportExtrasTitle'],
+  ['#d64-export-extras-help', 'd64ExportExtrasHelp'],
+  ['#d64-export-confirm', 'd64ExportConfirm'],
+  ['#d64-export-cancel', 'd64ExportCancel'],
+  ['#program-settings-label', 'programSettings'],
+  ['#asm-output-settings-label', 'asmOutputSettings'],
+  ['#snapshot-settings-label', 'snapshotSettings'],
+  ['#macro-source-toggle-text', 'macroSourceToggle'],
+  ['#region-comments-label', 'regionCommentsLabel'],
+  ['#memory-overlays-label', 'memoryOverlaysLabel'],
+  ['#origin-preview-label', 'originPreviewLabel'],
+  ['#asm-output-label', 'asmOutputLabel'],
+  ['#load-project', 'loadProject'],
+  ['#exit-app', 'exitApp'],
+  ['#load-sample', 'loadSample'],
+  ['#clear-program', 'clearProgram'],
+  ['#project-snapshot-title', 'snapshotDialogTitle'],
+  ['#project-snapshot-note-label', 'snapshotNoteLabel'],
+  ['#project-snapshot-restore-latest', 'restoreLatestSnapshot'],
+  ['#language-label', 'languageLabel'],
+  ['#app-confirm-yes', 'tabCloseConfirmOk'],
+  ['#app-confirm-no', 'tabCloseConfirmCancel'],
+];
+
+// Tooltip: title and aria-label.
+var SHELL_TOOLTIP_WRITES = [
+  ['#help-manual-btn', 'helpManual'], ['#check-update-btn', 'checkForUpdate'], ['#report-bug-btn', 'reportBug'],
+  ['#whats-new-btn', 'whatsNew'], ['#about-btn', 'about'], ['#knowledge-base-btn', 'knowledgeBase'],
+  ['#hardware-settings-btn', 'hardwareSettings'], ['#crt-toggle', 'crtToggle'], ['#zoom-in', 'zoomIn'],
+  ['#zoom-out', 'zoomOut'], ['#save-project', 'saveProject'], ['#save-project-as', 'saveProgramAs'],
+  ['#load-project', 'loadProject'], ['#save-snapshot', 'saveSnapshot'], ['#restore-snapshot', 'restorePreviousVersion'],
+  ['#snapshot-history', 'snapshotHistory'], ['#save-prg', 'savePrg'], ['#save-d64', 'saveD64'], ['#save-crt', 'saveCrt'],
+  ['#build-info-btn', 'buildInfoBtn'], ['#expert-build-info-btn', 'buildInfoBtn'], ['#copy-asm', 'copyAsm'],
+  ['#exit-app', 'exitApp'], ['#load-sample', 'loadSample'], ['#clear-program', 'clearProgram'],
+  ['#add-selected', 'addSelected'], ['#choose-vice', 'openEmulator'], ['#choose-exomizer', 'chooseExomizer'],
+  ['#choose-debugger', 'chooseDebugger'], ['#project-snapshot-close', 'close'],
+  ['#expert-palette-btn', 'expertPaletteToggle'], ['#expert-project-btn', 'expertProjectPanel'],
+  ['#expert-palette-sync-btn', 'expertPaletteSync'], ['#expert-region-selection-btn', 'expertRegionSelection'],
+  ['#expert-region-fold-all-btn', 'expertRegionFoldAll'], ['#expert-autocomplete-btn', 'expertAutocomplete'],
+  ['#expert-disasm-btn', 'expertDisasm'], ['#expert-monitor-btn', 'expertMonitor'], ['#expert-format-btn', 'expertFormat'],
+  ['#expert-load-asm-btn', 'blasmLoadBtn'], ['#expert-save-asm-btn', 'blasmSaveBtn'],
+  ['#expert-save-asm-as-btn', 'blasmSaveAsBtn'], ['#expert-project-open-btn', 'projOpenProjectBtn'],
+  ['#expert-project-new-btn', 'projNewProjectBtn'], ['#expert-project-save-btn', 'projSaveProjectBtn'],
+  ['#expert-project-add-btn', 'projAddFileBtn'],
+];
+
+// aria-label only: the main toolbar's labels, the Quendel toolbar and the tool buttons.
+var SHELL_LABEL_WRITES = [
+  ['#undo-action', 'undoAction'], ['#redo-action', 'redoAction'], ['#tutorial-btn', 'tutorials'],
+  ['#run-mode-arrow', 'runModeSelect'], ['#import-asm', 'importAsmHint'], ['#disasm-copy-source-btn', 'disasmCopySource'],
+  ['#expert-disasm-copy-source-btn', 'disasmCopySource'], ['#qd-disasm-copy-source-btn', 'disasmCopySource'],
+  ['#run-debugger', 'runInDebuggerTitle'], ['#collapse-all', 'collapseAll'], ['#expand-all', 'expandAll'],
+  ['#memory-strip', 'memoryAxisLabel'],
+  ['#qd-new-btn', 'qdNewSource'], ['#qd-open-btn', 'qdOpenSource'], ['#qd-save-btn', 'qdSaveSource'],
+  ['#qd-save-as-btn', 'qdSaveSourceAs'], ['#qd-format-btn', 'qdFormatSource'], ['#qd-build-btn', 'qdBuild'],
+  ['#qd-output-btn', 'qdBuildOutput'], ['#qd-explicit-btn', 'qdExplicit'], ['#qd-verbose-btn', 'qdVerbose'],
+  ['#qd-disasm-btn', 'expertDisasm'], ['#qd-monitor-btn', 'monitorOutputLabel'], ['#qd-autocomplete-btn', 'expertAutocomplete'],
+  ['#qd-project-btn', 'expertProjectPanel'], ['#qd-help-btn', 'qdCommandHelpToggle'], ['#qd-manual-btn', 'qdManual'],
+  ['#qd-project-open-btn', 'projOpenProjectBtn'], ['#qd-project-new-btn', 'projNewProjectBtn'],
+  ['#qd-project-save-btn', 'projSaveProjectBtn'], ['#qd-project-add-btn', 'projAddFileBtn'],
+  ['#qd-hl-btn', 'qdSyntaxHighlight'], ['#qd-lines-btn', 'qdLineNumbers'], ['#qd-minimap-btn', 'qdMinimap'],
+  ['#qd-find-btn', 'qdFind'], ['#qd-zoom-out-btn', 'zoomOut'], ['#qd-zoom-in-btn', 'zoomIn'],
+];
+
+// title only.
+var SHELL_TITLE_WRITES = [['#d64-export-add-file', 'd64ExportAddFile']];
+
+// placeholder attribute.
+var SHELL_PLACEHOLDER_WRITES = [
+  ['#palette-search', 'paletteSearchPlaceholder'], ['#qd-command-search', 'qdSearchPlaceholder'],
+  ['#ultimate-password', 'ultimatePasswordPlaceholder'], ['#project-snapshot-note', 'snapshotNotePlaceholder'],
+  ['#debugger-path', 'debuggerNotConfiguredPlaceholder'],
+];
+
+// The tool buttons of the main toolbar (labels; the tool dialogs' own writes belong to the tools).
+var SHELL_TOOL_BUTTON_LABELS = [
+  ['#c64-chrrom-btn', 'chrromBtnTitle'], ['#char-editor-btn', 'charEditorBtnTitle'],
+  ['#charset-canvas-btn', 'ccBtnTitle'], ['#map-editor-btn', 'mapEditorBtnTitle'],
+];
+
+// The sample select's options, by position.
+var SHELL_SAMPLE_KEYS = ['sampleBasic', 'sampleClearScreen', 'sampleLabel', 'sampleText', 'sampleLowercaseText',
+  'sampleMacro', 'sampleSprite', 'sampleSetpixel', 'sampleBitmap', 'sampleMacroTest', 'sampleLoop', 'sampleHelloLoop',
+  'samplePushPull', 'sampleIfElse', 'sampleUserMacro', 'sampleIncBin', 'sampleMapCopyDemo', 'sampleLoadFile',
+  'sampleExoMulticolorDemo', 'sampleInclude', 'sampleSidDemo', 'sampleSidDirectDemo', 'sampleSpriteMacroDemo',
+  'sampleJoystickDemo', 'sampleMouseDemo', 'sampleCollisionDemo', 'sample10Print', 'sampleRasterIrqDemo',
+  'sampleOverlappingRasterDemo', 'sampleMemoryOverlapDemo', 'sampleRandLinesDemo', 'sampleReuDemo',
+  'sampleScrollTextDemo', 'sampleNameInputDemo', 'sampleBoxDemo', 'sampleMacroShowcase'];
+
+var SHELL_SID_CHORD_KEYS = ['sidChordMajor', 'sidChordMinor', 'sidChordDiminished', 'sidChordAugmented', 'sidChordSus2',
+  'sidChordSus4', 'sidChordDominant7', 'sidChordMajor7', 'sidChordMinor7', 'sidChordSixth', 'sidChordMinor6',
+  'sidChordNinth', 'sidChordFlat9', 'sidChordSharp9', 'sidChordDim7', 'sidChordSus47'];
+
+// The tool-path and working-folder displays redrawn in the new language: [function, page variable].
+var SHELL_PATH_PREVIEWS = [
+  ['updateWorkingFolderPreview', 'workingFolder'], ['updateQdWorkingFolderPreview', 'qdWorkingFolder'],
+  ['updateVicePathPreview', 'vicePath'], ['updateExomizerPathPreview', 'exomizerPath'],
+  ['updateDebuggerPathPreview', 'debuggerPath'],
+];
+
+function _translateRows(rows, write) {
+  rows.forEach(function (row) {
+    _shellAll(row[0]).forEach(function (el) { write(el, t(row[1])); });
+  });
+}
+
+function _translateSetLabel(el, text) {
+  el.setAttribute('aria-label', text);
+  el.removeAttribute('title');
+}
+
+// Moves titles into labels inside the given containers (the toolbars' tooltip convention).
+function _translateTitlesToLabels(selector) {
+  _shellTitlesToLabels(_shellAll(selector));
+}
+
+// Sets the options of a select by position, from a list of keys; extra options keep their text.
+function _translateOptions(select, keys, textOf) {
+  if (!select) return;
+  var n = Math.min(select.options.length, keys.length);
+  for (var i = 0; i < n; i++) select.options[i].textContent = textOf ? textOf(keys[i], select.options[i]) : t(keys[i]);
+}
+
+function _translateLastChild(id, key) {
+  var el = _shellEl(id);
+  if (el && el.lastElementChild) el.lastElementChild.textContent = t(key);
+}
+
+function _translateSnapshotTabName() {
+  var el = _shellEl('project-snapshot-tab-name');
+  if (!el) return;
+  var tab = _shellCall('_getActiveTab');
+  el.textContent = tab && tab.name ? tab.name : currentLanguage === 'hu' ? 'Aktív program' : 'Current program';
+}
+
+function applyTranslations() {
+  document.title = 'C64 Brightloom';
+  _translateRows(SHELL_TEXT_WRITES, function (el, text) { el.textContent = text; });
+  _translateRows(SHELL_TOOLTIP_WRITES, function (el, text) {
+    el.setAttribute('title', text);
+    el.setAttribute('aria-label', text);
+  });
+  _translateRows(SHELL_LABEL_WRITES, _translateSetLabel);
+  _translateRows(SHELL_TITLE_WRITES, function (el, text) { el.setAttribute('title', text); });
+  _translateRows(SHELL_PLACEHOLDER_WRITES, function (el, text) { el.setAttribute('placeholder', text); });
+  var qdMonitor = _shellEl('qd-monitor-output');
+  if (qdMonitor && !_shellLastQuendelBuild()) qdMonitor.textContent = t('qdMonitorBuildHint');
+
+  syncMainToolbarTooltips();
+  _translateTitlesToLabels('.expert-toolbar .expert-hl-toggle[title], .expert-project-header .expert-project-icon-btn[title]');
+
+  var runButton = _shellEl('run-emulator');
+  if (runButton && typeof getRunModeLabel === 'function') {
+    var mode = typeof runMode !== 'undefined' ? runMode : 'prg';
+    var label = runButton.querySelector('.run-label');
+    if (label) label.textContent = getRunModeLabel(mode);
+    runButton.setAttribute('aria-label', getRunModeLabel(mode));
+  }
+  _shellCall('_updateWorkingFolderButtonTooltip');
+  _translateSnapshotTabName();
+
+  SHELL_PATH_PREVIEWS.forEach(function (row) { _shellCall(row[0], globalThis[row[1]]); });
+  _shellCall('updateEmulatorStatus');
+
+  _translateOptions(_shellEl('sample-select'), SHELL_SAMPLE_KEYS);
+  var srLabel = document.querySelector('label.sample-picker .sr-only');
+  if (srLabel) srLabel.textContent = t('sampleSrOnly');
+  _translateLastChild('theme-toggle', 'themeToggle');
+  _translateLastChild('crt-toggle', 'crtToggle');
+
+  updateThemeToggleLabel();
+  _shellCall('refreshCategoryOptions');
+  _shellCall('updateOperandField');
+  _applyEditorTranslations();
+}
+
+// The last Quendel build result, when the Quendel editor keeps one.
+function _shellLastQuendelBuild() {
+  return typeof _qdLastBuildResult !== 'undefined' ? _qdLastBuildResult : null;
+}
+
+function _applyEditorTranslations() {
+  _translateRows(SHELL_TOOL_BUTTON_LABELS, _translateSetLabel);
+  if (typeof _ceData !== 'undefined' && _ceData) _shellCall('_ceUpdateInfo');
+  _shellAll('.ed-file-btn').forEach(function (el) { el.textContent = t('edFilesBtn'); });
+  var spriteSelect = _shellEl('cg-sprite-num');
+  if (spriteSelect) {
+    for (var i = 0; i < Math.min(8, spriteSelect.options.length); i++) {
+      spriteSelect.options[i].textContent = tf('cgSpriteN', { n: spriteSelect.options[i].value });
+    }
+  }
+  var playMode = _shellEl('sid-play-mode');
+  if (playMode) {
+    _translateOptions(playMode, ['sidPlayModeCurrent', 'sidPlayModeAll']);
+    if (typeof _sidPlayMode !== 'undefined') playMode.value = _sidPlayMode;
+  }
+  _translateOptions(_shellEl('sid-arp-direction'), ['sidArpUp', 'sidArpDown', 'sidArpUpDown']);
+  _translateOptions(_shellEl('sid-chord-type'), SHELL_SID_CHORD_KEYS);
+  _shellCall('_sidUpdatePauseButton');
+  _shellCall('_updateEditorModeIndicator');
+  syncEditorDialogTooltips();
+}
