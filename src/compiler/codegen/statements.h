@@ -32,6 +32,28 @@ struct StatementEmitter {
     void operator()(const stmt::AsmBytes& s);
     void operator()(const stmt::AsmSource& s);
 
+    // Control flow (control_flow.cpp).
+    void operator()(const stmt::If& s);
+    void operator()(const stmt::Loop& s);
+    void operator()(const stmt::WhileLoop& s);
+    void operator()(const stmt::RepeatLoop& s);
+    void operator()(const stmt::ForLoop& s);
+    void operator()(const stmt::Break& s);
+    void operator()(const stmt::Continue& s);
+    void operator()(const stmt::Select& s);
+
+    // Variable declarations and assignment (variables.cpp).
+    void operator()(const stmt::VarDecl& s);
+    void operator()(const stmt::Assign& s);
+
+    // Text output (text_output.cpp).
+    void operator()(const stmt::Print& s);
+    void operator()(const stmt::PrintAt& s);
+    void operator()(const stmt::Cursor& s);
+    void operator()(const stmt::Cls& s);
+    void operator()(const stmt::Color& s);
+    void operator()(const stmt::Lowercase& s);
+    void operator()(const stmt::Uppercase& s);
 
     // Koala pictures (koala_statements.cpp).
     void operator()(const stmt::KoalaLoad& s);
