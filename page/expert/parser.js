@@ -411,3 +411,12 @@ function _addSrcLineToBlocks(text, blocks) {
   var read = _xpReadLines(text);
   for (var i = 0; i < blocks.length && i < read.length; i++) blocks[i]._srcLine = read[i].line;
 }
+
+// Every directive word the expert text knows (its own forms and the assembly line reader's).
+var EXPERT_DIRECTIVE_NAMES = ['pc', 'text', 'string', 'rawtext', 'data', 'rawbytes', 'petscii', 'charset', 'chardef', 'box_hit',
+  'table', 'loadfile', 'exodecrunch', 'incbin', 'sid', 'include', 'loop', 'next', 'for', 'endf', 'sprite_init', 'sprite_pos',
+  'delay', 'wait', 'wait_raster', 'turbo_set', 'supercpu_detect', 'turbo_enable', 'joystick', 'mouse', 'sprite_col', 'map_copy',
+  'map_copy16x16', 'sprite_anim', 'score_bcd', 'reu_check', 'reu_stash', 'reu_fetch', 'reu_swap', 'push', 'pull', 'const',
+  'label', 'var', 'define', 'memcpy', 'memset', 'print', 'print_char', 'print_hex', 'clear_screen', 'wait_key', 'set_border',
+  'set_bg', 'irq_setup', 'rand', 'while', 'endw', 'repeat', 'until', 'if', 'else', 'endif', 'region', 'endregion', 'macro',
+  'endm', 'end', 'invoke', 'call', 'byte', 'word', 'fill', 'align'];

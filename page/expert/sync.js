@@ -189,7 +189,7 @@ function _expertBuildProgram() { return _expertBuildProgramFromText(_expertSourc
 
 /** The folder base for re-reading files: the tab's path, the last assembly file, the working folder. */
 function _getExpertIncludeReloadPath() {
-  var tab = typeof getActiveTab === 'function' ? getActiveTab() : null;
+  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
   if (tab && _syncText(tab.filePath)) return tab.filePath;
   if (typeof _expertAsmFilePath !== 'undefined' && _syncText(_expertAsmFilePath)) return _expertAsmFilePath;
   return typeof workingFolder !== 'undefined' ? _syncText(workingFolder) : '';

@@ -7,6 +7,7 @@
       'Ein neues Programm anlegen? Nicht gespeicherte Änderungen gehen verloren.',
       'Een nieuw programma maken? Niet-opgeslagen wijzigingen gaan verloren.'],
     newProgramConfirmBtn: ['Új program', 'New program', 'Programa nuevo', 'Neues Programm', 'Nieuw programma'],
+    cancel: ['Mégse', 'Cancel', 'Cancelar', 'Abbrechen', 'Annuleren'],
     expertBlock1: ['blokk', 'block', 'bloque', 'Block', 'blok'],
     expertBlockN: ['blokk', 'blocks', 'bloques', 'Blöcke', 'blokken'],
     asmCopied: ['ASM vágólapra másolva', 'ASM copied', 'ASM copiado', 'ASM kopiert', 'ASM gekopieerd'],

@@ -1,0 +1,355 @@
+// Expert mode: the switch between block and expert mode, the rewrite of the editor text from the
+// program, the insertion of a palette line, the new-program command, the live validation of the
+// text and the timed re-read of the files the text names.
+
+var expertMode = false;
+var _expertAsmFilePath = '';
+var _expertParseTimer = null;
+var _expertErrorLineNos = new Set();
+var _expertIncludeReloadTimer = null;
+var _expertIncludeReloadSeq = 0;
+
+var EXPERT_VALIDATE_DELAY_MS = 350;
+var EXPERT_RELOAD_DELAY_MS = 180;
+
+function _modeEl(id) {
+  return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
+}
+
+/** Calls a page function by name when it exists; its result, else undefined. */
+function _modeCall(name, args) {
+  var fn = globalThis[name];
+  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
+}
+
+function _modeEditor() { return _modeEl('expert-editor'); }
+
+function _modeSourceText() {
+  var text = _modeCall('_expertGetSourceText');
+  if (typeof text === 'string') return text;
+  var editor = _modeEditor();
+  return editor ? String(editor.value || '') : '';
+}
+
+/** Makes a text the editor's source text and its shown text (folding off, maps cleared). */
+function _modeSetSourceText(text) {
+  var editor = _modeEditor();
+  if (editor) editor.value = text;
+  globalThis._expertSourceText = text;
+  globalThis._expertRegionHighlight = null;
+  globalThis._expertProjectionActive = false;
+  globalThis._expertDisplayToSourceLines = [];
+  globalThis._expertSourceToDisplayLines = [];
+}
+
+function _modeRefreshEditorViews() {
+  _modeCall('_expertRefreshProjection');
+  _modeCall('_expertApplyHighlight');
+  _expertValidate();
+}
+
+// ---- editor text from the program --------------------------------------------------------------
+
+function _expertSyncFromProgram() {
+  if (!_modeEditor()) return;
+  _modeCall('_expertAcHide');
+  _modeSetSourceText(_expertTextOfBlocks(program));
+  var rebuilt = _expertBuildProgram();
+  if (rebuilt.length) program = rebuilt;
+  _modeRefreshEditorViews();
+}
+
+function _expertInsertLine(line) {
+  var editor = _modeEditor();
+  if (!editor) return;
+  var value = String(editor.value || '');
+  var caret = typeof editor.selectionStart === 'number' ? editor.selectionStart : value.length;
+  var end = value.indexOf('\n', caret);
+  if (end < 0) end = value.length;
+  var inserted = '\n' + String(line === undefined || line === null ? '' : line);
+  editor.value = value.slice(0, end) + inserted + value.slice(end);
+  var pos = end + inserted.length;
+  if (typeof editor.setSelectionRange === 'function') editor.setSelectionRange(pos, pos);
+  if (typeof editor.focus === 'function') editor.focus();
+  if (_modeCall('_expertSyncSourceTextFromEditor') === undefined) globalThis._expertSourceText = editor.value;
+  _modeCall('_expertRefreshProjection', [pos]);
+  _modeCall('markTabDirty');
+  _modeCall('_expertApplyHighlight');
+  _expertValidate();
+  _expertScheduleIncludeReload();
+}
+
+// ---- new program -------------------------------------------------------------------------------
+
+function clearProgram() {
+  var menu = typeof document !== 'undefined' && document ? document.querySelector('.control-menu') : null;
+  if (menu) menu.removeAttribute('open');
+  var dialog = _modeEl('new-program-dialog');
+  if (!dialog) { doClearProgram(); return; }
+  var msg = _modeEl('new-program-dialog-msg') || _modeEl('new-program-text');
+  var ok = _modeEl('new-program-confirm');
+  var cancel = _modeEl('new-program-cancel');
+  if (msg) msg.textContent = t('newProgramConfirmMsg');
+  if (ok) ok.textContent = t('newProgramConfirmBtn');
+  if (cancel) cancel.textContent = t('cancel');
+  if (typeof dialog.showModal === 'function') dialog.showModal();
+  else dialog.setAttribute('open', '');
+}
+
+function doClearProgram() {
+  program = [makeDefaultOrgBlock()];
+  userMacros = {};
+  selectedBlockId = null;
+  if (expertMode && _modeEditor()) {
+    globalThis._expertBreakpointLines = [];
+    _expertSyncFromProgram();
+  }
+  _modeCall('_historyResetCurrent');
+  _modeCall('markTabClean');
+  _modeCall('renderProgram');
+  _modeCall('_setCurrentFile', ['', '', null]);
+}
+
+// ---- the mode switch ---------------------------------------------------------------------------
+
+function _modeCaretSourceLine() {
+  var editor = _modeEditor();
+  if (!editor) return null;
+  var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
+  var mapped = _modeCall('_expertDisplayPosToSourcePos', [pos]);
+  var source = typeof globalThis._expertSourceText === 'string' && globalThis._expertSourceText !== ''
+    ? globalThis._expertSourceText : String(editor.value || '');
+  var at = typeof mapped === 'number' ? mapped : pos;
+  return source.slice(0, at).split('\n').length - 1;
+}
+
+function _modeSetToggle(id, on) {
+  var el = _modeEl(id);
+  if (!el) return;
+  el.classList.toggle('expert-hl-toggle--on', !!on);
+  el.setAttribute('aria-pressed', on ? 'true' : 'false');
+}
+
+function _modeShowState(on) {
+  if (typeof document !== 'undefined' && document && document.body) document.body.classList.toggle('expert-mode', on);
+  _modeSetToggle('expert-autocomplete-btn', globalThis._expertAcEnabled !== false);
+  _modeSetToggle('expert-region-selection-btn', !!globalThis._expertRegionSelectionEnabled);
+  var panel = _modeEl('expert-panel');
+  if (panel) panel.hidden = !on;
+  var box = _modeEl('expert-mode-toggle');
+  if (box) box.checked = on;
+  var button = _modeEl('expert-mode-tb-btn');
+  if (button) {
+    button.setAttribute('aria-pressed', on ? 'true' : 'false');
+    button.classList.toggle('main-tb-btn--active', on);
+  }
+  _modeCall('_updateEditorModeIndicator');
+}
+
+function setExpertMode(on) {
+  var turnOn = !!on;
+  if (turnOn && globalThis.quendelMode) _modeCall('setQuendelMode', [false]);
+  var caretLine = null;
+  if (!turnOn && expertMode && _modeEditor()) {
+    caretLine = _modeCaretSourceLine();
+    _modeCall('_expertSyncSourceTextFromEditor');
+    var rebuilt = _expertBuildProgram();
+    if (rebuilt.length) {
+      _modeCall('_applyExpertBreakpointsToBlocks', [rebuilt]);
+      program = rebuilt.map(function (b) { return Object.assign(b, { collapsed: false }); });
+    }
+  }
+  if (!turnOn) {
+    _modeCall('_expertAcHide');
+    _modeCall('_expertUpdateCaret');
+  }
+  expertMode = turnOn;
+  _modeShowState(turnOn);
+  if (turnOn) {
+    var lines = _modeCall('_breakpointLinesFromBlocks', [program]);
+    if (Array.isArray(lines)) {
+      globalThis._expertBreakpointLines = lines;
+      var tab = _modeCall('_getActiveTab');
+      if (tab) tab.expertBreakpointLines = lines.slice();
+    }
+    _expertSyncFromProgram();
+    _modeCall('renderExpertOriginInfo');
+    _modeCall('_expertUpdateCaret');
+  } else {
+    _modeCall('renderProgram');
+    if (caretLine !== null) _modeCall('_selectBlockBySourceLine', [caretLine]);
+  }
+  _modeCall('renderMnemonicDescription');
+  _modeCall('_historySyncCurrent');
+  _modeCall('saveUiSettings');
+}
+
+// ---- live validation ---------------------------------------------------------------------------
+
+var _EXPERT_NOT_ENCODED = ['isLabel', 'isComment', 'isIncludeMacro', 'isBlankLine', 'isOrgMacro'];
+
+/** The validation entries {msg, srcLine} of a block list and the number of blocks. */
+function _expertValidationEntries(blocks) {
+  var savedProgram = program;
+  var savedMacros = userMacros;
+  try {
+    program = blocks;
+    parseUserMacros();
+    var layout = getProgramLayout();
+    var labels = buildLabelMap(layout);
+    var entries = [];
+    layout.lines.forEach(function (line) {
+      var b = line.block;
+      if (line.conditionallySkipped || b._isSavedAddress || b._isRestoreAddress) return;
+      if (_EXPERT_NOT_ENCODED.some(function (f) { return b[f] === true; })) return;
+      var r = compileLineBytes(line, labels);
+      if (!r.ok) entries.push({ msg: r.error, srcLine: b._srcLine });
+    });
+    if (typeof renderMemoryMap === 'function' && typeof getMemoryUsage === 'function') renderMemoryMap(getMemoryUsage(layout));
+    if (!entries.length) {
+      layout.lines.forEach(function (line) {
+        if (line.block.validationError) entries.push({ msg: line.block.validationError, srcLine: line.block._srcLine });
+      });
+    }
+    return entries;
+  } finally {
+    program = savedProgram;
+    userMacros = savedMacros;
+  }
+}
+
+/** The status text of a validation: the first message and how many more, or the block count. */
+function _expertValidationStatus(entries, blockCount) {
+  if (entries.length) {
+    var more = entries.length - 1;
+    return { text: entries[0].msg + (more > 0 ? ' (+' + more + ' more)' : ''), type: 'error' };
+  }
+  return { text: blockCount + ' ' + t(blockCount === 1 ? 'expertBlock1' : 'expertBlockN') + ' : OK', type: 'ok' };
+}
+
+function _modeIsDirective(word) {
+  var table = globalThis._DIRECTIVE_TO_MNEM;
+  if (table && typeof table === 'object') return Object.prototype.hasOwnProperty.call(table, word);
+  return EXPERT_DIRECTIVE_NAMES.indexOf(word) >= 0;
+}
+
+/** The source line the user is still typing a first word on, or -1. */
+function _expertGetTransientTypingSourceLine(sourceText) {
+  var editor = _modeEditor();
+  var pos = editor && typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
+  var mapped = _modeCall('_expertDisplayPosToSourcePos', [pos]);
+  var text = String(sourceText === undefined || sourceText === null ? '' : sourceText);
+  var lineNo = Math.max(0, text.slice(0, typeof mapped === 'number' ? mapped : pos).split('\n').length - 1);
+  var lineText = (text.split('\n')[lineNo] || '').trim();
+  var m = /^\.([A-Za-z_][A-Za-z0-9_]*)$/.exec(lineText);
+  if (m && !_modeIsDirective(m[1].toLowerCase())) return lineNo;
+  if (/^[A-Za-z]{1,3}$/.test(lineText)) {
+    var legal = globalThis._EXPERT_MNEM_SET;
+    var known = legal && typeof legal.has === 'function' ? legal.has(lineText.toUpperCase()) : isOpcodeMnemonic(lineText.toUpperCase());
+    if (!known) return lineNo;
+  }
+  return -1;
+}
+
+function _expertSetErrorLines(lines) {
+  var next = new Set(lines);
+  var same = next.size === _expertErrorLineNos.size && Array.from(next).every(function (n) { return _expertErrorLineNos.has(n); });
+  _expertErrorLineNos = next;
+  if (!same) _modeCall('_expertApplyHighlight');
+}
+
+function _expertRunValidation() {
+  try {
+    var text = _modeSourceText();
+    var typing = _expertGetTransientTypingSourceLine(text);
+    var blocks = _expertBuildProgram();
+    var entries = _expertValidationEntries(blocks).filter(function (e) { return e.srcLine !== typing; });
+    _expertSetErrorLines(entries.filter(function (e) { return typeof e.srcLine === 'number'; }).map(function (e) { return e.srcLine; }));
+    var status = _expertValidationStatus(entries, blocks.length);
+    _modeCall('_expertSetStatus', [status.text, status.type]);
+    _modeCall('_expertRenderDisasm');
+    _modeCall('_expertRenderMonitor');
+    _modeCall('_expertRenderSymbols');
+  } catch (e) {
+    _modeCall('_expertSetStatus', [String(e && e.message ? e.message : e), 'error']);
+  }
+}
+
+function _expertValidate() {
+  if (!expertMode || !_modeEditor()) return;
+  _modeCall('_expertApplyHighlight');
+  if (_expertParseTimer) clearTimeout(_expertParseTimer);
+  _expertParseTimer = setTimeout(function () {
+    _expertParseTimer = null;
+    _expertRunValidation();
+  }, EXPERT_VALIDATE_DELAY_MS);
+}
+
+/** Keeps the marked error lines on their code after an edit that added or removed lines. */
+function _expertShiftErrorLinesForEdit(meta) {
+  if (!meta || !_expertErrorLineNos.size) return;
+  if (typeof meta.preSourceLineCount !== 'number') return;
+  var delta = _modeSourceText().split('\n').length - meta.preSourceLineCount;
+  if (!delta) return;
+  var a = Number(meta.preSourceCursorLine) || 0;
+  var b = Number(meta.preSourceCursorLineEnd) || 0;
+  var first = Math.min(a, b);
+  var last = Math.max(a, b);
+  var next = new Set();
+  _expertErrorLineNos.forEach(function (n) {
+    if (delta > 0) next.add(n > first ? n + delta : n);
+    else if (n <= first) next.add(n);
+    else if (n > last) next.add(n + delta);
+  });
+  _expertErrorLineNos = next;
+}
+
+// ---- timed re-read of named files -------------------------------------------------------------
+
+var EXPERT_RELOAD_STEPS = [
+  { kind: 'include', flag: 'isIncludeMacro', bridge: 'reloadIncludeFile', reread: 'reloadIncludeBlocks', normalize: '_normalizeIncludeBlockSource',
+    merge: '_mergeResolvedIncludeBlocks' },
+  { kind: 'incbin', flag: 'isIncBinMacro', bridge: 'reloadIncBinFile', reread: 'reloadIncBinBlocks', normalize: '_normalizeIncBinBlockSource',
+    merge: '_mergeResolvedIncBinBlocks' },
+  { kind: 'sid', flag: 'isSidMacro', bridge: 'reloadSidFile', reread: 'reloadSidBlocks', normalize: '_normalizeSidBlockSource',
+    merge: '_mergeResolvedSidBlocks' },
+];
+
+function _expertScheduleIncludeReload() {
+  if (_expertIncludeReloadTimer) clearTimeout(_expertIncludeReloadTimer);
+  _expertIncludeReloadTimer = setTimeout(function () {
+    _expertIncludeReloadTimer = null;
+    _expertRunIncludeReload();
+  }, EXPERT_RELOAD_DELAY_MS);
+}
+
+async function _expertRunIncludeReload() {
+  var api = globalThis.electronAPI;
+  if (!expertMode || !api) return;
+  var seq = ++_expertIncludeReloadSeq;
+  var text = _modeSourceText();
+  var built = _expertBuildProgramFromText(text, program);
+  var steps = EXPERT_RELOAD_STEPS.filter(function (step) {
+    return built.some(function (b) { return b[step.flag] && globalThis[step.normalize](Object.assign({}, b)) !== ''; });
+  });
+  if (!steps.length) return;
+  var saved = program;
+  try {
+    program = built;
+    for (var i = 0; i < steps.length; i++) {
+      if (typeof api[steps[i].bridge] !== 'function') continue;
+      await _modeCall(steps[i].reread, [_getExpertIncludeReloadPath()]);
+    }
+  } finally {
+    program = saved;
+  }
+  if (seq !== _expertIncludeReloadSeq) return;
+  var fresh = _expertBuildProgramFromText(_modeSourceText(), program);
+  steps.forEach(function (step) { globalThis[step.merge](built, fresh); });
+  program = fresh;
+  parseUserMacros();
+  _modeCall('_expertRenderSymbols');
+  _modeCall('_expertRenderDisasm');
+  _modeCall('_expertRenderMonitor');
+  if (_modeSourceText() === text) _expertValidate();
+}
