@@ -18,6 +18,7 @@ enum class TokenKind : std::uint8_t {
 };
 
 inline constexpr std::size_t kTokenKindCount = static_cast<std::size_t>(TokenKind::Eof) + 1;
+static_assert(kTokenKindCount == 194);
 
 // One token. Six kinds carry a payload:
 //   Number     `value` holds the signed 16-bit value (read it with number())
