@@ -273,16 +273,7 @@ function _exportUndefinedNames(w, tables) {
 function _getKickAsmExportText() {
   var editor = typeof document !== 'undefined' && document ? document.getElementById('expert-editor') : null;
   if (!(typeof expertMode !== 'undefined' && expertMode && editor)) return _buildUniversalAsmExportText();
-  var savedProgram = program;
-  var savedMacros = userMacros;
-  try {
-    program = _expertBuildProgram();
-    parseUserMacros();
-    return _buildUniversalAsmExportText();
-  } finally {
-    program = savedProgram;
-    userMacros = savedMacros;
-  }
+  return _withExpertProgram(_buildUniversalAsmExportText);
 }
 
 // ---- clipboard ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Shared fixtures of the expert text tests: the page, block makers and generated programs that
 // cover every kind of block, and the assembly of a block list to PRG bytes.
 import { loadPage, toHost } from './load-page.mjs';
+import { blocks } from './asm-tools.mjs';
 
 export const page = loadPage();
 
@@ -18,14 +19,7 @@ export const make = (mn, fields = {}) => {
 };
 
 /** An instruction in a mode with a raw operand in a base. */
-export function ins(mn, mode = 'implied', raw = '', base = 'hex') {
-  const b = page._importMakeInstruction(mn, '', []);
-  b.addressingMode = mode;
-  b.rawOperand = raw;
-  b.base = base;
-  b.operand = page.buildOperandPreview(mode, raw, base).operand;
-  return b;
-}
+export const ins = (mn, mode = 'implied', raw = '', base = 'hex') => blocks(page).raw(mn, mode, raw, base);
 
 export const org = (addr) => make('ORG', { orgAddress: addr });
 export const label = (name) => make('LABEL', { labelName: name });
