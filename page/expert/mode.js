@@ -353,3 +353,78 @@ async function _expertRunIncludeReload() {
   _modeCall('_expertRenderMonitor');
   if (_modeSourceText() === text) _expertValidate();
 }
+
+// ---- caret moves -------------------------------------------------------------------------------
+
+/** The palette mnemonic a text line stands for, or '' (palette sync). */
+function _expertPaletteTargetOf(lineText) {
+  var s = String(lineText || '').trim();
+  var m;
+  if (/^\*\s*=/.test(s)) return 'ORG';
+  if (/^[A-Za-z_][A-Za-z0-9_]*:/.test(s)) return 'LABEL';
+  if ((m = /^\.([^\s(,]+)/.exec(s))) {
+    var word = m[1].toLowerCase();
+    var table = globalThis._DIRECTIVE_TO_MNEM;
+    if (table && typeof table === 'object') return Object.prototype.hasOwnProperty.call(table, word) ? table[word] : '';
+    return findPaletteItem(word.toUpperCase()) ? word.toUpperCase() : '';
+  }
+  if ((m = /^([A-Za-z]{2,3})(?:\s|$)/.exec(s))) return m[1].toUpperCase();
+  return '';
+}
+
+function _expertPaletteCategoryOf(mnemonic) {
+  var map = _modeCall('_getExpertMnemCatMap');
+  if (map && typeof map === 'object') return map[mnemonic] || '';
+  return findPaletteCategory(mnemonic) || '';
+}
+
+function _expertSyncPaletteTo(mnemonic) {
+  var category = mnemonic ? _expertPaletteCategoryOf(mnemonic) : '';
+  if (!category) return;
+  var catSelect = _modeEl('category-select');
+  if (catSelect && catSelect.value !== category) {
+    catSelect.value = category;
+    _modeCall('syncMnemonicMenu');
+  }
+  var mnSelect = _modeEl('mnemonic-select');
+  if (mnSelect && mnSelect.value !== mnemonic) {
+    mnSelect.value = mnemonic;
+    _modeCall('syncAddressingModes');
+    _modeCall('renderPaletteItems');
+  } else {
+    _modeCall('renderMnemonicDescription');
+  }
+  _modeCall('_highlightPaletteItemByMnemonic', [mnemonic]);
+}
+
+function _expertPaletteSyncOn() {
+  if (typeof globalThis.expertPaletteSyncEnabled === 'boolean') return globalThis.expertPaletteSyncEnabled;
+  var saved = globalThis.savedUiSettings;
+  return !!(saved && saved.expertPaletteSyncEnabled);
+}
+
+function _expertUpdateCursor() {
+  var editor = _modeEditor();
+  if (!editor) return;
+  var value = String(editor.value || '');
+  var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
+  var before = value.slice(0, pos);
+  var displayLine = before.split('\n').length;
+  var column = pos - (before.lastIndexOf('\n') + 1) + 1;
+  var source = _modeSourceText();
+  var mapped = _modeCall('_expertDisplayPosToSourcePos', [pos]);
+  var sourceLine = source.slice(0, typeof mapped === 'number' ? mapped : pos).split('\n').length - 1;
+  var region = null;
+  if (globalThis._expertRegionSelectionEnabled) {
+    region = _modeCall('_expertFindCurrentRegionBounds', [source.split('\n'), sourceLine]) || null;
+  }
+  var posEl = _modeEl('expert-cursor-pos');
+  if (posEl) posEl.textContent = 'Ln ' + displayLine + ', Col ' + column + (region ? '  \u00B7  ' + region.name : '');
+  if (_expertPaletteSyncOn()) _expertSyncPaletteTo(_expertPaletteTargetOf(value.split('\n')[displayLine - 1]));
+  var old = globalThis._expertRegionHighlight || null;
+  var next = region ? { start: region.start, end: region.end } : null;
+  var changed = (old === null) !== (next === null) || (old && next && (old.start !== next.start || old.end !== next.end));
+  globalThis._expertRegionHighlight = next;
+  if (changed) _modeCall('_expertApplyHighlight');
+  _modeCall('_expertUpdateCaret');
+}

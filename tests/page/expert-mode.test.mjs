@@ -97,3 +97,30 @@ test('the re-read fills the bytes of an INCBIN line into the program', async () 
   await page._expertRunIncludeReload();
   assert.equal(page.program, before);
 });
+
+test('the caret position shows line, column and the region while region selection is on', () => {
+  const { page, editor } = expertPage();
+  editor.value = '.region Main\n    NOP\n    LDA #1\n.endregion';
+  editor.setSelectionRange(editor.value.indexOf('LDA'), editor.value.indexOf('LDA'));
+  page._expertFindCurrentRegionBounds = (lines, line) => (line > 0 && line < 3 ? { start: 0, end: 3, name: 'Main' } : null);
+  page._expertRegionSelectionEnabled = true;
+  page._expertUpdateCursor();
+  assert.equal(page.document.getElementById('expert-cursor-pos').textContent, 'Ln 3, Col 5  \u00B7  Main');
+  assert.deepEqual(toHost(page._expertRegionHighlight), { start: 0, end: 3 });
+});
+
+test('palette targets of text lines', () => {
+  const { page } = expertPage();
+  const cases = [['* = $0801', 'ORG'], ['loop: lda #1', 'LABEL'], ['.byte 1', 'BYTE'], ['  lda #1', 'LDA'], ['    nop', 'NOP'], ['; x', '']];
+  for (const [line, target] of cases) assert.equal(page._expertPaletteTargetOf(line), target, line);
+});
+
+test('a refused clipboard shows the failure on the export button', async () => {
+  const { page } = expertPage();
+  Object.defineProperty(page.navigator, 'clipboard', { value: { writeText: async () => { throw new Error('denied'); } }, configurable: true });
+  await page.copyAsmToClipboard();
+  assert.equal(page.document.getElementById('copy-asm').textContent, 'Copy failed');
+  Object.defineProperty(page.navigator, 'clipboard', { value: { writeText: async () => {} }, configurable: true });
+  await page.copyAsmToClipboard();
+  assert.equal(page.document.getElementById('copy-asm').textContent, 'ASM copied');
+});
