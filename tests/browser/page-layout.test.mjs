@@ -1,0 +1,90 @@
+// The whole page in Chromium: its regions, the three-column workspace, theme and language
+// changes, the first paint of a saved theme, the narrow layout, and a screenshot to look at
+// (written to $BL_SCREENSHOT_DIR, default the system's temporary folder).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+
+let server, browser;
+const shotDir = process.env.BL_SCREENSHOT_DIR || tmpdir();
+
+before(async () => {
+  server = await startTestServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The page with the splash gone and the first draw done.
+async function readyPage(width = 1600, height = 980) {
+  const page = await openPage(browser, server);
+  await page.setViewportSize({ width, height });
+  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  await page.evaluate(() => document.fonts.ready);
+  return page;
+}
+
+const box = (page, selector) => page.locator(selector).first().boundingBox();
+
+test('the regions stand as three columns, every named region exists, and nothing fails to load', async () => {
+  const page = await readyPage();
+  const ids = ['memory-strip-top', 'tab-bar', 'tab-new-btn', 'category-select', 'palette-list', 'program-list',
+    'output-stack', 'asm-output', 'expert-panel', 'qd-panel', 'memory-map', 'crt-overlay', 'vice-toast',
+    'hardware-settings-dialog', 'd64-export-dialog', 'compile-error-dialog', 'work-progress-dialog', 'about-dialog'];
+  for (const id of ids) assert.equal(await page.locator(`#${id}`).count(), 1, id);
+  const palette = await box(page, '.palette-panel');
+  const program = await box(page, '.program-panel');
+  const output = await box(page, '.output-panel');
+  assert.ok(palette.x + palette.width <= program.x && program.x + program.width <= output.x, 'three columns');
+  assert.ok(palette.width >= 240 && palette.width <= 300, `palette width ${palette.width}`);
+  assert.ok(Math.abs(program.width - output.width) < 2, 'program and output share the rest');
+  assert.equal(await page.locator('#expert-panel').isVisible(), false);
+  assert.equal(await page.locator('.main-toolbar [title]').count(), 0, 'toolbar tooltips come from aria-label');
+  await page.screenshot({ path: path.join(shotDir, 'brightloom-light.png') });
+  assert.deepEqual(page.blErrors, []);
+  await page.close();
+});
+
+test('the menu opens, Dark is chosen from the picker, the language switches to German', async () => {
+  const page = await readyPage();
+  await page.click('.control-menu-trigger');
+  assert.equal(await page.locator('.control-menu-panel').isVisible(), true);
+  await page.click('#theme-toggle');
+  await page.click('.theme-option[data-theme-opt="dark"]');
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'dark');
+  assert.equal(await page.evaluate(() => localStorage.getItem('c64-block-theme')), 'dark');
+  const bg = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  assert.equal(bg, 'rgb(26, 27, 38)');
+  await page.selectOption('#language-select', 'de');
+  assert.equal(await page.textContent('#menu-file-label'), 'Datei');
+  assert.equal(await page.locator('.main-toolbar [title]').count(), 0);
+  await page.screenshot({ path: path.join(shotDir, 'brightloom-dark-menu.png') });
+  await page.evaluate(() => { localStorage.clear(); });
+  assert.deepEqual(page.blErrors, []);
+  await page.close();
+});
+
+test('a saved OLED theme paints the root near-black before the style sheet', async () => {
+  const page = await openPage(browser, server, 'index.html');
+  await page.evaluate(() => localStorage.setItem('c64-block-theme', 'oled'));
+  await page.route('**/style.css*', (route) => route.abort());
+  await page.reload({ waitUntil: 'load' });
+  assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor), 'rgb(13, 13, 18)');
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+});
+
+test('at 1000 px the palette, program and output panels stack in one column', async () => {
+  const page = await readyPage(1000, 900);
+  const palette = await box(page, '.palette-panel');
+  const program = await box(page, '.program-panel');
+  const output = await box(page, '.output-panel');
+  assert.ok(palette.y + palette.height <= program.y && program.y + program.height <= output.y, 'one column');
+  assert.equal(Math.round(palette.x), Math.round(program.x));
+  await page.close();
+});
