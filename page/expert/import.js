@@ -160,10 +160,29 @@ var _IMPORT_LABEL = '(@?[A-Za-z_][A-Za-z0-9_]*|\\.[A-Za-z][A-Za-z0-9_]*)';
 
 function _importLabelName(text) { return _importText(text).replace(/^\./, ''); }
 
-/** An instruction block; white space around the comma of a trailing index register is dropped first. */
+// Zero-page modes and their absolute counterparts.
+var IMPORT_WIDER_MODE = { zeroPage: 'absolute', zeroPageX: 'absoluteX', zeroPageY: 'absoluteY' };
+
+/**
+ * An instruction block; white space around the comma of a trailing index register is dropped
+ * first. A binary operand is read like a hexadecimal one (more than eight digits: absolute), and
+ * a zero-page reading falls back to the absolute mode when the mnemonic has no zero-page form.
+ */
 function _importInstruction(mnemonic, operand) {
   var text = _importText(operand).trim().replace(/\s*,\s*([XxYy])$/, ',$1');
-  return _importMakeInstruction(mnemonic, text, IMPORT_BRANCH_MNEMONICS);
+  var b = _importMakeInstruction(mnemonic, text, IMPORT_BRANCH_MNEMONICS);
+  var bin = /^%([01]+)(?:,([XxYy]))?$/.exec(text);
+  if (bin && b.addressingMode !== 'relative') {
+    var index = bin[2] ? bin[2].toUpperCase() : '';
+    b.addressingMode = (bin[1].length > 8 ? 'absolute' : 'zeroPage') + index;
+    b.rawOperand = bin[1];
+    b.base = 'bin';
+  }
+  var modes = opcodeMap[b.mnemonic];
+  var wider = IMPORT_WIDER_MODE[b.addressingMode];
+  if (modes && wider && !(b.addressingMode in modes) && wider in modes) b.addressingMode = wider;
+  if (bin || wider) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
+  return b;
 }
 
 function _importRe(source) { return new RegExp('^' + source + '$', 'i'); }

@@ -124,3 +124,18 @@ test('a refused clipboard shows the failure on the export button', async () => {
   await page.copyAsmToClipboard();
   assert.equal(page.document.getElementById('copy-asm').textContent, 'ASM copied');
 });
+
+test('a tool insert keeps its tag through the rewrite of the text and a later rebuild', () => {
+  const { page, editor } = expertPage();
+  page.program = [org(page), nop(page)];
+  page.setExpertMode(true);
+  assert.equal(page.exportAsmToBlocks('curve:\n.byte $01, $02', 'curve-editor'), 2);
+  const tags = () => toHost(page.program).map((b) => b._cgSource ?? '');
+  assert.deepEqual(tags(), ['', '', 'curve-editor', 'curve-editor']);
+  page.program = page._expertBuildProgram();
+  assert.deepEqual(tags(), ['', '', 'curve-editor', 'curve-editor']);
+  // Text changed above the insert: the spans no longer match.
+  editor.value = '    INX\n' + editor.value;
+  assert.deepEqual(toHost(page._expertBuildProgram()).map((b) => b._cgSource ?? ''), ['', '', '', '', '']);
+  assert.equal(page.exportAsmToBlocks('', 'x'), 0);
+});

@@ -56,6 +56,37 @@ test('file blocks keep their loaded data through the text when rebuilt against t
   assert.equal(rebuilt.find((b) => b.isSidMacro).sidTitle, 'Tune');
 });
 
+test('random instruction streams in every base survive the text', () => {
+  let seed = 12345;
+  const rand = (n) => { seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF; return seed % n; };
+  const map = JSON.parse(JSON.stringify(page.opcodeMap));
+  const mnemonics = Object.keys(map).sort();
+  const WORD = new Set(['absolute', 'absoluteX', 'absoluteY', 'indirect']);
+  const list = [];
+  while (list.length < 400) {
+    const mn = mnemonics[rand(mnemonics.length)];
+    const modes = Object.keys(map[mn]).filter((m) => m !== 'relative');
+    if (!modes.length) continue;
+    const mode = modes[rand(modes.length)];
+    if (mode === 'implied') { list.push(x.ins(mn)); continue; }
+    const wide = WORD.has(mode);
+    const value = wide ? rand(0x10000) : rand(0x100);
+    const base = ['hex', 'dec', 'bin'][rand(3)];
+    // A decimal absolute operand below 256 reads as zero page where the mnemonic has that mode.
+    if (base === 'dec' && wide && value < 256 && map[mn][mode.replace('absolute', 'zeroPage')] !== undefined) continue;
+    list.push(x.ins(mn, mode, value.toString(base === 'hex' ? 16 : base === 'dec' ? 10 : 2).toUpperCase(), base));
+  }
+  const blocks = withOrigin(list);
+  const original = x.assemble(blocks);
+  assert.ok(Array.isArray(original), String(original));
+  assert.deepEqual(x.assemble(page.parseExpertText(textOf(blocks))), original);
+});
+
+test('a zero-page reading falls back to absolute where the mnemonic has no zero-page form', () => {
+  const blocks = withOrigin([x.ins('JMP', 'absolute', '100', 'dec'), x.ins('JSR', 'absolute', '0020'), x.ins('LDA', 'absoluteY', '12', 'dec')]);
+  assert.deepEqual(x.assemble(page.parseExpertText(textOf(blocks))), x.assemble(blocks));
+});
+
 // ---- the assembly export against 64tass -----------------------------------------------------
 
 const BRANCHES = new Set(['BCC', 'BCS', 'BEQ', 'BMI', 'BNE', 'BPL', 'BVC', 'BVS']);
