@@ -63,14 +63,17 @@ test('zoom: steps of 0.08 rounded to two decimals, held to 0.72..1.25, every pre
   done(page);
 });
 
-test('themes: the picker sets, stores and marks the theme; an unknown stored theme marks none', () => {
-  const { page, doc } = startedPage({ storage: { 'c64-block-theme': 'oled' } });
+test('themes: the picker sets, stores and marks the theme and redraws the minimaps; an unknown stored theme marks none', async () => {
+  const minimaps = ['_expertScheduleMinimapRedraw', '_blockScheduleMinimapRedraw', '_qdDrawMinimap'];
+  const { page, doc, calls } = startedPage({ storage: { 'c64-block-theme': 'oled' }, stubs: minimaps });
   const active = () => [...doc.querySelectorAll('.theme-option[data-active]')].map((o) => o.dataset.themeOpt);
   assert.deepEqual(active(), ['oled']);
   doc.querySelector('.theme-option[data-theme-opt="dark"]').click();
   assert.equal(doc.documentElement.dataset.theme, 'dark');
   assert.equal(page.localStorage.getItem('c64-block-theme'), 'dark');
   assert.deepEqual(active(), ['dark']);
+  await new Promise((r) => page.setTimeout(r, 50));
+  assert.deepEqual(calls.map((c) => c[0]), minimaps);
   const toggle = doc.getElementById('theme-toggle');
   assert.equal(toggle.getAttribute('aria-label'), 'Toggle theme');
   assert.equal(toggle.hasAttribute('title'), false);
@@ -221,6 +224,11 @@ test('Dutch and back: every text is English again, no toolbar control keeps a ti
   assert.equal(doc.querySelector('#run-emulator .run-label').textContent, 'Run via D64');
   assert.equal(doc.getElementById('c64-chrrom-btn').getAttribute('aria-label'), 'C64 Character ROM');
   assert.equal(doc.getElementById('knowledge-base-btn').textContent, 'Knowledge Base');
+  // The tool dialogs' buttons take the same convention.
+  doc.getElementById('char-editor-dialog').innerHTML = '<button id="ce-clear" title="Clear">x</button>';
+  page.applyTranslations();
+  const clear = doc.getElementById('ce-clear');
+  assert.deepEqual([clear.getAttribute('aria-label'), clear.hasAttribute('title')], ['Clear', false]);
   done(page);
 });
 
