@@ -76,7 +76,8 @@ function _xColorItem(value) {
   return '$' + s.replace(/^#?\$/, '').toUpperCase();
 }
 
-function _xQuoted(text) { return '"' + _xText(text) + '"'; }
+/** A text between double quotes; a quote or backslash in it gets a backslash before it. */
+function _xQuoted(text) { return '"' + _xText(text).replace(/[\\"]/g, '\\$&') + '"'; }
 
 function _xDirective(name, items) {
   var list = items.filter(function (i) { return i !== '' && i !== null && i !== undefined; });

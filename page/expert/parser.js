@@ -25,7 +25,8 @@ function _splitAsmLineComment(rawLine) {
 
 var _XP_NAME = '[A-Za-z_][A-Za-z0-9_]*';
 var _XP_SEP = '\\s*,\\s*';
-var _XP_QUOTED = '"([^"]*)"';
+// A quoted text: a backslash makes the next character ordinary (so a text can hold a quote).
+var _XP_QUOTED = '"(?<q>(?:[^"\\\\]|\\\\.)*)"';
 var _XP_HEX4 = '\\$?([0-9A-Fa-f]{1,4})';
 var _XP_ZP = '(?:#?\\$)?(' + _XP_NAME + '|[0-9A-Fa-f]{1,2})';
 var _XP_ADDRESS = '(\\$[0-9A-Fa-f]{1,4}|' + _XP_NAME + ')';
@@ -349,12 +350,30 @@ function _xpInvoke(name, args, syntax) {
     invokeArgs: (args || '').trim(), invokeSyntax: syntax });
 }
 
+/** The number of the capturing group that holds the quoted text of a form's pattern. */
+function _xpQuotedGroup(re) {
+  var src = re.source;
+  var count = 0;
+  var inClass = false;
+  for (var i = 0; i < src.length; i++) {
+    var c = src.charAt(i);
+    if (c === '\\') { i++; continue; }
+    if (inClass) { if (c === ']') inClass = false; continue; }
+    if (c === '[') { inClass = true; continue; }
+    if (c !== '(') continue;
+    if (src.slice(i, i + 5) === '(?<q>') return count + 1;
+    if (src.charAt(i + 1) !== '?') count++;
+  }
+  return -1;
+}
+
 /** The blocks of one matched form: {blocks} or null when no form matches. */
 function _xpMatchForm(code, state) {
   for (var i = 0; i < EXPERT_LINE_FORMS.length; i++) {
     var form = EXPERT_LINE_FORMS[i];
     var m = form[0].exec(code);
     if (!m) continue;
+    if (m.groups && m.groups.q !== undefined) m[_xpQuotedGroup(form[0])] = m.groups.q.replace(/\\(.)/g, '$1');
     var made = form[1](m, state);
     if (made === undefined) continue;
     return { blocks: made ? [made] : [] };

@@ -127,3 +127,16 @@ test('the comment split: quotes and escapes hide ";" and "//"', () => {
     assert.deepEqual(toHost(page._splitAsmLineComment(lineText)), { code, commentText: comment, commentPrefix: prefix }, lineText);
   }
 });
+
+test('texts and file names holding quotes, backslashes or ";" read back as written', () => {
+  const blocks = [
+    make('TEXT', { rawOperand: 'SAY "HI"\\ OK', textX: 1, textY: 2 }), make('PRINT', { rawOperand: '"' }),
+    make('INCBIN', { incBinFileName: 'gfx\\a.bin' }), make('STRING', { rawOperand: 'A;B // C', macroLabel: 'm' }),
+  ];
+  const text = page._expertTextOfBlocks(blocks);
+  assert.equal(text.split('\n')[0], '.text 1, 2, "SAY \\"HI\\"\\\\ OK"');
+  const back = read(text);
+  assert.deepEqual(back.map(kind), blocks.map(kind));
+  assert.deepEqual(back.map((b) => b.rawOperand || b.incBinFileName), ['SAY "HI"\\ OK', '"', 'gfx\\a.bin', 'A;B // C']);
+  assert.ok(back.every((b) => !b.validationError || b.isIncBinMacro));
+});
