@@ -29,7 +29,8 @@ var _XP_SEP = '\\s*,\\s*';
 var _XP_QUOTED = '"(?<q>(?:[^"\\\\]|\\\\.)*)"';
 var _XP_HEX4 = '\\$?([0-9A-Fa-f]{1,4})';
 var _XP_ZP = '(?:#?\\$)?(' + _XP_NAME + '|[0-9A-Fa-f]{1,2})';
-var _XP_ADDRESS = '(\\$[0-9A-Fa-f]{1,4}|' + _XP_NAME + ')';
+// An address item: "$" and digits, or a name with an optional number added or taken away.
+var _XP_ADDRESS = '(\\$[0-9A-Fa-f]{1,4}|' + _XP_NAME + '(?:\\s*[+-]\\s*(?:\\$[0-9A-Fa-f]+|[0-9]+))?)';
 var _XP_MACRO_LABEL = '(?:\\s*:\\s*(' + _XP_NAME + '))?';
 var _XP_CONDITION = '(?:_([AXYaxy])\\s+|\\s+([AXYaxy])\\s+)(==|!=|<=|>=|=|<|>)\\s+(.+)';
 

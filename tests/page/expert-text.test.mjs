@@ -140,3 +140,10 @@ test('texts and file names holding quotes, backslashes or ";" read back as writt
   assert.deepEqual(back.map((b) => b.rawOperand || b.incBinFileName), ['SAY "HI"\\ OK', '"', 'gfx\\a.bin', 'A;B // C']);
   assert.ok(back.every((b) => !b.validationError || b.isIncBinMacro));
 });
+
+test('an address item of a name plus a number reads back', () => {
+  const b = make('STRING', { stringAddress: 'buf+1', rawOperand: 'HI' });
+  const back = read(page._blockToExpertLine(b));
+  assert.equal(kind(back[0]), 'isStringMacro');
+  assert.equal(back[0].stringAddress, 'buf+1');
+});
