@@ -177,8 +177,8 @@ function _syncCarryAssets(blocks, stateSource) {
 
 function _expertBuildProgramFromText(text, stateSource) {
   var state = Array.isArray(stateSource) ? stateSource : (arguments.length < 2 && Array.isArray(program) ? program : []);
+  // The reader stamps every block with its source line already.
   var blocks = parseExpertText(text);
-  _addSrcLineToBlocks(text, blocks);
   if (typeof _expertCopyRegionFoldState === 'function') _expertCopyRegionFoldState(state, blocks);
   _syncCarryTags(blocks, state, text);
   _syncCarryAssets(blocks, state);
