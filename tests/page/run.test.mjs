@@ -10,6 +10,8 @@ function runPage({ answers, prg = PRG, storage, vice = '/usr/bin/x64sc', host = 
   const ctx = exportPage({ answers, storage });
   const { page } = ctx;
   page.buildAutostartPrgForEmulator = () => prg;
+  // A program with something to run: the run paths refuse an empty one before building.
+  page.program = [page.makeDefaultOrgBlock(), page._importMakeInstruction('RTS', '')];
   page.vicePath = vice;
   page.ultimateHost = host;
   page.shownErrors = [];
