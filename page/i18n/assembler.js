@@ -89,10 +89,5 @@
     forExample1101000000010001: ['például 1101000000010001', 'for example 1101000000010001', 'por ejemplo 1101000000010001',
       'zum Beispiel 1101000000010001', 'bijvoorbeeld 1101000000010001'],
   };
-  var langs = ['hu', 'en', 'es', 'de', 'nl'];
-  langs.forEach(function (lang, i) {
-    var table = {};
-    Object.keys(rows).forEach(function (key) { table[key] = rows[key][i]; });
-    Object.assign(translations[lang], table);
-  });
+  addTranslationRows(rows);
 })();

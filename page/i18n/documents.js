@@ -58,9 +58,5 @@
     snapshotDelete: ['Törlés', 'Delete', 'Eliminar', 'Löschen', 'Verwijderen'],
     close: ['Bezárás', 'Close', 'Cerrar', 'Schließen', 'Sluiten'],
   };
-  ['hu', 'en', 'es', 'de', 'nl'].forEach(function (lang, i) {
-    var table = {};
-    Object.keys(rows).forEach(function (key) { table[key] = rows[key][i]; });
-    Object.assign(translations[lang], table);
-  });
+  addTranslationRows(rows);
 })();

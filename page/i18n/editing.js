@@ -27,9 +27,5 @@
       'El programa se solapa con este rango sensible.', 'Das Programm überlappt diesen empfindlichen Bereich.',
       'Het programma overlapt dit gevoelige bereik.'],
   };
-  ['hu', 'en', 'es', 'de', 'nl'].forEach(function (lang, i) {
-    var table = {};
-    Object.keys(rows).forEach(function (key) { table[key] = rows[key][i]; });
-    Object.assign(translations[lang], table);
-  });
+  addTranslationRows(rows);
 })();

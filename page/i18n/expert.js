@@ -15,10 +15,5 @@
     remoteMemoryData: ['Távoli memóriaadatok', 'Remote memory data', 'Datos de memoria remota', 'Entfernte Speicherdaten',
       'Externe geheugengegevens'],
   };
-  var langs = ['hu', 'en', 'es', 'de', 'nl'];
-  langs.forEach(function (lang, i) {
-    var table = {};
-    Object.keys(rows).forEach(function (key) { table[key] = rows[key][i]; });
-    Object.assign(translations[lang], table);
-  });
+  addTranslationRows(rows);
 })();

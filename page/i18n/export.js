@@ -173,10 +173,5 @@
     ultimateConnectFailed: ['A kapcsolódás sikertelen', 'Connection failed', 'Error de conexión', 'Verbindung fehlgeschlagen',
       'Verbinding mislukt'],
   };
-  var langs = ['hu', 'en', 'es', 'de', 'nl'];
-  langs.forEach(function (lang, i) {
-    var table = {};
-    Object.keys(rows).forEach(function (key) { table[key] = rows[key][i]; });
-    Object.assign(translations[lang], table);
-  });
+  addTranslationRows(rows);
 })();

@@ -220,10 +220,5 @@
     mnemonicDescriptionLabel: ['Leírás', 'Description', 'Descripción', 'Beschreibung', 'Beschrijving'],
     mnemonicExampleLabel: ['Példa', 'Example', 'Ejemplo', 'Beispiel', 'Voorbeeld'],
   };
-  var langs = ['hu', 'en', 'es', 'de', 'nl'];
-  langs.forEach(function (lang, i) {
-    var table = {};
-    Object.keys(rows).forEach(function (key) { table[key] = rows[key][i]; });
-    Object.assign(translations[lang], table);
-  });
+  addTranslationRows(rows);
 })();

@@ -306,10 +306,5 @@
     sampleMacroShowcase: ['Új makrók bemutató', 'New macros showcase', 'Muestra de macros nuevas', 'Schaufenster der neuen Makros',
       'Showcase van nieuwe macro\'s'],
   };
-  var langs = ['hu', 'en', 'es', 'de', 'nl'];
-  langs.forEach(function (lang, i) {
-    var table = {};
-    Object.keys(rows).forEach(function (key) { table[key] = rows[key][i]; });
-    Object.assign(translations[lang], table);
-  });
+  addTranslationRows(rows);
 })();
