@@ -6,6 +6,8 @@
 
 #include "d64_test_support.hpp"
 #include "platform/credentials.hpp"
+#include "platform/process.hpp"
+#include "settings.hpp"
 #include "ultimate_client.hpp"
 
 namespace bl::test {
@@ -190,6 +192,92 @@ TEST_F(UltimateTest, PasswordLivesInTheCredentialStoreOnly) {
             failed("The name org.freedesktop.secrets was not provided by any .service files"));
   EXPECT_EQ(answer("set_ultimate_password", {{"password", "x"}})["ok"], false);
   EXPECT_FALSE(call("set_ultimate_password", {{"password", 5}}).ok);
+}
+
+class UltimateDiskTest : public UltimateTest {
+ protected:
+  UltimateDiskTest() { write_config(app, {{"vicePath", make_vice_folder(vice).string()}}); }
+  std::filesystem::path temp() const { return tmp / "c64-brightloom"; }
+  json run(const json& payload) { return answer("run_d64_on_ultimate", {{"payload", payload}}); }
+
+  std::filesystem::path tmp = dir.path() / "tmp";
+  ScopedTmpdir scoped_tmp{tmp};
+  std::filesystem::path vice = dir.path() / "vice";
+};
+
+const json kDiskFiles = json::array({{{"name", "Prog"}, {"bytes", {0x01, 0x08, 0x60}}, {"loadAddress", nullptr}},
+                                     {{"name", "data"}, {"bytes", {1, 2}}, {"loadAddress", 0x2000}}});
+
+TEST_F(UltimateDiskTest, MountsARealImageThenRunsTheFirstFile) {
+  EXPECT_EQ(run({{"host", " " + device.host() + "/"}, {"password", "pw"}, {"files", kDiskFiles}, {"diskName", "Demo"}}),
+            json({{"ok", true}}));
+  const auto seen = device.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].path, "/v1/drives/a:mount");
+  EXPECT_EQ(seen[0].content_type, "application/octet-stream");
+  EXPECT_EQ(seen[0].password, "pw");
+  const D64Disk disk = read_d64(seen[0].body);
+  EXPECT_EQ(disk.name, "demo");
+  EXPECT_EQ(disk.id, "01");
+  ASSERT_EQ(disk.files.size(), 2u);
+  EXPECT_EQ(disk.files[0].name, "prog");
+  EXPECT_EQ(disk.files[1].data, std::string("\x00\x20\x01\x02", 4));
+  EXPECT_EQ(seen[1].path, "/v1/runners:run_prg");
+  EXPECT_EQ(seen[1].body, std::string("\x01\x08\x60", 3));
+  EXPECT_EQ(seen[1].password, "pw");
+  EXPECT_EQ(recorded_args(vice / "c1541.args")[1], "demo,01");
+  EXPECT_EQ(file_names_in(temp()), std::vector<std::string>{});
+}
+
+TEST_F(UltimateDiskTest, FailuresInTheirOrderAndNoFileLeftBehind) {
+  EXPECT_EQ(run({{"host", ""}, {"files", json::array()}}), failed("Nincs fajl a D64-re irashoz."));
+  EXPECT_EQ(run({{"host", " // "}, {"files", kDiskFiles}}), failed("C64 Ultimate host nincs megadva."));
+  EXPECT_FALSE(std::filesystem::exists(vice / "c1541.args"));
+
+  device.answer("/v1/drives/a:mount", {500, " no drive \n"});
+  EXPECT_EQ(run({{"host", device.host()}, {"files", kDiskFiles}}), failed("D64 mount HTTP 500: no drive"));
+  EXPECT_EQ(recorded_args(vice / "c1541.args")[1], "disk,01");
+  EXPECT_EQ(file_names_in(temp()), std::vector<std::string>{});
+
+  device.answer("/v1/drives/a:mount", {200});
+  device.answer("/v1/runners:run_prg", {404, "gone"});
+  EXPECT_EQ(run({{"host", device.host()}, {"files", kDiskFiles}}), failed("HTTP 404: gone"));
+
+  write_bytes(vice / "c1541.fail", "");
+  EXPECT_EQ(run({{"host", device.host()}, {"files", kDiskFiles}}), failed("c1541 hiba: disk full\nDRIVE\n"));
+  EXPECT_EQ(file_names_in(temp()), std::vector<std::string>{});
+  EXPECT_EQ(device.requests().size(), 3u);  // mount, mount, run
+
+  std::filesystem::remove(vice / "c1541");
+  EXPECT_EQ(run({{"host", device.host()}, {"files", kDiskFiles}}),
+            failed("c1541 nem talalhato. Allitsd be a VICE eleresi utjat."));
+  const std::string refused = run({{"host", "127.0.0.1:1"}, {"files", kDiskFiles}})["error"];
+  EXPECT_EQ(refused.rfind("c1541 nem", 0), 0u);
+}
+
+// The real Secret Service of a private D-Bus session, through bl-cmd.
+TEST(UltimatePasswordStore, SecretServiceKeepsThePasswordOutsideTheSettings) {
+  for (const char* tool : {"/usr/bin/dbus-run-session", "/usr/bin/gnome-keyring-daemon"}) {
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  TempDir home;
+  const std::string exe = std::getenv("BL_CMD") ? std::getenv("BL_CMD") : "src/bl-cmd";
+  const std::string script =
+      "export HOME=\"$2\" XDG_CONFIG_HOME=\"$2/config\" XDG_DATA_HOME=\"$2/data\"; "
+      "printf x | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
+      "\"$1\" set_ultimate_password '{\"password\":\"Zq9-secret\"}' && \"$1\" get_ultimate_password && "
+      "\"$1\" set_ultimate_password '{\"password\":\"\"}' && \"$1\" get_ultimate_password";
+  const auto run = platform::run_to_completion("/usr/bin/dbus-run-session",
+                                               {"--", "/bin/sh", "-c", script, "sh", exe, home.path().string()});
+  ASSERT_TRUE(run.finished) << run.error;
+  EXPECT_EQ(run.finished->out,
+            "{\"ok\":true}\n{\"ok\":true,\"password\":\"Zq9-secret\"}\n{\"ok\":true}\n{\"ok\":true,\"password\":\"\"}\n")
+      << run.finished->err;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
+    if (e.is_regular_file() && e.path().string().find("keyrings") == std::string::npos) {
+      EXPECT_EQ(read_bytes(e.path()).find("Zq9-secret"), std::string::npos) << e.path();
+    }
+  }
 }
 
 }  // namespace
