@@ -1,0 +1,289 @@
+// Quendel builds without the editor's user interface: the source path sent to the compiler, the
+// error lines, the Exomizer step, the sidecar texts, the D64 load addresses read from the source,
+// the debugger's symbols, breakpoints and start options, and the per-tab breakpoint lists shared
+// with the expert text editor.
+
+var _qdLastResult = null;
+var _qdBreakpointLines = [];
+
+var QD_DEFAULT_SOURCE_NAME = 'program.qd';
+var QD_DEFAULT_BUILD_LABEL = 'startup file';
+
+/** The path sent to compile_quendel: the file's path, else "program.qd" in the working folder, else null. */
+function _qdCompileSourcePath(sourcePath) {
+  if (sourcePath) return String(sourcePath);
+  var folder = typeof qdWorkingFolder === 'string' ? qdWorkingFolder : '';
+  if (!folder) return null;
+  var separator = folder.indexOf('\\') >= 0 ? '\\' : '/';
+  return folder.replace(/[\\/]+$/, '') + separator + QD_DEFAULT_SOURCE_NAME;
+}
+
+/** The 1-based line a compile message names ("line 12", "sor 3"), or null. */
+function _qdErrorSourceLine(message) {
+  var m = /\b(?:line|sor)\s*(\d+)/i.exec(String(message === undefined || message === null ? '' : message));
+  return m ? Math.max(1, parseInt(m[1], 10)) : null;
+}
+
+/** The entries of the compile-error dialog: {text, sourceLine (0-based)} or {text}. */
+function _qdCompileErrorEntries(errors) {
+  return (errors || []).map(function (e) {
+    var text = typeof e === 'string' ? e : String((e && (e.text || e.message)) || '');
+    var line = _qdErrorSourceLine(text);
+    return line === null ? { text: text } : { text: text, sourceLine: line - 1 };
+  });
+}
+
+/** The errors of a failed result: `errors`, else its `error`, else "Compilation failed". */
+function _qdResultErrors(result) {
+  if (result && Array.isArray(result.errors) && result.errors.length) return result.errors.slice();
+  return [(result && result.error) || 'Compilation failed'];
+}
+
+function _qdStatus(text, isError) {
+  if (typeof _qdSetStatus === 'function') _qdSetStatus(text, !!isError);
+}
+
+/** The build output panel made visible, then the compile-error dialog with the entries. */
+function _qdShowCompileErrors(errors) {
+  var entries = _qdCompileErrorEntries(errors);
+  if (typeof _qdSetToggle === 'function') _qdSetToggle('output', true);
+  if (typeof hideWorkProgress === 'function') hideWorkProgress();
+  if (typeof showCompileErrorDialog === 'function') showCompileErrorDialog(entries);
+}
+
+/** The build name of a file path: its file name without a final ".qd", or "quendel". */
+function _qdBuildName(filePath) {
+  var name = filePath ? exportFileNameOf(filePath).replace(/\.qd$/i, '') : '';
+  return name || 'quendel';
+}
+
+/** The file name the host crunches under: the label made safe, the clock and ".prg". */
+function _qdExomizerFileName(label, now) {
+  var clock = now === undefined ? Date.now() : now;
+  return String(label).replace(/[^A-Za-z0-9_-]+/g, '-') + '-' + clock + '.prg';
+}
+
+/**
+ * Crunches the result's PRG when Exomizer is enabled; on success the result gets `outputPrg` and
+ * `exomizerFilePath`. Answers false after reporting a failure.
+ */
+async function _qdApplyExomizer(result, label) {
+  if (typeof exomizerEnabled === 'undefined' || !exomizerEnabled) return true;
+  var fail = function (message) {
+    _qdStatus(message, true);
+    _qdShowCompileErrors([message]);
+    return false;
+  };
+  if (!exportBridgeHas('buildExomizerPrg')) return fail('Exomizer is not available.');
+  var answer = await exportCall('buildExomizerPrg', {
+    bytes: Array.from(result.prg || []),
+    fileName: _qdExomizerFileName(label === undefined ? 'quendel' : label),
+    sidecars: result.debug || null,
+  });
+  if (!answer || !answer.ok) return fail((answer && answer.error) || 'Exomizer compression failed');
+  result.outputPrg = Array.from(answer.bytes || []);
+  result.exomizerFilePath = answer.filePath || '';
+  return true;
+}
+
+/** The PRG bytes a build runs or exports: the crunched PRG when there is one. */
+function _qdRunBytes(build) {
+  return Array.from((build && (build.outputPrg || build.prg)) || []);
+}
+
+/** The sidecar texts that travel with a VICE run or an export, or null. */
+function _qdBuildSidecars(build) {
+  var settings = typeof uiSettings !== 'undefined' && uiSettings ? uiSettings : {};
+  var debugOn = !!settings.writeDebugSidecars;
+  var asmOn = !!settings.qdAsmSidecar;
+  if (!debugOn && !asmOn) return null;
+  var debug = (build && build.debug) || {};
+  var text = function (on, value) { return on && value ? String(value) : null; };
+  return {
+    dbg: text(debugOn, debug.dbg),
+    sym: text(debugOn, debug.sym),
+    vs: text(debugOn, debug.vs),
+    asm: text(asmOn, build && build.asm),
+  };
+}
+
+/** Load addresses from `load "NAME", ADDRESS` lines, as {NAME: "HHHH"}; a later line wins. */
+function _qdD64LoadAddresses(source) {
+  var found = {};
+  var re = /^\s*load\s+"([^"]*)"\s*,\s*(\$[0-9a-f]+|[0-9]+)\s*(#.*)?$/i;
+  String(source || '').split(/\r?\n/).forEach(function (line) {
+    var m = re.exec(line);
+    if (!m) return;
+    var value = m[2].charAt(0) === '$' ? parseInt(m[2].slice(1), 16) : parseInt(m[2], 10);
+    if (!(value >= 0 && value <= 0xFFFF)) return;
+    found[m[1].toUpperCase()] = ('000' + value.toString(16).toUpperCase()).slice(-4);
+  });
+  return found;
+}
+
+/** Gives the D64 export's extra files the load addresses that the source's load lines name. */
+function _qdApplyD64LoadAddresses(source) {
+  var found = _qdD64LoadAddresses(source);
+  var extras = typeof d64ExportState !== 'undefined' && d64ExportState && Array.isArray(d64ExportState.extras)
+    ? d64ExportState.extras : [];
+  extras.forEach(function (extra) {
+    var key = String((extra && extra.name) || '').toUpperCase();
+    if (Object.prototype.hasOwnProperty.call(found, key)) extra.loadAddress = found[key];
+  });
+}
+
+/** The debugger's symbols from the build map: labels, subroutines, variables, arrays; first name wins. */
+function _qdDebuggerSymbols(build) {
+  var map = (build && build.map) || {};
+  var seen = {};
+  var symbols = [];
+  ['labels', 'subroutines', 'variables', 'arrays'].forEach(function (list) {
+    (Array.isArray(map[list]) ? map[list] : []).forEach(function (entry) {
+      var name = entry && typeof entry.name === 'string' ? entry.name.trim() : '';
+      if (!name || typeof entry.address !== 'number' || Object.prototype.hasOwnProperty.call(seen, name)) return;
+      seen[name] = true;
+      symbols.push({ name: entry.name, address: entry.address & 0xFFFF });
+    });
+  });
+  symbols.sort(function (a, b) { return a.address - b.address || a.name.localeCompare(b.name); });
+  return symbols;
+}
+
+/** The code ranges of the debug-info text, in its order: {address, line (0-based)}. */
+function _qdDebugRanges(dbg) {
+  var re = /^\s*\$?([0-9a-f]{1,4}),\$?([0-9a-f]{1,4}),(\d+),(\d+),/i;
+  var ranges = [];
+  String(dbg || '').split(/\r?\n/).forEach(function (text) {
+    var m = re.exec(text);
+    if (m) ranges.push({ address: parseInt(m[1], 16), line: parseInt(m[4], 10) - 1 });
+  });
+  return ranges;
+}
+
+/**
+ * The first address of each breakpoint line: the first range of that line, else the first range
+ * (in the text's order) of a later line; lines without one are dropped.
+ */
+function _qdBreakpointAddresses(build, sourceLines) {
+  var ranges = _qdDebugRanges(build && build.debug && build.debug.dbg);
+  return _firstAddressesForLines(ranges, sourceLines);
+}
+
+/** For each line L: the first entry whose line is L, else the first whose line is greater. */
+function _firstAddressesForLines(entries, sourceLines) {
+  var out = [];
+  (sourceLines || []).forEach(function (line) {
+    var hit = null;
+    for (var i = 0; i < entries.length && !hit; i++) if (entries[i].line === line) hit = entries[i];
+    for (var j = 0; j < entries.length && !hit; j++) if (entries[j].line > line) hit = entries[j];
+    if (hit) out.push(hit.address & 0xFFFF);
+  });
+  return out;
+}
+
+/** The breakpoint addresses of expert source lines in a program layout. */
+function _breakpointAddressForSourceLines(layout, sourceLines) {
+  var entries = [];
+  ((layout && layout.lines) || []).forEach(function (l) {
+    if (!l || !(l.size > 0) || l.conditionallySkipped) return;
+    var line = l.block ? l.block._srcLine : undefined;
+    if (typeof line === 'number') entries.push({ address: l.address, line: line });
+  });
+  return _firstAddressesForLines(entries, sourceLines);
+}
+
+/** How the debugger starts the program: through its BASIC SYS line, else by a jump to the origin. */
+function _debuggerStartOptions(hasBasicSysStub, codeOrigin, enabled) {
+  var on = enabled === undefined ? (typeof debuggerJmp === 'undefined' ? true : !!debuggerJmp) : !!enabled;
+  if (!on) return { autoJmp: false };
+  if (hasBasicSysStub) return { autoJmp: true };
+  return { autoJmp: false, jmpAddress: codeOrigin };
+}
+
+/** The launch_debugger payload of a build: never the crunched PRG, always every debugger text. */
+function _qdDebuggerPayload(build, breakpointLines, now) {
+  var clock = now === undefined ? Date.now() : now;
+  var map = (build && build.map) || {};
+  var start = _debuggerStartOptions(true, map.loadAddress);
+  var payload = {
+    bytes: Array.from((build && build.prg) || []),
+    fileName: 'quendel-' + clock + '.prg',
+    symbols: _qdDebuggerSymbols(build),
+    breakpoints: _qdBreakpointAddresses(build, breakpointLines),
+    sidecars: (build && build.debug) || null,
+    autoJmp: !!start.autoJmp,
+    waitMs: typeof debuggerWait !== 'undefined' && debuggerWait ? debuggerWaitMs : 0,
+  };
+  if (typeof start.jmpAddress === 'number') payload.jmpAddress = start.jmpAddress;
+  if (typeof debuggerUnpause !== 'undefined' && debuggerUnpause) payload.unpause = true;
+  return payload;
+}
+
+/** The launch_vice payload of a build's run bytes. */
+function _qdVicePayload(build, now) {
+  var clock = now === undefined ? Date.now() : now;
+  return { bytes: _qdRunBytes(build), fileName: 'quendel-' + clock + '.prg', sidecars: _qdBuildSidecars(build) };
+}
+
+// ---- breakpoint lines of the Quendel and expert editors ------------------------------------
+
+function _breakpointTabField(kind) { return kind === 'qd' ? 'qdBreakpointLines' : 'expertBreakpointLines'; }
+
+function _breakpointModuleLines(kind) {
+  if (kind === 'qd') return _qdBreakpointLines;
+  return typeof _expertBreakpointLines !== 'undefined' && Array.isArray(_expertBreakpointLines) ? _expertBreakpointLines : [];
+}
+
+function _breakpointActiveTab() {
+  return typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+}
+
+/** The active tab's breakpoint lines of that kind, else the editor's own list. */
+function _getTabBreakpointLines(kind) {
+  var tab = _breakpointActiveTab();
+  var field = _breakpointTabField(kind);
+  if (tab && Array.isArray(tab[field])) return tab[field];
+  return _breakpointModuleLines(kind);
+}
+
+/** Toggles a breakpoint line; the sorted list goes to the editor's list and the active tab. */
+function _setBreakpointLine(kind, line) {
+  var current = _getTabBreakpointLines(kind).filter(function (n) { return Number.isInteger(n); });
+  var at = current.indexOf(line);
+  if (at >= 0) current.splice(at, 1);
+  else if (Number.isInteger(line)) current.push(line);
+  current = current.filter(function (n, i) { return current.indexOf(n) === i; }).sort(function (a, b) { return a - b; });
+  if (kind === 'qd') _qdBreakpointLines = current;
+  else globalThis._expertBreakpointLines = current;
+  var tab = _breakpointActiveTab();
+  if (tab) tab[_breakpointTabField(kind)] = current;
+  if (typeof markTabDirty === 'function') markTabDirty();
+  if (kind === 'qd') {
+    if (typeof _qdRefreshEditor === 'function') _qdRefreshEditor();
+  } else if (typeof _expertUpdateLineNumbers === 'function') {
+    _expertUpdateLineNumbers();
+  }
+  return current;
+}
+
+/** The expert text lines of the blocks marked as breakpoints. */
+function _breakpointLinesFromBlocks(blocks) {
+  var lines = [];
+  var at = 0;
+  (blocks || []).forEach(function (block) {
+    if (block && block.isBreakpoint) lines.push(at);
+    var text = typeof _blockToExpertLine === 'function' ? String(_blockToExpertLine(block)) : '';
+    at += Math.max(1, text.split('\n').length);
+  });
+  return lines;
+}
+
+/** Marks exactly the blocks whose source line is among the active tab's expert breakpoint lines. */
+function _applyExpertBreakpointsToBlocks(blocks) {
+  var lines = _getTabBreakpointLines('expert');
+  (blocks || []).forEach(function (block) {
+    if (!block) return;
+    if (typeof block._srcLine === 'number' && lines.indexOf(block._srcLine) >= 0) block.isBreakpoint = true;
+    else delete block.isBreakpoint;
+  });
+}

@@ -1,0 +1,247 @@
+// Quendel builds without the editor: source paths, error lines, Exomizer, sidecars, D64 load
+// addresses, debugger symbols, breakpoints and start options.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+
+const SCRIPTS = new Set(['export/dialogs.js', 'quendel/build.js']);
+
+function startPage(globals = {}) {
+  return loadPage({ only: (p) => SCRIPTS.has(p), globals });
+}
+
+// The segment of a debug-info text: statements at lines 1, 2, 5 (two ranges) and 9, with line 3
+// compiled after line 5 in address order (a sub body placed later).
+const DBG = [
+  '<C64debugger version="1.0">',
+  '  <Segment name="Quendel" values="START,END,FILE_IDX,LINE1,COL1,LINE2,COL2">',
+  '    080e,0811,0,1,1,1,1',
+  '    0812,0814,0,2,1,2,1',
+  '    0815,0817,0,5,1,5,1',
+  '    0818,081a,0,5,1,5,1',
+  '    0820,0825,0,9,1,9,1',
+  '    0827,0830,0,3,1,3,1',
+  '  </Segment>',
+  '</C64debugger>',
+].join('\n');
+
+test('the compiler gets the file path, else program.qd in the working folder, else null', () => {
+  const page = startPage();
+  const cases = [
+    ['', 'C:\\work\\', 'C:\\work\\program.qd'],
+    ['', '/home/u/', '/home/u/program.qd'],
+    ['', '/home/u//', '/home/u/program.qd'],
+    ['', 'D:\\qd', 'D:\\qd\\program.qd'],
+    ['', '', null],
+    [null, '', null],
+    ['/src/game.qd', '/home/u', '/src/game.qd'],
+  ];
+  for (const [path, folder, expected] of cases) {
+    page.qdWorkingFolder = folder;
+    assert.equal(page._qdCompileSourcePath(path), expected, `${path} in ${folder}`);
+  }
+});
+
+test('error entries carry the line named by "line" or "sor"', () => {
+  const page = startPage();
+  const entries = page._qdCompileErrorEntries([
+    'line 12: unexpected then',
+    'Hiba a SOR 3 elején',
+    'no number here',
+    { text: 'line 0: odd' },
+    { message: 'beeline 4' },
+    'outline7',
+  ]);
+  assert.deepEqual(toHost(entries), [
+    { text: 'line 12: unexpected then', sourceLine: 11 },
+    { text: 'Hiba a SOR 3 elején', sourceLine: 2 },
+    { text: 'no number here' },
+    { text: 'line 0: odd', sourceLine: 0 },
+    { text: 'beeline 4' },
+    { text: 'outline7' },
+  ]);
+  assert.deepEqual(toHost(page._qdResultErrors({ ok: false, errors: [] , error: 'host said no' })), ['host said no']);
+  assert.deepEqual(toHost(page._qdResultErrors({ ok: false })), ['Compilation failed']);
+});
+
+test('build names and Exomizer file names', () => {
+  const page = startPage();
+  assert.equal(page._qdExomizerFileName('Demo (final)', 1700), 'Demo-final--1700.prg');
+  assert.equal(page._qdExomizerFileName('a_b-c', 5), 'a_b-c-5.prg');
+  assert.equal(page._qdBuildName('C:\\games\\Space.QD'), 'Space');
+  assert.equal(page._qdBuildName('/x/readme.qd.txt'), 'readme.qd.txt');
+  assert.equal(page._qdBuildName(''), 'quendel');
+});
+
+test('the Exomizer step crunches when enabled and reports a failure once', async () => {
+  const calls = [];
+  let answer = { ok: true, bytes: [1, 8, 9], filePath: '/tmp/x.prg' };
+  const electronAPI = {
+    buildExomizerPrg: async (payload) => {
+      calls.push(toHost(payload));
+      if (answer instanceof Error) throw answer;
+      return answer;
+    },
+  };
+  const dialogs = [];
+  const page = startPage({ electronAPI });
+  page.showCompileErrorDialog = (e) => dialogs.push(toHost(e));
+  page.hideWorkProgress = () => {};
+  const result = () => ({ ok: true, prg: [1, 8, 0, 0], debug: { sym: 's', dbg: 'd', vs: 'v' } });
+
+  page.exomizerEnabled = false;
+  const plain = result();
+  assert.equal(await page._qdApplyExomizer(plain, 'x'), true);
+  assert.equal(calls.length, 0);
+  assert.equal(plain.outputPrg, undefined);
+
+  page.exomizerEnabled = true;
+  const crunched = result();
+  assert.equal(await page._qdApplyExomizer(crunched, 'Demo (final)'), true);
+  assert.match(calls[0].fileName, /^Demo-final--\d+\.prg$/);
+  assert.deepEqual(calls[0].bytes, [1, 8, 0, 0]);
+  assert.deepEqual(calls[0].sidecars, { sym: 's', dbg: 'd', vs: 'v' });
+  assert.deepEqual(toHost(crunched.outputPrg), [1, 8, 9]);
+  assert.equal(crunched.exomizerFilePath, '/tmp/x.prg');
+  assert.deepEqual(toHost(page._qdRunBytes(crunched)), [1, 8, 9]);
+
+  for (const [given, message] of [[{ ok: false }, 'Exomizer compression failed'], [new Error('boom'), 'boom']]) {
+    answer = given;
+    dialogs.length = 0;
+    const failed = result();
+    assert.equal(await page._qdApplyExomizer(failed), false);
+    assert.equal(failed.outputPrg, undefined);
+    assert.deepEqual(dialogs, [[{ text: message }]]);
+  }
+  page.electronAPI = {};
+  dialogs.length = 0;
+  assert.equal(await page._qdApplyExomizer(result()), false);
+  assert.deepEqual(dialogs, [[{ text: 'Exomizer is not available.' }]]);
+});
+
+test('sidecar texts follow the two settings; empty texts are null', () => {
+  const page = startPage();
+  const build = { asm: '* = $080D', debug: { dbg: '<x/>', sym: '', vs: 'al C:080d .a' } };
+  const cases = [
+    [{}, null],
+    [{ writeDebugSidecars: true }, { dbg: '<x/>', sym: null, vs: 'al C:080d .a', asm: null }],
+    [{ qdAsmSidecar: true }, { dbg: null, sym: null, vs: null, asm: '* = $080D' }],
+    [{ writeDebugSidecars: true, qdAsmSidecar: true }, { dbg: '<x/>', sym: null, vs: 'al C:080d .a', asm: '* = $080D' }],
+  ];
+  for (const [settings, expected] of cases) {
+    page.uiSettings = settings;
+    assert.deepEqual(toHost(page._qdBuildSidecars(build)), expected, JSON.stringify(settings));
+  }
+});
+
+test('load lines of the source set the D64 extras\' load addresses; the later line wins', () => {
+  const page = startPage();
+  page.d64ExportState = {
+    extras: [
+      { name: 'TITLE', loadAddress: '' },
+      { name: 'MUSIC', loadAddress: 'C000' },
+      { name: 'DATA', loadAddress: '1234' },
+    ],
+  };
+  page._qdApplyD64LoadAddresses([
+    'load "TITLE", $4000',
+    '  LOAD "title",2048   # the real one',
+    'load "music", 70000',
+    'print 1 : load "DATA", $2000',
+    'load "data" $3000',
+  ].join('\r\n'));
+  assert.deepEqual(toHost(page.d64ExportState.extras.map((e) => e.loadAddress)), ['0800', 'C000', '1234']);
+});
+
+test('debugger symbols: first name wins, 16-bit addresses, ordered by address then name', () => {
+  const page = startPage();
+  const build = {
+    map: {
+      labels: [{ name: 'top', address: 0x0820 }, { name: '  ', address: 1 }, { name: 'n', address: 0x0900 }],
+      subroutines: [{ name: 'show', address: 0x10820 }, { name: 'top', address: 0x0999 }],
+      variables: [{ name: 'n', address: 2 }, { name: 'b', address: 2 }, { name: 'x', address: '3' }],
+      arrays: [{ name: 'buf', address: 0xC000 }],
+    },
+  };
+  assert.deepEqual(toHost(page._qdDebuggerSymbols(build)), [
+    { name: 'b', address: 2 },
+    { name: 'show', address: 0x0820 },
+    { name: 'top', address: 0x0820 },
+    { name: 'n', address: 0x0900 },
+    { name: 'buf', address: 0xC000 },
+  ]);
+  assert.deepEqual(toHost(page._qdDebuggerSymbols({})), []);
+});
+
+test('breakpoint lines map to the first range of the line, else the first later range in text order', () => {
+  const page = startPage();
+  const build = { debug: { dbg: DBG } };
+  // 0-based: 4 is line 5's first range; 2 is line 3's own range though it lies last; 3 (line 4)
+  // has no code, so the first later line in text order (line 5) answers; 9 lies after every range.
+  assert.deepEqual(toHost(page._qdBreakpointAddresses(build, [4, 2, 3, 9, 0, 0])), [0x0815, 0x0827, 0x0815, 0x080e, 0x080e]);
+  // Line 6 (0-based 5) has no code; the first later range in text order is line 9's at $0820.
+  assert.deepEqual(toHost(page._qdBreakpointAddresses(build, [5])), [0x0820]);
+  assert.deepEqual(toHost(page._qdBreakpointAddresses({}, [1])), []);
+});
+
+test('expert breakpoints map through the layout, skipping empty and skipped lines', () => {
+  const page = startPage();
+  const layout = {
+    lines: [
+      { address: 0x0801, size: 0, block: { _srcLine: 0 } },
+      { address: 0x0810, size: 2, conditionallySkipped: true, block: { _srcLine: 1 } },
+      { address: 0x0812, size: 3, block: { _srcLine: 2 } },
+      { address: 0x10815, size: 1, block: { _srcLine: 4 } },
+    ],
+  };
+  assert.deepEqual(toHost(page._breakpointAddressForSourceLines(layout, [0, 1, 2, 3, 4, 5])), [0x0812, 0x0812, 0x0812, 0x0815, 0x0815]);
+});
+
+test('debugger start options', () => {
+  const page = startPage();
+  page.debuggerJmp = true;
+  assert.deepEqual(toHost(page._debuggerStartOptions(true, 2061)), { autoJmp: true });
+  assert.deepEqual(toHost(page._debuggerStartOptions(false, 0xC000)), { autoJmp: false, jmpAddress: 0xC000 });
+  assert.deepEqual(toHost(page._debuggerStartOptions(true, 2061, false)), { autoJmp: false });
+  page.debuggerJmp = false;
+  assert.deepEqual(toHost(page._debuggerStartOptions(false, 0xC000)), { autoJmp: false });
+});
+
+test('the debugger payload takes the uncrunched PRG and every debugger text', () => {
+  const page = startPage();
+  Object.assign(page, { debuggerJmp: true, debuggerWait: true, debuggerWaitMs: 2500, debuggerUnpause: false, uiSettings: {} });
+  const build = {
+    prg: [1, 8, 0xEA], outputPrg: [9, 9], map: { loadAddress: 2061, labels: [{ name: 'top', address: 0x0815 }] },
+    debug: { dbg: DBG, sym: '.label top = $0815', vs: 'al C:0815 .top' },
+  };
+  assert.deepEqual(toHost(page._qdDebuggerPayload(build, [4], 77)), {
+    bytes: [1, 8, 0xEA], fileName: 'quendel-77.prg', symbols: [{ name: 'top', address: 0x0815 }],
+    breakpoints: [0x0815], sidecars: build.debug, autoJmp: true, waitMs: 2500,
+  });
+  assert.deepEqual(toHost(page._qdVicePayload(build, 78)), { bytes: [9, 9], fileName: 'quendel-78.prg', sidecars: null });
+});
+
+test('breakpoint lines toggle per tab, sorted, in the tab and in the editor list', () => {
+  const tab = { id: 1 };
+  let dirty = 0;
+  const page = startPage({ _getActiveTab: () => tab, markTabDirty: () => { dirty++; } });
+  page._setBreakpointLine('qd', 7);
+  page._setBreakpointLine('qd', 2);
+  page._setBreakpointLine('qd', 7.5);
+  assert.deepEqual(toHost(page._getTabBreakpointLines('qd')), [2, 7]);
+  page._setBreakpointLine('qd', 7);
+  assert.deepEqual(toHost(tab.qdBreakpointLines), [2]);
+  assert.deepEqual(toHost(page._qdBreakpointLines), [2]);
+  assert.equal(dirty, 4);
+  // The expert list is separate; blocks take their marks from it.
+  page._setBreakpointLine('expert', 1);
+  const blocks = [{ _srcLine: 0, isBreakpoint: true }, { _srcLine: 1 }, { mnemonic: 'NOP', isBreakpoint: true }];
+  page._applyExpertBreakpointsToBlocks(blocks);
+  assert.deepEqual(toHost(blocks), [{ _srcLine: 0 }, { _srcLine: 1, isBreakpoint: true }, { mnemonic: 'NOP' }]);
+});
+
+test('expert breakpoint lines of blocks count every line a block writes', () => {
+  const page = startPage({ _blockToExpertLine: (b) => b.text });
+  const blocks = [{ text: 'a' }, { text: 'b\nc', isBreakpoint: true }, { text: '' }, { text: 'd', isBreakpoint: true }];
+  assert.deepEqual(toHost(page._breakpointLinesFromBlocks(blocks)), [1, 4]);
+});
