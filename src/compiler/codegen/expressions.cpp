@@ -178,6 +178,8 @@ void gen_array_get(CodeGen& g, const expr::ArrayGet& a) {
     }
     const uint16_t base = array_base(g, a.name);
     if (auto n = a.index->as<expr::Number>()) {
+        const uint16_t elem_size = g.word_arrays.count(a.name) ? 2 : 1;
+        check_constant_index(g, a.name, static_cast<uint16_t>(n->value), elem_size, 0, 1);
         g.emit_byte(0xAD);
         g.emit_u16(static_cast<uint16_t>(base + static_cast<uint16_t>(n->value)));
         return;
@@ -190,6 +192,7 @@ void gen_array_get(CodeGen& g, const expr::ArrayGet& a) {
 
 void gen_struct_get(CodeGen& g, const expr::StructGet& s) {
     if (auto n = s.idx->as<expr::Number>()) {
+        check_constant_index(g, s.arr, static_cast<uint16_t>(n->value), s.elem_size, s.field_offset, 1);
         g.emit_byte(0xAD);
         g.emit_u16(static_cast<uint16_t>(array_base(g, s.arr) + s.field_offset +
                                          static_cast<uint16_t>(n->value) * s.elem_size));

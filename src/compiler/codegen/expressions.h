@@ -52,6 +52,10 @@ void gen_element_address(CodeGen& g, const std::string& array, const Expr& index
                          uint16_t elem_size, uint8_t p);
 // The base address of an array ($C000 for an unknown name).
 uint16_t array_base(const CodeGen& g, const std::string& name);
+// A constant index whose field (width bytes at offset in elements of elem_size bytes) lies
+// outside the declared array is a generation error.
+void check_constant_index(CodeGen& g, const std::string& array, uint16_t index, uint16_t elem_size,
+                          uint16_t field_offset, uint16_t width);
 
 // ---- Print code (print.cpp)
 uint8_t ascii_to_petscii(char32_t ch, bool lowercase);

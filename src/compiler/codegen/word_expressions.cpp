@@ -309,6 +309,7 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
         if (!g.word_arrays.count(a->name)) return false;
         const uint16_t base = array_base(g, a->name);
         if (auto n = a->index->as<expr::Number>()) {
+            check_constant_index(g, a->name, static_cast<uint16_t>(n->value), 2, 0, 2);
             const auto at = static_cast<uint16_t>(base + 2 * static_cast<uint16_t>(n->value));
             emit_load_abs16(g, at, lo, hi);
             return true;
@@ -322,6 +323,7 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
     if (auto s = e.as<expr::StructGet>()) {
         if (s->field_kind == FieldKind::Int) return false;
         if (auto n = s->idx->as<expr::Number>()) {
+            check_constant_index(g, s->arr, static_cast<uint16_t>(n->value), s->elem_size, s->field_offset, 2);
             const auto at = static_cast<uint16_t>(array_base(g, s->arr) + s->field_offset +
                                                   static_cast<uint16_t>(n->value) * s->elem_size);
             emit_load_abs16(g, at, lo, hi);

@@ -126,3 +126,16 @@ TEST(VariableErrors, StoredTextsHoldAtMost255Characters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VariableErrors, ConstantIndexOutsideItsArray) {
+    using namespace quendel_test;
+    EXPECT_TRUE(errors_of("var t = array(5)\nvar a = t[4]\n").empty());
+    EXPECT_EQ(errors_of("var t = array(5)\nvar a = t[5]\n"),
+              (std::vector<std::string>{"line 2: index 5 is outside array 't' (5 elements)"}));
+    EXPECT_EQ(errors_of("var t: int = array_word 3\nvar a: word = t[3]\n"),
+              (std::vector<std::string>{"line 2: index 3 is outside array 't' (3 elements)"}));
+}
+
+}  // namespace
