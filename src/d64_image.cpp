@@ -73,4 +73,21 @@ D64Outcome build_d64_image(const D64Request& request, const std::vector<D64FileE
   return out;
 }
 
+D64Outcome build_temp_d64_image(const fs::path& c1541, const std::string& prefix, const std::string& disk_name,
+                                const std::vector<D64FileEntry>& files, fs::path& image) {
+  const TempPath folder = tool_temp_folder();
+  if (!folder.path) {
+    D64Outcome out;
+    out.failure = D64Outcome::Failure::Write;
+    out.error = folder.error;
+    return out;
+  }
+  const std::string stem = prefix + "-" + millisecond_clock();
+  image = *folder.path / (stem + ".d64");
+  D64Outcome out = build_d64_image({c1541, image, disk_name, *folder.path / stem}, files);
+  std::error_code ignored;
+  if (out.failure != D64Outcome::Failure::None) fs::remove(image, ignored);
+  return out;
+}
+
 }  // namespace bl

@@ -54,4 +54,11 @@ std::vector<std::string> c1541_arguments(const std::string& disk_name, const std
 // as c1541 left it; callers decide what happens to it.
 D64Outcome build_d64_image(const D64Request& request, const std::vector<D64FileEntry>& files);
 
+// build_d64_image in the host's temporary folder: the image is "<prefix>-<ms>.d64" (its path is
+// put in `image`), the program files "<prefix>-<ms>-<i>.prg". When c1541 did not make the image
+// it is removed again. A temporary folder that cannot be had fails as a write of the first file.
+D64Outcome build_temp_d64_image(const std::filesystem::path& c1541, const std::string& prefix,
+                                const std::string& disk_name, const std::vector<D64FileEntry>& files,
+                                std::filesystem::path& image);
+
 }  // namespace bl

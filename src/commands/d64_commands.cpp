@@ -53,16 +53,11 @@ json save_d64(App& app, const SaveD64Payload& payload) {
       {"", {{"Commodore 64 disk image", {"d64"}}, {"All files", {"*"}}}, working_folder(app), ""});
   if (!chosen) return {{"canceled", true}};
   const fs::path target(*chosen);
-  const TempPath folder = tool_temp_folder();
-  if (!folder.path) return failure(folder.error);
 
   // The image is built in the temporary folder and reaches the chosen path only when c1541 made it.
-  const std::string stem = "d64-export-" + millisecond_clock();
-  const fs::path image = *folder.path / (stem + ".d64");
-  const D64Outcome built = build_d64_image(
-      {*c1541, image, payload.diskName.value_or(target.stem().string()), *folder.path / stem}, payload.files);
-  std::error_code ignored;
-  if (built.failure != D64Outcome::Failure::None) fs::remove(image, ignored);
+  fs::path image;
+  const D64Outcome built = build_temp_d64_image(*c1541, "d64-export", payload.diskName.value_or(target.stem().string()),
+                                                payload.files, image);
   switch (built.failure) {
     case D64Outcome::Failure::Write:
       return failure("Nem sikerult ideiglenes fajl irasa (" + payload.files[built.failed_entry].name +
@@ -75,6 +70,7 @@ json save_d64(App& app, const SaveD64Payload& payload) {
       break;
   }
   if (auto error = move_image(image, target)) {
+    std::error_code ignored;
     fs::remove(image, ignored);
     return failure(*error);
   }
@@ -93,20 +89,12 @@ json run_d64(App& app, const RunD64Payload& payload) {
   const std::string vice = configured_vice_path(read_config(app));
   const auto c1541 = find_c1541(vice);
   if (!c1541) return failure(kC1541NotFoundShort);
-  const TempPath folder = tool_temp_folder();
-  if (!folder.path) return failure(folder.error);
-
-  const std::string stem = "run-d64-" + millisecond_clock();
-  const fs::path image = *folder.path / (stem + ".d64");
-  const D64Outcome built =
-      build_d64_image({*c1541, image, payload.diskName.value_or("disk"), *folder.path / stem}, payload.files);
-  std::error_code ignored;
-  if (built.failure != D64Outcome::Failure::None) {
-    fs::remove(image, ignored);
-    return failure(built.error);
-  }
+  fs::path image;
+  const D64Outcome built = build_temp_d64_image(*c1541, "run-d64", payload.diskName.value_or("disk"), payload.files, image);
+  if (built.failure != D64Outcome::Failure::None) return failure(built.error);
   if (payload.sidecars) {
     if (auto error = write_debug_sidecars(image, *payload.sidecars)) {
+      std::error_code ignored;
       fs::remove(image, ignored);
       return failure(*error);
     }

@@ -64,19 +64,12 @@ json run_d64_on_ultimate(App& app, const RunD64UltimatePayload& payload) {
   if (!opened.device) return failure(opened.error);
   const auto c1541 = find_c1541(configured_vice_path(read_config(app)));
   if (!c1541) return failure(kC1541NotFoundShort);
-  const TempPath folder = tool_temp_folder();
-  if (!folder.path) return failure(folder.error);
-  const std::string stem = "ultimate-d64-" + millisecond_clock();
-  const fs::path image = *folder.path / (stem + ".d64");
-
+  fs::path image;
   const D64Outcome built =
-      build_d64_image({*c1541, image, payload.diskName.value_or("disk"), *folder.path / stem}, payload.files);
-  std::error_code ignored;
-  if (built.failure != D64Outcome::Failure::None) {
-    fs::remove(image, ignored);
-    return failure(built.error);
-  }
+      build_temp_d64_image(*c1541, "ultimate-d64", payload.diskName.value_or("disk"), payload.files, image);
+  if (built.failure != D64Outcome::Failure::None) return failure(built.error);
   const auto read = platform::read_file(image);
+  std::error_code ignored;
   fs::remove(image, ignored);
   if (!read.bytes) return failure(read.error);
 
