@@ -46,7 +46,7 @@ function _qdStatus(text, isError) {
 /** The build output panel made visible, then the compile-error dialog with the entries. */
 function _qdShowCompileErrors(errors) {
   var entries = _qdCompileErrorEntries(errors);
-  if (typeof _qdSetToggle === 'function') _qdSetToggle('output', true);
+  if (typeof _qdOutputVisible !== 'undefined' && !_qdOutputVisible && typeof _qdToggleOutput === 'function') _qdToggleOutput();
   if (typeof hideWorkProgress === 'function') hideWorkProgress();
   if (typeof showCompileErrorDialog === 'function') showCompileErrorDialog(entries);
 }
@@ -70,6 +70,7 @@ function _qdExomizerFileName(label, now) {
 async function _qdApplyExomizer(result, label) {
   if (typeof exomizerEnabled === 'undefined' || !exomizerEnabled) return true;
   var fail = function (message) {
+    if (typeof _qdSetBuildOutput === 'function') _qdSetBuildOutput(message, true);
     _qdStatus(message, true);
     _qdShowCompileErrors([message]);
     return false;

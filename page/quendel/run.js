@@ -1,0 +1,214 @@
+// Quendel build, run and debugger flows: compile through the host, report errors, crunch, and
+// hand the program to VICE, the C64 Ultimate device, the D64 export dialog or RetroDebugger.
+// Views and editor functions of the Quendel panel are called when the page has them.
+
+/** Calls the page function `name` with the remaining arguments when it exists. */
+function _qdCallIfPresent(name) {
+  var fn = globalThis[name];
+  if (typeof fn !== 'function') return undefined;
+  return fn.apply(null, Array.prototype.slice.call(arguments, 1));
+}
+
+function _qdEditorText() {
+  return typeof qdEditor !== 'undefined' && qdEditor ? String(qdEditor.value || '') : '';
+}
+
+function _qdMessageOf(error) {
+  return error && error.message !== undefined ? String(error.message) : (error ? String(error) : '');
+}
+
+/** Build output and status bar both show `text` in the error style. */
+function _qdReportError(text) {
+  _qdCallIfPresent('_qdSetBuildOutput', text, true);
+  _qdStatus(text, true);
+}
+
+/** Selects the whole 1-based line `line` of the editor and focuses it. */
+function _qdSelectEditorLine(line) {
+  if (typeof qdEditor === 'undefined' || !qdEditor) return;
+  var text = String(qdEditor.value || '');
+  var start = 0;
+  for (var i = 1; i < line; i++) {
+    var next = text.indexOf('\n', start);
+    if (next < 0) break;
+    start = next + 1;
+  }
+  var end = text.indexOf('\n', start);
+  if (typeof qdEditor.setSelectionRange === 'function') qdEditor.setSelectionRange(start, end < 0 ? text.length : end);
+  if (typeof qdEditor.focus === 'function') qdEditor.focus();
+}
+
+function _qdPrgLength(result) {
+  return (result.outputPrg || result.prg || []).length;
+}
+
+/** The build summary with, after an Exomizer step, the sizes and the crunched file. */
+function _qdBuildSummary(result) {
+  var text = String(_qdCallIfPresent('_qdFormatMap', result.map) || '');
+  if (result.outputPrg) {
+    text += '\nExomizer: ' + (result.prg || []).length + ' \u2192 ' + result.outputPrg.length + ' bytes\n' +
+      (result.exomizerFilePath || '');
+  }
+  return text;
+}
+
+/**
+ * The shared build: compile `source`, keep the result, report errors, crunch. `label` is null for
+ * the editor's text and the tab's name for another tab's text.
+ */
+async function _qdBuild(source, sourcePath, label, options, progress) {
+  var result = await electronAPI.compileQuendel(source, _qdCompileSourcePath(sourcePath), typeof _qdExplicit !== 'undefined' && !!_qdExplicit);
+  _qdLastResult = result;
+  _qdCallIfPresent('_qdRenderDisassembly', result);
+  _qdCallIfPresent('_qdRenderMonitor', result);
+  if (!result || !result.ok) {
+    if (progress) _qdCallIfPresent('hideWorkProgress');
+    var errors = _qdResultErrors(result);
+    _qdCallIfPresent('_qdSetBuildOutput', errors.join('\n'), true);
+    _qdStatus((label === null ? '' : label + ': ') + errors.length + ' error(s)', true);
+    _qdShowCompileErrors(errors);
+    if (label === null) {
+      var line = _qdErrorSourceLine(errors[0]);
+      if (line !== null) _qdSelectEditorLine(line);
+    }
+    return null;
+  }
+  if (!(options && options.skipExomizer)) {
+    var crunched = await _qdApplyExomizer(result, label === null ? _qdBuildName(_qdCurrentFilePath()) : label);
+    if (!crunched) {
+      if (progress) _qdCallIfPresent('hideWorkProgress');
+      return null;
+    }
+  }
+  var exomizer = result.outputPrg ? ' (Exomizer)' : '';
+  if (label === null) {
+    _qdCallIfPresent('_qdSetBuildOutput', _qdBuildSummary(result), false);
+    _qdStatus(t('qdBuildSuccessful') + ' \u2014 ' + _qdPrgLength(result) + ' PRG bytes' + exomizer, false);
+  } else {
+    _qdCallIfPresent('_qdSetBuildOutput', label + '\n\n' + _qdBuildSummary(result), false);
+    _qdStatus(label + ': build successful \u2014 ' + _qdPrgLength(result) + ' PRG bytes' + exomizer, false);
+  }
+  if (progress) await _qdCallIfPresent('completeWorkProgress', 'qdBuildProgressDone', 650);
+  return result;
+}
+
+function _qdCurrentFilePath() {
+  return typeof _qdFilePath !== 'undefined' && _qdFilePath ? String(_qdFilePath) : '';
+}
+
+/** Compiles the editor's text; answers the result, or null after reporting a failure. */
+async function _qdCompile(showProgress, options) {
+  var progress = !!showProgress;
+  _qdStatus('Building\u2026', false);
+  if (progress) await _qdCallIfPresent('showWorkProgress', 'qdBuildProgress', { indeterminate: true });
+  try {
+    return await _qdBuild(_qdEditorText(), _qdCurrentFilePath() || null, null, options || {}, progress);
+  } catch (e) {
+    if (progress) _qdCallIfPresent('hideWorkProgress');
+    _qdReportError(_qdMessageOf(e) || 'Compilation failed');
+    return null;
+  }
+}
+
+/** Compiles another tab's text (the startup file); a failed call is left to the caller. */
+async function _qdCompileSource(source, sourcePath, label, options) {
+  var name = label === undefined || label === null ? QD_DEFAULT_BUILD_LABEL : String(label);
+  _qdStatus('Building ' + name + '\u2026', false);
+  return _qdBuild(String(source || ''), sourcePath || null, name, options || {}, false);
+}
+
+/** The project's startup tab when it is open, with the source and path a run builds. */
+function _qdRunTarget() {
+  var id = typeof _qdStartupTabId !== 'undefined' ? _qdStartupTabId : null;
+  var list = typeof tabs !== 'undefined' ? tabs : null;
+  var startup = null;
+  if (id !== undefined && id !== null && Array.isArray(list)) {
+    for (var i = 0; i < list.length && !startup; i++) if (list[i] && list[i].id === id) startup = list[i];
+  }
+  var active = _qdCallIfPresent('_getActiveTab') || null;
+  var other = startup && startup !== active ? startup : null;
+  return {
+    startup: startup,
+    other: other,
+    source: other ? String(other.qdText || '') : _qdEditorText(),
+    sourcePath: startup ? (startup.qdFilePath || startup.filePath || null) : (_qdCurrentFilePath() || null),
+  };
+}
+
+function _qdBuildTarget(target, options) {
+  if (target.other) return _qdCompileSource(target.source, target.sourcePath, target.other.name, options);
+  return _qdCompile(false, options);
+}
+
+/** The Run button in the Quendel mode. */
+async function _qdRun(mode) {
+  var target = _qdRunTarget();
+  if (!target.source.trim()) { _qdStatus(t('qdNothingToRun'), true); return; }
+  var onDevice = mode === 'ultimate' || mode === 'ultimate-d64';
+  var host = onDevice ? String(_qdCallIfPresent('ultimateReadHost') || '').trim() : '';
+  if (onDevice && !host) { _qdStatus(t('ultimateNotConfigured'), true); return; }
+  if (!onDevice && !(typeof vicePath !== 'undefined' && vicePath)) { _qdStatus(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
+  await _qdCallIfPresent('showWorkProgress', 'qdRunProgress');
+  _qdCallIfPresent('setWorkProgress', 18);
+  try {
+    var build = await _qdBuildTarget(target);
+    if (!build) { _qdCallIfPresent('hideWorkProgress'); return; }
+    _qdCallIfPresent('setWorkProgress', typeof exomizerEnabled !== 'undefined' && exomizerEnabled ? 78 : 70);
+    var bytes = _qdRunBytes(build);
+    if (mode === 'd64' || mode === 'ultimate-d64') {
+      _qdApplyD64LoadAddresses(target.source);
+      _qdCallIfPresent('hideWorkProgress');
+      await _qdCallIfPresent('openD64ExportDialog', bytes, _qdBuildSidecars(build), mode === 'd64' ? true : 'ultimate');
+      _qdStatus(mode === 'd64' ? 'D64 ready' : 'Ultimate D64 ready', false);
+      return;
+    }
+    var answer;
+    if (mode === 'ultimate') {
+      answer = await electronAPI.runOnUltimate(host, _qdCallIfPresent('ultimateReadPassword') || null, bytes);
+      if (answer && answer.ok) _qdStatus('Running on Ultimate \u2713', false);
+      else _qdStatus((answer && answer.error) || 'Ultimate run failed', true);
+    } else {
+      answer = await electronAPI.launchVice(_qdVicePayload(build));
+      if (answer && answer.ok) _qdStatus('Running in VICE \u2713', false);
+      else _qdStatus((answer && answer.error) || 'VICE launch failed', true);
+    }
+    if (answer && answer.ok) {
+      _qdCallIfPresent('setWorkProgress', 100);
+      await _qdCallIfPresent('completeWorkProgress', 'qdRunProgressDone');
+    } else {
+      _qdCallIfPresent('hideWorkProgress');
+    }
+  } catch (e) {
+    _qdReportError(_qdMessageOf(e) || 'Quendel run failed');
+    _qdCallIfPresent('hideWorkProgress');
+  }
+}
+
+/** The debugger launch in the Quendel mode: the uncrunched program with symbols and breakpoints. */
+async function _qdRunDebugger() {
+  var target = _qdRunTarget();
+  if (!target.source.trim()) { _qdStatus(t('qdNothingToRun'), true); return; }
+  if (!(typeof debuggerPath !== 'undefined' && debuggerPath)) { _qdStatus(t('debuggerNotConfiguredMsg'), true); return; }
+  if (!exportBridgeHas('launchDebugger')) { _qdStatus(t('debuggerLaunchNotAvailable'), true); return; }
+  await _qdCallIfPresent('showWorkProgress', 'workProgressDebug');
+  _qdCallIfPresent('setWorkProgress', 20);
+  try {
+    var build = await _qdBuildTarget(target, { skipExomizer: true });
+    if (!build) { _qdCallIfPresent('hideWorkProgress'); return; }
+    _qdCallIfPresent('setWorkProgress', 60);
+    var lines = target.startup && Array.isArray(target.startup.qdBreakpointLines)
+      ? target.startup.qdBreakpointLines : _getTabBreakpointLines('qd');
+    var answer = await electronAPI.launchDebugger(_qdDebuggerPayload(build, lines));
+    if (!answer || !answer.ok) {
+      _qdStatus((answer && answer.error) || t('debuggerLaunchFailed'), true);
+      _qdCallIfPresent('hideWorkProgress');
+      return;
+    }
+    _qdCallIfPresent('setWorkProgress', 100);
+    _qdStatus(t('debuggerLaunched'), false);
+    await _qdCallIfPresent('completeWorkProgress', 'workProgressSuccessDebug');
+  } catch (e) {
+    _qdReportError(_qdMessageOf(e) || t('debuggerLaunchFailed'));
+    _qdCallIfPresent('hideWorkProgress');
+  }
+}
