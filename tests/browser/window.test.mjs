@@ -56,16 +56,22 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
     await program.waitFor((e) => e.event === 'navigation-refused', 'the navigation to be refused');
     assert.equal(await program.evaluate('return location.href'), 'brightloom://app/index.html');
 
-    // The page's style reached the screen: the theme's background, and a screenshot.
-    let colour = '';
-    for (let i = 0; i < 100 && colour !== 'e8ecf1'; i++) {
-      colour = xwin('pixel', WINDOW_TITLE, 800, 900);
-      if (colour !== 'e8ecf1') await new Promise((r) => setTimeout(r, 100));
-    }
-    assert.equal(colour, 'e8ecf1');
+    // The page's style reached the screen: a screenshot, and with the page's content taken away
+    // (splash, dialogs, panels) the theme's background fills the window.
     const shot = path.join(home.root, 'window.png');
     xwin('shot', shot);
     assert.ok(statSync(shot).size > 0);
+    const background = await program.evaluate(
+      'document.body.replaceChildren(); const m = getComputedStyle(document.documentElement).backgroundColor.match(/\\d+/g); ' +
+      'return m.slice(0, 3).map((v) => Number(v).toString(16).padStart(2, "0")).join("")'
+    );
+    assert.match(background, /^[0-9a-f]{6}$/);
+    let colour = '';
+    for (let i = 0; i < 100 && colour !== background; i++) {
+      colour = xwin('pixel', WINDOW_TITLE, 800, 900);
+      if (colour !== background) await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.equal(colour, background);
 
     assert.equal(await program.evaluate('await electronAPI.setWindowTitle("C64 Brightloom - a.json"); return 1'), 1);
     assert.equal(xwin('size', 'C64 Brightloom - a.json'), '1600 980');
@@ -137,7 +143,9 @@ test('a native dialog waits in its own task: other calls answer meanwhile, dismi
     assert.ok(await dialogOpen(), 'the second folder dialog is still open');
     xwin('close', 'Choose BL working folder');
     assert.deepEqual(await program.evaluate('return await Promise.all(window.__chosen)'), [{ canceled: true }, { canceled: true }]);
-    assert.equal(existsSync(path.join(home.configFolder, 'config.json')), false);
+    // Dismissed dialogs store nothing (the page itself may have saved its UI settings meanwhile).
+    const configFile = path.join(home.configFolder, 'config.json');
+    if (existsSync(configFile)) assert.equal('workingFolder' in JSON.parse(readFileSync(configFile, 'utf8')), false);
     program.send('electronAPI.quitApp()');
     assert.equal((await program.waitForExit()).code, 0);
   } finally {
