@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_table.hpp"
+#include "commands/start_folder.hpp"
 #include "export/outside_tools.hpp"
 #include "named_files.hpp"
 #include "platform/files.hpp"
@@ -43,12 +44,11 @@ json asset_answer(Asset kind, const fs::path& path, const std::string& name) {
 std::string last_component(const fs::path& path) { return lossy_utf8(path.filename().string()); }
 
 json choose_asset(App& app, Asset kind) {
-  const std::string folder = trim_space(config_text_member(read_config(app), "workingFolder"));
   const platform::FileFilter filter = kind == Asset::Incbin
                                           ? platform::FileFilter{"Binary files", {"bin", "prg", "sid", "raw"}}
                                           : platform::FileFilter{"SID files", {"sid"}};
   const auto paths = app.dialogs.open_file(
-      {"", {filter, {"All files", {"*"}}}, folder.empty() ? std::nullopt : std::optional(folder), false});
+      {"", {filter, {"All files", {"*"}}}, working_folder_start(app), false});
   if (!paths || paths->empty()) return {{"canceled", true}};
   json out = asset_answer(kind, paths->front(), last_component(paths->front()));
   out["canceled"] = false;

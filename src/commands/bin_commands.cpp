@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_table.hpp"
+#include "commands/start_folder.hpp"
 #include "export/outside_tools.hpp"
 #include "export/payloads.hpp"
 #include "platform/files.hpp"
@@ -13,9 +14,8 @@ namespace {
 using nlohmann::json;
 
 json save_bin(App& app, const SaveBinPayload& payload) {
-  const std::string folder = trim_space(config_text_member(read_config(app), "workingFolder"));
   platform::SaveFileRequest request{
-      "", {{"Binary", {"bin"}}, {"All files", {"*"}}}, folder.empty() ? std::nullopt : std::optional(folder), ""};
+      "", {{"Binary", {"bin"}}, {"All files", {"*"}}}, working_folder_start(app), ""};
   // Only a plain file name is suggested; a name with folders in it suggests nothing.
   const std::string name = payload.fileName.value_or("");
   if (!name.empty() && !plain_file_name_problem(name)) request.suggested_name = name;

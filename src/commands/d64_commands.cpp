@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "command_table.hpp"
+#include "commands/start_folder.hpp"
 #include "d64_image.hpp"
 #include "export/debugger_files.hpp"
 #include "export/outside_tools.hpp"
@@ -23,12 +24,6 @@ constexpr const char* kC1541NotFoundLong =
     "c1541 nem talalhato. Allitsd be a VICE eleresi utjat (a c1541 a VICE bin/ mappajaban van).";
 
 json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
-
-std::optional<std::string> working_folder(const App& app) {
-  const std::string folder = trim_space(config_text_member(read_config(app), "workingFolder"));
-  if (folder.empty()) return std::nullopt;
-  return folder;
-}
 
 // Moves the finished image from the temporary folder to `target`, replacing it whole; a copy
 // when the two lie on different file systems.
@@ -50,7 +45,7 @@ json save_d64(App& app, const SaveD64Payload& payload) {
   const auto c1541 = find_c1541(configured_vice_path(read_config(app)));
   if (!c1541) return failure(kC1541NotFoundLong);
   const auto chosen = app.dialogs.save_file(
-      {"", {{"Commodore 64 disk image", {"d64"}}, {"All files", {"*"}}}, working_folder(app), ""});
+      {"", {{"Commodore 64 disk image", {"d64"}}, {"All files", {"*"}}}, working_folder_start(app), ""});
   if (!chosen) return {{"canceled", true}};
   const fs::path target(*chosen);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "command_table.hpp"
+#include "commands/start_folder.hpp"
 #include "export/outside_tools.hpp"
 #include "named_files.hpp"
 #include "platform/files.hpp"
@@ -20,17 +21,11 @@ const platform::FileFilter kProjectFilter{"Brightloom Project", {"proj"}};
 
 json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 
-std::optional<std::string> working_folder(const App& app) {
-  const std::string folder = trim_space(config_text_member(read_config(app), "workingFolder"));
-  if (folder.empty()) return std::nullopt;
-  return folder;
-}
-
 // "initialDir" when it names an existing folder, else the working folder.
 std::optional<std::string> project_start_folder(const App& app, const std::string& initial) {
   struct stat st {};
   if (!initial.empty() && ::stat(initial.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return initial;
-  return working_folder(app);
+  return working_folder_start(app);
 }
 
 json open_proj_file(App& app, const std::string& initial) {
@@ -64,7 +59,7 @@ json choose_proj_member(App& app) {
   const auto paths = app.dialogs.open_file({"",
                                             {{"C64 Brightloom Project", {"json", "c64bl"}},
                                              {"Assembly Source", {"asm", "s", "a65", "inc"}}},
-                                            working_folder(app),
+                                            working_folder_start(app),
                                             false});
   if (!paths || paths->empty()) return {{"canceled", true}};
   const std::string name = fs::path(paths->front()).filename().string();

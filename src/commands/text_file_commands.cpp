@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "command_table.hpp"
+#include "commands/start_folder.hpp"
 #include "export/outside_tools.hpp"
 #include "named_files.hpp"
 #include "platform/files.hpp"
@@ -19,12 +20,6 @@ namespace fs = std::filesystem;
 
 json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 
-std::optional<std::string> start_folder(const App& app) {
-  const std::string folder = trim_space(config_text_member(read_config(app), "workingFolder"));
-  if (folder.empty()) return std::nullopt;
-  return folder;
-}
-
 const std::vector<platform::FileFilter> kAsmFilters = {{"Assembly Source", {"asm", "s", "a65"}}, {"All files", {"*"}}};
 
 bool something_at(const std::string& path) {
@@ -35,7 +30,7 @@ bool something_at(const std::string& path) {
 json save_asm_file(App& app, const std::string& given, const std::string& content) {
   std::string path = given;
   if (path.empty()) {
-    const auto chosen = app.dialogs.save_file({"", kAsmFilters, start_folder(app), "program.asm"});
+    const auto chosen = app.dialogs.save_file({"", kAsmFilters, working_folder_start(app), "program.asm"});
     if (!chosen) return {{"canceled", true}};
     path = *chosen;
   }
@@ -49,7 +44,7 @@ json save_asm_file(App& app, const std::string& given, const std::string& conten
 }
 
 json choose_asm_file(App& app) {
-  const auto paths = app.dialogs.open_file({"", kAsmFilters, start_folder(app), false});
+  const auto paths = app.dialogs.open_file({"", kAsmFilters, working_folder_start(app), false});
   if (!paths || paths->empty()) return {{"canceled", true}};
   const NamedFileRead read = read_named_file(paths->front(), kMaxSourceTextBytes);
   if (!read.bytes) return failure(read.error);
