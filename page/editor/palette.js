@@ -1,0 +1,399 @@
+// Instruction palette: category and mnemonic menus, the operand field, the palette list,
+// search, block creation from the chosen item and the Add button.
+
+function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
+
+function _palCall(name, args) {
+  var fn = globalThis[name];
+  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
+}
+
+function _palSetting(key) {
+  var s = globalThis.uiSettings;
+  return s && typeof s === 'object' ? s[key] : undefined;
+}
+
+/** The value of the chosen number-base radio, "hex" when none is chosen. */
+function getSelectedBase() {
+  var doc = typeof document !== 'undefined' && document ? document : null;
+  var radio = doc ? doc.querySelector('input[name="number-base"]:checked') : null;
+  if (radio) return radio.value;
+  // A page without the switch keeps the stored base.
+  if (doc && !doc.querySelector('input[name="number-base"]')) return _palSetting('numberBase') || 'hex';
+  return 'hex';
+}
+
+function _palCategory() { var s = _palEl('category-select'); return s ? s.value : ''; }
+
+/** The catalogue item of the chosen category whose mnemonic is chosen, or null. */
+function getSelectedMnemonic() {
+  var list = mnemonicLibrary[_palCategory()] || [];
+  var select = _palEl('mnemonic-select');
+  var m = select ? select.value : '';
+  for (var i = 0; i < list.length; i++) if (list[i].mnemonic === m) return list[i];
+  return null;
+}
+
+function _palChosenMode() { var s = _palEl('addressing-select'); return s ? s.value : ''; }
+
+function _palTyped() { var i = _palEl('operand-input'); return i ? String(i.value || '').trim() : ''; }
+
+function _palItemKind(item) {
+  for (var i = 0; i < BLOCK_KIND_FLAGS.length; i++) if (item && item[BLOCK_KIND_FLAGS[i]] === true) return BLOCK_KIND_FLAGS[i];
+  return '';
+}
+
+// Items whose operand field takes text although they are not instructions.
+var PALETTE_TEXT_ITEMS = ['TEXT', 'BYTE', 'STRING', 'DATA', 'RAWBYTES', 'RAWTEXT', 'PETSCII', 'COMMENT'];
+
+/** Fills the mnemonic menu for the chosen category, then the modes and the list. */
+function syncMnemonicMenu() {
+  var select = _palEl('mnemonic-select');
+  if (!select) return;
+  var items = mnemonicLibrary[_palCategory()] || [];
+  select.textContent = '';
+  items.forEach(function (item) {
+    var o = document.createElement('option');
+    o.value = item.mnemonic;
+    o.textContent = item.mnemonic === 'END' ? '.end' : item.mnemonic;
+    select.appendChild(o);
+  });
+  var saved = _palSetting('mnemonic');
+  if (items.some(function (it) { return it.mnemonic === saved; })) select.value = saved;
+  else if (items.length) select.selectedIndex = 0;
+  syncAddressingModes();
+  renderPaletteItems();
+}
+
+/** Fills the addressing menu with the chosen item's modes. */
+function syncAddressingModes() {
+  var select = _palEl('addressing-select');
+  var item = getSelectedMnemonic();
+  if (!select) return;
+  select.textContent = '';
+  if (!item) {
+    var card = _palEl('mnemonic-description');
+    var list = _palEl('palette-list');
+    if (card) card.textContent = '';
+    if (list) list.textContent = '';
+    return;
+  }
+  item.modes.forEach(function (mode) {
+    var o = document.createElement('option');
+    o.value = mode;
+    o.textContent = modeText(mode, 'label');
+    select.appendChild(o);
+  });
+  var saved = _palSetting('addressingMode');
+  select.value = item.modes.indexOf(saved) >= 0 ? saved : item.modes[0];
+  updateOperandField();
+  renderMnemonicDescription();
+}
+
+function handleAddressingChange() { updateOperandField(); renderMnemonicDescription(); }
+
+function handleBaseChange() {
+  updateOperandField();
+  renderMnemonicDescription();
+  renderPaletteItems();
+  _palCall('renderProgram');
+  _palCall('renderOriginPreview');
+  _palCall('saveUiSettings');
+}
+
+var _PALETTE_PLACEHOLDERS = {
+  TEXT: ['Peldaul HELLO C64', 'For example HELLO C64'],
+  BYTE: ['Peldaul 169,0,141,32,208', 'For example 169,0,141,32,208'],
+  STRING: ['Peldaul HELLO', 'For example HELLO'],
+  COMMENT: ['Peldaul border scroll demo', 'For example border scroll demo'],
+};
+_PALETTE_PLACEHOLDERS.DATA = _PALETTE_PLACEHOLDERS.RAWBYTES = _PALETTE_PLACEHOLDERS.BYTE;
+_PALETTE_PLACEHOLDERS.RAWTEXT = _PALETTE_PLACEHOLDERS.STRING;
+
+/** Enables, labels and empties the operand field for the chosen item and mode. */
+function updateOperandField() {
+  var input = _palEl('operand-input');
+  if (!input) return;
+  var item = getSelectedMnemonic();
+  var mode = _palChosenMode();
+  var hu = _catalogLanguage() === 'hu';
+  var field = _palEl('addressing-field');
+  if (field) field.hidden = !item || item.mnemonic === 'COMMENT' || item.modes.length <= 1;
+  var wrap = input.closest ? input.closest('.field') : null;
+  if (wrap) wrap.hidden = !!item && item.mnemonic === 'TABLE';
+  globalThis._operandSuggestions = item && (item.mnemonic === 'JSR' || item.mnemonic === 'JMP') ? _palKernalSuggestions() : [];
+  _palCall('closeOperandDropdown');
+  if (!item || !addressingModes[mode]) {
+    input.disabled = true;
+    input.placeholder = hu ? 'Valassz elobb mnemonikot' : 'Select a mnemonic first';
+    return;
+  }
+  var instruction = !_palItemKind(item);
+  var takesOperand = instruction && addressingModes[mode].needsOperand;
+  var textItem = PALETTE_TEXT_ITEMS.indexOf(item.mnemonic) >= 0;
+  input.disabled = !(takesOperand || textItem);
+  var ph = _PALETTE_PLACEHOLDERS[item.mnemonic];
+  input.placeholder = ph ? ph[hu ? 0 : 1] : getOperandPlaceholder(mode, getSelectedBase());
+  if (!takesOperand && !(textItem && item.mnemonic !== 'PETSCII')) input.value = '';
+}
+
+function _palKernalSuggestions() {
+  return kernalRoutines.map(function (r) {
+    return { value: r.addr, label: r.addr + '  ' + r.name + ' \u2013 ' + getKernalRoutineNote(r) };
+  });
+}
+
+function _palQuoted(text) { return '"' + (text || 'HELLO C64') + '"'; }
+
+function _palBytePreview(text) { return text ? formatByteMacroPreview(text, 'dec').preview : '169,0,141,32,208'; }
+
+function _palDefaultMode(item, mode) { return item.modes.indexOf(mode) >= 0 ? mode : item.modes[0]; }
+
+function _palPreviewText(mode, typed) {
+  if (!addressingModes[mode] || !addressingModes[mode].needsOperand) return t('noOperand');
+  if (!typed) return t('missingOperand');
+  return buildOperandPreview(mode, typed, getSelectedBase()).operand;
+}
+
+/** The description line of one palette item in the category list. */
+function getPaletteItemLine(item, mode) {
+  var typed = _palTyped();
+  var m = item.mnemonic;
+  if (m === 'TEXT') return t('paletteScreenXY') + ' | ' + _palQuoted(typed);
+  if (m === 'BYTE') return t('paletteByteArray') + ' | ' + _palBytePreview(typed);
+  if (m === 'STRING') return t('paletteAbsAddr') + ' | ' + _palQuoted(typed);
+  if (m === 'DATA') return t('paletteAbsAddr') + ' | ' + _palBytePreview(typed);
+  if (m === 'RAWBYTES') return t('paletteRawBytes') + ' | ' + _palBytePreview(typed);
+  if (m === 'RAWTEXT') return t('paletteRawText') + ' | ' + _palQuoted(typed);
+  if (m === 'INCBIN') return t('paletteBinAtAddr');
+  if (m === 'INCLUDE') return t('paletteIncludeProj');
+  if (m === 'SID') return t('paletteSidHeader');
+  if (m === 'COMMENT') return t('paletteComment') + ' | ; ' + (typed || t('newCommentPlaceholder'));
+  var dm = _palDefaultMode(item, mode);
+  return modeText(dm, 'label') + ' | ' + _palPreviewText(dm, typed);
+}
+
+/** Redraws the description card of the chosen item and mode. */
+function renderMnemonicDescription() {
+  var card = _palEl('mnemonic-description');
+  if (!card) return;
+  card.textContent = '';
+  var item = getSelectedMnemonic();
+  var mode = _palChosenMode();
+  if (!item || !addressingModes[mode]) return;
+  var add = function (cls, label, text) {
+    var p = document.createElement('p');
+    p.className = cls;
+    if (label) { var b = document.createElement('span'); b.className = 'mnemonic-card-label'; b.textContent = label + ': '; p.appendChild(b); }
+    p.appendChild(document.createTextNode(text));
+    card.appendChild(p);
+  };
+  var title = document.createElement('strong');
+  title.textContent = item.mnemonic;
+  card.appendChild(title);
+  if (mnemonicExpertHints[item.mnemonic]) add('mnemonic-card-syntax', t('mnemonicSyntaxLabel'), mnemonicExpertHints[item.mnemonic]);
+  add('mnemonic-card-text', t('mnemonicDescriptionLabel'), getItemDescription(item));
+  if (!_palItemKind(item) || PALETTE_TEXT_ITEMS.indexOf(item.mnemonic) < 0) {
+    add('mnemonic-card-note', '', t('addressingLabel') + ': ' + modeText(mode, 'label') + '. ' + modeText(mode, 'help'));
+    add('mnemonic-card-note', '', t('allowedModesLabel') + ': ' + item.modes.map(function (k) { return modeText(k, 'label'); }).join(', '));
+    var typed = _palTyped();
+    add('mnemonic-card-example', t('mnemonicExampleLabel'), _palPreviewText(mode, typed));
+    var pv = addressingModes[mode].needsOperand && typed ? buildOperandPreview(mode, typed, getSelectedBase()) : null;
+    if (pv && pv.error) add('mnemonic-card-error', '', pv.error);
+  }
+}
+
+function _palItemNode(mnemonicText, descriptionText) {
+  var tpl = _palEl('palette-item-template');
+  var node = tpl && tpl.content ? tpl.content.firstElementChild.cloneNode(true) : document.createElement('div');
+  node.classList.add('palette-item');
+  node.removeAttribute('draggable');
+  var m = node.querySelector('.palette-item-mnemonic') || node.appendChild(document.createElement('span'));
+  var d = node.querySelector('.palette-item-description') || node.appendChild(document.createElement('span'));
+  m.classList.add('palette-mnemonic');
+  d.classList.add('palette-description');
+  m.textContent = mnemonicText;
+  d.textContent = descriptionText;
+  return node;
+}
+
+function _palChoose(category, mnemonic) {
+  var cs = _palEl('category-select');
+  var ms = _palEl('mnemonic-select');
+  if (category !== null && cs && cs.value !== category) { cs.value = category; syncMnemonicMenu(); }
+  if (ms) ms.value = mnemonic;
+  syncAddressingModes();
+}
+
+// A press arms a drag of a block made now; a release without moving only chooses the item.
+function _palArm(node, category, item, listMode, macroName) {
+  node.addEventListener('click', function () { _palChoose(category, item.mnemonic); });
+  node.addEventListener('mousedown', function (e) {
+    if (e.button !== 0) return;
+    _palChoose(category, item.mnemonic);
+    var as = _palEl('addressing-select');
+    if (as && item.modes.indexOf(listMode) >= 0 && as.value !== listMode) { as.value = listMode; updateOperandField(); }
+    renderMnemonicDescription();
+    var block = createBlockFromMnemonic(item);
+    if (macroName) block.invokeMacroName = macroName;
+    _palCall('startMouseDnd', [e, node, { type: 'palette', block: block }, item.mnemonic]);
+  });
+}
+
+/** Draws the palette list of the chosen category, or the search results. */
+function renderPaletteItems() {
+  var list = _palEl('palette-list');
+  if (!list) return;
+  var search = _palEl('palette-search');
+  if (search && String(search.value || '').trim()) { renderSearchResults(search.value); return; }
+  list.textContent = '';
+  var category = _palCategory();
+  var mode = _palChosenMode();
+  (mnemonicLibrary[category] || []).forEach(function (item) {
+    var node = _palItemNode(item.mnemonic, getPaletteItemLine(item, mode));
+    _palArm(node, null, item, mode);
+    list.appendChild(node);
+  });
+  _highlightActivePaletteItem();
+}
+
+var renderPalette = renderPaletteItems;
+
+/** Ranks catalogue items and user macros against a query. Entries: {category, item, score, macro}. */
+function searchPaletteEntries(query) {
+  var q = String(query || '').trim().toLowerCase();
+  if (!q) return [];
+  var found = [];
+  Object.keys(mnemonicLibrary).forEach(function (cat) {
+    var catName = String(getCategoryLabel(cat)).toLowerCase();
+    mnemonicLibrary[cat].forEach(function (item) {
+      var m = item.mnemonic.toLowerCase();
+      var score = m === q ? 3 : m.indexOf(q) === 0 ? 2 : m.indexOf(q) >= 0 ? 1 :
+        (String(getItemDescription(item)).toLowerCase().indexOf(q) >= 0 || catName.indexOf(q) >= 0) ? 0 : -1;
+      if (score >= 0) found.push({ category: cat, item: item, score: score });
+    });
+  });
+  if (found.some(function (e) { return e.score >= 1; })) found = found.filter(function (e) { return e.score >= 1; });
+  found = found.map(function (e, i) { e.order = i; return e; })
+    .sort(function (a, b) { return b.score - a.score || a.order - b.order; });
+  var invoke = findPaletteItem('INVOKE');
+  Object.keys(userMacros || {}).forEach(function (name) {
+    if (invoke && name.toLowerCase().indexOf(q) >= 0) found.push({ category: 'Makrok', item: invoke, score: -1, macro: name });
+  });
+  return found;
+}
+
+/** Shows the search results for a query, or the category list for an empty one. */
+function renderSearchResults(query) {
+  var list = _palEl('palette-list');
+  if (!list) return;
+  var q = String(query || '').trim();
+  list.textContent = '';
+  if (!q) { renderPaletteItems(); return; }
+  var entries = searchPaletteEntries(q);
+  if (!entries.length) {
+    var none = document.createElement('p');
+    none.className = 'palette-no-results';
+    none.textContent = t('noResults');
+    list.appendChild(none);
+    return;
+  }
+  var mode = _palChosenMode();
+  var prev = null;
+  entries.forEach(function (e) {
+    if (e.category !== prev) {
+      var h = document.createElement('p');
+      h.className = 'palette-search-group';
+      h.textContent = getCategoryLabel(e.category);
+      list.appendChild(h);
+      prev = e.category;
+    }
+    var node = e.macro ? _palItemNode('INVOKE: ' + e.macro, t('callUserMacro'))
+      : _palItemNode(e.item.mnemonic, getItemDescription(e.item));
+    _palArm(node, e.category, e.item, mode, e.macro);
+    list.appendChild(node);
+  });
+}
+
+/** Marks the first palette item showing the mnemonic and scrolls it into view. */
+function _highlightPaletteItemByMnemonic(mnemonic, behavior) {
+  if (typeof document === 'undefined' || !document) return;
+  Array.prototype.forEach.call(document.querySelectorAll('.palette-item--active'), function (n) { n.classList.remove('palette-item--active'); });
+  var list = _palEl('palette-list');
+  if (!mnemonic || !list) return;
+  var items = list.querySelectorAll('.palette-item');
+  for (var i = 0; i < items.length; i++) {
+    var m = items[i].querySelector('.palette-mnemonic');
+    if (m && m.textContent === mnemonic) {
+      items[i].classList.add('palette-item--active');
+      if (typeof items[i].scrollIntoView === 'function') items[i].scrollIntoView({ block: 'nearest', behavior: behavior || 'smooth' });
+      return;
+    }
+  }
+}
+
+function _palBlockById(id) {
+  for (var i = 0; i < program.length; i++) if (program[i] && program[i].id === id) return program[i];
+  return null;
+}
+
+function _highlightActivePaletteItem() {
+  var b = selectedBlockId ? _palBlockById(selectedBlockId) : null;
+  if (b) _highlightPaletteItemByMnemonic(b.mnemonic, 'smooth');
+}
+
+/** Makes the palette show the block's item; without force only while palette sync is on. */
+function _syncPaletteToBlock(blockId, force) {
+  if (globalThis.expertMode) return;
+  if (globalThis.blockPaletteSync === false && !force) return;
+  var search = _palEl('palette-search');
+  if (search && String(search.value || '').trim()) return;
+  var b = _palBlockById(blockId);
+  var category = b ? findPaletteCategory(b.mnemonic) : '';
+  if (!category) return;
+  var cs = _palEl('category-select');
+  var ms = _palEl('mnemonic-select');
+  if (cs && cs.value !== category) { cs.value = category; syncMnemonicMenu(); }
+  else _highlightActivePaletteItem();
+  if (ms && ms.value !== b.mnemonic) { ms.value = b.mnemonic; syncAddressingModes(); }
+  else renderMnemonicDescription();
+}
+
+/** A new block for a palette item, from what the palette shows now. Changes no state. */
+function createBlockFromMnemonic(item) {
+  return createBlockForPaletteItem(item, {
+    category: _palCategory() || findPaletteCategory(item.mnemonic),
+    input: _palTyped(),
+    mode: _palChosenMode(),
+    base: getSelectedBase(),
+  });
+}
+
+/** The Add button: the chosen item's block after the selected block, or at the end. */
+function addSelectedBlock() {
+  var item = getSelectedMnemonic();
+  if (!item) return;
+  var block = createBlockFromMnemonic(item);
+  if (globalThis.expertMode) {
+    _palCall('_expertInsertLine', [_palCall('_blockToExpertLine', [block])]);
+    return;
+  }
+  var at = -1;
+  for (var i = 0; i < program.length; i++) if (program[i].id === selectedBlockId) { at = i; break; }
+  var index = at >= 0 ? at + 1 : program.length;
+  insertBlock(index, block);
+  selectedBlockIds = new Set([block.id]);
+  selectedBlockId = block.id;
+  selectionAnchorIndex = index;
+  _syncPaletteToBlock(block.id, true);
+  var mark = function () {
+    var list = _palEl('program-list');
+    if (!list) return;
+    Array.prototype.forEach.call(list.querySelectorAll('.asm-block'), function (c) { c.classList.remove('asm-block--selected'); });
+    var card = list.querySelector('[data-block-id="' + block.id + '"]');
+    if (!card) return;
+    card.classList.add('asm-block--selected');
+    if (typeof card.scrollIntoView === 'function') card.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(mark); else mark();
+}

@@ -1,0 +1,172 @@
+// The palette, block creation from it and the card list, in the page's own markup.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+import { tass } from './asm-tools.mjs';
+
+function freshPage() {
+  const page = loadPage({ dom: true, markup: true });
+  page.requestAnimationFrame = (fn) => fn();
+  page._fillCategorySelect();
+  return page;
+}
+
+const doc = (page) => page.document;
+
+function choose(page, category, mnemonic, mode, typed = '') {
+  const d = doc(page);
+  d.getElementById('category-select').value = category;
+  page.syncMnemonicMenu();
+  d.getElementById('mnemonic-select').value = mnemonic;
+  page.syncAddressingModes();
+  if (mode) { d.getElementById('addressing-select').value = mode; page.handleAddressingChange(); }
+  d.getElementById('operand-input').value = typed;
+}
+
+function listTexts(page) {
+  return [...doc(page).querySelectorAll('#palette-list > *')].map((n) =>
+    n.classList.contains('palette-item') ? n.querySelector('.palette-mnemonic').textContent : `# ${n.textContent}`);
+}
+
+test('search ranks mnemonic hits and groups them by category runs', () => {
+  const page = freshPage();
+  const cases = [
+    ['lda', ['# Data movement', 'LDA']],
+    ['ld', ['# Data movement', 'LDA', 'LDX', 'LDY', '# System', 'CLD']],
+    ['ta', ['# Registers', 'TAX', 'TAY', '# Macros', 'TABLE', '# Data movement', 'STA', '# Macros', 'DATA', 'REU_STASH']],
+    ['pha', ['# Stack', 'PHA']],
+    ['zzqq', ['# No results.']],
+  ];
+  for (const [query, expected] of cases) {
+    page.renderSearchResults(query);
+    assert.deepEqual(listTexts(page), expected, query);
+  }
+  page.renderSearchResults('');
+  assert.ok(listTexts(page).length > 0 && !listTexts(page)[0].startsWith('#'), 'empty query shows the category list');
+});
+
+test('search lists a matching user macro after the catalogue entries and its drag names it', () => {
+  const page = freshPage();
+  page.userMacros = { fill_row: { params: [], blocks: [] } };
+  page.renderSearchResults('fill');
+  const texts = listTexts(page);
+  assert.equal(texts.at(-1), 'INVOKE: fill_row');
+  let payload = null;
+  page.startMouseDnd = (e, node, p) => { payload = p; };
+  const items = doc(page).querySelectorAll('#palette-list .palette-item');
+  items[items.length - 1].dispatchEvent(new page.window.MouseEvent('mousedown', { button: 0, bubbles: true }));
+  assert.equal(payload.type, 'palette');
+  assert.equal(payload.block.isMacroInvoke, true);
+  assert.equal(payload.block.invokeMacroName, 'fill_row');
+});
+
+test('blocks from the palette follow the chosen mode, typed text and base', () => {
+  const page = freshPage();
+  choose(page, 'Ugrasok', 'JSR', 'immediate');
+  // JSR does not offer immediate: the first mode it offers is taken.
+  const jsr = page.createBlockFromMnemonic(page.getSelectedMnemonic());
+  assert.equal(jsr.addressingMode, 'absolute');
+  choose(page, 'Adatmozgas', 'LDA', 'immediate', ' 300 ');
+  doc(page).querySelector('input[name="number-base"][value="dec"]').checked = true;
+  const lda = page.createBlockFromMnemonic(page.getSelectedMnemonic());
+  assert.equal(lda.rawOperand, '300');
+  assert.equal(lda.base, 'dec');
+  assert.notEqual(lda.validationError, '', 'an operand that does not fit is kept with its error');
+  assert.match(lda.id, /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/);
+});
+
+test('Add inserts after the selected block, selects it and empties the operand field', () => {
+  const page = freshPage();
+  page.program = [page.makeDefaultOrgBlock()];
+  page.renderProgram();
+  choose(page, 'Rendszer', 'NOP');
+  page.addSelectedBlock();
+  page.addSelectedBlock();
+  page.selectedBlockId = page.program[1].id;
+  choose(page, 'Adatmozgas', 'LDA', 'immediate', '$05');
+  page.addSelectedBlock();
+  assert.deepEqual(toHost(page.program.map((b) => b.mnemonic)), ['ORG', 'NOP', 'LDA', 'NOP']);
+  assert.equal(page.selectedBlockId, page.program[2].id);
+  assert.equal(doc(page).getElementById('operand-input').value, '');
+  const cards = [...doc(page).querySelectorAll('#program-list .asm-block')];
+  assert.deepEqual(cards.map((c) => c.getAttribute('data-index')), ['0', '1', '2', '3']);
+  const selected = doc(page).querySelector('.asm-block--selected');
+  assert.equal(selected.getAttribute('data-block-id'), page.program[2].id);
+  assert.equal(selected.getAttribute('data-category-tone'), 'data');
+});
+
+test('editing the operand on a card refreshes its texts in place and the program assembles', () => {
+  const page = freshPage();
+  page.program = [page.makeDefaultOrgBlock()];
+  page.selectedBlockId = null;
+  choose(page, 'Adatmozgas', 'LDA', 'immediate', '1');
+  page.addSelectedBlock();
+  choose(page, 'Adatmozgas', 'STA', 'absolute', 'D020');
+  page.addSelectedBlock();
+  choose(page, 'Ugrasok', 'RTS');
+  page.addSelectedBlock();
+  const card = doc(page).querySelector('.asm-block[data-index="1"]');
+  const input = card.querySelector('.block-operand');
+  assert.equal(input.value, '1');
+  input.value = '07';
+  input.dispatchEvent(new page.window.Event('input'));
+  assert.equal(doc(page).querySelector('.asm-block[data-index="1"]'), card, 'the card is not rebuilt');
+  assert.equal(card.querySelector('.collapsed-operand').textContent, '#$07');
+  const result = page.assembleProgramToPrg();
+  assert.equal(result.ok, true, result.error);
+  const bytes = Array.from(result.bytes);
+  // Compare the code after the SYS stub with 64tass.
+  const code = tass('* = $080d\nlda #$07\nsta $d020\nrts\n').slice(2);
+  assert.deepEqual(bytes.slice(-code.length), code);
+});
+
+test('card captions and descriptions', () => {
+  const page = freshPage();
+  page.userMacros = { one: { params: [], blocks: [{}] }, three: { params: [], blocks: [{}, {}, {}] } };
+  const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
+  const cases = [
+    [make('INVOKE', { invokeMacroName: 'one' }), 'Invokes user-defined macro "one" (1 instruction)'],
+    [make('INVOKE', { invokeMacroName: 'three' }), 'Invokes user-defined macro "three" (3 instructions)'],
+    [make('INVOKE', { invokeMacroName: '', validationError: 'x' }), 'Invoke macro "?" (not defined yet)'],
+    [make('CONST', { rawOperand: 'ZZ', base: 'dec', constName: 'K' }), 'CONST: K = ?'],
+    [make('ORG'), '*= $0900'],
+  ];
+  for (const [block, text] of cases) assert.equal(page.getBlockDescription(block), text);
+  assert.equal(page.getCollapsedOperandText(make('BYTE', { rawOperand: '1,2,3,4,5,6,7' })), '1, 2, 3, 4, 5, 6 \u2026');
+  assert.equal(page.getCollapsedOperandText(make('WORD', { rawOperand: '1,2,3,4,5' })), '1, 2, 3, 4 \u2026');
+  assert.equal(page.getCategoryTone('ShiftEsRotate'), 'math');
+  assert.equal(page.getCategoryTone(undefined), 'default');
+  const lda = make('LDA', { validationError: '' });
+  page.currentLanguage = 'hu';
+  assert.equal(page.getBlockDescription(lda), lda.description);
+  page.currentLanguage = 'nl';
+  page.mnemonicDescriptionsNl.LDA = undefined;
+  assert.equal(page.getBlockDescription(lda), page.mnemonicDescriptionsEn.LDA);
+});
+
+test('regions: a folded region hides its inner cards and its ENDREGION', () => {
+  const page = freshPage();
+  const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
+  page.program = [make('REGION', { regionName: 'intro' }), make('NOP'), make('ENDREGION'), make('ENDREGION')];
+  page.renderProgram();
+  const list = doc(page).getElementById('program-list');
+  assert.equal(list.querySelectorAll('.region-wrapper .asm-block').length, 1);
+  assert.equal(list.querySelector('.region-endblock .block-operand').value, 'intro');
+  const stray = list.querySelectorAll('.region-endblock')[1];
+  assert.equal(stray.parentElement, list);
+  assert.equal(stray.querySelector('.block-operand').value, '');
+  page.program[0].regionCollapsed = true;
+  page.renderProgram();
+  assert.deepEqual([...list.querySelectorAll('.asm-block')].map((c) => c.getAttribute('data-index')), ['0', '3']);
+  page.program = [];
+  page.renderProgram();
+  assert.equal(list.textContent, 'Drag a block here from the palette on the left.');
+});
+
+test('card texts from documents stay text', () => {
+  const page = freshPage();
+  const b = Object.assign(page.createBlockForPaletteItem(page.findPaletteItem('COMMENT'), {}), { rawOperand: '<img src=x onerror=alert(1)>' });
+  page.program = [b];
+  page.renderProgram();
+  assert.equal(doc(page).querySelector('#program-list img'), null);
+});
