@@ -1,4 +1,4 @@
-// Texts of the Quendel build and run: the status bar and the progress dialog.
+// Texts of Quendel files, builds and runs: the status bar and the progress dialog.
 // One row per key: [hu, en, es, de, nl].
 (function () {
   var rows = {
@@ -11,6 +11,8 @@
       'Quendel wird kompiliert und gestartet…', 'Quendel compileren en uitvoeren…'],
     qdRunProgressDone: ['A Quendel program elindult.', 'Quendel program started.', 'Programa Quendel iniciado.',
       'Quendel-Programm gestartet.', 'Quendel-programma gestart.'],
+    qdLoaded: ['Betöltve', 'Loaded', 'Cargado', 'Geladen', 'Geladen'],
+    qdSaved: ['Mentve ✓', 'Saved ✓', 'Guardado ✓', 'Gespeichert ✓', 'Opgeslagen ✓'],
   };
   addTranslationRows(rows);
 })();

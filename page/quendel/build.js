@@ -9,6 +9,32 @@ var _qdBreakpointLines = [];
 var QD_DEFAULT_SOURCE_NAME = 'program.qd';
 var QD_DEFAULT_BUILD_LABEL = 'startup file';
 
+/** Calls the page function `name` with the remaining arguments when it exists. */
+function _qdCallIfPresent(name) {
+  var fn = globalThis[name];
+  if (typeof fn !== 'function') return undefined;
+  return fn.apply(null, Array.prototype.slice.call(arguments, 1));
+}
+
+/** The Quendel text field, as the page's global or by its id. */
+function _qdEditorEl() {
+  if (typeof qdEditor !== 'undefined' && qdEditor) return qdEditor;
+  return typeof document !== 'undefined' && document ? document.getElementById('qd-editor') : null;
+}
+
+function _qdEditorText() {
+  var editor = _qdEditorEl();
+  return editor ? String(editor.value || '') : '';
+}
+
+function _qdMessageOf(error) {
+  return error && error.message !== undefined ? String(error.message) : (error ? String(error) : '');
+}
+
+function _qdCurrentFilePath() {
+  return typeof _qdFilePath !== 'undefined' && _qdFilePath ? String(_qdFilePath) : '';
+}
+
 /** The path sent to compile_quendel: the file's path, else "program.qd" in the working folder, else null. */
 function _qdCompileSourcePath(sourcePath) {
   if (sourcePath) return String(sourcePath);

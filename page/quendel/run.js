@@ -2,21 +2,6 @@
 // hand the program to VICE, the C64 Ultimate device, the D64 export dialog or RetroDebugger.
 // Views and editor functions of the Quendel panel are called when the page has them.
 
-/** Calls the page function `name` with the remaining arguments when it exists. */
-function _qdCallIfPresent(name) {
-  var fn = globalThis[name];
-  if (typeof fn !== 'function') return undefined;
-  return fn.apply(null, Array.prototype.slice.call(arguments, 1));
-}
-
-function _qdEditorText() {
-  return typeof qdEditor !== 'undefined' && qdEditor ? String(qdEditor.value || '') : '';
-}
-
-function _qdMessageOf(error) {
-  return error && error.message !== undefined ? String(error.message) : (error ? String(error) : '');
-}
-
 /** Build output and status bar both show `text` in the error style. */
 function _qdReportError(text) {
   _qdCallIfPresent('_qdSetBuildOutput', text, true);
@@ -25,8 +10,9 @@ function _qdReportError(text) {
 
 /** Selects the whole 1-based line `line` of the editor and focuses it. */
 function _qdSelectEditorLine(line) {
-  if (typeof qdEditor === 'undefined' || !qdEditor) return;
-  var text = String(qdEditor.value || '');
+  var editor = _qdEditorEl();
+  if (!editor) return;
+  var text = String(editor.value || '');
   var start = 0;
   for (var i = 1; i < line; i++) {
     var next = text.indexOf('\n', start);
@@ -34,8 +20,8 @@ function _qdSelectEditorLine(line) {
     start = next + 1;
   }
   var end = text.indexOf('\n', start);
-  if (typeof qdEditor.setSelectionRange === 'function') qdEditor.setSelectionRange(start, end < 0 ? text.length : end);
-  if (typeof qdEditor.focus === 'function') qdEditor.focus();
+  if (typeof editor.setSelectionRange === 'function') editor.setSelectionRange(start, end < 0 ? text.length : end);
+  if (typeof editor.focus === 'function') editor.focus();
 }
 
 function _qdPrgLength(result) {
@@ -90,10 +76,6 @@ async function _qdBuild(source, sourcePath, label, options, progress) {
   }
   if (progress) await _qdCallIfPresent('completeWorkProgress', 'qdBuildProgressDone', 650);
   return result;
-}
-
-function _qdCurrentFilePath() {
-  return typeof _qdFilePath !== 'undefined' && _qdFilePath ? String(_qdFilePath) : '';
 }
 
 /** Compiles the editor's text; answers the result, or null after reporting a failure. */

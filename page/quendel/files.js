@@ -1,0 +1,141 @@
+// Quendel source files: New, Open and Save of the Quendel panel, the file of the active tab, and
+// one tab per opened ".qd" file.
+
+var QD_OPEN_FAILED = 'Open failed';
+var QD_SAVE_FAILED = 'Save failed';
+var QD_NEW_PROJECT_NAME = 'New Quendel project';
+
+function _qdFocusEditor() {
+  var editor = _qdEditorEl();
+  if (editor && typeof editor.focus === 'function') editor.focus();
+}
+
+function _qdModeOn() {
+  return typeof quendelMode !== 'undefined' && !!quendelMode;
+}
+
+/** The last part of a path, with "\" read as "/". */
+function _qdPathTail(path) {
+  var s = String(path || '').replace(/\\/g, '/');
+  return s.slice(s.lastIndexOf('/') + 1);
+}
+
+function _qdRedrawFileViews() {
+  _qdCallIfPresent('_qdRefreshEditor');
+  _qdCallIfPresent('renderTabBar');
+  _qdCallIfPresent('_qdRenderProjectFiles');
+}
+
+/** Sets the source's file; in the Quendel mode the active tab takes its path and name. */
+function _qdSetFile(path) {
+  var p = path ? String(path) : '';
+  _qdFilePath = p;
+  var tab = _qdModeOn() ? _qdCallIfPresent('_getActiveTab') : null;
+  if (tab) {
+    tab.qdFilePath = p;
+    tab.filePath = p || null;
+    tab.name = p ? _qdPathTail(p) : (tab._untitledName || tab.name);
+  }
+  _qdCallIfPresent('renderTabBar');
+  _qdCallIfPresent('_qdRenderProjectFiles');
+}
+
+/** A new, empty Quendel source in a tab of its own. */
+function _qdNew() {
+  _qdCallIfPresent('_tabNew');
+  _qdCallIfPresent('_qdSetBuildOutput', 'Ready.', false);
+  _qdStatus(t('qdNewSource'), false);
+  _qdCallIfPresent('_qdRefreshEditor');
+  _qdFocusEditor();
+}
+
+/** The tab that holds the file `path` (its Quendel path, else its file path), or null. */
+function _qdTabOfFile(path) {
+  var want = _normFilePath(path);
+  var list = typeof tabs !== 'undefined' && Array.isArray(tabs) ? tabs : [];
+  for (var i = 0; i < list.length; i++) {
+    var tab = list[i];
+    if (tab && want && _normFilePath(tab.qdFilePath || tab.filePath) === want) return tab;
+  }
+  return null;
+}
+
+/** Opens a file's text in a Quendel tab of its own; a tab that already holds the file is activated. */
+function _qdCreateFileTab(path, content) {
+  var open = _qdTabOfFile(path);
+  if (open) {
+    _tabActivate(open.id);
+    return open;
+  }
+  _tabSaveCurrent();
+  var tab = _tabCreate(_qdPathTail(path) || QD_DEFAULT_SOURCE_NAME);
+  tab.editorMode = 'qd';
+  tab.qdText = String(content === undefined || content === null ? '' : content);
+  tab.qdFilePath = String(path || '');
+  tab.filePath = String(path || '');
+  tab.program = [makeDefaultOrgBlock()];
+  tabs.push(tab);
+  activeTabId = tab.id;
+  program = JSON.parse(JSON.stringify(tab.program));
+  userMacros = {};
+  _qdCallIfPresent('_tabSetSelection', [], null, -1);
+  if (!_qdModeOn()) _qdCallIfPresent('setQuendelMode', true);
+  var editor = _qdEditorEl();
+  if (editor) editor.value = tab.qdText;
+  _qdFilePath = tab.qdFilePath;
+  _qdCallIfPresent('updateWindowTitle', _qdPathTail(path));
+  _qdRedrawFileViews();
+  _qdCallIfPresent('_historyResetCurrent');
+  _qdFocusEditor();
+  return tab;
+}
+
+/** The Open button (and the project's add button with `addToProject`). */
+async function _qdOpen(addToProject) {
+  var folder = typeof qdWorkingFolder === 'string' ? qdWorkingFolder : '';
+  var answer;
+  try {
+    if (!exportBridgeHas('chooseQdFile')) throw new Error('');
+    answer = await electronAPI.chooseQdFile(folder);
+  } catch (e) {
+    _qdStatus(_qdMessageOf(e) || QD_OPEN_FAILED, true);
+    return;
+  }
+  if (!answer || answer.canceled) return;
+  if (!answer.ok) { _qdStatus(answer.error || QD_OPEN_FAILED, true); return; }
+  _qdCreateFileTab(answer.filePath, answer.content);
+  if (addToProject) {
+    if (typeof _qdProjectData === 'undefined' || !_qdProjectData) {
+      _qdProjectData = { name: QD_NEW_PROJECT_NAME, files: [], startupFile: null, _projPath: null };
+    }
+    _qdCallIfPresent('_qdAddProjectFile', answer.filePath);
+  }
+  _qdStatus(t('qdLoaded'), false);
+  _qdRedrawFileViews();
+  _qdFocusEditor();
+}
+
+/** The Save (and Save As) button: answers true after a successful save. */
+async function _qdSave(forceSaveAs) {
+  var current = forceSaveAs ? '' : _qdCurrentFilePath();
+  var text = _qdEditorText();
+  var answer;
+  try {
+    if (!exportBridgeHas('saveQdFile')) throw new Error('');
+    answer = await electronAPI.saveQdFile(current, text);
+  } catch (e) {
+    _qdStatus(_qdMessageOf(e) || QD_SAVE_FAILED, true);
+    return false;
+  }
+  if (!answer || answer.canceled) return false;
+  if (!answer.ok) { _qdStatus(answer.error || QD_SAVE_FAILED, true); return false; }
+  _qdSetFile(answer.filePath || current);
+  var tab = _qdCallIfPresent('_getActiveTab');
+  if (tab) {
+    tab.qdText = text;
+    tab.dirty = false;
+  }
+  _qdCallIfPresent('renderTabBar');
+  _qdStatus(t('qdSaved'), false);
+  return true;
+}
