@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "command_table.hpp"
+#include "commands/json_document.hpp"
 #include "commands/start_folder.hpp"
 #include "export/outside_tools.hpp"
 #include "named_files.hpp"
@@ -32,16 +33,9 @@ json open_proj_file(App& app, const std::string& initial) {
   const auto paths = app.dialogs.open_file(
       {"", {kProjectFilter, {"All files", {"*"}}}, project_start_folder(app, initial), false});
   if (!paths || paths->empty()) return {{"canceled", true}};
-  const NamedFileRead read = read_named_file(paths->front(), kMaxSourceTextBytes);
-  if (!read.bytes) return failure(read.error);
-  if (!is_valid_utf8(*read.bytes)) return failure("stream did not contain valid UTF-8");
-  json project;
-  try {
-    project = json::parse(*read.bytes);
-  } catch (const json::exception& e) {
-    return failure(e.what());
-  }
-  return {{"ok", true}, {"filePath", lossy_utf8(paths->front())}, {"project", std::move(project)}};
+  JsonDocumentRead project = read_json_document(paths->front());
+  if (!project.error.empty()) return failure(project.error);
+  return {{"ok", true}, {"filePath", lossy_utf8(paths->front())}, {"project", std::move(project.value)}};
 }
 
 json save_proj_file(App& app, const std::string& given, const std::string& content, const std::string& initial) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_table.hpp"
+#include "commands/json_document.hpp"
 #include "export/outside_tools.hpp"
 #include "named_files.hpp"
 #include "resources.hpp"
@@ -46,17 +47,10 @@ json loaded_extras(const json& sample, const fs::path& folder) {
 json load_sample(const App& app, const std::string& name) {
   if (auto problem = plain_file_name_problem(name)) return failure("sample " + *problem);
   const fs::path path = resource_path(app, "samples/" + name + ".json");
-  const NamedFileRead read = read_named_file(path, kMaxSourceTextBytes);
-  if (!read.bytes) return failure(read.error);
-  if (!is_valid_utf8(*read.bytes)) return failure("stream did not contain valid UTF-8");
-  json sample;
-  try {
-    sample = json::parse(*read.bytes);
-  } catch (const json::exception& e) {
-    return failure(e.what());
-  }
-  json extras = loaded_extras(sample, path.parent_path());
-  return {{"ok", true}, {"sample", std::move(sample)}, {"filePath", lossy_utf8(path.string())},
+  JsonDocumentRead sample = read_json_document(path);
+  if (!sample.error.empty()) return failure(sample.error);
+  json extras = loaded_extras(sample.value, path.parent_path());
+  return {{"ok", true}, {"sample", std::move(sample.value)}, {"filePath", lossy_utf8(path.string())},
           {"extrasLoaded", std::move(extras)}};
 }
 

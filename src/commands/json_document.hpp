@@ -1,0 +1,30 @@
+// Reading a JSON document that a command was pointed at (a sample, a project file).
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "named_files.hpp"
+#include "utf8.hpp"
+
+namespace bl {
+
+struct JsonDocumentRead {
+  nlohmann::json value;  // the parsed document when `error` is empty
+  std::string error;     // the system's, the UTF-8 check's or the JSON reader's text
+};
+
+// The regular file at `path` (at most 1 MiB of UTF-8 text) parsed as JSON.
+inline JsonDocumentRead read_json_document(const std::filesystem::path& path) {
+  const NamedFileRead read = read_named_file(path, kMaxSourceTextBytes);
+  if (!read.bytes) return {nullptr, read.error};
+  if (!is_valid_utf8(*read.bytes)) return {nullptr, "stream did not contain valid UTF-8"};
+  try {
+    return {nlohmann::json::parse(*read.bytes), {}};
+  } catch (const nlohmann::json::exception& e) {
+    return {nullptr, e.what()};
+  }
+}
+
+}  // namespace bl
