@@ -90,7 +90,7 @@ function buildBlockCard(block, index) {
   actions.appendChild(bp);
   actions.appendChild(_cardButton('move-up block-up', '\u2191', 'moveUp', function () { moveBlock(index, -1); }));
   actions.appendChild(_cardButton('move-down block-down', '\u2193', 'moveDown', function () { moveBlock(index, 1); }));
-  actions.appendChild(_cardButton('delete block-delete', '\uD83D\uDDD1', 'delete', function () { deleteBlock(index); }));
+  actions.appendChild(_cardButton('delete block-delete', '\u2715', 'delete', function () { deleteBlock(index); }));
   card.appendChild(actions);
 
   _writeBlockTexts(card, block);
