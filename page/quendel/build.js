@@ -1,7 +1,7 @@
 // Quendel builds without the editor's user interface: the source path sent to the compiler, the
 // error lines, the Exomizer step, the sidecar texts, the D64 load addresses read from the source,
 // the debugger's symbols, breakpoints and start options, and the per-tab breakpoint lists shared
-// with the expert text editor.
+// with the expert text editor; also the small helpers that the other Quendel page scripts share.
 
 var _qdLastResult = null;
 var _qdBreakpointLines = [];
