@@ -265,16 +265,18 @@ TEST(UltimatePasswordStore, SecretServiceKeepsThePasswordOutsideTheSettings) {
   const std::string script =
       "export HOME=\"$2\" XDG_CONFIG_HOME=\"$2/config\" XDG_DATA_HOME=\"$2/data\"; "
       "printf x | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "
-      "\"$1\" set_ultimate_password '{\"password\":\"Zq9-secret\"}' && \"$1\" get_ultimate_password && "
-      "\"$1\" set_ultimate_password '{\"password\":\"\"}' && \"$1\" get_ultimate_password";
+      "{ \"$1\" set_ultimate_password '{\"password\":\"Zq9-secret\"}' && \"$1\" get_ultimate_password && "
+      "\"$1\" set_ultimate_password '{\"password\":\"\"}' && \"$1\" get_ultimate_password; } > \"$2/answers\"";
   const auto run = platform::run_to_completion("/usr/bin/dbus-run-session",
                                                {"--", "/bin/sh", "-c", script, "sh", exe, home.path().string()});
   ASSERT_TRUE(run.finished) << run.error;
-  EXPECT_EQ(run.finished->out,
+  // The keyring daemon that D-Bus starts writes to the session's output, so the answers go to a file.
+  EXPECT_EQ(read_bytes(home.path() / "answers"),
             "{\"ok\":true}\n{\"ok\":true,\"password\":\"Zq9-secret\"}\n{\"ok\":true}\n{\"ok\":true,\"password\":\"\"}\n")
       << run.finished->err;
   for (const auto& e : std::filesystem::recursive_directory_iterator(home.path())) {
-    if (e.is_regular_file() && e.path().string().find("keyrings") == std::string::npos) {
+    if (e.is_regular_file() && e.path().string().find("keyrings") == std::string::npos &&
+        e.path().filename() != "answers") {
       EXPECT_EQ(read_bytes(e.path()).find("Zq9-secret"), std::string::npos) << e.path();
     }
   }
