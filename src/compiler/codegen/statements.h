@@ -60,6 +60,30 @@ struct StatementEmitter {
     void operator()(const stmt::KoalaShow& s);
     void operator()(const stmt::KoalaHide& s);
 
+    // Array and structure element stores (array_statements.cpp).
+    void operator()(const stmt::ArraySet& s);
+    void operator()(const stmt::StructSet& s);
+
+    // Memory statements (memory_statements.cpp).
+    void operator()(const stmt::Poke& s);
+    void operator()(const stmt::Poke16& s);
+    void operator()(const stmt::Inc& s);
+    void operator()(const stmt::Dec& s);
+    void operator()(const stmt::Read& s);
+    void operator()(const stmt::Fill& s);
+    void operator()(const stmt::Memcopy& s);
+    void operator()(const stmt::DrawMem& s);
+    void operator()(const stmt::IntToStr& s);
+
+    // Keyboard, input and timing (input_statements.cpp).
+    void operator()(const stmt::WaitKey& s);
+    void operator()(const stmt::WaitGetch& s);
+    void operator()(const stmt::Input& s);
+    void operator()(const stmt::Wait& s);
+    void operator()(const stmt::Delay& s);
+    void operator()(const stmt::Speed& s);
+    void operator()(const stmt::Badlines& s);
+
     template <class Kind>
     void operator()(const Kind&) {
         not_supported(Kind::kName);
@@ -68,5 +92,13 @@ struct StatementEmitter {
 private:
     void not_supported(std::string_view kind);
 };
+
+// Stores value into one field of an element of array (array_statements.cpp).
+void gen_element_store(CodeGen& g, const std::string& array, const Expr& index, uint16_t field_offset,
+                       FieldKind kind, uint16_t elem_size, const Expr& value);
+// Fills `pages` whole pages from page * 256 with value (memory_statements.cpp).
+void emit_fill_pages(CodeGen& g, uint8_t page, uint8_t pages, uint8_t value);
+// Copies length bytes (at least 256) through the fixed pointers $50/$51 and $52/$53.
+void emit_copy_loop(CodeGen& g, uint16_t source, uint16_t destination, uint16_t length);
 
 }  // namespace quendel
