@@ -121,7 +121,7 @@ function updateOperandField() {
   if (field) field.hidden = !item || item.mnemonic === 'COMMENT' || item.modes.length <= 1;
   var wrap = input.closest ? input.closest('.field') : null;
   if (wrap) wrap.hidden = !!item && item.mnemonic === 'TABLE';
-  globalThis._operandSuggestions = item && (item.mnemonic === 'JSR' || item.mnemonic === 'JMP') ? _palKernalSuggestions() : [];
+  _operandSuggestions = item && (item.mnemonic === 'JSR' || item.mnemonic === 'JMP') ? _palKernalSuggestions() : [];
   _palCall('closeOperandDropdown');
   if (!item || !addressingModes[mode]) {
     input.disabled = true;

@@ -1,7 +1,7 @@
 // The palette, block creation from it and the card list, in the page's own markup.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+import { loadPage, pageEval, toHost } from './load-page.mjs';
 import { tass } from './asm-tools.mjs';
 
 function freshPage() {
@@ -169,4 +169,33 @@ test('card texts from documents stay text', () => {
   page.program = [b];
   page.renderProgram();
   assert.equal(doc(page).querySelector('#program-list img'), null);
+});
+
+test('JSR offers the KERNAL routines; typing narrows them and Down, Enter takes one', () => {
+  const page = freshPage();
+  page.setupOperandDropdown();
+  choose(page, 'Ugrasok', 'JSR');
+  assert.equal(pageEval(page, '_operandSuggestions.length'), 19);
+  const input = doc(page).getElementById('operand-input');
+  input.value = 'chr';
+  input.dispatchEvent(new page.window.Event('input'));
+  const rows = [...doc(page).querySelectorAll('#operand-dropdown .operand-dropdown-item')];
+  assert.deepEqual(rows.map((r) => r.getAttribute('data-value')), ['$FFD2', '$FFCF']);
+  const key = (k) => input.dispatchEvent(new page.window.KeyboardEvent('keydown', { key: k, cancelable: true }));
+  key('ArrowDown');
+  key('Enter');
+  assert.equal(input.value, '$FFD2');
+  assert.equal(doc(page).getElementById('operand-dropdown').hidden, true);
+  choose(page, 'Adatmozgas', 'LDA');
+  input.value = 'zzz';
+  input.dispatchEvent(new page.window.Event('input'));
+  assert.equal(doc(page).getElementById('operand-dropdown').hidden, true);
+});
+
+test('output tabs set the output stack mode', () => {
+  const page = freshPage();
+  page.setOutputMode('monitor');
+  assert.equal(page.getSelectedOutputMode(), 'monitor');
+  assert.equal(doc(page).getElementById('output-stack').getAttribute('data-mode'), 'monitor');
+  assert.equal(doc(page).querySelector('.view-mode-tab[data-mode="asm"]').getAttribute('aria-selected'), 'false');
 });

@@ -1,0 +1,138 @@
+// The palette's category menu refresh, the output-mode tabs and the operand suggestion list.
+
+var _operandSuggestions = [];
+var _operandActiveIndex = -1;
+
+/** Rebuilds the category menu in the current language, keeping the chosen category. */
+function refreshCategoryOptions() {
+  var select = _palEl('category-select');
+  if (!select) return;
+  var chosen = select.value;
+  select.textContent = '';
+  Object.keys(mnemonicLibrary).forEach(function (key) {
+    var o = document.createElement('option');
+    o.value = key;
+    o.textContent = getCategoryLabel(key);
+    select.appendChild(o);
+  });
+  if (chosen) select.value = chosen;
+}
+
+function _outputTabs() {
+  return typeof document !== 'undefined' && document ? Array.prototype.slice.call(document.querySelectorAll('.view-mode-tab[data-mode]')) : [];
+}
+
+function getSelectedOutputMode() {
+  var tabs = _outputTabs();
+  // A page without the tabs keeps the stored mode.
+  if (!tabs.length) return _palSetting('outputMode') || 'asm';
+  var active = tabs.filter(function (tab) { return tab.classList.contains('active'); })[0];
+  return active ? active.getAttribute('data-mode') : 'asm';
+}
+
+function setOutputMode(mode) {
+  _outputTabs().forEach(function (tab) {
+    var on = tab.getAttribute('data-mode') === mode;
+    tab.classList.toggle('active', on);
+    tab.setAttribute('aria-selected', on ? 'true' : 'false');
+  });
+  var stack = _palEl('output-stack');
+  if (stack) stack.setAttribute('data-mode', mode);
+  if (mode === 'toolkit') { try { _palCall('_buildToolkitPalette'); } catch (e) { /* the colour grid is optional */ } }
+  _palCall('saveUiSettings');
+}
+
+function renderOutputMode() {
+  var stack = _palEl('output-stack');
+  if (stack) stack.setAttribute('data-mode', getSelectedOutputMode());
+  _palCall('saveUiSettings');
+}
+
+function _operandDropdown() {
+  var list = _palEl('operand-dropdown');
+  if (!list && typeof document !== 'undefined' && document && document.body) {
+    list = document.createElement('div');
+    list.id = 'operand-dropdown';
+    list.className = 'operand-dropdown';
+    list.hidden = true;
+    document.body.appendChild(list);
+  }
+  return list;
+}
+
+function closeOperandDropdown() {
+  var list = _palEl('operand-dropdown');
+  if (list) list.hidden = true;
+  _operandActiveIndex = -1;
+}
+
+function _operandRows() {
+  var list = _palEl('operand-dropdown');
+  return list ? Array.prototype.slice.call(list.querySelectorAll('.operand-dropdown-item')) : [];
+}
+
+function _operandTake(input, row) {
+  input.value = row.getAttribute('data-value');
+  input.dispatchEvent(new Event('input'));
+  closeOperandDropdown();
+}
+
+/** Opens the suggestion list filtered by the field's text; nothing left closes it. */
+function openOperandDropdown() {
+  var input = _palEl('operand-input');
+  var list = _operandDropdown();
+  if (!input || !list) return;
+  var q = String(input.value || '').toLowerCase();
+  var entries = (_operandSuggestions || []).filter(function (e) { return !q || e.label.toLowerCase().indexOf(q) >= 0; });
+  if (!entries.length) { closeOperandDropdown(); return; }
+  list.textContent = '';
+  entries.forEach(function (e, i) {
+    var row = document.createElement('div');
+    row.className = 'operand-dropdown-item';
+    row.setAttribute('data-value', e.value);
+    row.setAttribute('data-index', String(i));
+    row.title = e.label;
+    row.textContent = e.label;
+    row.addEventListener('mousedown', function (ev) {
+      if (ev.button !== 0) return;
+      ev.preventDefault();
+      _operandTake(input, row);
+    });
+    list.appendChild(row);
+  });
+  var r = input.getBoundingClientRect();
+  list.style.position = 'fixed';
+  list.style.left = r.left + 'px';
+  list.style.top = (r.bottom + 4) + 'px';
+  list.style.minWidth = r.width + 'px';
+  list.hidden = false;
+}
+
+function _operandMark() {
+  _operandRows().forEach(function (row, i) {
+    var on = i === _operandActiveIndex;
+    row.classList.toggle('active', on);
+    if (on && typeof row.scrollIntoView === 'function') row.scrollIntoView({ block: 'nearest' });
+  });
+}
+
+function setupOperandDropdown() {
+  var input = _palEl('operand-input');
+  _operandDropdown();
+  if (!input) return;
+  input.addEventListener('focus', openOperandDropdown);
+  input.addEventListener('input', openOperandDropdown);
+  input.addEventListener('blur', function () { setTimeout(closeOperandDropdown, 150); });
+  input.addEventListener('keydown', function (e) {
+    var list = _palEl('operand-dropdown');
+    if (!list || list.hidden) return;
+    var rows = _operandRows();
+    if (e.key === 'ArrowDown') { e.preventDefault(); _operandActiveIndex = _operandActiveIndex < 0 ? 0 : Math.min(_operandActiveIndex + 1, rows.length - 1); }
+    else if (e.key === 'ArrowUp') { e.preventDefault(); _operandActiveIndex = _operandActiveIndex < 0 ? 0 : Math.max(_operandActiveIndex - 1, 0); }
+    else if (e.key === 'Enter') {
+      if (rows[_operandActiveIndex]) { e.preventDefault(); _operandTake(input, rows[_operandActiveIndex]); }
+      return;
+    } else if (e.key === 'Escape') { closeOperandDropdown(); return; }
+    _operandMark();
+  });
+}
