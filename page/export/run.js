@@ -135,7 +135,7 @@ async function _buildQuendelRunPrg() {
   var build = tab ? await _qdCompileSource(source, tab.qdFilePath || tab.filePath || null, tab.name)
     : await _qdCompile();
   if (!build) return { ok: false };
-  var map = build.buildMap || {};
+  var map = build.map || {};
   return {
     ok: true,
     bytes: Array.from(build.outputPrg || build.prg || []),

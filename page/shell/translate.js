@@ -284,7 +284,7 @@ function applyTranslations() {
 
 // The last Quendel build result, when the Quendel editor keeps one.
 function _shellLastQuendelBuild() {
-  return typeof _qdLastBuildResult !== 'undefined' ? _qdLastBuildResult : null;
+  return typeof _qdLastResult !== 'undefined' ? _qdLastResult : null;
 }
 
 function _applyEditorTranslations() {

@@ -252,7 +252,7 @@ test('Build D64: no bridge, build failure, Quendel load addresses from the start
   page.tabs = [{ id: 'a', name: 'main.qd', qdText: 'load "DATA", $2000' }, { id: 'b', name: 'lib.qd' }];
   page._getActiveTab = () => page.tabs[1];
   page._qdStartupTabId = 'a';
-  page._qdCompileSource = async () => ({ prg: PRG, buildMap: { loadAddress: 2061 }, dbg: 'D' });
+  page._qdCompileSource = async () => ({ prg: PRG, map: { loadAddress: 2061 }, dbg: 'D' });
   page._qdBuildSidecars = (build) => ({ dbg: build.dbg });
   page._qdApplyD64LoadAddresses = (text) => applied.push(text);
   await page.saveD64ToFile();

@@ -106,7 +106,7 @@ test('the Quendel run PRG: blank source, the startup tab, a failed build', async
   page.tabs = [{ id: 1, name: 'main.qd', qdText: 'print 1', qdFilePath: '/q/main.qd' }, { id: 2, name: 'lib.qd' }];
   page._getActiveTab = () => page.tabs[1];
   page._qdStartupTabId = 1;
-  page._qdCompileSource = async (src, p, label) => { compiled.push([src, p, label]); return { prg: [1, 8, 96], buildMap: { loadAddress: 2061 } }; };
+  page._qdCompileSource = async (src, p, label) => { compiled.push([src, p, label]); return { prg: [1, 8, 96], map: { loadAddress: 2061 } }; };
   page._qdBuildSidecars = () => null;
   const got = await page.buildRunPrgForCurrentMode();
   assert.deepEqual(compiled, [['print 1', '/q/main.qd', 'main.qd']]);
