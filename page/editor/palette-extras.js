@@ -8,13 +8,7 @@ function refreshCategoryOptions() {
   var select = _palEl('category-select');
   if (!select) return;
   var chosen = select.value;
-  select.textContent = '';
-  Object.keys(mnemonicLibrary).forEach(function (key) {
-    var o = document.createElement('option');
-    o.value = key;
-    o.textContent = getCategoryLabel(key);
-    select.appendChild(o);
-  });
+  _palCall('_fillCategorySelect');
   if (chosen) select.value = chosen;
 }
 

@@ -199,3 +199,13 @@ test('output tabs set the output stack mode', () => {
   assert.equal(doc(page).getElementById('output-stack').getAttribute('data-mode'), 'monitor');
   assert.equal(doc(page).querySelector('.view-mode-tab[data-mode="asm"]').getAttribute('aria-selected'), 'false');
 });
+
+test('a language change renames the categories and keeps the chosen one', () => {
+  const page = freshPage();
+  doc(page).getElementById('category-select').value = 'Stack';
+  page.currentLanguage = 'de';
+  page.refreshCategoryOptions();
+  const select = doc(page).getElementById('category-select');
+  assert.equal(select.value, 'Stack');
+  assert.equal(select.options[0].textContent, page.getCategoryLabel(select.options[0].value));
+});
