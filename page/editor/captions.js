@@ -64,6 +64,22 @@ function _capByteCount(block) {
   return raw.trim() ? parseByteMacro(raw, block.base || 'dec').length : 0;
 }
 
+function _capCondition(b) {
+  return _capText(b.runtimeIfReg, 'A') + ' ' + _capText(b.runtimeIfOp, '==') + ' ' + _capText(b.rawOperand, '?');
+}
+
+function _capColour(text) { return String(text).replace(/^#?\$?/, '').toUpperCase(); }
+
+function _capVarAddress(b) {
+  return typeof b._varAddress === 'number' ? toHex(b._varAddress, 2) : '(auto)';
+}
+
+function _capVarSize(b) {
+  var v = resolveProgramValueWithConst(_capText(b.varSize, '1'), 'dec');
+  var size = typeof v === 'number' && isFinite(v) ? Math.max(1, Math.min(255, v)) : 1;
+  return size > 1 ? ' (' + size + 'b)' : '';
+}
+
 // Description rows: [kind flag, shows the validation error first, text of the block].
 var BLOCK_DESCRIPTION_ROWS = [
   ['isAnonymousLabel', false, function () { return t('anonymousLocalLabel2'); }],
@@ -83,6 +99,24 @@ var BLOCK_DESCRIPTION_ROWS = [
   ['isOrgMacro', false, function (b) { return '*= $' + _capText(b.orgAddress, '0900').toUpperCase(); }],
   ['isDefineMacro', true, function (b) { return 'DEFINE: ' + _capText(b.defineSymbol, '?'); }],
   ['isConstMacro', true, function (b) { return 'CONST: ' + _capText(b.constName, '?') + ' = ' + _capConstValue(b); }],
+  ['isVarMacro', true, function (b) { return 'VAR: ' + _capText(b.varName, '?') + ' @ ' + _capVarAddress(b) + _capVarSize(b); }],
+  ['isRuntimeIfMacro', true, function (b) { return 'IF ' + _capCondition(b); }],
+  ['isRuntimeElseMacro', false, function () { return 'ELSE'; }],
+  ['isRuntimeEndIfMacro', false, function () { return 'ENDIF'; }],
+  ['isRuntimeWhileMacro', true, function (b) { return 'WHILE ' + _capCondition(b); }],
+  ['isRuntimeEndwMacro', false, function () { return 'ENDW'; }],
+  ['isRuntimeRepeatMacro', false, function () { return 'REPEAT'; }],
+  ['isRuntimeUntilMacro', true, function (b) { return 'UNTIL ' + _capCondition(b); }],
+  ['isPrintMacro', true, function (b) { return 'PRINT: ' + _capQuoted(b.rawOperand) + (b.printCharset === 'lower' ? ' lower' : ''); }],
+  ['isPrintCharMacro', true, function (b) { return 'PRINT_CHAR ' + _capText(b.rawOperand, '$41'); }],
+  ['isPrintHexMacro', true, function (b) { return 'PRINT_HEX ' + _capText(b.printReg, _capText(b.rawOperand, 'A')).toUpperCase(); }],
+  ['isClearScreenMacro', false, function () { return 'CLEAR_SCREEN'; }],
+  ['isWaitKeyMacro', false, function () { return 'WAIT_KEY'; }],
+  ['isDelayMacro', false, function (b) { return formatDelayFramesValue(_capText(b.delayFrames, '1')); }],
+  ['isSetBorderMacro', true, function (b) { return b.mnemonic + ': $' + _capColour(_capText(b.colorValue, _capText(b.rawOperand, '00'))); }],
+  ['isSetBgMacro', true, function (b) { return b.mnemonic + ': $' + _capColour(_capText(b.colorValue, _capText(b.rawOperand, '00'))); }],
+  ['isIrqSetupMacro', true, function (b) { return 'IRQ_SETUP: ' + _capText(b.irqHandler, '?') + ' @ $' + _capColour(_capText(b.irqRaster, 'FA')); }],
+  ['isRandMacro', true, function (b) { return 'RAND: ' + _capText(b.randSeed, '$FB') + ' -> A'; }],
   ['isIfMacro', true, function (b) { return t('if') + ': ' + _capText(b.ifCondition, '?'); }],
   ['isElseMacro', false, function () { return t('else'); }],
   ['isEndIfMacro', false, function () { return t('endif'); }],

@@ -397,3 +397,23 @@ function addSelectedBlock() {
   };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(mark); else mark();
 }
+
+/** A loaded sample's blocks: normalised, every card folded, loop registers paired again. */
+function collapseLoadedProgram(blocks) {
+  var list = normalizeProgramOperands(blocks);
+  list.forEach(function (b) {
+    b.collapsed = true;
+    if (b.isRegionMacro) b.regionCollapsed = true;
+  });
+  var first = function (flag, label) {
+    for (var i = 0; i < list.length; i++) if (list[i][flag] && list[i].loopLabel === label) return list[i];
+    return null;
+  };
+  list.forEach(function (b) {
+    var loop = b.nextLabel ? (b.isNextMacro ? first('isLoopMacro', b.nextLabel) : b.isEndfMacro ? first('isForMacro', b.nextLabel) : null) : null;
+    if (!loop) return;
+    b.nextReg = loop.loopReg || 'X';
+    if (b.isEndfMacro) b.nextCount = loop.loopCount || '0A';
+  });
+  return list;
+}

@@ -130,6 +130,11 @@ test('card captions and descriptions', () => {
     [make('INVOKE', { invokeMacroName: '', validationError: 'x' }), 'Invoke macro "?" (not defined yet)'],
     [make('CONST', { rawOperand: 'ZZ', base: 'dec', constName: 'K' }), 'CONST: K = ?'],
     [make('ORG'), '*= $0900'],
+    [make('VAR', { varName: 'v', varSize: '300' }), 'VAR: v @ (auto) (255b)'],
+    [make('VAR', { varName: 'v', varSize: 'nothing' }), 'VAR: v @ (auto)'],
+    [make('VAR', { varName: 'v', _varAddress: 5 }), 'VAR: v @ $05'],
+    [make('IF_X', { runtimeIfOp: '!=', rawOperand: '#$10' }), 'IF X != #$10'],
+    [make('SET_BORDER', { colorValue: '#$0e' }), 'SET_BORDER: $0E'],
   ];
   for (const [block, text] of cases) assert.equal(page.getBlockDescription(block), text);
   assert.equal(page.getCollapsedOperandText(make('BYTE', { rawOperand: '1,2,3,4,5,6,7' })), '1, 2, 3, 4, 5, 6 \u2026');
@@ -208,4 +213,18 @@ test('a language change renames the categories and keeps the chosen one', () => 
   const select = doc(page).getElementById('category-select');
   assert.equal(select.value, 'Stack');
   assert.equal(select.options[0].textContent, page.getCategoryLabel(select.options[0].value));
+});
+
+test('a loaded sample is folded and its NEXT and ENDF take their loop registers', () => {
+  const page = freshPage();
+  const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
+  const input = [make('LOOP', { loopLabel: 'l1', loopReg: 'Y' }), make('NEXT', { nextLabel: 'l1', nextReg: 'X' }),
+    make('FOR', { loopLabel: 'f1', loopCount: '10' }), make('ENDF', { nextLabel: 'f1', nextCount: '0A' }), make('REGION')];
+  const out = toHost(page.collapseLoadedProgram(input));
+  assert.equal(out[1].nextReg, 'Y');
+  assert.equal(out[3].nextCount, '10');
+  assert.ok(out.every((b) => b.collapsed));
+  assert.equal(out[4].regionCollapsed, true);
+  assert.equal(input[1].nextReg, 'X', 'the input is not changed');
+  assert.deepEqual(toHost(page.collapseLoadedProgram(undefined)), []);
 });
