@@ -124,15 +124,11 @@ function hiddenRegionIndices(blocks) {
   return hidden;
 }
 
-function _cardRemovePickers() {
-  Array.prototype.forEach.call(document.querySelectorAll('body > .label-picker-dropdown'), function (d) { d.remove(); });
-}
-
 /** Rebuilds the card list from the program, then the views that follow it. */
 function renderProgram() {
   if (typeof document === 'undefined' || !document) return;
   _cardCall('renderOriginPreview');
-  _cardRemovePickers();
+  removeLabelPickers();
   var list = document.getElementById('program-list');
   if (!list) return;
   list.textContent = '';

@@ -115,7 +115,10 @@ function renderBlockFields(card, block, index) {
     input.placeholder = getOperandPlaceholder(block.addressingMode, base);
     inline.hidden = !needsOperand;
     input.disabled = !needsOperand;
-    if (needsOperand) _fieldWire(input, index, 'rawOperand');
+    if (needsOperand) {
+      _fieldWire(input, index, 'rawOperand');
+      attachLabelPicker(input, function () { return instructionOperandNames(program[index] && program[index].addressingMode); });
+    }
   } else if (block.isEndRegionMacro) {
     caption.textContent = t('region');
     input.value = _fieldEndRegionName(index);

@@ -228,3 +228,31 @@ test('a loaded sample is folded and its NEXT and ENDF take their loop registers'
   assert.equal(input[1].nextReg, 'X', 'the input is not changed');
   assert.deepEqual(toHost(page.collapseLoadedProgram(undefined)), []);
 });
+
+test('operand picker: CONST names only in immediate mode, labels first otherwise; renders leave no pickers behind', () => {
+  const page = freshPage();
+  const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
+  page.program = [make('LABEL', { labelName: 'loop' }), make('CONST', { constName: 'K' }),
+    make('LDA', { addressingMode: 'immediate', rawOperand: '1' }), make('BNE', { addressingMode: 'relative', rawOperand: 'loop' })];
+  let added = 0;
+  const d = doc(page);
+  const origAdd = d.addEventListener.bind(d);
+  const origRemove = d.removeEventListener.bind(d);
+  d.addEventListener = (...a) => { if (a[0] === 'mousedown') added++; return origAdd(...a); };
+  d.removeEventListener = (...a) => { if (a[0] === 'mousedown') added--; return origRemove(...a); };
+  for (let i = 0; i < 50; i++) page.renderProgram();
+  assert.equal(added, 2, 'one document listener per picker on screen');
+  assert.equal(d.querySelectorAll('body > .label-picker-dropdown').length, 2);
+  const names = (index) => {
+    const input = d.querySelector(`.asm-block[data-index="${index}"] .block-operand`);
+    input.dispatchEvent(new page.window.Event('focus'));
+    const drop = [...d.querySelectorAll('body > .label-picker-dropdown')].find((x) => !x.hidden);
+    return drop ? [...drop.querySelectorAll('.label-picker-item')].map((x) => x.textContent) : [];
+  };
+  assert.deepEqual(names(2), ['K']);
+  page.renderProgram();
+  assert.deepEqual(names(3), ['loop', 'K']);
+  page.program = [];
+  page.renderProgram();
+  assert.equal(added, 0);
+});
