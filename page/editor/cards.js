@@ -61,6 +61,7 @@ function buildBlockCard(block, index) {
   var fold = _cardButton('collapse-toggle block-collapse-toggle', folded ? '\u25B8' : '\u25BE', folded ? 'expand' : 'collapse', function () {
     _cardCall(block.isRegionMacro ? 'toggleRegionCollapsed' : 'toggleBlockCollapsed', [index]);
   });
+  if (block.isRegionMacro) top.appendChild(buildRegionButtons(index));
   top.appendChild(fold);
   main.appendChild(top);
 

@@ -96,5 +96,8 @@
     eGMydata: ['pl. mydata', 'e.g. mydata', 'p. ej. mydata', 'z. B. mydata', 'bv. mydata'],
     eGMyraw: ['pl. myraw', 'e.g. myraw', 'p. ej. myraw', 'z. B. myraw', 'bv. myraw'],
     eGMypetscii: ['pl. mypetscii', 'e.g. mypetscii', 'p. ej. mypetscii', 'z. B. mypetscii', 'bv. mypetscii'],
+    expandAllBlocksInRegion: ['A régió összes blokkjának kibontása', 'Expand all blocks in region', 'Expandir todos los bloques de la región', 'Alle Blöcke der Region ausklappen', 'Alle blokken in regio uitklappen'],
+    copyRegionWithAllBlocks: ['Régió másolása minden blokkjával', 'Copy region with all blocks', 'Copiar la región con todos los bloques', 'Region mit allen Blöcken kopieren', 'Regio met alle blokken kopiëren'],
+    pasteCopiedRegionAfterThisRegion: ['A másolt régió beillesztése e régió után', 'Paste copied region after this region', 'Pegar la región copiada tras esta región', 'Kopierte Region nach dieser Region einfügen', 'Gekopieerde regio na deze regio plakken'],
   });
 })();

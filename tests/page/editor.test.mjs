@@ -256,3 +256,20 @@ test('operand picker: CONST names only in immediate mode, labels first otherwise
   page.renderProgram();
   assert.equal(added, 0);
 });
+
+test('region copy and paste: balanced copies with the first free "copy of" name', () => {
+  const page = freshPage();
+  const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
+  page.program = [make('REGION', { regionName: 'intro' }), make('NOP'), make('ENDREGION'), make('REGION', { regionName: 'copy of intro' })];
+  page.renderProgram();
+  const click = (index, cls) => doc(page).querySelector(`.asm-block[data-index="${index}"] .${cls}`).click();
+  click(0, 'region-copy-btn');
+  click(0, 'region-paste-btn');
+  const names = () => toHost(page.program.map((b) => b.regionName || b.mnemonic));
+  assert.deepEqual(names(), ['intro', 'NOP', 'ENDREGION', 'copy of intro 2', 'NOP', 'ENDREGION', 'copy of intro']);
+  assert.equal(new Set(page.program.map((b) => b.id)).size, 7);
+  // A REGION without its ENDREGION pastes with a new one at the end.
+  click(6, 'region-copy-btn');
+  click(6, 'region-paste-btn');
+  assert.deepEqual(names().slice(7), ['copy of copy of intro', 'ENDREGION']);
+});

@@ -1,0 +1,78 @@
+// REGION card buttons: expand everything inside, copy the region, paste it after this region.
+
+var _clipboardRegion = [];
+
+function _regionIs(b, kind) { return !!b && (b[kind === 'REGION' ? 'isRegionMacro' : 'isEndRegionMacro'] || b.mnemonic === kind); }
+
+/** Index of the ENDREGION that closes the REGION at index, or -1. */
+function findMatchingEndRegion(index) {
+  var depth = 0;
+  for (var i = index + 1; i < program.length; i++) {
+    if (_regionIs(program[i], 'REGION')) depth++;
+    else if (_regionIs(program[i], 'ENDREGION')) { if (depth === 0) return i; depth--; }
+  }
+  return -1;
+}
+
+function _regionFreshCopy(b) { var c = JSON.parse(JSON.stringify(b)); c.id = _newUuid(); return c; }
+
+function expandRegionBlocks(index) {
+  var region = program[index];
+  region.regionCollapsed = false;
+  region.collapsed = false;
+  var end = findMatchingEndRegion(index);
+  var stop = end < 0 ? program.length : end;
+  for (var i = index + 1; i < stop; i++) {
+    program[i].collapsed = false;
+    if (_regionIs(program[i], 'REGION')) program[i].regionCollapsed = false;
+  }
+  renderProgram();
+}
+
+function copyRegion(index) {
+  var end = findMatchingEndRegion(index);
+  var blocks = end >= 0 ? program.slice(index, end + 1) : [program[index], _importMakeEndRegion()];
+  _clipboardRegion = blocks.map(_regionFreshCopy);
+}
+
+function pasteRegionAfter(index) {
+  if (!_clipboardRegion.length) return;
+  var end = findMatchingEndRegion(index);
+  var at = end >= 0 ? end + 1 : program.length;
+  var copies = _clipboardRegion.map(_regionFreshCopy);
+  var first = copies[0];
+  if (_regionIs(first, 'REGION')) {
+    first.regionCollapsed = false;
+    first.collapsed = false;
+    var taken = program.filter(function (b) { return _regionIs(b, 'REGION'); }).map(function (b) { return b.regionName; });
+    var stem = 'copy of ' + (first.regionName || 'region');
+    var name = stem;
+    for (var n = 2; taken.indexOf(name) >= 0; n++) name = stem + ' ' + n;
+    first.regionName = first.operand = first.rawOperand = name;
+  }
+  program.splice.apply(program, [at, 0].concat(copies));
+  _cardCall('markTabDirty');
+  _cardCall('parseUserMacros');
+  renderProgram();
+  var scroll = function () {
+    var card = document.querySelector('#program-list .asm-block[data-index="' + at + '"]');
+    if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(scroll); else scroll();
+}
+
+/** The small buttons before a REGION card's fold button. */
+function buildRegionButtons(index) {
+  var box = _cardEl('span', 'region-topline-btns');
+  box.appendChild(_cardButton('region-expand-all-btn', '\u2195', 'expandAllBlocksInRegion', function () { expandRegionBlocks(index); }));
+  var paste = _cardButton('region-paste-btn', '\u2398', 'pasteCopiedRegionAfterThisRegion', function () { pasteRegionAfter(index); });
+  paste.style.opacity = _clipboardRegion.length ? '1' : '0.4';
+  box.appendChild(_cardButton('region-copy-btn', '\u29C9', 'copyRegionWithAllBlocks', function (e, btn) {
+    copyRegion(index);
+    btn.textContent = '\u2713';
+    setTimeout(function () { btn.textContent = '\u29C9'; }, 700);
+    paste.style.opacity = '1';
+  }));
+  box.appendChild(paste);
+  return box;
+}
