@@ -80,12 +80,15 @@ void StatementEmitter::operator()(const stmt::Input& s) {
     if (s.prompt && !s.prompt->empty()) emit_print_literal(g, *s.prompt);
     const bool text = declared_kind(g, s.var) == VarType::Str;
     const uint8_t size = text ? 32 : 4;
+    const uint8_t limit = text ? 30 : 3;
     const uint32_t over = emit_jmp_placeholder(g);
+    const uint32_t start = g.code_pos();
     const uint16_t buffer = g.current_addr();
     for (uint8_t i = 0; i < size; ++i) g.emit_byte(0x00);
+    g.add_segment(start, "qd_input_buffer");
     land_here(g, over);
     const uint8_t d = text ? var_zp(g, s.var) : g.take_temp(2);
-    emit_read_line(g, buffer, d, !text, static_cast<uint8_t>(size - 2));
+    emit_read_line(g, buffer, d, !text, limit);
     if (text) {
         g.emit_bytes({0xA9, 0x00, 0x91, d});
         return;
