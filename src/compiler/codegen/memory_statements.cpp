@@ -55,8 +55,10 @@ struct LengthBytes {
     uint8_t rest;
 };
 
-// A length split into whole pages and the rest; a Word variable is used in place.
-LengthBytes split_length(CodeGen& g, const Expr& len, uint8_t pages, uint8_t rest) {
+// A length split into whole pages (at q) and the rest (at q+1); a Word variable is used in place.
+LengthBytes split_length(CodeGen& g, const Expr& len, uint8_t q) {
+    const uint8_t pages = q;
+    const uint8_t rest = after(q);
     if (auto n = constant_of(len)) {
         g.emit_bytes({0xA9, hi8(*n), 0x85, pages, 0xA9, lo8(*n), 0x85, rest});
         return {pages, rest};
@@ -152,11 +154,10 @@ void StatementEmitter::operator()(const stmt::Read& s) {
 
 void StatementEmitter::operator()(const stmt::Fill& s) {
     const uint8_t p = g.take_temp(2);
-    const uint8_t pages = g.take_temp(1);
-    const uint8_t rest = g.take_temp(1);
+    const uint8_t length = g.take_temp(2);
     const uint8_t v = g.take_temp(1);
     operand16(g, s.addr, p);
-    const LengthBytes len = split_length(g, s.len, pages, rest);
+    const LengthBytes len = split_length(g, s.len, length);
     operand8(g, s.val, v);
     g.emit_bytes({0xA5, v, 0xA6, len.pages, 0xF0, 0x0C, 0xA0, 0x00, 0x91, p, 0xC8, 0xD0, 0xFB, 0xE6, after(p), 0xCA,
                   0xD0, 0xF4, 0xA6, len.rest, 0xF0, 0x08, 0xA0, 0x00, 0x91, p, 0xC8, 0xCA, 0xD0, 0xFA});
@@ -165,11 +166,10 @@ void StatementEmitter::operator()(const stmt::Fill& s) {
 void StatementEmitter::operator()(const stmt::Memcopy& s) {
     const uint8_t src = g.take_temp(2);
     const uint8_t dst = g.take_temp(2);
-    const uint8_t pages = g.take_temp(1);
-    const uint8_t rest = g.take_temp(1);
+    const uint8_t length = g.take_temp(2);
     operand16(g, s.src, src);
     operand16(g, s.dst, dst);
-    const LengthBytes len = split_length(g, s.len, pages, rest);
+    const LengthBytes len = split_length(g, s.len, length);
     g.emit_bytes({0xA6, len.pages, 0xF0, 0x10, 0xA0, 0x00, 0xB1, src, 0x91, dst, 0xC8, 0xD0, 0xF9, 0xE6, after(src),
                   0xE6, after(dst), 0xCA, 0xD0, 0xF0, 0xA6, len.rest, 0xF0, 0x0A, 0xA0, 0x00, 0xB1, src, 0x91, dst,
                   0xC8, 0xCA, 0xD0, 0xF8});
