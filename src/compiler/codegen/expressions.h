@@ -47,6 +47,8 @@ void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e);
 void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args, LineNo line);
 // Built-in function kinds (builtin_functions.cpp).
 void gen_builtin_expr(CodeGen& g, const Expr& e);
+// Leaves base + y * width + x in a three-byte scratch pointer p, p+1 (p+2 counts rows); returns p.
+uint8_t emit_map_cell_address(CodeGen& g, uint16_t base, uint8_t width, const Expr& x, const Expr& y);
 // Leaves in p/p+1 and Y a pointer and offset that address one field of an array element.
 void gen_element_address(CodeGen& g, const std::string& array, const Expr& index, uint16_t field_offset,
                          uint16_t elem_size, uint8_t p);

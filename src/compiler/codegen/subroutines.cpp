@@ -1,5 +1,6 @@
 // Subs and fns, calls, labels and jumps, and the statements that leave the program's own code
 // (BYE, SYS, inline INCBIN).
+#include "compiler/codegen/expressions.h"
 #include "compiler/codegen/statements.h"
 
 namespace quendel {
@@ -55,19 +56,18 @@ void StatementEmitter::operator()(const stmt::FnDef& s) {
     g.emit_byte(0x60);
 }
 
-void StatementEmitter::operator()(const stmt::Call& s) {
-    auto params = g.sub_params.find(s.name);
-    if (params != g.sub_params.end() && !params->second.empty() && !s.args.empty()) {
-        g.error("call " + s.name + ": passing arguments cannot be compiled yet");
-        return;
-    }
-    emit_jump(g, 0x20, g.subs, g.call_refs, s.name, s.line);
-}
+void StatementEmitter::operator()(const stmt::Call& s) { gen_call(g, s.name, s.args, s.line); }
 
+// A fn declared Word or Float returns through the shared result pair, every other value in A.
 void StatementEmitter::operator()(const stmt::Return& s) {
     if (s.value) {
-        g.error("return: returning a value cannot be compiled yet");
-        return;
+        const bool wide = g.current_fn_type &&
+                          (*g.current_fn_type == VarType::Word || *g.current_fn_type == VarType::Float);
+        if (wide && g.fn_return_zp) {
+            gen_word_or_byte(g, *g.fn_return_zp, *s.value);
+        } else {
+            gen_expr(g, *s.value);
+        }
     }
     g.emit_byte(0x60);
 }
@@ -94,10 +94,7 @@ void StatementEmitter::operator()(const stmt::Bye&) {
 }
 
 void StatementEmitter::operator()(const stmt::Sys& s) {
-    if (s.arg) {
-        g.error("sys: passing a value cannot be compiled yet");
-        return;
-    }
+    if (s.arg) gen_expr(g, *s.arg);
     g.emit_byte(0x20);
     g.emit_u16(s.addr);
 }
