@@ -77,6 +77,10 @@ void StatementEmitter::operator()(const stmt::WaitGetch&) {
 }
 
 void StatementEmitter::operator()(const stmt::Input& s) {
+    if (s.var.empty()) {
+        g.error("input: no variable to read into");
+        return;
+    }
     if (s.prompt && !s.prompt->empty()) emit_print_literal(g, *s.prompt);
     const bool text = declared_kind(g, s.var) == VarType::Str;
     const uint8_t size = text ? 32 : 4;

@@ -75,6 +75,12 @@ TEST(InputStatementRuns, NumberInputKeepsDigitsOnly) {
     }
 }
 
+TEST(InputStatementRuns, InputWithoutAVariableIsAnErrorWithItsLine) {
+    const auto errors = quendel_test::errors_of("var n = 1\ninput \"N\"\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), "line 2: input: no variable to read into");
+}
+
 TEST(InputStatementRuns, StringInputPointsAtItsBuffer) {
     auto r = run_typed("var s = \"\"\ninput s", "HELLO\n");
     EXPECT_EQ(r.machine->peek(r.word("s"), 6), (Bytes{'H', 'E', 'L', 'L', 'O', 0}));
