@@ -231,6 +231,10 @@ void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args
             if (kind == VarType::Str && str_source) {
                 const uint8_t v = *str_source;
                 g.emit_bytes({0xA5, v, 0x85, p, 0xA5, uint8_t(v + 1), 0x85, uint8_t(p + 1)});
+            } else if (auto text = arg.as<expr::StringLit>(); kind == VarType::Str && text) {
+                // A literal passes the address of its text, kept inline.
+                const uint16_t at = emit_inline_string(g, text->text);
+                g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, uint8_t(p + 1)});
             } else if (kind == VarType::Word || kind == VarType::Float) {
                 gen_word_or_byte(g, p, arg);
             } else {

@@ -65,6 +65,11 @@ TEST(Calls, WordParameterAndWordResultKeepSixteenBits) {
     EXPECT_EQ(r.word("x"), 299);  // $2B, $01 in the parameter's two bytes
 }
 
+TEST(Calls, StringLiteralArgumentPassesTheTextsAddress) {
+    Ran r = run("call show(\"HI\")\nsub show(t: string)\nprint t\nend\n");
+    EXPECT_EQ(r.text(), "HI\n");
+}
+
 TEST(Calls, SysHandsTheValueToMachineCode) {
     // $C000: STA $C100; RTS
     Ran r = run("sys 49152, 6 * 7\n", {{0xC000, {0x8D, 0x00, 0xC1, 0x60}}});
