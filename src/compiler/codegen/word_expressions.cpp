@@ -348,8 +348,8 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
             return true;
         }
         const uint8_t t = g.take_temp(2);
-        gen_expr(g, address);
-        g.emit_bytes({0x85, t, 0xA9, 0x00, 0x85, next(t), 0xA0, 0x00, 0xB1, t, 0x85, lo, 0xA0, 0x01, 0xB1, t, 0x85, hi});
+        gen_expr16(g, address, t, next(t));
+        g.emit_bytes({0xA0, 0x00, 0xB1, t, 0x85, lo, 0xA0, 0x01, 0xB1, t, 0x85, hi});
         return true;
     }
     if (auto c = e.as<expr::FnCall>()) {

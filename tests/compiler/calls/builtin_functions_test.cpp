@@ -74,6 +74,11 @@ TEST(BuiltinFunctions, ValuesForATableOfInputs) {
     }
 }
 
+TEST(BuiltinFunctions, Peek16ComputesItsAddressInSixteenBits) {
+    Ran r = run("var i = 2\nvar w: word = peek16(49150 + i)\n", {{0xC000, {77, 88}}});
+    EXPECT_EQ(r.word("w"), 88 * 256 + 77);
+}
+
 TEST(BuiltinFunctions, RandomNumbersStayBelowTheLimit) {
     Ran r = run("var ok = 1\nvar i = 0\nfor i = 1 to 200\nvar x = rnd(10)\nif x >= 10 then\nok = 0\nend\nnext\n");
     EXPECT_EQ(r.byte("ok"), 1);
