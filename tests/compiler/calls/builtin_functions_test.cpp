@@ -108,11 +108,6 @@ TEST(BuiltinFunctions, KeyboardAndJoysticks) {
     EXPECT_EQ(run_with("var r = getch()\n", [](c64sim::Machine& m) { m.queue_keys("\x03Q"); }), 'Q');
 }
 
-Bytes code_of(std::string_view source) {
-    auto out = quendel::compile(source, quendel::CompileOptions{});
-    return Bytes(out.prg.begin() + 14, out.prg.end());
-}
-
 TEST(BuiltinFunctionBytes, OnlyTheFirstRandomNumberSeeds) {
     const Bytes rnd = {0xA5, 0xFE, 0x0A, 0x0A, 0x18, 0x65, 0xFE, 0x18, 0x69, 0x01, 0x85, 0xFE, 0x4D, 0x12, 0xD0};
     Bytes expected = {0xD8, 0xAD, 0x12, 0xD0, 0x85, 0xFE};

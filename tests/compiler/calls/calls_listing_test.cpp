@@ -1,10 +1,6 @@
 // The listing of a program with calls, results and every built-in function reassembles
 // (through acme) to the very bytes of the program.
-#include <gtest/gtest.h>
-
-#include "../codegen/acme_runner.h"
-#include "../listing/acme_listing.h"
-#include "compiler/compile.h"
+#include "../codegen_expr/run_program.h"
 
 namespace {
 
@@ -19,12 +15,7 @@ TEST(CallsListing, ReassemblesToTheSameBytes) {
         "fn add(x, y)\nreturn x + y\nend\n"
         "fn wide(v: word): word\nreturn v + 1\nend\n"
         "sub show(t: string)\nprint t\nend\n";
-    auto out = quendel::compile(source, quendel::CompileOptions{});
-    ASSERT_TRUE(out.errors.empty()) << (out.errors.empty() ? "" : out.errors.front());
-    std::vector<uint8_t> code(out.prg.begin() + 14, out.prg.end());
-    auto result = quendel_test::run_acme(quendel_test::listing_to_acme(out.listing));
-    ASSERT_TRUE(result.ok) << result.messages << "\n" << out.listing;
-    EXPECT_EQ(result.bytes, code) << out.listing;
+    quendel_test::expect_listing_reassembles(source);
 }
 
 }  // namespace

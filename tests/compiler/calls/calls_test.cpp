@@ -7,13 +7,6 @@ namespace {
 using namespace quendel_test;
 using Bytes = std::vector<uint8_t>;
 
-// The code behind the BASIC line.
-Bytes code_of(std::string_view source) {
-    auto out = quendel::compile(source, quendel::CompileOptions{});
-    EXPECT_TRUE(out.errors.empty()) << (out.errors.empty() ? "" : out.errors.front());
-    return Bytes(out.prg.begin() + 14, out.prg.end());
-}
-
 TEST(CallBytes, ArgumentsAreStoredInTheParameterBytesBeforeTheJsr) {
     // $080E: CLD; LDA #5; STA $02; JSR $0816; RTS; $0816: RTS
     EXPECT_EQ(code_of("call s(5)\nsub s(a)\nend\n"),

@@ -7,13 +7,6 @@ namespace {
 using namespace quendel_test;
 using Bytes = std::vector<uint8_t>;
 
-// The code behind the BASIC line: D8, the program, RTS.
-Bytes code_of(std::string_view source) {
-    auto out = quendel::compile(source, quendel::CompileOptions{});
-    EXPECT_TRUE(out.errors.empty()) << (out.errors.empty() ? "" : out.errors.front());
-    return Bytes(out.prg.begin() + 14, out.prg.end());
-}
-
 TEST(ControlFlowBytes, IfWithEmptyBodyJumpsToTheNextByte) {
     // $080E: LDA #0; CMP #0; BNE +3; JMP $0817; $0817: RTS
     EXPECT_EQ(code_of("if 0 then\nend\n"), (Bytes{0xD8, 0xA9, 0x00, 0xC9, 0x00, 0xD0, 0x03, 0x4C, 0x17, 0x08, 0x60}));

@@ -1,7 +1,5 @@
 // The listing of a program that uses every form of this code (inline strings included)
 // reassembles with acme to the same bytes.
-#include "../codegen/acme_runner.h"
-#include "../listing/acme_listing.h"
 #include "run_program.h"
 
 namespace {
@@ -15,11 +13,7 @@ TEST(ExpressionListing, ReassemblesToTheSameBytes) {
         "repeat\na = a - 1\nuntil a == 0\n"
         "select w\ncase 1: print s\nelse\nprint dec(a, 3), spc(2), tab(9)\nend\n"
         "cls fast\ncolor border 6\ncursor 1, 2\nprint at 3, 4, \"X\"\nlowercase\nprint \"Lower\"\n";
-    auto out = quendel::compile(source, quendel::CompileOptions{});
-    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
-    auto result = quendel_test::run_acme(quendel_test::listing_to_acme(out.listing));
-    ASSERT_TRUE(result.ok) << result.messages;
-    EXPECT_EQ(result.bytes, out.metadata.code);
+    quendel_test::expect_listing_reassembles(source);
 }
 
 }  // namespace

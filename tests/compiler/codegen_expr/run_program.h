@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "../codegen/acme_runner.h"
+#include "../listing/acme_listing.h"
 #include "c64sim.h"
 #include "compiler/compile.h"
 
@@ -47,6 +49,23 @@ inline Ran run(std::string_view source, const std::vector<std::pair<uint16_t, st
 
 inline std::vector<std::string> errors_of(std::string_view source) {
     return quendel::compile(source, quendel::CompileOptions{}).errors;
+}
+
+// The code behind the BASIC line (the PRG without its load address and stub); no errors expected.
+inline std::vector<uint8_t> code_of(std::string_view source) {
+    auto out = quendel::compile(source, quendel::CompileOptions{});
+    EXPECT_TRUE(out.errors.empty()) << (out.errors.empty() ? "" : out.errors.front());
+    return std::vector<uint8_t>(out.prg.begin() + 14, out.prg.end());
+}
+
+// Compiles `source` (no errors expected) and checks that its listing, converted to acme syntax,
+// reassembles to the program's bytes.
+inline void expect_listing_reassembles(std::string_view source) {
+    auto out = quendel::compile(source, quendel::CompileOptions{});
+    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
+    auto result = run_acme(listing_to_acme(out.listing));
+    ASSERT_TRUE(result.ok) << result.messages << "\n" << out.listing;
+    EXPECT_EQ(result.bytes, out.metadata.code) << out.listing;
 }
 
 }  // namespace quendel_test

@@ -114,11 +114,7 @@ TEST(MemoryListing, ReassemblesToTheSameBytes) {
         "badlines off\npoke w + n, 1\npoke16 $c000, w\ninc w\ndec n\nfill w, n, 32\n"
         "memcopy $0400, $c000, w\ndrawmem $c000, $0400, 4, 3, 40\nnumstr n, $c100\n"
         "b[n] = 4\nws[n] = w\ns[1] = 65\n";
-    auto out = quendel::compile(source, quendel::CompileOptions{});
-    ASSERT_TRUE(out.errors.empty()) << out.errors.front();
-    auto result = quendel_test::run_acme(quendel_test::listing_to_acme(out.listing));
-    ASSERT_TRUE(result.ok) << result.messages;
-    EXPECT_EQ(result.bytes, out.metadata.code);
+    quendel_test::expect_listing_reassembles(source);
 }
 
 }  // namespace
