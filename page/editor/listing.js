@@ -1,0 +1,358 @@
+// The block-mode listing: the program as assembly text, one text per layout line, numbered and
+// coloured, with the data that blocks place away from the code gathered after it. The listing is
+// a view: it is rebuilt from the program after every change and maps block ids to its lines.
+
+// The state (asmBlockRanges, asmPlainText, asmDisplayText) is declared beside the model.
+
+function _lsCall(name) {
+  var fn = typeof globalThis[name] === 'function' ? globalThis[name] : null;
+  return fn ? fn.apply(null, Array.prototype.slice.call(arguments, 1)) : undefined;
+}
+
+function _lsText(v, fallback) {
+  var s = v === undefined || v === null ? '' : String(v);
+  return s === '' && fallback !== undefined ? fallback : s;
+}
+
+function _lsHex(n, digits) {
+  var s = (Number(n) >>> 0).toString(16).toUpperCase();
+  while (s.length < digits) s = '0' + s;
+  return s;
+}
+
+/** Consecutive pieces of `size` elements; the last one shorter; none for an empty list. */
+function chunkBytes(bytes, size) {
+  var list = Array.isArray(bytes) ? bytes : Array.from(bytes || []);
+  var step = Math.max(1, Math.floor(size) || 1);
+  var out = [];
+  for (var i = 0; i < list.length; i += step) out.push(list.slice(i, i + step));
+  return out;
+}
+
+function _lsNoDollar(v, fallback) { return _lsText(v, fallback).trim().replace(/^[#$]/, '').toUpperCase() || fallback; }
+
+/** A LOOP or ENDF count as the listing shows it: "$" + 2 hex digits, else the raw text upper-cased. */
+function _lsCountHex(raw, base, dollarForRaw) {
+  var text = _lsText(raw).trim() || '0A';
+  var n = parseNumberByBase(text, base || 'hex');
+  return n === null ? (dollarForRaw ? '$' : '') + text.toUpperCase() : '$' + _lsHex(n & 0xFF, 2);
+}
+
+function _lsInstructionText(b) {
+  var operand = _lsCall('getAsmDisplayOperand', b);
+  var text = '    ' + _lsText(b.mnemonic) + (operand ? ' ' + operand : '');
+  var error = _lsCall('getLiveValidationError', b);
+  return error ? text + '  ; ' + t('warningLabel') + ': ' + error : text;
+}
+
+function _lsEndRegionName(lines, index) {
+  var depth = 0;
+  for (var i = index - 1; i >= 0; i--) {
+    var b = lines[i].block;
+    if (b.isEndRegionMacro) depth++;
+    else if (b.isRegionMacro) {
+      if (depth === 0) return _lsText(b.regionName, 'region');
+      depth--;
+    }
+  }
+  return 'region';
+}
+
+function _lsPushPull(regs, push) {
+  var letters = _lsText(regs, 'A').toUpperCase().split('');
+  if (!push) letters.reverse();
+  var out = [];
+  letters.forEach(function (r) {
+    if (push) {
+      if (r === 'X') out.push('    TXA');
+      if (r === 'Y') out.push('    TYA');
+      if (r === 'A' || r === 'X' || r === 'Y') out.push('    PHA');
+    } else {
+      if (r === 'A' || r === 'X' || r === 'Y') out.push('    PLA');
+      if (r === 'X') out.push('    TAX');
+      if (r === 'Y') out.push('    TAY');
+    }
+  });
+  return out.join('\n');
+}
+
+function _lsAlignText(b, address) {
+  var raw = _lsText(b.rawOperand).trim().replace(/^\$/, '');
+  var boundary = raw ? parseNumberByBase(raw, b.base || 'hex') : null;
+  if (!boundary) return '; .align invalid boundary';
+  var gap = address % boundary === 0 ? 0 : boundary - (address % boundary);
+  return '; .align ' + boundary + ' → ' + formatAddress(address + gap) + ' (' + gap + ' bytes)';
+}
+
+// Kinds of remote data: flag, default data label, directive word, text shows its operand quoted.
+var _LISTING_DEFERRED_KINDS = [
+  ['isTextMacro', 'text', true], ['isStringMacro', 'string', true], ['isDataMacro', 'data', false],
+  ['isRawBytesMacro', 'rawbytes', false], ['isRawTextMacro', 'rawtext', true], ['isPetsciiMacro', 'petscii', true],
+];
+
+function _lsDeferredKind(b) {
+  for (var i = 0; i < _LISTING_DEFERRED_KINDS.length; i++) if (b[_LISTING_DEFERRED_KINDS[i][0]] === true) return _LISTING_DEFERRED_KINDS[i];
+  return null;
+}
+
+/** A deferred data section's text: label, description, then groups of 16 bytes with their address. */
+function _lsSectionText(label, description, address, bytes) {
+  var out = [label + ':', '    ; .' + description];
+  chunkBytes(bytes, 16).forEach(function (group, i) {
+    out.push('    ; ' + formatAddress(address + 16 * i));
+    out.push('    .byte ' + group.map(function (v) { return '$' + _lsHex(v & 0xFF, 2); }).join(', '));
+  });
+  return out.join('\n');
+}
+
+function _lsDeferredText(b, line, tag, labels, deferred) {
+  var kind = _lsDeferredKind(b);
+  var section = typeof _deferredSectionOf === 'function' ? _deferredSectionOf(b, labels) : null;
+  var label = _lsText(b.macroLabel).trim() || kind[1] + '_' + tag;
+  if (section) {
+    var raw = _lsText(b.rawOperand);
+    var shown = kind[2] ? '"' + raw + '"' : raw;
+    var desc = kind[1] + ' ' + shown;
+    if (b.isTextMacro) desc += ' -> screen (' + _lsText(b.textX, '0') + ', ' + _lsText(b.textY, '0') + ')';
+    else desc += (b.isPetsciiMacro && b.petsciiNullTerminated ? ', null' : '') + ' -> ' + formatAddress(section.address);
+    var bytes = section.bytes.slice();
+    var nullTail = b.isPetsciiMacro && b.petsciiNullTerminated && bytes.length && bytes[bytes.length - 1] === 0;
+    if (nullTail) bytes.pop();
+    var text = _lsSectionText(label, desc, section.address, bytes);
+    if (nullTail) text += '\n    ; ' + formatAddress(section.address + bytes.length) + '\n    .byte 00  ; null terminator';
+    deferred.push({ address: section.address, text: text });
+  }
+  return '; .' + kind[1] + ' ' + label;
+}
+
+/** The text of one layout line (may hold several lines), or null when the line shows nothing. */
+function _asmLineText(layout, index, labels, deferred) {
+  var line = layout.lines[index];
+  var b = line.block;
+  var a = line.address;
+  var tag = String(index + 1).padStart(2, '0');
+  if (b.isBlankLine) return '';
+  if (line.conditionallySkipped) return '; [IF skipped] ' + _lsText(b.mnemonic) + (b.operand ? ' ' + b.operand : '');
+  if (b._isMacroInvokeHeader) {
+    var syntax = _lsText(b.invokeSyntax, 'invoke');
+    var call = _lsText(b.invokeMacroName, '?') + (b.invokeArgs ? '(' + b.invokeArgs + ')' : '');
+    return syntax === ':' ? '; :' + call : '; .' + syntax + ' ' + call;
+  }
+  if (b._isSavedAddress || b._isRestoreAddress) return null;
+  if (b._macroSourceBlock) {
+    if (b.isLabel) return '    ' + _lsText(b.labelName) + ':';
+    if (b.isAnonymousLabel) return '    -';
+    if (b.isComment) return '    ; ' + _lsText(b.rawOperand);
+    return _lsInstructionText(b);
+  }
+  if (b._fromMacro) {
+    if (b.isAnonymousLabel) return '-';
+    if (b.isLabel) return _lsText(b.labelName) + ':';
+    if (b.isComment) return '; ' + _lsText(b.rawOperand);
+  }
+  if (b.isLabel) return _lsText(b.labelName) + ':  ; ' + formatAddress(a);
+  if (b.isAnonymousLabel) return '-  ; ' + formatAddress(a);
+  if (b.isComment) return '; ' + _lsText(b.rawOperand);
+  if (b.isRegionMacro) return showRegionComments ? '; region ' + _lsText(b.regionName, 'region') : null;
+  if (b.isEndRegionMacro) return showRegionComments ? '; endregion ' + _lsEndRegionName(layout.lines, index) : null;
+  if (_lsDeferredKind(b)) return _lsDeferredText(b, line, tag, labels, deferred);
+  if (b.isIncBinMacro) {
+    var file = _lsText(b.incBinFileName, '?');
+    var bin = Array.isArray(b.incBinBytes) ? b.incBinBytes : Array.from(b.incBinBytes || []);
+    if (!bin.length) return '; .incbin "' + file + '" @ ' + formatAddress(a) + ' (' + t('noFileLoaded') + ')';
+    var binAt = parseAddressValue(b.incBinAddress);
+    if (binAt === null) binAt = 0xC000;
+    deferred.push({ address: binAt, text: _lsSectionText('incbin_' + tag, 'incbin "' + file + '" -> ' + formatAddress(binAt), binAt, bin) });
+    return '; .incbin incbin_' + tag + ' (' + bin.length + ' bytes)';
+  }
+  if (b.isIncludeMacro) {
+    var inc = Array.isArray(b.includedBlocks) ? b.includedBlocks : [];
+    var at = _lsText(b.includeAddress).trim().replace(/^\$/, '').toUpperCase();
+    var note = at ? ' @ $' + at.padStart(4, '0') : '';
+    var head = '; .include "' + _lsText(b.includeFileName, '?') + '"' + note;
+    return inc.length ? head + ' — ' + inc.length + ' ' + t('includeBlocksCount') : head + ' (' + t('noBlocksLoaded') + ')';
+  }
+  if (b.isByteMacro) return _formatByteMacroAsmLines(b.rawOperand, b.base, labels, 8, '    ').join('\n');
+  if (b.isWordMacro) {
+    return chunkBytes(parseWordMacro(_lsText(b.rawOperand), b.base), 4).map(function (g) {
+      return '    .word ' + g.map(function (v) { return '$' + _lsHex(v & 0xFFFF, 4); }).join(', ');
+    }).join('\n');
+  }
+  if (b.isFillMacro) {
+    var fill = parseFillMacro(_lsText(b.rawOperand), b.base, labels);
+    return fill && typeof fill.count === 'number' && typeof fill.value === 'number'
+      ? '    .fill ' + fill.count + ', $' + _lsHex(fill.value & 0xFF, 2) : '    ; FILL: invalid parameters';
+  }
+  if (b.isLoopMacro) return '    LD' + _lsText(b.loopReg, 'X') + ' #' + _lsCountHex(b.loopCount, b.base, true) + '\n' + _lsText(b.loopLabel, 'loop') + ':';
+  if (b.isForMacro) return '    LD' + _lsText(b.loopReg, 'X') + ' #$00\n' + _lsText(b.loopLabel, 'loop') + ':';
+  if (b.isNextMacro) return '    DE' + _lsText(b.nextReg, 'X') + '\n    BNE ' + _lsText(b.nextLabel, 'loop');
+  if (b.isEndfMacro) {
+    var reg = _lsText(b.nextReg, 'X');
+    return '    IN' + reg + '\n    CP' + reg + ' #' + _lsCountHex(b.nextCount, b.base, false) + '\n    BNE ' + _lsText(b.nextLabel, 'loop');
+  }
+  if (b.isAlignMacro) return _lsAlignText(b, a);
+  if (b.isTableMacro) return _lsText(b.tableName, 'table') + ':';
+  if (b.isOrgMacro) return '* = $' + _lsText(b.orgAddress, '0900').toUpperCase();
+  if (b.isCharsetMacro) return '; .charset ' + _lsText(b.charsetMode, 'lower');
+  if (b.isDefineMacro) return '; .DEFINE ' + _lsText(b.defineSymbol, '?');
+  if (b.isClearScreenMacro) return '; .clear_screen';
+  if (b.isWaitKeyMacro) return '; .wait_key';
+  if (b.isDelayMacro) return '; .delay ' + (_lsText(b.delayFrames).trim() || '1');
+  if (b.isEndMacro) return '; .end';
+  if (b.isIfMacro) return '; .IF ' + _lsText(b.ifCondition, '?');
+  if (b.isElseMacro) return '; .ELSE';
+  if (b.isEndIfMacro) return '; .ENDIF';
+  if (b.isMacroDefStart) return '; .MACRO ' + _lsText(b.macroName, '?') + (b.macroParams ? '(' + b.macroParams + ')' : '');
+  if (b.isMacroDefEnd) return '; .ENDM';
+  if (b.isPushMacro) return _lsPushPull(b.pushRegs, true);
+  if (b.isPullMacro) return _lsPushPull(b.pullRegs, false);
+  if (b.isSetBorderMacro || b.isSetBgMacro) {
+    var colour = _lsText(b.colorValue || b.rawOperand, '00').trim();
+    return (b.isSetBorderMacro ? '; .set_border ' : '; .set_bg ') + (/^[A-Za-z_]/.test(colour) ? colour : '$' + _lsNoDollar(colour, '00'));
+  }
+  if (b.isWaitRasterMacro) return '; .wait_raster $' + _lsText(b.rasterLine, 'FF').toUpperCase();
+  if (b.isIrqSetupMacro) return '; .irq_setup handler=' + _lsText(b.irqHandler, '?') + ', raster=$' + _lsNoDollar(b.irqRaster, 'FA');
+  if (b.isPrintCharMacro) return '; .print_char ' + _lsText(b.rawOperand, '$41');
+  if (typeof _blockKindFlag === 'function' && _blockKindFlag(b)) return '; .' + _lsText(b.mnemonic).toLowerCase();
+  return _lsInstructionText(b);
+}
+
+/** Every line numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
+function withAsmLineNumbers(text) {
+  var lines = String(text).split('\n');
+  var width = Math.max(3, String(lines.length).length);
+  return lines.map(function (l, i) { return String(i + 1).padStart(width, '0') + ' | ' + l; }).join('\n');
+}
+
+function _lsEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
+function _lsSpan(cls, html) { return '<span class="asm-tok-' + cls + '">' + html + '</span>'; }
+function _lsNumbers(html) { return html.replace(/\$[0-9A-Fa-f]+/g, function (m) { return _lsSpan('number', m); }); }
+
+function _lsColour(s) {
+  var m;
+  if ((m = /^(\*\s?=)([\s\S]*)$/.exec(s))) return _lsSpan('directive', m[1]) + _lsNumbers(m[2]);
+  if ((m = /^([A-Za-z_][A-Za-z0-9_]*:)([\s\S]*)$/.exec(s))) return _lsSpan('label', m[1]) + _lsNumbers(m[2]);
+  if (/^; (?:region|endregion)\b/.test(s)) return _lsSpan('region', s);
+  if ((m = /^((?: {4})?; )(\.\S*)([\s\S]*)$/.exec(s))) return _lsSpan('comment', m[1]) + _lsSpan('macro', m[2]) + _lsNumbers(m[3]);
+  if (/^;/.test(s)) return _lsSpan('comment', s);
+  if ((m = /^( {4})(\.\w+)([\s\S]*)$/.exec(s))) return m[1] + _lsSpan('directive', m[2]) + _lsNumbers(m[3]);
+  if ((m = /^( {4})([A-Z]{2,4})\b([\s\S]*)$/.exec(s))) {
+    var rest = m[3];
+    var cut = rest.indexOf(' ; ');
+    var operand = cut < 0 ? rest : rest.slice(0, cut);
+    var comment = cut < 0 ? '' : rest.slice(cut);
+    return m[1] + _lsSpan('mnemonic', m[2]) + (operand ? _lsSpan('operand', _lsNumbers(operand)) : '') + (comment ? _lsSpan('comment', comment) : '');
+  }
+  return s;
+}
+
+/** HTML of one numbered listing line. */
+function syntaxHighlightAsmLine(line) {
+  var s = _lsEscape(line);
+  var m = /^(\d+ \| )([\s\S]*)$/.exec(s);
+  return m ? _lsSpan('lineno', m[1]) + _lsColour(m[2]) : _lsColour(s);
+}
+
+/** HTML of a whole numbered text. */
+function highlightAsmHtml(text) { return String(text).split('\n').map(syntaxHighlightAsmLine).join('\n'); }
+
+function _lsShow() {
+  var el = _pageElement('asm-output');
+  if (el) el.innerHTML = highlightAsmHtml(asmDisplayText);
+}
+
+/** Rebuilds the listing from the program, then the monitor, disassembly and memory panel. */
+function renderAsmOutput() {
+  var layout = getProgramLayout();
+  if (!layout.lines.length) {
+    asmPlainText = '*= ' + layout.origin.text + '\n; ' + t('theC64AssemblySourceWillAppearHere');
+    asmDisplayText = withAsmLineNumbers(asmPlainText);
+    _lsShow();
+    _lsCall('renderMonitorOutput');
+    _lsCall('renderDisasmOutput');
+    return;
+  }
+  var labels = buildLabelMap(layout);
+  var deferred = [];
+  var texts = layout.lines.map(function (line, i) {
+    return { line: line, text: _asmLineText(layout, i, labels, deferred) };
+  });
+  deferred = deferred.map(function (d, i) { return { d: d, i: i }; })
+    .sort(function (x, y) { return x.d.address - y.d.address || x.i - y.i; }).map(function (x) { return x.d; });
+  var ranges = {};
+  var out = [];
+  texts.forEach(function (entry) {
+    if (entry.text === null) return;
+    var b = entry.line.block;
+    var key = b._fromInclude ? b._fromInclude : b._fromMacro ? b._invokeBlockId : b.id;
+    var count = entry.text.split('\n').length;
+    if (key !== undefined && key !== null) {
+      var r = ranges[key];
+      if (!r) ranges[key] = { firstLine: out.length, lastLine: out.length + count - 1 };
+      else r.lastLine = out.length + count - 1;
+    }
+    entry.text.split('\n').forEach(function (l) { out.push(l); });
+  });
+  if (deferred.length) {
+    out.push('', '; ' + t('remoteMemoryData'), '');
+    deferred.forEach(function (d) { d.text.split('\n').forEach(function (l) { out.push(l); }); });
+  }
+  asmBlockRanges = ranges;
+  asmPlainText = out.join('\n');
+  asmDisplayText = withAsmLineNumbers(asmPlainText);
+  _lsShow();
+  if (typeof selectedBlockId !== 'undefined' && selectedBlockId && asmBlockRanges[selectedBlockId]) applyAsmHighlight(selectedBlockId);
+  _lsCall('renderMonitorOutput');
+  _lsCall('renderDisasmOutput');
+  if (typeof renderMemoryMap === 'function' && typeof getMemoryUsage === 'function') renderMemoryMap(getMemoryUsage(layout));
+}
+
+/** Redraws the listing with lines first..last (0-based) marked and scrolls to the first. */
+function _lsMark(first, last, scrollLine) {
+  var el = _pageElement('asm-output');
+  if (!el) return;
+  var lines = asmDisplayText.split('\n');
+  el.textContent = '';
+  lines.forEach(function (l, i) {
+    if (i >= first && i <= last) {
+      var mark = el.ownerDocument.createElement('span');
+      mark.className = 'asm-line-highlight';
+      mark.textContent = l;
+      el.appendChild(mark);
+    } else {
+      var holder = el.ownerDocument.createElement('span');
+      holder.innerHTML = syntaxHighlightAsmLine(l);
+      while (holder.firstChild) el.appendChild(holder.firstChild);
+    }
+    if (i < lines.length - 1) el.appendChild(el.ownerDocument.createTextNode('\n'));
+  });
+  var view = el.ownerDocument.defaultView;
+  var height = view && view.getComputedStyle ? parseFloat(view.getComputedStyle(el).lineHeight) : NaN;
+  if (!isFinite(height)) height = 18;
+  el.scrollTop = Math.max(0, (scrollLine - 3) * height);
+}
+
+/** Shows the listing with the block's lines marked; nothing when the block has no lines. */
+function applyAsmHighlight(blockId) {
+  var r = Object.prototype.hasOwnProperty.call(asmBlockRanges, blockId) ? asmBlockRanges[blockId] : null;
+  if (!r) return;
+  _lsMark(r.firstLine, r.lastLine, r.firstLine);
+}
+
+/** Marks the 1-based listing line and scrolls to it; nothing for 0 or a missing number. */
+function scrollAsmOutputToLine(lineNumber) {
+  var n = Math.floor(Number(lineNumber));
+  if (!n || n < 1 || n > asmDisplayText.split('\n').length) return;
+  _lsMark(n - 1, n - 1, n);
+}
+
+/** Selects the block (unless kept), marks the cards, its listing lines and syncs the palette. */
+function selectBlockInAsm(blockId, preserveSelection) {
+  if (!preserveSelection) {
+    var index = Array.isArray(program) ? program.findIndex(function (b) { return b && b.id === blockId; }) : -1;
+    _lsCall('_setBlockSelection', [blockId], index);
+  }
+  _lsCall('_renderBlockSelection');
+  applyAsmHighlight(blockId);
+  _lsCall('_syncPaletteToBlock', blockId);
+}

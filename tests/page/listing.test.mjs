@@ -1,0 +1,74 @@
+// The assembly listing view: texts of layout lines, numbering, block ranges, colouring, marking.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+import { blocks, setProgram, tass } from './asm-tools.mjs';
+
+const page = loadPage({ dom: true, markup: true });
+const B = blocks(page);
+const el = () => page.document.getElementById('asm-output');
+const render = (list) => { setProgram(page, list); page.renderAsmOutput(); return page.asmPlainText.split('\n'); };
+
+test('a small program: addresses, bytes, ranges, and 64tass rebuilds the same bytes from the listing', () => {
+  const top = B.label('top');
+  const byte = B.make('BYTE', { rawOperand: Array.from({ length: 17 }, (_, i) => String(i + 1)).join(', '), base: 'dec' });
+  const list = [B.org('1000'), top, B.raw('LDA', 'immediate', '01'), B.anon('-'), B.raw('BNE', 'relative', 'top'), byte,
+    B.make('WORD', { rawOperand: '03E8, 07D0', base: 'hex' }), B.make('FILL', { rawOperand: '16, $FF' }), B.raw('RTS', 'implied')];
+  const lines = render(list);
+  assert.deepEqual(lines.slice(0, 5), ['* = $1000', 'top:  ; $1000', '    LDA #$01', '-  ; $1002', '    BNE top']);
+  const bytesLines = lines.filter((l) => l.startsWith('    .byte '));
+  assert.deepEqual(bytesLines.map((l) => l.split(', ').length), [8, 8, 1]);
+  assert.ok(lines.includes('    .word $03E8, $07D0'));
+  assert.ok(lines.includes('    .fill 16, $FF'));
+  assert.deepEqual(toHost(page.asmBlockRanges[byte.id]), { firstLine: 5, lastLine: 7 });
+  assert.deepEqual(toHost(page.asmBlockRanges[top.id]), { firstLine: 1, lastLine: 1 });
+  const ours = toHost(page.assembleProgramToPrg());
+  assert.equal(ours.error, undefined);
+  assert.deepEqual(ours.bytes, tass(page.asmPlainText + '\n'));
+});
+
+test('an operand error keeps its line with the warning; the listing goes on', () => {
+  const bad = B.raw('LDA', 'immediate', '1FF');
+  const lines = render([B.org('1000'), bad, B.raw('RTS', 'implied')]);
+  assert.match(lines[1], /^ {4}LDA .*  ; WARNING: \S/);
+  assert.equal(lines[2], '    RTS');
+  const html = el().innerHTML;
+  assert.match(html, /<span class="asm-tok-lineno">002 \| <\/span> {4}<span class="asm-tok-mnemonic">LDA<\/span>/);
+  assert.match(html, /<span class="asm-tok-comment"> ; WARNING: /);
+});
+
+test('empty program, numbering width, remote data sorted after the code', () => {
+  render([]);
+  assert.equal(page.asmDisplayText, '001 | *= $0801\n002 | ; The C64 assembly source will appear here');
+  const numbered = (n) => page.withAsmLineNumbers(Array(n).fill('x').join('\n')).split('\n');
+  assert.deepEqual([numbered(999)[0], numbered(999)[998]], ['001 | x', '999 | x']);
+  assert.deepEqual([numbered(1000)[0], numbered(1000)[999]], ['0001 | x', '1000 | x']);
+  const lines = render([B.org('0810'), B.make('DATA', { rawOperand: '01, 02', dataAddress: 'C000', base: 'hex' }),
+    B.make('TEXT', { rawOperand: 'Hi', textX: 0, textY: 0, textCharset: 'lower' }), B.raw('RTS', 'implied')]);
+  const at = lines.indexOf('; Remote memory data');
+  assert.ok(at > 0);
+  assert.equal(lines[at - 1], '');
+  const rest = lines.slice(at + 2);
+  assert.equal(rest[0], 'text_03:');
+  assert.deepEqual(rest.slice(2, 4), ['    ; $0400', '    .byte $48, $09']);
+  assert.deepEqual(rest.slice(4), ['data_02:', '    ; .data 01, 02 -> $C000', '    ; $C000', '    .byte $01, $02']);
+});
+
+test('marking a block and a line; user text reaches the view as text', () => {
+  const note = B.make('COMMENT', { rawOperand: '<b>x</b> & y' });
+  const nop = B.raw('NOP', 'implied');
+  render([B.org('1000'), note, nop]);
+  assert.ok(el().innerHTML.includes('&lt;b&gt;x&lt;/b&gt; &amp; y'));
+  assert.equal(el().querySelector('b'), null);
+  page.applyAsmHighlight(nop.id);
+  const marked = [...el().querySelectorAll('.asm-line-highlight')].map((m) => m.textContent);
+  assert.deepEqual(marked, ['003 |     NOP']);
+  assert.equal(el().textContent, page.asmDisplayText);
+  page.scrollAsmOutputToLine(2);
+  assert.deepEqual([...el().querySelectorAll('.asm-line-highlight')].map((m) => m.textContent), ['002 | ; <b>x</b> & y']);
+  page.scrollAsmOutputToLine(0);
+  page.applyAsmHighlight('no-such-block');
+  assert.equal(el().querySelectorAll('.asm-line-highlight').length, 1);
+  assert.deepEqual(toHost(page.chunkBytes([1, 2, 3, 4, 5], 2)), [[1, 2], [3, 4], [5]]);
+  assert.deepEqual(toHost(page.chunkBytes([], 4)), []);
+});
