@@ -14,12 +14,6 @@ function _lsText(v, fallback) {
   return s === '' && fallback !== undefined ? fallback : s;
 }
 
-function _lsHex(n, digits) {
-  var s = (Number(n) >>> 0).toString(16).toUpperCase();
-  while (s.length < digits) s = '0' + s;
-  return s;
-}
-
 /** Consecutive pieces of `size` elements; the last one shorter; none for an empty list. */
 function chunkBytes(bytes, size) {
   var list = Array.isArray(bytes) ? bytes : Array.from(bytes || []);
@@ -35,7 +29,7 @@ function _lsNoDollar(v, fallback) { return _lsText(v, fallback).trim().replace(/
 function _lsCountHex(raw, base, dollarForRaw) {
   var text = _lsText(raw).trim() || '0A';
   var n = parseNumberByBase(text, base || 'hex');
-  return n === null ? (dollarForRaw ? '$' : '') + text.toUpperCase() : '$' + _lsHex(n & 0xFF, 2);
+  return n === null ? (dollarForRaw ? '$' : '') + text.toUpperCase() : toHex(n & 0xFF, 2);
 }
 
 function _lsInstructionText(b) {
@@ -100,7 +94,7 @@ function _lsSectionText(label, description, address, bytes) {
   var out = [label + ':', '    ; .' + description];
   chunkBytes(bytes, 16).forEach(function (group, i) {
     out.push('    ; ' + formatAddress(address + 16 * i));
-    out.push('    .byte ' + group.map(function (v) { return '$' + _lsHex(v & 0xFF, 2); }).join(', '));
+    out.push('    .byte ' + group.map(function (v) { return toHex(v & 0xFF, 2); }).join(', '));
   });
   return out.join('\n');
 }
@@ -175,13 +169,13 @@ function _asmLineText(layout, index, labels, deferred) {
   if (b.isByteMacro) return _formatByteMacroAsmLines(b.rawOperand, b.base, labels, 8, '    ').join('\n');
   if (b.isWordMacro) {
     return chunkBytes(parseWordMacro(_lsText(b.rawOperand), b.base), 4).map(function (g) {
-      return '    .word ' + g.map(function (v) { return '$' + _lsHex(v & 0xFFFF, 4); }).join(', ');
+      return '    .word ' + g.map(function (v) { return toHex(v & 0xFFFF, 4); }).join(', ');
     }).join('\n');
   }
   if (b.isFillMacro) {
     var fill = parseFillMacro(_lsText(b.rawOperand), b.base, labels);
     return fill && typeof fill.count === 'number' && typeof fill.value === 'number'
-      ? '    .fill ' + fill.count + ', $' + _lsHex(fill.value & 0xFF, 2) : '    ; FILL: invalid parameters';
+      ? '    .fill ' + fill.count + ', ' + toHex(fill.value & 0xFF, 2) : '    ; FILL: invalid parameters';
   }
   if (b.isLoopMacro) return '    LD' + _lsText(b.loopReg, 'X') + ' #' + _lsCountHex(b.loopCount, b.base, true) + '\n' + _lsText(b.loopLabel, 'loop') + ':';
   if (b.isForMacro) return '    LD' + _lsText(b.loopReg, 'X') + ' #$00\n' + _lsText(b.loopLabel, 'loop') + ':';

@@ -1,12 +1,6 @@
 // The monitor view: the memory image the program produces, dumped as a machine-code monitor
 // would, rows of eight bytes with their address and printable characters, gaps left out.
 
-function _monHex(n, digits) {
-  var s = (Number(n) >>> 0).toString(16).toUpperCase();
-  while (s.length < digits) s = '0' + s;
-  return s;
-}
-
 /** The monitor text of a memory map (address -> byte); the fallback address when it is empty. */
 function _formatMonitorMemory(memory, fallbackAddress) {
   var map = memory || {};
@@ -16,7 +10,7 @@ function _formatMonitorMemory(memory, fallbackAddress) {
     var v = map instanceof Map ? map.get(a) : (Object.prototype.hasOwnProperty.call(map, a) ? map[a] : undefined);
     return typeof v === 'number' ? v & 0xFF : null;
   };
-  if (!addresses.length) return '>$' + _monHex(fallbackAddress || 0, 4);
+  if (!addresses.length) return '>' + formatAddress(fallbackAddress || 0);
   var segments = [];
   addresses.forEach(function (a, i) {
     if (i === 0 || a - addresses[i - 1] > 256) segments.push({ first: a, last: a });
@@ -29,10 +23,10 @@ function _formatMonitorMemory(memory, fallbackAddress) {
       var chars = '';
       for (var k = 0; k < 8; k++) {
         var v = byteAt(row + k);
-        cells.push(v === null ? '..' : _monHex(v, 2));
+        cells.push(v === null ? '..' : toHex(v, 2).slice(1));
         chars += v === null ? ' ' : (v >= 0x20 && v <= 0x7E ? String.fromCharCode(v) : '.');
       }
-      rows.push('>$' + _monHex(row, 4) + '  ' + cells.join(' ') + '  |' + chars + '|');
+      rows.push('>' + formatAddress(row) + '  ' + cells.join(' ') + '  |' + chars + '|');
     }
     return rows.join('\n');
   }).join('\n\n');
