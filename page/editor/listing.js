@@ -32,11 +32,115 @@ function _lsCountHex(raw, base, dollarForRaw) {
   return n === null ? (dollarForRaw ? '$' : '') + text.toUpperCase() : toHex(n & 0xFF, 2);
 }
 
-function _lsInstructionText(b) {
-  var operand = _lsCall('getAsmDisplayOperand', b);
+function _lsInstructionText(b, separator, showOperand) {
+  var operand = showOperand === false ? '' : getAsmDisplayOperand(b);
   var text = '    ' + _lsText(b.mnemonic) + (operand ? ' ' + operand : '');
-  var error = _lsCall('getLiveValidationError', b);
-  return error ? text + '  ; ' + t('warningLabel') + ': ' + error : text;
+  var error = getLiveValidationError(b);
+  return error ? text + (separator || '  ; ') + t('warningLabel') + ': ' + error : text;
+}
+
+function _lsAddr4(v, fallback) { return _lsNoDollar(v, fallback).padStart(4, '0'); }
+
+// One-line comments of the built-in kinds: flag, text of the block.
+var _LISTING_SIMPLE_KINDS = [
+  ['isConstMacro', function (b) { return '; .CONST ' + _lsText(b.constName, '?') + ' = ' + _capConstValue(b); }],
+  ['isVarMacro', function (b) {
+    return '; .VAR ' + _lsText(b.varName, '?') + ' @ ' + (typeof b._varAddress === 'number' ? toHex(b._varAddress, 2) : '?') + _capVarSize(b);
+  }],
+  ['isRuntimeIfMacro', function (b) { return _lsCondition('if', b); }],
+  ['isRuntimeWhileMacro', function (b) { return _lsCondition('while', b); }],
+  ['isRuntimeUntilMacro', function (b) { return _lsCondition('until', b); }],
+  ['isRuntimeElseMacro', function () { return '; .else'; }],
+  ['isRuntimeEndIfMacro', function () { return '; .endif'; }],
+  ['isRuntimeEndwMacro', function () { return '; .endw'; }],
+  ['isRuntimeRepeatMacro', function () { return '; .repeat'; }],
+  ['isPrintMacro', function (b) { return '; .print "' + _lsText(b.rawOperand) + '"' + (b.printCharset === 'lower' ? ', lower' : ''); }],
+  ['isPrintHexMacro', function (b) { return '; .print_hex ' + _lsText(b.printReg || b.rawOperand, 'A').toUpperCase(); }],
+  ['isRandMacro', function (b) { return '; .rand ' + _lsText(b.randSeed, '$FB'); }],
+  ['isMemCpyMacro', function (b) {
+    return '; .memcpy src=$' + _lsAddr4(b.memcpySrc, 'C000') + ', dst=$' + _lsAddr4(b.memcpyDst, '0400') + ', size=$' + _lsAddr4(b.memcpySize, '0100');
+  }],
+  ['isMemSetMacro', function (b) {
+    var v = _lsText(b.memsetValue, '00').trim();
+    var value = /^[A-Za-z_]/.test(v) ? v : '$' + _lsNoDollar(v, '00').padStart(2, '0');
+    return '; .memset addr=$' + _lsAddr4(b.memsetDst, '0400') + ', value=' + value + ', size=$' + _lsAddr4(b.memsetSize, '0100');
+  }],
+  ['isSpriteInitMacro', function (b) {
+    return '; .sprite_init #' + _lsText(b.spriteNum, '0') + ' col=' + _lsText(b.spriteColor, '7') + ' page=$' +
+      _lsNoDollar(b.spriteDataPage, '21').padStart(2, '0') + (b.spriteMulticolor ? ' mc' : '');
+  }],
+  ['isLoadFileMacro', function (b) {
+    var addr = _lsText(b.loadFileAddress).trim();
+    return '; .loadfile "' + (_lsText(b.loadFileName) || '?') + '" dev=' + _lsText(b.loadFileDevice, '8') +
+      (addr ? ' addr=$' + _lsNoDollar(addr, '') : '') + (b.loadFileErrorLabel ? ' err=' + b.loadFileErrorLabel : '');
+  }],
+  ['isSpritePosMacro', function (b) {
+    return '; .sprite_pos #' + _lsText(b.spriteNum, '0') + ' x=' + _lsText(b.spriteX, '152') + ' y=' + _lsText(b.spriteY, '100');
+  }],
+  ['isTurboSetMacro', function (b) {
+    var speed = parseInt(_lsText(b.turboSpeed, '7'), 10);
+    return '; .TURBO_SET speed=' + (isFinite(speed) ? speed : 7) + ' badline=' + (String(b.turboBadline) === '1' ? 'off' : 'on');
+  }],
+  ['isSuperCpuDetectMacro', function () { return '; .SUPERCPU_DETECT'; }],
+  ['isReuCheckMacro', function () { return '; .REU_CHECK'; }],
+  ['isTurboEnableMacro', function (b) { return '; .TURBO_ENABLE ' + _lsText(b.turboEnableMode, 'on').toUpperCase(); }],
+  ['isJoystickMacro', function (b) { return '; .joystick port=' + _lsText(b.joyPort, '2') + ' sprite=' + _lsText(b.joySpriteNum, '0'); }],
+  ['isMouseMacro', function (b) {
+    return '; .mouse port=' + _lsText(b.mousePort, '2') + ' sprite=' + _lsText(b.mouseSpriteNum, '0') + ' zp=$' +
+      _lsNoDollar(b.mousePotXZP, 'FD') + '/$' + _lsNoDollar(b.mousePotYZP, 'FE');
+  }],
+  ['isSpriteColMacro', function (b) { return '; .sprite_col #' + _lsText(b.spriteNum, '0') + ' ' + _lsText(b.colType, 'sprite'); }],
+  ['isMapCopyMacro', function (b) {
+    var colour = b.mapCopyCombined ? ', auto, $' + _lsNoDollar(b.mapCopyColorDst, 'D800')
+      : b.mapCopyColorSrc ? ', $' + _lsNoDollar(b.mapCopyColorSrc, '') + ', $' + _lsNoDollar(b.mapCopyColorDst, 'D800') : '';
+    return '; .map_copy $' + _lsNoDollar(b.mapCopySrc, 'C000') + ', $' + _lsNoDollar(b.mapCopyDst, '0400') + ', ' +
+      _lsText(b.mapCopySize, '1000') + colour;
+  }],
+  ['isMapCopy16Macro', function (b) {
+    var screen = _lsNoDollar(b.map16ScreenDst, '0400');
+    var colourSrc = _lsNoDollar(b.map16ColorSrc, '');
+    var colourDst = _lsNoDollar(b.map16ColorDst, 'D800');
+    var tail = screen !== '0400' || colourSrc || colourDst !== 'D800'
+      ? ', $' + screen + ', ' + (colourSrc ? '$' + colourSrc : 'auto') + ', $' + colourDst : '';
+    return '; .map_copy16x16 $' + _lsNoDollar(b.map16Src, '3000') + ', ' + _lsText(b.map16Col, '12') + ', ' + _lsText(b.map16Row, '4') + tail;
+  }],
+  ['isSpriteAnimMacro', function (b) {
+    return '; .sprite_anim ' + _lsText(b.animSpriteNum, '0') + ', $' + _lsNoDollar(b.animFrameListAddr, 'C100') + ', ' +
+      _lsText(b.animFrameCount, '4') + ', $' + _lsNoDollar(b.animFrameZP, 'FB');
+  }],
+  ['isScoreBcdMacro', function (b) {
+    return '; .score_bcd $' + _lsNoDollar(b.scoreBcdAddr, 'C200') + ', ' + _lsText(b.scoreDigits, '4') + ', ' +
+      _lsText(b.scoreAddPoints, '100') + ', $' + _lsNoDollar(b.scoreScreenAddr, '0400');
+  }],
+  ['isReuTransferMacro', function (b) {
+    var op = /SWAP/i.test(b.mnemonic) ? 'SWAP' : /FETCH/i.test(b.mnemonic) ? 'FETCH' : 'STASH';
+    return '; .REU_' + op + ' $' + _lsAddr4(b.reuC64Addr, 'C000') + ' → REU' + _lsText(b.reuBank, '0') + ':$' +
+      _lsAddr4(b.reuExpAddr, '0000') + ' len=$' + _lsAddr4(b.reuLength, '0100');
+  }],
+];
+
+function _lsCondition(word, b) {
+  var op = _lsText(b.runtimeIfOp).trim() || '==';
+  return '; .' + word + ' ' + _lsText(b.runtimeIfReg, 'A') + ' ' + op + ' ' + _lsText(b.rawOperand, '?');
+}
+
+function _lsSimpleText(b) {
+  for (var i = 0; i < _LISTING_SIMPLE_KINDS.length; i++) if (b[_LISTING_SIMPLE_KINDS[i][0]] === true) return _LISTING_SIMPLE_KINDS[i][1](b);
+  return null;
+}
+
+/** The SID line: load, init and play shifted by a custom address; "no file loaded" without bytes. */
+function _lsSidText(b) {
+  var file = '"' + _lsText(b.sidFileName, '?') + '"';
+  var load = Number(b.sidLoadAddress) || 0;
+  var custom = _lsText(b.sidCustomAddress).trim() ? parseAddressValue(_lsText(b.sidCustomAddress).trim().replace(/^\$/, '')) : null;
+  var at = custom !== null ? custom : load;
+  var offset = custom !== null && load !== 0 ? custom - load : 0;
+  var count = (b.sidBytes || []).length;
+  if (!count || !(at > 0)) return '; .sid ' + file + ' (' + t('noFileLoaded') + ')';
+  return '; .sid ' + file + ' @ ' + formatAddress(at) + (offset ? ' [relocated]' : '') + '  init:' +
+    formatAddress((Number(b.sidInitAddress) || 0) + offset) + '  play:' + formatAddress((Number(b.sidPlayAddress) || 0) + offset) +
+    '  (' + count + ' bytes)';
 }
 
 function _lsEndRegionName(lines, index) {
@@ -159,6 +263,7 @@ function _asmLineText(layout, index, labels, deferred) {
     deferred.push({ address: binAt, text: _lsSectionText('incbin_' + tag, 'incbin "' + file + '" -> ' + formatAddress(binAt), binAt, bin) });
     return '; .incbin incbin_' + tag + ' (' + bin.length + ' bytes)';
   }
+  if (b.isSidMacro) return _lsSidText(b);
   if (b.isIncludeMacro) {
     var inc = Array.isArray(b.includedBlocks) ? b.includedBlocks : [];
     var at = _lsText(b.includeAddress).trim().replace(/^\$/, '').toUpperCase();
@@ -207,8 +312,9 @@ function _asmLineText(layout, index, labels, deferred) {
   if (b.isWaitRasterMacro) return '; .wait_raster $' + _lsText(b.rasterLine, 'FF').toUpperCase();
   if (b.isIrqSetupMacro) return '; .irq_setup handler=' + _lsText(b.irqHandler, '?') + ', raster=$' + _lsNoDollar(b.irqRaster, 'FA');
   if (b.isPrintCharMacro) return '; .print_char ' + _lsText(b.rawOperand, '$41');
-  if (typeof _blockKindFlag === 'function' && _blockKindFlag(b)) return '; .' + _lsText(b.mnemonic).toLowerCase();
-  return _lsInstructionText(b);
+  var simple = _lsSimpleText(b);
+  if (simple !== null) return simple;
+  return _lsInstructionText(b, ' ; ', !!b.operand);
 }
 
 /** Every line numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */

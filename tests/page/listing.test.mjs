@@ -30,7 +30,7 @@ test('a small program: addresses, bytes, ranges, and 64tass rebuilds the same by
 test('an operand error keeps its line with the warning; the listing goes on', () => {
   const bad = B.raw('LDA', 'immediate', '1FF');
   const lines = render([B.org('1000'), bad, B.raw('RTS', 'implied')]);
-  assert.match(lines[1], /^ {4}LDA .*  ; WARNING: \S/);
+  assert.match(lines[1], /^ {4}LDA #\$1FF ; WARNING: \S/);
   assert.equal(lines[2], '    RTS');
   const html = el().innerHTML;
   assert.match(html, /<span class="asm-tok-lineno">002 \| <\/span> {4}<span class="asm-tok-mnemonic">LDA<\/span>/);
@@ -71,4 +71,22 @@ test('marking a block and a line; user text reaches the view as text', () => {
   assert.equal(el().querySelectorAll('.asm-line-highlight').length, 1);
   assert.deepEqual(toHost(page.chunkBytes([1, 2, 3, 4, 5], 2)), [[1, 2], [3, 4], [5]]);
   assert.deepEqual(toHost(page.chunkBytes([], 4)), []);
+});
+
+test('texts of built-in kinds', () => {
+  const sid = B.make('SID', { sidFileName: 'tune.sid', sidLoadAddress: 0x1000, sidInitAddress: 0x1000, sidPlayAddress: 0x1003,
+    sidBytes: [1, 2, 3], sidCustomAddress: '2000' });
+  const cases = [
+    [B.make('LOOP', { loopCount: '', loopLabel: 'loop' }), '    LDX #$0A\nloop:'],
+    [B.make('ALIGN', { rawOperand: '256', base: 'dec' }), '; .align 256 → $0900 (238 bytes)'],
+    [sid, '; .sid "tune.sid" @ $2000 [relocated]  init:$2000  play:$2003  (3 bytes)'],
+    [B.make('PUSH', { pushRegs: 'AXY' }), '    PHA\n    TXA\n    PHA\n    TYA\n    PHA'],
+    [B.make('PULL', { pullRegs: 'AX' }), '    PLA\n    TAX\n    PLA'],
+    [B.make('MEMSET', { memsetDst: '$0400', memsetValue: '20', memsetSize: '3E8' }), '; .memset addr=$0400, value=$20, size=$03E8'],
+    [B.make('INCBIN'), '; .incbin "?" @ $0812 (no file loaded)'],
+  ];
+  for (const [block, want] of cases) {
+    const lines = render([B.org('0812'), block]);
+    assert.equal(lines.slice(1).join('\n'), want, block.mnemonic);
+  }
 });
