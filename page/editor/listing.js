@@ -255,7 +255,7 @@ function _asmLineText(layout, index, labels, deferred) {
   if (b.isEndRegionMacro) return showRegionComments ? '; endregion ' + _lsEndRegionName(layout.lines, index) : null;
   if (_lsDeferredKind(b)) return _lsDeferredText(b, line, tag, labels, deferred);
   if (b.isIncBinMacro) {
-    var file = _lsText(b.incBinFileName, '?');
+    var file = _lsText(b.incBinFileName || b.incBinFile, '?');
     var bin = Array.isArray(b.incBinBytes) ? b.incBinBytes : Array.from(b.incBinBytes || []);
     if (!bin.length) return '; .incbin "' + file + '" @ ' + formatAddress(a) + ' (' + t('noFileLoaded') + ')';
     var binAt = parseAddressValue(b.incBinAddress);

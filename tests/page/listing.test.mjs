@@ -85,6 +85,10 @@ test('texts of built-in kinds', () => {
     [B.make('MEMSET', { memsetDst: '$0400', memsetValue: '20', memsetSize: '3E8' }), '; .memset addr=$0400, value=$20, size=$03E8'],
     [B.make('INCBIN'), '; .incbin "?" @ $0812 (no file loaded)'],
   ];
+  const petscii = B.make('PETSCII', { rawOperand: 'HI', petsciiAddress: 'C000', petsciiNullTerminated: true, petsciiCharset: 'upper' });
+  const remote = render([B.org('0812'), petscii]);
+  assert.deepEqual(remote.slice(remote.indexOf('petscii_02:')), ['petscii_02:', '    ; .petscii "HI", null -> $C000',
+    '    ; $C000', '    .byte $48, $49', '    ; $C002', '    .byte 00  ; null terminator']);
   for (const [block, want] of cases) {
     const lines = render([B.org('0812'), block]);
     assert.equal(lines.slice(1).join('\n'), want, block.mnemonic);
