@@ -73,6 +73,14 @@ test('marking a block and a line; user text reaches the view as text', () => {
   assert.deepEqual(toHost(page.chunkBytes([], 4)), []);
 });
 
+test('an INVOKE shares its range with the expanded body', () => {
+  const inv = B.make('INVOKE', { invokeMacroName: 'm' });
+  const lines = render([B.org('1000'), B.make('MACRO', { macroName: 'm', rawOperand: 'm' }), B.raw('INX', 'implied'),
+    B.raw('INY', 'implied'), B.raw('NOP', 'implied'), B.make('ENDM'), inv]);
+  const r = toHost(page.asmBlockRanges[inv.id]);
+  assert.deepEqual(lines.slice(r.firstLine, r.lastLine + 1), ['; .invoke m', '    INX', '    INY', '    NOP']);
+});
+
 test('texts of built-in kinds', () => {
   const sid = B.make('SID', { sidFileName: 'tune.sid', sidLoadAddress: 0x1000, sidInitAddress: 0x1000, sidPlayAddress: 0x1003,
     sidBytes: [1, 2, 3], sidCustomAddress: '2000' });
