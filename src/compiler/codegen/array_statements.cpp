@@ -7,8 +7,6 @@ namespace quendel {
 
 namespace {
 
-constexpr uint8_t lo8(unsigned v) { return static_cast<uint8_t>(v & 0xFF); }
-constexpr uint8_t hi8(unsigned v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
 uint8_t after(uint8_t zp) { return static_cast<uint8_t>(zp + 1); }
 
 // A two-byte value into t, t+1, computed in 16 bits whatever its shape.

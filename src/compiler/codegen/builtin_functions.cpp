@@ -11,8 +11,6 @@ namespace quendel {
 
 namespace {
 
-constexpr uint8_t lo8(unsigned v) { return static_cast<uint8_t>(v & 0xFF); }
-constexpr uint8_t hi8(unsigned v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
 constexpr uint8_t next(uint8_t zp, unsigned k = 1) { return static_cast<uint8_t>(zp + k); }
 
 // LDA abs.

@@ -6,8 +6,6 @@ namespace quendel {
 
 namespace {
 
-constexpr uint8_t lo8(unsigned v) { return static_cast<uint8_t>(v & 0xFF); }
-constexpr uint8_t hi8(unsigned v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
 
 // Bcc +5; LDA #$00; JMP end; LDA #$01: 0 or 1 after a comparison.
 void emit_bool_result(CodeGen& g, uint8_t branch_opcode) {

@@ -21,6 +21,13 @@ std::optional<VarType::Kind> declared_kind(const CodeGen& g, const std::string& 
 // True for a variable declared Word or Float (it uses both of its bytes).
 bool is_16bit_var(const CodeGen& g, const std::string& name);
 std::optional<uint8_t> lookup_var(const CodeGen& g, const std::string& name);
+// The zero page of a variable declared Word (not Float), when the expression is one.
+std::optional<uint8_t> word_var(const CodeGen& g, const Expr& e);
+// True when the expression is a variable declared Word (not Float).
+bool is_word_var(const CodeGen& g, const Expr& e);
+// Low and high byte of a 16-bit value.
+constexpr uint8_t lo8(unsigned v) { return static_cast<uint8_t>(v & 0xFF); }
+constexpr uint8_t hi8(unsigned v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
 // The variable's zero-page pair, reserved on first use.
 uint8_t var_zp(CodeGen& g, const std::string& name);
 Expr clone_expr(const Expr& e);

@@ -8,8 +8,6 @@ namespace quendel {
 
 namespace {
 
-uint8_t lo8(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
-uint8_t hi8(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
 uint8_t after(uint8_t zp) { return static_cast<uint8_t>(zp + 1); }
 
 std::optional<uint16_t> constant_of(const Expr& e) {
@@ -17,23 +15,11 @@ std::optional<uint16_t> constant_of(const Expr& e) {
     return std::nullopt;
 }
 
-// The zero page of a variable declared Word, when the expression is one.
-std::optional<uint8_t> word_var_zp(const CodeGen& g, const Expr& e) {
-    auto v = e.as<expr::Var>();
-    if (!v || declared_kind(g, v->name) != VarType::Word) return std::nullopt;
-    return lookup_var(g, v->name);
-}
-
-bool is_word_var(const CodeGen& g, const Expr& e) {
-    auto v = e.as<expr::Var>();
-    return v && declared_kind(g, v->name) == VarType::Word;
-}
-
 // A 16-bit operand into the pair q, q+1.
 void operand16(CodeGen& g, const Expr& e, uint8_t q) {
     if (auto n = constant_of(e)) {
         g.emit_bytes({0xA9, lo8(*n), 0x85, q, 0xA9, hi8(*n), 0x85, after(q)});
-    } else if (auto w = word_var_zp(g, e)) {
+    } else if (auto w = word_var(g, e)) {
         g.emit_bytes({0xA5, *w, 0x85, q, 0xA5, after(*w), 0x85, after(q)});
     } else {
         gen_expr16(g, e, q, after(q));
@@ -63,7 +49,7 @@ LengthBytes split_length(CodeGen& g, const Expr& len, uint8_t q) {
         g.emit_bytes({0xA9, hi8(*n), 0x85, pages, 0xA9, lo8(*n), 0x85, rest});
         return {pages, rest};
     }
-    if (auto w = word_var_zp(g, len)) return {after(*w), *w};
+    if (auto w = word_var(g, len)) return {after(*w), *w};
     if (is_word_var(g, len)) {
         g.emit_bytes({0xA9, 0x00, 0x85, pages, 0x85, rest});
         return {pages, rest};
@@ -90,7 +76,7 @@ void StatementEmitter::operator()(const stmt::Poke& s) {
     const uint8_t t = g.take_temp(1);
     g.emit_bytes({0x85, t});
     if (is_word_var(g, s.address)) {
-        if (auto z = word_var_zp(g, s.address)) g.emit_bytes({0xA0, 0x00, 0xA5, t, 0x91, *z});
+        if (auto z = word_var(g, s.address)) g.emit_bytes({0xA0, 0x00, 0xA5, t, 0x91, *z});
         return;
     }
     if (auto n = constant_of(s.address)) {
@@ -110,7 +96,7 @@ void StatementEmitter::operator()(const stmt::Poke16& s) {
         g.emit_bytes({0xA0, 0x00, 0xA5, t, 0x91, z, 0xA0, 0x01, 0xA5, after(t), 0x91, z});
     };
     if (is_word_var(g, s.address)) {
-        if (auto z = word_var_zp(g, s.address)) store_through(*z);
+        if (auto z = word_var(g, s.address)) store_through(*z);
         return;
     }
     if (auto n = constant_of(s.address)) {

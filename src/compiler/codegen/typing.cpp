@@ -51,6 +51,16 @@ std::optional<uint8_t> lookup_var(const CodeGen& g, const std::string& name) {
     return found->second;
 }
 
+std::optional<uint8_t> word_var(const CodeGen& g, const Expr& e) {
+    if (!is_word_var(g, e)) return std::nullopt;
+    return lookup_var(g, e.as<expr::Var>()->name);
+}
+
+bool is_word_var(const CodeGen& g, const Expr& e) {
+    auto v = e.as<expr::Var>();
+    return v && declared_kind(g, v->name) == VarType::Word;
+}
+
 uint8_t var_zp(CodeGen& g, const std::string& name) {
     if (auto zp = lookup_var(g, name)) return *zp;
     const uint8_t zp = g.alloc_zp(2);

@@ -8,8 +8,6 @@ namespace quendel {
 
 namespace {
 
-constexpr uint8_t lo8(unsigned v) { return static_cast<uint8_t>(v & 0xFF); }
-constexpr uint8_t hi8(unsigned v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
 constexpr uint8_t next(uint8_t zp, unsigned k = 1) { return static_cast<uint8_t>(zp + k); }
 
 void emit_const16(CodeGen& g, uint16_t v, uint8_t lo, uint8_t hi) {
@@ -33,18 +31,6 @@ std::optional<uint16_t> constant_bits(const Expr& e) {
     if (auto n = e.as<expr::Number>()) return static_cast<uint16_t>(n->value);
     if (auto f = e.as<expr::FixedLit>()) return f->bits;
     return std::nullopt;
-}
-
-// The address of a variable declared Word (not Float), when it has one.
-std::optional<uint8_t> word_var(const CodeGen& g, const Expr& e) {
-    auto v = e.as<expr::Var>();
-    if (!v || declared_kind(g, v->name) != VarType::Word) return std::nullopt;
-    return lookup_var(g, v->name);
-}
-
-bool is_word_var(const CodeGen& g, const Expr& e) {
-    auto v = e.as<expr::Var>();
-    return v && declared_kind(g, v->name) == VarType::Word;
 }
 
 // Product of the 16-bit m, m+1 and the 8-bit m+2 into lo, hi (shift and add over 8 bits).
