@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_table.hpp"
+#include "commands/start_folder.hpp"
 #include "settings.hpp"
 #include "utf8.hpp"
 
@@ -31,22 +32,8 @@ constexpr Chooser kChoosers[] = {
      "qdWorkingFolder", "workingFolder"},
 };
 
-std::string trim(const std::string& s) {
-  const char* space = " \t\n\r\f\v";
-  const auto first = s.find_first_not_of(space);
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(space) - first + 1);
-}
-
-// The start folder of the dialogs: the stored text, trimmed, when something is left.
-std::optional<std::string> start_folder(const App& app, const char* key) {
-  std::string folder = trim(config_text_member(read_config(app), key));
-  if (folder.empty()) return std::nullopt;
-  return folder;
-}
-
 json choose(App& app, const Chooser& c) {
-  const auto start = start_folder(app, c.start_key);
+  const auto start = working_folder_start(app, c.start_key);
   std::optional<std::string> chosen;
   if (c.dialog == Dialog::Executable) {
     // Executables here have no extension of their own, so the filter admits every file.

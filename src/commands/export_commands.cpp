@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_table.hpp"
+#include "commands/start_folder.hpp"
 #include "export/debugger_files.hpp"
 #include "export/exomizer.hpp"
 #include "export/outside_tools.hpp"
@@ -183,13 +184,6 @@ json launch_debugger(App& app, const Args& args) {
   return {{"ok", true}};
 }
 
-// The save dialogs start in the working folder when the settings name one.
-std::optional<std::string> working_folder(const App& app) {
-  std::string folder = trim_space(config_text_member(read_config(app), "workingFolder"));
-  if (folder.empty()) return std::nullopt;
-  return folder;
-}
-
 // Asks for the target, writes `bytes` there; {"canceled": true}, a failure, or the chosen path.
 struct Saved {
   json answer;
@@ -197,7 +191,7 @@ struct Saved {
 };
 Saved save_with_dialog(App& app, const platform::FileFilter& kind, const std::optional<std::string>& suggested,
                        const ByteArray& bytes) {
-  platform::SaveFileRequest request{"", {kind, {"All files", {"*"}}}, working_folder(app), ""};
+  platform::SaveFileRequest request{"", {kind, {"All files", {"*"}}}, working_folder_start(app), ""};
   if (suggested && !suggested->empty() && !plain_file_name_problem(*suggested)) request.suggested_name = *suggested;
   const auto chosen = app.dialogs.save_file(request);
   if (!chosen) return {{{"canceled", true}}, std::nullopt};

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_table.hpp"
+#include "commands/start_folder.hpp"
 #include "named_files.hpp"
 #include "platform/files.hpp"
 #include "resources.hpp"
@@ -21,12 +22,7 @@ constexpr const char* kAppIdentity = "c64-brightloom";
 constexpr const char* kNotAProgram = "Not a valid C64 Brightloom project.";
 constexpr const char* kCandidateExtensions[] = {".json", ".asm", ".inc", ".s"};
 
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\n\r\f\v");
-  return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(" \t\n\r\f\v") - first + 1);
-}
-
-std::string working_folder(const App& app) { return trimmed(config_text_member(read_config(app), "workingFolder")); }
+std::string working_folder(const App& app) { return working_folder_start(app).value_or(std::string()); }
 
 bool is_program_document_name(const fs::path& path) {
   std::string ext = path.extension().string();
@@ -112,7 +108,7 @@ std::vector<fs::path> include_candidates(const App& app, const std::string& type
   for (char& c : rel) if (c == '\\') c = '/';  // written on Windows
   const bool bare = rel.find('/') == std::string::npos;
   const bool no_ext = fs::path(rel).extension().empty();
-  const std::string base = trimmed(base_dir);
+  const std::string base = trim_space(base_dir);
   if (!base.empty()) out.push_back(fs::path(base) / rel);
   if (!wf.empty()) out.push_back(fs::path(wf) / rel);
   if (bare) {
@@ -135,7 +131,7 @@ std::vector<fs::path> include_candidates(const App& app, const std::string& type
 }
 
 json reload_include(App& app, const std::string& given, const std::string& base_dir) {
-  const auto found = first_existing_path(include_candidates(app, trimmed(given), base_dir));
+  const auto found = first_existing_path(include_candidates(app, trim_space(given), base_dir));
   if (!found) return {{"error", platform::os_error_text(ENOENT) + ": " + given}};
   IncludeContent content = read_include(*found);
   if (!content.error.empty()) return {{"error", content.error}};

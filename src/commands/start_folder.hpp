@@ -10,9 +10,10 @@
 
 namespace bl {
 
-// The settings file's "workingFolder" without surrounding white space, or nothing when empty.
-inline std::optional<std::string> working_folder_start(const App& app) {
-  std::string folder = trim_space(config_text_member(read_config(app), "workingFolder"));
+// A folder the settings file names under `key` ("workingFolder" unless told), without surrounding
+// white space, or nothing when that leaves it empty.
+inline std::optional<std::string> working_folder_start(const App& app, const char* key = "workingFolder") {
+  std::string folder = trim_space(config_text_member(read_config(app), key));
   if (folder.empty()) return std::nullopt;
   return folder;
 }
