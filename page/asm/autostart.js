@@ -32,6 +32,23 @@ function _basicSysCodeStart(origin) {
 /** The target without the stub: $C000 for the default origin, else the origin. */
 function _noBasicTarget(origin) { return origin === BASIC_STUB_START ? 0xC000 : origin; }
 
+/**
+ * The address the build lays the live program's code at: behind the BASIC SYS stub when that
+ * option is on, the target without it otherwise; null when the program carries its own BASIC
+ * line (then its own origin holds). Every view that shows addresses lays the program out here.
+ */
+function getBuildCodeOrigin() {
+  if (_programHasEmbeddedBasicAutostart(program)) return null;
+  var origin = parseOriginValue().value;
+  return _isBasicSysEnabled() ? _basicSysCodeStart(origin) : _noBasicTarget(origin);
+}
+
+/** The layout of the live program at the addresses its PRG has. */
+function getBuildLayout() {
+  var origin = getBuildCodeOrigin();
+  return getProgramLayout(origin === null ? undefined : origin);
+}
+
 function _getEmbeddedBasicSysAddress(blocks) {
   if (!Array.isArray(blocks) || blocks.length < 2) return null;
   var start = -1;

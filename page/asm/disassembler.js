@@ -237,11 +237,7 @@ function _disasmOptionOn(id, whenMissing) {
 }
 
 /** Where the code of the program in `program` starts in the disassembly; null with its own BASIC line. */
-function _getDisassemblyCodeOrigin() {
-  if (_programHasEmbeddedBasicAutostart(program)) return null;
-  var origin = parseOriginValue().value;
-  return _isBasicSysEnabled() ? _basicSysCodeStart(origin) : _noBasicTarget(origin);
-}
+function _getDisassemblyCodeOrigin() { return getBuildCodeOrigin(); }
 
 /** The BASIC line at the start of a PRG image as {address, bytes}, or null. */
 function _extractBasicStubSection(image) {

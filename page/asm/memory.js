@@ -217,8 +217,11 @@ function _memoryOverlapCountText(n) {
 
 function _memoryUsedText(n) { return t('memoryOccupied') + ' ' + n + ' byte'; }
 
+/** The usage the views show: the program laid out at the addresses its PRG has. */
+function _memoryViewUsage() { return getMemoryUsage(getBuildLayout()); }
+
 function buildMemoryStripMarkup(usage) {
-  var u = usage || getMemoryUsage();
+  var u = usage || _memoryViewUsage();
   var parts = ['<div class="memory-strip__track">', '<div class="memory-strip__segments">'];
   memorySegments.forEach(function (seg) {
     var used = countRangeBytes(u.mergedOccupied, seg.start, seg.end);
@@ -295,7 +298,7 @@ function _memorySegmentEntry(seg, merged) {
 
 /** The markup of the memory map panel: the overlap entry, then one entry per segment. */
 function buildMemoryMapMarkup(usage) {
-  var u = usage || getMemoryUsage();
+  var u = usage || _memoryViewUsage();
   var parts = [];
   if (u.overlaps.length) parts.push(_memoryOverlapEntry(u.overlaps));
   memorySegments.forEach(function (seg) { parts.push(_memorySegmentEntry(seg, u.mergedOccupied)); });
@@ -303,7 +306,7 @@ function buildMemoryMapMarkup(usage) {
 }
 
 function renderMemoryMap(usage) {
-  var u = usage || getMemoryUsage();
+  var u = usage || _memoryViewUsage();
   var badge = _pageElement('memory-overlap-badge');
   if (badge) {
     var n = u.overlaps.length;

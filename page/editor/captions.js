@@ -36,7 +36,7 @@ function _capUserMacro(name) {
 function _capMacroCall(name) {
   var n = _capText(name, '?');
   if (_capUserMacro(n)) {
-    var body = userMacros[n] && Array.isArray(userMacros[n].blocks) ? userMacros[n].blocks : [];
+    var body = userMacros[n] && Array.isArray(userMacros[n].body) ? userMacros[n].body : [];
     return tf('invokeMacroDefined', { name: n, count: body.length, s: body.length === 1 ? '' : t('invokeMacroPluralSuffix') });
   }
   return tf('invokeMacroNotDefined', { name: n });
@@ -80,6 +80,33 @@ function _capVarSize(b) {
   return size > 1 ? ' (' + size + 'b)' : '';
 }
 
+/** The resolved character offset of a STRING or RAWTEXT block: a number other than 0, or null. */
+function _capCharOffset(b) {
+  var v = resolveProgramValueWithConst(_capText(b.charOffset, '0'), 'hex');
+  return typeof v === 'number' && isFinite(v) && v !== 0 ? v : null;
+}
+
+function _capHex2(n) { var h = (n & 0xFFFF).toString(16).toUpperCase(); return h.length < 2 ? '0' + h : h; }
+
+function _capOffsetNote(b) {
+  var v = _capCharOffset(b);
+  return v === null ? '' : ' (+$' + _capHex2(v) + ' ' + t('addedToEachChar') + ')';
+}
+
+function _capShortOffsetNote(b) { var v = _capCharOffset(b); return v === null ? '' : ' +$' + _capHex2(v); }
+
+function _capListLength(list) { return Array.isArray(list) ? list.length : (list && typeof list.length === 'number' ? list.length : 0); }
+
+function _capIncludeAddress(b) {
+  var a = _capText(b.includeAddress).trim();
+  if (!a) return '';
+  a = a.replace(/^\$/, '').toUpperCase();
+  while (a.length < 4) a = '0' + a;
+  return ' @ $' + a;
+}
+
+function _capFileName(name) { return _capText(name) ? _capQuoted(name) : t('noFile'); }
+
 // Description rows: [kind flag, shows the validation error first, text of the block].
 var BLOCK_DESCRIPTION_ROWS = [
   ['isAnonymousLabel', false, function () { return t('anonymousLocalLabel2'); }],
@@ -87,10 +114,16 @@ var BLOCK_DESCRIPTION_ROWS = [
   ['isComment', false, function (b) { return t('comment') + ': ' + _capText(b.rawOperand); }],
   ['isTextMacro', true, function (b) { return t('textMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ (' + _capText(b.textX, 0) + ', ' + _capText(b.textY, 0) + ')'; }],
   ['isByteMacro', true, function (b) { return t('byteMacro') + ': ' + _capText(b.rawOperand); }],
-  ['isStringMacro', true, function (b) { return t('stringMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ ' + _capText(b.stringAddress, 'C000'); }],
+  ['isStringMacro', true, function (b) { return t('stringMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ ' + _capText(b.stringAddress, 'C000') + _capOffsetNote(b); }],
   ['isDataMacro', true, function (b) { return t('dataMacro') + ': ' + _capText(b.rawOperand) + ' @ ' + _capText(b.dataAddress, 'C000'); }],
   ['isRawBytesMacro', true, function (b) { return t('rawbytesMacro') + ': ' + _capText(b.rawOperand) + ' @ ' + _capText(b.rawBytesAddress, 'C000'); }],
-  ['isRawTextMacro', true, function (b) { return t('rawtextMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ ' + _capText(b.rawTextAddress, 'C000'); }],
+  ['isIncBinMacro', true, function (b) {
+    return t('incbinMacro') + ': ' + _capFileName(b.incBinFileName) + ' (' + _capListLength(b.incBinBytes) + ' bytes) @ ' + _capText(b.incBinAddress, '$C000');
+  }],
+  ['isIncludeMacro', true, function (b) {
+    return t('include') + ': ' + _capFileName(b.includeFileName) + ' (' + _capListLength(b.includedBlocks) + ' ' + t('includeBlocksCount') + ')' + _capIncludeAddress(b);
+  }],
+  ['isRawTextMacro', true, function (b) { return t('rawtextMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ ' + _capText(b.rawTextAddress, 'C000') + _capOffsetNote(b); }],
   ['isPetsciiMacro', true, function (b) { return t('petsciiMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ ' + _capText(b.petsciiAddress, 'C000'); }],
   ['isWordMacro', true, function (b) { return t('wordMacro') + ': ' + _capText(b.rawOperand); }],
   ['isFillMacro', true, function (b) { return t('fillMacro') + ': ' + _capText(b.rawOperand); }],
@@ -136,25 +169,70 @@ function getBlockDescription(block) {
 
 function _capCount(n) { return '  (' + n + ' byte)'; }
 
+function _capPetsciiCount(b, charset) { return encodePetsciiMacro(_capText(b.rawOperand), charset).length; }
+
+function _capFillCount(b) {
+  var f = parseFillMacro(_capText(b.rawOperand), b.base || 'dec');
+  return f && typeof f.count === 'number' && isFinite(f.count) ? f.count : 0;
+}
+
+// Mode caption rows: [kind flag, caption of the block]; the first set flag decides.
+var MODE_CAPTION_ROWS = [
+  ['isComment', function (b) { return getCategoryLabel(b.category) + ' | ' + t('comment2'); }],
+  ['isTextMacro', function (b) {
+    return t('screen') + ' | X:' + _capText(b.textX, 0) + ' Y:' + _capText(b.textY, 0) + _capCount(encodeTextMacro(_capText(b.rawOperand), b.textCharset).length);
+  }],
+  ['isByteMacro', function (b) { return t('byteArrayCurrentAddress') + _capCount(_capByteCount(b)); }],
+  ['isStringMacro', function (b) {
+    return t('screenCode') + ' | ' + _capText(b.stringAddress, 'C000') + _capShortOffsetNote(b) + _capCount(encodeTextMacro(_capText(b.rawOperand), b.textCharset).length);
+  }],
+  ['isDataMacro', function (b) { return t('memory') + ' | ' + _capText(b.dataAddress, 'C000') + _capCount(_capByteCount(b)); }],
+  ['isRawBytesMacro', function (b) { return t('rawBytesMem') + ' | ' + _capText(b.rawBytesAddress, 'C000') + _capCount(_capByteCount(b)); }],
+  ['isRawTextMacro', function (b) {
+    return t('screenCodesMem') + ' | ' + _capText(b.rawTextAddress, 'C000') + _capShortOffsetNote(b) + _capCount(encodeTextMacro(_capText(b.rawOperand), b.textCharset).length);
+  }],
+  ['isPetsciiMacro', function (b) { return 'PETSCII @ ' + _capText(b.petsciiAddress, 'C000') + _capCount(_capPetsciiCount(b, b.petsciiCharset)); }],
+  ['isPrintMacro', function (b) {
+    var cs = b.printCharset === 'lower' ? 'lower' : 'upper';
+    return 'PRINT ' + cs + _capCount(_capPetsciiCount(b, cs));
+  }],
+  ['isPrintCharMacro', function (b) { return 'PRINT_CHAR ' + _capText(b.rawOperand, '$41') + _capCount(5); }],
+  ['isIncBinMacro', function (b) { return t('binaryFileMemory') + ' | ' + _capText(b.incBinAddress, '$C000') + _capCount(_capListLength(b.incBinBytes)); }],
+  ['isIncludeMacro', function (b) { return t('includedProject') + ' | ' + _capListLength(b.includedBlocks) + ' ' + t('includeBlocksCount'); }],
+  ['isWordMacro', function (b) { return t('sixteenBitValuesLoHiPairs') + _capCount(2 * parseWordMacro(_capText(b.rawOperand), b.base || 'dec').length); }],
+  ['isFillMacro', function (b) { return t('fillRepeatedBytes') + _capCount(_capFillCount(b)); }],
+  ['isAlignMacro', function (b) { return tf('alignPreview', { boundary: _capText(b.rawOperand, '?') }); }],
+  ['isTableMacro', function (b) { return t('lookupTable') + ' | ' + _capText(b.tableAddress, 'C000'); }],
+  ['isOrgMacro', function (b) { return t('origin') + ' | $' + _capText(b.orgAddress, '0900').toUpperCase(); }],
+  ['isDefineMacro', function () { return t('conditionalDefine'); }],
+  ['isConstMacro', function () { return t('macroConst'); }],
+  ['isVarMacro', function () { return t('macroVar'); }],
+  ['isIfMacro', function () { return t('conditionalIf'); }],
+  ['isElseMacro', function () { return t('conditionalElse'); }],
+  ['isEndIfMacro', function () { return t('conditionalEndif'); }],
+  ['isPushMacro', function (b) { return tf('stackPushPreview', { regs: _capText(b.pushRegs, 'A') }); }],
+  ['isPullMacro', function (b) { return tf('stackPullPreview', { regs: _capText(b.pullRegs, 'A') }); }],
+  ['isMacroDefStart', function () { return t('userMacroDefinition'); }],
+  ['isMacroDefEnd', function () { return t('userMacroEnd'); }],
+  ['isMacroInvoke', function () { return t('userMacroInvoke'); }],
+  ['isRegionMacro', function () { return t('structureRegion'); }],
+  ['isEndRegionMacro', function () { return t('structureEndRegion'); }],
+  ['isAnonymousLabel', function (b) { return getCategoryLabel(b.category); }],
+];
+
 function getBlockModeCaption(block) {
+  var row = _capFirstRow(MODE_CAPTION_ROWS, block);
+  if (row) return row[1](block);
   var cat = getCategoryLabel(block.category);
-  if (block.isComment) return cat + ' | ' + t('comment2');
-  if (block.isTextMacro) return t('screen') + ' | X:' + _capText(block.textX, 0) + ' Y:' + _capText(block.textY, 0) + _capCount(encodeTextMacro(_capText(block.rawOperand), block.textCharset).length);
-  if (block.isByteMacro) return t('byteArrayCurrentAddress') + _capCount(_capByteCount(block));
-  if (block.isDataMacro) return t('memory') + ' | ' + _capText(block.dataAddress, 'C000') + _capCount(_capByteCount(block));
-  if (block.isRawBytesMacro) return t('rawBytesMem') + ' | ' + _capText(block.rawBytesAddress, 'C000') + _capCount(_capByteCount(block));
-  if (block.isOrgMacro) return t('origin') + ' | $' + _capText(block.orgAddress, '0900').toUpperCase();
-  if (block.isConstMacro) return t('macroConst');
-  if (block.isMacroDefStart) return t('userMacroDefinition');
-  if (block.isMacroDefEnd) return t('userMacroEnd');
-  if (block.isMacroInvoke) return t('userMacroInvoke');
-  if (block.isRegionMacro) return t('structureRegion');
-  if (block.isEndRegionMacro) return t('structureEndRegion');
-  if (block.isAnonymousLabel) return cat;
   if (_capUserMacro(block.mnemonic) && !isOpcodeMnemonic(block.mnemonic)) return t('userMacroInvoke');
   if (block.isLabel) return cat + ' | label';
   if (getMnemonicModes(block.mnemonic).length <= 1) return cat;
   return cat + ' | ' + modeText(block.addressingMode, 'label');
+}
+
+function _capFirstRow(rows, block) {
+  for (var i = 0; i < rows.length; i++) if (block[rows[i][0]]) return rows[i];
+  return null;
 }
 
 // Collapsed operand rows: [kind flag, text of the block].
@@ -190,7 +268,104 @@ var COLLAPSED_OPERAND_ROWS = [
   ['isPushMacro', function (b) { return _capText(b.pushRegs, 'A'); }],
   ['isPullMacro', function (b) { return _capText(b.pullRegs, 'A'); }],
   ['isWaitRasterMacro', function (b) { var v = _capNoDollar(_capText(b.rasterLine, 'FF')); return '$D012 = $' + (v.length < 2 ? '0' + v : v); }],
+  ['isIncBinMacro', function (b) { return b.incBinFileName ? _capQuoted(b.incBinFileName) + ' (' + _capListLength(b.incBinBytes) + ' bytes)' : t('noFile'); }],
+  ['isSidMacro', function (b) {
+    if (!b.sidFileName) return t('noFile');
+    var n = _capListLength(b.sidBytes);
+    return _capQuoted(b.sidFileName) + (n ? ' (' + n + ' bytes)' : '');
+  }],
+  ['isIncludeMacro', function (b) {
+    return b.includeFileName ? _capQuoted(b.includeFileName) + ' (' + _capListLength(b.includedBlocks) + ' ' + t('includeBlocksCount') + ')' : t('noFile');
+  }],
+  ['isCharsetMacro', function (b) { return t(b.charsetMode === 'upper' ? 'charsetCollapsedUpper' : 'charsetCollapsedLower'); }],
+  ['isCharDefMacro', function (b) {
+    var i = _capText(b.charDefIndex, '0');
+    return '#' + i + ' \u2192 $' + _capNoDollar(_capText(b.charDefBase, '$3800')) + '+' + i + '*8';
+  }],
+  ['isBoxHitMacro', function (b) {
+    return 'box1=$' + _capNoDollar(_capText(b.boxHitBox1ZP, '$FB')) + ' \u2194 box2=$' + _capNoDollar(_capText(b.boxHitBox2ZP, '$F7'));
+  }],
+  ['isJoystickMacro', function (b) { return 'port' + _capText(b.joyPort, '2') + ' \u2192 sprite#' + _capText(b.joySpriteNum, '0'); }],
+  ['isMouseMacro', function (b) {
+    return 'port' + _capText(b.mousePort, '2') + ' \u2192 sprite#' + _capText(b.mouseSpriteNum, '0') + ' ZP:$' +
+      _capText(b.mousePotXZP, 'FD').toUpperCase() + '/$' + _capText(b.mousePotYZP, 'FE').toUpperCase();
+  }],
+  ['isDelayMacro', function (b) { return formatDelayFramesValue(_capText(b.delayFrames, '1')); }],
+  ['isMemCpyMacro', function (b) {
+    return '$' + _capNoDollar(_capText(b.memcpySrc, 'C000')) + '\u2192$' + _capNoDollar(_capText(b.memcpyDst, '0400')) +
+      ' len=$' + _capNoDollar(_capText(b.memcpySize, '0100'));
+  }],
+  ['isMemSetMacro', function (b) {
+    var v = _capText(b.memsetValue, '20').replace(/[#$]/g, '').toUpperCase() || '20';
+    return '$' + _capNoDollar(_capText(b.memsetDst, '0400')) + '=$' + v + ' len=$' + _capNoDollar(_capText(b.memsetSize, '03E8'));
+  }],
+  ['isTurboSetMacro', function (b) {
+    var n = parseInt(b.turboSpeed, 10);
+    return '$D031 = spd' + (isFinite(n) ? n : 7) + ' ' + t(String(b.turboBadline) === '1' ? 'badlineOff' : 'badlineOn');
+  }],
+  ['isSuperCpuDetectMacro', function () { return t('d0b8VsFf'); }],
+  ['isTurboEnableMacro', function (b) {
+    var on = _capText(b.turboEnableMode, 'on') === 'on';
+    return '$D07' + (on ? 'A' : 'B') + ' (' + t(on ? 'on' : 'off') + ')';
+  }],
+  ['isSpriteColMacro', function (b) { return '#' + _capText(b.spriteNum, '0') + ' ' + t(b.colType === 'background' ? 'bg' : 'spr') + ' \u2192 BEQ/BNE'; }],
+  ['isMapCopyMacro', function (b) {
+    var up = function (v, d) { return _capText(v, d).toUpperCase(); };
+    var colour = b.mapCopyCombined ? ' + col auto\u2192$' + up(b.mapCopyColorDst, 'D800')
+      : (_capText(b.mapCopyColorSrc) ? ' + col $' + up(b.mapCopyColorSrc) + '\u2192$' + up(b.mapCopyColorDst, 'D800') : '');
+    return '$' + up(b.mapCopySrc, 'C000') + '\u2192$' + up(b.mapCopyDst, '0400') + ' ' + _capText(b.mapCopySize, 1000) + 'b' + colour;
+  }],
+  ['isMapCopy16Macro', function (b) {
+    var up = function (v, d) { return _capText(v, d).toUpperCase(); };
+    var src = up(b.map16Src, '3000');
+    var colourSrc = _capText(b.map16ColorSrc) ? up(b.map16ColorSrc) : _capPad4(((parseInt(src, 16) || 0) + 0x100) % 0x10000);
+    return '$' + src + '\u2192$' + up(b.map16ScreenDst, '0400') + '+(' + _capText(b.map16Col, 12) + ',' + _capText(b.map16Row, 4) +
+      ') 16x16 + col $' + colourSrc + '\u2192$' + up(b.map16ColorDst, 'D800');
+  }],
+  ['isSpriteAnimMacro', function (b) {
+    return '#' + _capText(b.animSpriteNum, 0) + ' ' + _capText(b.animFrameCount, 4) + 'f $' + _capText(b.animFrameListAddr, 'C100').toUpperCase() +
+      ' zp=$' + _capText(b.animFrameZP, 'FB').toUpperCase();
+  }],
+  ['isScoreBcdMacro', function (b) {
+    return '$' + _capText(b.scoreBcdAddr, 'C200').toUpperCase() + ' +' + _capText(b.scoreAddPoints, 100) + ' \u2192 $' +
+      _capText(b.scoreScreenAddr, '0400').toUpperCase() + ' (' + _capText(b.scoreDigits, 4) + 'd)';
+  }],
+  ['isReuCheckMacro', function () { return t('probeDf04With55Aa'); }],
+  ['isReuTransferMacro', function (b) {
+    var cmd = b.mnemonic === 'REU_STASH' ? '$90' : b.mnemonic === 'REU_FETCH' ? '$91' : '$92';
+    return '$' + _capNoDollar(_capText(b.reuC64Addr, 'C000')) + ' \u2194 REU' + _capText(b.reuBank, '0') + ':$' +
+      _capNoDollar(_capText(b.reuExpAddr, '0000')) + ' len=$' + _capNoDollar(_capText(b.reuLength, '0100')) + ' [' + cmd + ']';
+  }],
+  ['isSpriteInitMacro', function (b) {
+    var page = _capNoDollar(_capText(b.spriteDataPage, '21'));
+    return '#' + _capText(b.spriteNum, '0') + ' col=' + _capText(b.spriteColor, '7') + ' page=$' + (page.length < 2 ? '0' + page : page) +
+      (b.spriteMulticolor ? ' mc' : '');
+  }],
+  ['isLoadFileMacro', function (b) {
+    var addr = _capText(b.loadFileAddress).trim();
+    var err = _capText(b.loadFileErrorLabel).trim();
+    return _capQuoted(_capText(b.loadFileName).trim() || '?') + ' dev=' + _capText(b.loadFileDevice, '8') +
+      (addr ? ' @$' + _capNoDollar(addr) : '') + (err ? ' \u26A0' + err : '');
+  }],
+  ['isSpritePosMacro', function (b) { return '#' + _capText(b.spriteNum, '0') + ' X=' + _capText(b.spriteX, '152') + ' Y=' + _capText(b.spriteY, '100'); }],
+  ['isLoopMacro', function (b) {
+    return (_capText(b.loopReg, 'X') + ' ' + _capLoopCount(b) + (b.loopLabel ? ' \u2192 ' + b.loopLabel : '')).trim();
+  }],
+  ['isForMacro', function (b) {
+    return (_capText(b.loopReg, 'X') + ' 0..' + _capLoopCount(b) + (b.loopLabel ? ' \u2192 ' + b.loopLabel : '')).trim();
+  }],
+  ['isVarMacro', function (b) { return _capText(b.varName, '?') + ' @ ' + _capVarAddress(b) + _capVarSize(b); }],
 ];
+
+function _capPad4(n) { var h = n.toString(16).toUpperCase(); while (h.length < 4) h = '0' + h; return h; }
+
+/** A LOOP or FOR count as "#$" and two or more hex digits; the raw text when it does not read; "" when empty. */
+function _capLoopCount(b) {
+  var raw = _capText(b.loopCount).trim();
+  if (!raw) return '';
+  var n = parseNumberByBase(raw, b.base || 'hex');
+  return n === null ? raw : '#$' + _capHex2(n);
+}
 
 function getCollapsedOperandText(block) {
   for (var i = 0; i < COLLAPSED_OPERAND_ROWS.length; i++) {
@@ -210,8 +385,19 @@ function _renderBlockInlineComment(node, block) {
 
 function _capIsInstruction(block) { return !!block && isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode; }
 
+/**
+ * A block that neither a kind flag, the opcode table nor a user macro explains (a mistyped
+ * mnemonic such as LDZ) carries the unknown-mnemonic error, so its card shows it at once.
+ */
+function markUnknownMnemonic(block) {
+  if (!block || !block.mnemonic || _blockKindFlag(block) || isOpcodeMnemonic(block.mnemonic) || _capUserMacro(block.mnemonic)) return;
+  block.validationError = tf('unknownMnemonic', { mnemonic: block.mnemonic });
+}
+
 /** Writes the texts of one card from its block; the card's inputs are left alone. */
 function _writeBlockTexts(card, block) {
+  markUnknownMnemonic(block);
+  card.classList.toggle('asm-block--invalid', !!block.validationError);
   var set = function (sel, text) { var el = card.querySelector(sel); if (el) el.textContent = text; };
   set('.collapsed-operand', getCollapsedOperandText(block));
   set('.block-category', getBlockModeCaption(block));

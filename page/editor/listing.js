@@ -363,7 +363,8 @@ function _lsShow() {
 
 /** Rebuilds the listing from the program, then the monitor, disassembly and memory panel. */
 function renderAsmOutput() {
-  var layout = getProgramLayout();
+  // The listing shows the addresses the PRG has (behind the BASIC SYS stub when it is on).
+  var layout = program.length ? getBuildLayout() : getProgramLayout();
   if (!layout.lines.length) {
     asmPlainText = '*= ' + layout.origin.text + '\n; ' + t('theC64AssemblySourceWillAppearHere');
     asmDisplayText = withAsmLineNumbers(asmPlainText);

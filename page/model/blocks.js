@@ -314,11 +314,13 @@ function _importMakeInstruction(mnemonic, operandText, branchSet) {
 function normalizeProgramOperands(blocks) {
   return (blocks || []).map(function (block) {
     var b = _deepCopy(block);
-    if (isOpcodeMnemonic(b.mnemonic) && !_blockKindFlag(b)) {
+    if (isOpcodeMnemonic(b.mnemonic) && b.addressingMode && !_blockKindFlag(b)) {
       if (BRANCH_MNEMONICS.indexOf(b.mnemonic) >= 0) b.addressingMode = 'relative';
-      var pv = buildOperandPreview(b.addressingMode || 'implied', b.rawOperand, b.base || 'hex');
-      b.operand = pv.operand;
-      b.validationError = pv.error;
+      var raw = b.rawOperand === undefined || b.rawOperand === null ? '' : String(b.rawOperand).trim();
+      var pv = buildOperandPreview(b.addressingMode, raw, b.base || 'hex');
+      // A failed check keeps the stored operand; only the error is new.
+      if (!pv.error) b.operand = pv.operand;
+      b.validationError = pv.error || '';
     }
     return b;
   });

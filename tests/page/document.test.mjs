@@ -74,7 +74,7 @@ test('the writer: member order, normalised operands, INCLUDE without its blocks,
   assert.equal(out.version, 1);
   assert.equal(out.program[1].includedBlocks, undefined);
   assert.equal(out.program[1].includeFile, 'lib.json');
-  assert.equal(out.program[2].operand, '#$1FF');
+  assert.equal(out.program[2].operand, 'stale', 'a raw operand that fails its check leaves the stored operand');
   assert.notEqual(out.program[2].validationError, '', 'the error is the one the raw operand gives');
   assert.equal(page.program[1].includedBlocks.length, 1, 'the live program keeps its included blocks');
   assert.deepEqual(out.ui, { sample: 'basic-colors', outputMode: 'asm', numberBase: 'bin', zoom: 1.1, language: 'en', theme: 'light', runMode: 'prg' });

@@ -122,8 +122,11 @@ test('editing the operand on a card refreshes its texts in place and the program
 
 test('card captions and descriptions', () => {
   const page = freshPage();
-  page.userMacros = { one: { params: [], blocks: [{}] }, three: { params: [], blocks: [{}, {}, {}] } };
   const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
+  // The macro table comes from MACRO ... ENDM blocks, as the page builds it.
+  page.program = [make('MACRO', { macroName: 'one' }), make('NOP'), make('ENDM'),
+    make('MACRO', { macroName: 'three' }), make('NOP'), make('INX'), make('RTS'), make('ENDM')];
+  page.parseUserMacros();
   const cases = [
     [make('INVOKE', { invokeMacroName: 'one' }), 'Invokes user-defined macro "one" (1 instruction)'],
     [make('INVOKE', { invokeMacroName: 'three' }), 'Invokes user-defined macro "three" (3 instructions)'],
