@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Benchmark: assembles a generated program of 10,000 blocks with the page's own scripts and
-// prints the median time (target: under 100 ms), then runs 64tass on the same program written
-// as source text and prints the ratio.   node bench/assemble.mjs [blocks] [runs]
+// prints the median time, then runs 64tass on the same program written as source text and prints
+// the ratio (target: at most 3). The scripts run with an ordinary global object, as in the page,
+// and each run assembles the unchanged program again, as the page does after an edit.
+//   node bench/assemble.mjs [blocks] [runs]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -11,7 +13,7 @@ import { loadPage } from '../tests/page/load-page.mjs';
 
 const count = Number(process.argv[2]) || 10000;
 const runs = Number(process.argv[3]) || 15;
-const page = loadPage();
+const page = loadPage({ plainGlobal: true });
 
 function generate() {
   const blocks = [];
@@ -57,7 +59,7 @@ for (let i = 0; i < runs; i++) {
   size = r.bytes.length;
 }
 const ours = median(times);
-console.log(`blocks ${blocks.length}, PRG ${size} bytes, median ${ours.toFixed(1)} ms over ${runs} runs (target < 100 ms)`);
+console.log(`blocks ${blocks.length}, PRG ${size} bytes, median ${ours.toFixed(1)} ms over ${runs} runs`);
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'blasm-bench-'));
 try {
@@ -70,7 +72,7 @@ try {
     tassTimes.push(performance.now() - t0);
   }
   const theirs = median(tassTimes);
-  console.log(`64tass median ${theirs.toFixed(1)} ms (process start included); ratio ours/64tass ${(ours / theirs).toFixed(2)}`);
+  console.log(`64tass median ${theirs.toFixed(1)} ms (process start included); ratio ours/64tass ${(ours / theirs).toFixed(2)} (target <= 3)`);
 } finally {
   fs.rmSync(dir, { recursive: true, force: true });
 }

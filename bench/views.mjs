@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Benchmark: the views drawn after every edit of a generated program of 10,000 blocks, with the
 // page's own scripts: the disassembly view, the memory usage with the map and strip markup,
-// and the byte disassembler over 64 KB (compared with da65 on the same bytes).
+// and the byte disassembler over 64 KB (compared with da65 on the same bytes). Target: memory
+// usage, map and strip within 20 ms. The scripts run with an ordinary global object, as in the page.
 //   node bench/views.mjs [blocks] [runs]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,7 +13,7 @@ import { loadPage } from '../tests/page/load-page.mjs';
 
 const count = Number(process.argv[2]) || 10000;
 const runs = Number(process.argv[3]) || 9;
-const page = loadPage();
+const page = loadPage({ plainGlobal: true });
 const make = (mn, fields) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(mn), {}), fields);
 
 const blocks = [make('ORG', { orgAddress: '0801' })];

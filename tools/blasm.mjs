@@ -37,19 +37,53 @@ function parseArgs(argv) {
   return opts;
 }
 
-function readDocument(file) {
-  let text;
+// A document is a regular file of at most 1 MiB whose JSON nests at most 256 levels deep.
+const DOCUMENT_BYTES_LIMIT = 1024 * 1024;
+const DOCUMENT_DEPTH_LIMIT = 256;
+
+/** The file's text; a FIFO, device or folder is refused without waiting on it. */
+function readDocumentText(file) {
+  let fd;
   try {
-    text = fs.readFileSync(file, 'utf8');
+    fd = fs.openSync(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
   } catch (e) {
     fail(`${file}: ${e.message}`);
   }
+  try {
+    if (!fs.fstatSync(fd).isFile()) fail(`${file}: not a regular file`);
+    const buffer = Buffer.alloc(DOCUMENT_BYTES_LIMIT + 1);
+    let length = 0;
+    for (let n; length < buffer.length && (n = fs.readSync(fd, buffer, length, buffer.length - length, null)) > 0;) length += n;
+    if (length > DOCUMENT_BYTES_LIMIT) fail(`${file}: larger than 1 MiB`);
+    return buffer.toString('utf8', 0, length);
+  } catch (e) {
+    fail(`${file}: ${e.message}`);
+  } finally {
+    fs.closeSync(fd);
+  }
+}
+
+/** True when a JSON value nests deeper than the limit (walked without recursion). */
+function nestsTooDeep(value, limit) {
+  const stack = [[value, 1]];
+  while (stack.length) {
+    const [v, depth] = stack.pop();
+    if (!v || typeof v !== 'object') continue;
+    if (depth > limit) return true;
+    for (const child of Object.values(v)) stack.push([child, depth + 1]);
+  }
+  return false;
+}
+
+function readDocument(file) {
+  const text = readDocumentText(file);
   let doc;
   try {
     doc = JSON.parse(text.replace(/^\uFEFF/, ''));
   } catch (e) {
     fail(`${file}: not JSON (${e.message})`);
   }
+  if (nestsTooDeep(doc, DOCUMENT_DEPTH_LIMIT)) fail(`${file}: nested more than ${DOCUMENT_DEPTH_LIMIT} levels deep`);
   if (!doc || typeof doc !== 'object' || doc.app !== 'c64-brightloom') fail(`${file}: not a program document (field "app" must be "c64-brightloom")`);
   if (!Array.isArray(doc.program)) fail(`${file}: not a program document (field "program" must be a list)`);
   if (!doc.program.every((b) => b && typeof b === 'object' && !Array.isArray(b))) fail(`${file}: every entry of "program" must be an object`);
@@ -78,7 +112,7 @@ function hexLines(bytes) {
 
 const opts = parseArgs(process.argv.slice(2));
 const doc = readDocument(opts.doc);
-const page = loadPage();
+const page = loadPage({ plainGlobal: true });
 page.program = page.normalizeProgramOperands(doc.program);
 page.parseUserMacros();
 const result = opts.plain ? page.assembleProgramToPrg() : page.buildAutostartPrgForEmulator(opts.basicSys);

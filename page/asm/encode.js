@@ -2,7 +2,68 @@
 // kinds go to their generators through the kind table; instructions are encoded here.
 
 function _isInstructionBlock(block) {
-  return isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode && !_blockKindFlag(block);
+  return isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode && !asmHasKindFlag(block);
+}
+
+// An instruction's operand text is read once per change: the reading of a block is kept until its
+// mnemonic, mode, operand text or base changes. It holds whether the operand passes its check and
+// the parts of the text that do not depend on labels; the encoder resolves the rest per pass.
+var _operandReadings = new WeakMap();
+
+function _operandReading(block) {
+  var r = _operandReadings.get(block);
+  if (r && r.mnemonic === block.mnemonic && r.mode === block.addressingMode &&
+      r.rawOperand === block.rawOperand && r.base === block.base) return r;
+  r = _readOperand(block);
+  _operandReadings.set(block, r);
+  return r;
+}
+
+var _OPERAND_LABEL_OFFSET_RE = /^([A-Za-z_][A-Za-z0-9_]*)\s*([+-])\s*(\$[0-9A-Fa-f]+|[0-9]+)$/;
+
+function _readOperand(block) {
+  var base = block.base || 'hex';
+  var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
+  var r = {
+    mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
+    // The check's message depends on the language, so only whether it passes is kept.
+    valid: buildOperandPreview(block.addressingMode, block.rawOperand, base).error === '',
+    raw: raw,
+    // The text the encoder reads: the trimmed operand, for immediate mode without its "#".
+    text: block.addressingMode === 'immediate' && raw.charAt(0) === '#' ? raw.slice(1).trim() : raw,
+    // A branch operand as a number (labels are tried first).
+    branchNumber: parseNumberByBase(raw, base),
+    // label+offset, label-offset.
+    offsetLabel: null, offset: 0,
+    // "<" or ">" with the text it selects from, or "" with the whole text.
+    selector: '', value: '', valueNumber: null, valueIsName: false, valueTree: undefined,
+  };
+  var m = _OPERAND_LABEL_OFFSET_RE.exec(raw);
+  if (m) {
+    var off = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
+    r.offsetLabel = m[1];
+    r.offset = m[2] === '+' ? off : -off;
+    return r;
+  }
+  var s = raw.charAt(0) === '#' ? raw.slice(1).trim() : raw;
+  var sel = s.charAt(0);
+  if (sel === '<' || sel === '>') {
+    var rest = s.slice(1).trim();
+    r.selector = sel;
+    r.value = rest;
+    r.valueNumber = /^[0-9]+$/.test(rest) ? parseInt(rest, 10) : parseNumberByBase(rest, base);
+    r.valueIsName = isIdentifier(rest);
+  } else {
+    r.value = s;
+    r.valueNumber = parseNumberByBase(s, base);
+  }
+  return r;
+}
+
+/** The expression of a reading's value, by the grammar with label lookup rule B. */
+function _operandExpression(reading, labels) {
+  if (reading.valueTree === undefined) reading.valueTree = _exprTree(reading.value);
+  return _exprEvaluateTree(reading.valueTree, labels, null, 'B');
 }
 
 function getLiveValidationError(block) {
@@ -11,7 +72,8 @@ function getLiveValidationError(block) {
       block.validationError = '';
       return '';
     }
-    var error = buildOperandPreview(block.addressingMode, block.rawOperand, block.base || 'hex').error;
+    var error = _operandReading(block).valid ? '' :
+      buildOperandPreview(block.addressingMode, block.rawOperand, block.base || 'hex').error;
     block.validationError = error;
     return error;
   }
@@ -25,36 +87,27 @@ function _labelNumber(labels, name) {
 function _encodeFail(key, values) { return { ok: false, error: values ? tf(key, values) : t(key) }; }
 
 function resolveNumericOperand(block, labels) {
-  var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
+  var r = _operandReading(block);
   var unresolved = function () { return _encodeFail('operandNotResolvable', { mnemonic: block.mnemonic }); };
-  var exact = _labelNumber(labels, raw);
+  var exact = _labelNumber(labels, r.raw);
   if (exact !== null) return { ok: true, value: exact };
-  var m = /^([A-Za-z_][A-Za-z0-9_]*)\s*([+-])\s*(\$[0-9A-Fa-f]+|[0-9]+)$/.exec(raw);
-  if (m) {
-    var base = _labelNumber(labels, m[1]);
+  if (r.offsetLabel !== null) {
+    var base = _labelNumber(labels, r.offsetLabel);
     if (base === null) return unresolved();
-    var off = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
-    return { ok: true, value: ((base + (m[2] === '+' ? off : -off)) % 0x10000 + 0x10000) % 0x10000 };
+    return { ok: true, value: ((base + r.offset) % 0x10000 + 0x10000) % 0x10000 };
   }
-  var s = raw.charAt(0) === '#' ? raw.slice(1).trim() : raw;
-  var sel = s.charAt(0);
-  if (sel === '<' || sel === '>') {
-    var rest = s.slice(1).trim();
-    var v = _labelNumber(labels, rest);
-    if (v === null) {
-      if (/^[$%]/.test(rest)) v = parseNumberByBase(rest, block.base || 'hex');
-      else if (/^[0-9]+$/.test(rest)) v = parseInt(rest, 10);
-      else v = parseNumberByBase(rest, block.base || 'hex');
-    }
-    if (v === null && isIdentifier(rest)) v = resolveProgramConstValue(rest);
-    if (v === null) v = _evalAsmExpressionRuleB(rest, labels, null);
+  if (r.selector) {
+    var v = _labelNumber(labels, r.value);
+    if (v === null) v = r.valueNumber;
+    if (v === null && r.valueIsName) v = resolveProgramConstValue(r.value);
+    if (v === null) v = _operandExpression(r, labels);
     if (typeof v !== 'number' || !isFinite(v)) return unresolved();
     v = Math.trunc(v);
-    return { ok: true, value: sel === '<' ? (v & 0xFF) : ((v >> 8) & 0xFF), byteSelected: true };
+    return { ok: true, value: r.selector === '<' ? (v & 0xFF) : ((v >> 8) & 0xFF), byteSelected: true };
   }
-  var n = parseNumberByBase(s, block.base || 'hex');
-  if (n === null) n = _labelNumber(labels, s);
-  if (n === null) n = _evalAsmExpressionRuleB(s, labels, null);
+  var n = r.valueNumber;
+  if (n === null) n = _labelNumber(labels, r.value);
+  if (n === null) n = _operandExpression(r, labels);
   if (typeof n !== 'number' || !isFinite(n)) return unresolved();
   return { ok: true, value: Math.trunc(n) };
 }
@@ -62,7 +115,8 @@ function resolveNumericOperand(block, labels) {
 function _branchDisplacement(target, address) { return target - (address + 2); }
 
 function resolveRelativeOperand(block, address, labels) {
-  var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
+  var reading = _operandReading(block);
+  var raw = reading.raw;
   if (raw === '*') return { ok: true, value: 0xFE };
   var target = _labelNumber(labels, raw);
   if (target !== null) {
@@ -70,7 +124,7 @@ function resolveRelativeOperand(block, address, labels) {
     if (d < -128 || d > 127) return _encodeFail('branchLabelTooFar', { label: raw, mnemonic: block.mnemonic, n: d });
     return { ok: true, value: d & 0xFF };
   }
-  var n = parseNumberByBase(raw, block.base || 'hex');
+  var n = reading.branchNumber;
   if (n === null) return _encodeFail('branchOperandInvalid', { mnemonic: block.mnemonic });
   if (n >= -128 && n <= 127) return { ok: true, value: n & 0xFF };
   var dist = _branchDisplacement(n, address);
@@ -91,8 +145,7 @@ function _encodeInstruction(line, labels) {
   var opcode = row ? row[mode] : undefined;
   if (typeof opcode !== 'number') return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: mode });
   if (mode === 'implied') return { ok: true, bytes: [opcode] };
-  var raw = String(b.rawOperand === undefined || b.rawOperand === null ? '' : b.rawOperand).trim();
-  if (mode === 'immediate' && raw.charAt(0) === '#') raw = raw.slice(1).trim();
+  var raw = _operandReading(b).text;
   var r;
   if (mode === 'relative') {
     if (raw === '-' || raw === '+') {
@@ -123,14 +176,14 @@ function _encodeShowValue(v) { return v < 0 ? String(v) : '$' + v.toString(16).t
 function _isOlderFormInvocation(block) {
   var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
   return !!block.mnemonic && Object.prototype.hasOwnProperty.call(table, block.mnemonic) &&
-    !isOpcodeMnemonic(block.mnemonic) && !_blockKindFlag(block);
+    !isOpcodeMnemonic(block.mnemonic) && !asmHasKindFlag(block);
 }
 
 function compileLineBytes(line, labels) {
   var b = line.block;
   if (line.conditionallySkipped) return { ok: true, bytes: [] };
   if (b._isMacroInvokeHeader || b._macroSourceBlock) return { ok: true, bytes: [] };
-  if (b.isMacroInvoke) return _encodeFail('compileUnknownMacro', { name: b.invokeMacroName || '?' });
+  if (b.isMacroInvoke) return _encodeUnexpandedInvocation(b);
   if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
   if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };
   var error = getLiveValidationError(b);
@@ -147,6 +200,14 @@ function compileLineBytes(line, labels) {
     if (!gen) return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: b.addressingMode || 'implied' });
     return gen(line, labels);
   }
-  if (_isOlderFormInvocation(b)) return { ok: true, bytes: [] };
+  if (_isOlderFormInvocation(b)) return macroInvokesItself(b.mnemonic) === null ? { ok: true, bytes: [] } : _encodeUnexpandedInvocation(b);
   return _encodeInstruction(line, labels);
+}
+
+/** The error of an invocation the layout did not expand: a macro that invokes itself, else an unknown macro. */
+function _encodeUnexpandedInvocation(block) {
+  var name = block.isMacroInvoke ? String(block.invokeMacroName || '') : String(block.mnemonic || '');
+  var recursive = name ? macroInvokesItself(name) : null;
+  if (recursive !== null) return _encodeFail('compileRecursiveMacro', { name: recursive });
+  return _encodeFail('compileUnknownMacro', { name: block.invokeMacroName || '?' });
 }

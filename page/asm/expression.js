@@ -465,17 +465,30 @@ function _exprEvaluateNode(node, labels, variables, rule) {
   return _exprFiniteOrNull(value);
 }
 
-// Evaluates text by the grammar; labels are looked up by rule "A" (the default) or "B".
-// The value, or null when the text is no expression, names something unknown or is not finite.
-function _exprEvaluate(text, labels, variables, rule) {
+// The syntax tree of text, or null when text is not an expression. Never throws: only a nesting
+// deep enough to exhaust the stack could, and that is no expression either.
+function _exprTree(text) {
   try {
-    var tree = _exprParse(text);
-    if (!tree) return null;
-    return _exprEvaluateNode(tree, labels || null, variables || null, rule === 'B' ? 'B' : 'A');
+    return _exprParse(text);
   } catch (e) {
-    // Only a nesting deep enough to exhaust the stack gets here; it is no expression either.
     return null;
   }
+}
+
+// Evaluates a tree of _exprTree; labels are looked up by rule "A" (the default) or "B".
+// The value, or null when there is no tree, it names something unknown or is not finite.
+function _exprEvaluateTree(tree, labels, variables, rule) {
+  if (!tree) return null;
+  try {
+    return _exprEvaluateNode(tree, labels || null, variables || null, rule === 'B' ? 'B' : 'A');
+  } catch (e) {
+    return null;
+  }
+}
+
+// Evaluates text by the grammar (see _exprEvaluateTree).
+function _exprEvaluate(text, labels, variables, rule) {
+  return _exprEvaluateTree(_exprTree(text), labels, variables, rule);
 }
 
 // The grammar with label lookup rule A.

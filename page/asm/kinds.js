@@ -77,8 +77,21 @@ var _asmKindByFlag = (function () {
   return map;
 })();
 
+// A block's kind flag is set when the block is made, so the row found for a block is
+// remembered: each pass then looks a block's kind up once. A remembered row whose flag is no
+// longer set is looked up again.
+var _asmKindCache = new WeakMap();
+
 /** The kind row of a block (its true flag first in table order), or null for instructions. */
 function asmKindOf(block) {
+  var known = _asmKindCache.get(block);
+  if (known === null || (known !== undefined && block[known.flag] === true)) return known;
+  var row = _asmKindLookup(block);
+  _asmKindCache.set(block, row);
+  return row;
+}
+
+function _asmKindLookup(block) {
   var best = null;
   var keys = Object.keys(block);
   for (var i = 0; i < keys.length; i++) {
@@ -102,6 +115,9 @@ function asmKindSize(row, block, address) {
   var n = fn ? fn(block, address) : 0;
   return typeof n === 'number' && isFinite(n) && n > 0 ? Math.floor(n) : 0;
 }
+
+/** True when a block carries any kind flag (INVOKE included), so it is no plain instruction. */
+function asmHasKindFlag(block) { return asmKindOf(block) !== null || block.isMacroInvoke === true; }
 
 /** The generator function of a kind row, or null (no inline bytes, or not loaded). */
 function asmKindGenerator(row) { return _asmGlobalFunction(row.generator); }

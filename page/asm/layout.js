@@ -76,7 +76,39 @@ function _layoutLabelBlock(name, extra) {
   return Object.assign(b, extra || {});
 }
 
-function _layoutCopy(block, extra) { return Object.assign(_deepCopy(block), extra || {}); }
+/**
+ * A copy of a block for the layout. An INCLUDE block among the copied ones keeps its own included
+ * blocks as they are: the layout never expands them, and a long chain of them must not be walked.
+ */
+function _layoutCopy(block, extra) {
+  var copy;
+  if (Array.isArray(block.includedBlocks)) {
+    var shallow = Object.assign({}, block);
+    delete shallow.includedBlocks;
+    copy = _deepCopy(shallow);
+    copy.includedBlocks = block.includedBlocks;
+  } else {
+    copy = _deepCopy(block);
+  }
+  return Object.assign(copy, extra || {});
+}
+
+// INCLUDE blocks may hold INCLUDE blocks; a chain deeper than this is an error.
+var INCLUDE_DEPTH_LIMIT = 32;
+
+/** How many INCLUDE blocks deep a block's included blocks nest (1 for a single INCLUDE), counted up to one past the limit. */
+function includeNestingDepth(block) {
+  var depth = 0;
+  var level = [block];
+  while (depth <= INCLUDE_DEPTH_LIMIT) {
+    var includes = level.filter(function (b) { return b && b.isIncludeMacro === true; });
+    if (!includes.length) break;
+    depth++;
+    level = [];
+    includes.forEach(function (b) { if (Array.isArray(b.includedBlocks)) level = level.concat(b.includedBlocks); });
+  }
+  return depth;
+}
 
 var _LAYOUT_BRANCHES = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
 
@@ -272,12 +304,86 @@ function getInstructionSize(block, address) {
   if (block._isSavedAddress || block._isRestoreAddress) return 0;
   var row = asmKindOf(block);
   if (row) return asmKindSize(row, block, address);
-  if (block.isMacroInvoke || (!isOpcodeMnemonic(block.mnemonic) && _layoutInvocationOf(block))) {
-    var inv = _layoutInvocationOf(block);
-    if (!inv) return 0;
-    return inv.macro.body.reduce(function (sum, b) { return sum + getInstructionSize(b, address + sum); }, 0);
-  }
+  var inv = _sizedInvocationOf(block);
+  if (inv) return _invocationSize(inv.name, inv.macro, address);
+  if (block.isMacroInvoke) return 0;
   return instructionSizeForMode(block.addressingMode);
+}
+
+/** The macro of an invocation that is sized as a whole (INVOKE, or a mnemonic naming a macro), or null. */
+function _sizedInvocationOf(block) {
+  return block.isMacroInvoke || !isOpcodeMnemonic(block.mnemonic) ? _layoutInvocationOf(block) : null;
+}
+
+// An invocation that the layout does not expand takes the size of its macro's body. While one
+// line is sized, each macro's body is sized once (once per address when its size can depend on
+// the address: ALIGN, FILL, or a macro holding them), so nested invocations cost no more than
+// their macros. A macro met again inside its own body (one that invokes itself, directly or
+// through others) adds nothing there; the code pass reports that line (`macroInvokesItself`).
+var _macroSizing = null;
+
+function _invocationSize(name, macro, address) {
+  var outermost = _macroSizing === null;
+  if (outermost) _macroSizing = { sizes: Object.create(null), movable: Object.create(null), open: Object.create(null), depth: 0 };
+  try {
+    return _macroBodySize(name, macro, address);
+  } finally {
+    if (outermost) _macroSizing = null;
+  }
+}
+
+// Invocations nested deeper than this inside one line add nothing to its size.
+var MACRO_SIZING_DEPTH_LIMIT = 64;
+
+function _macroBodySize(name, macro, address) {
+  var state = _macroSizing;
+  var key = state.movable[name] ? name + '@' + address : name;
+  if (key in state.sizes) return state.sizes[key];
+  if (state.open[name] || state.depth >= MACRO_SIZING_DEPTH_LIMIT) return 0;
+  state.open[name] = true;
+  state.depth++;
+  var size = 0;
+  var movable = false;
+  macro.body.forEach(function (b) {
+    size += getInstructionSize(b, address + size);
+    var inner = b ? _sizedInvocationOf(b) : null;
+    if (b && (b.isAlignMacro === true || b.isFillMacro === true || (inner && state.movable[inner.name] !== false))) movable = true;
+  });
+  state.depth--;
+  state.open[name] = false;
+  state.movable[name] = movable;
+  state.sizes[movable ? name + '@' + address : name] = size;
+  return size;
+}
+
+/**
+ * The macro whose body invokes itself, directly or through other macros, that an invocation of
+ * `name` reaches; null when there is none.
+ */
+function macroInvokesItself(name) {
+  var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
+  var has = function (n) { return Object.prototype.hasOwnProperty.call(table, n); };
+  if (!has(name)) return null;
+  // Depth-first walk with an explicit stack: a macro met again while it is open closes a cycle.
+  var state = Object.create(null);
+  var stack = [{ name: name, next: 0 }];
+  state[name] = 'open';
+  while (stack.length) {
+    var top = stack[stack.length - 1];
+    var body = table[top.name].body || [];
+    if (top.next >= body.length) {
+      state[top.name] = 'done';
+      stack.pop();
+      continue;
+    }
+    var b = body[top.next++];
+    var inv = b ? _sizedInvocationOf(b) : null;
+    if (!inv || state[inv.name] === 'done') continue;
+    if (state[inv.name] === 'open') return inv.name;
+    state[inv.name] = 'open';
+    stack.push({ name: inv.name, next: 0 });
+  }
+  return null;
 }
 
 /** The first top-level ORG outside macro definitions whose address reads as 0..$FFFF, or null. */

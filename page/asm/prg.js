@@ -37,6 +37,7 @@ function _prgAssetErrors() {
     var message = '';
     if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b);
     else if (b.isComment && b.validationError) message = b.validationError;
+    if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
     if (!message) return;
     var tag = _prgTag(b, i + 1);
     errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });

@@ -18,6 +18,11 @@
 //   only:    when given, a predicate (path) => boolean choosing the scripts to load.
 //   globals: an object whose properties are put on the global before the first script runs
 //            (for example a stub `electronAPI`).
+//   plainGlobal: without dom, true gives the scripts an ordinary global object, as a browser
+//            does, instead of a contextified one that answers every global look-up through an
+//            interceptor (about a hundred times slower; benchmarks and tools want the page's real
+//            speed). Its function declarations cannot be deleted, so tests that swap a page
+//            function and delete the stand-in keep the default.
 //
 // Values created inside the context have that context's prototypes, so compare them with
 // toHost (a JSON round trip) or assert.deepEqual rather than deepStrictEqual.
@@ -45,14 +50,20 @@ export function pageScripts() {
   return out;
 }
 
-function bareContext() {
-  const g = {
+function bareContext(plainGlobal) {
+  const host = {
     console, setTimeout, clearTimeout, setInterval, clearInterval, queueMicrotask,
     TextEncoder, TextDecoder, URL, structuredClone, crypto: webcrypto,
   };
-  g.window = g;
-  g.globalThis = g;
-  return vm.createContext(g);
+  if (plainGlobal && vm.constants && vm.constants.DONT_CONTEXTIFY) {
+    const g = vm.createContext(vm.constants.DONT_CONTEXTIFY);
+    Object.assign(g, host);
+    g.window = g;
+    return g;
+  }
+  host.window = host;
+  host.globalThis = host;
+  return vm.createContext(host);
 }
 
 function domContext(markup) {
@@ -74,8 +85,8 @@ function requireJsdom() {
 
 /** Loads the page scripts into a fresh context and answers its global object. */
 export function loadPage(options = {}) {
-  const { dom = false, markup = false, skip = ['main.js'], only = null, globals = {} } = options;
-  const ctx = dom ? domContext(markup) : bareContext();
+  const { dom = false, markup = false, skip = ['main.js'], only = null, globals = {}, plainGlobal = false } = options;
+  const ctx = dom ? domContext(markup) : bareContext(plainGlobal);
   for (const [k, v] of Object.entries(globals)) ctx[k] = v;
   for (const rel of pageScripts()) {
     if (skip.includes(rel) || (only && !only(rel))) continue;
