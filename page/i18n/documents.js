@@ -2,6 +2,19 @@
 // [hu, en, es, de, nl].
 (function () {
   var rows = {
+    projNoProject: ['Nincs projekt', 'No project', 'Sin proyecto', 'Kein Projekt', 'Geen project'],
+    projClickToOpen: ['Kattints a mappa gombra\na projekt megnyitásához', 'Click the folder button\nto open a project',
+      'Pulsa el botón de carpeta\npara abrir un proyecto', 'Klicke auf die Ordner-Schaltfläche,\num ein Projekt zu öffnen',
+      'Klik op de mapknop\nom een project te openen'],
+    projSetStartup: ['Beállítás indítófájlként', 'Set as startup file', 'Establecer como archivo de inicio', 'Als Startdatei festlegen',
+      'Als startbestand instellen'],
+    projUnsetStartup: ['Indítófájl eltávolítása', 'Remove startup file', 'Quitar archivo de inicio', 'Startdatei entfernen',
+      'Startbestand verwijderen'],
+    projRemove: ['Eltávolítás', 'Remove', 'Quitar', 'Entfernen', 'Verwijderen'],
+    projNoOpen: ['Nincs megnyitott projekt', 'No project is open', 'No hay ningún proyecto abierto', 'Kein Projekt geöffnet',
+      'Er is geen project geopend'],
+    projClosed: ['Projekt bezárva', 'Project closed', 'Proyecto cerrado', 'Projekt geschlossen', 'Project gesloten'],
+    projLabels: ['Címkék', 'Labels', 'Etiquetas', 'Labels', 'Labels'],
     projectSaved: ['Program elmentve', 'Program saved', 'Programa guardado', 'Programm gespeichert', 'Programma opgeslagen'],
     projectSaveFailed: ['A program mentése nem sikerült.', 'Saving the program failed.', 'No se pudo guardar el programa.',
       'Das Programm konnte nicht gespeichert werden.', 'Het programma kon niet worden opgeslagen.'],

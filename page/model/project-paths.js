@@ -17,3 +17,17 @@ function _projResolveAbsPath(memberPath) {
   var folder = String(proj._projPath).replace(/\\/g, '/').replace(/\/[^\/]*$/, '');
   return folder + '/' + slashed;
 }
+
+/** The remove button of a project list row: "✕", labelled, runs `action` without passing the click on. */
+function _makeProjDelBtn(action) {
+  var btn = document.createElement('button');
+  btn.type = 'button';
+  btn.className = 'expert-project-del';
+  btn.textContent = '\u2715';
+  btn.setAttribute('aria-label', t('projRemove'));
+  btn.addEventListener('click', function (event) {
+    event.stopPropagation();
+    action();
+  });
+  return btn;
+}

@@ -1,0 +1,315 @@
+// What the Quendel editor knows of the language: the word tables, the highlighter that draws the
+// coloured copy under the text field, the formatter that re-indents by block depth, and the
+// autocomplete popup. None of them parses the language; each works line by line with small rules.
+// The compiler stays the only judge of what a source means.
+
+var _QD_KEYWORDS = new Set([
+  'var', 'const', 'print', 'print#', 'input', 'if', 'then', 'else', 'end', 'for', 'to', 'step', 'next',
+  'while', 'repeat', 'until', 'loop', 'break', 'continue', 'times', 'sub', 'fn', 'call', 'return', 'goto',
+  'gosub', 'label', 'graphics', 'on', 'off', 'multi', 'block', 'display', 'gcls', 'cls', 'fast', 'plot',
+  'plot4', 'mplot', 'line', 'circle', 'circle4', 'rect', 'fill', 'paint', 'flip', 'sprite', 'sprite_frame',
+  'sprdef', 'chardef', 'charset', 'expand', 'priority', 'sound', 'music', 'play', 'stop', 'pause', 'resume',
+  'sid', 'volume', 'irq', 'irq_exit', 'nmi', 'nmi_exit', 'cia_timer', 'onerr', 'data', 'read', 'restore',
+  'asm', 'include', 'incbin', 'load', 'open', 'close', 'save', 'memcopy', 'drawmem', 'map', 'koala', 'show',
+  'hide', 'set', 'draw', 'poke', 'poke16', 'sys', 'bye', 'exit', 'wait', 'delay', 'raster', 'getch', 'joy',
+  'reu', 'stash', 'fetch', 'speed', 'badlines', 'color', 'border', 'bg', 'text', 'screen', 'cursor', 'at',
+  'lowercase', 'uppercase', 'select', 'case', 'and', 'or', 'xor', 'not', 'bnot', 'mod', 'shl', 'shr', 'inc',
+  'dec', 'erase', 'scroll', 'type', 'endtype',
+]);
+
+var _QD_TYPES = new Set(['int', 'word', 'float', 'string', 'array', 'array_word']);
+
+var _QD_FUNCTIONS = new Set([
+  'str_to_int', 'numstr', 'chr$', 'str$', 'inkey', 'waitkey', 'len', 'asc', 'val', 'reudet', 'reu_present',
+  'turbo', 'clamp', 'peek', 'peek16', 'rnd', 'abs', 'min', 'max', 'sgn', 'spc', 'tab', 'joy', 'mouse_x',
+  'mouse_x_hi', 'mouse_y', 'mouse_btn', 'sprhit', 'sprbghit', 'sprite_hit', 'sprite_bg_hit', 'sprite_x',
+  'sprite_y', 'map_tile', 'map_color', 'box_hit', 'sin', 'cos', 'hex', 'bin', 'getch',
+]);
+
+var _QD_ASM_MNEMONICS = new Set([
+  'adc', 'and', 'asl', 'bcc', 'bcs', 'beq', 'bit', 'bmi', 'bne', 'bpl', 'brk', 'bvc', 'bvs', 'clc', 'cld',
+  'cli', 'clv', 'cmp', 'cpx', 'cpy', 'dec', 'dex', 'dey', 'eor', 'inc', 'inx', 'iny', 'jmp', 'jsr', 'lda',
+  'ldx', 'ldy', 'lsr', 'nop', 'ora', 'pha', 'php', 'pla', 'plp', 'rol', 'ror', 'rti', 'rts', 'sbc', 'sec',
+  'sed', 'sei', 'sta', 'stx', 'sty', 'tax', 'tay', 'tsx', 'txa', 'txs', 'tya',
+]);
+
+/** The autocomplete vocabulary: keywords, types and functions, each word once. */
+var _QD_VOCABULARY = Array.from(new Set([].concat(Array.from(_QD_KEYWORDS), Array.from(_QD_TYPES),
+  Array.from(_QD_FUNCTIONS))));
+
+var _qdAcActive = -1;
+
+function _qdEsc(text) {
+  return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+
+var _QD_ASM_OPEN = /^asm\s*\{/;
+
+/** Index of the "#" that starts a comment outside assembly, or -1 ("print#" and strings excluded). */
+function _qdCommentStart(line) {
+  var inString = false;
+  for (var i = 0; i < line.length; i++) {
+    var c = line[i];
+    if (c === '"') { inString = !inString; continue; }
+    if (c === '#' && !inString && !/(^|[^A-Za-z0-9_])print$/i.test(line.slice(0, i))) return i;
+  }
+  return -1;
+}
+
+/** Index of the first ";" outside a double-quoted string, or -1. */
+function _qdAsmCommentStart(line) {
+  var inString = false;
+  for (var i = 0; i < line.length; i++) {
+    if (line[i] === '"') inString = !inString;
+    else if (line[i] === ';' && !inString) return i;
+  }
+  return -1;
+}
+
+var _QD_TOKEN = /"(?:\\.|[^"\\])*"?|\$[0-9A-Fa-f]+|%[01]+|\b\d+(?:\.\d+)?\b|print#|[A-Za-z_][A-Za-z0-9_]*\$?/gi;
+
+function _qdTokenClass(token, inAsm) {
+  if (token[0] === '"') return 'qd-string';
+  if (/^[$%\d]/.test(token)) return 'qd-number';
+  var word = token.toLowerCase();
+  if (_QD_TYPES.has(word)) return 'qd-type';
+  if (_QD_FUNCTIONS.has(word)) return 'qd-fn';
+  if (_QD_KEYWORDS.has(word) || (inAsm && _QD_ASM_MNEMONICS.has(word))) return 'qd-kw';
+  return '';
+}
+
+function _qdHighlightCode(code, inAsm) {
+  var out = '';
+  var last = 0;
+  _QD_TOKEN.lastIndex = 0;
+  var m;
+  while ((m = _QD_TOKEN.exec(code)) !== null) {
+    if (m[0] === '') { _QD_TOKEN.lastIndex++; continue; }
+    out += _qdEsc(code.slice(last, m.index));
+    var cls = _qdTokenClass(m[0], inAsm);
+    out += cls ? '<span class="' + cls + '">' + _qdEsc(m[0]) + '</span>' : _qdEsc(m[0]);
+    last = m.index + m[0].length;
+  }
+  return out + _qdEsc(code.slice(last));
+}
+
+/** Markup of the whole source: one line per source line, tokens in spans of their class. */
+function _qdHighlightSource(source) {
+  var lines = String(source === undefined || source === null ? '' : source).split('\n');
+  var inAsm = false;
+  var out = [];
+  for (var i = 0; i < lines.length; i++) {
+    var line = lines[i];
+    if (_QD_ASM_OPEN.test(line.trim().toLowerCase())) inAsm = true;
+    var cut = inAsm ? _qdAsmCommentStart(line) : _qdCommentStart(line);
+    var code = cut < 0 ? line : line.slice(0, cut);
+    var comment = cut < 0 ? '' : line.slice(cut);
+    if (!inAsm && /^\s*rem\b/i.test(code)) { comment = code + comment; code = ''; }
+    var html = _qdHighlightCode(code, inAsm);
+    if (comment) html += '<span class="qd-comment">' + _qdEsc(comment) + '</span>';
+    out.push(html);
+    if (inAsm && /^\s*\}/.test(line)) inAsm = false;
+  }
+  return out.join('\n') + '\n';
+}
+
+var _QD_CLOSERS = /^(end|endtype|next|until|else|case)\b/;
+var _QD_OPENERS = /^(sub|fn|for|while|loop|times|repeat|select|sprdef|chardef|type|else|case)\b/;
+
+/** The source re-indented: two spaces per block depth; the number of lines never changes. */
+function _qdFormatText(source) {
+  var lines = String(source === undefined || source === null ? '' : source).split('\n');
+  var depth = 0;
+  var inAsm = false;
+  var out = [];
+  for (var i = 0; i < lines.length; i++) {
+    var line = lines[i].trim();
+    if (!line) { out.push(''); continue; }
+    var cut = inAsm ? _qdAsmCommentStart(line) : _qdCommentStart(line);
+    var code = (cut < 0 ? line : line.slice(0, cut)).trim().toLowerCase();
+    if (_QD_CLOSERS.test(code) || code[0] === '}') depth = Math.max(0, depth - 1);
+    out.push('  '.repeat(depth) + line);
+    var asmOpen = /^asm\s*\{\s*$/.test(code);
+    if (_QD_OPENERS.test(code) || (/^if\b/.test(code) && /\bthen\s*$/.test(code)) || asmOpen) depth++;
+    if (asmOpen) inAsm = true;
+    else if (code[0] === '}') inAsm = false;
+  }
+  return out.join('\n');
+}
+
+/** A position of the old text mapped to the re-indented text (same line, same code character). */
+function _qdMapFormattedPosition(oldLines, newLines, pos) {
+  var line = 0;
+  var rest = pos;
+  while (line < oldLines.length - 1 && rest > oldLines[line].length) {
+    rest -= oldLines[line].length + 1;
+    line++;
+  }
+  var old = oldLines[line] || '';
+  var target = newLines[Math.min(line, newLines.length - 1)] || '';
+  var oldIndent = old.length - old.replace(/^\s+/, '').length;
+  var newIndent = target.length - target.replace(/^\s+/, '').length;
+  var col = rest <= oldIndent ? Math.min(rest, newIndent)
+    : newIndent + Math.min(rest - oldIndent, Math.max(0, target.length - newIndent));
+  var start = 0;
+  for (var i = 0; i < Math.min(line, newLines.length - 1); i++) start += newLines[i].length + 1;
+  return start + col;
+}
+
+/** The Format button: re-indents the editor's text, keeping the selection on the same code. */
+function _qdFormatSource() {
+  var editor = _qdEditorEl();
+  if (!editor) return;
+  var text = String(editor.value || '');
+  var formatted = _qdFormatText(text);
+  if (formatted === text) return;
+  var oldLines = text.split('\n');
+  var newLines = formatted.split('\n');
+  var start = _qdMapFormattedPosition(oldLines, newLines, editor.selectionStart || 0);
+  var end = _qdMapFormattedPosition(oldLines, newLines, editor.selectionEnd || 0);
+  editor.value = formatted;
+  editor.setSelectionRange(start, end);
+  editor.dispatchEvent(new Event('input', { bubbles: true }));
+  _qdSetStatus(t('qdFormatSource'), false);
+}
+
+// ---- Autocomplete ----
+
+function _qdAcEl() {
+  var el = document.getElementById('qd-ac');
+  if (!el) {
+    el = document.createElement('div');
+    el.id = 'qd-ac';
+    el.className = 'expert-autocomplete';
+    el.hidden = true;
+    document.body.appendChild(el);
+  }
+  return el;
+}
+
+function _qdAcVisible() {
+  var el = document.getElementById('qd-ac');
+  return !!(el && !el.hidden);
+}
+
+function _qdAcHide() {
+  var el = document.getElementById('qd-ac');
+  if (el) { el.hidden = true; el.textContent = ''; }
+  _qdAcActive = -1;
+}
+
+/** The identifier that ends at the caret: {start, word}, or null. */
+function _qdAcPrefix(editor) {
+  var pos = editor.selectionStart || 0;
+  var m = /[A-Za-z_][A-Za-z0-9_]*\$?$/.exec(String(editor.value || '').slice(0, pos));
+  return m ? { start: pos - m[0].length, word: m[0] } : null;
+}
+
+/** Words of the vocabulary that start with `prefix` (not equal to it), by character code, at most 12. */
+function _qdAcCandidates(prefix) {
+  var p = String(prefix).toLowerCase();
+  return _QD_VOCABULARY.filter(function (w) { return w !== p && w.indexOf(p) === 0; })
+    .sort(function (a, b) { return a < b ? -1 : a > b ? 1 : 0; })
+    .slice(0, 12);
+}
+
+/** The popup's description of a word: the last reference entry that begins with it, else its kind. */
+function _qdAcDescription(word) {
+  var ref = typeof _QD_COMMAND_REFERENCE !== 'undefined' ? _QD_COMMAND_REFERENCE : [];
+  var found = null;
+  for (var i = 0; i < ref.length; i++) {
+    if (ref[i][0].split(/\s+/)[0].toLowerCase() === word) found = ref[i][2];
+  }
+  if (found) return found;
+  if (_QD_FUNCTIONS.has(word)) return 'function';
+  if (_QD_TYPES.has(word)) return 'type';
+  return 'keyword';
+}
+
+function _qdAcPlace(el, editor) {
+  var box = editor.getBoundingClientRect();
+  var style = getComputedStyle(editor);
+  var lineHeight = parseFloat(style.lineHeight) || 21;
+  var padTop = parseFloat(style.paddingTop) || 0;
+  var pos = editor.selectionStart || 0;
+  var line = String(editor.value || '').slice(0, pos).split('\n').length - 1;
+  var lineTop = box.top + padTop + line * lineHeight - editor.scrollTop;
+  var lineBottom = lineTop + lineHeight;
+  var viewH = window.innerHeight || document.documentElement.clientHeight;
+  var below = Math.max(32, Math.max(box.bottom - 8, viewH - 8) - lineBottom - 4);
+  var above = Math.max(32, lineTop - Math.min(box.top + 8, 8) - 4);
+  el.style.left = Math.min(box.left + 60, box.right - 300) + 'px';
+  el.style.maxHeight = '';
+  var natural = el.scrollHeight;
+  var down = below >= Math.min(natural, 120) || below >= above;
+  var room = Math.min(260, down ? below : above);
+  el.style.maxHeight = room + 'px';
+  var height = Math.min(natural, room);
+  el.style.top = (down ? lineBottom + 4 : lineTop - 4 - height) + 'px';
+}
+
+/** Runs after every change of the text: offers words for the identifier before the caret. */
+function _qdAcUpdate() {
+  var editor = _qdEditorEl();
+  if (!_qdAutocompleteEnabled || !editor || document.activeElement !== editor) { _qdAcHide(); return; }
+  var prefix = _qdAcPrefix(editor);
+  if (!prefix || prefix.word.length < 2) { _qdAcHide(); return; }
+  var words = _qdAcCandidates(prefix.word);
+  if (!words.length) { _qdAcHide(); return; }
+  var el = _qdAcEl();
+  el.textContent = '';
+  _qdAcActive = -1;
+  words.forEach(function (word, i) {
+    var item = document.createElement('div');
+    item.className = 'expert-ac-item';
+    item.value = word;
+    item.dataset.value = word;
+    var kw = document.createElement('span');
+    kw.className = 'expert-ac-item-kw';
+    kw.textContent = word;
+    var desc = document.createElement('span');
+    desc.className = 'expert-ac-item-desc';
+    desc.textContent = _qdAcDescription(word);
+    item.appendChild(kw);
+    item.appendChild(desc);
+    item.addEventListener('mousedown', function (event) {
+      event.preventDefault();
+      _qdAcActive = i;
+      _qdAcCommit();
+    });
+    el.appendChild(item);
+  });
+  el.hidden = false;
+  _qdAcPlace(el, editor);
+}
+
+function _qdAcItems() {
+  var el = document.getElementById('qd-ac');
+  return el ? Array.prototype.slice.call(el.querySelectorAll('.expert-ac-item')) : [];
+}
+
+function _qdAcMove(direction) {
+  var items = _qdAcItems();
+  if (!items.length) return;
+  if (_qdAcActive < 0) _qdAcActive = direction > 0 ? 0 : items.length - 1;
+  else _qdAcActive = (_qdAcActive + (direction > 0 ? 1 : -1) + items.length) % items.length;
+  items.forEach(function (item, i) { item.classList.toggle('active', i === _qdAcActive); });
+  if (typeof items[_qdAcActive].scrollIntoView === 'function') items[_qdAcActive].scrollIntoView({ block: 'nearest' });
+}
+
+/** Replaces the identifier before the caret with the active word; answers true when it did. */
+function _qdAcCommit() {
+  var items = _qdAcItems();
+  var editor = _qdEditorEl();
+  if (!editor || _qdAcActive < 0 || _qdAcActive >= items.length) return false;
+  var word = items[_qdAcActive].dataset.value;
+  var prefix = _qdAcPrefix(editor);
+  var start = prefix ? prefix.start : editor.selectionStart;
+  var end = editor.selectionStart;
+  editor.value = editor.value.slice(0, start) + word + editor.value.slice(end);
+  editor.setSelectionRange(start + word.length, start + word.length);
+  _qdAcHide();
+  editor.dispatchEvent(new Event('input', { bubbles: true }));
+  _qdAcHide();
+  return true;
+}

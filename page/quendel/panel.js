@@ -1,0 +1,836 @@
+// The Quendel editor mode: the third editor mode of the page. One panel replaces the block editor:
+// a toolbar, the project view and command reference on the left, the source editor (a plain text
+// field over a highlighted copy, a drawn caret, the line-number gutter with breakpoint marks, a
+// minimap, a find bar) and the build views on the right, with a status bar underneath.
+
+var quendelMode = false;
+var _qdFilePath = '';
+var _qdDirty = false;
+var _qdHighlightEnabled = true;
+var _qdLinesEnabled = true;
+var _qdMinimapEnabled = true;
+var _qdProjectVisible = true;
+var _qdCommandsVisible = false;
+var _qdOutputVisible = true;
+var _qdAutocompleteEnabled = true;
+var _qdExplicit = false;
+var _qdFontSize = 14;
+var _qdCommandListHeight = 220;
+var _qdProjectSymbolsHeight = 190;
+var _qdFindMatches = [];
+var _qdFindIndex = -1;
+
+var QD_DEFAULT_TEXT = 'color bg 0\ncolor border 0\n\nprint "HELLO FROM QUENDEL"';
+var QD_FONT_MIN = 8;
+var QD_FONT_MAX = 28;
+var QD_FALLBACK_LINE_HEIGHT = 21;
+var QD_FALLBACK_PAD_TOP = 16;
+var QD_CARET_WIDTH = 2;
+var QD_FIND_NO_RESULTS = { hu: 'Nincs találat.', es: 'Sin resultados.', de: 'Keine Treffer.', nl: 'Geen resultaten.' };
+
+function _qdEl(id) { return document.getElementById(id); }
+
+function _qdPanelEl() { return _qdEl('qd-panel'); }
+
+/** Sets a toolbar toggle's on-class and pressed state. */
+function _qdSetToggle(id, on) {
+  var el = _qdEl(id);
+  if (!el) return;
+  el.classList.toggle('expert-hl-toggle--on', !!on);
+  el.setAttribute('aria-pressed', on ? 'true' : 'false');
+}
+
+/** The status bar's text; the error style colours it with the page's error colour. */
+function _qdSetStatus(text, error) {
+  var el = _qdEl('qd-status');
+  if (!el) return;
+  el.textContent = String(text === undefined || text === null ? '' : text);
+  el.classList.toggle('qd-status--error', !!error);
+}
+
+/** True when the Quendel editor is the one in use. */
+function _isQuendelEditorActive() {
+  if (quendelMode) return true;
+  if (document.body && document.body.classList.contains('qd-mode')) return true;
+  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  if (tab && tab.editorMode === 'qd') return true;
+  var panel = _qdPanelEl();
+  return !!(panel && !panel.hidden);
+}
+
+/** The main working-folder button chooses the Quendel folder while the Quendel editor is active. */
+function _updateWorkingFolderButtonTooltip() {
+  var btn = _qdEl('set-working-folder');
+  if (!btn) return;
+  var text = t(_isQuendelEditorActive() ? 'setQdWorkingFolderHint' : 'setBlWorkingFolderHint');
+  btn.title = text;
+  btn.setAttribute('aria-label', text);
+}
+
+// ---- mode switch ----------------------------------------------------------------------------
+
+function _qdApplyPanelClasses() {
+  var panel = _qdPanelEl();
+  if (!panel) return;
+  panel.classList.toggle('qd-show-lines', _qdLinesEnabled);
+  panel.classList.toggle('qd-show-minimap', _qdMinimapEnabled);
+  panel.classList.toggle('qd-hide-output', !_qdOutputVisible);
+  _qdSetToggle('qd-hl-btn', _qdHighlightEnabled);
+  _qdSetToggle('qd-lines-btn', _qdLinesEnabled);
+  _qdSetToggle('qd-minimap-btn', _qdMinimapEnabled);
+  _qdSetToggle('qd-output-btn', _qdOutputVisible);
+  _qdSetToggle('qd-autocomplete-btn', _qdAutocompleteEnabled);
+  _qdSetToggle('qd-explicit-btn', _qdExplicit);
+  _qdSetToggle('qd-verbose-btn', _qdVerbose);
+}
+
+/** Turns the Quendel editor mode on or off. */
+function setQuendelMode(on) {
+  var turnOn = !!on;
+  var tab = _getActiveTab();
+  if (!turnOn && quendelMode && tab && tab.editorMode === 'qd') {
+    tab.qdText = _qdEditorText();
+    tab.qdFilePath = _qdFilePath;
+    tab.editorMode = 'block';
+  }
+  if (turnOn && typeof expertMode !== 'undefined' && expertMode) setExpertMode(false);
+  quendelMode = turnOn;
+  document.body.classList.toggle('qd-mode', turnOn);
+  var panel = _qdPanelEl();
+  if (panel) panel.hidden = !turnOn;
+  var btn = _qdEl('qd-mode-tb-btn');
+  if (btn) {
+    btn.classList.toggle('main-tb-btn--active', turnOn);
+    btn.setAttribute('aria-pressed', turnOn ? 'true' : 'false');
+  }
+  _updateWorkingFolderButtonTooltip();
+  if (typeof _updateEditorModeIndicator === 'function') _updateEditorModeIndicator();
+  if (turnOn) {
+    if (tab) tab.editorMode = 'qd';
+    var editor = _qdEditorEl();
+    if (editor && !editor.value) editor.value = QD_DEFAULT_TEXT;
+    if (editor) editor.focus();
+    _qdUpdateCursor();
+    _qdApplyPanelClasses();
+    _qdApplyFontSize();
+    _qdApplyLeftViews(false);
+    _qdApplyMachineViewQuietly();
+    _qdRefreshEditor();
+    _qdRenderProjectFiles();
+    _qdRenderCommandReference();
+  } else {
+    _qdAcHide();
+  }
+  _historySyncCurrent();
+  saveUiSettings();
+}
+
+/** The machine views as their flags say, without saving (the mode switch saves once). */
+function _qdApplyMachineViewQuietly() {
+  var panel = _qdPanelEl();
+  var any = _qdDisasmVisible || _qdMonitorVisible;
+  if (panel) {
+    panel.classList.toggle('qd-show-disasm', any);
+    panel.style.setProperty('--qd-disasm-width', _qdDisasmWidth + 'px');
+    panel.style.setProperty('--qd-disasm-pane-width', _qdDisasmPaneWidth + 'px');
+  }
+}
+
+// ---- left column ----------------------------------------------------------------------------
+
+/** Shows the project view and the command reference as their flags say. */
+function _qdApplyLeftViews(persist) {
+  var project = _qdEl('qd-project-panel');
+  var commands = _qdEl('qd-commands-panel');
+  if (project) project.hidden = !_qdProjectVisible;
+  if (commands) commands.hidden = !_qdCommandsVisible;
+  var panel = _qdPanelEl();
+  if (panel) {
+    panel.classList.toggle('qd-show-project', _qdProjectVisible);
+    panel.classList.toggle('qd-show-commands', _qdCommandsVisible);
+  }
+  _qdSetToggle('qd-project-btn', _qdProjectVisible);
+  _qdSetToggle('qd-help-btn', _qdCommandsVisible);
+  if (_qdCommandsVisible) _qdRenderCommandReference();
+  if (persist !== false) saveUiSettings();
+}
+
+function _qdApplyCommandListHeight() {
+  var panel = _qdPanelEl();
+  if (panel) panel.style.setProperty('--qd-command-list-height', _qdCommandListHeight + 'px');
+}
+
+function _qdApplyProjectSymbolsHeight() {
+  var panel = _qdPanelEl();
+  if (panel) panel.style.setProperty('--qd-project-symbols-height', _qdProjectSymbolsHeight + 'px');
+}
+
+// ---- editor drawing -------------------------------------------------------------------------
+
+function _qdLineCount(text) {
+  return String(text).split('\n').length;
+}
+
+/** Gutter width in pixels for `lines` lines at font size `size`. */
+function _qdGutterWidth(lines, size) {
+  var digits = Math.max(2, String(lines).length);
+  return Math.max(48, Math.ceil(digits * size * 0.62 + 28));
+}
+
+function _qdRenderGutter(text) {
+  var content = _qdEl('qd-line-numbers-content');
+  if (!content) return;
+  var count = _qdLineCount(text);
+  var breakpoints = new Set(_getTabBreakpointLines('qd'));
+  var frag = document.createDocumentFragment();
+  var label = t('breakpointToggle');
+  for (var i = 0; i < count; i++) {
+    var btn = document.createElement('button');
+    btn.type = 'button';
+    btn.className = 'source-line-number bp-toggle' + (breakpoints.has(i) ? ' bp-active' : '');
+    btn.textContent = String(i + 1);
+    btn.dataset.line = String(i);
+    btn.setAttribute('aria-label', label + ' ' + (i + 1));
+    frag.appendChild(btn);
+  }
+  content.textContent = '';
+  content.appendChild(frag);
+}
+
+/** Redraws highlight layer, gutter, cursor, scroll, minimap and symbols after any change. */
+function _qdRefreshEditor() {
+  var editor = _qdEditorEl();
+  if (!editor) return;
+  var text = String(editor.value || '');
+  var code = _qdEl('qd-highlight-code');
+  if (code) code.innerHTML = _qdHighlightEnabled ? _qdHighlightSource(text) : _qdEsc(text) + '\n';
+  var panel = _qdPanelEl();
+  if (panel) panel.style.setProperty('--qd-line-number-width', _qdGutterWidth(_qdLineCount(text), _qdFontSize) + 'px');
+  _qdRenderGutter(text);
+  _qdUpdateCursor();
+  _qdSyncScroll();
+  _qdRenderProjectSymbols();
+}
+
+/** Keeps the highlight layer and the gutter in step with the text field's scroll. */
+function _qdSyncScroll() {
+  var editor = _qdEditorEl();
+  if (!editor) return;
+  var code = _qdEl('qd-highlight-code');
+  if (code) code.style.transform = 'translate(' + (-editor.scrollLeft) + 'px, ' + (-editor.scrollTop) + 'px)';
+  var gutter = _qdEl('qd-line-numbers-content');
+  if (gutter) gutter.style.transform = 'translateY(' + (-editor.scrollTop) + 'px)';
+  _qdUpdateCaret();
+  _qdDrawMinimap();
+}
+
+/** "Ln L, Col C" of the selection start. */
+function _qdUpdateCursor() {
+  var editor = _qdEditorEl();
+  var el = _qdEl('qd-cursor-pos');
+  if (!editor || !el) return;
+  var before = String(editor.value || '').slice(0, editor.selectionStart || 0);
+  var line = before.split('\n').length;
+  var col = before.length - before.lastIndexOf('\n');
+  el.textContent = 'Ln ' + line + ', Col ' + col;
+  _qdUpdateCaret();
+}
+
+/** Places the drawn caret at the text field's caret, measured in the highlight layer. */
+function _qdUpdateCaret() {
+  var caret = _qdEl('qd-caret');
+  var editor = _qdEditorEl();
+  var code = _qdEl('qd-highlight-code');
+  if (!caret) return;
+  caret.hidden = true;
+  if (!editor || !code || document.activeElement !== editor || editor.selectionStart !== editor.selectionEnd) return;
+  var marker = document.createElement('span');
+  marker.textContent = '\u200b';
+  var offset = editor.selectionStart;
+  var walker = document.createTreeWalker(code, NodeFilter.SHOW_TEXT);
+  var node = walker.nextNode();
+  var placed = false;
+  while (node) {
+    if (offset <= node.nodeValue.length) {
+      var rest = node.splitText(offset);
+      rest.parentNode.insertBefore(marker, rest);
+      placed = true;
+      break;
+    }
+    offset -= node.nodeValue.length;
+    node = walker.nextNode();
+  }
+  if (!placed) code.appendChild(marker);
+  var box = marker.getBoundingClientRect();
+  var wrap = editor.parentNode.getBoundingClientRect();
+  var editorBox = editor.getBoundingClientRect();
+  var parent = marker.parentNode;
+  parent.removeChild(marker);
+  parent.normalize();
+  if (!box || (!box.height && !box.width && !box.top)) return;
+  var width = caret.offsetWidth || QD_CARET_WIDTH;
+  var left = Math.min(box.left, editorBox.right - width) - wrap.left;
+  var lineHeight = parseFloat(getComputedStyle(editor).lineHeight);
+  caret.style.left = left + 'px';
+  caret.style.top = (box.top - wrap.top) + 'px';
+  caret.style.height = (box.height || lineHeight || QD_FALLBACK_LINE_HEIGHT) + 'px';
+  caret.hidden = false;
+  caret.style.animation = 'none';
+  void caret.offsetWidth;
+  caret.style.animation = '';
+}
+
+function _qdLineMetrics(editor) {
+  var style = getComputedStyle(editor);
+  return {
+    lineHeight: parseFloat(style.lineHeight) || QD_FALLBACK_LINE_HEIGHT,
+    padTop: parseFloat(style.paddingTop) || QD_FALLBACK_PAD_TOP,
+  };
+}
+
+/** Selects line `lineIndex` (0-based), focuses the editor and scrolls it to a third of the view. */
+function _qdGotoLine(lineIndex) {
+  var editor = _qdEditorEl();
+  if (!editor || !(lineIndex >= 0)) return;
+  var lines = String(editor.value || '').split('\n');
+  var index = Math.min(Math.floor(lineIndex), lines.length - 1);
+  var start = 0;
+  for (var i = 0; i < index; i++) start += lines[i].length + 1;
+  editor.focus();
+  editor.setSelectionRange(start, start + lines[index].length);
+  var m = _qdLineMetrics(editor);
+  editor.scrollTop = Math.max(0, m.padTop + index * m.lineHeight - editor.clientHeight / 3);
+  _qdSyncScroll();
+  _qdUpdateCursor();
+}
+
+// ---- symbols outline ------------------------------------------------------------------------
+
+function _qdSymbolEntries(text) {
+  var groups = { label: [], sub: [], fn: [] };
+  String(text).split('\n').forEach(function (line, i) {
+    var m = /^\s*(label|sub|fn)\s+([A-Za-z_][A-Za-z0-9_]*)/i.exec(line);
+    if (m) groups[m[1].toLowerCase()].push({ name: m[2], line: i });
+  });
+  return groups;
+}
+
+/** The outline of labels, subs and fns under the project view; a click goes to the line. */
+function _qdRenderProjectSymbols() {
+  var el = _qdEl('qd-project-symbols');
+  if (!el) return;
+  var groups = _qdSymbolEntries(_qdEditorText());
+  el.textContent = '';
+  var any = false;
+  [['label', 'projLabels', '\u2691'], ['sub', 'qdSubs', '\u0192'], ['fn', 'qdFunctions', '\u03BB']].forEach(function (g) {
+    var entries = groups[g[0]];
+    if (!entries.length) return;
+    any = true;
+    var head = document.createElement('div');
+    head.className = 'expert-symbols-header';
+    head.textContent = t(g[1]);
+    el.appendChild(head);
+    entries.forEach(function (entry) {
+      var row = document.createElement('button');
+      row.type = 'button';
+      row.className = 'expert-symbol-item';
+      row.textContent = g[2] + ' ' + entry.name;
+      row.setAttribute('aria-label', entry.name + ' \u00B7 ' + t('qdLine') + ' ' + (entry.line + 1));
+      row.addEventListener('click', function () { _qdGotoLine(entry.line); });
+      el.appendChild(row);
+    });
+  });
+  if (!any) {
+    var empty = document.createElement('p');
+    empty.className = 'expert-project-empty';
+    empty.textContent = t('qdNoSymbols');
+    el.appendChild(empty);
+  }
+}
+
+// ---- toggles --------------------------------------------------------------------------------
+
+function _qdToggleHighlight() {
+  _qdHighlightEnabled = !_qdHighlightEnabled;
+  _qdSetToggle('qd-hl-btn', _qdHighlightEnabled);
+  _qdRefreshEditor();
+}
+
+function _qdToggleLines() {
+  _qdLinesEnabled = !_qdLinesEnabled;
+  _qdSetToggle('qd-lines-btn', _qdLinesEnabled);
+  var panel = _qdPanelEl();
+  if (panel) panel.classList.toggle('qd-show-lines', _qdLinesEnabled);
+  _qdSyncScroll();
+}
+
+function _qdToggleMinimap() {
+  _qdMinimapEnabled = !_qdMinimapEnabled;
+  _qdSetToggle('qd-minimap-btn', _qdMinimapEnabled);
+  var panel = _qdPanelEl();
+  if (panel) panel.classList.toggle('qd-show-minimap', _qdMinimapEnabled);
+  _qdDrawMinimap();
+}
+
+function _qdToggleProject() {
+  _qdProjectVisible = !_qdProjectVisible;
+  _qdApplyLeftViews();
+}
+
+function _qdToggleCommands() {
+  _qdCommandsVisible = !_qdCommandsVisible;
+  _qdApplyLeftViews();
+}
+
+function _qdToggleExplicit() {
+  _qdExplicit = !_qdExplicit;
+  _qdSetToggle('qd-explicit-btn', _qdExplicit);
+  saveUiSettings();
+}
+
+function _qdToggleOutput() {
+  _qdOutputVisible = !_qdOutputVisible;
+  _qdSetToggle('qd-output-btn', _qdOutputVisible);
+  var panel = _qdPanelEl();
+  if (panel) panel.classList.toggle('qd-hide-output', !_qdOutputVisible);
+  saveUiSettings();
+}
+
+function _qdToggleAutocomplete() {
+  _qdAutocompleteEnabled = !_qdAutocompleteEnabled;
+  _qdSetToggle('qd-autocomplete-btn', _qdAutocompleteEnabled);
+  if (_qdAutocompleteEnabled) _qdAcUpdate();
+  else _qdAcHide();
+  saveUiSettings();
+}
+
+/** The Breakpoints button: shows the line-number gutter where breakpoints are set. */
+function _qdShowBreakpoints() {
+  _qdLinesEnabled = true;
+  var panel = _qdPanelEl();
+  if (panel) panel.classList.add('qd-show-lines');
+  _qdSetToggle('qd-lines-btn', true);
+  _qdSetToggle('qd-breakpoints-btn', true);
+  _qdApplyLeftViews();
+  _qdRefreshEditor();
+}
+
+// ---- zoom -----------------------------------------------------------------------------------
+
+function _qdApplyFontSize() {
+  var size = Math.min(QD_FONT_MAX, Math.max(QD_FONT_MIN, Number(_qdFontSize) || 14));
+  _qdFontSize = size;
+  ['qd-editor', 'qd-highlight', 'qd-line-numbers'].forEach(function (id) {
+    var el = _qdEl(id);
+    if (el) el.style.fontSize = size + 'px';
+  });
+}
+
+function _qdZoom(delta) {
+  _qdFontSize = Math.min(QD_FONT_MAX, Math.max(QD_FONT_MIN, _qdFontSize + delta));
+  _qdApplyFontSize();
+  _qdRefreshEditor();
+  saveUiSettings();
+}
+
+// ---- find -----------------------------------------------------------------------------------
+
+function _qdOpenFind() {
+  var bar = _qdEl('qd-find-bar');
+  var input = _qdEl('qd-find-input');
+  var editor = _qdEditorEl();
+  if (!bar || !input) return;
+  bar.hidden = false;
+  _qdSetToggle('qd-find-btn', true);
+  if (editor) {
+    var selected = editor.value.slice(editor.selectionStart, editor.selectionEnd);
+    if (selected && selected.length < 80 && selected.indexOf('\n') < 0) input.value = selected;
+  }
+  input.focus();
+  input.select();
+  _qdFind(0);
+}
+
+function _qdCloseFind() {
+  var bar = _qdEl('qd-find-bar');
+  if (bar) bar.hidden = true;
+  _qdSetToggle('qd-find-btn', false);
+  _qdFindMatches = [];
+  _qdFindIndex = -1;
+  var editor = _qdEditorEl();
+  if (editor) editor.focus();
+}
+
+/** Offsets of `term` in `text`, case ignored, left to right without overlap. */
+function _qdFindAll(text, term) {
+  var out = [];
+  if (!term) return out;
+  var hay = text.toLowerCase();
+  var needle = term.toLowerCase();
+  var at = hay.indexOf(needle);
+  while (at >= 0) {
+    out.push(at);
+    at = hay.indexOf(needle, at + needle.length);
+  }
+  return out;
+}
+
+function _qdFindNoResultsText() {
+  var lang = typeof currentLanguage === 'string' ? currentLanguage : 'en';
+  return QD_FIND_NO_RESULTS[lang] || 'No results.';
+}
+
+/** Searches the editor: 0 selects the first match, +1 the next, -1 the previous (wrapping). */
+function _qdFind(direction) {
+  var input = _qdEl('qd-find-input');
+  var count = _qdEl('qd-find-count');
+  var editor = _qdEditorEl();
+  if (!input || !editor) return;
+  var term = input.value;
+  _qdFindMatches = _qdFindAll(String(editor.value || ''), term);
+  if (count) count.classList.remove('qd-find-count--none');
+  if (!term) {
+    _qdFindIndex = -1;
+    if (count) count.textContent = '';
+    return;
+  }
+  if (!_qdFindMatches.length) {
+    _qdFindIndex = -1;
+    if (count) {
+      count.textContent = _qdFindNoResultsText();
+      count.classList.add('qd-find-count--none');
+    }
+    return;
+  }
+  var n = _qdFindMatches.length;
+  if (!direction) _qdFindIndex = 0;
+  else if (_qdFindIndex < 0) _qdFindIndex = direction > 0 ? 0 : n - 1;
+  else _qdFindIndex = (_qdFindIndex + (direction > 0 ? 1 : -1) + n) % n;
+  var start = _qdFindMatches[_qdFindIndex];
+  editor.setSelectionRange(start, start + term.length);
+  if (direction) editor.focus();
+  var line = editor.value.slice(0, start).split('\n').length - 1;
+  var m = _qdLineMetrics(editor);
+  editor.scrollTop = Math.max(0, m.padTop + line * m.lineHeight - editor.clientHeight / 2);
+  _qdSyncScroll();
+  if (count) count.textContent = (_qdFindIndex + 1) + ' / ' + n;
+}
+
+// ---- minimap --------------------------------------------------------------------------------
+
+function _qdCssVar(name, fallback) {
+  var value = getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+  return value || fallback;
+}
+
+function _qdMinimapColourOf(line, colours) {
+  var s = line.replace(/^\s+/, '');
+  if (s[0] === '#' || /^rem\b/i.test(s)) return colours.comment;
+  if (/^[A-Za-z_][A-Za-z0-9_]*:/.test(s)) return colours.label;
+  if (/^(var|const|sub|fn|label|include|incbin|load|data)\b/i.test(s)) return colours.declaration;
+  if (/^(\d|\$[0-9A-Fa-f]|%[01])/.test(s)) return colours.number;
+  return colours.keyword;
+}
+
+/** Vertical shift of the minimap drawing so the view stays in sight in a long text. */
+function _qdMinimapShift(editor, lines, canvasHeight) {
+  var h = editor.scrollHeight / lines;
+  var top = editor.scrollTop / h;
+  var visible = editor.clientHeight / h;
+  if (lines * 2 <= canvasHeight) return { shift: 0, top: top, visible: visible };
+  var shift = Math.min(Math.max((top + visible / 2) * 2 - canvasHeight / 2, 0), lines * 2 - canvasHeight);
+  return { shift: shift, top: top, visible: visible };
+}
+
+function _qdDrawMinimap() {
+  var canvas = _qdEl('qd-minimap');
+  var editor = _qdEditorEl();
+  if (!canvas || !editor || !_qdMinimapEnabled) return;
+  var width = canvas.clientWidth;
+  var height = canvas.clientHeight;
+  if (!width || !height) return;
+  var ratio = Math.min(window.devicePixelRatio || 1, 2);
+  canvas.width = Math.round(width * ratio);
+  canvas.height = Math.round(height * ratio);
+  var ctx = canvas.getContext('2d');
+  if (!ctx) return;
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  var colours = {
+    background: _qdCssVar('--expert-editor-bg', '#1a1b26'),
+    comment: _qdCssVar('--hl-comment', '#6a9955'),
+    keyword: _qdCssVar('--hl-mnem', '#dcdcaa'),
+    label: _qdCssVar('--hl-label', '#9cdcfe'),
+    declaration: _qdCssVar('--hl-directive', '#569cd6'),
+    number: _qdCssVar('--hl-number', '#b5cea8'),
+    viewport: _qdCssVar('--primary', '#2563eb'),
+  };
+  ctx.globalAlpha = 1;
+  ctx.fillStyle = colours.background;
+  ctx.fillRect(0, 0, width, height);
+  var lines = String(editor.value || '').split('\n');
+  var n = Math.max(1, lines.length);
+  var view = _qdMinimapShift(editor, n, height);
+  var first = Math.max(0, Math.floor(view.shift / 2));
+  var last = Math.min(lines.length, Math.ceil((view.shift + height) / 2));
+  ctx.globalAlpha = 0.72;
+  for (var i = first; i < last; i++) {
+    var line = lines[i];
+    if (!line.trim()) continue;
+    var lead = line.length - line.replace(/^\s+/, '').length;
+    var indent = 3 + Math.min(lead * 1.5, (width - 6) * 0.35);
+    var bar = Math.max(3, Math.min(line.trim().length * 1.3, width - 6 - indent));
+    ctx.fillStyle = _qdMinimapColourOf(line, colours);
+    ctx.fillRect(indent, i * 2 - view.shift, bar, 1.7);
+  }
+  var bandTop = view.top * 2 - view.shift;
+  var bandHeight = Math.max(8, view.visible * 2);
+  ctx.fillStyle = colours.viewport;
+  ctx.globalAlpha = 0.12;
+  ctx.fillRect(0, bandTop, width, bandHeight);
+  ctx.globalAlpha = 0.5;
+  ctx.strokeStyle = colours.viewport;
+  ctx.lineWidth = 1;
+  ctx.strokeRect(0.5, bandTop + 0.5, width - 1, bandHeight - 1);
+  ctx.globalAlpha = 1;
+}
+
+/** Scrolls the editor so that the minimap line under the pointer sits in the middle of the view. */
+function _qdMinimapScrollTo(clientY) {
+  var canvas = _qdEl('qd-minimap');
+  var editor = _qdEditorEl();
+  if (!canvas || !editor) return;
+  var lines = Math.max(1, String(editor.value || '').split('\n').length);
+  var view = _qdMinimapShift(editor, lines, canvas.clientHeight);
+  var line = (clientY - canvas.getBoundingClientRect().top + view.shift) / 2;
+  var h = editor.scrollHeight / lines;
+  editor.scrollTop = Math.max(0, line * h - editor.clientHeight / 2);
+  _qdSyncScroll();
+}
+
+// ---- editor events --------------------------------------------------------------------------
+
+/** Every change of the text: the tab is dirty, the editor redrawn, the autocomplete updated. */
+function _qdOnInput() {
+  _qdDirty = true;
+  if (typeof markTabDirty === 'function') markTabDirty();
+  _qdRefreshEditor();
+  _qdAcUpdate();
+}
+
+function _qdInsertTab(editor) {
+  var start = editor.selectionStart;
+  editor.value = editor.value.slice(0, start) + '  ' + editor.value.slice(editor.selectionEnd);
+  editor.setSelectionRange(start + 2, start + 2);
+  editor.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+function _qdOnEditorKeyDown(event) {
+  var editor = event.currentTarget;
+  if (_qdAcVisible()) {
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      event.preventDefault();
+      _qdAcMove(event.key === 'ArrowDown' ? 1 : -1);
+      return;
+    }
+    if (event.key === 'Enter' && _qdAcActive >= 0) {
+      if (_qdAcCommit()) event.preventDefault();
+      return;
+    }
+    if (event.key === 'Tab') {
+      if (_qdAcActive < 0) _qdAcActive = 0;
+      if (_qdAcCommit()) { event.preventDefault(); return; }
+    }
+    if (event.key === 'Escape') {
+      _qdAcHide();
+      return;
+    }
+  }
+  if ((event.ctrlKey || event.metaKey) && String(event.key).toLowerCase() === 'f') {
+    event.preventDefault();
+    _qdOpenFind();
+    return;
+  }
+  if (event.key === 'Tab' && !event.ctrlKey && !event.metaKey && !event.altKey) {
+    event.preventDefault();
+    _qdInsertTab(editor);
+  }
+}
+
+function _qdOnFindKeyDown(event) {
+  if (event.key === 'Enter') {
+    event.preventDefault();
+    _qdFind(event.shiftKey ? -1 : 1);
+  } else if (event.key === 'Escape') {
+    event.preventDefault();
+    _qdCloseFind();
+  }
+}
+
+function _qdOnGutterClick(event) {
+  var btn = event.target && event.target.closest ? event.target.closest('.bp-toggle') : null;
+  if (!btn) return;
+  _setBreakpointLine('qd', Number(btn.dataset.line));
+}
+
+// ---- splitters ------------------------------------------------------------------------------
+
+/** A mouse drag from `event`: `move(dx, dy)` on every move, `done()` once at release. */
+function _qdDrag(event, move, done) {
+  event.preventDefault();
+  var x0 = event.clientX;
+  var y0 = event.clientY;
+  var onMove = function (e) { move(e.clientX - x0, e.clientY - y0); };
+  var onUp = function () {
+    document.removeEventListener('mousemove', onMove);
+    document.removeEventListener('mouseup', onUp);
+    done();
+  };
+  document.addEventListener('mousemove', onMove);
+  document.addEventListener('mouseup', onUp);
+}
+
+function _qdSidePanelsWidth() {
+  var project = _qdProjectVisible ? (_qdCommandsVisible ? 195 : 220) : 0;
+  return project + (_qdCommandsVisible ? 220 : 0);
+}
+
+function _qdWireSplitters() {
+  var column = _qdEl('qd-disasm-resizer');
+  if (column) column.addEventListener('mousedown', function (event) {
+    var start = _qdDisasmWidth;
+    _qdDrag(event, function (dx) {
+      var max = Math.max(240, window.innerWidth - _qdSidePanelsWidth() - 300);
+      _qdDisasmWidth = Math.round(Math.min(max, Math.max(180, start - dx)));
+      _qdApplyMachineViewQuietly();
+    }, saveUiSettings);
+  });
+  var pane = _qdEl('qd-panels-resizer');
+  if (pane) pane.addEventListener('mousedown', function (event) {
+    var start = _qdDisasmPaneWidth;
+    var box = document.querySelector('#qd-panel .qd-right-panels');
+    var columnWidth = box && box.getBoundingClientRect().width ? box.getBoundingClientRect().width : 480;
+    _qdDrag(event, function (dx) {
+      _qdDisasmPaneWidth = Math.round(Math.min(Math.max(120, columnWidth - 125), Math.max(120, start - dx)));
+      _qdApplyMachineViewQuietly();
+    }, saveUiSettings);
+  });
+  _qdWireHeightSplitter('qd-command-resizer', 'qd-command-list', 'qd-commands-view', 80, 1, function (h) {
+    _qdCommandListHeight = h;
+    _qdApplyCommandListHeight();
+  }, function (view, list) {
+    var height = view.getBoundingClientRect().height || 420;
+    return Math.max(80, height - (list.getBoundingClientRect().top - view.getBoundingClientRect().top) - 143);
+  });
+  _qdWireHeightSplitter('qd-symbols-splitter', 'qd-project-symbols', 'qd-project-view', 48, -1, function (h) {
+    _qdProjectSymbolsHeight = h;
+    _qdApplyProjectSymbolsHeight();
+  }, function (view) {
+    return Math.max(48, (view.getBoundingClientRect().height || 420) - 96);
+  });
+}
+
+/**
+ * A strip that sets a list's height: `sign` 1 grows it when dragged down (ArrowDown +16), -1 when
+ * dragged up (ArrowUp +16). Drags save at release, key steps at once.
+ */
+function _qdWireHeightSplitter(id, listId, viewId, min, sign, apply, maxOf) {
+  var strip = _qdEl(id);
+  if (!strip) return;
+  var current = function () {
+    var list = _qdEl(listId);
+    return list ? list.getBoundingClientRect().height : min;
+  };
+  strip.addEventListener('mousedown', function (event) {
+    strip.focus();
+    var start = current();
+    var view = _qdEl(viewId);
+    var list = _qdEl(listId);
+    var max = view && list ? maxOf(view, list) : Infinity;
+    _qdDrag(event, function (dx, dy) {
+      apply(Math.round(Math.min(max, Math.max(min, start + sign * dy))));
+    }, saveUiSettings);
+  });
+  strip.addEventListener('keydown', function (event) {
+    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
+    event.preventDefault();
+    var step = (event.key === 'ArrowDown' ? 16 : -16) * sign;
+    var value = id === 'qd-command-resizer' ? _qdCommandListHeight : _qdProjectSymbolsHeight;
+    apply(Math.max(min, value + step));
+    saveUiSettings();
+  });
+}
+
+// ---- wiring ---------------------------------------------------------------------------------
+
+// Quendel panel controls: [id, operation, arguments].
+var QD_PANEL_CLICKS = [
+  ['qd-new-btn', '_qdNew'], ['qd-open-btn', '_qdOpen', [false]], ['qd-save-btn', '_qdSave', [false]],
+  ['qd-save-as-btn', '_qdSave', [true]], ['qd-format-btn', '_qdFormatSource'], ['qd-build-btn', '_qdCompile', [true]],
+  ['qd-output-btn', '_qdToggleOutput'], ['qd-autocomplete-btn', '_qdToggleAutocomplete'],
+  ['qd-project-btn', '_qdToggleProject'], ['qd-help-btn', '_qdToggleCommands'],
+  ['qd-explicit-btn', '_qdToggleExplicit'], ['qd-verbose-btn', '_qdToggleVerbose'],
+  ['qd-disasm-btn', '_qdToggleDisasm'], ['qd-monitor-btn', '_qdToggleMonitor'],
+  ['qd-hl-btn', '_qdToggleHighlight'], ['qd-lines-btn', '_qdToggleLines'], ['qd-minimap-btn', '_qdToggleMinimap'],
+  ['qd-breakpoints-btn', '_qdShowBreakpoints'], ['qd-manual-btn', '_qdOpenManual'],
+  ['qd-project-open-btn', '_qdOpenProject'], ['qd-project-new-btn', '_qdNewProject'],
+  ['qd-project-save-btn', '_qdSaveProject'], ['qd-project-add-btn', '_qdOpen', [true]],
+  ['qd-find-btn', '_qdOpenFind'], ['qd-find-close', '_qdCloseFind'], ['qd-find-next', '_qdFind', [1]],
+  ['qd-find-prev', '_qdFind', [-1]], ['qd-zoom-in-btn', '_qdZoom', [1]], ['qd-zoom-out-btn', '_qdZoom', [-1]],
+];
+
+/** The manual button: the host opens the Quendel manual; a failure shows in the status bar. */
+function _qdOpenManual() {
+  return Promise.resolve().then(function () { return electronAPI.openQuendelManual(); }).catch(function (e) {
+    _qdSetStatus(_qdMessageOf(e) || String(e), true);
+  });
+}
+
+/** Attaches the Quendel panel's handlers; start-up calls it once. */
+function _qdWirePanel() {
+  QD_PANEL_CLICKS.forEach(function (row) {
+    var el = _qdEl(row[0]);
+    if (!el) return;
+    var fn = globalThis[row[1]];
+    el.addEventListener('click', function () { return fn.apply(null, row[2] || []); });
+    if (typeof _noteTarget === 'function') _noteTarget(row[0], [row[1]]);
+  });
+  var search = _qdEl('qd-command-search');
+  if (search) search.addEventListener('input', _qdRenderCommandReference);
+  var find = _qdEl('qd-find-input');
+  if (find) {
+    find.addEventListener('input', function () { _qdFind(0); });
+    find.addEventListener('keydown', _qdOnFindKeyDown);
+  }
+  var gutter = _qdEl('qd-line-numbers');
+  if (gutter) gutter.addEventListener('click', _qdOnGutterClick);
+  var editor = _qdEditorEl();
+  if (editor) {
+    editor.addEventListener('input', _qdOnInput);
+    editor.addEventListener('keydown', _qdOnEditorKeyDown);
+    editor.addEventListener('scroll', _qdSyncScroll);
+    ['keyup', 'click', 'select', 'focus'].forEach(function (name) { editor.addEventListener(name, _qdUpdateCursor); });
+    editor.addEventListener('blur', function () {
+      _qdUpdateCursor();
+      setTimeout(_qdAcHide, 0);
+    });
+    document.addEventListener('selectionchange', function () {
+      if (document.activeElement === editor) _qdUpdateCursor();
+    });
+  }
+  var minimap = _qdEl('qd-minimap');
+  if (minimap) minimap.addEventListener('mousedown', function (event) {
+    if (!_qdMinimapEnabled) return;
+    _qdMinimapScrollTo(event.clientY);
+    var onMove = function (e) { _qdMinimapScrollTo(e.clientY); };
+    var onUp = function () {
+      document.removeEventListener('mousemove', onMove);
+      document.removeEventListener('mouseup', onUp);
+    };
+    document.addEventListener('mousemove', onMove);
+    document.addEventListener('mouseup', onUp);
+    event.preventDefault();
+  });
+  var wrap = document.querySelector('#qd-panel .qd-editor-wrap');
+  if (wrap && typeof ResizeObserver === 'function') new ResizeObserver(function () { _qdDrawMinimap(); }).observe(wrap);
+  _qdWireSplitters();
+}
