@@ -4,11 +4,11 @@
 
 var BLOCK_CTX_ACTIONS = [
   // [action, Hungarian, English, Hungarian region form, English region form, icon]
-  ['copy', 'Másolás', 'Copy', 'Régió másolása', 'Copy region', '\u29C9'],
+  ['copy', 'Másolás', 'Copy', 'Régió másolása', 'Copy region', '\u274F'],
   ['cut', 'Kivágás', 'Cut', 'Régió kivágása', 'Cut region', '\u2702'],
   ['paste-before', 'Beillesztés elé', 'Paste before', 'Régió beillesztése elé', 'Paste region before', '\u2912'],
   ['paste-after', 'Beillesztés után', 'Paste after', 'Régió beillesztése után', 'Paste region after', '\u2913'],
-  ['duplicate', 'Duplikálás', 'Duplicate', 'Régió duplikálása', 'Duplicate region', '\u2398'],
+  ['duplicate', 'Duplikálás', 'Duplicate', 'Régió duplikálása', 'Duplicate region', '\u229E'],
   ['delete', 'Törlés', 'Delete', 'Törlés', 'Delete', '\u2715'],
 ];
 
@@ -25,6 +25,7 @@ function _ctxMenu() {
   menu.hidden = true;
   menu.setAttribute('role', 'menu');
   document.body.appendChild(menu);
+  document.addEventListener('keydown', function (e) { if (e.key === 'Escape' && !menu.hidden) _hideBlockCtxMenu(); });
   return menu;
 }
 

@@ -355,6 +355,20 @@ function _rederivePlainOperandOrKind(b) {
   }
 }
 
+/**
+ * The NEXT blocks of a LOOP (ENDF blocks of a FOR) count with the head's register and count, so
+ * a register or count changed on the head changes them too; their cards follow in place.
+ */
+function _editFollowLoopHead(head) {
+  if (!_editHasText(head.loopLabel)) return;
+  program.forEach(function (o, i) {
+    if (!o || o.nextLabel !== head.loopLabel || !(head.isLoopMacro ? o.isNextMacro : o.isEndfMacro)) return;
+    o.nextReg = head.loopReg || 'X';
+    if (o.isEndfMacro) o.nextCount = head.loopCount || '0A';
+    _editRefreshCard(i);
+  });
+}
+
 // Kinds whose listed fields take the kind's check (rule 20).
 var _EDIT_CHECKED_FIELDS = {
   isJoystickMacro: ['joyPort', 'joySpriteNum'],
@@ -463,6 +477,7 @@ function updateProgramBlock(index, field, value) {
   if (b.isExoDecrunchMacro && is('exoDepackerAddr')) { b.validationError = ''; refresh(); return; }
   if ((b.isLoopMacro || b.isForMacro) && (is('loopReg') || is('loopCount') || is('loopLabel'))) {
     if (is('loopLabel')) b.loopLabel = sanitizeLabelName(value);
+    if (is('loopReg') || is('loopCount')) _editFollowLoopHead(b);
     b.validationError = ''; refresh(); return;
   }
   if ((b.isNextMacro || b.isEndfMacro) && is('nextLabel')) {

@@ -471,3 +471,24 @@ test('editor-mode label follows the mode and the language', () => {
   page._updateEditorModeIndicator();
   assert.equal(el.textContent, page.translations.de.editorModeQuendel);
 });
+
+test('a register or count changed on a LOOP or FOR card reaches its NEXT or ENDF', () => {
+  const page = freshPage();
+  page.program = [page.makeDefaultOrgBlock()];
+  page.renderProgram();
+  page.insertBlock(1, make(page, 'LOOP'));
+  page.insertBlock(2, make(page, 'NEXT'));
+  page.insertBlock(3, make(page, 'FOR'));
+  page.insertBlock(4, make(page, 'ENDF'));
+  const card = (i) => page.document.querySelector(`#program-list .asm-block[data-index="${i}"]`);
+  edit(page, card(1), ['.loop-reg', 'select', 'Y']);
+  edit(page, card(3), ['.loop-count', 'text', '20']);
+  edit(page, card(3), ['.loop-reg', 'select', 'Y']);
+  const [, , next, , endf] = toHost(page.program);
+  assert.deepEqual([next.nextLabel, next.nextReg], ['loop1', 'Y']);
+  assert.deepEqual([endf.nextLabel, endf.nextReg, endf.nextCount], ['for1', 'Y', '20']);
+  const r = page.assembleProgramToPrg();
+  assert.equal(r.ok, true, r.error);
+  // LDY #$0A ... DEY: the loop counts with the register its head names.
+  assert.ok(Array.from(r.bytes).includes(0x88), 'a DEY is generated');
+});
