@@ -26,6 +26,11 @@ function addLayoutLabels(labels, line) {
   var b = line.block;
   var a = line.address;
   function def(name, value) { if (name !== undefined && name !== null && String(name) !== '') labels[String(name)] = value; }
+  // Every other rule needs a kind flag; an instruction can only carry an automatic buffer.
+  if (asmKindOf(b) === null) {
+    if (b._autoBufferLabel) def(b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+    return;
+  }
   if (b.isLabel) def(b.labelName, a);
   if (b.isLoopMacro || b.isForMacro) def(b.loopLabel, a + 2);
   if (b.isTableMacro) {

@@ -453,8 +453,9 @@ function _layoutPlaceAutoBuffers(lines, origin) {
   var cursor = lines.length ? lines[lines.length - 1].end + 1 : origin;
   lines.forEach(function (line) {
     var b = line.block;
+    if (!b._autoBufferLabel) return;
     var field = getDeferredMacroAddressField(b);
-    if (!field || !b._autoBufferLabel) return;
+    if (!field) return;
     b._autoBufferAddress = cursor;
     b[field] = formatAddress(cursor);
     cursor += _layoutRemoteLength(b);

@@ -2,9 +2,12 @@
 // sections), the occupied ranges merged, the RAM use, overlapping regions, and the memory strip
 // and memory map panel drawn from them.
 
+var _HTML_SPECIAL_RE = /[&"<>]/;
+
 function escapeHtmlAttribute(text) {
-  return String(text === undefined || text === null ? '' : text)
-    .replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  var s = String(text === undefined || text === null ? '' : text);
+  if (!_HTML_SPECIAL_RE.test(s)) return s;
+  return s.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
 function isRomOrIoSegment(segment) { return !!segment && (segment.kind === 'rom' || segment.kind === 'io'); }
@@ -80,6 +83,7 @@ function _deferredSectionLabel(kind, block, address) {
 
 /** The deferred section of one block, or null when it places nothing. */
 function _deferredSectionOf(block, labels) {
+  if (asmKindOf(block) === null) return null;
   for (var i = 0; i < _DEFERRED_SECTION_KINDS.length; i++) {
     var kind = _DEFERRED_SECTION_KINDS[i];
     if (block[kind[0]] !== true) continue;
@@ -206,9 +210,23 @@ function getMemoryUsage(layout) {
 
 function _memoryPercent(value) { return (value / 65536 * 100).toFixed(4).replace(/\.?0+$/, '') + '%'; }
 
-function _memoryBox(cls, start, width, title) {
-  return '<div class="' + cls + '" style="left:' + _memoryPercent(start) + ';width:' + width + '" title="' +
-    escapeHtmlAttribute(title) + '"></div>';
+function _memoryBox(cls, start, width, title) { return _memoryBoxMarkup(cls, start, width, escapeHtmlAttribute(title)); }
+
+function _memoryBoxMarkup(cls, start, width, titleMarkup) {
+  return '<div class="' + cls + '" style="left:' + _memoryPercent(start) + ';width:' + width + '" title="' + titleMarkup + '"></div>';
+}
+
+/** The escaped labels of regions, each escaped once however many overlaps it takes part in. */
+function _memoryRegionLabels() {
+  var escaped = new Map();
+  return function (region) {
+    var s = escaped.get(region);
+    if (s === undefined) {
+      s = escapeHtmlAttribute(region.label);
+      escaped.set(region, s);
+    }
+    return s;
+  };
 }
 
 function _memoryOverlapCountText(n) {
@@ -238,10 +256,18 @@ function buildMemoryStripMarkup(usage) {
   parts.push('</div>');
   if (u.overlaps.length) {
     parts.push('<div class="memory-strip__collisions">');
+    var bytesWord = escapeHtmlAttribute(t('memoryOverlapBytes'));
+    var label = _memoryRegionLabels();
+    // Many collisions share a size: each width is written once.
+    var widths = new Map();
     u.overlaps.forEach(function (o) {
-      var width = Math.max(o.bytes / 65536 * 100, 0.2);
-      var title = '\u26A0 ' + o.bytes + ' ' + t('memoryOverlapBytes') + ': ' + o.regionA.label + ' \u2194 ' + o.regionB.label;
-      parts.push(_memoryBox('memory-strip__collision', o.overlapStart, width.toFixed(4).replace(/\.?0+$/, '') + '%', title));
+      var width = widths.get(o.bytes);
+      if (width === undefined) {
+        width = Math.max(o.bytes / 65536 * 100, 0.2).toFixed(4).replace(/\.?0+$/, '') + '%';
+        widths.set(o.bytes, width);
+      }
+      var title = '\u26A0 ' + o.bytes + ' ' + bytesWord + ': ' + label(o.regionA) + ' \u2194 ' + label(o.regionB);
+      parts.push(_memoryBoxMarkup('memory-strip__collision', o.overlapStart, width, title));
     });
     parts.push('</div>');
   }
@@ -259,9 +285,10 @@ function renderMemoryStrip(usage) {
 }
 
 function _memoryOverlapEntry(overlaps) {
+  var label = _memoryRegionLabels();
   var rows = overlaps.map(function (o) {
-    return '<li>' + escapeHtmlAttribute(formatAddress(o.overlapStart) + '\u2013' + formatAddress(o.overlapEnd) +
-      ' (' + o.bytes + ' byte) ' + o.regionA.label + ' \u2194 ' + o.regionB.label) + '</li>';
+    return '<li>' + formatAddress(o.overlapStart) + '\u2013' + formatAddress(o.overlapEnd) +
+      ' (' + o.bytes + ' byte) ' + label(o.regionA) + ' \u2194 ' + label(o.regionB) + '</li>';
   });
   return '<details class="memory-map__entry memory-map__entry--overlap" open><summary>' +
     '<span class="memory-map__title">' + escapeHtmlAttribute('\u26A0\uFE0F ' + t('memoryOverlapTitle')) + '</span> ' +
