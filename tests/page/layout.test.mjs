@@ -133,3 +133,60 @@ test('a parameterless macro line with an unfilled placeholder takes no room', ()
   setProgram(page, [B.org('C000'), macro('m'), B.raw('LDA', 'absolute', '{p}'), B.raw('RTS', 'implied'), endm(), B.label('after'), B.ins('JMP', 'after')]);
   assert.deepEqual(toHost(page.assembleProgramToPrg()).bytes, [0x00, 0xC0, 0x60, 0x4C, 0x01, 0xC0]);
 });
+
+test('a macro that invokes itself is an error line naming it, never a crash', () => {
+  const old = (name) => Object.assign(B.ins('NOP'), { mnemonic: name, operand: '', rawOperand: '' });
+  const cases = [
+    // name, program after ORG $C000, the macro the error names
+    ['itself', [macro('m', 'x'), B.ins('INX'), invoke('m'), endm(), invoke('m')], 'm'],
+    ['itself, parameterless', [macro('m'), B.ins('INX'), invoke('m'), endm(), invoke('m')], 'm'],
+    ['through another', [macro('a', 'x'), invoke('b'), endm(), macro('b', 'x'), invoke('a'), endm(), invoke('a')], 'b'],
+    ['older form', [macro('m', 'x'), B.ins('INX'), old('m'), endm(), old('m')], 'm'],
+    ['defined in an include', [include([macro('m', 'x'), B.ins('INX'), invoke('m'), endm()]), invoke('m')], 'm'],
+    ['a cycle further down', [macro('top', 'x'), invoke('loop'), endm(), macro('loop', 'x'), invoke('loop'), endm(), invoke('top')], 'loop'],
+  ];
+  const message = (name) => page.tf('compileRecursiveMacro', { name });
+  for (const [what, list, name] of cases) {
+    setProgram(page, [B.org('C000'), ...list]);
+    const r = toHost(page.assembleProgramToPrg());
+    assert.equal(r.ok, false, what);
+    assert.ok(r.errors.some((e) => e.text.endsWith(' \u2014 ' + message(name))), `${what}: ${r.error}`);
+    assert.doesNotThrow(() => page.getMemoryUsage(), what);
+  }
+  // A nested invocation of a macro that does not invoke itself keeps its own error.
+  setProgram(page, [B.org('C000'), macro('inner', 'x'), B.ins('INX'), endm(), macro('outer', 'x'), invoke('inner'), endm(), invoke('outer')]);
+  assert.match(page.assembleProgramToPrg().error, /Unknown macro: inner/);
+});
+
+test('nested invocations are sized once per macro, and per address where the size depends on it', { timeout: 60000 }, () => {
+  // Eight levels of ten invocations each: summing every copy would take 10^8 steps.
+  const list = [B.org('C000'), macro('m0', 'x'), B.ins('INX'), endm()];
+  for (let d = 1; d <= 8; d++) list.push(macro('m' + d, 'x'), ...Array.from({ length: 10 }, () => invoke('m' + (d - 1))), endm());
+  list.push(invoke('m8'));
+  setProgram(page, list);
+  const lines = page.getProgramLayout().lines.filter((l) => l.block._fromMacro === 'm8');
+  assert.deepEqual(toHost(lines.map((l) => l.size)), Array(10).fill(10 ** 7));
+  assert.deepEqual(toHost(lines.map((l) => l.address)), Array.from({ length: 10 }, (_, i) => 0xC000 + i * 10 ** 7));
+  // ALIGN makes a body's size depend on where it lands.
+  const align = B.make('ALIGN', { rawOperand: '4', operand: '4' });
+  setProgram(page, [B.org('C000'), macro('a', 'x'), B.ins('INX'), align, endm(), macro('b', 'x'), invoke('a'), invoke('a'), endm(),
+    B.ins('INX'), invoke('b')]);
+  const copies = page.getProgramLayout().lines.filter((l) => l.block._fromMacro === 'b');
+  assert.deepEqual(toHost(copies.map((l) => [l.address, l.size])), [[0xC001, 3], [0xC004, 4]]);
+});
+
+test('INCLUDE blocks nested more than 32 deep are an error, never a crash', () => {
+  const nest = (depth) => {
+    let inner = [B.ins('INX')];
+    for (let d = 1; d < depth; d++) inner = [include(inner)];
+    return include(inner);
+  };
+  const tooDeep = page.tf('compileIncludeTooDeep', { n: 32 });
+  for (const [depth, ok] of [[1, true], [32, true], [33, false], [3000, false]]) {
+    setProgram(page, [B.org('C000'), nest(depth), B.ins('RTS')]);
+    const r = toHost(page.assembleProgramToPrg());
+    assert.equal(r.ok, ok, `depth ${depth}`);
+    if (!ok) assert.deepEqual(r.errors.map((e) => e.text), [`[P002] INCLUDE \u2014 ${tooDeep}`]);
+    assert.doesNotThrow(() => page.getMemoryUsage(), `depth ${depth}`);
+  }
+});

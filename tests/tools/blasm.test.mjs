@@ -49,3 +49,31 @@ test('bad input names the file and exits 2', () => {
   }
   assert.equal(spawnSync(process.execPath, [tool, '--bogus'], { encoding: 'utf8' }).status, 2);
 });
+
+test('a document that is no regular file, is over 1 MiB or nests too deep is refused at once', () => {
+  const fifo = path.join(dir, 'doc.fifo');
+  spawnSync('mkfifo', [fifo]);
+  const big = path.join(dir, 'big.json');
+  fs.writeFileSync(big, JSON.stringify({ app: 'c64-brightloom', program: [], pad: 'x'.repeat(1024 * 1024) }));
+  const deep = path.join(dir, 'deep.json');
+  fs.writeFileSync(deep, `{"app":"c64-brightloom","program":[${'['.repeat(5000)}${']'.repeat(5000)}]}`);
+  const cases = [[fifo, /not a regular file/], ['/dev/zero', /not a regular file/], [dir, /not a regular file/],
+    [big, /larger than 1 MiB/], [deep, /nested more than 256 levels deep/], [path.join(dir, 'missing.json'), /ENOENT/]];
+  for (const [file, re] of cases) {
+    const r = spawnSync(process.execPath, [tool, file], { encoding: 'utf8', timeout: 30000 });
+    assert.equal(r.status, 2, `${file}: ${r.stderr}`);
+    assert.match(r.stderr, re);
+  }
+});
+
+test('INCLUDE blocks nested too deep: an assembly error, or a refused document past 256 JSON levels', () => {
+  const nested = (depth) => '{"mnemonic":"INCLUDE","isIncludeMacro":true,"includeFile":"a.json","includedBlocks":['.repeat(depth) +
+    '{"mnemonic":"INX","addressingMode":"implied"}' + ']}'.repeat(depth);
+  const doc = (depth) => `{"app":"c64-brightloom","program":[{"mnemonic":"ORG","isOrgMacro":true,"orgAddress":"C000"},${nested(depth)}]}`;
+  const deep = run(doc(3000));
+  assert.equal(deep.status, 2, deep.stderr);
+  assert.match(deep.stderr, /nested more than 256 levels deep/);
+  const r = run(doc(40));
+  assert.equal(r.status, 1, r.stderr);
+  assert.equal(r.stderr, '[P002] INCLUDE \u2014 INCLUDE blocks nest more than 32 levels deep.\n');
+});
