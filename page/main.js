@@ -1,7 +1,8 @@
 // Main page script: runs the start-up once every page script has loaded.
 (function () {
   function start() {
-    if (typeof initPalette === 'function') initPalette();
+    setupTabBarScrolling();
+    initPalette();
   }
   if (typeof document !== 'undefined') {
     if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);

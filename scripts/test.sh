@@ -10,6 +10,9 @@ status=0
 echo "== C++ tests (ctest)"
 (cd build && ctest --output-on-failure --parallel "$(nproc)") || status=1
 
+echo "== page lint (no page script uses a global that no page script defines)"
+npx --no-install eslint page || status=1
+
 echo "== page, tool and browser tests (node --test)"
 export BL_BUILD_DIR="$PWD/build"
 mapfile -t node_tests < <(find tests/page tests/tools tests/browser -name '*.test.mjs' 2>/dev/null | sort)

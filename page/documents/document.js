@@ -105,9 +105,7 @@ function getProjectPayload() {
   if (_docExpertOn()) {
     var rebuilt = _docCall('_expertBuildProgram');
     if (Array.isArray(rebuilt) && rebuilt.length) program = rebuilt;
-    if (_docEl('expert-editor') && typeof _docGlobal('_expertGetSourceText') === 'function') {
-      expertText = _docText(_expertGetSourceText());
-    }
+    if (_docEl('expert-editor')) expertText = _expertSourceTextOrEmpty();
   }
   return _docBuild(expertText, program);
 }

@@ -8,7 +8,7 @@ var _historyApplying = false;
 /** The current state of the editor mode in use: Quendel text, expert text, or blocks and macros. */
 function _historyCaptureState() {
   if (_docQuendelOn()) return { mode: 'qd', text: _tabQdText() };
-  if (_docExpertOn()) return { mode: 'expert', text: _docText(_docCall('_expertGetSourceText')) };
+  if (_docExpertOn()) return { mode: 'expert', text: _expertSourceTextOrEmpty() };
   return { mode: 'block', program: _deepCopy(program), userMacros: _deepCopy(userMacros) };
 }
 

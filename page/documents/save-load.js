@@ -185,7 +185,7 @@ async function _applyProjectPayload(doc, options) {
   parseUserMacros();
   _docCall('renderProgram');
   if (_docExpertOn()) {
-    _docCall('_expertHideAutocomplete');
+    _docCall('_expertAcHide');
     if (typeof doc.expertText === 'string') _tabLoadExpertText(doc.expertText);
     else _docCall('_expertSyncFromProgram');
   }

@@ -123,7 +123,7 @@ function _tabSaveCurrent() {
   } else if (tab.editorMode === 'expert') {
     if (_docEl('expert-editor')) {
       _docCall('_expertSyncSourceTextFromEditor');
-      tab.expertText = _docText(_docCall('_expertGetSourceText'));
+      tab.expertText = _expertSourceTextOrEmpty();
       tab.expertBreakpointLines = (_docGlobal('_expertBreakpointLines') || []).slice();
     }
   } else {

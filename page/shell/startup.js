@@ -28,6 +28,30 @@ function _callsByName(name, args) {
   return function () { return _shellCall.apply(null, [name].concat(args || [])); };
 }
 
+// Control id -> the page functions its handler calls: the first is its own operation, the others
+// the operations it routes to in the expert or Quendel mode. Read by the wiring check.
+var SHELL_CONTROL_TARGETS = {};
+
+function _noteTarget(id, names) {
+  var list = SHELL_CONTROL_TARGETS[id] || (SHELL_CONTROL_TARGETS[id] = []);
+  names.forEach(function (name) { if (list.indexOf(name) < 0) list.push(name); });
+}
+
+/** Wires `event` of control `id` to the page function `name` (with `args`); answers the element. */
+function _wireCall(id, event, name, args) {
+  var el = _on(id, event, _callsByName(name, args));
+  if (el) _noteTarget(id, [name]);
+  return el;
+}
+
+// Runs the page function `name` of a routed operation; when no script defines it yet, the user is
+// told that the feature is not available instead of nothing happening.
+function _shellRunRouted(name, args) {
+  if (typeof globalThis[name] === 'function') return globalThis[name].apply(null, args || []);
+  _shellCall('showViceToast', t('notYetAvailable'), true);
+  return false;
+}
+
 function _shellFlag(name) {
   return typeof globalThis[name] !== 'undefined' && globalThis[name] === true;
 }
@@ -256,14 +280,15 @@ function _shellOpenAbout() {
 }
 
 function _wireClickTables() {
-  SHELL_CLICK_CALLS.forEach(function (row) { _on(row[0], 'click', _callsByName(row[1], row[2])); });
+  SHELL_CLICK_CALLS.forEach(function (row) { _wireCall(row[0], 'click', row[1], row[2]); });
   SHELL_CLOSING_CALLS.forEach(function (row) {
     var call = _callsByName(row[1], row[2]);
-    _on(row[0], 'click', function () {
+    var el = _on(row[0], 'click', function () {
       var result = call();
       _closeMenuNow();
       return result;
     });
+    if (el) _noteTarget(row[0], [row[1]]);
   });
 }
 
@@ -272,41 +297,57 @@ function _closeUnlessFalse(result) {
   Promise.resolve(result).then(function (answer) { if (answer !== false) _closeMenuNow(); }, function () {});
 }
 
+// The Quendel editor is active: its mode, the body class, the active tab's editor or its panel.
+function _shellQuendelActive() {
+  if (typeof _isQuendelEditorActive === 'function') return _isQuendelEditorActive() === true;
+  if (_shellFlag('quendelMode')) return true;
+  if (typeof document !== 'undefined' && document.body && document.body.classList.contains('qd-mode')) return true;
+  var tab = _shellCall('_getActiveTab');
+  return !!(tab && tab.editorMode === 'quendel');
+}
+
 function _wireFileMenu() {
   _on('load-project', 'click', function () {
     Promise.resolve(_shellCall('loadProjectFromFile')).then(function (ok) { if (ok === true) _closeMenuNow(); }, function () {});
   });
+  _noteTarget('load-project', ['loadProjectFromFile']);
   _on('set-working-folder', 'click', function () {
-    var quendel = _shellCall('_isQuendelEditorActive') === true;
-    _closeUnlessFalse(_shellCall(quendel ? 'chooseQdWorkingFolder' : 'chooseWorkingFolder'));
+    _closeUnlessFalse(_shellQuendelActive() ? chooseQdWorkingFolder() : chooseWorkingFolder());
   });
+  _noteTarget('set-working-folder', ['chooseWorkingFolder', 'chooseQdWorkingFolder']);
   _on('menu-open-project', 'click', function () {
-    if (_shellFlag('quendelMode')) _shellCall('_qdOpenProject');
-    else if (_shellFlag('expertMode')) _shellCall('_openProjectFromMenu');
-    else _shellCall('loadProjectFromFile');
+    if (_shellFlag('quendelMode')) _shellRunRouted('_qdOpenProject');
+    else if (_shellFlag('expertMode')) _shellRunRouted('_openProjectFromMenu');
+    else loadProjectFromFile();
     _closeMenuNow();
   });
+  _noteTarget('menu-open-project', ['loadProjectFromFile', '_qdOpenProject', '_openProjectFromMenu']);
   _on('menu-save-project', 'click', function () {
     if (_shellFlag('quendelMode')) {
-      _shellCall('_qdSaveProject');
+      _shellRunRouted('_qdSaveProject');
     } else if (_shellFlag('expertMode')) {
       if (typeof _expertProjectData === 'undefined' || !_expertProjectData) {
         globalThis._expertProjectData = { name: 'Új projekt', files: [], startupFile: '', _projPath: '' };
       } else {
         _expertProjectData._projPath = '';
       }
-      _shellCall('_expertSaveProject');
+      _shellRunRouted('_expertSaveProject');
     } else {
-      _shellCall('saveProjectToFile');
+      saveProjectToFile();
     }
     _closeMenuNow();
   });
-  _on('exit-app', 'click', function () { _bridgeCallQuietly('quitApp'); });
+  _noteTarget('menu-save-project', ['saveProjectToFile', '_qdSaveProject', '_expertSaveProject']);
+  _on('exit-app', 'click', requestAppExit);
+  _noteTarget('exit-app', ['requestAppExit']);
   _on('sample-select', 'change', _shellSave);
   _on('load-sample', 'click', function () { _closeUnlessFalse(_shellCall('loadSelectedSample')); });
-  _on('language-select', 'change', function () { _shellCall('handleLanguageChange'); });
+  _noteTarget('load-sample', ['loadSelectedSample']);
+  _wireCall('language-select', 'change', 'handleLanguageChange');
   _on('import-asm', 'click', function () { _closeMenuNow(); _shellCall('importAsmFile'); });
+  _noteTarget('import-asm', ['importAsmFile']);
   _on('copy-asm', 'click', function () { _closeMenuNow(); _shellCall('copyAsmToClipboard'); });
+  _noteTarget('copy-asm', ['copyAsmToClipboard']);
 }
 
 function _wireInfoMenu() {
@@ -352,6 +393,7 @@ function _wirePanels() {
     _shellCall('_blockApplyMinimap');
     _shellSave();
   });
+  _noteTarget('block-minimap-btn', ['_blockApplyMinimap']);
   var scroll = typeof document !== 'undefined' ? document.querySelector('.program-panel') : null;
   _on(scroll, 'scroll', function () { _shellCall('_blockScheduleMinimapRedraw'); });
   _shellAll('.view-mode-tab').forEach(function (tab) {
@@ -561,7 +603,10 @@ function initPalette() {
   _wireFileMenu();
   _wireInfoMenu();
   _wirePanels();
+  _qdWirePanel();
+  setupExpertPanel();
   _wireDialogs();
+  setupExitQuestion();
   setTimeout(function () {
     try { _shellCall('_buildToolkitPalette'); } catch (e) { /* the Toolkit palette is optional */ }
   }, 0);
@@ -570,6 +615,7 @@ function initPalette() {
     'setupD64ExportDialog'].forEach(function (name) { _shellCall(name); });
   _setupControlMenu();
   _wireSettingsDialog();
+  disableNotBuiltControls();
   ['setupRunModeDropdown', 'setupHardwareSettingsDialog', 'setupUltimateSettings'].forEach(function (name) { _shellCall(name); });
 
   applySavedTheme();
@@ -588,9 +634,10 @@ function initPalette() {
   _shellCall('renderOutputMode');
   _shellCall('renderMemoryStrip');
 
-  ['loadViceConfig', 'loadExomizerConfig', 'loadDebuggerConfig', 'loadWorkingFolderConfig'].forEach(function (name) {
-    _shellCall(name);
-  });
+  loadViceConfig();
+  loadExomizerConfig();
+  loadDebuggerConfig();
+  loadWorkingFolderConfig();
   _showVersionText();
   runSplashSequence();
   _wireGlobalHandlers();

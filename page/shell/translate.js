@@ -128,6 +128,10 @@ var SHELL_TEXT_WRITES = [
   ['#language-label', 'languageLabel'],
   ['#app-confirm-yes', 'tabCloseConfirmOk'],
   ['#app-confirm-no', 'tabCloseConfirmCancel'],
+  ['#exit-confirm-title', 'exitUnsavedTitle'],
+  ['#exit-confirm-save', 'exitSave'],
+  ['#exit-confirm-discard', 'exitDiscard'],
+  ['#exit-confirm-cancel', 'exitCancel'],
 ];
 
 // Tooltip: title and aria-label.

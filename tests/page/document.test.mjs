@@ -88,7 +88,7 @@ test('in expert mode an empty rebuild keeps the live program and writes the edit
   doc.body.appendChild(editor);
   page.expertMode = true;
   page._expertBuildProgram = () => [];
-  page._expertGetSourceText = () => '; nothing yet';
+  editor.value = '; nothing yet';
   const kept = toHost(page.program);
   const out = toHost(page.getProjectPayload());
   assert.equal(out.expertText, '; nothing yet');

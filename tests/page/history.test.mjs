@@ -89,7 +89,6 @@ test('in expert mode every input is one step holding the whole text', async () =
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
   page.expertMode = true;
-  page._expertGetSourceText = () => editor.value;
   page._historySyncCurrent();
   for (const ch of 'lda #') {
     editor.value += ch;

@@ -64,7 +64,12 @@ test('zoom: steps of 0.08 rounded to two decimals, held to 0.72..1.25, every pre
 });
 
 test('themes: the picker sets, stores and marks the theme and redraws the minimaps; an unknown stored theme marks none', async () => {
-  const minimaps = ['_expertScheduleMinimapRedraw', '_blockScheduleMinimapRedraw', '_qdDrawMinimap'];
+  // The minimap redraws are spied on only where the page defines them: a test never stands in
+  // for a page function that does not exist.
+  const probe = loadPage({ dom: true, markup: true });
+  const minimaps = ['_expertScheduleMinimapRedraw', '_blockScheduleMinimapRedraw', '_qdDrawMinimap']
+    .filter((name) => typeof probe[name] === 'function');
+  probe.close();
   const { page, doc, calls } = startedPage({ storage: { 'c64-block-theme': 'oled' }, stubs: minimaps });
   const active = () => [...doc.querySelectorAll('.theme-option[data-active]')].map((o) => o.dataset.themeOpt);
   assert.deepEqual(active(), ['oled']);

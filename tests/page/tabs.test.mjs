@@ -171,7 +171,6 @@ test('tabs in block and expert mode switch the editor mode and keep their own co
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
   const modes = [];
-  page._expertGetSourceText = () => editor.value;
   page.setExpertMode = (on) => {
     modes.push(on);
     if (!on) page.program = [page._importMakeInstruction('BRK', '', [])]; // a rebuild from the old text

@@ -1,0 +1,95 @@
+// Leaving the application with unsaved work. Closing the window, Menu -> Exit and the quit command
+// all go through the host, which asks the page before it exits:
+//
+//   handleWindowCloseRequest() -> "close" | "asking"
+//
+// The host calls it (synchronously, in the page's main world) on every exit request. "close":
+// nothing is unsaved, or the user already chose to discard or has saved everything; the host
+// exits at once. "asking": the page shows its save / discard / cancel question and the host keeps
+// the window; asking again while the question is open answers "asking" and opens nothing new.
+// After the user's choice the page acts itself: Discard and a Save that saved every tab ask the
+// host to quit again (the next call answers "close"); a cancelled or failed save and Cancel keep
+// the window. Without an answer from the page the host exits anyway, so a page that cannot answer
+// never holds the exit.
+
+var _appExitConfirmed = false;
+var _appExitAsking = false;
+
+/** The tabs with unsaved changes. */
+function unsavedTabs() {
+  return typeof tabs !== 'undefined' && Array.isArray(tabs) ? tabs.filter(function (tab) { return tab && tab.dirty; }) : [];
+}
+
+/** The host's question before it exits: "close" when it may exit now, "asking" while the page asks. */
+function handleWindowCloseRequest() {
+  if (_appExitConfirmed) return 'close';
+  if (_appExitAsking) return 'asking';
+  var unsaved = unsavedTabs();
+  if (!unsaved.length || !_shellEl('exit-confirm-dialog')) return 'close';
+  _appExitAsking = true;
+  _appExitShowQuestion(unsaved);
+  return 'asking';
+}
+
+/** Menu -> Exit: asks the host to quit; the host asks the page about unsaved work first. */
+function requestAppExit() {
+  var api = _shellBridge();
+  if (!api || typeof api.quitApp !== 'function') return;
+  Promise.resolve().then(function () { return api.quitApp(); }).catch(function () {});
+}
+
+function _appExitQuit() {
+  _appExitConfirmed = true;
+  requestAppExit();
+}
+
+function _appExitShowQuestion(unsaved) {
+  var text = _shellEl('exit-confirm-text');
+  if (text) {
+    text.textContent = unsaved.length === 1
+      ? tf('exitUnsavedOne', { name: unsaved[0].name })
+      : tf('exitUnsavedMany', { count: unsaved.length });
+  }
+  _shellShowModal(_shellEl('exit-confirm-dialog'));
+}
+
+// Saves the unsaved tabs one after the other; answers true when none is left unsaved.
+async function _appExitSaveAll() {
+  var list = unsavedTabs();
+  for (var i = 0; i < list.length; i++) {
+    if (typeof activeTabId !== 'undefined' && activeTabId !== list[i].id) _tabActivate(list[i].id);
+    await saveProjectToFile();
+    if (list[i].dirty) return false;
+  }
+  return unsavedTabs().length === 0;
+}
+
+// The answer buttons of the question: "save", "discard" or "cancel".
+function answerExitQuestion(choice) {
+  var dialog = _shellEl('exit-confirm-dialog');
+  if (dialog) _shellCloseDialog(dialog);
+  if (choice === 'discard') {
+    _appExitAsking = false;
+    _appExitQuit();
+    return Promise.resolve();
+  }
+  if (choice !== 'save') {
+    _appExitAsking = false;
+    return Promise.resolve();
+  }
+  return _appExitSaveAll().then(function (allSaved) {
+    _appExitAsking = false;
+    if (allSaved) _appExitQuit();
+  }, function () { _appExitAsking = false; });
+}
+
+function setupExitQuestion() {
+  var dialog = _shellEl('exit-confirm-dialog');
+  _on('exit-confirm-save', 'click', function () { answerExitQuestion('save'); });
+  _on('exit-confirm-discard', 'click', function () { answerExitQuestion('discard'); });
+  _on('exit-confirm-cancel', 'click', function () { answerExitQuestion('cancel'); });
+  _on(dialog, 'cancel', function (event) {
+    event.preventDefault();
+    answerExitQuestion('cancel');
+  });
+}

@@ -1,0 +1,61 @@
+// What the page does not offer yet. Start-up disables and greys out every control listed here, so
+// no control of the page silently does nothing; a test checks that every button, menu item and key of the page is either wired to a function some script
+// defines or listed here. Whoever builds the function a control calls removes its entry (and the
+// function's name from NOT_YET_BUILT_GLOBALS); a test fails while an entry is stale.
+
+// Control ids whose operation no script defines yet.
+var NOT_YET_BUILT_CONTROLS = [
+  // tutorials and the guided tour
+  'tutorial-btn',
+  // graphics and sound tools
+  'c64-chrrom-btn', 'char-editor-btn', 'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
+  'sprite-editor-btn', 'sid-editor-btn', 'curve-gen-btn',
+  // samples
+  'load-sample',
+  // expert editor
+  'expert-region-fold-all-btn', 'expert-line-numbers-btn', 'expert-breakpoints-btn', 'expert-minimap-btn',
+  'expert-format-btn', 'expert-find-btn', 'expert-find-input', 'expert-find-prev', 'expert-find-next',
+  'expert-find-close', 'expert-zoom-in-btn', 'expert-zoom-out-btn', 'block-minimap-btn',
+  // build information, assembly import and the .asm files of the expert editor
+  'build-info-btn', 'expert-build-info-btn', 'import-asm', 'expert-load-asm-btn', 'expert-save-asm-btn',
+  'expert-save-asm-as-btn',
+  // projects
+  'menu-close-project', 'expert-project-btn', 'expert-project-open-btn', 'expert-project-new-btn',
+  'expert-project-save-btn', 'expert-project-add-btn',
+];
+
+// Global functions and values of features not built yet that page code already refers to (by
+// name, or guarded by a typeof test). The lint of the page counts them as defined; a test checks
+// that no script defines them yet, so an entry goes as soon as its feature arrives.
+var NOT_YET_BUILT_GLOBALS = [
+  // Quendel editor
+  'qdEditor',
+  // expert text editor
+  '_applyExpertFontSize', '_expertAcCommit', '_expertAcHide', '_expertAcMove', '_expertAcUpdate', '_expertAcVisible',
+  '_expertApplyHighlight', '_expertApplyLineComment', '_expertApplyLineNumbers', '_expertApplyMinimap',
+  '_expertCopyRegionFoldState', '_expertDisplayPosToSourcePos', '_expertFindClose', '_expertFindCurrentRegionBounds',
+  '_expertFindExecute', '_expertFindNavigate', '_expertFindOpen', '_expertFormatSource', '_expertGetSourceText',
+  '_expertGetVisibleScrollTop', '_expertGotoSourceLine', '_expertLoadAsm', '_expertRefreshProjection', '_expertRenderSymbols',
+  '_expertResetRegionHighlight', '_expertSaveAsm', '_expertScheduleMinimapRedraw', '_expertSetStatus',
+  '_expertSyncSourceTextFromEditor', '_expertToggleAllRegions', '_expertUpdateCaret', '_expertUpdateLineNumbers', '_expertZoom',
+  '_getExpertMnemCatMap', '_selectBlockBySourceLine', 'expertEditor', 'renderExpertOriginInfo', '_blockApplyMinimap',
+  '_blockScheduleMinimapRedraw',
+  // projects and assembly import
+  '_expertAddProjMember', '_expertNewProject', '_expertOpenProject', '_expertRenderProjectTree', '_expertSaveProject',
+  '_openProjectFromMenu', 'importAsmFile',
+  // samples, tutorials and the guided tour
+  'loadSelectedSample', '_initTutorialEvents', '_tutLoadProgress', '_tourAllowOverlayClose', '_tourMenuOpened',
+  // graphics and sound tools
+  '_buildToolkitPalette', '_ceData', '_ceUpdateInfo', '_sidHideCtxMenu', '_sidUpdatePauseButton',
+];
+
+/** Disables and greys out every listed control that the page contains. */
+function disableNotBuiltControls() {
+  NOT_YET_BUILT_CONTROLS.forEach(function (id) {
+    var el = _shellEl(id);
+    if (!el) return;
+    el.disabled = true;
+    el.setAttribute('aria-disabled', 'true');
+    el.classList.add('not-built');
+  });
+}

@@ -1,0 +1,69 @@
+// The page's own global names: every top-level function, var, let and const of the scripts that
+// page/index.html loads (the inline ones too), and every name a script sets on window or
+// globalThis. The page's scripts are classic scripts sharing one global scope, so these are the
+// names one script may use from another.
+//
+//   node tools/page-globals.mjs          prints them, one per line
+//   import { pageGlobals } from './tools/page-globals.mjs'
+import fs from 'node:fs';
+import vm from 'node:vm';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const pageDir = path.join(repoRoot, 'page');
+
+/** The texts of the page's scripts in load order: [{ name, text }]. */
+export function pageScriptTexts() {
+  const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+  const out = [];
+  const re = /<script\b([^>]*)>([\s\S]*?)<\/script>/gi;
+  let m;
+  while ((m = re.exec(html))) {
+    const src = /\bsrc\s*=\s*["']([^"']+)["']/i.exec(m[1]);
+    if (!src) { out.push({ name: 'index.html (inline)', text: m[2] }); continue; }
+    const rel = src[1].split(/[?#]/)[0].replace(/^\.\//, '');
+    if (/^[a-z]+:/i.test(rel) || rel.startsWith('//')) continue;
+    const file = path.join(pageDir, rel);
+    if (fs.existsSync(file)) out.push({ name: rel, text: fs.readFileSync(file, 'utf8') });
+  }
+  return out;
+}
+
+const NAME = '[A-Za-z_$][\\w$]*';
+
+/** The global names that one script text declares at its top level or sets on the global object. */
+export function declaredNames(text) {
+  const names = new Set();
+  const add = (n) => { if (n) names.add(n); };
+  for (const m of text.matchAll(new RegExp(`^(?:async\\s+)?function\\s*\\*?\\s*(${NAME})`, 'gm'))) add(m[1]);
+  // A top-level declaration starts at the line's first column; its names run to the first ";" or
+  // "=" of each declarator (a list `var a = 1, b = 2;` on one line is split on its commas).
+  for (const m of text.matchAll(new RegExp(`^(?:var|let|const)\\s+([^;=]*(?:=[^;]*)?)`, 'gm'))) {
+    const line = m[1].split('\n')[0];
+    for (const part of line.split(',')) {
+      const d = new RegExp(`^\\s*(${NAME})\\s*(?:=|$|;)`).exec(part);
+      if (d) add(d[1]);
+    }
+  }
+  for (const m of text.matchAll(new RegExp(`\\b(?:window|globalThis)\\.(${NAME})\\s*=(?!=)`, 'g'))) add(m[1]);
+  return names;
+}
+
+/** The lists of page/shell/not-built.js: { controls, globals }. */
+export function notYetBuilt() {
+  const box = {};
+  vm.runInNewContext(fs.readFileSync(path.join(pageDir, 'shell', 'not-built.js'), 'utf8'), box);
+  return { controls: [...(box.NOT_YET_BUILT_CONTROLS || [])], globals: [...(box.NOT_YET_BUILT_GLOBALS || [])] };
+}
+
+/** Every global name the page's own scripts define. */
+export function pageGlobals() {
+  const all = new Set();
+  for (const { text } of pageScriptTexts()) for (const n of declaredNames(text)) all.add(n);
+  return [...all].sort();
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  process.stdout.write(pageGlobals().join('\n') + '\n');
+}
