@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "dispatcher.hpp"
+#include "json_text.hpp"
 #include "platform/scripted_dialogs.hpp"
 
 int main(int argc, char** argv) {
@@ -18,11 +19,14 @@ int main(int argc, char** argv) {
     std::cerr << "usage: bl-cmd COMMAND ['JSON-ARGS']\n";
     return 2;
   }
-  const nlohmann::json args = nlohmann::json::parse(argc == 3 ? argv[2] : "{}", nullptr, false);
-  if (args.is_discarded()) {
-    std::cerr << "bl-cmd: the arguments are not JSON: " << (argc == 3 ? argv[2] : "") << "\n";
+  const std::string text = argc == 3 ? argv[2] : "{}";
+  auto parsed = bl::parse_json_text(text);
+  if (!parsed.value) {
+    if (bl::json_nests_deeper_than(text)) std::cerr << "bl-cmd: the arguments are refused: " << parsed.error << "\n";
+    else std::cerr << "bl-cmd: the arguments are not JSON: " << text << "\n";
     return 2;
   }
+  const nlohmann::json args = std::move(*parsed.value);
   try {
     auto dialogs = bl::platform::ScriptedDialogs::from_environment();
     bl::platform::NoWindow window;

@@ -12,6 +12,8 @@ namespace bl {
 
 inline constexpr std::uintmax_t kMaxSourceTextBytes = 1u << 20;  // source texts and documents
 inline constexpr std::uintmax_t kMaxBinaryAssetBytes = 64u << 10;  // INCBIN, SID and other binaries
+// A document's snapshot history: ten whole documents, indented.
+inline constexpr std::uintmax_t kMaxHistoryTextBytes = 16u << 20;
 
 struct NamedFileRead {
   std::optional<std::string> bytes;  // the whole file when it could be read

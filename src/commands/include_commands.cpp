@@ -7,6 +7,7 @@
 
 #include "command_table.hpp"
 #include "commands/start_folder.hpp"
+#include "json_text.hpp"
 #include "named_files.hpp"
 #include "platform/files.hpp"
 #include "resources.hpp"
@@ -42,12 +43,9 @@ IncludeContent read_include(const fs::path& path) {
   if (!read.bytes) return {read.error, nullptr, {}};
   if (!is_valid_utf8(*read.bytes)) return {"stream did not contain valid UTF-8", nullptr, {}};
   if (!is_program_document_name(path)) return {{}, nullptr, std::move(*read.bytes)};
-  json doc;
-  try {
-    doc = json::parse(*read.bytes);
-  } catch (const json::exception& e) {
-    return {e.what(), nullptr, {}};
-  }
+  auto parsed = parse_json_text(*read.bytes);
+  if (!parsed.value) return {parsed.error, nullptr, {}};
+  json doc = std::move(*parsed.value);
   const bool valid = doc.is_object() && doc.contains("app") && doc["app"] == kAppIdentity && doc.contains("program") &&
                      doc["program"].is_array();
   if (!valid) return {kNotAProgram, nullptr, {}};

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "json_text.hpp"
 #include "named_files.hpp"
 #include "utf8.hpp"
 
@@ -15,16 +16,15 @@ struct JsonDocumentRead {
   std::string error;     // the system's, the UTF-8 check's or the JSON reader's text
 };
 
-// The regular file at `path` (at most 1 MiB of UTF-8 text) parsed as JSON.
+// The regular file at `path` (at most 1 MiB of UTF-8 text) parsed as JSON (nested at most
+// kMaxJsonDepth deep).
 inline JsonDocumentRead read_json_document(const std::filesystem::path& path) {
   const NamedFileRead read = read_named_file(path, kMaxSourceTextBytes);
   if (!read.bytes) return {nullptr, read.error};
   if (!is_valid_utf8(*read.bytes)) return {nullptr, "stream did not contain valid UTF-8"};
-  try {
-    return {nlohmann::json::parse(*read.bytes), {}};
-  } catch (const nlohmann::json::exception& e) {
-    return {nullptr, e.what()};
-  }
+  auto parsed = parse_json_text(*read.bytes);
+  if (!parsed.value) return {nullptr, parsed.error};
+  return {std::move(*parsed.value), {}};
 }
 
 }  // namespace bl

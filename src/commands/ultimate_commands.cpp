@@ -7,6 +7,7 @@
 #include "d64_image.hpp"
 #include "export/outside_tools.hpp"
 #include "export/payloads.hpp"
+#include "json_text.hpp"
 #include "platform/credentials.hpp"
 #include "platform/files.hpp"
 #include "settings.hpp"
@@ -50,8 +51,8 @@ json test_connection(const std::string& host, const std::optional<std::string>& 
   if (*r.status == 403) return failure(kAuthFailed);
   if (!is_success(*r.status)) return failure("HTTP " + std::to_string(*r.status));
   const std::string text = lossy_utf8(r.body);
-  json info = json::parse(text, nullptr, false);
-  if (info.is_discarded()) info = {{"product", trim_unicode_space(text)}};
+  auto parsed = parse_json_text(text);
+  json info = parsed.value ? std::move(*parsed.value) : json{{"product", trim_unicode_space(text)}};
   return {{"ok", true}, {"info", std::move(info)}};
 }
 

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/files.hpp"
@@ -151,16 +152,15 @@ std::optional<std::string> start_detached(const std::string& program, const std:
   setup.null_input();
   setup.null_output(1);
   setup.null_output(2);
-  // "$0" names the shell in its messages; "$@" is the program and its arguments.
-  std::vector<std::string> argv{"/bin/sh", "-c", "\"$@\" &", "sh", program};
+  std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
+  // posix_spawn answers only once the exec has happened, with its error when it failed (also for
+  // a script whose interpreter does not exist), so a start that did not happen is never "ok".
   pid_t pid = 0;
-  if (const int err = setup.spawn("/bin/sh", argv, pid); err != 0) return os_error_text(err);
-  // The shell ends as soon as the program is in the background; the program then belongs to
-  // the system and is never waited for.
-  const int status = wait_for(pid);
-  if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "the shell could not start " + program;
+  if (const int err = setup.spawn(program, argv, pid); err != 0) return "cannot start " + program + ": " + os_error_text(err);
+  // The program runs in its own session and is never waited for by the command; a thread of its
+  // own collects its exit status so that no finished process stays behind.
+  std::thread([pid] { wait_for(pid); }).detach();
   return std::nullopt;
 }
 

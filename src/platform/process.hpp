@@ -36,11 +36,11 @@ RunResult run_to_completion(const std::string& program, const std::vector<std::s
 // executable), or nothing.
 std::optional<std::string> executable_problem(const std::string& program);
 
-// Starts `program` with `args` through /bin/sh in a new session, the program and its arguments
-// handed to the shell as positional parameters ("$@"), with standard input, output and error on
-// /dev/null, and does not wait for it: the shell puts the program in the background and ends at
-// once. Checks first that `program` is a regular, executable file. Returns the error text when
-// the check or the start fails, nothing when the program was started.
+// Starts `program` with `args` (an argument vector, no shell) in a new session, with standard
+// input, output and error on /dev/null, and does not wait for it. Checks first that `program` is
+// a regular, executable file. Returns the error text when the check or the start fails (a script
+// whose interpreter is missing fails here: "cannot start PATH: No such file or directory (os
+// error 2)"), nothing when the program was started.
 std::optional<std::string> start_detached(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace bl::platform

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "json_text.hpp"
+
 namespace bl::platform {
 using nlohmann::json;
 
@@ -42,9 +44,10 @@ std::vector<json> ScriptedDialogs::requests() {
 std::unique_ptr<ScriptedDialogs> ScriptedDialogs::from_environment() {
   json script = json::array();
   if (const char* text = std::getenv("BL_DIALOG_SCRIPT"); text && *text) {
-    script = json::parse(text, nullptr, false);
-    if (script.is_discarded() || !script.is_array())
+    auto parsed = parse_json_text(text);
+    if (!parsed.value || !parsed.value->is_array())
       throw std::invalid_argument("BL_DIALOG_SCRIPT is not a JSON array");
+    script = std::move(*parsed.value);
   }
   const char* log = std::getenv("BL_DIALOG_LOG");
   return std::make_unique<ScriptedDialogs>(std::move(script), log ? log : "");

@@ -41,7 +41,7 @@ TEST(BlCmd, AnswersOnStdoutAndRejectsWithExitCode2) {
   TempDir home;
   const struct {
     const char* command;
-    const char* args;
+    std::string args;
     int status;
     const char* out;
     const char* err;
@@ -50,6 +50,11 @@ TEST(BlCmd, AnswersOnStdoutAndRejectsWithExitCode2) {
       {"set_title", "{}", 2, "", "invalid args `title` for command `set_title`: command set_title missing required key title\n"},
       {"no_such", "{}", 2, "", "Command no_such not found\n"},
       {"get_ui_settings", "not json", 2, "", "bl-cmd: the arguments are not JSON: not json\n"},
+      // Arguments nested deeper than the limit are refused before any command reads them.
+      {"save_ui_settings", "{\"settings\":" + std::string(50000, '[') + std::string(50000, ']') + "}", 2, "",
+       "bl-cmd: the arguments are refused: JSON nested deeper than 512 levels\n"},
+      {"set_title", "{\"title\":\"t\",\"x\":" + std::string(600, '{') , 2, "",
+       "bl-cmd: the arguments are refused: JSON nested deeper than 512 levels\n"},
       {"save_ui_settings", R"({"settings":{"zoom":1,"category":"a"}})", 0, "null\n", ""},
       {"get_ui_settings", "{}", 0, "{\"category\":\"a\",\"zoom\":1}\n", ""},
   };

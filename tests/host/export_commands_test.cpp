@@ -95,6 +95,12 @@ TEST_F(LaunchTest, LaunchViceFailures) {
   EXPECT_EQ(answer("launch_vice", {{"payload", {{"bytes", {1}}, {"fileName", "a.prg"}}}}),
             failure("cannot start " + missing + ": Permission denied (os error 13)"));
 
+  // An executable script whose interpreter is missing cannot start: that is a failure too.
+  write_bytes(tools() / "x64sc", "#!/nonexistent/sh\ntouch started\n");
+  ::chmod((tools() / "x64sc").c_str(), 0755);
+  EXPECT_EQ(answer("launch_vice", {{"payload", {{"bytes", {1}}, {"fileName", "a.prg"}}}}),
+            failure("cannot start " + missing + ": No such file or directory (os error 2)"));
+
   // A sidecar that cannot be written stops the launch; the program stays.
   settings({{"vicePath", tool().string()}});
   fs::create_directories(temp() / "b.dbg");
@@ -165,6 +171,11 @@ TEST_F(LaunchTest, LaunchDebuggerFailures) {
   EXPECT_EQ(answer("launch_debugger", {{"payload", {{"bytes", {1}}, {"fileName", "d.prg"}}}}),
             failure("cannot start " + missing + ": No such file or directory (os error 2)"));
   EXPECT_EQ(lines_of(read_bytes(temp() / "debug.launch.log")).at(2), "BREAKPOINTS: None");
+
+  write_bytes(tools() / "retrodebugger", "#!/nonexistent/sh\n");
+  ::chmod((tools() / "retrodebugger").c_str(), 0755);
+  EXPECT_EQ(answer("launch_debugger", {{"payload", {{"bytes", {1}}, {"fileName", "d.prg"}}}}),
+            failure("cannot start " + missing + ": No such file or directory (os error 2)"));
 
   settings({{"debuggerPath", tool().string()}});
   fs::create_directories(temp() / "e.vs");

@@ -88,5 +88,29 @@ TEST(StartDetached, RefusesWhatIsNoRegularExecutableFile) {
   EXPECT_FALSE(fs::exists(dir.path() / "started"));
 }
 
+TEST(StartDetached, AStartThatCannotHappenIsAFailure) {
+  TempDir dir;
+  // Executable files that the system cannot run: a script whose interpreter is missing (also one
+  // named by a relative path), an interpreter that is a folder, and bytes of no known format.
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"no-interpreter", "#!/nonexistent/interpreter\ntouch started\n", "No such file or directory (os error 2)"},
+      {"relative-interpreter", "#!no-such-shell\ntouch started\n", "No such file or directory (os error 2)"},
+      {"folder-interpreter", "#!/tmp\ntouch started\n", "Permission denied (os error 13)"},
+      {"garbage", std::string("\x7f" "ELF\x01\x01\x01garbage", 14), "Exec format error (os error 8)"},
+  };
+  for (const Case& c : cases) {
+    const fs::path program = dir.path() / c.name;
+    write_bytes(program, c.content);
+    ::chmod(program.c_str(), 0755);
+    EXPECT_EQ(start_detached(program.string(), {"x"}), "cannot start " + program.string() + ": " + c.error) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "started"));
+}
+
 }  // namespace
 }  // namespace bl::test

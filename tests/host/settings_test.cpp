@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "host_test_support.hpp"
+#include "json_text.hpp"
 #include "settings.hpp"
 #include "vice_paths.hpp"
 
@@ -116,6 +117,65 @@ TEST_F(HostTest, AnUnreadableFileIsKeptBeforeItIsReplaced) {
   answer("save_ui_settings", {{"settings", 1}});
   EXPECT_EQ(read_bytes(config_file()), "{\n  \"uiSettings\": 1\n}");
   EXPECT_FALSE(std::filesystem::exists(config_file().string() + ".bak"));
+}
+
+TEST_F(HostTest, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
+  // Three damaged files one after the other: each is kept, none replaces an earlier copy.
+  const std::string damaged[] = {"{\"vicePath\": \"/first\"", "[\"second\"]", "third"};
+  for (const std::string& old : damaged) {
+    write_bytes(config_file(), old);
+    answer("save_ui_settings", {{"settings", 1}});
+  }
+  EXPECT_EQ(read_bytes(config_file().string() + ".bak"), damaged[0]);
+  EXPECT_EQ(read_bytes(config_file().string() + ".bak.2"), damaged[1]);
+  EXPECT_EQ(read_bytes(config_file().string() + ".bak.3"), damaged[2]);
+  EXPECT_FALSE(std::filesystem::exists(config_file().string() + ".bak.4"));
+  EXPECT_EQ(read_bytes(config_file()), "{\n  \"uiSettings\": 1\n}");
+  // A healthy file needs no copy.
+  answer("save_ui_settings", {{"settings", 2}});
+  EXPECT_FALSE(std::filesystem::exists(config_file().string() + ".bak.4"));
+}
+
+TEST_F(HostTest, ASettingsFileThatIsNoRegularFileNeverHoldsACommand) {
+  // A FIFO named config.json: every reader answers its default at once; the next writer puts
+  // the FIFO aside and writes a real file.
+  std::filesystem::create_directories(config_file().parent_path());
+  ASSERT_EQ(::mkfifo(config_file().c_str(), 0600), 0);
+  EXPECT_EQ(answer("get_ui_settings"), nullptr);
+  EXPECT_EQ(answer("get_working_folder"), json({{"workingFolder", ""}, {"qdWorkingFolder", ""}}));
+  EXPECT_EQ(answer("get_exomizer_config"), json({{"exomizerPath", ""}}));
+  EXPECT_EQ(answer("save_ui_settings", {{"settings", {{"zoom", 2}}}}), nullptr);
+  EXPECT_EQ(answer("get_ui_settings"), json({{"zoom", 2}}));
+  struct stat kept {};
+  ASSERT_EQ(::lstat((config_file().string() + ".bak").c_str(), &kept), 0);
+  EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+  // A folder there cannot be replaced by a file: the readers still answer their defaults.
+  std::filesystem::remove(config_file());
+  std::filesystem::create_directories(config_file());
+  EXPECT_EQ(answer("get_ui_settings"), nullptr);
+  EXPECT_EQ(answer("save_ui_settings", {{"settings", 3}}), nullptr);
+}
+
+TEST_F(HostTest, SettingsNestedTooDeepAreNotReadNorWritten) {
+  // Nested within the limit: stored and read back, in the indented form.
+  const std::string ok = std::string(kMaxJsonDepth - 1, '[') + std::string(kMaxJsonDepth - 1, ']');
+  write_bytes(config_file(), "{\"uiSettings\":" + ok + "}");
+  EXPECT_EQ(answer("get_ui_settings"), json::parse(ok));
+  // One level deeper: the file counts as damaged (kept before it is replaced).
+  const std::string deep = "{\"uiSettings\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  write_bytes(config_file(), deep);
+  EXPECT_EQ(answer("get_ui_settings"), nullptr);
+  EXPECT_EQ(answer("save_ui_settings", {{"settings", {{"zoom", 1}}}}), nullptr);
+  EXPECT_EQ(read_bytes(config_file().string() + ".bak"), deep);
+  EXPECT_EQ(answer("get_ui_settings"), json({{"zoom", 1}}));
+  // A value whose indented form would be too large to read back is not written at all.
+  json wide = json::array();
+  json nest = json::array();
+  for (int i = 0; i < 400; ++i) nest = json::array({nest});
+  for (int i = 0; i < 300; ++i) wide.push_back(nest);
+  const std::string before = read_bytes(config_file());
+  EXPECT_EQ(answer("save_ui_settings", {{"settings", wide}}), nullptr);
+  EXPECT_EQ(read_bytes(config_file()), before);
 }
 
 TEST_F(HostTest, AFailedWriteIsNotReported) {

@@ -1,5 +1,8 @@
 // Versions, title, quit and the two file reads.
+#include <sys/stat.h>
+
 #include "host_test_support.hpp"
+#include "named_files.hpp"
 
 namespace bl::test {
 namespace {
@@ -47,6 +50,39 @@ TEST_F(HostTest, FileReadsAnswerContentOrTheSystemsError) {
     }
     EXPECT_EQ(answer("read_text_file", {{"path", path.string()}}), c.text_answer) << c.name;
     EXPECT_EQ(answer("read_bin_file", {{"path", path.string()}}), c.bin_answer) << c.name;
+  }
+}
+
+// Files that documents name: only regular files are read, up to a size, and never by waiting
+// (a FIFO without a writer would hold the window; /dev/zero never ends).
+TEST_F(HostTest, FileReadsTakeRegularFilesOfBoundedSizeOnly) {
+  const auto fifo = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto big_text = dir.path() / "big.json", big_bin = dir.path() / "big.bin", max_bin = dir.path() / "max.bin";
+  write_bytes(big_text, std::string(kMaxHistoryTextBytes + 1, ' '));
+  write_bytes(big_bin, std::string(kMaxBinaryAssetBytes + 1, 'x'));
+  write_bytes(max_bin, std::string(kMaxBinaryAssetBytes, 'x'));
+  const std::string fifo_error = fifo.string() + " is not a regular file";
+  struct Case {
+    std::string path;
+    json text_error;  // null: read
+    json bin_error;
+  };
+  const Case cases[] = {
+      {fifo.string(), fifo_error, fifo_error},
+      {"/dev/zero", "/dev/zero is not a regular file", "/dev/zero is not a regular file"},
+      {"/dev/null", "/dev/null is not a regular file", "/dev/null is not a regular file"},
+      {big_text.string(), big_text.string() + " is larger than 16777216 bytes", big_text.string() + " is larger than 65536 bytes"},
+      {big_bin.string(), nullptr, big_bin.string() + " is larger than 65536 bytes"},
+      {max_bin.string(), nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const json text = answer("read_text_file", {{"path", c.path}});
+    const json bin = answer("read_bin_file", {{"path", c.path}});
+    if (c.text_error.is_null()) EXPECT_EQ(text["ok"], true) << c.path;
+    else EXPECT_EQ(text, json({{"ok", false}, {"error", c.text_error}})) << c.path;
+    if (c.bin_error.is_null()) EXPECT_EQ(bin["bytes"].size(), std::filesystem::file_size(c.path)) << c.path;
+    else EXPECT_EQ(bin, json({{"ok", false}, {"error", c.bin_error}})) << c.path;
   }
 }
 
