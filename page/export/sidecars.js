@@ -56,7 +56,8 @@ function _collectDebuggerSymbols(layout) {
   var order = [];
   var breakpoints = [];
   function define(name, address) {
-    var key = String(name === undefined || name === null ? '' : name).trim();
+    // A name never carries a control character into a sidecar: it cannot start a line of its own.
+    var key = _exportName(String(name === undefined || name === null ? '' : name).trim());
     if (!key || typeof address !== 'number' || !isFinite(address) || key in table) return;
     table[key] = address & 0xFFFF;
     order.push(key);
@@ -125,10 +126,10 @@ function _buildDebuggerSidecarTexts(layout, originOverride, sourcePath) {
   var symbols = _collectDebuggerSymbols(layout).symbols;
   var I = DEBUGGER_XML_INDENT;
   var dbg = ['<C64debugger version="1.0">', I + '<Sources values="INDEX,FILE">'];
-  sources.forEach(function (s, i) { dbg.push(I + I + i + ',' + _escapeXmlText(s)); });
+  sources.forEach(function (s, i) { dbg.push(I + I + i + ',' + _escapeXmlText(_exportName(s))); });
   dbg.push(I + '</Sources>', '', I + '<Segment name="Default" dest="" values="START,END,FILE_IDX,LINE1,COL1,LINE2,COL2">');
   groups.forEach(function (g) {
-    dbg.push(I + I + '<Block name="' + _escapeXmlText(g.name) + '">');
+    dbg.push(I + I + '<Block name="' + _escapeXmlText(_exportName(g.name)) + '">');
     g.entries.forEach(function (e) { dbg.push(I + I + I + e); });
     dbg.push(I + I + '</Block>');
   });

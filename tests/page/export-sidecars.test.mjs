@@ -190,3 +190,32 @@ test('an automatic buffer label names the buffer, not the line that fills it', (
   const layout = { lines: [{ block: { _autoBufferLabel: 'msg_buf', _autoBufferAddress: 0xC100 }, address: 0xC000, size: 3, end: 0xC002 }] };
   assert.deepEqual(toHost(page._collectDebuggerSymbols(layout)).symbols, [{ name: 'msg_buf', address: 0xC100 }]);
 });
+
+test('control characters in names and paths never reach a sidecar line', () => {
+  const page = loadPage();
+  const B = blocks(page);
+  const names = ['main\nal C:0000 .x', 'cr\rx', 'tab\there', 'nul\u0000x', 'del\u007fx', 'esc\u001bx'];
+  setProgram(page, [B.org('C000'), ...names.map((n) => B.label(n)), B.ins('RTS')]);
+  const layout = page.getProgramLayout(0xC000);
+  // The names as a loaded document may hold them, whatever the label checks say.
+  layout.lines.filter((l) => l.block.isLabel).forEach((l, i) => { l.block.labelName = names[i]; });
+  const texts = page._buildDebuggerSidecarTexts(layout, 0xC000, '/src/two\nlines.asm');
+  const sym = texts.sym.split('\n');
+  const vs = texts.vs.split('\n');
+  assert.equal(sym.length, names.length);
+  assert.equal(vs.length, names.length);
+  for (const line of sym) assert.match(line, /^\.label [^\u0000-\u001f\u007f]+=\$c000$/);
+  for (const line of vs) assert.match(line, /^al C:c000 \.[^\u0000-\u001f\u007f]+$/);
+  assert.ok(vs.includes('al C:c000 .main_al C:0000 .x'));
+  assert.ok(!/[\u0000-\u0009\u000b-\u001f\u007f]/.test(texts.dbg));
+  assert.match(texts.dbg, /0,\/src\/two_lines\.asm\n/);
+  const symbols = toHost(page._collectDebuggerSymbols(layout)).symbols;
+  assert.ok(symbols.every((s) => !/[\u0000-\u001f\u007f]/.test(s.name)));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-dbg-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'p.dbg'), texts.dbg);
+    execFileSync('xmllint', ['--noout', path.join(dir, 'p.dbg')], { stdio: ['ignore', 'ignore', 'pipe'] });
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
