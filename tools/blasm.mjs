@@ -7,7 +7,8 @@
 // as the Run button builds it (BASIC SYS line on unless --no-basic-sys); --plain assembles the
 // program alone with no code-start override. The PRG goes to OUT.prg, or to standard output as
 // hexadecimal bytes. Exit codes: 0 built, 1 assembly errors (one line each on standard error),
-// 2 bad command line or unreadable document.
+// 2 bad command line or unreadable document (not a regular file, over 1 MiB, not JSON, nested
+// more than 256 levels deep, not a program document).
 import fs from 'node:fs';
 import path from 'node:path';
 import { loadPage } from '../tests/page/load-page.mjs';
@@ -117,7 +118,8 @@ page.program = page.normalizeProgramOperands(doc.program);
 page.parseUserMacros();
 const result = opts.plain ? page.assembleProgramToPrg() : page.buildAutostartPrgForEmulator(opts.basicSys);
 if (!result.ok) {
-  for (const e of result.errors) process.stderr.write(e.text + '\n');
+  // One line per error: a line break from a document's text must not start another.
+  for (const e of result.errors) process.stderr.write(e.text.replace(/[\u0000-\u001f\u007f]/g, ' ') + '\n');
   process.exit(1);
 }
 const bytes = Array.from(result.bytes);

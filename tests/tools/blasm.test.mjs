@@ -30,6 +30,12 @@ test('builds with the BASIC SYS line by default, without it, and plain', () => {
   assert.deepEqual([r.status, r.stdout, [...fs.readFileSync(out)]], [0, '', [0x00, 0xC0, 0x60]]);
 });
 
+test('an error line holds no line break from the document', () => {
+  const r = run([ORG('C000'), { mnemonic: 'INVOKE', isMacroInvoke: true, invokeMacroName: 'a\n[P009] fake', invokeArgs: '' }]);
+  assert.equal(r.status, 1);
+  assert.equal(r.stderr.split('\n').length, 2, r.stderr);
+});
+
 test('assembly errors: every line on standard error, exit 1, nothing written', () => {
   const out = path.join(dir, 'never.prg');
   const r = run([ORG('C000'), ins('STA', 'immediate', '01'), ins('LDA', 'immediate', '1FF')], '-o', out);
