@@ -51,9 +51,16 @@ function getNumberFormatError(base) {
   return t('inDecimalModeProvideOnlyWholeNumbersBina');
 }
 
+var _HEX_BYTE_TEXT = (function () {
+  var texts = [];
+  for (var i = 0; i < 256; i++) texts.push((i < 16 ? '0' : '') + i.toString(16).toUpperCase());
+  return texts;
+})();
+
 // "$" and upper-case hex digits, at least four of them.
 function formatAddress(value) {
   var n = Math.trunc(Number(value));
+  if (n >= 0 && n <= 0xFFFF) return '$' + _HEX_BYTE_TEXT[n >> 8] + _HEX_BYTE_TEXT[n & 0xFF];
   var sign = n < 0 ? '-' : '';
   return sign + '$' + Math.abs(n).toString(16).toUpperCase().padStart(4, '0');
 }

@@ -286,7 +286,8 @@ function _layoutSkipFlags(blocks) {
 }
 
 function _layoutFramesSkip(frames) {
-  return frames.some(function (f) { return f.active === f.inElse; });
+  for (var i = 0; i < frames.length; i++) if (frames[i].active === frames[i].inElse) return true;
+  return false;
 }
 
 var _PLACEHOLDER_RE = /\{[A-Za-z_][A-Za-z0-9_]*\}/;

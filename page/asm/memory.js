@@ -106,9 +106,8 @@ function getDeferredMemorySections(layout) {
     var s = _deferredSectionOf(line.block, labels);
     if (s) sections.push(s);
   });
-  return sections.map(function (s, i) { return { s: s, i: i }; })
-    .sort(function (a, b) { return a.s.address - b.s.address || a.i - b.i; })
-    .map(function (x) { return x.s; });
+  // The sort is stable, so sections of equal address keep layout order.
+  return sections.sort(function (a, b) { return a.address - b.address; });
 }
 
 /** Overlapping and adjacent ranges joined; each merged range keeps its first range's type and label. */
@@ -275,13 +274,23 @@ function buildMemoryStripMarkup(usage) {
   return parts.join('');
 }
 
+// The markup each view element shows: an edit that leaves a view as it was does not redraw it
+// (nor fold its entries back).
+var _memoryShownMarkup = new WeakMap();
+
+function _memoryShow(element, markup) {
+  if (_memoryShownMarkup.get(element) === markup) return;
+  element.innerHTML = markup;
+  _memoryShownMarkup.set(element, markup);
+}
+
 function renderMemoryStrip(usage) {
   var panel = _pageElement('memory-strip');
   var top = _pageElement('memory-strip-top');
   if (!panel || !top) return;
   var markup = buildMemoryStripMarkup(usage);
-  panel.innerHTML = markup;
-  top.innerHTML = markup;
+  _memoryShow(panel, markup);
+  _memoryShow(top, markup);
 }
 
 function _memoryOverlapEntry(overlaps) {
@@ -341,6 +350,6 @@ function renderMemoryMap(usage) {
     badge.textContent = n > 0 ? '\u26A0 ' + _memoryOverlapCountText(n) : '';
   }
   var map = _pageElement('memory-map');
-  if (map) map.innerHTML = buildMemoryMapMarkup(u);
+  if (map) _memoryShow(map, buildMemoryMapMarkup(u));
   renderMemoryStrip(u);
 }
