@@ -11,7 +11,7 @@ class WindowControl {
   // Sets the title of the window "main" exactly as given; does nothing without a window.
   virtual void set_title(const std::string& title) = 0;
   // Asks the event loop to end and the process to exit with `code` (the window state is saved
-  // on the way out).
+  // on the way out). A window first lets its page ask the user about unsaved work.
   virtual void request_exit(int code) = 0;
 };
 

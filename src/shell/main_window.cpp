@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dispatcher.hpp"
+#include "json_text.hpp"
 #include "platform/main_thread.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/test_hooks.hpp"
@@ -72,6 +73,28 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   return TRUE;
 }
 
+// The question a close request puts to the page; it answers "close" or "asking" (see
+// MainWindow::ask_page_to_close). Anything else means the page cannot answer.
+constexpr const char* kCloseQuestion =
+    "(function () { try { return typeof handleWindowCloseRequest === 'function' ? "
+    "String(handleWindowCloseRequest()) : 'missing'; } catch (e) { return 'failed'; } })()";
+constexpr guint kCloseAnswerMs = 4000;
+constexpr gint64 kReloadIntervalUs = 60 * G_USEC_PER_SEC;
+
+constexpr const char* kPageEndedNotice =
+    "The editor page stopped unexpectedly and has been loaded again. Changes made since the last save may be lost.";
+constexpr const char* kPageEndedWaitNotice =
+    "The editor page stopped unexpectedly again. It will be loaded again within a minute.";
+
+// The window whose callbacks may still arrive; cleared when it goes, so a late callback does
+// nothing.
+MainWindow* live_window = nullptr;
+
+struct CloseQuestion {
+  MainWindow* window;
+  unsigned serial;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
@@ -114,6 +137,28 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
                        test_event({{"event", "load-finished"}, {"uri", webkit_web_view_get_uri(v)}});
                    }),
                    nullptr);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+                     static_cast<MainWindow*>(self)->web_process_ended(reason);
+                   }),
+                   this);
+
+  // The notice above the page (hidden until the page's process ends unexpectedly).
+  notice_ = gtk_info_bar_new();
+  gtk_info_bar_set_message_type(GTK_INFO_BAR(notice_), GTK_MESSAGE_WARNING);
+  gtk_info_bar_set_show_close_button(GTK_INFO_BAR(notice_), TRUE);
+  notice_label_ = gtk_label_new("");
+  gtk_label_set_line_wrap(GTK_LABEL(notice_label_), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(notice_label_), 0);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(notice_))), notice_label_);
+  g_signal_connect(notice_, "response", G_CALLBACK(+[](GtkInfoBar* bar, gint, gpointer) {
+                     gtk_widget_hide(GTK_WIDGET(bar));
+                   }),
+                   nullptr);
+  gtk_widget_set_no_show_all(notice_, TRUE);
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(column), notice_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view_), TRUE, TRUE, 0);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), kProductName);
@@ -122,7 +167,7 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   hints.min_width = kMinWidth;
   hints.min_height = kMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(window_), column);
   state_ = std::make_unique<WindowStateTracker>(GTK_WINDOW(window_),
                                                 load_window_state(window_state_path(folders_.config)));
   state_->apply();
@@ -131,15 +176,18 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
                      static_cast<MainWindow*>(self)->window_ = nullptr;
                    }),
                    this);
-  // A close request ends the program with 0; nothing is asked.
+  // A close request asks the page first; the window closes when the program ends.
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
-                     static_cast<MainWindow*>(self)->end(0);
-                     return FALSE;
+                     static_cast<MainWindow*>(self)->ask_page_to_close(0);
+                     return TRUE;
                    }),
                    this);
+  live_window = this;
 }
 
 MainWindow::~MainWindow() {
+  live_window = nullptr;
+  if (reload_timer_) g_source_remove(reload_timer_);
   if (window_) gtk_widget_destroy(window_);
 }
 
@@ -160,7 +208,81 @@ void MainWindow::set_title(const std::string& title) {
 }
 
 void MainWindow::request_exit(int code) {
-  platform::post_to_main([this, code] { end(code); });
+  platform::post_to_main([this, code] { ask_page_to_close(code); });
+}
+
+void MainWindow::ask_page_to_close(int code) {
+  if (ending_ || close_serial_) return;  // already ending, or the page's answer is on its way
+  const unsigned serial = close_serial_ = ++next_serial_;
+  exit_code_ = code;
+  test_event({{"event", "close-asked"}});
+  webkit_web_view_evaluate_javascript(
+      view_, kCloseQuestion, -1, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<CloseQuestion> question(static_cast<CloseQuestion*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::string answer = "failed";
+        if (value) {
+          if (jsc_value_is_string(value)) {
+            gchar* text = jsc_value_to_string(value);
+            answer = text;
+            g_free(text);
+          }
+          g_object_unref(value);
+        }
+        if (error) g_error_free(error);
+        if (live_window == question->window) question->window->close_answered(question->serial, answer);
+      },
+      new CloseQuestion{this, serial});
+  g_timeout_add(kCloseAnswerMs, +[](gpointer data) -> gboolean {
+    std::unique_ptr<CloseQuestion> question(static_cast<CloseQuestion*>(data));
+    if (live_window == question->window) question->window->close_answered(question->serial, "no answer");
+    return G_SOURCE_REMOVE;
+  }, new CloseQuestion{this, serial});
+}
+
+void MainWindow::close_answered(unsigned serial, const std::string& answer) {
+  if (serial != close_serial_) return;  // the question was already answered (or timed out)
+  close_serial_ = 0;
+  test_event({{"event", "close-answer"}, {"answer", answer}});
+  if (answer == "asking") return;  // the page asks the user and calls quit_app when leaving
+  end(exit_code_);
+}
+
+void MainWindow::web_process_ended(WebKitWebProcessTerminationReason reason) {
+  if (ending_ || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  if (close_serial_) {  // the page was asked whether it may close and can no longer answer
+    close_answered(close_serial_, "page ended");
+    return;
+  }
+  const gint64 now = g_get_monotonic_time();
+  const bool wait = last_reload_us_ != 0 && now - last_reload_us_ < kReloadIntervalUs;
+  const char* text = wait ? kPageEndedWaitNotice : kPageEndedNotice;
+  gtk_label_set_text(GTK_LABEL(notice_label_), text);
+  gtk_widget_show(notice_label_);
+  gtk_widget_show(notice_);
+  test_event({{"event", "page-ended"},
+              {"reason", reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "memory"},
+              {"notice", text}});
+  if (!wait) {
+    reload_page();
+  } else if (!reload_timer_) {
+    const guint delay_ms = static_cast<guint>((last_reload_us_ + kReloadIntervalUs - now) / 1000) + 1;
+    reload_timer_ = g_timeout_add(delay_ms, +[](gpointer self) -> gboolean {
+      auto* window = static_cast<MainWindow*>(self);
+      window->reload_timer_ = 0;
+      gtk_label_set_text(GTK_LABEL(window->notice_label_), kPageEndedNotice);
+      window->reload_page();
+      return G_SOURCE_REMOVE;
+    }, this);
+  }
+}
+
+void MainWindow::reload_page() {
+  last_reload_us_ = g_get_monotonic_time();
+  test_event({{"event", "page-reload"}});
+  webkit_web_view_load_uri(view_, kPageStartUri);
 }
 
 void MainWindow::end(int code) {
@@ -186,10 +308,20 @@ void MainWindow::on_call(JSCValue* message, WebKitScriptMessageReply* reply) {
 
   // Only the application's own top-level page may call.
   const char* uri = webkit_web_view_get_uri(view_);
+  if (!app_ || !uri || !is_page_uri(uri)) {
+    answer({false, "call refused: not from the application's page"});
+    return;
+  }
+  // Arguments nested too deep are refused here, before any command sees them.
   gchar* text = jsc_value_to_json(message, 0);
-  json call = text ? json::parse(text, nullptr, false) : json();
+  JsonTextRead parsed = text ? parse_json_text(text) : JsonTextRead{std::nullopt, "the call is not JSON"};
   g_free(text);
-  if (!app_ || !uri || !is_page_uri(uri) || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+  if (!parsed.value) {
+    answer({false, "call refused: " + parsed.error});
+    return;
+  }
+  json call = std::move(*parsed.value);
+  if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
     answer({false, "call refused: not from the application's page"});
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "named_files.hpp"
 #include "platform/files.hpp"
 #include "settings.hpp"
 
@@ -51,7 +52,7 @@ std::filesystem::path window_state_path(const std::filesystem::path& config_fold
 
 namespace {
 json read_state_file(const std::filesystem::path& file) {
-  const auto read = platform::read_file(file);
+  const auto read = read_named_file(file, kMaxSettingsBytes);
   if (!read.bytes) return json::object();
   const auto parsed = parse_config(*read.bytes);
   return parsed && parsed->is_object() ? *parsed : json::object();

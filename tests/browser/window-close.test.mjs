@@ -1,0 +1,124 @@
+// The real window under X: closing with unsaved work asks first, a page that cannot answer never
+// holds the exit, and a page whose web process ends is loaded again with a notice.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { makeHome, startProgram, xwin, WINDOW_TITLE } from './window-driver.mjs';
+
+const hasDisplay = Boolean(process.env.DISPLAY);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function started(home) {
+  const program = startProgram(home);
+  await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
+  // The page has run its start-up once the first tab exists.
+  for (let i = 0; i < 100 && !(await program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0')); i++) await sleep(100);
+  return program;
+}
+
+// The page's web processes: descendants of the program whose name says so.
+function webProcesses(rootPid) {
+  const parents = new Map();
+  const names = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
+      parents.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
+    } catch { /* ended meanwhile */ }
+  }
+  const descends = (pid) => {
+    for (let p = pid, n = 0; p > 1 && n < 64; p = parents.get(p), n++) if (p === rootPid) return true;
+    return false;
+  };
+  return [...names].filter(([pid, name]) => name.startsWith('WebKitWebProces') && descends(pid)).map(([pid]) => pid);
+}
+
+// Adds an instruction as a user does: search the palette, pick the first entry, add it.
+const ADD_NOP =
+  'const s = document.getElementById("palette-search"); s.value = "nop"; s.dispatchEvent(new Event("input", { bubbles: true }));' +
+  'document.querySelector("#palette-list .palette-item").click(); document.getElementById("add-selected").click();' +
+  'return tabs.filter((t) => t.dirty).length';
+
+test('closing with an unsaved tab asks: cancel keeps the window, discard exits with 0', { skip: !hasDisplay && 'no X display' }, async () => {
+  const home = makeHome();
+  const program = await started(home);
+  try {
+    assert.equal(await program.evaluate(ADD_NOP), 1);
+    xwin('close', WINDOW_TITLE);
+    await program.waitFor((e) => e.event === 'close-answer', 'the page to answer');
+    assert.equal(program.events.filter((e) => e.event === 'close-answer').at(-1).answer, 'asking');
+    assert.equal(await program.evaluate('return document.getElementById("exit-confirm-dialog").open'), true);
+    await program.evaluate('document.getElementById("exit-confirm-cancel").click(); return 1');
+    await sleep(500);
+    assert.equal(program.child.exitCode, null, 'the window stays after cancel');
+    assert.equal(await program.evaluate('return [document.getElementById("exit-confirm-dialog").open, tabs.filter((t) => t.dirty).length]').then(JSON.stringify), '[false,1]');
+
+    // Menu -> Exit asks the same way; discard ends the program with 0.
+    const answers = program.events.filter((e) => e.event === 'close-answer').length;
+    await program.evaluate('requestAppExit(); return 1');
+    await program.waitFor((e) => e.event === 'close-answer' && program.events.filter((x) => x.event === 'close-answer').length > answers, 'the second answer');
+    assert.equal(await program.evaluate('return document.getElementById("exit-confirm-dialog").open'), true);
+    program.send('document.getElementById("exit-confirm-discard").click()');
+    assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('a page that cannot answer does not hold the exit', { skip: !hasDisplay && 'no X display' }, async () => {
+  const home = makeHome();
+  const program = await started(home);
+  try {
+    assert.equal(await program.evaluate(ADD_NOP), 1);
+    program.send('for (;;) {}');  // the page's script never returns
+    await sleep(300);
+    const asked = Date.now();
+    xwin('close', WINDOW_TITLE);
+    assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+    assert.ok(Date.now() - asked < 10000);
+    assert.equal(program.events.find((e) => e.event === 'close-answer').answer, 'no answer');
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('the page comes back with a notice when its web process ends', { skip: !hasDisplay && 'no X display' }, async () => {
+  const home = makeHome();
+  const program = await started(home);
+  try {
+    const pids = webProcesses(program.child.pid);
+    assert.equal(pids.length, 1, 'one web process');
+    const loads = program.events.filter((e) => e.event === 'load-finished').length;
+    process.kill(pids[0], 'SIGKILL');
+    const ended = await program.waitFor((e) => e.event === 'page-ended', 'the host to see the page end');
+    assert.equal(ended.reason, 'crashed');
+    assert.match(ended.notice, /stopped unexpectedly and has been loaded again/);
+    await program.waitFor((e) => e.event === 'load-finished' && program.events.filter((x) => x.event === 'load-finished').length > loads, 'the page to load again');
+    assert.equal(await program.evaluate('return await electronAPI.getAppVersion()'), '2.3.7');
+    // The notice stands above the page: the window's top row is not the page's.
+    const top = xwin('pixel', WINDOW_TITLE, 800, 10);
+    const inPage = xwin('pixel', WINDOW_TITLE, 800, 900);
+    assert.notEqual(top, inPage);
+
+    // Ended again within the minute: the notice says so and the page waits for its reload; the
+    // window still closes at once, as no page can answer.
+    const newPids = webProcesses(program.child.pid);
+    assert.equal(newPids.length, 1);
+    assert.notEqual(newPids[0], pids[0]);
+    process.kill(newPids[0], 'SIGKILL');
+    const again = await program.waitFor((e) => e.event === 'page-ended' && e !== ended, 'the second end');
+    assert.match(again.notice, /within a minute/);
+    await sleep(500);
+    assert.equal(program.events.filter((e) => e.event === 'page-reload').length, 1);
+    xwin('close', WINDOW_TITLE);
+    assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
