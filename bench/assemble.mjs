@@ -49,6 +49,8 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
 const { blocks, source } = generate();
 page.program = blocks;
 page.parseUserMacros();
+// A few untimed runs first: the page is warm after its first edits.
+for (let i = 0; i < 5; i++) page.assembleProgramToPrg();
 const times = [];
 let size = 0;
 for (let i = 0; i < runs; i++) {

@@ -215,6 +215,35 @@ function _memoryBoxMarkup(cls, start, width, titleMarkup) {
   return '<div class="' + cls + '" style="left:' + _memoryPercent(start) + ';width:' + width + '" title="' + titleMarkup + '"></div>';
 }
 
+// The markup of each overlap as last built for the strip and for the map, by start address: a
+// redraw after an edit builds only the rows of overlaps that are new or changed. `context` is the
+// translated text the rows hold; another one builds every row again.
+var _memoryStripRows = { context: null, byStart: new Map() };
+var _memoryMapRows = { context: null, byStart: new Map() };
+
+function _memorySameOverlap(a, b) {
+  return a.overlapStart === b.overlapStart && a.overlapEnd === b.overlapEnd && a.bytes === b.bytes &&
+    a.regionA.label === b.regionA.label && a.regionB.label === b.regionB.label;
+}
+
+/** The row of every overlap, in order: kept from the last drawing when the overlap is the same, else built. */
+function _memoryOverlapRows(cache, context, overlaps, build) {
+  var previous = cache.context === context ? cache.byStart : new Map();
+  var next = new Map();
+  var rows = overlaps.map(function (o) {
+    var known = previous.get(o.overlapStart) || [];
+    var row = null;
+    for (var i = 0; i < known.length && row === null; i++) if (_memorySameOverlap(known[i].overlap, o)) row = known[i].row;
+    if (row === null) row = build(o);
+    if (!next.has(o.overlapStart)) next.set(o.overlapStart, []);
+    next.get(o.overlapStart).push({ overlap: o, row: row });
+    return row;
+  });
+  cache.context = context;
+  cache.byStart = next;
+  return rows;
+}
+
 /** The escaped labels of regions, each escaped once however many overlaps it takes part in. */
 function _memoryRegionLabels() {
   var escaped = new Map();
@@ -257,17 +286,12 @@ function buildMemoryStripMarkup(usage) {
     parts.push('<div class="memory-strip__collisions">');
     var bytesWord = escapeHtmlAttribute(t('memoryOverlapBytes'));
     var label = _memoryRegionLabels();
-    // Many collisions share a size: each width is written once.
-    var widths = new Map();
-    u.overlaps.forEach(function (o) {
-      var width = widths.get(o.bytes);
-      if (width === undefined) {
-        width = Math.max(o.bytes / 65536 * 100, 0.2).toFixed(4).replace(/\.?0+$/, '') + '%';
-        widths.set(o.bytes, width);
-      }
+    var marks = _memoryOverlapRows(_memoryStripRows, bytesWord, u.overlaps, function (o) {
+      var width = Math.max(o.bytes / 65536 * 100, 0.2).toFixed(4).replace(/\.?0+$/, '') + '%';
       var title = '\u26A0 ' + o.bytes + ' ' + bytesWord + ': ' + label(o.regionA) + ' \u2194 ' + label(o.regionB);
-      parts.push(_memoryBoxMarkup('memory-strip__collision', o.overlapStart, width, title));
+      return _memoryBoxMarkup('memory-strip__collision', o.overlapStart, width, title);
     });
+    for (var i = 0; i < marks.length; i++) parts.push(marks[i]);
     parts.push('</div>');
   }
   parts.push('</div>', '<div class="memory-strip__axis"><span>$0000</span><span>$FFFF</span></div>');
@@ -293,17 +317,20 @@ function renderMemoryStrip(usage) {
   _memoryShow(top, markup);
 }
 
-function _memoryOverlapEntry(overlaps) {
+/** Adds the pieces of the overlap entry to a markup list. */
+function _memoryOverlapEntry(overlaps, parts) {
   var label = _memoryRegionLabels();
-  var rows = overlaps.map(function (o) {
+  var rows = _memoryOverlapRows(_memoryMapRows, '', overlaps, function (o) {
     return '<li>' + formatAddress(o.overlapStart) + '\u2013' + formatAddress(o.overlapEnd) +
       ' (' + o.bytes + ' byte) ' + label(o.regionA) + ' \u2194 ' + label(o.regionB) + '</li>';
   });
-  return '<details class="memory-map__entry memory-map__entry--overlap" open><summary>' +
+  parts.push('<details class="memory-map__entry memory-map__entry--overlap" open><summary>' +
     '<span class="memory-map__title">' + escapeHtmlAttribute('\u26A0\uFE0F ' + t('memoryOverlapTitle')) + '</span> ' +
     '<span class="memory-map__status">' + escapeHtmlAttribute(_memoryOverlapCountText(overlaps.length)) + '</span></summary>' +
     '<p class="memory-map__warning">' + escapeHtmlAttribute(t('memoryOverlapWarning')) + '</p>' +
-    '<ul class="memory-map__overlaps">' + rows.join('') + '</ul></details>';
+    '<ul class="memory-map__overlaps">');
+  for (var i = 0; i < rows.length; i++) parts.push(rows[i]);
+  parts.push('</ul></details>');
 }
 
 function _memorySegmentEntry(seg, merged) {
@@ -336,7 +363,7 @@ function _memorySegmentEntry(seg, merged) {
 function buildMemoryMapMarkup(usage) {
   var u = usage || _memoryViewUsage();
   var parts = [];
-  if (u.overlaps.length) parts.push(_memoryOverlapEntry(u.overlaps));
+  if (u.overlaps.length) _memoryOverlapEntry(u.overlaps, parts);
   memorySegments.forEach(function (seg) { parts.push(_memorySegmentEntry(seg, u.mergedOccupied)); });
   return parts.join('');
 }

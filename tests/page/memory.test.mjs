@@ -114,3 +114,30 @@ test('panel, badge and strip in the page', () => {
   assert.equal(badge.hidden, true);
   assert.equal(strip.querySelector('.memory-strip__collisions'), null);
 });
+
+test('a redraw after an edit shows the edit: changed overlaps, the language, an unchanged map kept as drawn', () => {
+  const { dom, doc } = pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
+  const D = blocks(dom);
+  const text = (s, at) => D.make('RAWTEXT', { rawOperand: s, rawTextAddress: at });
+  const list = [D.org('C000'), text('AB', 'C000'), text('XYZ', 'C001'), text('Q', 'C100'), text('R', 'C100')];
+  const titles = () => [...doc.querySelectorAll('#memory-strip .memory-strip__collision')].map((e) => e.getAttribute('title'));
+  const rows = () => [...doc.querySelectorAll('#memory-map .memory-map__overlaps li')].map((e) => e.textContent);
+  setProgram(dom, list);
+  dom.renderMemoryMap();
+  assert.deepEqual(rows(), ['$C001\u2013$C001 (1 byte) RAWTEXT "AB" -> $C000 \u2194 RAWTEXT "XYZ" -> $C001',
+    '$C100\u2013$C100 (1 byte) RAWTEXT "Q" -> $C100 \u2194 RAWTEXT "R" -> $C100']);
+  // An entry the user folded stays folded while the map does not change.
+  doc.querySelector('#memory-map details').open = false;
+  dom.renderMemoryMap();
+  assert.equal(doc.querySelector('#memory-map details').open, false);
+  list[3].rawOperand = 'QQ';
+  list[2].rawTextAddress = 'C002';
+  dom.renderMemoryMap();
+  assert.deepEqual(rows(), ['$C100\u2013$C100 (1 byte) RAWTEXT "QQ" -> $C100 \u2194 RAWTEXT "R" -> $C100']);
+  assert.equal(doc.querySelector('#memory-map details').open, true);
+  dom.currentLanguage = 'de';
+  dom.renderMemoryMap();
+  assert.deepEqual(titles(), [`\u26A0 1 ${dom.t('memoryOverlapBytes')}: RAWTEXT "QQ" -> $C100 \u2194 RAWTEXT "R" -> $C100`]);
+  assert.notEqual(dom.t('memoryOverlapBytes'), dom.translations.en.memoryOverlapBytes);
+  dom.currentLanguage = 'en';
+});
