@@ -1,5 +1,6 @@
 // The real window under X: closing with unsaved work asks first, a page that cannot answer never
-// holds the exit, and a page whose web process ends is loaded again with a notice.
+// holds the exit, a page whose web process ends is loaded again with a notice, and arguments
+// nested too deep are refused without harm.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -117,6 +118,25 @@ test('the page comes back with a notice when its web process ends', { skip: !has
     assert.equal(program.events.filter((e) => e.event === 'page-reload').length, 1);
     xwin('close', WINDOW_TITLE);
     assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('arguments nested too deep are refused by the window, which goes on', { skip: !hasDisplay && 'no X display' }, async () => {
+  const home = makeHome();
+  const program = await started(home);
+  try {
+    for (const depth of [600, 20000]) {
+      const outcome = await program.evaluate(
+        `let v = 0; for (let i = 0; i < ${depth}; i++) v = [v]; ` +
+        'try { await electronAPI.saveUiSettingsGlobal(v); return "stored"; } catch (e) { return String(e && e.message !== undefined ? e.message : e); }'
+      );
+      assert.equal(outcome, 'call refused: JSON nested deeper than 512 levels', `depth ${depth}`);
+    }
+    assert.equal(await program.evaluate('return await electronAPI.getAppVersion()'), '2.3.7');
+    assert.equal(program.child.exitCode, null);
   } finally {
     program.kill();
     home.cleanup();
