@@ -215,11 +215,12 @@ function _memoryBoxMarkup(cls, start, width, titleMarkup) {
   return '<div class="' + cls + '" style="left:' + _memoryPercent(start) + ';width:' + width + '" title="' + titleMarkup + '"></div>';
 }
 
-// The markup of each overlap as last built for the strip and for the map, by start address: a
-// redraw after an edit builds only the rows of overlaps that are new or changed. `context` is the
-// translated text the rows hold; another one builds every row again.
-var _memoryStripRows = { context: null, byStart: new Map() };
-var _memoryMapRows = { context: null, byStart: new Map() };
+// The markup of each overlap as last built for the strip and for the map: a redraw after an edit
+// builds only the rows of overlaps that are new or changed (an overlap is compared with the one
+// that stood at its place in the list). `context` is the translated text the rows hold; another
+// one builds every row again.
+var _memoryStripRows = { context: null, overlaps: [], rows: [] };
+var _memoryMapRows = { context: null, overlaps: [], rows: [] };
 
 function _memorySameOverlap(a, b) {
   return a.overlapStart === b.overlapStart && a.overlapEnd === b.overlapEnd && a.bytes === b.bytes &&
@@ -228,19 +229,14 @@ function _memorySameOverlap(a, b) {
 
 /** The row of every overlap, in order: kept from the last drawing when the overlap is the same, else built. */
 function _memoryOverlapRows(cache, context, overlaps, build) {
-  var previous = cache.context === context ? cache.byStart : new Map();
-  var next = new Map();
-  var rows = overlaps.map(function (o) {
-    var known = previous.get(o.overlapStart) || [];
-    var row = null;
-    for (var i = 0; i < known.length && row === null; i++) if (_memorySameOverlap(known[i].overlap, o)) row = known[i].row;
-    if (row === null) row = build(o);
-    if (!next.has(o.overlapStart)) next.set(o.overlapStart, []);
-    next.get(o.overlapStart).push({ overlap: o, row: row });
-    return row;
+  var same = cache.context === context;
+  var rows = overlaps.map(function (o, i) {
+    var was = same ? cache.overlaps[i] : undefined;
+    return was && _memorySameOverlap(was, o) ? cache.rows[i] : build(o);
   });
   cache.context = context;
-  cache.byStart = next;
+  cache.overlaps = overlaps;
+  cache.rows = rows;
   return rows;
 }
 
