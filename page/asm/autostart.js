@@ -105,7 +105,7 @@ function _buildAutostartPrgCore(basicSysOverride) {
   var stub = _basicStubData(sys);
   var stubEnd = BASIC_STUB_START + stub.length;
   if (r.bytes.length > 2 && load < stubEnd) {
-    var text = tf('basicStubDataBelowCode', { addr: formatAddress(load), end: formatAddress(stubEnd) });
+    var text = tf('basicStubDataBelowCode', { addr: formatAddress(load), text: formatAddress(stubEnd) });
     return { ok: false, error: text, errors: [{ text: text, asmLine: null, sourceLine: null }] };
   }
   var out = [BASIC_STUB_START & 0xFF, BASIC_STUB_START >> 8].concat(stub);

@@ -58,6 +58,7 @@
     exitApp: ['Kilépés', 'Exit', 'Salir', 'Beenden', 'Afsluiten'],
     loadSample: ['Betöltés', 'Load', 'Cargar', 'Laden', 'Laden'],
     sampleSrOnly: ['Mintaprogram', 'Sample program', 'Programa de ejemplo', 'Beispielprogramm', 'Voorbeeldprogramma'],
+    cgSpriteN: ['Sprite {n}', 'Sprite {n}', 'Sprite {n}', 'Sprite {n}', 'Sprite {n}'],
     // Build and versioning
     savePrg: ['PRG készítése', 'Build PRG', 'Crear PRG', 'PRG erstellen', 'PRG bouwen'],
     saveD64: ['D64 készítése', 'Build D64', 'Crear D64', 'D64 erstellen', 'D64 bouwen'],

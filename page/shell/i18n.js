@@ -84,7 +84,7 @@ function handleLanguageChange() {
   }
   if (typeof document !== 'undefined' && document.documentElement) document.documentElement.lang = currentLanguage;
   var redraw = ['applyTranslations', 'updateEmulatorStatus', 'renderPaletteItems', 'renderMnemonicDescription',
-    'renderOriginPreview', 'renderEmulatorRunHint', 'renderProgram'];
+    'renderOriginPreview', 'renderEmulatorRunHint', 'renderProgram', 'renderTabBar'];
   redraw.forEach(_i18nCallIfPresent);
   if (typeof expertMode !== 'undefined' && expertMode) _i18nCallIfPresent('_expertRenderProjectTree');
   if (typeof quendelMode !== 'undefined' && quendelMode) {
