@@ -84,6 +84,7 @@ var _asmKindCache = new WeakMap();
 
 /** The kind row of a block (its true flag first in table order), or null for instructions. */
 function asmKindOf(block) {
+  if (!block || typeof block !== 'object') return null;
   var known = _asmKindCache.get(block);
   if (known === null || (known !== undefined && block[known.flag] === true)) return known;
   var row = _asmKindLookup(block);

@@ -185,7 +185,8 @@ function _layoutIncludeLines(block, out, showSource) {
   }
   var def = null;
   included.forEach(function (b) {
-    if (b.isOrgMacro) return;
+    // A document may hold anything in a list; only records are blocks.
+    if (!b || typeof b !== 'object' || b.isOrgMacro) return;
     if (b.isMacroDefStart) {
       def = { name: String(b.macroName || ''), library: !!addr && !String(b.macroParams || '').trim() };
       if (showSource) out.push(_layoutCopy(b, Object.assign({ _macroSourceBlock: true }, mark)));

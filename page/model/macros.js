@@ -5,7 +5,9 @@ function _macrosFlatList(blocks) {
   var out = [];
   (blocks || []).forEach(function (b) {
     out.push(b);
-    if (b && b.isIncludeMacro && Array.isArray(b.includedBlocks)) out.push.apply(out, b.includedBlocks);
+    if (b && b.isIncludeMacro && Array.isArray(b.includedBlocks)) {
+      b.includedBlocks.forEach(function (inc) { if (inc && typeof inc === 'object') out.push(inc); });
+    }
   });
   return out;
 }

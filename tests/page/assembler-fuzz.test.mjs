@@ -174,6 +174,8 @@ function structure(page, r, depth) {
     case 2: return [Object.assign(block(page, r, 'NOP'), { mnemonic: name })];
     case 3: {
       const inner = depth < 40 ? Array.from({ length: r.int(4) }, () => anyBlock(page, r, depth + 1)).flat() : [];
+      // A document may hold anything in its lists.
+      if (r.int(10) === 0) inner.splice(r.int(inner.length + 1), 0, r.pick([5, 'x', null, [1], true, {}]));
       return [Object.assign(block(page, r, 'INCLUDE'), { includeFile: 'lib.json', includeFileName: 'lib.json',
         includeAddress: r.int(2) ? '' : String(randomValue(r)), includedBlocks: inner })];
     }

@@ -190,3 +190,10 @@ test('INCLUDE blocks nested more than 32 deep are an error, never a crash', () =
     assert.doesNotThrow(() => page.getMemoryUsage(), `depth ${depth}`);
   }
 });
+
+test('values in an included list that are no records are passed over', () => {
+  const m = macro('m', 'x');
+  setProgram(page, [B.org('C000'), include([5, 'x', null, true, m, 7, B.ins('INX'), endm(), B.ins('DEX')]), invoke('m')]);
+  const r = toHost(page.assembleProgramToPrg());
+  assert.deepEqual(r.bytes, [0x00, 0xC0, 0xCA, 0xE8]);
+});
