@@ -361,6 +361,34 @@ function _lsShow() {
   if (el) el.innerHTML = highlightAsmHtml(asmDisplayText);
 }
 
+// The monitor and disassembly follow every listing refresh. After a field edit only the ones the
+// output tabs show are redrawn; the others are redrawn when their tab is shown.
+var LISTING_FOLLOWER_VIEWS = [['renderMonitorOutput', ['monitor', 'both']], ['renderDisasmOutput', ['disasm']]];
+var _lsDeferHidden = false;
+var _lsStaleViews = {};
+
+function _lsRefreshFollowerViews() {
+  var mode = typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : 'asm';
+  LISTING_FOLLOWER_VIEWS.forEach(function (v) {
+    _lsStaleViews[v[0]] = _lsDeferHidden && v[1].indexOf(mode) < 0;
+    if (!_lsStaleViews[v[0]]) _lsCall(v[0]);
+  });
+}
+
+/** The listing refresh of a field edit: hidden monitor and disassembly views wait for their tab. */
+function renderAsmOutputAfterEdit() {
+  _lsDeferHidden = true;
+  try { renderAsmOutput(); } finally { _lsDeferHidden = false; }
+}
+
+/** Draws the follower views that an edit left stale and the output tabs now show. */
+function refreshShownOutputViews() {
+  var mode = typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : 'asm';
+  LISTING_FOLLOWER_VIEWS.forEach(function (v) {
+    if (_lsStaleViews[v[0]] && v[1].indexOf(mode) >= 0) { _lsStaleViews[v[0]] = false; _lsCall(v[0]); }
+  });
+}
+
 /** Rebuilds the listing from the program, then the monitor, disassembly and memory panel. */
 function renderAsmOutput() {
   // The listing shows the addresses the PRG has (behind the BASIC SYS stub when it is on).
@@ -369,8 +397,7 @@ function renderAsmOutput() {
     asmPlainText = '*= ' + layout.origin.text + '\n; ' + t('theC64AssemblySourceWillAppearHere');
     asmDisplayText = withAsmLineNumbers(asmPlainText);
     _lsShow();
-    _lsCall('renderMonitorOutput');
-    _lsCall('renderDisasmOutput');
+    _lsRefreshFollowerViews();
     return;
   }
   var labels = buildLabelMap(layout);
@@ -403,8 +430,7 @@ function renderAsmOutput() {
   asmDisplayText = withAsmLineNumbers(asmPlainText);
   _lsShow();
   if (typeof selectedBlockId !== 'undefined' && selectedBlockId && asmBlockRanges[selectedBlockId]) applyAsmHighlight(selectedBlockId);
-  _lsCall('renderMonitorOutput');
-  _lsCall('renderDisasmOutput');
+  _lsRefreshFollowerViews();
   if (typeof renderMemoryMap === 'function' && typeof getMemoryUsage === 'function') renderMemoryMap(getMemoryUsage(layout));
 }
 

@@ -33,6 +33,7 @@ function setOutputMode(mode) {
   var stack = _palEl('output-stack');
   if (stack) stack.setAttribute('data-mode', mode);
   if (mode === 'toolkit') { try { _palCall('_buildToolkitPalette'); } catch (e) { /* the colour grid is optional */ } }
+  _palCall('refreshShownOutputViews');
   _palCall('saveUiSettings');
 }
 

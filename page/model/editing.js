@@ -39,7 +39,10 @@ function _editInTextMode() { return _editFlag('expertMode') || _editFlag('quende
 function _editMarkDirty() { _editCall('markTabDirty'); }
 function _editRerender() { _editCall('renderProgram'); }
 function _editRefreshCard(index) { _editCall('renderBlockPreview', [index]); }
-function _editRefreshListing() { _editCall('renderAsmOutput'); }
+function _editRefreshListing() {
+  if (typeof _asmGlobalFunction('renderAsmOutputAfterEdit') === 'function') _editCall('renderAsmOutputAfterEdit');
+  else _editCall('renderAsmOutput');
+}
 function _editRefresh(index) { _editRefreshCard(index); _editRefreshListing(); }
 
 function _editText(value) { return value === undefined || value === null ? '' : String(value); }
