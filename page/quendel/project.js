@@ -269,8 +269,8 @@ async function _qdCloseProject() {
     tab.filePath = null;
     tab.dirty = false;
   }
-  var panel = document.getElementById('qd-project-panel');
-  if (panel) panel.hidden = true;
+  _qdProjectVisible = false;
+  _qdApplyLeftViews(false);
   _qdRenderProjectFiles();
   _qdRefreshEditor();
   _qdSetStatus(t('projClosed'), false);
