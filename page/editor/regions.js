@@ -61,10 +61,42 @@ function pasteRegionAfter(index) {
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(scroll); else scroll();
 }
 
+/**
+ * Marks the listing lines of the REGION at index through its ENDREGION (or, without region
+ * comments, of the blocks between them) and shows the listing view.
+ */
+function selectRegionInAsm(index) {
+  var region = program[index];
+  if (!region) return;
+  var end = findMatchingEndRegion(index);
+  var range = function (b) { return b && Object.prototype.hasOwnProperty.call(asmBlockRanges, b.id) ? asmBlockRanges[b.id] : null; };
+  var own = range(region);
+  var first = null;
+  var last = null;
+  if (own) {
+    var closing = end >= 0 ? range(program[end]) : null;
+    first = own.firstLine;
+    last = closing ? closing.lastLine : own.lastLine;
+  } else {
+    for (var i = index + 1; i < (end >= 0 ? end : program.length); i++) {
+      var r = range(program[i]);
+      if (!r) continue;
+      if (first === null || r.firstLine < first) first = r.firstLine;
+      if (last === null || r.lastLine > last) last = r.lastLine;
+    }
+  }
+  if (first === null) return;
+  if (_cardCall('getSelectedOutputMode') !== 'asm') _cardCall('setOutputMode', ['asm']);
+  var key = '\u0000region-select';
+  asmBlockRanges[key] = { firstLine: first, lastLine: last };
+  try { _cardCall('applyAsmHighlight', [key]); } finally { delete asmBlockRanges[key]; }
+}
+
 /** The small buttons before a REGION card's fold button. */
 function buildRegionButtons(index) {
   var box = _cardEl('span', 'region-topline-btns');
   box.appendChild(_cardButton('region-expand-all-btn', '\u2195', 'expandAllBlocksInRegion', function () { expandRegionBlocks(index); }));
+  box.appendChild(_cardButton('region-select-asm-btn', '\u25CE', 'selectRegionRangeInAsmView', function () { selectRegionInAsm(index); }));
   var paste = _cardButton('region-paste-btn', '\u2398', 'pasteCopiedRegionAfterThisRegion', function () { pasteRegionAfter(index); });
   paste.style.opacity = _clipboardRegion.length ? '1' : '0.4';
   box.appendChild(_cardButton('region-copy-btn', '\u29C9', 'copyRegionWithAllBlocks', function (e, btn) {

@@ -98,6 +98,7 @@
     eGMypetscii: ['pl. mypetscii', 'e.g. mypetscii', 'p. ej. mypetscii', 'z. B. mypetscii', 'bv. mypetscii'],
     expandAllBlocksInRegion: ['A régió összes blokkjának kibontása', 'Expand all blocks in region', 'Expandir todos los bloques de la región', 'Alle Blöcke der Region ausklappen', 'Alle blokken in regio uitklappen'],
     copyRegionWithAllBlocks: ['Régió másolása minden blokkjával', 'Copy region with all blocks', 'Copiar la región con todos los bloques', 'Region mit allen Blöcken kopieren', 'Regio met alle blokken kopiëren'],
+    selectRegionRangeInAsmView: ['A régió tartományának kijelölése az ASM nézetben', 'Select region range in ASM view', 'Seleccionar el rango de la región en la vista ASM', 'Regionsbereich in der ASM-Ansicht markieren', 'Regiobereik selecteren in ASM-weergave'],
     pasteCopiedRegionAfterThisRegion: ['A másolt régió beillesztése e régió után', 'Paste copied region after this region', 'Pegar la región copiada tras esta región', 'Kopierte Region nach dieser Region einfügen', 'Gekopieerde regio na deze regio plakken'],
   });
 })();

@@ -492,3 +492,31 @@ test('a register or count changed on a LOOP or FOR card reaches its NEXT or ENDF
   // LDY #$0A ... DEY: the loop counts with the register its head names.
   assert.ok(Array.from(r.bytes).includes(0x88), 'a DEY is generated');
 });
+
+test('the REGION select button marks the region in the listing and shows the listing view', () => {
+  const page = freshPage();
+  page.program = [page.makeDefaultOrgBlock(), make(page, 'REGION', { regionName: 'r', collapsed: false }), make(page, 'NOP'), make(page, 'INX'),
+    make(page, 'ENDREGION'), make(page, 'RTS')];
+  page.renderProgram();
+  page.setOutputMode('monitor');
+  page.document.querySelector('#program-list .asm-block[data-index="1"] .region-select-asm-btn').click();
+  assert.equal(page.getSelectedOutputMode(), 'asm');
+  const marked = [...page.document.querySelectorAll('#asm-output .asm-line-highlight')].map((m) => m.textContent);
+  const ranges = toHost(page.asmBlockRanges);
+  assert.equal(marked.length, ranges[page.program[4].id].lastLine - ranges[page.program[1].id].firstLine + 1);
+  assert.ok(marked.some((l) => /NOP/.test(l)) && marked.some((l) => /INX/.test(l)) && !marked.some((l) => /RTS/.test(l)));
+  assert.equal(Object.keys(ranges).length, Object.keys(toHost(page.asmBlockRanges)).length, 'the temporary range is gone');
+});
+
+test('a field edit redraws the hidden disassembly when its tab is shown', () => {
+  const page = freshPage();
+  page.program = [page.makeDefaultOrgBlock(), make(page, 'LDA', { addressingMode: 'immediate', rawOperand: '01' })];
+  page.renderProgram();
+  page.setOutputMode('asm');
+  const disasm = page.document.getElementById('disasm-output');
+  assert.match(disasm.textContent, /LDA\s+#\$01/);
+  type(page, page.document.querySelector('#program-list .asm-block[data-index="1"] .block-operand'), '2A');
+  assert.match(page.asmPlainText, /#\$2A/);
+  page.setOutputMode('disasm');
+  assert.match(disasm.textContent, /LDA\s+#\$2A/);
+});
