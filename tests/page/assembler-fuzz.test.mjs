@@ -1,7 +1,7 @@
 // Fuzzing the assembler: random block documents and mutations of them go through the passes a
 // build and the views run (macro table, PRG with and without the BASIC SYS line, memory usage
-// with its map and strip, the disassembly view). None may throw, hang, or answer anything but a
-// PRG of bytes or a list of error lines.
+// with its map and strip, the disassembly view, the listing). None may throw, hang, or answer
+// anything but a PRG of bytes or a list of error lines.
 //
 // Each document runs in a worker with a time limit; a document that fails is written to the
 // temporary folder and named in the failure, with the seed that makes it again.
@@ -63,6 +63,7 @@ function runDocument(page, doc) {
   page.buildMemoryMapMarkup(usage);
   page.buildMemoryStripMarkup(usage);
   page._buildDisasmHTML();
+  page.renderAsmOutput();
   return null;
 }
 
