@@ -93,6 +93,24 @@ function _qdHighlightCode(code, inAsm) {
   return out + _qdEsc(code.slice(last));
 }
 
+var _qdLineMarkupCache = new Map();
+
+/** Markup of one line (remembered for the lines of the last texts: typing changes one line). */
+function _qdHighlightLine(line, inAsm) {
+  var key = (inAsm ? '1' : '0') + line;
+  var html = _qdLineMarkupCache.get(key);
+  if (html !== undefined) return html;
+  var cut = inAsm ? _qdAsmCommentStart(line) : _qdCommentStart(line);
+  var code = cut < 0 ? line : line.slice(0, cut);
+  var comment = cut < 0 ? '' : line.slice(cut);
+  if (!inAsm && /^\s*rem\b/i.test(code)) { comment = code + comment; code = ''; }
+  html = _qdHighlightCode(code, inAsm);
+  if (comment) html += '<span class="qd-comment">' + _qdEsc(comment) + '</span>';
+  if (_qdLineMarkupCache.size > 20000) _qdLineMarkupCache.clear();
+  _qdLineMarkupCache.set(key, html);
+  return html;
+}
+
 /** Markup of the whole source: one line per source line, tokens in spans of their class. */
 function _qdHighlightSource(source) {
   var lines = String(source === undefined || source === null ? '' : source).split('\n');
@@ -101,13 +119,7 @@ function _qdHighlightSource(source) {
   for (var i = 0; i < lines.length; i++) {
     var line = lines[i];
     if (_QD_ASM_OPEN.test(line.trim().toLowerCase())) inAsm = true;
-    var cut = inAsm ? _qdAsmCommentStart(line) : _qdCommentStart(line);
-    var code = cut < 0 ? line : line.slice(0, cut);
-    var comment = cut < 0 ? '' : line.slice(cut);
-    if (!inAsm && /^\s*rem\b/i.test(code)) { comment = code + comment; code = ''; }
-    var html = _qdHighlightCode(code, inAsm);
-    if (comment) html += '<span class="qd-comment">' + _qdEsc(comment) + '</span>';
-    out.push(html);
+    out.push(_qdHighlightLine(line, inAsm));
     if (inAsm && /^\s*\}/.test(line)) inAsm = false;
   }
   return out.join('\n') + '\n';

@@ -177,13 +177,20 @@ function _qdGutterWidth(lines, size) {
   return Math.max(48, Math.ceil(digits * size * 0.62 + 28));
 }
 
+var _qdGutterKey = '';
+
+/** One button per line; rebuilt only when the line count, the breakpoints or the language change. */
 function _qdRenderGutter(text) {
   var content = _qdEl('qd-line-numbers-content');
   if (!content) return;
   var count = _qdLineCount(text);
-  var breakpoints = new Set(_getTabBreakpointLines('qd'));
-  var frag = document.createDocumentFragment();
+  var lines = _getTabBreakpointLines('qd');
   var label = t('breakpointToggle');
+  var key = count + '|' + lines.join(',') + '|' + label;
+  if (key === _qdGutterKey && content.childNodes.length === count) return;
+  _qdGutterKey = key;
+  var breakpoints = new Set(lines);
+  var frag = document.createDocumentFragment();
   for (var i = 0; i < count; i++) {
     var btn = document.createElement('button');
     btn.type = 'button';
@@ -197,17 +204,48 @@ function _qdRenderGutter(text) {
   content.appendChild(frag);
 }
 
+var _qdLayerLines = [];
+
+/**
+ * Puts the markup of each source line into the highlight layer, one block per line, so that a
+ * change lays out only its own line. Only the lines whose markup changed are replaced.
+ */
+function _qdRenderHighlightLayer(code, markup) {
+  var lines = markup.split('\n');
+  var old = code.children.length === _qdLayerLines.length ? _qdLayerLines : [];
+  if (!old.length) code.textContent = '';
+  var start = 0;
+  while (start < lines.length && start < old.length && lines[start] === old[start]) start++;
+  var endNew = lines.length;
+  var endOld = old.length;
+  while (endNew > start && endOld > start && lines[endNew - 1] === old[endOld - 1]) { endNew--; endOld--; }
+  for (var r = start; r < endOld; r++) code.removeChild(code.children[start]);
+  var anchor = code.children[start] || null;
+  var frag = document.createDocumentFragment();
+  for (var i = start; i < endNew; i++) {
+    var line = document.createElement('div');
+    line.className = 'qd-line';
+    line.innerHTML = lines[i];
+    frag.appendChild(line);
+  }
+  code.insertBefore(frag, anchor);
+  _qdLayerLines = lines;
+}
+
 /** Redraws highlight layer, gutter, cursor, scroll, minimap and symbols after any change. */
 function _qdRefreshEditor() {
   var editor = _qdEditorEl();
   if (!editor) return;
   var text = String(editor.value || '');
   var code = _qdEl('qd-highlight-code');
-  if (code) code.innerHTML = _qdHighlightEnabled ? _qdHighlightSource(text) : _qdEsc(text) + '\n';
+  if (code) {
+    _qdRenderHighlightLayer(code, _qdHighlightEnabled ? _qdHighlightSource(text)
+      : text.split('\n').map(_qdEsc).join('\n') + '\n');
+  }
   var panel = _qdPanelEl();
   if (panel) panel.style.setProperty('--qd-line-number-width', _qdGutterWidth(_qdLineCount(text), _qdFontSize) + 'px');
   _qdRenderGutter(text);
-  _qdUpdateCursor();
+  _qdShowCursorPosition();
   _qdSyncScroll();
   _qdRenderProjectSymbols();
 }
@@ -224,8 +262,7 @@ function _qdSyncScroll() {
   _qdDrawMinimap();
 }
 
-/** "Ln L, Col C" of the selection start. */
-function _qdUpdateCursor() {
+function _qdShowCursorPosition() {
   var editor = _qdEditorEl();
   var el = _qdEl('qd-cursor-pos');
   if (!editor || !el) return;
@@ -233,6 +270,11 @@ function _qdUpdateCursor() {
   var line = before.split('\n').length;
   var col = before.length - before.lastIndexOf('\n');
   el.textContent = 'Ln ' + line + ', Col ' + col;
+}
+
+/** "Ln L, Col C" of the selection start, and the drawn caret. */
+function _qdUpdateCursor() {
+  _qdShowCursorPosition();
   _qdUpdateCaret();
 }
 
@@ -246,8 +288,12 @@ function _qdUpdateCaret() {
   if (!editor || !code || document.activeElement !== editor || editor.selectionStart !== editor.selectionEnd) return;
   var marker = document.createElement('span');
   marker.textContent = '\u200b';
-  var offset = editor.selectionStart;
-  var walker = document.createTreeWalker(code, NodeFilter.SHOW_TEXT);
+  var before = String(editor.value || '').slice(0, editor.selectionStart);
+  var lineIndex = before.split('\n').length - 1;
+  var offset = before.length - before.lastIndexOf('\n') - 1;
+  var lineEl = code.children[lineIndex];
+  if (!lineEl) return;
+  var walker = document.createTreeWalker(lineEl, NodeFilter.SHOW_TEXT);
   var node = walker.nextNode();
   var placed = false;
   while (node) {
@@ -260,7 +306,7 @@ function _qdUpdateCaret() {
     offset -= node.nodeValue.length;
     node = walker.nextNode();
   }
-  if (!placed) code.appendChild(marker);
+  if (!placed) lineEl.appendChild(marker);
   var box = marker.getBoundingClientRect();
   var wrap = editor.parentNode.getBoundingClientRect();
   var editorBox = editor.getBoundingClientRect();
@@ -316,10 +362,15 @@ function _qdSymbolEntries(text) {
 }
 
 /** The outline of labels, subs and fns under the project view; a click goes to the line. */
+var _qdSymbolsKey = '';
+
 function _qdRenderProjectSymbols() {
   var el = _qdEl('qd-project-symbols');
   if (!el) return;
   var groups = _qdSymbolEntries(_qdEditorText());
+  var key = JSON.stringify(groups) + t('qdLine');
+  if (key === _qdSymbolsKey && el.childNodes.length) return;
+  _qdSymbolsKey = key;
   el.textContent = '';
   var any = false;
   [['label', 'projLabels', '\u2691'], ['sub', 'qdSubs', '\u0192'], ['fn', 'qdFunctions', '\u03BB']].forEach(function (g) {
