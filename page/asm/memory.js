@@ -140,8 +140,8 @@ function _memoryCodeRuns(layout) {
   var run = null;
   layout.lines.forEach(function (line) {
     var b = line.block;
-    if (line.conditionallySkipped || b._isSavedAddress || b._isRestoreAddress || b._isMacroInvokeHeader) return;
-    if (b.isRawBytesMacro || b.isRawTextMacro || !(line.size > 0)) return;
+    if (!(line.size > 0) || line.conditionallySkipped) return;
+    if (b._isSavedAddress || b._isRestoreAddress || b._isMacroInvokeHeader || b.isRawBytesMacro || b.isRawTextMacro) return;
     var end = line.address + line.size - 1;
     if (run && line.address <= run.end + 1) run.end = Math.max(run.end, end);
     else runs.push(run = { address: line.address, end: end });
