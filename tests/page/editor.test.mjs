@@ -47,7 +47,9 @@ test('search ranks mnemonic hits and groups them by category runs', () => {
 
 test('search lists a matching user macro after the catalogue entries and its drag names it', () => {
   const page = freshPage();
-  page.userMacros = { fill_row: { params: [], blocks: [] } };
+  const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
+  page.program = [make('MACRO', { macroName: 'fill_row' }), make('ENDM')];
+  page.parseUserMacros();
   page.renderSearchResults('fill');
   const texts = listTexts(page);
   assert.equal(texts.at(-1), 'INVOKE: fill_row');
