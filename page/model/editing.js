@@ -232,6 +232,21 @@ function _editConstRewrite(n, base) {
   return String(n);
 }
 
+/**
+ * A comma list (an ALIGN boundary) written in another base, so a base switch keeps each value:
+ * plain numbers of the old base are rewritten; names, expressions and numbers with their own "$"
+ * or "%" stay as they are.
+ */
+function _editRewriteList(text, fromBase, toBase) {
+  return text.split(',').map(function (part) {
+    var s = part.trim();
+    if (!/^[0-9A-Fa-f]+$/.test(s)) return part;
+    var n = parseNumberByBase(s, fromBase || 'hex');
+    if (n === null) return part;
+    return toBase === 'hex' ? n.toString(16).toUpperCase() : toBase === 'bin' ? n.toString(2) : String(n);
+  }).join(',');
+}
+
 /** The error of a remote-data block's address field. */
 function _editTargetAddressCheck(b) {
   return validateStringMacroAddress(b[getDeferredMacroAddressField(b)]);
@@ -265,6 +280,8 @@ function _rederiveOperand(b, prevBase, prevMode) {
     b.operand = raw.trim();
     b.validationError = validateWordMacro(raw, b.base);
   } else if (b.isFillMacro || b.isAlignMacro) {
+    // An ALIGN boundary is read in the block's base; FILL parts read as expressions in any base.
+    if (baseChanged && b.isAlignMacro) b.rawOperand = raw = _editRewriteList(raw, prevBase, b.base);
     b.operand = raw.trim();
     b.validationError = b.isFillMacro ? validateFillMacro(raw, b.base) : validateAlignMacro(raw, b.base);
   } else if (b.isDefineMacro) {

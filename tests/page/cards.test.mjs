@@ -520,3 +520,16 @@ test('a field edit redraws the hidden disassembly when its tab is shown', () => 
   page.setOutputMode('disasm');
   assert.match(disasm.textContent, /LDA\s+#\$2A/);
 });
+
+test('FILL and ALIGN keep their values across a base switch', () => {
+  const page = freshPage();
+  const bytesOf = () => { const r = page.assembleProgramToPrg(0xC000); assert.equal(r.ok, true, r.error); return Array.from(r.bytes); };
+  for (const [kind, raw, base, next, want] of [['ALIGN', '64', 'dec', 'hex', '40'], ['ALIGN', '40', 'hex', 'dec', '64'], ['FILL', '256,10', 'dec', 'hex', '256,10']]) {
+    page.program = [page.makeDefaultOrgBlock(), make(page, 'NOP'), make(page, kind, { rawOperand: raw, operand: raw, base }), make(page, 'NOP')];
+    page.renderProgram();
+    const before = bytesOf();
+    pickBase(page, page.document.querySelector('#program-list .asm-block[data-index="2"]'), next);
+    assert.equal(page.program[2].rawOperand, want, `${kind} ${raw} ${base} -> ${next}`);
+    assert.deepEqual(bytesOf(), before, `${kind} assembles the same after the switch`);
+  }
+});
