@@ -80,6 +80,7 @@ function _assignLoopLabels(index, record) {
       record.nextLabel = _editText(head.loopLabel);
       record.nextReg = head.loopReg || 'X';
       record.nextCount = head.loopCount || '0A';
+      record.base = head.base || 'hex';
     }
   }
   return record;
@@ -384,7 +385,8 @@ function _editFollowLoopHead(head) {
   program.forEach(function (o, i) {
     if (!o || o.nextLabel !== head.loopLabel || !(head.isLoopMacro ? o.isNextMacro : o.isEndfMacro)) return;
     o.nextReg = head.loopReg || 'X';
-    if (o.isEndfMacro) o.nextCount = head.loopCount || '0A';
+    // An ENDF reads the count in its own base, so it takes the head's base with the count.
+    if (o.isEndfMacro) { o.nextCount = head.loopCount || '0A'; o.base = head.base || 'hex'; }
     _editRefreshCard(i);
   });
 }
@@ -507,7 +509,7 @@ function updateProgramBlock(index, field, value) {
     })[0];
     if (head) {
       b.nextReg = head.loopReg || 'X';
-      if (b.isEndfMacro) b.nextCount = head.loopCount || '0A';
+      if (b.isEndfMacro) { b.nextCount = head.loopCount || '0A'; b.base = head.base || 'hex'; }
     }
     b.validationError = ''; refresh(); return;
   }

@@ -533,3 +533,21 @@ test('FILL and ALIGN keep their values across a base switch', () => {
     assert.deepEqual(bytesOf(), before, `${kind} assembles the same after the switch`);
   }
 });
+
+test('an ENDF counts to its FOR count also when the FOR card is in DEC', () => {
+  const page = freshPage();
+  page.program = [page.makeDefaultOrgBlock()];
+  page.renderProgram();
+  page.insertBlock(1, make(page, 'FOR'));
+  page.insertBlock(2, make(page, 'NOP'));
+  page.insertBlock(3, make(page, 'ENDF'));
+  const card = page.document.querySelector('#program-list .asm-block[data-index="1"]');
+  pickBase(page, card, 'dec');
+  edit(page, page.document.querySelector('#program-list .asm-block[data-index="1"]'), ['.loop-count', 'text', '20']);
+  assert.deepEqual(toHost([page.program[3].nextCount, page.program[3].base]), ['20', 'dec']);
+  const r = page.assembleProgramToPrg();
+  assert.equal(r.ok, true, r.error);
+  const bytes = Array.from(r.bytes);
+  const cpx = bytes.findIndex((v, i) => v === 0xE0 && i > 2);
+  assert.equal(bytes[cpx + 1], 20, 'CPX #20');
+});
