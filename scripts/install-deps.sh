@@ -11,6 +11,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev zlib1g-dev libicu-dev
   64tass acme cc1541 sidplayfp cc65 xa65 libxml2-utils
   xvfb xauth chromium dbus gnome-keyring python3
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -13,6 +13,9 @@ echo "== C++ tests (ctest)"
 echo "== page lint (no page script uses a global that no page script defines)"
 npx --no-install eslint page || status=1
 
+echo "== fuzzing (libFuzzer, a minute for each harness)"
+bash scripts/fuzz.sh || status=1
+
 echo "== page, tool and browser tests (node --test)"
 export BL_BUILD_DIR="$PWD/build"
 mapfile -t node_tests < <(find tests/page tests/tools tests/browser -name '*.test.mjs' 2>/dev/null | sort)
