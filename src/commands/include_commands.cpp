@@ -28,7 +28,7 @@ std::string working_folder(const App& app) { return working_folder_start(app).va
 bool is_program_document_name(const fs::path& path) {
   std::string ext = path.extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".json";
+  return ext == ".json" || ext == ".c64bl";
 }
 
 // What a file holds: the blocks and expert text of a program document, or the text itself.
@@ -62,8 +62,8 @@ json choose_include(App& app) {
   std::optional<std::string> start;
   if (!folder.empty()) start = folder;
   const auto paths = app.dialogs.open_file({"",
-                                            {{"Include (project or assembly)", {"json", "inc", "asm", "s"}},
-                                             {"C64 Brightloom project", {"json"}},
+                                            {{"Include (project or assembly)", {"json", "c64bl", "inc", "asm", "s"}},
+                                             {"C64 Brightloom project", {"json", "c64bl"}},
                                              {"Assembly source", {"inc", "asm", "s"}},
                                              {"All files", {"*"}}},
                                             start,

@@ -92,7 +92,8 @@ TEST_F(IncludeTest, ProgramDocuments) {
       {"other.json", R"({"app":"other","program":[]})", {{"error", "Not a valid C64 Brightloom project."}}},
       {"noprog.json", R"({"app":"c64-brightloom","program":{}})", {{"error", "Not a valid C64 Brightloom project."}}},
       {"list.json", "[1]", {{"error", "Not a valid C64 Brightloom project."}}},
-      {"doc.c64bl", kProgramDoc, {{"text", kProgramDoc}}},
+      {"doc.c64bl", kProgramDoc, {{"blocks", json::parse(kProgramDoc)["program"]}, {"text", "  nop\n"}}},
+      {"other.c64bl", R"({"app":"other","program":[]})", {{"error", "Not a valid C64 Brightloom project."}}},
   };
   for (const auto& c : cases) {
     const fs::path path = base() / c.name;
@@ -129,8 +130,8 @@ TEST_F(IncludeTest, ChoosingAFile) {
   EXPECT_EQ(request["title"], "");
   EXPECT_EQ(request["startFolder"], work().string());
   const json filters = json::parse(
-      R"j([{"name":"Include (project or assembly)","extensions":["json","inc","asm","s"]},
-          {"name":"C64 Brightloom project","extensions":["json"]},
+      R"j([{"name":"Include (project or assembly)","extensions":["json","c64bl","inc","asm","s"]},
+          {"name":"C64 Brightloom project","extensions":["json","c64bl"]},
           {"name":"Assembly source","extensions":["inc","asm","s"]},{"name":"All files","extensions":["*"]}])j");
   EXPECT_EQ(request["filters"], filters);
 }
