@@ -125,6 +125,7 @@ function _tabSaveCurrent() {
       _docCall('_expertSyncSourceTextFromEditor');
       tab.expertText = _expertSourceTextOrEmpty();
       tab.expertBreakpointLines = (_docGlobal('_expertBreakpointLines') || []).slice();
+      tab.expertCaret = _docCall('_expertCaretOf') || null;
     }
   } else {
     tab.expertText = '';
@@ -172,8 +173,10 @@ function _tabActivate(id) {
   }
   updateWindowTitle(_tabTitleName(tab));
   if (_docExpertOn()) {
-    if (tab.expertText) _tabLoadExpertText(tab.expertText);
-    else _docCall('_expertSyncFromProgram');
+    if (tab.expertText) {
+      _tabLoadExpertText(tab.expertText);
+      _docCall('_expertRestoreCaret', tab.expertCaret);
+    } else _docCall('_expertSyncFromProgram');
   }
   _tabRedrawViews();
   var ui = _docGlobal('uiSettings');

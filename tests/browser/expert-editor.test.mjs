@@ -1,0 +1,140 @@
+// The expert text editor in the whole page, typed with the keyboard: live validation with the
+// error line and the status line, the dirty mark and undo, the text and caret across tab
+// switches, the expert text in a saved document, and the block of the caret line in block mode.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+
+const work = mkdtempSync(path.join(tmpdir(), 'bl-expert-'));
+const docPath = path.join(work, 'typed.json');
+let server, browser, page;
+const errors = [];
+
+before(async () => {
+  server = await startTestServer({ dialogScript: [docPath, docPath] });
+  browser = await launchBrowser();
+  page = await openPage(browser, server);
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.setViewportSize({ width: 1600, height: 980 });
+  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
+  await page.reload({ waitUntil: 'load' });
+  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  await page.click('#expert-mode-tb-btn');
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const editorText = () => page.inputValue('#expert-editor');
+const errorLines = () => page.$$eval('#expert-highlight-code .expert-hl-line', (spans) =>
+  spans.flatMap((s, i) => (s.classList.contains('expert-err-line') ? [i] : [])));
+const status = () => page.$eval('#expert-status', (el) => ({ text: el.textContent, cls: el.className }));
+
+test('an operand out of range marks its line and shows the error on the status line, then undo restores the text', async () => {
+  assert.equal(await editorText(), '* = $0801');
+  assert.equal(await page.isDisabled('#undo-action'), true);
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+End');
+  // at a typist's pace: each keystroke is its own turn of the page
+  await page.keyboard.type('\nlda #300', { delay: 25 });
+  // the status stays as it was until the typing pauses for the validation delay
+  await page.waitForFunction(() => /LDA/.test(document.getElementById('expert-status').textContent), null, { timeout: 2000 });
+  assert.deepEqual(await status(), { text: 'Cannot compile: invalid operand on the LDA line.', cls: 'expert-status expert-status--error' });
+  assert.deepEqual(await errorLines(), [1]);
+  assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
+  assert.equal(await page.$$eval('#tab-bar .tab-item--active .tab-dirty-dot', (els) => els.length), 1);
+  await page.screenshot({ path: path.join(work, 'expert-error.png') });
+
+  // every keystroke is one undo step; the last one takes back the final digit
+  assert.equal(await page.isDisabled('#undo-action'), false);
+  await page.click('#undo-action');
+  assert.equal(await editorText(), '* = $0801\nlda #30');
+  for (let i = 0; i < 8; i++) await page.click('#undo-action');
+  assert.equal(await editorText(), '* = $0801');
+  assert.equal(await page.isDisabled('#undo-action'), true);
+  await page.waitForFunction(() => /OK/.test(document.getElementById('expert-status').textContent), null, { timeout: 2000 });
+  assert.deepEqual(await status(), { text: '1 block : OK', cls: 'expert-status expert-status--ok' });
+  assert.deepEqual(await errorLines(), []);
+  await page.click('#redo-action');
+  assert.equal(await editorText(), '* = $0801\n');
+});
+
+test('a text typed as markup stays text in the line layer and on the status line', async () => {
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('* = $0801\nlda <img src=x onerror=alert(1)>');
+  await page.waitForFunction(() => document.getElementById('expert-status').classList.contains('expert-status--error'), null, { timeout: 2000 });
+  assert.equal(await page.$$eval('#expert-panel img', (els) => els.length), 0);
+  assert.match(await page.textContent('#expert-highlight-code'), /<img src=x onerror=alert\(1\)>/);
+});
+
+test('switching to another tab and back keeps every typed character and the caret', async () => {
+  const typed = '* = $C000\nstart:\n  lda #$01\n  sta $d020\n  rts';
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type(typed);
+  // the caret after "lda" on line 3
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Home');
+  for (let i = 0; i < 5; i++) await page.keyboard.press('ArrowRight');
+  const caret = await page.$eval('#expert-editor', (e) => [e.selectionStart, e.selectionEnd]);
+  assert.equal(typed.slice(0, caret[0]).split('\n').pop(), '  lda');
+
+  await page.click('#tab-new-btn');
+  assert.equal(await page.$$eval('#tab-bar .tab-item', (els) => els.length), 2);
+  assert.notEqual(await editorText(), typed);
+  await page.locator('#tab-bar .tab-item').first().click();
+  assert.equal(await editorText(), typed);
+  assert.deepEqual(await page.$eval('#expert-editor', (e) => [e.selectionStart, e.selectionEnd]), caret);
+  assert.equal(await page.textContent('#expert-cursor-pos'), 'Ln 3, Col 6');
+  assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
+  // typing goes on where the caret was
+  await page.click('#expert-editor', { position: { x: 400, y: 300 } }).catch(() => {});
+  await page.$eval('#expert-editor', (e, c) => { e.focus(); e.setSelectionRange(c[0], c[1]); }, caret);
+  await page.keyboard.type(' ');
+  assert.equal(await editorText(), typed.replace('  lda #$01', '  lda  #$01'));
+  await page.keyboard.press('Backspace');
+});
+
+test('saving in expert mode writes the expert text and loading it restores the text exactly', async () => {
+  const typed = '* = $C000\n; a comment   with  spacing\nstart:\n  lda #$01\n\n\n  rts   ';
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type(typed);
+  await page.evaluate(() => saveProjectToFile());
+  await page.waitForFunction(() => _getActiveTab().dirty === false, null, { timeout: 5000 });
+  const doc = JSON.parse(readFileSync(docPath, 'utf8'));
+  assert.equal(doc.expertText, typed);
+  assert.ok(doc.program.some((b) => b.mnemonic === 'LDA'));
+
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('* = $0801');
+  assert.equal(await page.evaluate(() => loadProjectFromFile()), true);
+  assert.equal(await editorText(), typed);
+  assert.equal(await page.evaluate(() => _getActiveTab().dirty), false);
+});
+
+test('leaving expert mode selects the block on the caret line', async () => {
+  const typed = '* = $C000\nstart:\n  lda #$01\n  sta $d020\n\n  rts';
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type(typed);
+  // the caret on the STA line, two lines above the end
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowUp');
+  await page.click('#expert-mode-tb-btn');
+  assert.equal(await page.evaluate(() => expertMode), false);
+  assert.equal(await page.isVisible('#expert-panel'), false);
+  await page.waitForFunction(() => selectedBlockId !== null, null, { timeout: 2000 });
+  const picked = await page.evaluate(() => program.find((b) => b.id === selectedBlockId));
+  assert.equal(picked.mnemonic, 'STA');
+  assert.equal(picked._srcLine, 3);
+  assert.deepEqual(errors, []);
+});
