@@ -4,6 +4,8 @@
 // minimap, a find bar) and the build views on the right, with a status bar underneath.
 
 var quendelMode = false;
+/** The Quendel editor's text field, once the panel is wired. */
+var qdEditor = null;
 var _qdFilePath = '';
 var _qdDirty = false;
 var _qdHighlightEnabled = true;
@@ -838,6 +840,7 @@ function _qdOpenManual() {
 
 /** Attaches the Quendel panel's handlers; start-up calls it once. */
 function _qdWirePanel() {
+  qdEditor = _qdEl('qd-editor');
   QD_PANEL_CLICKS.forEach(function (row) {
     var el = _qdEl(row[0]);
     if (!el) return;

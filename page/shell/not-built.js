@@ -28,8 +28,6 @@ var NOT_YET_BUILT_CONTROLS = [
 // name, or guarded by a typeof test). The lint of the page counts them as defined; a test checks
 // that no script defines them yet, so an entry goes as soon as its feature arrives.
 var NOT_YET_BUILT_GLOBALS = [
-  // Quendel editor
-  'qdEditor',
   // expert text editor
   '_applyExpertFontSize', '_expertAcCommit', '_expertAcHide', '_expertAcMove', '_expertAcUpdate', '_expertAcVisible',
   '_expertApplyLineComment', '_expertApplyLineNumbers', '_expertApplyMinimap',
