@@ -3,6 +3,7 @@
 //   c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... [--screen]
 //                   [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y]
 //                   [--key-down COLUMN:ROW]... [--json]
+//                   [--screenshot FILE.png]
 //
 // Start: the SYS address of the BASIC stub at $0801, else the load address; --start overrides.
 // ADDR and LEN take decimal, $hex or 0xhex. --keys is ASCII typed on the keyboard, with the escapes
@@ -10,6 +11,8 @@
 // NAME. --max-cycles defaults to 20000000. --irq-every raises an IRQ every N cycles. --joystick
 // holds directions on port 1 or 2 (bits 1 up, 2 down, 4 left, 8 right, 16 fire), --pots sets the
 // mouse pots $D419/$D41A, --key-down holds a key of the keyboard matrix.
+// --screenshot writes the screen as the VIC-II shows it after the run (the display window in
+// its border, 384x264) as a PNG file.
 //
 // Text report on stdout, one item a line:
 //   reason: rts                      brk, rts, jump-to-self, basic, cycle-limit, unknown-opcode,
@@ -36,12 +39,14 @@
 #include <stdexcept>
 
 #include "c64sim.h"
+#include "vic_picture.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... "
     "[--screen] [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y] "
+    "[--screenshot FILE.png] "
     "[--key-down COLUMN:ROW]... [--json]\n";
 
 struct Options {
@@ -53,6 +58,7 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> disk;
   bool screen = false;
   bool json = false;
+  std::string screenshot;
   uint64_t irq_every = 0;
   std::vector<std::pair<unsigned, unsigned>> joysticks, pots, keys_down;
 };
@@ -165,6 +171,8 @@ Options parse_args(int argc, char** argv) {
       o.keys_down.push_back(parse_pair(value(), a, 0, 7, 7));
     else if (a == "--screen")
       o.screen = true;
+    else if (a == "--screenshot")
+      o.screenshot = value();
     else if (a == "--json")
       o.json = true;
     else if (a.size() > 1 && a[0] == '-')
@@ -252,6 +260,13 @@ int main(int argc, char** argv) {
           << ": " << bytes.size() << " bytes\n";
     if (o.screen) out << "screen:\n" << m.screen_text() << "\n";
     std::cout << out.str();
+  }
+  if (!o.screenshot.empty()) {
+    std::string error;
+    if (!c64sim::write_png(c64sim::vic_picture(m), o.screenshot, &error)) {
+      std::cerr << "c64sim: " << error << "\n";
+      return 2;
+    }
   }
   if (!stop.ok()) {
     std::cerr << "c64sim: " << stop.message << "\n";

@@ -5,30 +5,53 @@
 #include <map>
 #include <string>
 
+#include "compiler/codegen/drawing_routines.h"
 #include "compiler/codegen/runtime_routines.h"
 
 namespace quendel {
+
+namespace {
+
+// The drawing routines' emitters in the table's form.
+void plot_set(CodeGen& g, std::optional<uint16_t>) { emit_plot_helper(g, PlotVariant::Set); }
+void plot_erase(CodeGen& g, std::optional<uint16_t>) { emit_plot_helper(g, PlotVariant::Erase); }
+void plot_xor(CodeGen& g, std::optional<uint16_t>) { emit_plot_helper(g, PlotVariant::Xor); }
+void plot4_set(CodeGen& g, std::optional<uint16_t>) { emit_plot4_helper(g, false); }
+void plot4_erase(CodeGen& g, std::optional<uint16_t>) { emit_plot4_helper(g, true); }
+void mplot(CodeGen& g, std::optional<uint16_t>) { emit_mplot_helper(g); }
+template <void (*Emit)(CodeGen&, uint16_t)>
+void with_callee(CodeGen& g, std::optional<uint16_t> callee) {
+    if (callee) Emit(g, *callee);
+}
+
+}  // namespace
 
 const std::vector<RuntimeRoutine>& drawing_routines() {
     using G = CodeGen;
     static const std::vector<RuntimeRoutine> routines = {
         {"qd_helper_plot", {&G::plot_calls, &G::line_calls, &G::circle_calls, &G::paint_calls, &G::rect_calls}, "",
-         &G::plot_calls, "", nullptr},
-        {"qd_helper_line", {&G::line_calls}, "qd_helper_plot", &G::line_calls, "qd_helper_plot", nullptr},
-        {"qd_helper_circle", {&G::circle_calls}, "qd_helper_plot", &G::circle_calls, "qd_helper_plot", nullptr},
+         &G::plot_calls, "", plot_set},
+        {"qd_helper_line", {&G::line_calls}, "qd_helper_plot", &G::line_calls, "qd_helper_plot", with_callee<emit_line_helper>},
+        {"qd_helper_circle", {&G::circle_calls}, "qd_helper_plot", &G::circle_calls, "qd_helper_plot",
+         with_callee<emit_circle_helper>},
         {"qd_helper_plot_erase", {&G::plot_erase_calls, &G::rect_erase_calls, &G::line_erase_calls}, "",
-         &G::plot_erase_calls, "", nullptr},
+         &G::plot_erase_calls, "", plot_erase},
         {"qd_helper_plot_xor", {&G::plot_xor_calls, &G::rect_xor_calls, &G::line_xor_calls}, "", &G::plot_xor_calls,
-         "", nullptr},
-        {"qd_helper_line_erase", {&G::line_erase_calls}, "", &G::line_erase_calls, "qd_helper_plot_erase", nullptr},
-        {"qd_helper_line_xor", {&G::line_xor_calls}, "", &G::line_xor_calls, "qd_helper_plot_xor", nullptr},
-        {"qd_helper_plot4", {&G::plot4_calls, &G::circle4_calls}, "", &G::plot4_calls, "", nullptr},
-        {"qd_helper_circle4", {&G::circle4_calls}, "qd_helper_plot4", &G::circle4_calls, "qd_helper_plot4", nullptr},
-        {"qd_helper_plot4_erase", {&G::plot4_erase_calls}, "", &G::plot4_erase_calls, "", nullptr},
-        {"qd_helper_paint", {&G::paint_calls}, "", &G::paint_calls, "qd_helper_plot", nullptr},
-        {"qd_helper_rect", {&G::rect_calls}, "", &G::rect_calls, "qd_helper_plot", nullptr},
-        {"qd_helper_rect_erase", {&G::rect_erase_calls}, "", &G::rect_erase_calls, "qd_helper_plot_erase", nullptr},
-        {"qd_helper_rect_xor", {&G::rect_xor_calls}, "", &G::rect_xor_calls, "qd_helper_plot_xor", nullptr},
+         "", plot_xor},
+        {"qd_helper_line_erase", {&G::line_erase_calls}, "", &G::line_erase_calls, "qd_helper_plot_erase",
+         with_callee<emit_line_helper>},
+        {"qd_helper_line_xor", {&G::line_xor_calls}, "", &G::line_xor_calls, "qd_helper_plot_xor",
+         with_callee<emit_line_helper>},
+        {"qd_helper_plot4", {&G::plot4_calls, &G::circle4_calls}, "", &G::plot4_calls, "", plot4_set},
+        {"qd_helper_circle4", {&G::circle4_calls}, "qd_helper_plot4", &G::circle4_calls, "qd_helper_plot4",
+         with_callee<emit_circle4_helper>},
+        {"qd_helper_plot4_erase", {&G::plot4_erase_calls}, "", &G::plot4_erase_calls, "", plot4_erase},
+        {"qd_helper_paint", {&G::paint_calls}, "", &G::paint_calls, "qd_helper_plot", with_callee<emit_paint_helper>},
+        {"qd_helper_rect", {&G::rect_calls}, "", &G::rect_calls, "qd_helper_plot", with_callee<emit_rect_helper>},
+        {"qd_helper_rect_erase", {&G::rect_erase_calls}, "", &G::rect_erase_calls, "qd_helper_plot_erase",
+         with_callee<emit_rect_helper>},
+        {"qd_helper_rect_xor", {&G::rect_xor_calls}, "", &G::rect_xor_calls, "qd_helper_plot_xor",
+         with_callee<emit_rect_helper>},
     };
     return routines;
 }
@@ -38,7 +61,7 @@ const std::vector<RuntimeRoutine>& service_routines() {
     static const std::vector<RuntimeRoutine> routines = {
         {"qd_helper_print_hex", {&G::print_hex_calls}, "", &G::print_hex_calls, "", nullptr},
         {"qd_helper_print_bin", {&G::print_bin_calls}, "", &G::print_bin_calls, "", nullptr},
-        {"qd_helper_mplot", {&G::mplot_calls}, "", &G::mplot_calls, "", nullptr},
+        {"qd_helper_mplot", {&G::mplot_calls}, "", &G::mplot_calls, "", mplot},
         {"qd_helper_str_string", {&G::strn_calls}, "", &G::strn_calls, "", nullptr},
         {"qd_helper_mouse_read", {&G::mouse_read_calls}, "", &G::mouse_read_calls, "", nullptr},
     };
@@ -86,8 +109,10 @@ void CodeGen::emit_runtime_routines() {
         if (!koala) {
             fatal_error = "koala show requires koala load";
         } else {
-            diagnostics.push_back(
-                "internal error: the runtime routine qd_helper_koala_show is not available in this compiler");
+            const uint16_t address = current_addr();
+            add_helper_label("qd_helper_koala_show");
+            emit_koala_show_helper(*this);
+            patch_call_sites(koala_show_calls, address);
         }
     }
 }

@@ -60,6 +60,29 @@ struct StatementEmitter {
     void operator()(const stmt::KoalaShow& s);
     void operator()(const stmt::KoalaHide& s);
 
+    // Graphics modes, double buffering and screen clearing (graphics_statements.cpp).
+    void operator()(const stmt::Graphics& s);
+    void operator()(const stmt::Display& s);
+    void operator()(const stmt::Flip& s);
+    void operator()(const stmt::Gcls& s);
+
+    // Drawing (drawing_statements.cpp).
+    void operator()(const stmt::Plot& s);
+    void operator()(const stmt::PlotErase& s);
+    void operator()(const stmt::PlotXor& s);
+    void operator()(const stmt::Paint& s);
+    void operator()(const stmt::Circle& s);
+    void operator()(const stmt::Line& s);
+    void operator()(const stmt::LineErase& s);
+    void operator()(const stmt::LineXor& s);
+    void operator()(const stmt::Rect& s);
+    void operator()(const stmt::RectErase& s);
+    void operator()(const stmt::RectXor& s);
+    void operator()(const stmt::Circle4& s);
+    void operator()(const stmt::Plot4& s);
+    void operator()(const stmt::Plot4Erase& s);
+    void operator()(const stmt::Mplot& s);
+
     // Array and structure element stores (array_statements.cpp).
     void operator()(const stmt::ArraySet& s);
     void operator()(const stmt::StructSet& s);
