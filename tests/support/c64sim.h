@@ -21,7 +21,7 @@
 // with its interrupt ($DC04-$DC0E), the keyboard matrix and joysticks ($DC00/$DC01); mouse pots
 // ($D419/$D41A). Any other I/O register is plain storage, except that unused VIC bits read as 1
 // ($D020-$D02E read $F0 | colour, $D02F-$D03F read $FF) and the expansion areas $DE00-$DFFF read
-// $FF (no cartridge, no REU). The BASIC and character ROMs are not present: reading them gives the
+// $FF (no cartridge; an REU only after attach_reu). The BASIC and character ROMs are not present: reading them gives the
 // RAM below; executing the BASIC ROM area stops with StopReason::Basic, executing a KERNAL address
 // that is not simulated stops with StopReason::UnsupportedRom. Traps cost a fixed 20 cycles.
 //
@@ -136,6 +136,11 @@ class Machine {
   void set_matrix_key(int column, int row, bool down);
   void set_pots(uint8_t pot_x, uint8_t pot_y);
 
+  // ---- RAM Expansion Unit (reu.cpp): a 512 KiB REU at $DF00; without it $DF00-$DFFF read $FF
+  void attach_reu();
+  uint8_t reu_peek(uint32_t address) const;  // bank * 65536 + address; 0 without an REU
+  void reu_poke(uint32_t address, uint8_t value);
+
   // ---- Fake disk (names are PETSCII bytes as the program sends them)
   void disk_put(const std::string& name, const std::vector<uint8_t>& bytes);
   std::optional<std::vector<uint8_t>> disk_get(const std::string& name) const;
@@ -204,6 +209,19 @@ class Machine {
   void set_error(uint8_t code);  // carry set, A = KERNAL error code
   void drive_command(const std::string& command);
   uint16_t screen_base() const;
+
+  // REU
+  struct ReuRegisters {
+    uint8_t status = 0, command = 0x10, irq_mask = 0, control = 0;
+    uint16_t c64 = 0, c64_shadow = 0, length = 0xFFFF, length_shadow = 0xFFFF;
+    uint32_t reu = 0, reu_shadow = 0;  // bank * 65536 + address
+    bool armed = false;                // execute set, waiting for a write to $FF00
+  };
+  uint8_t reu_read(uint8_t reg, bool side_effects);
+  void reu_write(uint8_t reg, uint8_t value);
+  void reu_transfer();
+  std::vector<uint8_t> reu_ram_;  // empty: no REU
+  ReuRegisters reu_;
 
   std::array<uint8_t, 0x10000> ram_{};
   std::array<uint8_t, 0x1000> io_{};      // $D000-$DFFF (colour RAM included)

@@ -2,13 +2,16 @@
 //
 //   c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... [--screen]
 //                   [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y]
-//                   [--key-down COLUMN:ROW]... [--json]
+//                   [--key-down COLUMN:ROW]... [--reu] [--json]
 //                   [--screenshot FILE.png]
 //
 // Start: the SYS address of the BASIC stub at $0801, else the load address; --start overrides.
 // ADDR and LEN take decimal, $hex or 0xhex. --keys is ASCII typed on the keyboard, with the escapes
 // \n or \r (RETURN), \\ and \xNN (any PETSCII code). --disk puts a host file on the fake disk under
-// NAME. --max-cycles defaults to 20000000. --irq-every raises an IRQ every N cycles. --joystick
+// NAME; a HOSTFILE that does not exist yet starts the name absent, and after the run every --disk
+// name that the program wrote (SAVE, or OPEN for writing and CLOSE) is written back to its HOSTFILE
+// (through a temporary file renamed over it). --reu attaches a 512 KiB REU at $DF00. --max-cycles
+// defaults to 20000000. --irq-every raises an IRQ every N cycles. --joystick
 // holds directions on port 1 or 2 (bits 1 up, 2 down, 4 left, 8 right, 16 fire), --pots sets the
 // mouse pots $D419/$D41A, --key-down holds a key of the keyboard matrix.
 // --screenshot writes the screen as the VIC-II shows it after the run (the display window in
@@ -47,7 +50,7 @@ const char* const kUsage =
     "usage: c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... "
     "[--screen] [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y] "
     "[--screenshot FILE.png] "
-    "[--key-down COLUMN:ROW]... [--json]\n";
+    "[--key-down COLUMN:ROW]... [--reu] [--json]\n";
 
 struct Options {
   std::string prg;
@@ -58,6 +61,7 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> disk;
   bool screen = false;
   bool json = false;
+  bool reu = false;
   std::string screenshot;
   uint64_t irq_every = 0;
   std::vector<std::pair<unsigned, unsigned>> joysticks, pots, keys_down;
@@ -175,6 +179,8 @@ Options parse_args(int argc, char** argv) {
       o.screenshot = value();
     else if (a == "--json")
       o.json = true;
+    else if (a == "--reu")
+      o.reu = true;
     else if (a.size() > 1 && a[0] == '-')
       throw UsageError("unknown option " + a);
     else if (o.prg.empty())
@@ -184,6 +190,25 @@ Options parse_args(int argc, char** argv) {
   }
   if (o.prg.empty()) throw UsageError("no program file given");
   return o;
+}
+
+// Writes a disk file back to its host file unless the host file already holds those bytes.
+bool write_back(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (old == bytes) return true;
+  }
+  const std::string temp = path + ".c64sim-tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) return false;
+  }
+  std::filesystem::rename(temp, path, ec);
+  if (ec) std::filesystem::remove(temp, ec);
+  return !ec;
 }
 
 std::string hex(unsigned v, int width) {
@@ -205,7 +230,11 @@ int main(int argc, char** argv) {
   try {
     o = parse_args(argc, argv);
     uint16_t load = m.load_prg(read_file(o.prg));
-    for (auto& [name, path] : o.disk) m.disk_put(c64sim::ascii_to_petscii(name), read_file(path));
+    for (auto& [name, path] : o.disk) {
+      std::error_code ec;
+      if (std::filesystem::exists(path, ec)) m.disk_put(c64sim::ascii_to_petscii(name), read_file(path));
+    }
+    if (o.reu) m.attach_reu();
     for (auto& [port, bits] : o.joysticks) m.set_joystick(int(port), uint8_t(bits));
     for (auto& [x, y] : o.pots) m.set_pots(uint8_t(x), uint8_t(y));
     for (auto& [column, row] : o.keys_down) m.set_matrix_key(int(column), int(row), true);
@@ -223,6 +252,11 @@ int main(int argc, char** argv) {
   m.start_at(start);
   if (o.irq_every) m.raise_irq_every(o.irq_every);
   c64sim::Stop stop = m.run(o.max_cycles);
+  std::vector<std::string> write_failures;
+  for (auto& [name, path] : o.disk) {
+    auto bytes = m.disk_get(c64sim::ascii_to_petscii(name));
+    if (bytes && !write_back(path, *bytes)) write_failures.push_back(path);
+  }
 
   const auto& r = m.regs();
   if (o.json) {
@@ -268,6 +302,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  for (const std::string& path : write_failures) std::cerr << "c64sim: " << path << ": cannot be written\n";
+  if (!write_failures.empty()) return 2;
   if (!stop.ok()) {
     std::cerr << "c64sim: " << stop.message << "\n";
     return 1;

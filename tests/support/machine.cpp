@@ -108,6 +108,10 @@ uint8_t Machine::read(uint16_t address) {
 }
 
 void Machine::write(uint16_t address, uint8_t value) {
+  if (address == 0xFF00 && reu_.armed) {  // the REU's start trigger; the write itself goes on
+    ram_[address] = value;
+    return reu_transfer();
+  }
   if (address >= 0xD000 && address < 0xE000 && io_visible()) {
     write_io(address, value);
     return;
@@ -240,6 +244,7 @@ uint8_t Machine::read_io(uint16_t address, bool side_effects) {
       default: return io_[0xC00 | (reg & 0x0F)];
     }
   }
+  if (reg >= 0xF00 && !reu_ram_.empty()) return reu_read(reg & 0x1F, side_effects);
   if (reg >= 0xE00) return 0xFF;  // expansion port I/O areas: nothing attached
   return io_[reg];
 }
@@ -306,6 +311,7 @@ void Machine::write_io(uint16_t address, uint8_t value) {
       default: io_[0xC00 | r] = value; return;
     }
   }
+  if (reg >= 0xF00 && !reu_ram_.empty()) return reu_write(reg & 0x1F, value);
   if (reg >= 0xE00) return;
   io_[reg] = value;
 }
@@ -313,7 +319,7 @@ void Machine::write_io(uint16_t address, uint8_t value) {
 // ---- Timed events
 
 void Machine::update_irq_line() {
-  irq_line_ = api_irq_ || (cia_icr_ & cia_mask_ & 0x1F) || (vic_irq_latch_ & vic_irq_mask_);
+  irq_line_ = api_irq_ || (cia_icr_ & cia_mask_ & 0x1F) || (vic_irq_latch_ & vic_irq_mask_) || (reu_.status & 0x80);
 }
 
 void Machine::update_events() {

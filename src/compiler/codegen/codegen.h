@@ -2,6 +2,7 @@
 // symbol tables and the zero-page plan, with the emit operations every emitter shares.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -74,6 +75,8 @@ struct MapState {
     std::optional<uint16_t> colors_addr;
     uint8_t width = 0;
     uint8_t height = 0;
+    bool multicolor = false;       // bit 1 of the map's flags
+    std::array<uint8_t, 3> bg{};  // colours for $D021-$D023
 };
 
 inline constexpr uint8_t kTempZpStart = 0x50;

@@ -59,10 +59,10 @@ const std::vector<RuntimeRoutine>& drawing_routines() {
 const std::vector<RuntimeRoutine>& service_routines() {
     using G = CodeGen;
     static const std::vector<RuntimeRoutine> routines = {
-        {"qd_helper_print_hex", {&G::print_hex_calls}, "", &G::print_hex_calls, "", nullptr},
-        {"qd_helper_print_bin", {&G::print_bin_calls}, "", &G::print_bin_calls, "", nullptr},
+        {"qd_helper_print_hex", {&G::print_hex_calls}, "", &G::print_hex_calls, "", emit_print_hex_helper},
+        {"qd_helper_print_bin", {&G::print_bin_calls}, "", &G::print_bin_calls, "", emit_print_bin_helper},
         {"qd_helper_mplot", {&G::mplot_calls}, "", &G::mplot_calls, "", mplot},
-        {"qd_helper_str_string", {&G::strn_calls}, "", &G::strn_calls, "", nullptr},
+        {"qd_helper_str_string", {&G::strn_calls}, "", &G::strn_calls, "", emit_str_string_helper},
         {"qd_helper_mouse_read", {&G::mouse_read_calls}, "", &G::mouse_read_calls, "", nullptr},
     };
     return routines;

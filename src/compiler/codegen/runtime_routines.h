@@ -33,4 +33,9 @@ const std::vector<RuntimeRoutine>& drawing_routines();
 // Print, multicolour plot, number text and mouse routines, emitted after the tables.
 const std::vector<RuntimeRoutine>& service_routines();
 
+// Text and number routines (text_routines.cpp).
+void emit_print_hex_helper(CodeGen& g, std::optional<uint16_t> callee);
+void emit_print_bin_helper(CodeGen& g, std::optional<uint16_t> callee);
+void emit_str_string_helper(CodeGen& g, std::optional<uint16_t> callee);
+
 }  // namespace quendel

@@ -98,6 +98,43 @@ struct StatementEmitter {
     void operator()(const stmt::DrawMem& s);
     void operator()(const stmt::IntToStr& s);
 
+    // Screen memory and character sets (screen_statements.cpp).
+    void operator()(const stmt::Screen& s);
+    void operator()(const stmt::ColorScreen& s);
+    void operator()(const stmt::FillScreen& s);
+    void operator()(const stmt::FillColor& s);
+    void operator()(const stmt::Chardef& s);
+    void operator()(const stmt::CharsetBase& s);
+
+    // Smooth scrolling (scroll_statements.cpp).
+    void operator()(const stmt::ScrollX& s);
+    void operator()(const stmt::ScrollXMode& s);
+    void operator()(const stmt::ScrollY& s);
+    void operator()(const stmt::ScrollRowLeft& s);
+
+    // Files through the KERNAL (file_statements.cpp).
+    void operator()(const stmt::Open& s);
+    void operator()(const stmt::Close& s);
+    void operator()(const stmt::PrintHash& s);
+    void operator()(const stmt::Load& s);
+    void operator()(const stmt::Save& s);
+
+    // Interrupt handlers (interrupt_statements.cpp).
+    void operator()(const stmt::Irq& s);
+    void operator()(const stmt::CiaTimer& s);
+    void operator()(const stmt::Nmi& s);
+    void operator()(const stmt::IrqExit& s);
+    void operator()(const stmt::NmiExit& s);
+
+    // REU transfers (reu_statements.cpp).
+    void operator()(const stmt::Reu& s);
+
+    // Tile maps (tilemap_statements.cpp).
+    void operator()(const stmt::MapLoad& s);
+    void operator()(const stmt::MapDraw& s);
+    void operator()(const stmt::MapSet& s);
+    void operator()(const stmt::MapSetColor& s);
+
     // Keyboard, input and timing (input_statements.cpp).
     void operator()(const stmt::WaitKey& s);
     void operator()(const stmt::WaitGetch& s);

@@ -202,13 +202,16 @@ TEST(Program, ImageBeyondFFFFIsAnError) {
     EXPECT_EQ(errors[0], "program too large: it ends at $100FF, beyond $FFFF");
 }
 
-TEST(Program, StatementsWithoutEmitterAreReportedWithTheirLine) {
+TEST(Program, EveryStatementKindHasItsEmitter) {
+    // Statements that once had no code compile, each recorded with its line.
     CodeGen g(0x080D);
     g.stmt_lines = {1, 2};
     Expr zero = make_number(0);
-    g.generate(program(stmt::Reu{ReuOp::Fetch, zero, zero, zero, zero}, stmt::MusicPause{}));
-    EXPECT_EQ(g.collect_errors(), (std::vector<std::string>{"line 1: reu: this statement cannot be compiled yet",
-                                                             "line 2: music pause: this statement cannot be compiled yet"}));
+    g.generate(program(stmt::Reu{ReuOp::Fetch, zero, zero, zero, zero}, stmt::Reu{ReuOp::Swap, zero, zero, zero, zero}));
+    EXPECT_EQ(g.collect_errors(), std::vector<std::string>{});
+    ASSERT_EQ(g.annotations.size(), 2u);
+    EXPECT_EQ(g.annotations[0].line, 1u);
+    EXPECT_EQ(g.annotations[1].line, 2u);
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// Interrupt statements: the code that programs the hardware and the vectors, handlers found
+// before and after the statement, and programs whose handlers run on the raster line, on the CIA 1
+// timer and on an NMI.
+#include "statement_code.h"
+
+namespace {
+
+using namespace quendel_test;
+
+const Bytes kIrqSetup = {0x78, 0xA9, 0x7F, 0x8D, 0x0D, 0xDC,  // SEI, CIA 1 sources off
+                         0xAD, 0x19, 0xD0, 0x8D, 0x19, 0xD0,  // acknowledge the VIC-II
+                         0xAD, 0x11, 0xD0, 0x29, 0x7F, 0x8D, 0x11, 0xD0};
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+uint16_t sub_address(const quendel::CompileOutput& out, const std::string& name) {
+    for (const auto& s : out.metadata.subs) {
+        if (s.name == name) return s.addr;
+    }
+    ADD_FAILURE() << "no sub " << name;
+    return 0;
+}
+
+TEST(InterruptStatementBytes, VectorsByTheFormOfTheHandler) {
+    EXPECT_EQ(statement_code("irq $c800, 200", 1),
+              cat({kIrqSetup, {0xA9, 0xC8, 0x8D, 0x12, 0xD0, 0xA9, 0x01, 0x8D, 0x1A, 0xD0,  //
+                               0xA9, 0x00, 0x8D, 0x14, 0x03, 0xA9, 0xC8, 0x8D, 0x15, 0x03, 0x58}}));
+    EXPECT_EQ(statement_code("var h: word = $c800\nirq h", 2),
+              cat({kIrqSetup, {0xA9, 0x00, 0x8D, 0x12, 0xD0, 0xA9, 0x01, 0x8D, 0x1A, 0xD0,  //
+                               0xA5, 0x02, 0x8D, 0x14, 0x03, 0xA5, 0x03, 0x8D, 0x15, 0x03, 0x58}}));
+    EXPECT_EQ(statement_code("cia_timer 19656, $c000", 1),
+              (Bytes{0x78, 0xA9, 0x7F, 0x8D, 0x0D, 0xDC,                                   //
+                     0xA9, 0xC8, 0x85, 0x50, 0xA9, 0x4C, 0x85, 0x51,                       // period into t, t+1
+                     0xA5, 0x50, 0x8D, 0x04, 0xDC, 0xA5, 0x51, 0x8D, 0x05, 0xDC,           // timer A latch
+                     0xA9, 0x00, 0x8D, 0x14, 0x03, 0xA9, 0xC0, 0x8D, 0x15, 0x03,           // vector
+                     0xA9, 0x81, 0x8D, 0x0D, 0xDC, 0xA9, 0x01, 0x8D, 0x0E, 0xDC, 0x58}));
+    EXPECT_EQ(statement_code("nmi $c000", 1),
+              (Bytes{0x78, 0xA9, 0x00, 0x8D, 0x18, 0x03, 0xA9, 0xC0, 0x8D, 0x19, 0x03, 0x58}));
+    EXPECT_EQ(statement_code("irq_exit", 1), (Bytes{0x4C, 0x81, 0xEA}));
+    EXPECT_EQ(statement_code("nmi_exit", 1), (Bytes{0x4C, 0x47, 0xFE}));
+}
+
+TEST(InterruptStatementBytes, SubsBeforeAndAfterTheStatement) {
+    const char* source = "sub early\n  irq_exit\nend\nirq early\nirq late, 10\nnmi late\nsub late\n  nmi_exit\nend";
+    auto out = compiled(source);
+    const uint16_t early = sub_address(out, "early");
+    const uint16_t late = sub_address(out, "late");
+    auto vector_bytes = [&](uint32_t line, size_t from_end) {
+        const Bytes code = statement_code(out, line);
+        return Bytes(code.end() - static_cast<long>(from_end), code.end());
+    };
+    EXPECT_EQ(vector_bytes(4, 11), (Bytes{0xA9, lo(early), 0x8D, 0x14, 0x03, 0xA9, hi(early), 0x8D, 0x15, 0x03, 0x58}));
+    EXPECT_EQ(vector_bytes(5, 11), (Bytes{0xA9, lo(late), 0x8D, 0x14, 0x03, 0xA9, hi(late), 0x8D, 0x15, 0x03, 0x58}));
+    EXPECT_EQ(vector_bytes(6, 11), (Bytes{0xA9, lo(late), 0x8D, 0x18, 0x03, 0xA9, hi(late), 0x8D, 0x19, 0x03, 0x58}));
+}
+
+TEST(InterruptStatementErrors, HandlerThatNoSubDefines) {
+    auto out = quendel::compile("print 1\nirq nowhere, 10\nnmi elsewhere", quendel::CompileOptions{});
+    EXPECT_EQ(out.errors, (std::vector<std::string>{"line 2: interrupt handler: Undefined subroutine: nowhere",
+                                                    "line 3: interrupt handler: Undefined subroutine: elsewhere"}));
+}
+
+// Compiles, loads and starts a program without running it.
+std::unique_ptr<c64sim::Machine> started(const quendel::CompileOutput& out) {
+    auto m = std::make_unique<c64sim::Machine>();
+    m->load_prg(out.prg);
+    m->start_at(*m->sys_address());
+    return m;
+}
+
+constexpr uint64_t kFrame = 63 * 312;
+
+TEST(InterruptRuns, RasterHandlerCountsFiftyFrames) {
+    auto out = compiled(
+        "var count\nirq on_raster, 100\nwhile count < 50\nend\npoke $d01a, 0\n"
+        "sub on_raster\n  inc count\n  asm {\n    lda #$01\n    sta $d019\n  }\n  irq_exit\nend");
+    auto m = started(out);
+    const c64sim::Stop stop = m->run(60 * kFrame);
+    ASSERT_EQ(stop.reason, c64sim::StopReason::Rts) << stop.message;
+    EXPECT_EQ(m->peek(0x02), 50);  // count, as the main loop saw it
+    // Fifty interrupts on line 100 take 49 frames after the first one.
+    EXPECT_GE(m->cycles(), 49 * kFrame);
+    EXPECT_LE(m->cycles(), 51 * kFrame);
+}
+
+TEST(InterruptRuns, CiaTimerHandlerRunsAtItsPeriod) {
+    for (unsigned period : {5000u, 19656u}) {
+        auto out = compiled("var ticks: word\ncia_timer " + std::to_string(period) +
+                            ", on_timer\nloop\nend\nsub on_timer\n  inc ticks\n  asm {\n    lda $dc0d\n  }\n  irq_exit\nend");
+        auto m = started(out);
+        const uint64_t budget = 2'000'000;
+        m->run(budget);
+        const double expected = double(budget) / (period + 1);
+        const double ticks = m->peek16(0x02);
+        EXPECT_NEAR(ticks, expected, 1.0) << period;
+    }
+}
+
+TEST(InterruptRuns, WordVariableHandlerAndNmi) {
+    // A handler in memory at $C800: count at $C100, acknowledge, leave through the KERNAL.
+    const Bytes handler = {0xEE, 0x00, 0xC1, 0xAD, 0x19, 0xD0, 0x8D, 0x19, 0xD0, 0x4C, 0x81, 0xEA};
+    Ran r = run("var h: word = $c800\nirq h, 50\nwhile peek($c100) < 3\nend\npoke $d01a, 0", {{0xC800, handler}},
+                10 * kFrame);
+    EXPECT_EQ(r.machine->peek16(0x0314), 0xC800);
+    EXPECT_EQ(r.machine->peek(0xC100), 3);
+
+    auto out = compiled("var hits\nnmi on_nmi\nwhile hits == 0\nend\nsub on_nmi\n  inc hits\n  nmi_exit\nend");
+    auto m = started(out);
+    m->run(5000);
+    EXPECT_EQ(m->peek(0x02), 0);
+    m->raise_nmi();
+    const c64sim::Stop stop = m->run(100000);
+    EXPECT_EQ(stop.reason, c64sim::StopReason::Rts) << stop.message;
+    EXPECT_EQ(m->peek(0x02), 1);
+    EXPECT_EQ(m->peek16(0x0318), sub_address(out, "on_nmi"));
+}
+
+TEST(InterruptListing, Reassembles) {
+    expect_listing_reassembles(
+        "var h: word = $c800\nirq on_raster, 100\nirq h\ncia_timer 1000, on_raster\nnmi on_nmi\n"
+        "sub on_raster\n  irq_exit\nend\nsub on_nmi\n  nmi_exit\nend");
+}
+
+}  // namespace
