@@ -19,9 +19,11 @@
 // handler $FE47 are real code. Files live on a fake disk of named files (devices 8-11). Devices:
 // VIC raster ($D011/$D012 advance with the cycles, raster IRQ through $D019/$D01A); CIA 1 timer A
 // with its interrupt ($DC04-$DC0E), the keyboard matrix and joysticks ($DC00/$DC01); mouse pots
-// ($D419/$D41A). Any other I/O register is plain storage, except that unused VIC bits read as 1
-// ($D020-$D02E read $F0 | colour, $D02F-$D03F read $FF) and the expansion areas $DE00-$DFFF read
-// $FF (no cartridge; an REU only after attach_reu). The BASIC and character ROMs are not present: reading them gives the
+// ($D419/$D41A, a 1351 on port 1); sprite collision latches ($D01E/$D01F). Writes to the VIC-II
+// and SID registers are recorded with their cycle. Any other I/O register is plain storage,
+// except that unused VIC bits read as 1 ($D020-$D02E read $F0 | colour, $D02F-$D03F read $FF)
+// and the expansion areas $DE00-$DFFF read $FF (no cartridge; an REU only after attach_reu).
+// The BASIC and character ROMs are not present: reading them gives the
 // RAM below; executing the BASIC ROM area stops with StopReason::Basic, executing a KERNAL address
 // that is not simulated stops with StopReason::UnsupportedRom. Traps cost a fixed 20 cycles.
 //
@@ -50,6 +52,13 @@ enum class StopReason {
   UnknownOpcode,   // an undocumented or jamming opcode
   UnsupportedRom,  // a KERNAL address that this machine does not simulate
   InputExhausted,  // CHRIN waits for keys that the script does not hold
+};
+
+// One write to a VIC-II or SID register.
+struct IoWrite {
+  uint16_t address = 0;  // as written ($D000-$D7FF, mirrors not folded)
+  uint8_t value = 0;
+  uint64_t cycle = 0;    // the cycle count when the writing instruction began
 };
 
 struct Stop {
@@ -135,6 +144,20 @@ class Machine {
   // $DC01).
   void set_matrix_key(int column, int row, bool down);
   void set_pots(uint8_t pot_x, uint8_t pot_y);
+  // A 1351 mouse on port 1 moves dx to the right and dy up: bits 1-6 of POTX and POTY count the
+  // movement modulo 64. The pots read as set while port 1 drives them ($DC00 bit 6 set for at
+  // least 512 cycles); otherwise they read $FF.
+  void move_mouse(int dx, int dy);
+  // Sprite collision latches $D01E (sprite-sprite) and $D01F (sprite-background): the bits are
+  // added; a program's read returns them and clears them.
+  void set_sprite_collisions(uint8_t sprite_sprite, uint8_t sprite_background);
+
+  // ---- VIC-II and SID register writes, in order (the first kIoLogLimit of them)
+  static constexpr size_t kIoLogLimit = 1'000'000;
+  const std::vector<IoWrite>& io_writes() const { return io_writes_; }
+  std::vector<IoWrite> io_writes_to(uint16_t address) const;  // address exactly as written
+  bool io_writes_dropped() const { return io_writes_dropped_; }
+  void clear_io_writes();
 
   // ---- RAM Expansion Unit (reu.cpp): a 512 KiB REU at $DF00; without it $DF00-$DFFF read $FF
   void attach_reu();
@@ -210,6 +233,13 @@ class Machine {
   void drive_command(const std::string& command);
   uint16_t screen_base() const;
 
+  // Register write record, collision latches, pot inputs
+  void log_io_write(uint16_t address, uint8_t value);
+  uint8_t read_collisions(int which, bool side_effects);  // 0: $D01E, 1: $D01F
+  uint8_t pot_selection() const;
+  void select_pots();  // after a write to CIA 1 port A or its direction register
+  uint8_t read_pot(bool y_axis) const;
+
   // REU
   struct ReuRegisters {
     uint8_t status = 0, command = 0x10, irq_mask = 0, control = 0;
@@ -258,6 +288,13 @@ class Machine {
   std::array<uint8_t, 8> matrix_{};  // per column, bit per row pressed
   uint8_t joystick_[2] = {0, 0};
   uint8_t pot_x_ = 0xFF, pot_y_ = 0xFF;
+  uint8_t pot_select_ = 0x40, pot_prev_select_ = 0x40;  // CIA 1 port A bits 7-6
+  uint64_t pot_select_cycle_ = 0;
+
+  // VIC-II and SID writes; sprite collision latches
+  std::vector<IoWrite> io_writes_;
+  bool io_writes_dropped_ = false;
+  uint8_t collisions_[2] = {0, 0};
 
   // Screen editor
   std::array<bool, 25> linked_{};  // row continues the logical line of the row above

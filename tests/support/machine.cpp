@@ -200,6 +200,8 @@ uint8_t Machine::read_io(uint16_t address, bool side_effects) {
       case 0x12: return uint8_t(raster_line() & 0xFF);
       case 0x19: return uint8_t(vic_irq_latch_ | 0x70 | ((vic_irq_latch_ & vic_irq_mask_) ? 0x80 : 0));
       case 0x1A: return uint8_t(vic_irq_mask_ | 0xF0);
+      case 0x1E: return read_collisions(0, side_effects);
+      case 0x1F: return read_collisions(1, side_effects);
       case 0x16: return uint8_t(io_[0x016] | 0xC0);  // unused bits read as 1, as on the VIC-II
       case 0x18: return uint8_t(io_[0x018] | 0x01);
       default: {
@@ -212,8 +214,8 @@ uint8_t Machine::read_io(uint16_t address, bool side_effects) {
   }
   if (reg < 0x800) {  // SID
     switch (reg & 0x1F) {
-      case 0x19: return pot_x_;
-      case 0x1A: return pot_y_;
+      case 0x19: return read_pot(false);
+      case 0x1A: return read_pot(true);
       default: return io_[0x400 | (reg & 0x1F)];
     }
   }
@@ -251,6 +253,7 @@ uint8_t Machine::read_io(uint16_t address, bool side_effects) {
 
 void Machine::write_io(uint16_t address, uint8_t value) {
   uint16_t reg = address & 0x0FFF;
+  log_io_write(address, value);
   if (reg < 0x400) {
     uint8_t r = reg & 0x3F;
     switch (r) {
@@ -281,9 +284,9 @@ void Machine::write_io(uint16_t address, uint8_t value) {
   if (reg >= 0xC00 && reg < 0xD00) {
     uint8_t r = reg & 0x0F;
     switch (r) {
-      case 0x0: cia_pra_ = value; return;
+      case 0x0: cia_pra_ = value; select_pots(); return;
       case 0x1: cia_prb_ = value; return;
-      case 0x2: cia_ddra_ = value; return;
+      case 0x2: cia_ddra_ = value; select_pots(); return;
       case 0x3: cia_ddrb_ = value; return;
       case 0x4: cia_latch_ = uint16_t((cia_latch_ & 0xFF00) | value); return;
       case 0x5:

@@ -63,7 +63,7 @@ const std::vector<RuntimeRoutine>& service_routines() {
         {"qd_helper_print_bin", {&G::print_bin_calls}, "", &G::print_bin_calls, "", emit_print_bin_helper},
         {"qd_helper_mplot", {&G::mplot_calls}, "", &G::mplot_calls, "", mplot},
         {"qd_helper_str_string", {&G::strn_calls}, "", &G::strn_calls, "", emit_str_string_helper},
-        {"qd_helper_mouse_read", {&G::mouse_read_calls}, "", &G::mouse_read_calls, "", nullptr},
+        {"qd_helper_mouse_read", {&G::mouse_read_calls}, "", &G::mouse_read_calls, "", emit_mouse_read},
     };
     return routines;
 }
@@ -102,9 +102,7 @@ void CodeGen::emit_runtime_routines() {
     emit_data_table();
     emit_sine_table();
     run(service_routines());
-    if (!music_irq_refs.empty()) {
-        diagnostics.push_back("internal error: the runtime routine qd_helper_music_irq is not available in this compiler");
-    }
+    emit_music_irq(*this);
     if (!koala_show_calls.empty()) {
         if (!koala) {
             fatal_error = "koala show requires koala load";

@@ -38,4 +38,10 @@ void emit_print_hex_helper(CodeGen& g, std::optional<uint16_t> callee);
 void emit_print_bin_helper(CodeGen& g, std::optional<uint16_t> callee);
 void emit_str_string_helper(CodeGen& g, std::optional<uint16_t> callee);
 
+// The mouse reading routine (mouse_routine.cpp).
+void emit_mouse_read(CodeGen& g, std::optional<uint16_t> callee);
+// The music interrupt routine, when a statement installs it; every reference pair receives its
+// address (music_routine.cpp).
+void emit_music_irq(CodeGen& g);
+
 }  // namespace quendel

@@ -144,6 +144,27 @@ struct StatementEmitter {
     void operator()(const stmt::Speed& s);
     void operator()(const stmt::Badlines& s);
 
+    // Sprites (sprite_statements.cpp).
+    void operator()(const stmt::Sprite& s);
+    void operator()(const stmt::SpriteOn& s);
+    void operator()(const stmt::SpriteOff& s);
+    void operator()(const stmt::SpriteColor& s);
+    void operator()(const stmt::SpriteMulticolor& s);
+    void operator()(const stmt::SpriteExpandX& s);
+    void operator()(const stmt::SpriteExpandY& s);
+    void operator()(const stmt::SpritePriority& s);
+    void operator()(const stmt::SpriteDef& s);
+    void operator()(const stmt::SpriteFrame& s);
+
+    // Sound and music (sound_statements.cpp).
+    void operator()(const stmt::Sound& s);
+    void operator()(const stmt::SidVolume& s);
+    void operator()(const stmt::SidStop& s);
+    void operator()(const stmt::MusicPlay& s);
+    void operator()(const stmt::MusicStop& s);
+    void operator()(const stmt::MusicPause& s);
+    void operator()(const stmt::MusicResume& s);
+
     template <class Kind>
     void operator()(const Kind&) {
         not_supported(Kind::kName);
