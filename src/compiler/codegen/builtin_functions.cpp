@@ -102,6 +102,7 @@ void gen_min_max(CodeGen& g, const Expr& a, const Expr& b, uint8_t branch) {
     g.emit_bytes({0xC5, t, branch, 0x05, 0xA5, t});
     g.emit_byte(0x4C);
     g.emit_u16(static_cast<uint16_t>(g.current_addr() + 2));
+    g.emit_bytes({0x09, 0x00});  // ORA #$00: N and Z follow the result, not the comparison
 }
 
 void gen_clamp(CodeGen& g, const expr::Clamp& c) {
@@ -112,6 +113,7 @@ void gen_clamp(CodeGen& g, const expr::Clamp& c) {
     g.emit_bytes({0x85, next(t)});
     gen_expr(g, *c.x);
     g.emit_bytes({0xC5, t, 0xB0, 0x02, 0xA5, t, 0xC5, next(t), 0x90, 0x02, 0xA5, next(t)});
+    g.emit_bytes({0x09, 0x00});  // ORA #$00: N and Z follow the result, not the comparison
 }
 
 void gen_rnd(CodeGen& g) {

@@ -81,6 +81,7 @@ struct MapState {
 
 inline constexpr uint8_t kTempZpStart = 0x50;
 inline constexpr uint16_t kHighMemoryStart = 0xC000;
+inline constexpr uint32_t kHighMemoryEnd = 0xD000;  // arrays and buffers end below the I/O area
 
 struct CodeGen {
     explicit CodeGen(uint16_t origin);
@@ -103,6 +104,11 @@ struct CodeGen {
     std::vector<std::vector<uint32_t>> break_stack;
     std::vector<std::vector<uint32_t>> continue_stack;
     std::optional<VarType> current_fn_type;
+    // The sub or fn whose body is being generated, the names each body calls, and the hidden
+    // bytes (loop counters, limits, steps, select subjects) of the loops around the statement.
+    std::optional<std::string> current_body;
+    std::map<std::string, std::set<std::string>> callees;
+    std::vector<uint8_t> loop_bytes;
 
     // Runtime-routine call sites: positions of 16-bit operands that receive a routine's address.
     std::vector<uint32_t> plot_calls, plot_erase_calls, plot_xor_calls;

@@ -217,40 +217,6 @@ void emit_jmp(CodeGen& g, uint16_t target) {
     g.emit_u16(target);
 }
 
-void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args, LineNo line) {
-    auto params = g.sub_params.find(name);
-    if (params != g.sub_params.end()) {
-        for (size_t i = 0; i < args.size() && i < params->second.size(); ++i) {
-            const SubParam& param = params->second[i];
-            const uint8_t p = param.zp;
-            const Expr& arg = args[i];
-            const auto kind = param.type ? std::optional(param.type->kind) : std::nullopt;
-            auto str_source = arg.as<expr::Var>() ? lookup_var(g, arg.as<expr::Var>()->name) : std::nullopt;
-            if (kind == VarType::Str && str_source) {
-                const uint8_t v = *str_source;
-                g.emit_bytes({0xA5, v, 0x85, p, 0xA5, uint8_t(v + 1), 0x85, uint8_t(p + 1)});
-            } else if (auto text = arg.as<expr::StringLit>(); kind == VarType::Str && text) {
-                // A literal passes the address of its text, kept inline.
-                const uint16_t at = emit_inline_string(g, text->text);
-                g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, uint8_t(p + 1)});
-            } else if (kind == VarType::Word || kind == VarType::Float) {
-                gen_word_or_byte(g, p, arg);
-            } else {
-                gen_expr(g, arg);
-                g.emit_bytes({0x85, p});
-            }
-        }
-    }
-    g.emit_byte(0x20);
-    auto known = g.subs.find(name);
-    if (known != g.subs.end()) {
-        g.emit_u16(known->second);
-    } else {
-        g.call_refs.push_back(CodeRef{name, g.code_pos(), line});
-        g.emit_u16(0);
-    }
-}
-
 void gen_expr(CodeGen& g, const Expr& e) {
     if (auto n = e.as<expr::Number>()) {
         g.emit_bytes({0xA9, lo8(static_cast<uint16_t>(n->value))});
@@ -291,9 +257,9 @@ void gen_expr(CodeGen& g, const Expr& e) {
     } else if (auto s = e.as<expr::StructGet>()) {
         gen_struct_get(g, *s);
     } else if (auto c = e.as<expr::FnCall>()) {
-        gen_call(g, c->name, c->args, g.current_line);
-        auto result = g.fn_return_types.find(c->name);
-        if (result != g.fn_return_types.end() && g.fn_return_zp) g.emit_bytes({0xA5, *g.fn_return_zp});
+        const bool wide = g.fn_return_types.count(c->name) > 0;
+        gen_call(g, c->name, c->args, g.current_line, !wide);
+        if (wide && g.fn_return_zp) g.emit_bytes({0xA5, *g.fn_return_zp});
     } else {
         gen_builtin_expr(g, e);
     }

@@ -50,8 +50,13 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e);
 void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi);
 // The value of e into the pair p, p+1: gen_word_expr, else the 8-bit value with a zero high byte.
 void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e);
-// The argument passing and JSR of a sub or fn call (the result is in A or in the result pair).
-void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args, LineNo line);
+// The argument passing and JSR of a sub or fn call (the result is in A or in the result pair),
+// keeping the caller's scratch bytes and, in a recursive body, its parameters (calls.cpp).
+// keep_a: the result is an 8-bit value in A, with N and Z following it.
+void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args, LineNo line,
+              bool keep_a = false);
+// True when a sub or fn call occurs anywhere in e.
+bool contains_call(const Expr& e);
 // Built-in function kinds (builtin_functions.cpp).
 void gen_builtin_expr(CodeGen& g, const Expr& e);
 // Leaves base + y * width + x in a three-byte scratch pointer p, p+1 (p+2 counts rows); returns p.

@@ -1,6 +1,8 @@
 // The memory plan settled before any code is emitted: zero-page work areas for the runtime
 // routines the program uses, the DATA bytes, arrays in high memory, sub and fn parameters,
 // placed INCBIN files, the SID tune and the fn result pair.
+#include <algorithm>
+
 #include "compiler/codegen/codegen.h"
 #include "compiler/codegen/tree_walk.h"
 
@@ -88,15 +90,34 @@ void CodeGen::declare(const StmtList& stmts) {
         for (const Param& p : declared) params.push_back(SubParam{alloc_zp(2), p.type});
         sub_params[name] = std::move(params);
     };
+    // Which subs and fns each body calls, for the calls that must keep a recursive body's bytes.
+    auto note_callees = [this](const std::string& name, const StmtList& body) {
+        std::set<std::string>& called = callees[name];
+        walk_tree(
+            body,
+            [&called](const Stmt& s) {
+                if (auto c = s.as<stmt::Call>()) called.insert(c->name);
+            },
+            [&called](const Expr& e) {
+                if (auto c = e.as<expr::FnCall>()) called.insert(c->name);
+            });
+    };
     for (const Stmt& s : stmts) {
         current_line = line_of(s);
         if (auto v = s.as<stmt::VarDecl>()) {
             if (!v->vtype || !(*v->vtype == VarType::Array || *v->vtype == VarType::WordArray)) continue;
             const bool word = *v->vtype == VarType::WordArray;
-            uint16_t size = 0;
+            uint32_t size = 0;
             if (auto n = v->expr.as<expr::Number>()) {
-                auto count = static_cast<uint16_t>(n->value);
-                size = static_cast<uint16_t>(word ? count * 2 : count);
+                const uint32_t count = static_cast<uint16_t>(n->value);
+                size = word ? count * 2 : count;
+            }
+            // Arrays lie in the free RAM from $C000 up to the I/O area at $D000.
+            if (uint32_t{high_ptr} + size > kHighMemoryEnd) {
+                error("array '" + v->name + "' needs " + std::to_string(size) + " bytes but only " +
+                      std::to_string(kHighMemoryEnd - std::min<uint32_t>(high_ptr, kHighMemoryEnd)) +
+                      " bytes are free up to $CFFF");
+                size = 0;
             }
             array_addrs[v->name] = high_ptr;
             array_sizes[v->name] = size;
@@ -104,8 +125,10 @@ void CodeGen::declare(const StmtList& stmts) {
             high_ptr = static_cast<uint16_t>(high_ptr + size);
         } else if (auto sub = s.as<stmt::SubDef>()) {
             declare_params(sub->name, sub->params);
+            note_callees(sub->name, sub->body);
         } else if (auto fn = s.as<stmt::FnDef>()) {
             declare_params(fn->name, fn->params);
+            note_callees(fn->name, fn->body);
         } else if (auto inc = s.as<stmt::Incbin>()) {
             if (inc->address) incbins.push_back(PlacedIncbin{inc->path, *inc->address, inc->data, line_of(s)});
         } else if (auto tune = s.as<stmt::LoadSid>()) {

@@ -42,7 +42,10 @@ void emit_jump(CodeGen& g, uint8_t opcode, const std::map<std::string, uint16_t>
 void StatementEmitter::operator()(const stmt::SubDef& s) {
     g.subs[s.name] = g.current_addr();
     bind_params(g, s.name, s.params);
+    auto outer_body = g.current_body;
+    g.current_body = s.name;
     gen_body(g, s.body);
+    g.current_body = outer_body;
     g.emit_byte(0x60);
 }
 
@@ -50,9 +53,12 @@ void StatementEmitter::operator()(const stmt::FnDef& s) {
     g.subs[s.name] = g.current_addr();
     bind_params(g, s.name, s.params);
     auto outer = g.current_fn_type;
+    auto outer_body = g.current_body;
     g.current_fn_type = s.result_type;
+    g.current_body = s.name;
     gen_body(g, s.body);
     g.current_fn_type = outer;
+    g.current_body = outer_body;
     g.emit_byte(0x60);
 }
 
@@ -63,8 +69,15 @@ void StatementEmitter::operator()(const stmt::Return& s) {
     if (s.value) {
         const bool wide = g.current_fn_type &&
                           (*g.current_fn_type == VarType::Word || *g.current_fn_type == VarType::Float);
-        if (wide && g.fn_return_zp) {
+        if (wide && g.fn_return_zp && !contains_call(*s.value)) {
             gen_word_or_byte(g, *g.fn_return_zp, *s.value);
+        } else if (wide && g.fn_return_zp) {
+            // A call inside the value may return through the same pair: the value is built in
+            // scratch bytes first.
+            const uint8_t r = *g.fn_return_zp;
+            const uint8_t t = g.take_temp(2);
+            gen_word_or_byte(g, t, *s.value);
+            g.emit_bytes({0xA5, t, 0x85, r, 0xA5, uint8_t(t + 1), 0x85, uint8_t(r + 1)});
         } else {
             gen_expr(g, *s.value);
         }

@@ -36,6 +36,8 @@ bool is_word_expr(const CodeGen& g, const Expr& e) {
     if (auto a = e.as<expr::ArrayGet>()) return g.word_arrays.count(a->name) > 0;
     if (e.is<expr::FixedLit>()) return true;
     if (auto b = e.as<expr::BinOp>()) return is_word_expr(g, *b->lhs) || is_word_expr(g, *b->rhs);
+    // A fn declared with a word or float result returns 16 bits.
+    if (auto c = e.as<expr::FnCall>()) return g.fn_return_types.count(c->name) > 0;
     return false;
 }
 

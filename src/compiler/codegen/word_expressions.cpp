@@ -50,13 +50,33 @@ void emit_shift_steps(CodeGen& g, bool left, uint8_t lo, uint8_t hi, unsigned co
     }
 }
 
-// Shift by the 8-bit value of `count` at run time (0 leaves the pair as it is).
-void emit_shift_loop(CodeGen& g, bool left, uint8_t lo, uint8_t hi, const Expr& count) {
+// The 8-bit value of `count` into a scratch byte, evaluated before the target pair is written
+// (the count may read the variable that the pair belongs to).
+uint8_t take_shift_count(CodeGen& g, const Expr& count) {
     const uint8_t c = g.take_temp(1);
     gen_expr(g, count);
-    g.emit_bytes({0xF0, 0x0A, 0x85, c});
+    g.emit_bytes({0x85, c});
+    return c;
+}
+
+// Shifts the pair by the count in c at run time (0 leaves the pair as it is).
+void emit_shift_loop(CodeGen& g, bool left, uint8_t lo, uint8_t hi, uint8_t c) {
+    g.emit_bytes({0xA5, c, 0xF0, 0x08});
     emit_shift_steps(g, left, lo, hi, 1);
     g.emit_bytes({0xC6, c, 0xD0, 0xF8});
+}
+
+// Divides the 16-bit d, d+1 by the 16-bit d+4, d+5 (restoring shift-subtract; d+2, d+3 take the
+// remainder) and copies the quotient or the remainder into lo, hi. A zero divisor gives $FFFF
+// and the dividend as remainder.
+void emit_divide16(CodeGen& g, uint8_t d, bool quotient, uint8_t lo, uint8_t hi) {
+    const uint8_t d1 = next(d), d2 = next(d, 2), d3 = next(d, 3), d4 = next(d, 4), d5 = next(d, 5);
+    g.emit_bytes({0xA9, 0x00, 0x85, d2, 0x85, d3, 0xA2, 0x10});
+    // The remainder has 17 bits after the shift; when the 17th is set it is at least the divisor.
+    g.emit_bytes({0x06, d,  0x26, d1, 0x26, d2, 0x26, d3, 0xA5, d2, 0xB0, 0x0C, 0x38, 0xE5, d4, 0xA8, 0xA5, d3,
+                  0xE5, d5, 0x90, 0x0F, 0xB0, 0x07, 0xE5, d4, 0xA8, 0xA5, d3, 0xE5, d5, 0x85, d3, 0x84, d2,
+                  0xE6, d,  0xCA, 0xD0, 0xD8});
+    emit_copy16(g, quotient ? d : d2, lo, hi);
 }
 
 uint8_t logic_imm(BinaryOp op) { return op == BinaryOp::And ? 0x29 : op == BinaryOp::Or ? 0x09 : 0x49; }
@@ -78,6 +98,11 @@ bool word_binop(CodeGen& g, uint8_t lo, const expr::BinOp& b) {
     auto n = r.as<expr::Number>();
     const bool r_word = is_word_var(g, r);
     auto rv = word_var(g, r);
+    // A 16-bit right operand other than a constant or a word variable (and any 16-bit multiplier)
+    // has no code here: gen_expr16 evaluates it whole.
+    // An operation on the right is evaluated whole in 16 bits there too.
+    if (is_word_expr(g, r) && (op == BinaryOp::Mul || (!n && !r_word))) return false;
+    if (r.is<expr::BinOp>() && op != BinaryOp::Shl && op != BinaryOp::Shr) return false;
     switch (op) {
     case BinaryOp::Add:
     case BinaryOp::Sub: {
@@ -119,7 +144,7 @@ bool word_binop(CodeGen& g, uint8_t lo, const expr::BinOp& b) {
     case BinaryOp::Mod: {
         if (r_word && !rv) return false;
         const uint8_t d = g.take_temp(6);
-        const uint8_t d1 = next(d), d2 = next(d, 2), d3 = next(d, 3), d4 = next(d, 4), d5 = next(d, 5);
+        const uint8_t d1 = next(d), d4 = next(d, 4), d5 = next(d, 5);
         if (n) {
             emit_const16(g, static_cast<uint16_t>(n->value), d4, d5);
         } else if (rv) {
@@ -128,16 +153,8 @@ bool word_binop(CodeGen& g, uint8_t lo, const expr::BinOp& b) {
             gen_expr(g, r);
             g.emit_bytes({0x85, d4, 0xA9, 0x00, 0x85, d5});
         }
-        g.emit_bytes({0xA5, v, 0x85, d, 0xA5, next(v), 0x85, d1, 0xA9, 0x00, 0x85, d2, 0x85, d3, 0xA2, 0x10});
-        // The remainder has 17 bits after the shift; when the 17th is set it is at least the divisor.
-        g.emit_bytes({0x06, d,  0x26, d1, 0x26, d2, 0x26, d3, 0xA5, d2, 0xB0, 0x0C, 0x38, 0xE5, d4, 0xA8, 0xA5, d3,
-                      0xE5, d5, 0x90, 0x0F, 0xB0, 0x07, 0xE5, d4, 0xA8, 0xA5, d3, 0xE5, d5, 0x85, d3, 0x84, d2,
-                      0xE6, d,  0xCA, 0xD0, 0xD8});
-        if (op == BinaryOp::Div) {
-            emit_copy16(g, d, lo, hi);
-        } else {
-            emit_copy16(g, d2, lo, hi);
-        }
+        g.emit_bytes({0xA5, v, 0x85, d, 0xA5, next(v), 0x85, d1});
+        emit_divide16(g, d, op == BinaryOp::Div, lo, hi);
         return true;
     }
     case BinaryOp::And:
@@ -164,11 +181,13 @@ bool word_binop(CodeGen& g, uint8_t lo, const expr::BinOp& b) {
     case BinaryOp::Shl:
     case BinaryOp::Shr: {
         const bool left_shift = op == BinaryOp::Shl;
-        emit_copy16(g, v, lo, hi);
         if (!n) {
-            emit_shift_loop(g, left_shift, lo, hi, r);
+            const uint8_t c = take_shift_count(g, r);
+            emit_copy16(g, v, lo, hi);
+            emit_shift_loop(g, left_shift, lo, hi, c);
             return true;
         }
+        emit_copy16(g, v, lo, hi);
         const auto k = static_cast<uint16_t>(n->value);
         if (k == 8) {
             const uint8_t from = left_shift ? lo : hi;
@@ -229,16 +248,36 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
             emit_copy16(g, next(m, 6), lo, hi);
             return;
         }
-        const uint8_t m = g.take_temp(3);
         const Expr& wide = (!fl && fr) ? r : l;
         const Expr& narrow = (!fl && fr) ? l : r;
+        if (!fl && !fr && (is_word_expr(g, narrow) || narrow.is<expr::BinOp>())) {
+            // Two 16-bit integers: shift and add over the 16 bits of the multiplier.
+            const uint8_t m = g.take_temp(4);
+            gen_expr16(g, wide, m, next(m));
+            gen_expr16(g, narrow, next(m, 2), next(m, 3));
+            g.emit_bytes({0xA9, 0x00, 0x85, lo, 0x85, hi, 0xA2, 0x10});
+            g.emit_bytes({0x46, next(m, 3), 0x66, next(m, 2), 0x90, 0x0D, 0x18, 0xA5, lo, 0x65, m, 0x85, lo, 0xA5, hi,
+                          0x65, next(m), 0x85, hi, 0x06, m, 0x26, next(m), 0xCA, 0xD0, 0xE6});
+            return;
+        }
+        const uint8_t m = g.take_temp(3);
         gen_expr16(g, wide, m, next(m));
         gen_expr(g, narrow);
         g.emit_bytes({0x85, next(m, 2)});
         emit_mul16x8(g, m, lo, hi);
         return;
     }
-    case BinaryOp::Div: {
+    case BinaryOp::Div:
+    case BinaryOp::Mod: {
+        // A fixed-point divisor counts with its 8-bit value (below); any other divisor and every
+        // remainder are exact 16-bit divisions.
+        if (b.op == BinaryOp::Mod || !is_fixed_expr(g, r)) {
+            const uint8_t d = g.take_temp(6);
+            gen_expr16(g, l, d, next(d));
+            gen_expr16(g, r, next(d, 4), next(d, 5));
+            emit_divide16(g, d, b.op == BinaryOp::Div, lo, hi);
+            return;
+        }
         const uint8_t h = g.take_temp(4);
         const uint8_t h1 = next(h), h2 = next(h, 2), h3 = next(h, 3);
         gen_expr16(g, l, h, h1);
@@ -253,12 +292,21 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
     case BinaryOp::Shl:
     case BinaryOp::Shr: {
         const bool left_shift = b.op == BinaryOp::Shl;
-        gen_expr16(g, l, lo, hi);
         if (auto n = r.as<expr::Number>()) {
-            emit_shift_steps(g, left_shift, lo, hi, std::min<unsigned>(static_cast<uint16_t>(n->value), 15));
-        } else {
-            emit_shift_loop(g, left_shift, lo, hi, r);
+            gen_expr16(g, l, lo, hi);
+            const auto count = static_cast<uint16_t>(n->value);
+            if (count > 15) {
+                g.emit_bytes({0xA9, 0x00, 0x85, lo, 0x85, hi});  // every bit shifted out
+            } else {
+                emit_shift_steps(g, left_shift, lo, hi, count);
+            }
+            return;
         }
+        const uint8_t t = g.take_temp(2);
+        gen_expr16(g, l, t, next(t));
+        const uint8_t c = take_shift_count(g, r);
+        g.emit_bytes({0xA5, t, 0x85, lo, 0xA5, next(t), 0x85, hi});
+        emit_shift_loop(g, left_shift, lo, hi, c);
         return;
     }
     default:
@@ -367,12 +415,20 @@ void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi) {
         expr16_binop(g, *b, e, lo, hi);
         return;
     }
+    // Word-array elements, 16-bit struct fields, peek16, fns with a 16-bit result and mouse_x
+    // have 16-bit values of their own.
+    if (hi == next(lo) && gen_word_expr(g, lo, e)) return;
     gen_expr(g, e);
     g.emit_bytes({0x85, lo, 0xA9, 0x00, 0x85, hi});
 }
 
 void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e) {
     if (gen_word_expr(g, p, e)) return;
+    // A 16-bit value of a shape without its own code is evaluated in 16 bits, not cut to 8.
+    if (is_word_expr(g, e)) {
+        gen_expr16(g, e, p, next(p));
+        return;
+    }
     gen_expr(g, e);
     g.emit_bytes({0x85, p, 0xA9, 0x00, 0x85, next(p)});
 }

@@ -152,7 +152,7 @@ TEST(WordExpressions, SixteenBitReadsFromMemory) {
     EXPECT_EQ(r.word("b"), 0x1103);
     EXPECT_EQ(r.word("c"), 0x1102);
     EXPECT_EQ(r.word("d"), 0x1101);
-    EXPECT_EQ(r.byte("e"), 0x11);  // the 8-bit read takes the byte at base + i: $C003
+    EXPECT_EQ(r.word("e"), 0x1103);  // a variable taking a word element becomes a word
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// Calls of subs and fns. Parameters live in fixed zero-page pairs and every statement's scratch
+// bytes start at $50, so a call saves on the 6502 stack what it would otherwise overwrite: the
+// scratch bytes that the enclosing expression still holds, and, when the callee can come back
+// into the body that calls it (recursion, direct or through other subs), that body's parameters
+// and the hidden bytes of the loops around the call. Arguments are evaluated before any of them
+// is stored when a later argument calls something, so a nested call of the same function does not
+// overwrite the values already computed.
+#include "compiler/codegen/expressions.h"
+#include "compiler/codegen/tree_walk.h"
+
+namespace quendel {
+
+namespace {
+
+// True when a call of `from` can run the body of `to` again.
+bool reaches(const CodeGen& g, const std::string& from, const std::string& to) {
+    std::set<std::string> seen;
+    std::vector<std::string> open{from};
+    while (!open.empty()) {
+        std::string name = std::move(open.back());
+        open.pop_back();
+        if (name == to) return true;
+        if (!seen.insert(name).second) continue;
+        auto calls = g.callees.find(name);
+        if (calls == g.callees.end()) continue;
+        open.insert(open.end(), calls->second.begin(), calls->second.end());
+    }
+    return false;
+}
+
+bool is_two_byte(const std::optional<VarType>& type) {
+    return type && (*type == VarType::Word || *type == VarType::Float || *type == VarType::Str);
+}
+
+// The zero-page bytes that must hold the same values after the call of `callee` as before it.
+std::vector<uint8_t> bytes_to_keep(const CodeGen& g, uint8_t live_end, const std::string& callee) {
+    std::vector<uint8_t> keep;
+    for (unsigned b = kTempZpStart; b < live_end; ++b) keep.push_back(static_cast<uint8_t>(b));
+    if (!g.current_body || !reaches(g, callee, *g.current_body)) return keep;
+    auto params = g.sub_params.find(*g.current_body);
+    if (params != g.sub_params.end()) {
+        for (const SubParam& p : params->second) {
+            keep.push_back(p.zp);
+            if (is_two_byte(p.type)) keep.push_back(static_cast<uint8_t>(p.zp + 1));
+        }
+    }
+    keep.insert(keep.end(), g.loop_bytes.begin(), g.loop_bytes.end());
+    return keep;
+}
+
+// The value of one argument into the pair or byte at p.
+void store_argument(CodeGen& g, const SubParam& param, const Expr& arg, uint8_t p) {
+    const auto kind = param.type ? std::optional(param.type->kind) : std::nullopt;
+    auto str_source = arg.as<expr::Var>() ? lookup_var(g, arg.as<expr::Var>()->name) : std::nullopt;
+    if (kind == VarType::Str && str_source) {
+        const uint8_t v = *str_source;
+        g.emit_bytes({0xA5, v, 0x85, p, 0xA5, uint8_t(v + 1), 0x85, uint8_t(p + 1)});
+    } else if (auto text = arg.as<expr::StringLit>(); kind == VarType::Str && text) {
+        // A literal passes the address of its text, kept inline.
+        const uint16_t at = emit_inline_string(g, text->text);
+        g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, uint8_t(p + 1)});
+    } else if (kind == VarType::Word || kind == VarType::Float) {
+        gen_word_or_byte(g, p, arg);
+    } else {
+        gen_expr(g, arg);
+        g.emit_bytes({0x85, p});
+    }
+}
+
+}  // namespace
+
+bool contains_call(const Expr& e) {
+    bool found = false;
+    TreeWalk walk([](const Stmt&) {}, [&found](const Expr& x) { found = found || x.is<expr::FnCall>(); });
+    walk.field(e);
+    return found;
+}
+
+void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args, LineNo line, bool keep_a) {
+    const uint8_t live_end = g.temp_zp;
+    const std::vector<uint8_t> keep = bytes_to_keep(g, live_end, name);
+    for (uint8_t b : keep) g.emit_bytes({0xA5, b, 0x48});  // LDA b; PHA
+
+    auto params = g.sub_params.find(name);
+    if (params != g.sub_params.end()) {
+        const size_t n = std::min(args.size(), params->second.size());
+        bool staged = false;
+        for (size_t i = 1; i < n; ++i) staged = staged || contains_call(args[i]);
+        if (!staged) {
+            for (size_t i = 0; i < n; ++i) store_argument(g, params->second[i], args[i], params->second[i].zp);
+        } else {
+            std::vector<uint8_t> slots;
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t slot = g.take_temp(is_two_byte(params->second[i].type) ? 2 : 1);
+                store_argument(g, params->second[i], args[i], slot);
+                slots.push_back(slot);
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t p = params->second[i].zp;
+                g.emit_bytes({0xA5, slots[i], 0x85, p});
+                if (is_two_byte(params->second[i].type)) {
+                    g.emit_bytes({0xA5, uint8_t(slots[i] + 1), 0x85, uint8_t(p + 1)});
+                }
+            }
+        }
+    }
+    g.emit_byte(0x20);
+    auto known = g.subs.find(name);
+    if (known != g.subs.end()) {
+        g.emit_u16(known->second);
+    } else {
+        g.call_refs.push_back(CodeRef{name, g.code_pos(), line});
+        g.emit_u16(0);
+    }
+
+    // An 8-bit result leaves with N and Z following A, as every other value does.
+    if (keep.empty()) {
+        if (keep_a) g.emit_bytes({0x09, 0x00});  // ORA #$00
+        return;
+    }
+    if (keep_a) g.emit_byte(0xA8);  // TAY
+    for (auto b = keep.rbegin(); b != keep.rend(); ++b) g.emit_bytes({0x68, 0x85, *b});  // PLA; STA b
+    if (keep_a) g.emit_byte(0x98);  // TYA
+}
+
+}  // namespace quendel
