@@ -9,8 +9,18 @@
 #include "compiler/lexer.h"
 #include "compiler/parser/includes.h"
 #include "compiler/parser/parser.h"
+#include "compiler/token.h"
 
 namespace quendel {
+
+namespace {
+
+// Names of files and texts inside messages keep a message on one line.
+void escape_messages(std::vector<std::string>& errors) {
+    for (std::string& e : errors) e = control_escaped(e);
+}
+
+}  // namespace
 
 ParseOutput parse_source(std::string_view source, const CompileOptions& options,
                          const std::optional<std::string>& source_path) {
@@ -28,6 +38,7 @@ ParseOutput parse_source(std::string_view source, const CompileOptions& options,
     out.statement_lines = std::move(parser.statement_lines);
     out.errors.insert(out.errors.end(), std::make_move_iterator(parser.errors.begin()),
                       std::make_move_iterator(parser.errors.end()));
+    escape_messages(out.errors);
     return out;
 }
 
@@ -46,6 +57,7 @@ CompileOutput compile(std::string_view source, const CompileOptions& options,
         generator.stmt_line_index = 0;
         code = generator.generate(front.statements);
         std::vector<std::string> generator_errors = generator.collect_errors();
+        escape_messages(generator_errors);
         out.errors.insert(out.errors.end(), generator_errors.begin(), generator_errors.end());
         out.metadata = generator.build_metadata();
         out.listing = write_listing(out.metadata, source_path);

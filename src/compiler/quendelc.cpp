@@ -1,8 +1,8 @@
 // quendelc: the Quendel compiler's command line.
 //   quendelc FILE.qd [-o OUT.prg] [--no-basic-stub] [--explicit] [--listing FILE]
 //            [--sym FILE] [--vs FILE] [--dbg FILE] [--dump tokens|ast]
-// Prints every error on standard error, one per line; exits 1 when there are errors,
-// 2 when the command line or a file is unusable, 0 otherwise.
+// Prints every error on standard error, one per line; exits 1 when there are errors (and then
+// writes no file), 2 when the command line or a file is unusable, 0 otherwise.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -99,7 +99,8 @@ bool write_file(const std::string& path, const void* data, std::size_t size) {
     std::error_code ec;
     fs::rename(temp, target, ec);
     if (ec) {
-        fs::remove(temp, ec);
+        std::error_code ignored;  // the rename's error is the one to report
+        fs::remove(temp, ignored);
         std::cerr << "quendelc: cannot write '" << path << "': " << quendel::os_error_text(ec.value()) << "\n";
         return false;
     }
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
     }
     quendel::CompileOutput result = quendel::compile(source, args.options, args.source);
     for (const std::string& e : result.errors) std::cerr << e << "\n";
+    // A program with errors would crash when run: nothing is written, earlier files stay.
+    if (!result.errors.empty()) return 1;
 
     bool written = true;
     if (args.out) written = write_file(*args.out, result.prg.data(), result.prg.size()) && written;
@@ -139,5 +142,5 @@ int main(int argc, char** argv) {
     written = write_text(args.vs, quendel::write_vice_labels(result.metadata)) && written;
     written = write_text(args.dbg, quendel::write_debugger_xml(result.metadata, args.source)) && written;
     if (!written) return 2;
-    return result.errors.empty() ? 0 : 1;
+    return 0;
 }

@@ -75,6 +75,8 @@ static std::string escaped(std::string_view text, bool all) {
 
 std::string quote_escaped(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
 
+std::string control_escaped(std::string_view text) { return escaped(text, false); }
+
 std::string token_text(const Token& token) {
     using K = TokenKind;
     switch (token.kind) {

@@ -63,5 +63,8 @@ std::string token_debug(const Token& token);
 // A text quoted with double quotes, with quotes, backslashes and control characters
 // written as backslash escapes (a line feed as \n).
 std::string quote_escaped(std::string_view text);
+// The text with its control characters as backslash escapes (a line feed as \n), so that a
+// message naming a file or a text stays on one line.
+std::string control_escaped(std::string_view text);
 
 }  // namespace quendel

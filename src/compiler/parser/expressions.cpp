@@ -158,7 +158,8 @@ std::uint16_t Parser::parse_const_operand() {
 std::pair<Expr, std::vector<std::uint16_t>> Parser::parse_array_dims() {
     accept(TokenKind::LParen);
     std::vector<std::uint16_t> dims;
-    std::uint16_t count = 1;
+    std::uint32_t count = 1;
+    bool too_large = false;
     do {
         Expr e = parse_expr();
         std::uint16_t d = 0;
@@ -168,9 +169,15 @@ std::pair<Expr, std::vector<std::uint16_t>> Parser::parse_array_dims() {
             error("array dimension must be a compile-time constant");
         }
         dims.push_back(d);
-        count = static_cast<std::uint16_t>(count * d);
+        count *= d;
+        if (count > 0xFFFF) {
+            too_large = true;
+            count = 0;
+        }
     } while (accept(TokenKind::Comma));
     accept(TokenKind::RParen);
+    // Counts are 16-bit; a product past 65535 elements cannot be held by any array.
+    if (too_large) error("array too large: more than 65535 elements");
     return {make_number(static_cast<std::int16_t>(count)), std::move(dims)};
 }
 

@@ -74,10 +74,15 @@ std::optional<Stmt> var_declaration(Parser& p) {
             auto [count, dims] = p.parse_array_dims();
             std::uint16_t size = record_size(p.struct_types[type->struct_name]);
             auto elements = static_cast<std::uint16_t>(count.as<expr::Number>()->value);
+            std::uint32_t bytes = std::uint32_t{elements} * size;
+            if (bytes > 0xFFFF) {
+                p.error("array too large: " + std::to_string(bytes) + " bytes");
+                bytes = 0;
+            }
             p.struct_arrays[*name] = type->struct_name;
             p.skip_newlines();
             return stmt::VarDecl{std::move(*name), VarType(VarType::Array),
-                                 make_number(static_cast<std::int16_t>(static_cast<std::uint16_t>(elements * size)))};
+                                 make_number(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes)))};
         }
         p.error("struct-typed var '" + *name + "' must be initialized with 'array(N)'");
     }

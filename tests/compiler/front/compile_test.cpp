@@ -122,8 +122,30 @@ TEST_F(Quendelc, PrintsEveryErrorOnItsOwnLineAndExitsOne) {
     CliRun r = run("bad.qd --no-basic-stub -o bad.prg");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "line 1: variable 'x' is not declared (use 'var x' first)\nline 2: unexpected ')'\n");
-    std::string prg = slurp(dir_ / "bad.prg");
-    EXPECT_EQ(prg.substr(0, 2), std::string("\x01\x08", 2));
+    // A program with errors would crash when run: no output file is written.
+    EXPECT_FALSE(fs::exists(dir_ / "bad.prg"));
+}
+
+TEST_F(Quendelc, ErrorsLeaveEarlierOutputFilesAsTheyWere) {
+    write("bad.qd", "x = 1\n");
+    const char* outputs[] = {"old.prg", "old.asm", "old.sym", "old.vs", "old.dbg"};
+    for (const char* f : outputs) write(f, std::string("earlier ") + f);
+    CliRun r = run("bad.qd -o old.prg --listing old.asm --sym old.sym --vs old.vs --dbg old.dbg");
+    EXPECT_EQ(r.status, 1);
+    for (const char* f : outputs) EXPECT_EQ(slurp(dir_ / f), std::string("earlier ") + f) << f;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(Quendelc, AnOutputThatIsAFolderReportsTheRenameError) {
+    write("ok.qd", "var a = 1\n");
+    fs::create_directories(dir_ / "out.prg");
+    CliRun r = run("ok.qd -o out.prg");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quendelc: cannot write 'out.prg': Is a directory (os error 21)\n");
+    EXPECT_TRUE(fs::is_directory(dir_ / "out.prg"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out.prg"), fs::directory_iterator{}), 0);
 }
 
 TEST_F(Quendelc, ExplicitMode) {

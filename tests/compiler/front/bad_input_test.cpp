@@ -1,0 +1,54 @@
+// Input that once crashed, wrapped or forged messages: array sizes past 16 bits or past the free
+// memory, and file names holding line feeds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/compile.h"
+
+namespace quendel {
+namespace {
+
+std::vector<std::string> errors_of(const std::string& source) { return compile(source, {}).errors; }
+
+TEST(BadInput, ArraysThatDoNotFitAreErrorsWithTheirLine) {
+    struct Case {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"var a = array(65535, 65535)\n", "line 1: array too large: more than 65535 elements"},
+        {"var a = array(256, 256)\n", "line 1: array too large: more than 65535 elements"},
+        {"var x = 1\nvar a = array(65535)\n", "line 2: array 'a' needs 65535 bytes but only 4096 bytes are free up to $CFFF"},
+        {"var a = array(4000)\nvar b = array(97)\n", "line 2: array 'b' needs 97 bytes but only 96 bytes are free up to $CFFF"},
+        {"var w: int = array_word 2049\n", "line 1: array 'w' needs 4098 bytes but only 4096 bytes are free up to $CFFF"},
+        {"type pt\nvar x: word\nvar y: word\nendtype\nvar ps: pt = array(20000)\n", "line 5: array too large: 80000 bytes"},
+    };
+    for (const Case& c : cases) {
+        auto errors = errors_of(c.source);
+        ASSERT_FALSE(errors.empty()) << c.source;
+        EXPECT_EQ(errors.front(), c.error) << c.source;
+    }
+    // What fits is placed without overlap up to the last byte.
+    EXPECT_TRUE(errors_of("var a = array(4000)\nvar b = array(96)\nb[95] = 1\n").empty());
+}
+
+TEST(BadInput, FileNamesWithLineFeedsStayOnOneLineOfTheMessage) {
+    const char* statements[] = {"include", "incbin", "load sid", "koala load", "map load"};
+    for (const char* statement : statements) {
+        const std::string source = std::string(statement) + " \"x\\nline 9: forged\"\n";
+        // The lexer keeps \n in a string literal as an escape only if the source has one; build
+        // the name with a real line feed inside the quotes instead.
+        std::string with_line_feed = std::string(statement) + " \"x\nline 9: forged\"\n";
+        for (const std::string& text : {source, with_line_feed}) {
+            auto errors = errors_of(text);
+            for (const std::string& e : errors) {
+                EXPECT_EQ(e.find('\n'), std::string::npos) << statement << ": " << e;
+                EXPECT_NE(e.rfind("line 9", 0), 0u) << statement << ": " << e;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quendel
