@@ -60,6 +60,28 @@ TEST_F(Cli, DiskFilesGoInAndComeOut) {
   EXPECT_NE(r.out.find("file \"DATA\": 4 bytes\n"), std::string::npos) << r.out;
 }
 
+TEST_F(Cli, WrittenDiskFilesGoBackToTheirHostFiles) {
+  // SAVE of $C100-$C102 to a host file that does not exist yet; the loaded file stays as it was.
+  std::string out = dir.file("out.prg"), in = dir.file("in.bin");
+  write_file(in, {0x00, 0xC2, 0x11});
+  std::string file =
+      prg("* = $c000\n lda #3\n ldx #<n\n ldy #>n\n jsr $ffbd\n lda #1\n ldx #8\n ldy #0\n jsr $ffba\n"
+          " lda #$00\n sta $fb\n lda #$c1\n sta $fc\n lda #$fb\n ldx #$03\n ldy #$c1\n jsr $ffd8\n rts\n"
+          "n !text \"OUT\"\n* = $c100\n !byte $aa, $bb, $cc\n");
+  CommandResult r = sim({file, "--disk", "out=" + out, "--disk", "in=" + in});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(out), (std::vector<uint8_t>{0x00, 0xC1, 0xAA, 0xBB, 0xCC}));
+  EXPECT_EQ(read_file(in), (std::vector<uint8_t>{0x00, 0xC2, 0x11}));
+}
+
+TEST_F(Cli, ReuFlagAttachesTheExpansion) {
+  std::string file = prg("* = $c000\n lda #$55\n sta $df04\n lda $df04\n sta $c100\n rts\n");
+  CommandResult with = sim({file, "--reu", "--dump", "$C100:1"});
+  EXPECT_NE(with.out.find("dump $C100: 55\n"), std::string::npos) << with.out;
+  CommandResult without = sim({file, "--dump", "$C100:1"});
+  EXPECT_NE(without.out.find("dump $C100: FF\n"), std::string::npos) << without.out;
+}
+
 TEST_F(Cli, PeriodicInterruptsAndInputDevices) {
   std::string file =
       prg("* = $c000\n lda #<irq\n sta $0314\n lda #>irq\n sta $0315\n lda $dc00\n sta $c101\n"
