@@ -230,7 +230,7 @@ TEST(Demo, LinesCirclesAndAFilledShapeRenderToAPicture) {
     const std::string source =
         "graphics on\ngcls\n"
         "rect 0, 0, 319, 199\n"
-        "for i = 0 to 12\nline 10, 190, 10 + i * 18, 20\nnext\n"
+        "var i\nfor i = 0 to 12\nline 10, 190, 10 + i * 18, 20\nnext\n"
         "circle 230, 90, 60\ncircle 230, 90, 40\ncircle 230, 90, 20\n"
         "rect 40, 130, 120, 180\nline 40, 130, 120, 180\npaint 100, 140\n"
         "circle 300, 20, 35\n"
