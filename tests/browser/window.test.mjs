@@ -62,7 +62,7 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
     xwin('shot', shot);
     assert.ok(statSync(shot).size > 0);
     const background = await program.evaluate(
-      'document.body.replaceChildren(); const m = getComputedStyle(document.documentElement).backgroundColor.match(/\\d+/g); ' +
+      'document.body.replaceChildren(); const m = getComputedStyle(document.body).backgroundColor.match(/\\d+/g); ' +
       'return m.slice(0, 3).map((v) => Number(v).toString(16).padStart(2, "0")).join("")'
     );
     assert.match(background, /^[0-9a-f]{6}$/);
