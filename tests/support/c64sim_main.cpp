@@ -61,8 +61,8 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> disk;
   bool screen = false;
   bool json = false;
-  bool reu = false;
   std::string screenshot;
+  bool reu = false;
   uint64_t irq_every = 0;
   std::vector<std::pair<unsigned, unsigned>> joysticks, pots, keys_down;
 };
@@ -295,6 +295,8 @@ int main(int argc, char** argv) {
     if (o.screen) out << "screen:\n" << m.screen_text() << "\n";
     std::cout << out.str();
   }
+  for (const std::string& path : write_failures) std::cerr << "c64sim: " << path << ": cannot be written\n";
+  if (!write_failures.empty()) return 2;
   if (!o.screenshot.empty()) {
     std::string error;
     if (!c64sim::write_png(c64sim::vic_picture(m), o.screenshot, &error)) {
@@ -302,8 +304,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  for (const std::string& path : write_failures) std::cerr << "c64sim: " << path << ": cannot be written\n";
-  if (!write_failures.empty()) return 2;
   if (!stop.ok()) {
     std::cerr << "c64sim: " << stop.message << "\n";
     return 1;
