@@ -6,9 +6,7 @@ import assert from 'node:assert/strict';
 import { loadPage, pageEval, toHost } from './load-page.mjs';
 
 function freshPage() {
-  const page = loadPage({ dom: true, markup: true });
-  page.requestAnimationFrame = (fn) => fn();
-  return page;
+  return loadPage({ dom: true, markup: true });
 }
 
 const make = (page, m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);

@@ -9,13 +9,11 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { loadPage, repoRoot, toHost } from './load-page.mjs';
 
-const SCRIPTS = new Set(['quendel/language.js', 'quendel/reference.js', 'quendel/views.js', 'quendel/project.js',
-  'model/project-paths.js']);
+const SCRIPTS = new Set(['i18n/translations.js', 'i18n/quendel.js', 'shell/i18n.js', 'quendel/language.js',
+  'quendel/reference.js', 'quendel/views.js', 'quendel/project.js', 'model/project-paths.js']);
 
 function startPage() {
-  const page = loadPage({ only: (p) => SCRIPTS.has(p) });
-  page.t = (key) => ({ qdBuildSuccessful: 'Build successful', qdLoadAddress: 'Load' })[key] || key;
-  return page;
+  return loadPage({ only: (p) => SCRIPTS.has(p) });
 }
 
 /** [token text, class] pairs of one highlighted line ('' for plain text between tokens is dropped). */
