@@ -127,17 +127,6 @@ function setQuendelMode(on) {
   saveUiSettings();
 }
 
-/** The machine views as their flags say, without saving (the mode switch saves once). */
-function _qdApplyMachineViewQuietly() {
-  var panel = _qdPanelEl();
-  var any = _qdDisasmVisible || _qdMonitorVisible;
-  if (panel) {
-    panel.classList.toggle('qd-show-disasm', any);
-    panel.style.setProperty('--qd-disasm-width', _qdDisasmWidth + 'px');
-    panel.style.setProperty('--qd-disasm-pane-width', _qdDisasmPaneWidth + 'px');
-  }
-}
-
 // ---- left column ----------------------------------------------------------------------------
 
 /** Shows the project view and the command reference as their flags say. */
@@ -767,14 +756,18 @@ function _qdWireSplitters() {
       _qdApplyMachineViewQuietly();
     }, saveUiSettings);
   });
-  _qdWireHeightSplitter('qd-command-resizer', 'qd-command-list', 'qd-commands-view', 80, 1, function (h) {
+  _qdWireHeightSplitter('qd-command-resizer', 'qd-command-list', 'qd-commands-view', 80, 1, function () {
+    return _qdCommandListHeight;
+  }, function (h) {
     _qdCommandListHeight = h;
     _qdApplyCommandListHeight();
   }, function (view, list) {
     var height = view.getBoundingClientRect().height || 420;
     return Math.max(80, height - (list.getBoundingClientRect().top - view.getBoundingClientRect().top) - 143);
   });
-  _qdWireHeightSplitter('qd-symbols-splitter', 'qd-project-symbols', 'qd-project-view', 48, -1, function (h) {
+  _qdWireHeightSplitter('qd-symbols-splitter', 'qd-project-symbols', 'qd-project-view', 48, -1, function () {
+    return _qdProjectSymbolsHeight;
+  }, function (h) {
     _qdProjectSymbolsHeight = h;
     _qdApplyProjectSymbolsHeight();
   }, function (view) {
@@ -786,7 +779,7 @@ function _qdWireSplitters() {
  * A strip that sets a list's height: `sign` 1 grows it when dragged down (ArrowDown +16), -1 when
  * dragged up (ArrowUp +16). Drags save at release, key steps at once.
  */
-function _qdWireHeightSplitter(id, listId, viewId, min, sign, apply, maxOf) {
+function _qdWireHeightSplitter(id, listId, viewId, min, sign, valueOf, apply, maxOf) {
   var strip = _qdEl(id);
   if (!strip) return;
   var current = function () {
@@ -807,8 +800,7 @@ function _qdWireHeightSplitter(id, listId, viewId, min, sign, apply, maxOf) {
     if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
     event.preventDefault();
     var step = (event.key === 'ArrowDown' ? 16 : -16) * sign;
-    var value = id === 'qd-command-resizer' ? _qdCommandListHeight : _qdProjectSymbolsHeight;
-    apply(Math.max(min, value + step));
+    apply(Math.max(min, valueOf() + step));
     saveUiSettings();
   });
 }

@@ -152,15 +152,19 @@ function _qdToggleVerbose() {
   if (_qdLastResult && _qdLastResult.ok) _qdSetBuildOutput(_qdFormatMap(_qdLastResult.map), false);
 }
 
+/** The panel's machine-view class and both widths, without redrawing or saving. */
+function _qdApplyMachineViewQuietly() {
+  var panel = document.getElementById('qd-panel');
+  if (!panel) return;
+  panel.classList.toggle('qd-show-disasm', _qdDisasmVisible || _qdMonitorVisible);
+  panel.style.setProperty('--qd-disasm-width', _qdDisasmWidth + 'px');
+  panel.style.setProperty('--qd-disasm-pane-width', _qdDisasmPaneWidth + 'px');
+}
+
 /** Shows the machine views as their flags say, with both widths; redraws the one that is on. */
 function _qdApplyMachineView() {
-  var panel = document.getElementById('qd-panel');
   var any = _qdDisasmVisible || _qdMonitorVisible;
-  if (panel) {
-    panel.classList.toggle('qd-show-disasm', any);
-    panel.style.setProperty('--qd-disasm-width', _qdDisasmWidth + 'px');
-    panel.style.setProperty('--qd-disasm-pane-width', _qdDisasmPaneWidth + 'px');
-  }
+  _qdApplyMachineViewQuietly();
   var disasm = document.getElementById('qd-disasm-panel');
   var monitor = document.getElementById('qd-monitor-panel');
   var splitter = document.getElementById('qd-panels-resizer');
