@@ -35,7 +35,8 @@ function _prgAssetErrors() {
   (program || []).forEach(function (b, i) {
     if (!b) return;
     var message = '';
-    if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b);
+    // A named file that could not be read carries the reader's error: never assemble without its content.
+    if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || String(b.validationError || '');
     else if (b.isComment && b.validationError) message = b.validationError;
     if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
     if (!message) return;

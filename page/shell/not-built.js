@@ -16,12 +16,8 @@ var NOT_YET_BUILT_CONTROLS = [
   'expert-region-fold-all-btn', 'expert-line-numbers-btn', 'expert-breakpoints-btn', 'expert-minimap-btn',
   'expert-format-btn', 'expert-find-btn', 'expert-find-input', 'expert-find-prev', 'expert-find-next',
   'expert-find-close', 'expert-zoom-in-btn', 'expert-zoom-out-btn', 'block-minimap-btn',
-  // build information, assembly import and the .asm files of the expert editor
-  'build-info-btn', 'expert-build-info-btn', 'import-asm', 'expert-load-asm-btn', 'expert-save-asm-btn',
-  'expert-save-asm-as-btn',
-  // projects
-  'menu-close-project', 'expert-project-btn', 'expert-project-open-btn', 'expert-project-new-btn',
-  'expert-project-save-btn', 'expert-project-add-btn',
+  // build information
+  'build-info-btn', 'expert-build-info-btn',
 ];
 
 // Global functions and values of features not built yet that page code already refers to (by
@@ -33,14 +29,11 @@ var NOT_YET_BUILT_GLOBALS = [
   '_expertApplyLineComment', '_expertApplyLineNumbers', '_expertApplyMinimap',
   '_expertCopyRegionFoldState', '_expertDisplayPosToSourcePos', '_expertFindClose', '_expertFindCurrentRegionBounds',
   '_expertFindExecute', '_expertFindNavigate', '_expertFindOpen', '_expertFormatSource',
-  '_expertGotoSourceLine', '_expertLoadAsm', '_expertRefreshProjection', '_expertRenderSymbols',
-  '_expertSaveAsm', '_expertScheduleMinimapRedraw',
+  '_expertGotoSourceLine', '_expertRefreshProjection',
+  '_expertScheduleMinimapRedraw',
   '_expertToggleAllRegions', '_expertUpdateLineNumbers', '_expertZoom',
   '_getExpertMnemCatMap', 'expertEditor', 'renderExpertOriginInfo', '_blockApplyMinimap',
   '_blockScheduleMinimapRedraw',
-  // projects and assembly import
-  '_expertAddProjMember', '_expertNewProject', '_expertOpenProject', '_expertRenderProjectTree', '_expertSaveProject',
-  '_openProjectFromMenu', 'importAsmFile',
   // samples, tutorials and the guided tour
   'loadSelectedSample', '_initTutorialEvents', '_tutLoadProgress', '_tourAllowOverlayClose', '_tourMenuOpened',
   // graphics and sound tools

@@ -80,15 +80,17 @@ test('marked error lines move with inserted and deleted lines', () => {
 
 test('the re-read fills the bytes of an INCBIN line into the program', async () => {
   const reads = [];
-  const { page, editor } = expertPage({ __brightloomShell: { invoke: async () => '{"ok":true,"value":{}}' } });
-  page.reloadIncBinBlocks = async (base) => {
-    reads.push(base);
-    for (const b of page.program) if (b.isIncBinMacro) Object.assign(b, { incBinBytes: [7, 8, 9], incBinFile: '/d/a.bin', validationError: '' });
+  // The host stands in: reload_incbin_file answers the file's bytes.
+  const invoke = async (cmd, args) => {
+    reads.push([cmd, args]);
+    const value = cmd === 'reload_incbin_file' ? { fileName: 'a.bin', filePath: '/d/a.bin', bytes: [7, 8, 9] } : {};
+    return JSON.stringify({ ok: true, value });
   };
+  const { page, editor } = expertPage({ __brightloomShell: { invoke } });
   page.setExpertMode(true);
   editor.value = '* = $0801\n.incbin "a.bin", $2000';
   await page._expertRunIncludeReload();
-  assert.equal(reads.length, 1);
+  assert.deepEqual(reads.filter((r) => r[0] === 'reload_incbin_file').map((r) => r[1].filePath), ['a.bin']);
   const bin = page.program.find((b) => b.isIncBinMacro);
   assert.deepEqual(toHost(bin.incBinBytes), [7, 8, 9]);
   // Typing in a text that names no file never replaces the program.
@@ -102,7 +104,6 @@ test('the caret position shows line, column and the region while region selectio
   const { page, editor } = expertPage();
   editor.value = '.region Main\n    NOP\n    LDA #1\n.endregion';
   editor.setSelectionRange(editor.value.indexOf('LDA'), editor.value.indexOf('LDA'));
-  page._expertFindCurrentRegionBounds = (lines, line) => (line > 0 && line < 3 ? { start: 0, end: 3, name: 'Main' } : null);
   page._expertRegionSelectionEnabled = true;
   page._expertUpdateCursor();
   assert.equal(page.document.getElementById('expert-cursor-pos').textContent, 'Ln 3, Col 5  \u00B7  Main');

@@ -8,7 +8,7 @@ import { loadPage, pageScripts, toHost } from './load-page.mjs';
 const i18nFiles = pageScripts().filter((p) => p.startsWith('i18n/'));
 const translations = toHost(loadPage({ only: (p) => p.startsWith('i18n/') }).translations);
 const LANGUAGES = ['hu', 'en', 'es', 'de', 'nl'];
-const PLACEHOLDER_NAMES = new Set(['addr', 'base', 'boundary', 'ch', 'count', 'directive', 'fmt', 'index', 'label',
+const PLACEHOLDER_NAMES = new Set(['addr', 'base', 'boundary', 'ch', 'count', 'directive', 'error', 'fmt', 'index', 'label',
   'max', 'min', 'mnemonic', 'mode', 'name', 'n', 'offset', 'off', 'operand', 'op', 'path', 'per', 'regs', 'size',
   's', 'text', 'value']);
 const MARKUP_KEYS = new Set(['autoSwitchedC000', 'autoSwitchedToC000FreeRamBrSpanStyleColo', 'basicStubInfo',

@@ -1,0 +1,342 @@
+// Projects of the block and expert editors: member files (program documents and assembly
+// sources) under one name in a ".proj" file, one of them the startup file that Run and the
+// exports build. The expert editor's side panel lists the members (open, startup star, remove);
+// the File menu's project entries act by editor mode. The symbol list below the members is in
+// documents/symbols.js.
+
+var _expertProjectData = null;
+
+var PROJECT_UNNAMED = 'Névtelen projekt';
+var PROJECT_NEW_NAME = 'Új projekt';
+var PROJECT_ASM_MEMBER_RE = /\.(asm|s|a65|inc)$/i;
+var PROJECT_DOCUMENT_MEMBER_RE = /\.(json|c64bl)$/i;
+var _PROJECT_INCLUDE_NAME_RE = /\.(json|c64bl|inc|asm|s)$/i;
+
+function _projText(value) { return value === undefined || value === null ? '' : String(value); }
+
+function _projEl(tag, cls, text) {
+  var el = document.createElement(tag);
+  if (cls) el.className = cls;
+  if (text !== undefined) el.textContent = text;
+  return el;
+}
+
+function _projCall(name, args) {
+  var fn = globalThis[name];
+  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
+}
+
+/** A host call's answer; a call that fails counts as {ok: false, error}. */
+async function _projAsk(call) {
+  try {
+    var answer = await call();
+    return answer && typeof answer === 'object' ? answer : { ok: false, error: _projText(answer) };
+  } catch (e) {
+    return { ok: false, error: _projText(e && e.message !== undefined ? e.message : e) };
+  }
+}
+
+function _projStatus(text, type) { _projCall('_expertSetStatus', [text, type]); }
+
+function _projLastComponent(path) { return _projText(path).replace(/\\/g, '/').split('/').pop(); }
+
+/** The project file's folder with "/" separators ("" without a project file). */
+function _projFolder() {
+  var p = _expertProjectData && _expertProjectData._projPath ? String(_expertProjectData._projPath).replace(/\\/g, '/') : '';
+  return p.replace(/\/[^\/]*$/, '');
+}
+
+/** True for a member that is a file ("type" missing or "file"); folder entries are kept but not used. */
+function _projIsFileMember(m) { return !!m && typeof m === 'object' && (m.type === undefined || m.type === 'file'); }
+
+function _projFileMembers() {
+  return _expertProjectData && Array.isArray(_expertProjectData.files) ? _expertProjectData.files.filter(_projIsFileMember) : [];
+}
+
+/** The members of a project file as read: file entries completed, folder entries kept as they are. */
+function _projReadMembers(files) {
+  return (Array.isArray(files) ? files : []).filter(function (m) { return m && typeof m === 'object' && !Array.isArray(m); })
+    .map(function (m) {
+      if (!_projIsFileMember(m)) return m;
+      var path = _projText(m.path);
+      var name = _projText(m.name) || (path.indexOf('/') >= 0 ? path.split('/').pop() : path);
+      return { type: 'file', name: name, path: path };
+    });
+}
+
+// ---- add, open a member ----------------------------------------------------------------------
+
+/** The panel's add button: picks a file and adds it as a member (relative to the project's folder). */
+async function _expertAddProjMember() {
+  var answer = await _projAsk(function () { return electronAPI.chooseProjMember(); });
+  if (!answer || answer.canceled || !answer.filePath) return;
+  if (!_expertProjectData) _expertProjectData = { name: PROJECT_UNNAMED, files: [], _projPath: null, startupFile: null };
+  var chosen = String(answer.filePath);
+  var stored = chosen;
+  var folder = _projFolder();
+  var slashed = chosen.replace(/\\/g, '/');
+  if (_expertProjectData._projPath && slashed.indexOf(folder + '/') === 0) stored = slashed.slice(folder.length + 1);
+  var known = _expertProjectData.files.some(function (m) { return _projIsFileMember(m) && m.path === stored; });
+  if (!known) _expertProjectData.files.push({ type: 'file', name: _projText(answer.fileName), path: stored });
+  _expertRenderProjectTree();
+}
+
+/** The tab whose file is `absPath` (compared as path keys), or null. */
+function _projTabOf(absPath) {
+  var key = _normFilePath(absPath);
+  for (var i = 0; i < tabs.length; i++) if (tabs[i] && tabs[i].filePath && _normFilePath(tabs[i].filePath) === key) return tabs[i];
+  return null;
+}
+
+/** The blocks of a member document, upgraded for opening (ids, file paths from names, an ORG). */
+function _projUpgradeMemberBlocks(doc) {
+  var blocks = [];
+  doc.program.forEach(function (entry) {
+    if (!entry || typeof entry !== 'object' || Array.isArray(entry)) return;
+    var b = _deepCopy(entry);
+    if (b.id === undefined || b.id === null || b.id === '') b.id = _newUuid();
+    var fill = function (fileKey, nameKey, toFile) {
+      if (!_projText(b[fileKey]) && _projText(b[nameKey])) b[fileKey] = toFile(String(b[nameKey]));
+    };
+    if (b.isIncludeMacro === true) fill('includeFile', 'includeFileName', function (n) { return _PROJECT_INCLUDE_NAME_RE.test(n) ? n : n + '.json'; });
+    if (b.isIncBinMacro === true) fill('incBinFile', 'incBinFileName', function (n) { return n; });
+    if (b.isSidMacro === true) fill('sidFile', 'sidFileName', function (n) { return n; });
+    blocks.push(b);
+  });
+  if (!blocks.some(function (b) { return b.isOrgMacro === true; })) {
+    var org = makeDefaultOrgBlock();
+    org.orgAddress = _docLegacyOrgAddress(doc.origin);
+    blocks.unshift(org);
+  }
+  return blocks;
+}
+
+/** Reads a member's file; null after a failure (shown in the status line). */
+async function _projReadMember(absPath) {
+  var answer = await _projAsk(function () { return electronAPI.readTextFile(absPath); });
+  if (answer.ok && typeof answer.content === 'string') return answer.content;
+  _projStatus(tf('cannotOpen', { error: _projText(answer.error) || 'ismeretlen hiba' }), 'error');
+  return null;
+}
+
+/** Opens a member in a tab of its own, or activates the tab that already holds its file. */
+async function _expertProjectOpenFile(member) {
+  var abs = _projResolveAbsPath(member && member.path);
+  var name = _projText(member && member.name) || _projLastComponent(abs);
+  var own = _projTabOf(abs);
+  if (own) {
+    _tabActivate(own.id);
+    renderTabBar();
+    _expertRenderProjectTree();
+    return;
+  }
+  var content = await _projReadMember(abs);
+  if (content === null) return;
+  if (PROJECT_ASM_MEMBER_RE.test(_normFilePath(abs))) {
+    try {
+      _expertLoadAsmFromPath(abs, content, name);
+    } catch (e) {
+      _projStatus(t('blasmLoadError') + ': ' + _projText(e && e.message !== undefined ? e.message : e), 'error');
+      return;
+    }
+    _expertRenderProjectTree();
+    _projStatus(t('projOpenFile') + ': ' + name, 'ok');
+    return;
+  }
+  var doc;
+  try {
+    doc = JSON.parse(content);
+  } catch (e) {
+    _projStatus(tf('invalidJson', { error: _projText(e && e.message) }), 'error');
+    return;
+  }
+  if (!isProgramDocument(doc)) { _projStatus(tf('notProjectFile', { name: name }), 'error'); return; }
+  var blocks = _projUpgradeMemberBlocks(doc);
+  _tabSaveCurrent();
+  var tab = _tabCreate(name);
+  tab.filePath = abs;
+  tab.program = blocks;
+  tab.userMacros = {};
+  tab.editorMode = expertMode ? 'expert' : 'block';
+  tabs.push(tab);
+  activeTabId = tab.id;
+  globalThis._expertBreakpointLines = [];
+  program = _deepCopy(blocks);
+  userMacros = {};
+  selectedBlockId = null;
+  if (typeof selectedBlockIds === 'object' && selectedBlockIds && typeof selectedBlockIds.clear === 'function') selectedBlockIds.clear();
+  updateWindowTitle(name);
+  await reloadIncludeBlocks(abs);
+  await reloadIncBinBlocks(abs);
+  await reloadSidBlocks(abs);
+  parseUserMacros();
+  renderTabBar();
+  _projCall('renderProgram');
+  _projCall('renderAsmOutput');
+  if (expertMode) _projCall('_expertSyncFromProgram');
+  markTabClean();
+  _projCall('_historyResetCurrent');
+  _expertRenderProjectTree();
+  _projStatus(t('projOpenFile') + ': ' + tab.name, 'ok');
+}
+
+// ---- open, new, save, close ------------------------------------------------------------------
+
+/** The panel's open button and the File menu's "Open project" in expert mode. */
+async function _expertOpenProject() {
+  if (!(await _closeAllTabsWithConfirm())) return;
+  var answer = await _projAsk(function () { return electronAPI.openProjFile(''); });
+  if (answer.canceled) return;
+  if (!answer.ok) { _projStatus(t('projError') + ': ' + _projText(answer.error), 'error'); return; }
+  var data = answer.project && typeof answer.project === 'object' && !Array.isArray(answer.project) ? answer.project : {};
+  _expertProjectData = {
+    name: _projText(data.name) || PROJECT_UNNAMED,
+    files: _projReadMembers(data.files),
+    _projPath: _projText(answer.filePath),
+    startupFile: typeof data.startupFile === 'string' && data.startupFile ? data.startupFile : null,
+  };
+  _expertRenderProjectTree();
+  var startup = _expertProjectData.startupFile;
+  var member = startup ? _projFileMembers().filter(function (m) { return m.path === startup; })[0] : null;
+  if (member) await _expertProjectOpenFile(member);
+  _projStatus(t('projOpened') + ': ' + _expertProjectData.name, 'ok');
+}
+
+function _openProjectFromMenu() { return _expertOpenProject(); }
+
+/** A new project named "Új projekt", saved at once (the save dialog names it). */
+function _expertNewProject() {
+  _expertProjectData = { name: PROJECT_NEW_NAME, files: [], _projPath: null, startupFile: null };
+  _expertRenderProjectTree();
+  return _expertSaveProject();
+}
+
+/** The project file's text: name, file members and startup file, two-space indentation. */
+function _projFileText() {
+  return JSON.stringify({
+    name: _expertProjectData.name,
+    files: _projFileMembers().map(function (m) { return { type: 'file', name: _projText(m.name), path: _projText(m.path) }; }),
+    startupFile: _expertProjectData.startupFile ? _expertProjectData.startupFile : null,
+  }, null, 2);
+}
+
+function _projWrite(path) {
+  return _projAsk(function () { return electronAPI.saveProjFile(path, _projFileText()); });
+}
+
+/** The panel's save button: writes the project file (asking for a place when it has none). */
+async function _expertSaveProject() {
+  if (!_expertProjectData) return;
+  var answer = await _projWrite(_projText(_expertProjectData._projPath));
+  if (answer.canceled) return;
+  if (!answer.ok) { _projStatus(t('projSaveError') + ': ' + _projText(answer.error), 'error'); return; }
+  _expertProjectData._projPath = String(answer.filePath);
+  var name = _expertProjectData.name;
+  if (!name || name === PROJECT_NEW_NAME) {
+    _expertProjectData.name = _projLastComponent(answer.filePath).replace(/\.proj$/i, '');
+    // The file must carry the name the project now has, not the placeholder.
+    var again = await _projWrite(_expertProjectData._projPath);
+    if (!again.ok) { _projStatus(t('projSaveError') + ': ' + _projText(again.error), 'error'); return; }
+  }
+  _expertRenderProjectTree();
+  _projStatus(t('projSaved'), 'ok');
+}
+
+/** Hides the expert project panel and unmarks its toggle. */
+function _projHidePanel() {
+  if (typeof uiSettings === 'object' && uiSettings) uiSettings.expertProjectVisible = false;
+  _projCall('_expertShowPanel', [['expert-project-panel'], false]);
+  _projCall('_expertMarkToggle', ['expert-project-btn', false]);
+}
+
+/** The File menu's "Close project", by editor mode. */
+async function _closeProject() {
+  if (typeof quendelMode !== 'undefined' && quendelMode) return _projCall('_qdCloseProject');
+  if (!expertMode) {
+    var tab = _getActiveTab();
+    if (!tab || !_tabHasContent(tab)) { _projCall('setEmulatorStatus', [t('projNoOpen')]); return false; }
+    if (!(await _tabClose(tab.id))) return false;
+    _projCall('setEmulatorStatus', [t('projClosed')]);
+    _projCall('renderProgram');
+    _projCall('renderAsmOutput');
+    return true;
+  }
+  if (!_expertProjectData && !tabs.some(_tabHasContent)) { _projStatus(t('projNoOpen')); return false; }
+  if (!(await _closeAllTabsWithConfirm())) return false;
+  _expertProjectData = null;
+  _projHidePanel();
+  _expertRenderProjectTree();
+  _projStatus(t('projClosed'));
+  _projCall('renderProgram');
+  _projCall('renderAsmOutput');
+  return true;
+}
+
+// ---- the member list -------------------------------------------------------------------------
+
+function _projEmptyNote(text) {
+  var note = _projEl('p', 'expert-project-empty');
+  _projText(text).split('\n').forEach(function (part, i) {
+    if (i) note.appendChild(document.createElement('br'));
+    note.appendChild(document.createTextNode(part));
+  });
+  return note;
+}
+
+function _projMemberRow(member, activeKey) {
+  var startup = !!_expertProjectData.startupFile && member.path === _expertProjectData.startupFile;
+  var row = _projEl('div', 'expert-project-item expert-project-item--file');
+  if (activeKey && activeKey === _normFilePath(_projResolveAbsPath(member.path))) row.classList.add('expert-project-item--active');
+  if (startup) row.classList.add('expert-project-item--startup');
+  row.appendChild(_projEl('span', 'expert-project-icon', PROJECT_DOCUMENT_MEMBER_RE.test(member.path) ? '\uD83D\uDDCE' : '\uD83D\uDCC4'));
+  var name = _projEl('span', 'expert-project-name', member.name);
+  name.setAttribute('aria-label', member.path);
+  row.appendChild(name);
+  var star = _projEl('button', 'expert-project-item-star' + (startup ? ' expert-project-item-star--on' : ''), startup ? '\u2605' : '\u2606');
+  star.type = 'button';
+  if (!startup) star.style.opacity = '0.5';
+  star.setAttribute('aria-label', t(startup ? 'projUnsetStartup' : 'projSetStartup'));
+  star.addEventListener('click', function (event) {
+    event.stopPropagation();
+    _expertProjectData.startupFile = startup ? null : member.path;
+    _expertRenderProjectTree();
+  });
+  row.appendChild(star);
+  var del = _makeProjDelBtn(function () {
+    var at = _expertProjectData.files.indexOf(member);
+    if (at >= 0) _expertProjectData.files.splice(at, 1);
+    if (member.path === _expertProjectData.startupFile) _expertProjectData.startupFile = null;
+    _expertRenderProjectTree();
+  });
+  del.classList.add('expert-project-item-del');
+  row.appendChild(del);
+  row.addEventListener('click', function () { _expertProjectOpenFile(member); });
+  return row;
+}
+
+/** Redraws the project's name and its member list in the expert panel. */
+function _expertRenderProjectTree() {
+  if (typeof document === 'undefined' || !document) return;
+  var header = document.getElementById('expert-project-name');
+  var list = document.getElementById('expert-project-tree');
+  if (header) {
+    header.textContent = _expertProjectData ? _expertProjectData.name || PROJECT_UNNAMED : t('projNoProject');
+    if (_expertProjectData && _expertProjectData._projPath) header.title = _expertProjectData._projPath;
+    else header.removeAttribute('title');
+  }
+  if (!list) return;
+  list.textContent = '';
+  if (!_expertProjectData) { list.appendChild(_projEmptyNote(t('projClickToOpen'))); return; }
+  var root = _projEl('div', 'expert-project-item expert-project-item--root');
+  root.appendChild(_projEl('span', 'expert-project-icon', '\uD83D\uDCC1'));
+  root.appendChild(_projEl('span', 'expert-project-name', _expertProjectData.name || PROJECT_UNNAMED));
+  list.appendChild(root);
+  var members = _projFileMembers();
+  if (!members.length) { list.appendChild(_projEmptyNote(t('projAddFileHint'))); return; }
+  var active = _getActiveTab();
+  var activeKey = active && active.filePath ? _normFilePath(active.filePath) : '';
+  members.forEach(function (m) {
+    if (!m._id) m._id = _newUuid();
+    list.appendChild(_projMemberRow(m, activeKey));
+  });
+}

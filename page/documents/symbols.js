@@ -1,0 +1,169 @@
+// The symbol list of the expert project panel: the regions, macros and labels of the program, each
+// a jump target. In expert mode they come from the source text, line by line; in block mode from
+// the blocks. A click selects the line in the editor, or the block and its card.
+
+var SYMBOL_REGION_RE = /^\s*\.region\s+([^;]*)/i;
+var SYMBOL_MACRO_RE = /^\s*\.macro\s+([A-Za-z_][A-Za-z0-9_]*)(?=[ (]|$)/i;
+var SYMBOL_LABEL_RE = /^\s*([A-Za-z_][A-Za-z0-9_]*)\s*:\s*(;.*)?$/;
+var SYMBOL_DATA_LABEL_RE = /^\s*\.(?:petscii|string|rawtext|rawbytes|data|table|incbin|byte|fill|word)\b.*?:([A-Za-z_][A-Za-z0-9_]*)\s*(;.*)?$/i;
+
+var SYMBOL_GROUPS = [
+  { kind: 'region', title: 'projRegions', icon: '\u25A2' },
+  { kind: 'macro', title: 'projMacros', icon: '\u276F' },
+  { kind: 'label', title: 'projLabels', icon: '\uD83C\uDFF7' },
+];
+
+/** The symbol a text line declares: {kind, name}, or null. `withData` also reads inline data labels. */
+function _symbolOfLine(line, withData) {
+  var m = SYMBOL_REGION_RE.exec(line);
+  if (m) return m[1].trim() ? { kind: 'region', name: m[1].trim() } : null;
+  m = SYMBOL_MACRO_RE.exec(line);
+  if (m) return { kind: 'macro', name: m[1] };
+  m = SYMBOL_LABEL_RE.exec(line);
+  if (m) return { kind: 'label', name: m[1] };
+  if (!withData) return null;
+  m = SYMBOL_DATA_LABEL_RE.exec(line);
+  return m ? { kind: 'label', name: m[1] } : null;
+}
+
+/** The symbols of an expert text: {region: [], macro: [], label: []} of {name, line}. */
+function symbolsOfText(text) {
+  var out = { region: [], macro: [], label: [] };
+  String(text === undefined || text === null ? '' : text).split('\n').forEach(function (line, i) {
+    var s = _symbolOfLine(line, true);
+    if (s) out[s.kind].push({ name: s.name, line: i });
+  });
+  return out;
+}
+
+function _symbolText(value) { return value === undefined || value === null ? '' : String(value); }
+
+/** The symbols of a block list: {region: [], macro: [], label: []} of {name, blockId}. */
+function symbolsOfBlocks(blocks) {
+  var out = { region: [], macro: [], label: [] };
+  var list = Array.isArray(blocks) ? blocks : [];
+  list.forEach(function (b) {
+    if (!b) return;
+    if (b.isRegionMacro && _symbolText(b.regionName).trim()) out.region.push({ name: _symbolText(b.regionName).trim(), blockId: b.id });
+    else if (b.isMacroDefStart && _symbolText(b.macroName).trim()) out.macro.push({ name: _symbolText(b.macroName).trim(), blockId: b.id });
+    else if (b.isLabel && _symbolText(b.labelName).trim()) out.label.push({ name: _symbolText(b.labelName).trim(), blockId: b.id });
+  });
+  list.forEach(function (b) {
+    if (b && _symbolText(b.macroLabel).trim()) out.label.push({ name: _symbolText(b.macroLabel).trim(), blockId: b.id });
+  });
+  return out;
+}
+
+/** Selects a source line in the expert editor and scrolls it to a third of the editor's height. */
+function _symbolGotoLine(lineNo) {
+  var editor = document.getElementById('expert-editor');
+  if (!editor) return;
+  var lines = _symbolText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : editor.value).split('\n');
+  if (lineNo < 0 || lineNo >= lines.length) return;
+  var start = 0;
+  for (var i = 0; i < lineNo; i++) start += lines[i].length + 1;
+  var end = start + lines[lineNo].replace(/\s+$/, '').length;
+  // Folded regions hide lines: the folding projection, when there is one, maps source to shown positions.
+  var project = globalThis._expertSourcePosToDisplayPos;
+  var toDisplay = typeof project === 'function' ? project : function (p) { return p; };
+  var a = toDisplay(start);
+  var b = toDisplay(end);
+  editor.focus();
+  editor.setSelectionRange(a, b);
+  var row = _symbolText(editor.value).slice(0, a).split('\n').length - 1;
+  var height = parseFloat(getComputedStyle(editor).lineHeight);
+  if (!isFinite(height) || height <= 0) height = 18;
+  editor.scrollTop = Math.max(0, row * height - editor.clientHeight / 3);
+  if (typeof _expertUpdateCursor === 'function') _expertUpdateCursor();
+}
+
+/** The first source line that declares `name` as a region, macro or label, or -1. */
+function _symbolDeclarationLine(name) {
+  var lines = _symbolText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : '').split('\n');
+  for (var i = 0; i < lines.length; i++) {
+    var s = _symbolOfLine(lines[i], false);
+    if (s && s.name === name) return i;
+  }
+  return -1;
+}
+
+function _symbolJump(item) {
+  if (expertMode) {
+    var line = typeof item.line === 'number' ? item.line : _symbolDeclarationLine(item.name);
+    if (line >= 0) _symbolGotoLine(line);
+    return;
+  }
+  if (!item.blockId) return;
+  if (typeof selectBlockInAsm === 'function') selectBlockInAsm(item.blockId);
+  var card = document.querySelector('#program-list [data-block-id="' + CSS.escape(String(item.blockId)) + '"]');
+  if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ behavior: 'smooth', block: 'nearest' });
+}
+
+/** The addresses of the program's labels as the assembler places them ({} when it cannot lay it out). */
+function _symbolLabelAddresses() {
+  var savedProgram = program;
+  var savedMacros = userMacros;
+  try {
+    if (expertMode && typeof _expertBuildProgram === 'function') {
+      program = _expertBuildProgram();
+      parseUserMacros();
+    }
+    return buildLabelMap(getProgramLayout());
+  } catch (e) {
+    return {};
+  } finally {
+    program = savedProgram;
+    userMacros = savedMacros;
+  }
+}
+
+/** Redraws the symbol list of the project panel from the program or the expert text. */
+function _expertRenderSymbols() {
+  if (typeof document === 'undefined' || !document) return;
+  var el = document.getElementById('expert-project-symbols');
+  if (!el) return;
+  var splitter = document.getElementById('expert-project-splitter');
+  if (splitter) splitter.hidden = false;
+  el.hidden = false;
+  el.textContent = '';
+  var symbols = expertMode ? symbolsOfText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : '') : symbolsOfBlocks(program);
+  var any = false;
+  var addresses = symbols.label.length ? _symbolLabelAddresses() : {};
+  SYMBOL_GROUPS.forEach(function (group) {
+    var items = symbols[group.kind];
+    if (!items.length) return;
+    any = true;
+    var header = document.createElement('div');
+    header.className = 'expert-project-symbols-label';
+    header.textContent = t(group.title);
+    el.appendChild(header);
+    items.forEach(function (item) {
+      var row = document.createElement('div');
+      row.className = 'expert-project-item expert-project-item--file';
+      var icon = document.createElement('span');
+      icon.className = 'expert-project-icon expert-project-symbol-icon';
+      icon.textContent = group.icon;
+      var name = document.createElement('span');
+      name.className = 'expert-project-name';
+      name.textContent = item.name;
+      row.appendChild(icon);
+      row.appendChild(name);
+      var at = group.kind === 'label' ? addresses[item.name] : undefined;
+      if (typeof at === 'number') {
+        var addr = document.createElement('span');
+        addr.className = 'expert-project-symbol-addr';
+        addr.textContent = formatAddress(at);
+        row.appendChild(addr);
+      }
+      row.addEventListener('click', function () { _symbolJump(item); });
+      el.appendChild(row);
+    });
+  });
+  if (!any) {
+    var note = document.createElement('p');
+    note.className = 'expert-project-empty';
+    note.textContent = t('projAddFileHint');
+    el.appendChild(note);
+  }
+  if (typeof _applyExpertProjectSymbolsHeight === 'function') _applyExpertProjectSymbolsHeight();
+}

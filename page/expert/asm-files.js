@@ -1,0 +1,116 @@
+// Assembly source files of the expert editor: "Save .asm" (straight to the tab's file when it is
+// an assembly file, else through the save dialog), "Save .asm as", "Load .asm" (the file's text
+// becomes a new tab's expert text and the tab keeps the file) and "Import ASM" (the text parsed
+// into blocks in a new, unsaved tab).
+
+var ASM_FILE_EXT_RE = /\.(asm|s|a65)$/i;
+
+function _asmfCall(name, args) {
+  var fn = globalThis[name];
+  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
+}
+
+function _asmfText(value) { return value === undefined || value === null ? '' : String(value); }
+
+function _asmfErrorText(e) { return _asmfText(e && e.message !== undefined ? e.message : e); }
+
+function _asmfEditor() {
+  return typeof document !== 'undefined' && document ? document.getElementById('expert-editor') : null;
+}
+
+/** The last component of a path, with "\" read as "/". */
+function _asmfFileName(path) { return _asmfText(path).replace(/\\/g, '/').split('/').pop(); }
+
+/** Saves the expert text as an assembly file; forceSaveAs always asks for the place. */
+async function _expertSaveAsm(forceSaveAs) {
+  if (!_asmfEditor()) return;
+  try {
+    _asmfCall('_expertSyncSourceTextFromEditor');
+    var text = _asmfText(_asmfCall('_expertGetSourceText'));
+    var tab = _asmfCall('_getActiveTab');
+    var own = tab && tab.filePath ? String(tab.filePath) : '';
+    var path = !forceSaveAs && ASM_FILE_EXT_RE.test(own) ? own : '';
+    var answer = await electronAPI.saveAsmFile(path, text);
+    if (!answer || answer.canceled) return;
+    if (!answer.ok) { _expertSetStatus(t('blasmSaveError') + ': ' + _asmfText(answer.error), 'error'); return; }
+    _expertAsmFilePath = String(answer.filePath);
+    var name = _asmfFileName(answer.filePath);
+    _setCurrentFile(name, name, _expertAsmFilePath);
+    markTabClean();
+    _expertSetStatus(t('blasmSavedStatus') + ': ' + name, 'ok');
+  } catch (e) {
+    _expertSetStatus(t('blasmSaveError') + ': ' + _asmfErrorText(e), 'error');
+  }
+}
+
+/** Opens an assembly text in a new tab; `asImport` leaves the tab without a file. Answers the name. */
+function _asmfOpenInTab(filePath, content, sourceName, asImport) {
+  if (!filePath || typeof content !== 'string') throw new Error('Invalid ASM source payload');
+  var name = _asmfText(sourceName) || _asmfFileName(filePath);
+  _tabSaveCurrent();
+  var blocks = parseExpertText(content);
+  _addSrcLineToBlocks(content, blocks);
+  var tab = _tabCreate(name);
+  tab.filePath = asImport ? null : String(filePath);
+  tab.program = blocks;
+  tab.expertText = asImport ? '' : content;
+  tab.userMacros = {};
+  tab.editorMode = expertMode ? 'expert' : 'block';
+  tabs.push(tab);
+  activeTabId = tab.id;
+  globalThis._expertBreakpointLines = [];
+  program = _deepCopy(blocks);
+  userMacros = {};
+  selectedBlockId = null;
+  if (typeof selectedBlockIds === 'object' && selectedBlockIds && typeof selectedBlockIds.clear === 'function') selectedBlockIds.clear();
+  _expertAsmFilePath = asImport ? '' : String(filePath);
+  if (asImport) _setCurrentFile(name, name, null);
+  else updateWindowTitle(name);
+  if (expertMode && _asmfEditor()) {
+    if (asImport) _expertSyncFromProgram();
+    else _tabLoadExpertText(content);
+  }
+  parseUserMacros();
+  renderTabBar();
+  _asmfCall('renderProgram');
+  _asmfCall('renderAsmOutput');
+  markTabClean();
+  _asmfCall('_historyResetCurrent');
+  return name;
+}
+
+/** Loads an assembly file's text into a new tab that keeps the file. Answers the tab's name. */
+function _expertLoadAsmFromPath(filePath, content, sourceName) {
+  return _asmfOpenInTab(filePath, content, sourceName, false);
+}
+
+/** Parses an assembly file's text into the blocks of a new, unsaved tab. Answers the tab's name. */
+function _importAsmFromPath(filePath, content, sourceName) {
+  return _asmfOpenInTab(filePath, content, sourceName, true);
+}
+
+/** The "choose, then open" of Load .asm and Import ASM; `report(text, type)` shows the outcome. */
+async function _asmfChooseAndOpen(open, report) {
+  try {
+    var answer = await electronAPI.chooseAsmFile();
+    if (!answer || answer.canceled) return;
+    if (!answer.ok) { report(t('blasmLoadError') + ': ' + _asmfText(answer.error), 'error'); return; }
+    var name = open(answer.filePath, answer.content);
+    report(t('blasmLoadedStatus') + ': ' + name, 'ok');
+  } catch (e) {
+    report(t('blasmLoadError') + ': ' + _asmfErrorText(e), 'error');
+  }
+}
+
+/** The expert toolbar's "Load .asm". */
+function _expertLoadAsm() {
+  return _asmfChooseAndOpen(_expertLoadAsmFromPath, _expertSetStatus);
+}
+
+/** The Program menu's "Import ASM": messages in the expert status line, or failures in the status note. */
+function importAsmFile() {
+  return _asmfChooseAndOpen(_importAsmFromPath, function (text, type) {
+    if (expertMode) _expertSetStatus(text, type);
+    else if (type === 'error') _asmfCall('setEmulatorStatus', [text]);
+  });
+}
