@@ -1,27 +1,54 @@
-// The expert editor's text area and what is drawn around it: the source text it edits (the
-// shown text itself while nothing is folded), the line layer behind the text that marks the
-// error lines, the status message, the caret kept across tab switches and the block of the caret
-// line when the user goes back to block mode.
+// The expert editor's text area: helpers its views share (escaping, the comment split, the text
+// area's metrics), the status message, the caret kept across tab switches and the block of the
+// caret line when the user goes back to block mode. Folding, highlighting, find, minimaps,
+// autocomplete and the formatter live in the other expert/*.js files.
 
 function _xedEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
 }
 
+// The expert editor's text area (null where the page has none).
+var expertEditor = _xedEl('expert-editor');
+
 function _xedText(value) { return value === undefined || value === null ? '' : String(value); }
 
-/** The full source text of the editor. */
-function _expertGetSourceText() {
-  var editor = _xedEl('expert-editor');
-  if (editor && !globalThis._expertProjectionActive) return _xedText(editor.value);
-  return _xedText(globalThis._expertSourceText);
+/** Escapes a text for the highlight markup: it always shows as text, never as markup. */
+function _xedEscape(text) {
+  return _xedText(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
-/** Brings the source text up to date with the text area; the selection in source positions. */
-function _expertSyncSourceTextFromEditor() {
-  var editor = _xedEl('expert-editor');
-  if (!editor) return null;
-  globalThis._expertSourceText = _xedText(editor.value);
-  return { start: editor.selectionStart || 0, end: editor.selectionEnd || 0 };
+/** Where a line's comment starts (";" or "//" outside double quotes), or -1. */
+function _expertCommentStart(line) {
+  var s = _xedText(line);
+  var inString = false;
+  for (var i = 0; i < s.length; i++) {
+    var c = s[i];
+    if (c === '"') inString = !inString;
+    else if (!inString && (c === ';' || (c === '/' && s[i + 1] === '/'))) return i;
+  }
+  return -1;
+}
+
+/** A whole-pixel metric of the text area's computed style, or the fallback when unreadable. */
+function _xedMetric(editor, property, fallback) {
+  if (!editor || typeof getComputedStyle !== 'function') return fallback;
+  var n = parseFloat(getComputedStyle(editor)[property]);
+  return Number.isFinite(n) && n > 0 ? n : fallback;
+}
+
+function _expertLineHeight(editor, fallback) { return _xedMetric(editor, 'lineHeight', fallback); }
+function _expertTopPadding(editor, fallback) { return _xedMetric(editor, 'paddingTop', fallback); }
+
+/** The editor's wrapper, which carries the view classes and CSS variables. */
+function _expertWrap() {
+  return typeof document !== 'undefined' && document ? document.querySelector('#expert-panel .expert-editor-wrap') : null;
+}
+
+function _expertMarkButton(id, on) {
+  var el = _xedEl(id);
+  if (!el) return;
+  el.classList.toggle('expert-hl-toggle--on', !!on);
+  el.setAttribute('aria-pressed', on ? 'true' : 'false');
 }
 
 function _expertGetVisibleScrollTop() {
@@ -46,30 +73,6 @@ function _expertSetStatus(text, type) {
 function _expertResetRegionHighlight() {
   globalThis._expertRegionHighlight = null;
   if (typeof expertMode !== 'undefined' && expertMode) _expertApplyHighlight();
-}
-
-// ---- the line layer ----------------------------------------------------------------------------
-
-/**
- * Redraws the layer behind the text: one block per shown line carrying the line's text (as text,
- * never markup), the error lines with the class "expert-err-line".
- */
-function _expertApplyHighlight() {
-  var code = _xedEl('expert-highlight-code');
-  var editor = _xedEl('expert-editor');
-  if (!code || !editor) return;
-  var errors = typeof _expertErrorLineNos !== 'undefined' && _expertErrorLineNos ? _expertErrorLineNos : new Set();
-  var lines = _xedText(editor.value).split('\n');
-  var fragment = document.createDocumentFragment();
-  lines.forEach(function (line, i) {
-    var span = document.createElement('span');
-    span.className = errors.has(i) ? 'expert-hl-line expert-err-line' : 'expert-hl-line';
-    span.textContent = (line === '' ? '\u200B' : line) + (i < lines.length - 1 ? '\n' : '');
-    fragment.appendChild(span);
-  });
-  code.replaceChildren(fragment);
-  var layer = _xedEl('expert-highlight');
-  if (layer) layer.style.transform = 'translate(' + -editor.scrollLeft + 'px, ' + -editor.scrollTop + 'px)';
 }
 
 // ---- the caret across tab switches -------------------------------------------------------------

@@ -165,10 +165,10 @@ function _expertRecordPendingEdit(event) {
   _expertPendingEdit = {
     inputType: event.inputType || '',
     data: typeof event.data === 'string' ? event.data : '',
-    start: start,
-    end: end,
-    sourceStart: sourceStart,
-    sourceEnd: sourceEnd,
+    displaySelStart: start,
+    displaySelEnd: end,
+    sourceSelStart: sourceStart,
+    sourceSelEnd: sourceEnd,
     preSourceLineCount: source.split('\n').length,
     preSourceCursorLine: _expertLineOf(source, sourceStart),
     preSourceCursorLineEnd: _expertLineOf(source, sourceEnd),
@@ -203,8 +203,8 @@ function _expertOnScroll(event) {
   };
   move('.expert-highlight', -editor.scrollLeft, -top);
   move('.expert-region-bg', 0, -top);
-  move('.expert-fold-gutter', 0, -top);
-  move('.expert-line-numbers', 0, -top);
+  move('.expert-region-folds-inner', 0, -top);
+  move('.expert-line-numbers-inner', 0, -top);
   _shellCall('_expertAcHide');
   _shellCall('_expertUpdateCaret');
   _shellCall('_expertScheduleMinimapRedraw');
@@ -271,7 +271,7 @@ function _wireExpertEditor() {
   editor.addEventListener('keydown', _expertOnKeyDown);
   _noteTarget('expert-editor', ['_expertUpdateCursor', 'markTabDirty', '_expertValidate']);
   document.addEventListener('pointerdown', function (event) {
-    var list = _expertPanelEl('expert-autocomplete');
+    var list = _expertPanelEl('expert-ac');
     var target = event.target;
     if (target === editor || (list && list.contains(target))) return;
     _shellCall('_expertAcHide');

@@ -13,9 +13,9 @@ var NOT_YET_BUILT_CONTROLS = [
   // samples
   'load-sample',
   // expert editor
-  'expert-region-fold-all-btn', 'expert-line-numbers-btn', 'expert-breakpoints-btn', 'expert-minimap-btn',
-  'expert-format-btn', 'expert-find-btn', 'expert-find-input', 'expert-find-prev', 'expert-find-next',
-  'expert-find-close', 'expert-zoom-in-btn', 'expert-zoom-out-btn', 'block-minimap-btn',
+  'expert-minimap-btn',
+  'expert-format-btn',
+  'block-minimap-btn',
   // build information
   'build-info-btn', 'expert-build-info-btn',
 ];
@@ -25,14 +25,11 @@ var NOT_YET_BUILT_CONTROLS = [
 // that no script defines them yet, so an entry goes as soon as its feature arrives.
 var NOT_YET_BUILT_GLOBALS = [
   // expert text editor
-  '_applyExpertFontSize', '_expertAcCommit', '_expertAcHide', '_expertAcMove', '_expertAcUpdate', '_expertAcVisible',
-  '_expertApplyLineComment', '_expertApplyLineNumbers', '_expertApplyMinimap',
-  '_expertCopyRegionFoldState', '_expertDisplayPosToSourcePos', '_expertFindClose', '_expertFindCurrentRegionBounds',
-  '_expertFindExecute', '_expertFindNavigate', '_expertFindOpen', '_expertFormatSource',
-  '_expertGotoSourceLine', '_expertRefreshProjection',
+  '_expertAcCommit', '_expertAcHide', '_expertAcMove', '_expertAcUpdate', '_expertAcVisible',
+  '_expertApplyMinimap',
+  '_expertFormatSource',
   '_expertScheduleMinimapRedraw',
-  '_expertToggleAllRegions', '_expertUpdateLineNumbers', '_expertZoom',
-  '_getExpertMnemCatMap', 'expertEditor', 'renderExpertOriginInfo', '_blockApplyMinimap',
+  'renderExpertOriginInfo', '_blockApplyMinimap',
   '_blockScheduleMinimapRedraw',
   // samples, tutorials and the guided tour
   'loadSelectedSample', '_initTutorialEvents', '_tutLoadProgress', '_tourAllowOverlayClose', '_tourMenuOpened',

@@ -31,7 +31,7 @@ after(async () => {
 });
 
 const editorText = () => page.inputValue('#expert-editor');
-const errorLines = () => page.$$eval('#expert-highlight-code .expert-hl-line', (spans) =>
+const errorLines = () => page.$$eval('#expert-hl-code .expert-hl-line', (spans) =>
   spans.flatMap((s, i) => (s.classList.contains('expert-err-line') ? [i] : [])));
 const status = () => page.$eval('#expert-status', (el) => ({ text: el.textContent, cls: el.className }));
 
@@ -70,7 +70,7 @@ test('a text typed as markup stays text in the line layer and on the status line
   await page.keyboard.type('* = $0801\nlda <img src=x onerror=alert(1)>');
   await page.waitForFunction(() => document.getElementById('expert-status').classList.contains('expert-status--error'), null, { timeout: 2000 });
   assert.equal(await page.$$eval('#expert-panel img', (els) => els.length), 0);
-  assert.match(await page.textContent('#expert-highlight-code'), /<img src=x onerror=alert\(1\)>/);
+  assert.match(await page.textContent('#expert-hl-code'), /<img src=x onerror=alert\(1\)>/);
 });
 
 test('switching to another tab and back keeps every typed character and the caret', async () => {

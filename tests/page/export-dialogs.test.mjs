@@ -69,7 +69,6 @@ test('compile errors: listing tag, separator, navigable items', () => {
 test('compile errors: a click selects and goes to the line by editor mode', () => {
   const { page, $ } = exportPage();
   const went = [];
-  page._expertGotoSourceLine = (line, opts) => went.push(['expert', line, opts.focus]);
   page.scrollAsmOutputToLine = (line) => went.push(['listing', line]);
   const errors = [{ text: 'a', asmLine: 7, sourceLine: 2 }, { text: 'b', sourceLine: 5 }, 'c'];
   let items = errorItems(page, $, errors);
@@ -79,17 +78,25 @@ test('compile errors: a click selects and goes to the line by editor mode', () =
   assert.deepEqual(went, [['listing', 7]], 'block mode: listing only');
   assert.ok(items[2].classList.contains('selected'));
   assert.ok(!items[0].classList.contains('selected'));
+  // expert mode: the editor selects the error's source line and the focus stays on the list
+  const editor = page.document.createElement('textarea');
+  editor.id = 'expert-editor';
+  editor.value = '* = $C000\nstart:\n    lda #300   \n    rts';
+  page.document.body.appendChild(editor);
   page.expertMode = true;
-  page.expertEditor = {};
+  page.expertEditor = editor;
   items = errorItems(page, $, errors);
+  items[0].focus();
   items[0].click();
-  assert.deepEqual(went[1], ['expert', 2, false]);
+  assert.equal(editor.value.slice(editor.selectionStart, editor.selectionEnd), '    lda #300');
+  assert.notEqual(page.document.activeElement, editor);
+  assert.equal(went.length, 1, 'not the listing');
   page.expertMode = false;
   page.quendelMode = true;
   page.qdEditor = {};
   page._qdGotoLine = (line) => went.push(['quendel', line]);
   errorItems(page, $, errors)[1].click();
-  assert.deepEqual(went[2], ['quendel', 5]);
+  assert.deepEqual(went[1], ['quendel', 5]);
 });
 
 test('compile errors: copy joins the texts, an empty list copies nothing, Escape is refused', async () => {

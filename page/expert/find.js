@@ -1,0 +1,189 @@
+// The expert editor's find bar, font-size zoom and line-number column. The column shows source
+// line numbers (folded lines leave gaps) and each number toggles that source line's breakpoint.
+
+var _expertFindVisible = false;
+var _expertFindTerm = '';
+var _expertFindMatches = [];
+var _expertFindIdx = -1;
+var _expertFontSize = 13.44;
+var _expertLineNumbersEnabled = false;
+
+// A search stops collecting once it holds more than this many matches.
+var EXPERT_FIND_MAX_MATCHES = 5000;
+var EXPERT_FONT_MIN = 8;
+var EXPERT_FONT_MAX = 28;
+
+var EXPERT_FIND_NO_RESULTS = { hu: 'Nincs találat.', es: 'Sin resultados.', de: 'Keine Treffer.', nl: 'Geen resultaten.', en: 'No results.' };
+
+// ---- find --------------------------------------------------------------------------------------
+
+function _expertFindOpen() {
+  var bar = _xedEl('expert-find-bar');
+  var input = _xedEl('expert-find-input');
+  if (!bar || !input) return;
+  _expertFindVisible = true;
+  bar.hidden = false;
+  var button = _xedEl('expert-find-btn');
+  if (button) button.setAttribute('aria-pressed', 'true');
+  var editor = _xedEl('expert-editor');
+  if (editor) {
+    var selected = _xedText(editor.value).slice(editor.selectionStart, editor.selectionEnd);
+    if (selected.length >= 1 && selected.length <= 79 && selected.indexOf('\n') < 0) input.value = selected;
+  }
+  input.focus();
+  input.select();
+  _expertFindExecute();
+}
+
+function _expertFindClose() {
+  var bar = _xedEl('expert-find-bar');
+  if (bar) bar.hidden = true;
+  var button = _xedEl('expert-find-btn');
+  if (button) button.setAttribute('aria-pressed', 'false');
+  _expertFindVisible = false;
+  _expertFindTerm = '';
+  _expertFindMatches = [];
+  _expertFindIdx = -1;
+  _expertApplyHighlight();
+  var editor = _xedEl('expert-editor');
+  if (editor) editor.focus();
+}
+
+/** Every occurrence of a literal term in a text, any letter case, without overlaps (up to the limit + 1). */
+function _expertFindAll(text, term) {
+  var matches = [];
+  if (!term) return matches;
+  var re = new RegExp(term.replace(/[.*+?^${}()|[\]\\/-]/g, '\\$&'), 'gi');
+  var m;
+  while ((m = re.exec(text))) {
+    matches.push({ start: m.index, end: m.index + m[0].length });
+    if (matches.length > EXPERT_FIND_MAX_MATCHES) break;
+  }
+  return matches;
+}
+
+function _expertFindExecute() {
+  var input = _xedEl('expert-find-input');
+  var editor = _xedEl('expert-editor');
+  _expertFindTerm = input ? _xedText(input.value) : '';
+  _expertFindMatches = editor ? _expertFindAll(_xedText(editor.value), _expertFindTerm) : [];
+  _expertFindIdx = _expertFindMatches.length ? 0 : -1;
+  if (_expertFindIdx >= 0) _expertFindGotoIdx(0, false);
+  _expertFindUpdateCounter();
+  _expertApplyHighlight();
+}
+
+function _expertFindNavigate(dir) {
+  var count = _expertFindMatches.length;
+  if (!count) return;
+  _expertFindIdx = (((_expertFindIdx + dir) % count) + count) % count;
+  _expertFindGotoIdx(_expertFindIdx, true);
+  _expertFindUpdateCounter();
+  _expertApplyHighlight();
+}
+
+/** Selects a match and scrolls its line to the middle of the view. */
+function _expertFindGotoIdx(idx, moveFocus) {
+  var editor = _xedEl('expert-editor');
+  var match = _expertFindMatches[idx];
+  if (!editor || !match) return;
+  if (moveFocus) editor.focus();
+  editor.setSelectionRange(match.start, match.end);
+  var line = _xedText(editor.value).slice(0, match.start).split('\n').length - 1;
+  var top = _expertTopPadding(editor, 16) + line * _expertLineHeight(editor, 21);
+  editor.scrollTop = Math.max(0, top - editor.clientHeight / 2);
+}
+
+function _expertFindUpdateCounter() {
+  var counter = _xedEl('expert-find-counter');
+  if (!counter) return;
+  if (!_expertFindTerm) {
+    counter.textContent = '';
+    counter.style.color = '';
+  } else if (!_expertFindMatches.length) {
+    var lang = typeof currentLanguage === 'string' ? currentLanguage : 'en';
+    counter.textContent = EXPERT_FIND_NO_RESULTS[lang] || EXPERT_FIND_NO_RESULTS.en;
+    counter.style.color = 'var(--error, #f44)';
+  } else {
+    counter.textContent = (_expertFindIdx + 1) + ' / ' + _expertFindMatches.length;
+    counter.style.color = '';
+  }
+}
+
+// ---- zoom --------------------------------------------------------------------------------------
+
+/** Applies the font size to the text, the highlight layer and the line numbers together. */
+function _applyExpertFontSize() {
+  var size = _expertFontSize;
+  var wrap = _expertWrap();
+  if (wrap) wrap.style.setProperty('--expert-line-height', Math.round(size * 1.6) + 'px');
+  ['expert-editor', 'expert-hl', 'expert-line-numbers'].forEach(function (id) {
+    var el = _xedEl(id);
+    if (el) el.style.fontSize = size + 'px';
+  });
+  _expertUpdateRegionFolds();
+}
+
+function _expertZoom(delta) {
+  var next = Math.round((Number(_expertFontSize) + delta) * 100) / 100;
+  _expertFontSize = Math.min(EXPERT_FONT_MAX, Math.max(EXPERT_FONT_MIN, next));
+  _applyExpertFontSize();
+  _expertUpdateLineNumbers();
+  if (typeof saveUiSettings === 'function') saveUiSettings();
+}
+
+// ---- line numbers and breakpoints ------------------------------------------------------------
+
+function _expertApplyLineNumbers() {
+  var on = !!_expertLineNumbersEnabled;
+  var wrap = _expertWrap();
+  if (wrap) wrap.classList.toggle('expert-show-ln', on);
+  _expertMarkButton('expert-line-numbers-btn', on);
+  if (!on) {
+    _expertMarkButton('expert-breakpoints-btn', false);
+    if (wrap) wrap.style.removeProperty('--expert-ln-w');
+    return;
+  }
+  _expertUpdateLineNumbers();
+}
+
+/** The line-number column's width for a line count at a font size. */
+function _expertLineNumberWidth(count, fontSize) {
+  return Math.max(36, String(count).length * fontSize * 0.62 + 22);
+}
+
+function _expertUpdateLineNumbers() {
+  if (!_expertLineNumbersEnabled) return;
+  var column = _xedEl('expert-line-numbers');
+  var editor = _xedEl('expert-editor');
+  var wrap = _expertWrap();
+  if (!column || !editor) return;
+  var inner = column.querySelector('.expert-line-numbers-inner');
+  if (!inner) {
+    inner = document.createElement('div');
+    inner.className = 'expert-line-numbers-inner';
+    inner.addEventListener('click', function (event) {
+      var button = event.target.closest('.bp-toggle');
+      if (button) _setBreakpointLine('expert', Number(button.dataset.line));
+    });
+    column.appendChild(inner);
+  }
+  var displayCount = _xedText(editor.value).split('\n').length;
+  var sourceCount = Math.max(1, _expertGetSourceText().split('\n').length);
+  if (wrap) wrap.style.setProperty('--expert-ln-w', _expertLineNumberWidth(Math.max(sourceCount, displayCount), _expertFontSize) + 'px');
+  var breakpoints = new Set(_getTabBreakpointLines('expert'));
+  var label = t('breakpointToggle');
+  var fragment = document.createDocumentFragment();
+  for (var i = 0; i < displayCount; i++) {
+    var line = _expertProjectionActive ? _expertDisplayToSourceLines[i] : i;
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'source-line-number bp-toggle' + (breakpoints.has(line) ? ' bp-active' : '');
+    button.dataset.line = String(line);
+    button.textContent = String(line + 1);
+    button.setAttribute('aria-label', label + ' ' + (line + 1));
+    fragment.appendChild(button);
+  }
+  inner.replaceChildren(fragment);
+  inner.style.transform = 'translateY(' + -editor.scrollTop + 'px)';
+}

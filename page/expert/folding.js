@@ -1,0 +1,614 @@
+// Folded regions of the expert editor. The source text (the document) and the display text (what
+// the text area shows) differ while a region is folded: the lines after a folded `.region` line,
+// up to and including its `.endregion` line, are hidden. This file keeps the two in step: the
+// line maps both ways, the mirroring of each edit of the folded view into the source text, the
+// fold state carried across re-parses by each region's fold signature, the fold gutter, going to
+// a source line and the line comments.
+
+var _expertSourceText = '';
+var _expertProjectionActive = false;
+var _expertDisplayToSourceLines = [];
+var _expertSourceToDisplayLines = [];
+var _expertPendingEditMeta = null;
+var _expertRegionHighlight = null;
+
+var EXPERT_FOLD_GUTTER_TOP = 16;
+var EXPERT_FOLD_LINE_HEIGHT = 21;
+
+function _xfEditor() { return _xedEl('expert-editor'); }
+
+function _xfLineOf(text, pos) {
+  var n = 0;
+  for (var i = text.indexOf('\n'); i >= 0 && i < pos; i = text.indexOf('\n', i + 1)) n++;
+  return n;
+}
+
+// ---- the source text and the maps ----------------------------------------------------------------
+
+/** The full source text of the editor. */
+function _expertGetSourceText() {
+  var editor = _xfEditor();
+  if (_expertProjectionActive || !editor) return _xedText(_expertSourceText);
+  var value = _xedText(editor.value);
+  return value === '' ? _xedText(_expertSourceText) : value;
+}
+
+/** Where line `lineIdx` of a text starts: 0 for lines <= 0, the text's length past its last line. */
+function _expertLineStartIndex(text, lineIdx) {
+  var s = _xedText(text);
+  if (lineIdx <= 0) return 0;
+  var at = 0;
+  for (var i = 0; i < lineIdx; i++) {
+    var nl = s.indexOf('\n', at);
+    if (nl < 0) return s.length;
+    at = nl + 1;
+  }
+  return at;
+}
+
+function _xfStoredSource() {
+  var editor = _xfEditor();
+  var stored = _xedText(_expertSourceText);
+  return stored !== '' || !editor ? stored : _xedText(editor.value);
+}
+
+/** A display position in the source text. */
+function _expertDisplayPosToSourcePos(pos) {
+  var editor = _xfEditor();
+  var display = editor ? _xedText(editor.value) : '';
+  var p = Math.max(0, Math.min(Number(pos) || 0, display.length));
+  if (!_expertProjectionActive && editor) return p;
+  var displayLine = _xfLineOf(display, p);
+  var column = p - (display.lastIndexOf('\n', p - 1) + 1);
+  var sourceLine = displayLine;
+  if (_expertProjectionActive) {
+    var mapped = _expertDisplayToSourceLines[displayLine];
+    if (typeof mapped === 'number') sourceLine = mapped;
+  }
+  var source = _xfStoredSource();
+  var start = _expertLineStartIndex(source, sourceLine);
+  var end = source.indexOf('\n', start);
+  if (end < 0) end = source.length;
+  return start + Math.min(column, end - start);
+}
+
+/** The display line of a source line, the nearest visible one for a hidden line, -1 when none. */
+function _expertSourceLineToVisibleLine(sourceLine) {
+  if (!_expertProjectionActive) return sourceLine;
+  var map = _expertSourceToDisplayLines;
+  var own = map[sourceLine];
+  if (typeof own === 'number' && own >= 0) return own;
+  for (var up = Math.min(sourceLine - 1, map.length - 1); up >= 0; up--) if (map[up] >= 0) return map[up];
+  for (var down = sourceLine + 1; down < map.length; down++) if (map[down] >= 0) return map[down];
+  return -1;
+}
+
+/** A source position in the display text. */
+function _expertSourcePosToDisplayPos(pos) {
+  var editor = _xfEditor();
+  var display = editor ? _xedText(editor.value) : '';
+  var source = _xfStoredSource();
+  var p = Math.max(0, Math.min(Number(pos) || 0, source.length));
+  if (!_expertProjectionActive && editor) return Math.max(0, Math.min(Number(pos) || 0, display.length));
+  var sourceLine = _xfLineOf(source, p);
+  var column = p - (source.lastIndexOf('\n', p - 1) + 1);
+  var displayLine = sourceLine;
+  if (_expertProjectionActive) {
+    var own = _expertSourceToDisplayLines[sourceLine];
+    if (typeof own !== 'number' || own < 0) {
+      displayLine = _expertSourceLineToVisibleLine(sourceLine);
+      if (displayLine < 0) return display.length;
+      column = 0;
+    } else {
+      displayLine = own;
+    }
+  }
+  var start = _expertLineStartIndex(display, displayLine);
+  var end = display.indexOf('\n', start);
+  if (end < 0) end = display.length;
+  return start + Math.min(column, end - start);
+}
+
+// ---- fold signatures and fold state ---------------------------------------------------------
+
+/** A region name as its fold signature uses it: trimmed, lower case, "region" when empty. */
+function _expertNormalizeRegionName(name) {
+  var s = name === undefined || name === null || String(name) === '' ? 'region' : String(name);
+  return s.trim().toLowerCase();
+}
+
+/** Signs regions in text order: open(name) gives the region's signature, close() ends one. */
+function _xfSignatureWalker() {
+  var top = { sig: '', counts: Object.create(null) };
+  var stack = [];
+  return {
+    open: function (name) {
+      var parent = stack.length ? stack[stack.length - 1] : top;
+      var norm = _expertNormalizeRegionName(name);
+      parent.counts[norm] = (parent.counts[norm] || 0) + 1;
+      var sig = parent.sig + '/' + norm + '#' + parent.counts[norm];
+      stack.push({ sig: sig, counts: Object.create(null) });
+      return sig;
+    },
+    close: function () { if (stack.length) stack.pop(); },
+  };
+}
+
+function _expertStampRegionFoldSignatures(blocks) {
+  if (!Array.isArray(blocks)) return;
+  var walker = _xfSignatureWalker();
+  blocks.forEach(function (b) {
+    if (!b) return;
+    if (b.isRegionMacro) b._regionFoldSig = walker.open(b.regionName);
+    else if (b.isEndRegionMacro) walker.close();
+  });
+}
+
+/** Copies each region's fold state from one block list to the regions of another with its signature. */
+function _expertCopyRegionFoldState(sourceBlocks, targetBlocks) {
+  if (!Array.isArray(sourceBlocks) || !Array.isArray(targetBlocks) || !targetBlocks.length) return;
+  _expertStampRegionFoldSignatures(sourceBlocks);
+  _expertStampRegionFoldSignatures(targetBlocks);
+  var state = Object.create(null);
+  sourceBlocks.forEach(function (b) { if (b && b.isRegionMacro) state[b._regionFoldSig] = !!b.regionCollapsed; });
+  targetBlocks.forEach(function (b) {
+    if (!b || !b.isRegionMacro || !(b._regionFoldSig in state)) return;
+    b.regionCollapsed = state[b._regionFoldSig];
+    b.collapsed = b.regionCollapsed;
+  });
+}
+
+function _expertHasCollapsedRegions(blocks) {
+  return Array.isArray(blocks) && blocks.some(function (b) { return b && b.isRegionMacro && b.regionCollapsed; });
+}
+
+/** The source lines a list's folded regions hide (their `.region` lines stay visible). */
+function _expertGetHiddenRegionLines(blocks) {
+  var hidden = new Set();
+  var stack = [];
+  (blocks || []).forEach(function (b) {
+    if (!b) return;
+    var inside = stack.some(function (collapsed) { return collapsed; });
+    if (inside && typeof b._srcLine === 'number') hidden.add(b._srcLine);
+    if (b.isRegionMacro) stack.push(!!b.regionCollapsed);
+    else if (b.isEndRegionMacro && stack.length) stack.pop();
+  });
+  return hidden;
+}
+
+// ---- the projection ---------------------------------------------------------------------------
+
+function _xfHiddenLinesOf(source) {
+  if (!globalThis._expertHlEnabled && globalThis._expertHlEnabled !== undefined) return new Set();
+  if (typeof expertMode === 'undefined' || !expertMode) return new Set();
+  // Only the live program's folded regions can fold a parsed one (the state is copied by signature).
+  if (!_expertHasCollapsedRegions(typeof program !== 'undefined' ? program : null)) return new Set();
+  var blocks = _expertBuildProgramFromText(source, program);
+  return _expertHasCollapsedRegions(blocks) ? _expertGetHiddenRegionLines(blocks) : new Set();
+}
+
+/** Recomputes the display text and the maps; the optional selection is in source positions. */
+function _expertRefreshProjection(sourceSelStart, sourceSelEnd) {
+  var editor = _xfEditor();
+  var start = sourceSelStart === undefined ? null : sourceSelStart;
+  var end = sourceSelEnd === undefined ? start : sourceSelEnd;
+  var source = _expertGetSourceText();
+  _expertSourceText = source;
+  var hidden = _xfHiddenLinesOf(source);
+  var wasActive = _expertProjectionActive;
+  var oldMap = _expertDisplayToSourceLines;
+  var display = source;
+  if (hidden.size) {
+    var lines = source.split('\n');
+    var shown = [];
+    var toSource = [];
+    var toDisplay = new Array(lines.length);
+    for (var i = 0; i < lines.length; i++) {
+      if (hidden.has(i)) { toDisplay[i] = -1; continue; }
+      toDisplay[i] = shown.length;
+      toSource.push(i);
+      shown.push(lines[i]);
+    }
+    display = shown.join('\n');
+    _expertProjectionActive = toSource.length < lines.length;
+    _expertDisplayToSourceLines = _expertProjectionActive ? toSource : [];
+    _expertSourceToDisplayLines = _expertProjectionActive ? toDisplay : [];
+  } else {
+    _expertProjectionActive = false;
+    _expertDisplayToSourceLines = [];
+    _expertSourceToDisplayLines = [];
+  }
+  if (!editor) return;
+  var replaced = false;
+  if (_xedText(editor.value) !== display) {
+    editor.value = display;
+    replaced = true;
+  }
+  var mapChanged = wasActive !== _expertProjectionActive || oldMap.length !== _expertDisplayToSourceLines.length ||
+    oldMap.some(function (n, k) { return n !== _expertDisplayToSourceLines[k]; });
+  if (start !== null && (replaced || mapChanged)) {
+    var a = _expertSourcePosToDisplayPos(start);
+    var b = _expertSourcePosToDisplayPos(end === null ? start : end);
+    editor.setSelectionRange(Math.min(a, b), Math.max(a, b));
+  }
+}
+
+/** The display lines and what the highlight needs to know of the fold view. */
+function _expertGetFoldViewState() {
+  var editor = _xfEditor();
+  var lines = editor ? _xedText(editor.value).split('\n') : [''];
+  return { lines: lines, hiddenLines: new Set(), hiddenBefore: null, visibleLines: lines.length };
+}
+
+// ---- mirroring edits of the folded view ------------------------------------------------------
+
+/** Whether a source line is hidden by a fold. */
+function _xfHidden(line) {
+  return _expertProjectionActive && _expertSourceToDisplayLines[line] === -1;
+}
+
+/**
+ * The hidden lines a source range takes whole: a folded region goes with the range only when the
+ * range holds its whole shown line, from the line's start to the start of the next shown line.
+ */
+function _xfWhollyCovered(source, start, end) {
+  var covered = new Set();
+  var map = _expertSourceToDisplayLines;
+  for (var line = 1; line < map.length; line++) {
+    if (map[line] !== -1 || map[line - 1] === -1) continue;
+    var last = line;
+    while (last + 1 < map.length && map[last + 1] === -1) last++;
+    var foldStart = _expertLineStartIndex(source, line - 1);
+    var after = last + 1 < map.length ? _expertLineStartIndex(source, last + 1) : source.length;
+    if (start <= foldStart && end >= after) for (var k = line; k <= last; k++) covered.add(k);
+    line = last;
+  }
+  return covered;
+}
+
+/**
+ * Removes a source range but keeps the hidden lines of every fold the range does not take whole:
+ * of those only the characters of shown lines go, and a line break goes only when the lines on
+ * both sides of it are shown.
+ */
+function _xfRemoveVisible(source, start, end) {
+  if (start >= end) return source;
+  var covered = _xfWhollyCovered(source, start, end);
+  var kept = function (n) { return _xfHidden(n) && !covered.has(n); };
+  var out = source.slice(0, start);
+  var line = _xfLineOf(source, start);
+  for (var i = start; i < end; i++) {
+    var c = source[i];
+    if (c === '\n') {
+      if (kept(line) || kept(line + 1)) out += c;
+      line++;
+    } else if (kept(line)) {
+      out += c;
+    }
+  }
+  return out + source.slice(end);
+}
+
+/** The position a line break typed at `pos` goes to: after a folded region when typed at its line's end. */
+function _xfBreakPosition(source, pos) {
+  var line = _xfLineOf(source, pos);
+  var lineEnd = source.indexOf('\n', pos);
+  if (lineEnd < 0 || lineEnd !== pos || !_xfHidden(line + 1)) return pos;
+  var last = line + 1;
+  while (_xfHidden(last + 1)) last++;
+  var after = source.indexOf('\n', _expertLineStartIndex(source, last));
+  return after < 0 ? source.length : after;
+}
+
+/** Replays one edit of the folded view on the source text; the source selection after it, or null. */
+function _expertApplyPendingEditToSource(editMeta) {
+  if (!editMeta) return null;
+  var source = _xedText(_expertSourceText);
+  var start = Math.max(0, Math.min(Number(editMeta.sourceSelStart) || 0, source.length));
+  var end = Math.max(start, Math.min(Number(editMeta.sourceSelEnd) || 0, source.length));
+  var type = _xedText(editMeta.inputType);
+  var data = _xedText(editMeta.data);
+  var insert = null;
+  if (type === 'insertText' || type === 'insertCompositionText' || type === 'insertFromPaste' || type === 'insertFromDrop') insert = data;
+  else if (type === 'insertLineBreak' || type === 'insertParagraph') insert = '\n';
+  if (insert !== null) {
+    var next = _xfRemoveVisible(source, start, end);
+    var at = start === end && insert.charAt(0) === '\n' ? _xfBreakPosition(next, start) : start;
+    _expertSourceText = next.slice(0, at) + insert + next.slice(at);
+    return { start: at + insert.length, end: at + insert.length };
+  }
+  if (type === 'deleteContentBackward' && start === end) {
+    if (start === 0) return { start: 0, end: 0 };
+    _expertSourceText = _xfRemoveVisible(source, start - 1, start);
+    var moved = _expertSourceText.length < source.length ? start - 1 : start;
+    return { start: moved, end: moved };
+  }
+  if (type === 'deleteContentForward' && start === end) {
+    _expertSourceText = _xfRemoveVisible(source, start, Math.min(start + 1, source.length));
+    return { start: start, end: start };
+  }
+  if (type.indexOf('delete') === 0) {
+    _expertSourceText = _xfRemoveVisible(source, start, end);
+    return { start: start, end: start };
+  }
+  return null;
+}
+
+/**
+ * The line-wise copy of the text area into the source text, for edits that are not replayed. The
+ * changed display lines (between the common first and last lines) replace their source lines;
+ * hidden lines between them stay, each run after the new line of the same place (or where the
+ * changed range was when no line is left), so no hidden line is ever dropped or emptied.
+ */
+function _xfCopyLines(display) {
+  var sourceLines = _xedText(_expertSourceText).split('\n');
+  var map = _expertDisplayToSourceLines;
+  var oldShown = map.map(function (n) { return sourceLines[n]; });
+  var shown = display.split('\n');
+  var prefix = 0;
+  while (prefix < oldShown.length && prefix < shown.length && oldShown[prefix] === shown[prefix]) prefix++;
+  var suffix = 0;
+  while (suffix < oldShown.length - prefix && suffix < shown.length - prefix &&
+    oldShown[oldShown.length - 1 - suffix] === shown[shown.length - 1 - suffix]) suffix++;
+  var oldEnd = oldShown.length - suffix;
+  var fresh = shown.slice(prefix, shown.length - suffix);
+  if (prefix === oldEnd) {
+    // pure insertion before display line `prefix` (after the hidden run that precedes it)
+    var at = prefix < map.length ? map[prefix] : sourceLines.length;
+    return sourceLines.slice(0, at).concat(fresh, sourceLines.slice(at)).join('\n');
+  }
+  var first = map[prefix];
+  var last = map[oldEnd - 1];
+  var out = sourceLines.slice(0, first);
+  var runs = [];
+  for (var k = prefix; k < oldEnd - 1; k++) runs.push(sourceLines.slice(map[k] + 1, map[k + 1]));
+  if (!fresh.length) runs.forEach(function (run) { out = out.concat(run); });
+  fresh.forEach(function (line, i) {
+    out.push(line);
+    if (i < runs.length) out = out.concat(runs[i]);
+    if (i === fresh.length - 1) for (var r = i + 1; r < runs.length; r++) out = out.concat(runs[r]);
+  });
+  return out.concat(sourceLines.slice(last + 1)).join('\n');
+}
+
+/** Brings the source text up to date with the text area; the source selection after it. */
+function _expertSyncSourceTextFromEditor(editMeta) {
+  var editor = _xfEditor();
+  if (!editor) return null;
+  var display = _xedText(editor.value);
+  if (!_expertProjectionActive) {
+    _expertSourceText = display;
+    return { start: editor.selectionStart || 0, end: editor.selectionEnd || 0 };
+  }
+  var replayed = editMeta ? _expertApplyPendingEditToSource(editMeta) : null;
+  if (replayed) return replayed;
+  _expertSourceText = _xfCopyLines(display);
+  var shownStart = editor.selectionStart || 0;
+  var shownEnd = editor.selectionEnd || 0;
+  // the maps still describe the old view: map the caret by its line and column in the new one
+  var lineAt = function (pos) {
+    var line = _xfLineOf(display, pos);
+    var col = pos - (display.lastIndexOf('\n', pos - 1) + 1);
+    var src = _expertSourceText;
+    var sourceLine = _xfCopyLineToSource(line);
+    var s = _expertLineStartIndex(src, sourceLine);
+    var e = src.indexOf('\n', s);
+    return s + Math.min(col, (e < 0 ? src.length : e) - s);
+  };
+  return { start: lineAt(shownStart), end: lineAt(shownEnd) };
+}
+
+/** The source line of a display line after a line-wise copy (counted over the visible lines). */
+function _xfCopyLineToSource(displayLine) {
+  var hidden = _xfHiddenLinesOf(_expertSourceText);
+  var seen = -1;
+  var lines = _expertSourceText.split('\n');
+  for (var i = 0; i < lines.length; i++) {
+    if (hidden.has(i)) continue;
+    seen++;
+    if (seen === displayLine) return i;
+  }
+  return lines.length - 1;
+}
+
+// ---- going to a line, the current region, the block of a line -----------------------------
+
+/** Selects a source line (to the end of its text) and scrolls it to a third of the view. */
+function _expertGotoSourceLine(lineIdx, opts) {
+  var options = opts || {};
+  var editor = _xfEditor();
+  if (!editor) return false;
+  var source = _expertGetSourceText();
+  var lines = source.split('\n');
+  var line = Math.max(0, Math.min(Number(lineIdx) || 0, lines.length - 1));
+  var start = _expertLineStartIndex(source, line);
+  var end = start + lines[line].replace(/\s+$/, '').length;
+  var a = _expertSourcePosToDisplayPos(start);
+  var b = _expertSourcePosToDisplayPos(end);
+  editor.setSelectionRange(Math.min(a, b), Math.max(a, b));
+  if (options.focus !== false) editor.focus();
+  var visible = _expertSourceLineToVisibleLine(line);
+  if (visible >= 0) {
+    var lh = _expertLineHeight(editor, 18);
+    editor.scrollTop = Math.max(0, visible * lh - editor.clientHeight / 3);
+  }
+  if (typeof _expertUpdateCursor === 'function') _expertUpdateCursor();
+  return true;
+}
+
+var _XF_REGION_LINE = /^\s*\.region\s+(.+)$/i;
+var _XF_ENDREGION_LINE = /^\s*\.endregion\b/i;
+
+/** The region around a source line: {start, name, end}, or null. */
+function _expertFindCurrentRegionBounds(lines, sourceLine) {
+  if (!Array.isArray(lines) || !lines.length) return null;
+  var caret = Math.max(0, Math.min(Number(sourceLine) || 0, lines.length - 1));
+  var stack = [];
+  var current = null;
+  for (var i = 0; i <= caret; i++) {
+    var text = _xedText(lines[i]);
+    var open = _XF_REGION_LINE.exec(text);
+    if (open) {
+      stack.push({ start: i, name: open[1].trim() });
+      if (i === caret) current = stack[stack.length - 1];
+    } else if (_XF_ENDREGION_LINE.test(text)) {
+      var closed = stack.pop();
+      if (i === caret && closed) current = { start: closed.start, name: closed.name, end: i };
+    } else if (i === caret && stack.length) {
+      current = stack[stack.length - 1];
+    }
+  }
+  if (!current) return null;
+  if (typeof current.end === 'number') return current;
+  var depth = 0;
+  for (var j = current.start + 1; j < lines.length; j++) {
+    var t = _xedText(lines[j]);
+    if (_XF_REGION_LINE.test(t)) depth++;
+    else if (_XF_ENDREGION_LINE.test(t)) {
+      if (depth === 0) return { start: current.start, name: current.name, end: j };
+      depth--;
+    }
+  }
+  return null;
+}
+
+// ---- the fold gutter ---------------------------------------------------------------------------
+
+/** The `.region` lines of a text with their signature and the fold state of a block list. */
+function _expertScanRegionLines(sourceText, stateSource) {
+  var state = arguments.length < 2 ? program : stateSource;
+  var bySig = Object.create(null);
+  if (Array.isArray(state)) {
+    _expertStampRegionFoldSignatures(state);
+    state.forEach(function (b, i) {
+      if (b && b.isRegionMacro && !(b._regionFoldSig in bySig)) bySig[b._regionFoldSig] = { collapsed: !!b.regionCollapsed, index: i };
+    });
+  }
+  var walker = _xfSignatureWalker();
+  var entries = [];
+  _xedText(sourceText).split('\n').forEach(function (line, i) {
+    var cut = _expertCommentStart(line);
+    var code = (cut < 0 ? line : line.slice(0, cut)).trim();
+    var open = /^\.region\s+(.+)$/i.exec(code);
+    if (open) {
+      var name = open[1].trim();
+      var sig = walker.open(name);
+      var known = bySig[sig];
+      entries.push({ srcLine: i, regionName: name, sig: sig, collapsed: known ? known.collapsed : false, programIndex: known ? known.index : -1 });
+    } else if (/^\.endregion\b/i.test(code)) {
+      walker.close();
+    }
+  });
+  return entries;
+}
+
+/** Redraws the fold buttons beside the `.region` lines. */
+function _expertUpdateRegionFolds() {
+  var gutter = _xedEl('expert-region-folds');
+  var editor = _xfEditor();
+  if (!gutter) return;
+  var inner = gutter.querySelector('.expert-region-folds-inner');
+  if (!inner) {
+    inner = document.createElement('div');
+    inner.className = 'expert-region-folds-inner';
+    gutter.appendChild(inner);
+  }
+  inner.replaceChildren();
+  if (typeof expertMode === 'undefined' || !expertMode || !editor) return;
+  var top = _expertTopPadding(editor, EXPERT_FOLD_GUTTER_TOP);
+  var lh = _expertLineHeight(editor, EXPERT_FOLD_LINE_HEIGHT);
+  _expertScanRegionLines(_expertGetSourceText(), program).forEach(function (entry) {
+    var line = _expertProjectionActive ? _expertSourceToDisplayLines[entry.srcLine] : entry.srcLine;
+    if (typeof line !== 'number' || line < 0) return;
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'expert-region-fold-btn' + (entry.collapsed ? ' expert-region-fold-btn--collapsed' : '');
+    button.textContent = entry.collapsed ? '\u25B8' : '\u25BE';
+    var label = t(entry.collapsed ? 'expand' : 'collapse') + ' ' + (entry.regionName || 'region');
+    button.setAttribute('aria-label', label);
+    button.title = label;
+    button.style.top = (top + line * lh) + 'px';
+    button.style.height = Math.max(12, Math.round(lh - 2)) + 'px';
+    button.addEventListener('mousedown', function (e) { e.preventDefault(); });
+    button.addEventListener('click', function () { _expertToggleRegionAt(entry); });
+    inner.appendChild(button);
+  });
+  inner.style.transform = 'translateY(' + -editor.scrollTop + 'px)';
+}
+
+/** A fold button's click: finds the region's block (rebuilding the program when needed) and flips it. */
+function _expertToggleRegionAt(entry) {
+  var index = entry.programIndex;
+  if (index < 0) {
+    var rebuilt = _expertBuildProgram();
+    _expertCopyRegionFoldState(program, rebuilt);
+    program = rebuilt;
+    _expertStampRegionFoldSignatures(program);
+    index = program.findIndex(function (b) { return b && b.isRegionMacro && b._regionFoldSig === entry.sig; });
+  }
+  if (index >= 0) toggleRegionCollapsed(index);
+  _expertApplyHighlight();
+  _expertUpdateRegionFolds();
+  var editor = _xfEditor();
+  if (editor) editor.focus();
+}
+
+/** Folds every region of the live program when any is open, else unfolds them all. */
+function _expertToggleAllRegions() {
+  var regions = (Array.isArray(program) ? program : []).filter(function (b) { return b && b.isRegionMacro; });
+  if (!regions.length) return;
+  var fold = regions.some(function (b) { return !b.regionCollapsed; });
+  regions.forEach(function (b) { b.regionCollapsed = fold; b.collapsed = fold; });
+  if (typeof markTabDirty === 'function') markTabDirty();
+  if (expertMode) {
+    _expertRefreshProjection();
+    _expertApplyHighlight();
+    _expertUpdateRegionFolds();
+  } else if (typeof renderProgram === 'function') {
+    renderProgram();
+  }
+  _expertMarkButton('expert-region-fold-all-btn', fold);
+}
+
+// ---- line comments -----------------------------------------------------------------------------
+
+/** Comments ("// ") or uncomments the lines a selection touches; the new text and selection. */
+function _expertEditLineComments(text, selectionStart, selectionEnd, uncomment) {
+  var s = _xedText(text);
+  var a = Math.max(0, Math.min(Number(selectionStart) || 0, s.length));
+  var b = Math.max(a, Math.min(Number(selectionEnd) || 0, s.length));
+  var from = s.lastIndexOf('\n', a - 1) + 1;
+  var last = b > a && s[b - 1] === '\n' ? b - 1 : b;
+  var to = s.indexOf('\n', last);
+  if (to < 0) to = s.length;
+  var edited = s.slice(from, to).split('\n').map(function (line) {
+    var m = /^(\s*)([\s\S]*)$/.exec(line);
+    var rest = m[2];
+    if (!uncomment) return m[1] + '// ' + rest;
+    if (rest.indexOf('//') === 0) return m[1] + rest.slice(rest[2] === ' ' ? 3 : 2);
+    if (rest[0] === ';') return m[1] + rest.slice(rest[1] === ' ' ? 2 : 1);
+    return line;
+  }).join('\n');
+  return { text: s.slice(0, from) + edited + s.slice(to), selectionStart: from, selectionEnd: from + edited.length };
+}
+
+function _expertApplyLineComment(uncomment) {
+  var editor = _xfEditor();
+  if (!editor) return;
+  var r = _expertEditLineComments(editor.value, editor.selectionStart, editor.selectionEnd, !!uncomment);
+  editor.value = r.text;
+  editor.setSelectionRange(r.selectionStart, r.selectionEnd);
+  _expertSyncSourceTextFromEditor();
+  _expertRefreshProjection(_expertDisplayPosToSourcePos(r.selectionStart), _expertDisplayPosToSourcePos(r.selectionEnd));
+  _expertAfterCodeEdit();
+  if (typeof _expertAcHide === 'function') _expertAcHide();
+  _expertUpdateCaret();
+}
+
+/** What follows an edit made by code: the tab changed, validation, asset re-read, origin field. */
+function _expertAfterCodeEdit() {
+  if (typeof markTabDirty === 'function') markTabDirty();
+  if (typeof _expertValidate === 'function') _expertValidate();
+  if (typeof _expertScheduleIncludeReload === 'function') _expertScheduleIncludeReload();
+  if (typeof renderExpertOriginInfo === 'function') renderExpertOriginInfo();
+}

@@ -1,0 +1,180 @@
+// The highlight layer under the expert editor's transparent text: the display lines again with
+// coloured tokens, the error lines, the bracket and background of the region around the caret and
+// the find marks. Every piece of the text is escaped, so a line always shows as text.
+
+var _expertHlEnabled = true;
+
+// Token rules, tried in this order at each position: string, "* =", directive, number with "#"
+// or "$", whole decimal number, label, identifier (a mnemonic when it is one).
+var _EXPERT_HL_TOKEN = new RegExp([
+  '("(?:[^"\\\\]|\\\\.)*")',
+  '(\\*\\s*=)',
+  '(\\.(?:' + Object.keys(_DIRECTIVE_TO_MNEM).filter(function (d) { return d !== 'org'; })
+    .sort(function (a, b) { return b.length - a.length; }).join('|') + ')\\b)',
+  '(#?\\$[0-9a-f]+|#\\d+\\b)',
+  '(\\b\\d+\\b)',
+  '([a-z_][a-z0-9_]*\\s*:)',
+  '([a-z_][a-z0-9_]*)',
+].join('|'), 'gi');
+
+var _EXPERT_HL_CLASSES = [null, 'hl-string', 'hl-directive', 'hl-directive', 'hl-number', 'hl-number', 'hl-label', 'hl-mnem'];
+
+var _expertHlCache = new Map();
+var EXPERT_HL_CACHE_MAX = 20000;
+
+function _xhSpan(cls, text) { return '<span class="' + cls + '">' + _xedEscape(text) + '</span>'; }
+
+function _xhTokens(code) {
+  var out = '';
+  var last = 0;
+  _EXPERT_HL_TOKEN.lastIndex = 0;
+  var m;
+  while ((m = _EXPERT_HL_TOKEN.exec(code))) {
+    var group = 1;
+    while (m[group] === undefined) group++;
+    var cls = _EXPERT_HL_CLASSES[group];
+    if (group === 7 && !_expertIsMnemonic(m[0])) cls = null;
+    if (!cls) continue;
+    out += _xedEscape(code.slice(last, m.index)) + _xhSpan(cls, m[0]);
+    last = m.index + m[0].length;
+  }
+  return out + _xedEscape(code.slice(last));
+}
+
+/** The HTML of one line: its tokens in their classes, the comment as one span. */
+function _expertHighlightLine(raw) {
+  var line = _xedText(raw);
+  if (line === '') return '';
+  var cached = _expertHlCache.get(line);
+  if (cached !== undefined) return cached;
+  var cut = _expertCommentStart(line);
+  var code = cut < 0 ? line : line.slice(0, cut);
+  var comment = cut < 0 ? '' : _xhSpan('hl-comment', line.slice(cut));
+  var html = (code.trim() === '' ? _xedEscape(code) : _xhTokens(code)) + comment;
+  if (_expertHlCache.size >= EXPERT_HL_CACHE_MAX) _expertHlCache.clear();
+  _expertHlCache.set(line, html);
+  return html;
+}
+
+/**
+ * Lays find marks ({start, end, cls} in positions of the raw line) over a highlighted line. A mark
+ * is closed before every tag and opened again after it, so marks never straddle the token spans.
+ */
+function _injectMarksInHtml(html, marks) {
+  if (!marks || !marks.length) return html;
+  var classAt = function (pos) {
+    for (var k = 0; k < marks.length; k++) if (marks[k].start <= pos && pos < marks[k].end) return marks[k].cls;
+    return null;
+  };
+  var out = '';
+  var open = null; // the mark the current character belongs to
+  var written = false; // whether its element is open in the output
+  var pos = 0;
+  var i = 0;
+  while (i < html.length) {
+    var c = html[i];
+    if (c === '<') {
+      var gt = html.indexOf('>', i);
+      if (gt < 0) break;
+      if (written) out += '</mark>';
+      written = false;
+      out += html.slice(i, gt + 1);
+      i = gt + 1;
+      continue;
+    }
+    var len = 1;
+    if (c === '&') {
+      var semi = html.indexOf(';', i);
+      if (semi > i) len = semi - i + 1;
+    }
+    var want = classAt(pos);
+    if (want !== open || (want && !written)) {
+      if (written) out += '</mark>';
+      if (want) out += '<mark class="' + want + '">';
+      written = !!want;
+      open = want;
+    }
+    out += html.slice(i, i + len);
+    i += len;
+    pos++;
+  }
+  if (written) out += '</mark>';
+  return out + html.slice(i);
+}
+
+function _xhDisplayLineOfSource(line) {
+  if (!_expertProjectionActive) return line;
+  var mapped = _expertSourceToDisplayLines[line];
+  return typeof mapped === 'number' && mapped >= 0 ? mapped : -1;
+}
+
+/** Redraws the whole layer and what hangs on it (region background, fold gutter, line numbers, minimap). */
+function _expertApplyHighlight() {
+  var code = _xedEl('expert-hl-code');
+  var editor = _xedEl('expert-editor');
+  if (!code || !editor) return;
+  var lines = _expertGetFoldViewState().lines;
+  var region = _expertRegionHighlight;
+  var regionStart = region ? _xhDisplayLineOfSource(region.start) : -1;
+  var regionEnd = region ? _xhDisplayLineOfSource(region.end) : -1;
+  if (!_expertHlOn()) {
+    code.innerHTML = lines.map(_xedEscape).join('\n');
+    var bg = _xedEl('expert-region-bg');
+    if (bg) bg.hidden = true;
+  } else {
+    var errors = new Set();
+    (typeof _expertErrorLineNos !== 'undefined' && _expertErrorLineNos ? _expertErrorLineNos : new Set()).forEach(function (n) {
+      var shown = _expertProjectionActive ? _expertSourceLineToVisibleLine(n) : n;
+      if (shown >= 0) errors.add(shown);
+    });
+    var matches = _expertFindVisible && _expertFindTerm && _expertFindMatches.length ? _expertFindMatches : null;
+    var lineStart = 0;
+    var m = 0;
+    var parts = new Array(lines.length);
+    for (var i = 0; i < lines.length; i++) {
+      var raw = lines[i];
+      var html = _expertHighlightLine(raw);
+      if (matches) {
+        var lineEnd = lineStart + raw.length;
+        while (m < matches.length && matches[m].end <= lineStart) m++;
+        var marks = [];
+        for (var k = m; k < matches.length && matches[k].start <= lineEnd; k++) {
+          var a = Math.max(matches[k].start, lineStart);
+          var b = Math.min(matches[k].end, lineEnd);
+          if (b > a) marks.push({ start: a - lineStart, end: b - lineStart, cls: k === _expertFindIdx ? 'hl-find-current' : 'hl-find-match' });
+        }
+        html = _injectMarksInHtml(html, marks);
+      }
+      if (i === regionStart || i === regionEnd) html = '<span class="hl-region-bracket">' + html + '</span>';
+      parts[i] = '<span class="expert-hl-line' + (errors.has(i) ? ' expert-err-line' : '') + '">' + (raw === '' ? '\u200B' : html) +
+        (i < lines.length - 1 ? '\n' : '') + '</span>';
+      lineStart += raw.length + 1;
+    }
+    code.innerHTML = parts.join('');
+    _updateExpertRegionBg();
+  }
+  var layer = _xedEl('expert-hl');
+  if (layer) layer.style.transform = 'translate(' + -editor.scrollLeft + 'px, ' + -editor.scrollTop + 'px)';
+  _expertUpdateRegionFolds();
+  if (globalThis._expertLineNumbersEnabled) _expertUpdateLineNumbers();
+  _expertUpdateCaret();
+  if (_expertHlOn() && typeof _expertScheduleMinimapRedraw === 'function') _expertScheduleMinimapRedraw();
+}
+
+function _expertHlOn() { return _expertHlEnabled !== false; }
+
+/** Places the background of the region around the caret, or hides it. */
+function _updateExpertRegionBg() {
+  var bg = _xedEl('expert-region-bg');
+  var editor = _xedEl('expert-editor');
+  if (!bg || !editor) return;
+  var region = _expertRegionHighlight;
+  var start = region && _expertHlOn() ? _xhDisplayLineOfSource(region.start) : -1;
+  var end = region && _expertHlOn() ? _xhDisplayLineOfSource(region.end) : -1;
+  if (start < 0 || end < 0) { bg.hidden = true; return; }
+  var lh = _expertLineHeight(editor, 21);
+  bg.style.top = (_expertTopPadding(editor, 16) + start * lh) + 'px';
+  bg.style.height = ((end - start + 1) * lh) + 'px';
+  bg.style.transform = 'translateY(' + -editor.scrollTop + 'px)';
+  bg.hidden = false;
+}

@@ -1,0 +1,201 @@
+// The views around the expert text in the whole page, driven with the keyboard and the mouse:
+// the highlight layer, find and find-next, zoom, the line-number column whose numbers set
+// breakpoints that reach the debugger's files, and folded regions whose hidden lines survive
+// every edit of the folded view.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-views-'));
+const debuggerExe = path.join(work, 'retrodebugger');
+const debuggerLog = path.join(work, 'debugger-args.txt');
+let server, browser, page;
+const errors = [];
+
+before(async () => {
+  fs.writeFileSync(debuggerExe, `#!/bin/sh\nprintf '%s\\n' "$@" > '${debuggerLog}.part' && mv '${debuggerLog}.part' '${debuggerLog}'\n`,
+    { mode: 0o755 });
+  server = await startTestServer({ configFiles: { 'config.json': JSON.stringify({ debuggerPath: debuggerExe }) } });
+  browser = await launchBrowser();
+  page = await openPage(browser, server);
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.setViewportSize({ width: 1600, height: 980 });
+  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
+  await page.reload({ waitUntil: 'load' });
+  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  await page.click('#expert-mode-tb-btn');
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+async function typeProgram(text) {
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Delete');
+  await page.keyboard.insertText(text);
+}
+
+const editorText = () => page.inputValue('#expert-editor');
+
+test('the highlight layer colours tokens, keeps comments whole and shows markup as text', async () => {
+  await typeProgram('loop: LDA #$10 ; load "x"\n    .byte "a;b", %1010\n    .org $1000\n    jmp loop // <b>not bold</b>');
+  const spans = await page.$$eval('#expert-hl-code .expert-hl-line', (lines) =>
+    lines.map((l) => [...l.querySelectorAll('span')].map((s) => [s.className, s.textContent])));
+  assert.deepEqual(spans[0], [['hl-label', 'loop:'], ['hl-mnem', 'LDA'], ['hl-number', '#$10'], ['hl-comment', '; load "x"']]);
+  assert.deepEqual(spans[1], [['hl-directive', '.byte'], ['hl-string', '"a;b"'], ['hl-number', '1010']]);
+  assert.deepEqual(spans[2], [['hl-number', '$1000']], '.org stays plain');
+  assert.deepEqual(spans[3], [['hl-mnem', 'jmp'], ['hl-comment', '// <b>not bold</b>']]);
+  assert.equal(await page.$$eval('#expert-hl-code b', (els) => els.length), 0);
+  // the layer lies exactly under the text: same font size and line height
+  const metrics = await page.evaluate(() => ['expert-editor', 'expert-hl'].map((id) => {
+    const s = getComputedStyle(document.getElementById(id));
+    return [s.fontSize, s.lineHeight, s.paddingTop, s.paddingLeft];
+  }));
+  assert.deepEqual(metrics[0], metrics[1]);
+});
+
+test('find marks every match, steps with Enter and Shift+Enter round the ends, and Escape clears the marks', async () => {
+  await typeProgram('* = $C000\n    lda #$01\n    LDA $d020\n    Lda ($fb),y\n    rts');
+  await page.keyboard.press('Control+f');
+  assert.equal(await page.isVisible('#expert-find-bar'), true);
+  await page.keyboard.type('lda');
+  assert.equal(await page.textContent('#expert-find-counter'), '1 / 3');
+  assert.equal(await page.$$eval('#expert-hl-code mark.hl-find-match, #expert-hl-code mark.hl-find-current', (m) => m.length), 3);
+  await page.keyboard.press('Shift+Enter');
+  assert.equal(await page.textContent('#expert-find-counter'), '3 / 3', 'previous from the first goes to the last');
+  await page.click('#expert-find-input');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.textContent('#expert-find-counter'), '1 / 3', 'next from the last goes to the first');
+  const selected = await page.$eval('#expert-editor', (e) => e.value.slice(e.selectionStart, e.selectionEnd));
+  assert.equal(selected, 'lda');
+  // a term with expression characters matches literally; a mark spans the token boundary
+  await page.fill('#expert-find-input', '($fb)');
+  await page.dispatchEvent('#expert-find-input', 'input');
+  assert.equal(await page.textContent('#expert-find-counter'), '1 / 1');
+  await page.fill('#expert-find-input', 'a $d0');
+  await page.dispatchEvent('#expert-find-input', 'input');
+  assert.equal(await page.$eval('#expert-hl-code', (c) => [...c.querySelectorAll('mark')].map((m) => m.textContent).join('')), 'A $d0');
+  await page.fill('#expert-find-input', 'nothing here');
+  await page.dispatchEvent('#expert-find-input', 'input');
+  assert.equal(await page.textContent('#expert-find-counter'), 'No results.');
+  await page.screenshot({ path: path.join(work, 'find.png') });
+  await page.click('#expert-find-input');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isVisible('#expert-find-bar'), false);
+  assert.equal(await page.$$eval('#expert-hl-code mark', (m) => m.length), 0);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'expert-editor');
+});
+
+test('zoom changes the text and the line height together within 8 to 28 px', async () => {
+  const size = () => page.evaluate(() => [_expertFontSize, getComputedStyle(document.getElementById('expert-editor')).lineHeight,
+    getComputedStyle(document.getElementById('expert-hl')).lineHeight]);
+  assert.deepEqual(await size(), [13.44, '22px', '22px']);
+  await page.click('#expert-zoom-in-btn');
+  assert.deepEqual(await size(), [14.44, '23px', '23px']);
+  for (let i = 0; i < 20; i++) await page.click('#expert-zoom-out-btn');
+  assert.deepEqual(await size(), [8, '13px', '13px']);
+  for (let i = 0; i < 6; i++) await page.click('#expert-zoom-in-btn');
+  assert.deepEqual(await size(), [14, '22px', '22px']);
+  await page.evaluate(() => { _expertFontSize = 13.44; _applyExpertFontSize(); saveUiSettings(); });
+});
+
+// Lines 3 to 7 of the region programs below are hidden while their first region is folded.
+const HIDDEN = [3, 4, 5, 6, 7];
+
+test('a breakpoint set on a number after a folded region reaches the debugger as that line\'s address', async () => {
+  await typeProgram('* = $C000\nstart:\n.region Init\n    lda #$00\n    .region Inner\n    sta $d020\n    .endregion\n.endregion\n    inx\n    rts');
+  await page.click('#expert-breakpoints-btn');
+  assert.equal(await page.isVisible('#expert-line-numbers'), true);
+  await page.click('.expert-region-fold-btn >> nth=0');
+  const numbers = await page.$$eval('#expert-line-numbers .source-line-number', (b) => b.map((x) => x.textContent));
+  assert.deepEqual(numbers, ['1', '2', '3', '9', '10'], 'the folded lines leave a gap');
+  assert.deepEqual(await page.evaluate(() => [..._expertSourceToDisplayLines.keys()].filter((i) => _expertSourceToDisplayLines[i] < 0)), HIDDEN);
+  await page.click('#expert-line-numbers .source-line-number >> text=9');
+  assert.deepEqual(await page.evaluate(() => _getActiveTab().expertBreakpointLines), [8]);
+  assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
+  assert.equal(await page.$$eval('#expert-line-numbers .bp-active', (b) => b.map((x) => x.textContent).join()), '9');
+  await page.screenshot({ path: path.join(work, 'breakpoint.png') });
+
+  await page.click('#run-debugger');
+  for (let i = 0; i < 200 && !fs.existsSync(debuggerLog); i++) await new Promise((r) => setTimeout(r, 50));
+  const args = fs.readFileSync(debuggerLog, 'utf8').split('\n');
+  const file = args[args.indexOf('-breakpoints') + 1];
+  // lda #$00 (2 bytes) and sta $d020 (3 bytes) come first: inx is at $C005
+  assert.equal(fs.readFileSync(file, 'utf8').trim(), 'break C005');
+
+  // a second click removes it again and marks the tab changed again
+  await page.evaluate(() => { _getActiveTab().dirty = false; });
+  await page.click('#expert-line-numbers .source-line-number >> text=9');
+  assert.deepEqual(await page.evaluate(() => _getActiveTab().expertBreakpointLines), []);
+  assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
+  await page.click('#expert-line-numbers-btn');
+  assert.equal(await page.isVisible('#expert-line-numbers'), false);
+});
+
+test('editing around a folded region keeps every hidden line of the source text', async () => {
+  const H = '    lda #$00\n    .region Inner\n    sta $d020\n    .endregion\n.endregion';
+  const original = `* = $C000\nstart:\n.region Setup\n${H}\n    inx\n    rts`;
+  await typeProgram(original);
+  await page.click('.expert-region-fold-btn >> nth=0');
+  // after every step the source text is exactly the expected one and the text area shows it
+  // without the folded lines
+  const check = async (step, expected, folded = true) => {
+    const { shown, source, active } = await page.evaluate(() => ({
+      shown: document.getElementById('expert-editor').value, source: _expertSourceText, active: _expertProjectionActive }));
+    assert.equal(source, expected, step);
+    assert.equal(active, folded, step);
+    assert.equal(shown, folded ? expected.replace(`\n${H}`, '') : expected, step);
+  };
+  const caretAfter = async (marker) => {
+    await page.$eval('#expert-editor', (e, m) => { const p = e.value.indexOf(m) + m.length; e.focus(); e.setSelectionRange(p, p); }, marker);
+  };
+  await check('folded', original);
+
+  await caretAfter('start:');
+  await page.keyboard.type(' ; entry', { delay: 10 });
+  let expected = `* = $C000\nstart: ; entry\n.region Setup\n${H}\n    inx\n    rts`;
+  await check('typed on the line above the fold', expected);
+  await caretAfter('.region Setup');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('    nop');
+  expected = `* = $C000\nstart: ; entry\n.region Setup\n${H}\n    nop\n    inx\n    rts`;
+  await check('a line typed at the end of the folded line goes after the region', expected);
+  await caretAfter('.region Setup\n');
+  await page.keyboard.press('Backspace');
+  await check('backspace across the fold boundary', expected);
+  await caretAfter('.region Setup');
+  await page.keyboard.press('Delete');
+  await check('delete across the fold boundary', expected);
+
+  await page.evaluate(() => navigator.clipboard.writeText('\n    dex\n    dey'));
+  await page.keyboard.press('Control+End');
+  await page.keyboard.press('Control+V');
+  const pasted = `${expected}\n    dex\n    dey`;
+  await check('paste', pasted);
+  await page.click('#undo-action');
+  await check('undo', expected);
+  await page.click('#redo-action');
+  await check('redo', pasted);
+
+  // a selection from inside the folded line's text to the next line: the hidden lines stay
+  await page.$eval('#expert-editor', (e) => { e.focus(); e.setSelectionRange(e.value.indexOf('Setup') + 2, e.value.indexOf('nop') + 1); });
+  await page.keyboard.press('Delete');
+  await check('delete from inside the folded line', `* = $C000\nstart: ; entry\n.region Se\n${H}\nop\n    inx\n    rts\n    dex\n    dey`, false);
+
+  // a selection holding the whole folded line takes the region with it
+  await typeProgram(original);
+  // the live program still holds the region folded, so the typed text folds by itself
+  await check('folded again', original);
+  await page.$eval('#expert-editor', (e) => { e.focus(); e.setSelectionRange(e.value.indexOf('start:'), e.value.indexOf('inx')); });
+  await page.keyboard.press('Backspace');
+  await check('delete over the whole fold', '* = $C000\ninx\n    rts', false);
+  assert.deepEqual(errors, []);
+});
