@@ -1,0 +1,158 @@
+// Files a program names, page side, with the host standing in through the bridge transport: the
+// re-read after a load, the asset cards (typed paths, SID entry points), project members and their
+// paths, project files as read and written, and the symbols of an expert text.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+
+/** A page whose host answers `answer(cmd, args)` (a value, or {throw: text} for a failed call). */
+function hostPage(answer) {
+  const calls = [];
+  const invoke = async (cmd, args) => {
+    calls.push([cmd, JSON.parse(JSON.stringify(args))]);
+    const value = await answer(cmd, args);
+    if (value && value.throw) return JSON.stringify({ ok: false, error: value.throw });
+    return JSON.stringify({ ok: true, value: value === undefined ? null : value });
+  };
+  const page = loadPage({ dom: true, markup: true, globals: { __brightloomShell: { invoke } } });
+  return { page, calls };
+}
+
+const block = (page, mnemonic, fields) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(mnemonic), {}), fields);
+const NOT_FOUND = (p) => ({ error: 'No such file or directory (os error 2): ' + p });
+
+test('re-read after load: per kind in program order against the document\'s folder; errors stay on their blocks', async () => {
+  const files = { '/w/lib.json': { fileName: 'lib.json', filePath: '/w/lib.json', blocks: [{ mnemonic: 'NOP' }] },
+    '/w/a.bin': { fileName: 'a.bin', filePath: '/w/a.bin', bytes: [1, 2] } };
+  const { page, calls } = hostPage((cmd, args) => {
+    const full = args.filePath.startsWith('/') ? args.filePath : args.baseDir + '/' + args.filePath;
+    return files[full] || NOT_FOUND(args.filePath);
+  });
+  const nested = block(page, 'INCBIN', { incBinFile: 'a.bin' });
+  page.program = [
+    page.makeDefaultOrgBlock(),
+    block(page, 'INCLUDE', { includeFile: '', includeFileName: ' lib ', includedBlocks: [] }),
+    block(page, 'INCLUDE', { includeFile: 'gone.json', includedBlocks: [{ mnemonic: 'RTS' }] }),
+    block(page, 'INCBIN', { incBinFile: 'a.bin', incBinBytes: [9, 9, 9] }),
+    block(page, 'INCBIN', { incBinFile: 'a.bin' }),
+    block(page, 'INCBIN', { incBinFile: 'gone.bin', incBinBytes: [7, 7] }),
+    block(page, 'SID', { sidFile: '', sidFileName: 'gone.sid', sidBytes: [5] }),
+    block(page, 'INCLUDE', { includeFile: 'x.json', includedBlocks: [nested] }),
+  ];
+  page.program[1].includeFileName = 'lib.json';
+  await page.reloadIncludeBlocks('/w/demo.json');
+  await page.reloadIncBinBlocks('/w/demo.json');
+  await page.reloadSidBlocks('/w/demo.json');
+  const p = toHost(page.program);
+  assert.deepEqual(calls.map((c) => [c[0], c[1].filePath, c[1].baseDir]), [
+    ['reload_include_file', 'lib.json', '/w'], ['reload_include_file', 'gone.json', '/w'], ['reload_include_file', 'x.json', '/w'],
+    ['reload_incbin_file', 'a.bin', '/w'], ['reload_incbin_file', 'a.bin', '/w'], ['reload_incbin_file', 'gone.bin', '/w'],
+    ['reload_sid_file', 'gone.sid', '/w']]);
+  assert.deepEqual([p[1].includedBlocks.map((b) => b.mnemonic), p[1].includeFile, p[1].validationError], [['NOP'], '/w/lib.json', '']);
+  assert.deepEqual(p[2].includedBlocks.map((b) => b.mnemonic), ['RTS'], 'a failed INCLUDE keeps its blocks');
+  assert.match(p[2].validationError, /os error 2\): gone\.json$/);
+  assert.deepEqual([p[3].incBinBytes, p[4].incBinBytes, p[3].incBinFile], [[1, 2], [1, 2], '/w/a.bin'], 'the file, not the saved bytes');
+  assert.deepEqual([p[5].incBinBytes, p[6].sidBytes], [[], []], 'a failed INCBIN or SID loses its bytes');
+  assert.match(p[6].validationError, /gone\.sid$/);
+  assert.deepEqual(p[7].includedBlocks[0].incBinBytes, [], 'a block inside an INCLUDE is not re-read');
+  // Such a program is never assembled: the first failure names its file.
+  const r = page.assembleProgramToPrg();
+  assert.equal(r.ok, false);
+  assert.match(r.error, /gone\.json/);
+});
+
+test('re-read: an assembly text and a document\'s expert text become blocks; a failed host call is the block\'s error', async () => {
+  const { page } = hostPage((cmd, args) => (args.filePath === 'boom.asm' ? { throw: 'bad arguments' }
+    : { fileName: args.filePath, filePath: '/w/' + args.filePath, text: '    INX\n    INY', blocks: [{ mnemonic: 'NOP' }] }));
+  page.program = [page.makeDefaultOrgBlock(), block(page, 'INCLUDE', { includeFile: 'lib.asm' }), block(page, 'INCLUDE', { includeFile: 'boom.asm' })];
+  await page.reloadIncludeBlocks('');
+  assert.deepEqual(toHost(page.program[1].includedBlocks).map((b) => b.mnemonic), ['INX', 'INY']);
+  assert.equal(page.program[2].validationError, 'bad arguments');
+});
+
+test('a path typed on a card: stored as typed when relative, the host\'s path when absolute; cleared; an error', async () => {
+  const { page, calls } = hostPage((cmd, args) => (/gone/.test(args.filePath) ? NOT_FOUND(args.filePath)
+    : { fileName: 'tune.sid', filePath: '/w/data/tune.sid', title: 'T', author: 'A', loadAddress: 0x1000, initAddress: 0x1000,
+      playAddress: 0x1003, bytes: [1, 2, 3] }));
+  const tab = page._tabCreate('demo');
+  tab.filePath = '/w/demo.c64bl';
+  page.tabs.push(tab);
+  page.activeTabId = tab.id;
+  page.program = [page.makeDefaultOrgBlock(), block(page, 'SID', {}), block(page, 'INCBIN', { incBinBytes: [4] })];
+  const sid = page.program[1];
+  await page.assetTypedPath('sid', sid.id, ' data/tune.sid ');
+  assert.deepEqual(calls.at(-1)[1], { filePath: 'data/tune.sid', baseDir: '/w' });
+  assert.deepEqual([sid.sidFile, sid.sidFileName, sid.sidLoadAddress, toHost(sid.sidBytes), sid.validationError],
+    ['data/tune.sid', 'tune.sid', 0x1000, [1, 2, 3], '']);
+  await page.assetTypedPath('sid', sid.id, '/w/data/tune.sid');
+  assert.equal(sid.sidFile, '/w/data/tune.sid');
+  await page.assetTypedPath('incbin', page.program[2].id, 'gone.bin');
+  assert.deepEqual([page.program[2].incBinFile, page.program[2].incBinFileName, toHost(page.program[2].incBinBytes)], ['gone.bin', 'gone.bin', []]);
+  assert.match(page.program[2].validationError, /gone\.bin$/);
+  await page.assetTypedPath('sid', sid.id, '   ');
+  assert.deepEqual([sid.sidFile, sid.sidTitle, sid.sidLoadAddress, toHost(sid.sidBytes), sid.validationError], ['', '', 0, [], '']);
+  // an answer for a block deleted in the meantime is dropped
+  const id = page.program[2].id;
+  const pending = page.assetTypedPath('incbin', id, 'x.bin');
+  page.program.splice(2, 1);
+  await pending;
+  assert.equal(page.program.length, 2);
+});
+
+test('SID entry points shown after a custom address', () => {
+  const { page } = hostPage(() => ({}));
+  const cases = [
+    [{ sidLoadAddress: 0x1000, sidInitAddress: 0x1000, sidPlayAddress: 0x1003, sidCustomAddress: 'C000' }, [0xc000, 0xc000, 0xc003, true]],
+    [{ sidLoadAddress: 0x1000, sidInitAddress: 0x1000, sidPlayAddress: 0x1003, sidCustomAddress: '' }, [0x1000, 0x1000, 0x1003, false]],
+    [{ sidLoadAddress: 0x1000, sidInitAddress: 0, sidPlayAddress: 0x1003, sidCustomAddress: '$2000' }, [0x2000, 0, 0x2003, true]],
+    [{ sidLoadAddress: 0, sidInitAddress: 0x1000, sidPlayAddress: 0, sidCustomAddress: 'C000' }, [0xc000, 0x1000, 0, false]],
+  ];
+  for (const [fields, want] of cases) {
+    const a = toHost(page.sidShownAddresses(fields));
+    assert.deepEqual([a.load, a.init, a.play, a.moved], want, JSON.stringify(fields));
+  }
+  page.program = [page.makeDefaultOrgBlock(), block(page, 'SID', { sidTitle: 'T', sidLoadAddress: 0x1000, sidInitAddress: 0, sidPlayAddress: 0x1003 })];
+  page.renderProgram();
+  const line = page.document.querySelector('.sid-meta-addresses').textContent;
+  assert.equal(line, 'Load: $1000 \u00A0 Init: \u2014 \u00A0 Play: $1003');
+});
+
+test('project members: stored relative below the project\'s folder (case counts), once; older files read and written', async () => {
+  let chosen = '';
+  const { page } = hostPage((cmd) => (cmd === 'choose_proj_member' ? { canceled: false, filePath: chosen, fileName: chosen.split('/').pop() } : {}));
+  page._expertProjectData = { name: 'p', files: [], _projPath: '/p/demo.proj', startupFile: null };
+  for (chosen of ['/p/src/main.json', '/lib/x.asm', '/P/src/main.json', '/p/src/main.json']) await page._expertAddProjMember();
+  assert.deepEqual(toHost(page._expertProjectData.files).map((m) => m.path), ['src/main.json', '/lib/x.asm', '/P/src/main.json']);
+  page._expertProjectData = null;
+  chosen = '/q/a.asm';
+  await page._expertAddProjMember();
+  const made = toHost(page._expertProjectData);
+  assert.ok(made.files.every((m) => typeof m._id === 'string'), 'members drawn get a runtime id');
+  made.files.forEach((m) => delete m._id);
+  assert.deepEqual(made, { name: 'Névtelen projekt', files: [{ type: 'file', name: 'a.asm', path: '/q/a.asm' }],
+    _projPath: null, startupFile: null });
+  const read = toHost(page._projReadMembers([{ path: 'sub/old.json' }, { path: '' }, { type: 'folder', name: 'f', children: [] }, 3]));
+  assert.deepEqual(read, [{ type: 'file', name: 'old.json', path: 'sub/old.json' }, { type: 'file', name: '', path: '' },
+    { type: 'folder', name: 'f', children: [] }]);
+  page._expertProjectData = { name: 'demo', files: read, _projPath: '/p/demo.proj', startupFile: 'sub/old.json' };
+  assert.equal(page._projFileText(), JSON.stringify({ name: 'demo', files: [{ type: 'file', name: 'old.json', path: 'sub/old.json' },
+    { type: 'file', name: '', path: '' }], startupFile: 'sub/old.json' }, null, 2), 'folders are dropped at the save');
+});
+
+test('a project file that is valid JSON but not an object opens as an empty unnamed project', async () => {
+  const { page } = hostPage((cmd) => (cmd === 'open_proj_file' ? { ok: true, filePath: '/p/x.proj', project: [1, 2] } : {}));
+  await page._expertOpenProject();
+  assert.deepEqual(toHost(page._expertProjectData), { name: 'Névtelen projekt', files: [], _projPath: '/p/x.proj', startupFile: null });
+  assert.equal(page.document.getElementById('expert-project-name').textContent, 'Névtelen projekt');
+});
+
+test('symbols of an expert text: regions, macros, labels and inline data labels', () => {
+  const { page } = hostPage(() => ({}));
+  const text = ['.region Intro ; first part', '.MACRO blink(x)', 'loop:', '.byte 1,2,3 :sprites', 'loop2: lda #1',
+    '  .Data $C000, 1 :tbl ; table', 'bad name:', '.region   ', 'x : ; c'].join('\n');
+  assert.deepEqual(toHost(page.symbolsOfText(text)), {
+    region: [{ name: 'Intro', line: 0 }],
+    macro: [{ name: 'blink', line: 1 }],
+    label: [{ name: 'loop', line: 2 }, { name: 'sprites', line: 3 }, { name: 'tbl', line: 5 }, { name: 'x', line: 8 }],
+  });
+});
