@@ -5,8 +5,6 @@
 
 // Control ids whose operation no script defines yet.
 var NOT_YET_BUILT_CONTROLS = [
-  // tutorials and the guided tour
-  'tutorial-btn',
   // graphics and sound tools
   'c64-chrrom-btn', 'char-editor-btn', 'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
   'sprite-editor-btn', 'sid-editor-btn', 'curve-gen-btn',
@@ -32,7 +30,7 @@ var NOT_YET_BUILT_GLOBALS = [
   'renderExpertOriginInfo', '_blockApplyMinimap',
   '_blockScheduleMinimapRedraw',
   // samples, tutorials and the guided tour
-  'loadSelectedSample', '_initTutorialEvents', '_tutLoadProgress', '_tourAllowOverlayClose', '_tourMenuOpened',
+  'loadSelectedSample',
   // graphics and sound tools
   '_buildToolkitPalette', '_ceData', '_ceUpdateInfo', '_sidHideCtxMenu', '_sidUpdatePauseButton',
 ];

@@ -135,6 +135,7 @@ var SHELL_TEXT_WRITES = [
   ['#knowledge-base-btn', 'knowledgeBase'],
   ['#whats-new-dialog h3', 'whatsNew'],
   ['#knowledge-base-title', 'knowledgeBase'],
+  ['#knowledge-base-subtitle', 'knowledgeBaseSubtitle'],
   ['#new-program-title', 'newProgramConfirmBtn'],
   ['#new-program-cancel', 'cancel'],
   ['#compile-error-title', 'compileErrorTitle'],

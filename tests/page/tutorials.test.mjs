@@ -1,0 +1,241 @@
+// The tutorial data and the lesson dialog in jsdom with the page's markup: every lesson opens and
+// shows its steps in the five languages, sample buttons hand their ids to the sample loader, the
+// badge and the progress; and the tour's pure rules (card placement, value matching).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, pageEval, toHost } from './load-page.mjs';
+
+const LANGUAGES = { hu: 'Hu', en: 'En', es: 'Es', de: 'De', nl: 'Nl' };
+
+function startedPage({ storage = {} } = {}) {
+  const page = loadPage({ dom: true, markup: true });
+  for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
+  page.initPalette();
+  return { page, doc: page.document };
+}
+
+const click = (doc, el) => el.dispatchEvent(new doc.defaultView.MouseEvent('click', { bubbles: true }));
+const lessonButtons = (doc) => [...doc.querySelectorAll('#tutorial-lesson-list .tutorial-lesson-item')];
+const setLanguage = (page, lang) => { pageEval(page, `currentLanguage = ${JSON.stringify(lang)}`); };
+
+test('the lesson table: sixteen lessons in order, with their categories, kinds, levels, step counts and samples', () => {
+  const { page } = startedPage();
+  const data = toHost(page.TUTORIAL_DATA);
+  assert.deepEqual(data.categories.map((c) => [c.id, c.labelEn]),
+    [['featured', 'Featured'], ['tour', 'Tour'], ['basics', 'Beginners'], ['fundamentals', 'Fundamentals'], ['advanced', 'Advanced']]);
+  const rows = data.lessons.map((l) => [l.id, l.category, l.type, l.difficulty, l.steps.length,
+    l.steps.filter((s) => s.loadSample).map((s) => s.loadSample).join()]);
+  assert.deepEqual(rows, [
+    ['guided-first-text', 'basics', 'lesson', 0, 28, ''],
+    ['app-tour', 'tour', 'tour', 0, 9, ''],
+    ['setup-emulators-tour', 'tour', 'tour', 0, 8, ''],
+    ['first-program', 'basics', 'lesson', 1, 4, 'basic-colors'],
+    ['registers', 'basics', 'lesson', 1, 4, ''],
+    ['loops', 'basics', 'lesson', 1, 4, 'loop-demo'],
+    ['macros-intro', 'fundamentals', 'lesson', 2, 4, ''],
+    ['text-macro', 'fundamentals', 'lesson', 2, 3, 'text-demo'],
+    ['petscii-macro', 'fundamentals', 'lesson', 2, 3, 'scroll-text-demo'],
+    ['loop-next-macro', 'fundamentals', 'lesson', 2, 3, 'hello-loop-demo'],
+    ['org-macro', 'fundamentals', 'lesson', 1, 3, 'basic-colors'],
+    ['label-macro', 'fundamentals', 'lesson', 1, 3, 'label-border'],
+    ['table-macro', 'fundamentals', 'lesson', 2, 3, 'hello-loop-demo'],
+    ['sprites', 'fundamentals', 'lesson', 2, 4, 'sprite-macro-demo'],
+    ['sound-sid', 'advanced', 'lesson', 3, 3, 'sid-demo'],
+    ['irq-raster', 'advanced', 'lesson', 3, 3, 'irq-demo'],
+  ]);
+  assert.equal(data.lessons.filter((l) => l.interactive === true).map((l) => l.id).join(), 'guided-first-text');
+  // Every sample a lesson offers is one of the Examples list.
+  const sampleIds = [...page.document.querySelectorAll('#sample-select option')].map((o) => o.value);
+  for (const l of data.lessons) for (const s of l.steps) if (s.loadSample) assert.ok(sampleIds.includes(s.loadSample), s.loadSample);
+  page.close();
+});
+
+test('the tours name their targets, menu steps, delays and actions', () => {
+  const { page } = startedPage();
+  const lessons = toHost(page.TUTORIAL_DATA.lessons);
+  const tour = (id) => lessons.find((l) => l.id === id).steps;
+  assert.deepEqual(tour('app-tour').map((s) => [s.target, !!s.openMenu]), [
+    [null, false], ['.palette-panel', false], ['#category-select', false], ['#mnemonic-select', false], ['#palette-list', false],
+    ['.program-panel', false], ['.output-panel', false], ['#sample-programs-group', true], ['#run-emulator', false]]);
+  assert.deepEqual(tour('setup-emulators-tour').map((s) => [s.target, !!s.openMenu, s.onEnterActionId || '', s.positionDelay || 0, !!s.centerCard]), [
+    [null, false, '', 0, false], ['.control-menu-trigger', false, '', 0, false], ['#hardware-settings-btn', true, '', 0, false],
+    ['#choose-vice', false, 'open-settings-dialog', 300, false], ['#vice-path', false, '', 0, false],
+    ['#choose-debugger', false, '', 0, false], ['#debugger-path', false, '', 0, false], [null, false, 'close-settings-dialog', 0, true]]);
+  const guided = tour('guided-first-text').map((s) => {
+    const how = s.advanceOnTargetClick ? 'click' : s.advanceOnTargetChange ? 'change' : s.advanceOnTargetInput ? 'input' : 'next';
+    return [s.target, s.onEnterActionId || '', how, s.targetValue || ''];
+  });
+  assert.deepEqual(guided.slice(0, 8), [
+    [null, 'prepare-guided-color-text', 'next', ''], ['#mnemonic-select', 'prep-sei', 'change', 'SEI'], ['#add-selected', '', 'click', ''],
+    ['#mnemonic-select', 'prep-lda-black', 'change', 'LDA'], ['#operand-input', '', 'input', '00'], ['#add-selected', '', 'click', ''],
+    ['#mnemonic-select', 'prep-sta-border', 'change', 'STA'], ['#operand-input', '', 'input', 'D020']]);
+  assert.deepEqual(guided.slice(15, 28), [
+    ['#mnemonic-select', 'prep-text-hello-c64', 'change', 'TEXT'], ['#operand-input', '', 'input', 'hello c64'], ['#add-selected', '', 'click', ''],
+    ['#mnemonic-select', 'prep-text-brightloom', 'change', 'TEXT'], ['#operand-input', '', 'input', 'brightloom'], ['#add-selected', '', 'click', ''],
+    ['#mnemonic-select', 'prep-rts-block', 'change', 'RTS'], ['#add-selected', '', 'click', ''],
+    ['[data-index="6"] .collapse-toggle', '', 'click', ''], ['[data-index="6"] .macro-grid', '', 'next', ''],
+    ['[data-index="7"] .collapse-toggle', '', 'click', ''], ['[data-index="7"] .macro-grid', '', 'next', ''], ['#run-emulator', '', 'next', '']]);
+  page.close();
+});
+
+test('every lesson opens and shows its steps in each of the five languages, each text its own', () => {
+  const { page, doc } = startedPage();
+  const lessons = toHost(page.TUTORIAL_DATA.lessons);
+  for (const [lang, suffix] of Object.entries(LANGUAGES)) {
+    setLanguage(page, lang);
+    page.openTutorialDialog();
+    assert.equal(doc.getElementById('tutorial-dialog').open, true);
+    assert.equal(lessonButtons(doc).length, 16);
+    for (const lesson of lessons) {
+      const button = lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === lesson.id);
+      assert.equal(button.querySelector('.tutorial-lesson-title').textContent, lesson['title' + suffix]);
+      click(doc, button);
+      const view = doc.getElementById('tutorial-lesson-view');
+      assert.equal(view.querySelector('.tutorial-lesson-heading').textContent, lesson['title' + suffix]);
+      const steps = [...view.querySelectorAll('.tutorial-step')];
+      assert.equal(steps.length, lesson.steps.length, lesson.id);
+      steps.forEach((el, i) => {
+        const step = lesson.steps[i];
+        assert.ok(step['title' + suffix] && step['desc' + suffix], `${lesson.id} step ${i} ${lang}`);
+        assert.equal(el.querySelector('.tutorial-step-title').textContent, step['title' + suffix]);
+        assert.equal(el.querySelector('.tutorial-step-desc').textContent, step['desc' + suffix]);
+        assert.equal(el.querySelector('.tutorial-step-desc').tagName, 'PRE');
+      });
+      assert.equal(!!view.querySelector('.tutorial-start-tour'), lesson.type === 'tour' || !!lesson.interactive, lesson.id);
+    }
+    page._tutCloseDialog();
+  }
+  // The translations of a lesson differ from each other (no language is left in English).
+  const first = lessons.find((l) => l.id === 'first-program');
+  assert.equal(new Set(Object.values(LANGUAGES).map((s) => first.steps[0]['desc' + s])).size, 5);
+  page.close();
+});
+
+test('a sample button hands its id to the sample loader and closes the dialog', async () => {
+  const { page, doc } = startedPage();
+  const loaded = [];
+  page.loadSampleFromFile = async (id) => { loaded.push(id); return true; };
+  const lessons = toHost(page.TUTORIAL_DATA.lessons);
+  for (const lesson of lessons) {
+    for (const [i, step] of lesson.steps.entries()) {
+      if (!step.loadSample) continue;
+      page.openTutorialDialog();
+      click(doc, lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === lesson.id));
+      const button = doc.querySelectorAll('#tutorial-lesson-view .tutorial-step')[i].querySelector('.tutorial-load-sample');
+      assert.equal(button.textContent, 'Load Sample Program');
+      click(doc, button);
+      assert.equal(doc.getElementById('tutorial-dialog').open, false);
+    }
+  }
+  assert.deepEqual(loaded, ['basic-colors', 'loop-demo', 'text-demo', 'scroll-text-demo', 'hello-loop-demo', 'basic-colors',
+    'label-border', 'hello-loop-demo', 'sprite-macro-demo', 'sid-demo', 'irq-demo']);
+  page.close();
+});
+
+test('the badge: "Tour" for tours and the interactive lesson, the level word with (n/3) otherwise', () => {
+  const { page, doc } = startedPage();
+  const cases = [
+    ['en', 'app-tour', 'Tour'], ['en', 'guided-first-text', 'Tour'], ['en', 'sound-sid', 'Advanced (3/3)'],
+    ['en', 'registers', 'Beginner (1/3)'], ['hu', 'loop-next-macro', 'Kozepes (2/3)'], ['es', 'irq-raster', 'Avanzado (3/3)'],
+    ['de', 'first-program', 'Anfänger (1/3)'], ['nl', 'sprites', 'Gemiddeld (2/3)'],
+  ];
+  for (const [lang, id, badge] of cases) {
+    setLanguage(page, lang);
+    page.openTutorialDialog();
+    click(doc, lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === id));
+    assert.equal(doc.querySelector('#tutorial-lesson-view .tutorial-badge').textContent, badge, `${lang} ${id}`);
+    page._tutCloseDialog();
+  }
+  page.close();
+});
+
+test('a missing or empty translation falls back to English; Hungarian always uses its own field', () => {
+  const { page } = startedPage();
+  const record = { titleHu: 'Magyar', titleEn: 'English', titleEs: '', titleDe: 'Deutsch' };
+  const shown = (lang) => { setLanguage(page, lang); return page._tutText(record, 'title'); };
+  assert.deepEqual(['hu', 'en', 'es', 'de', 'nl', 'fr'].map(shown), ['Magyar', 'English', 'English', 'Deutsch', 'English', 'English']);
+  page.close();
+});
+
+test('progress: invalid JSON shows nothing done; marking twice keeps one entry; the footer turns to Done', () => {
+  const { page, doc } = startedPage({ storage: { 'c64-tutorial-progress': '{not json' } });
+  page.openTutorialDialog();
+  assert.equal(doc.querySelectorAll('.tutorial-lesson-item--done').length, 0);
+  click(doc, lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === 'registers'));
+  const footer = () => doc.querySelector('#tutorial-lesson-view .tutorial-mark-done');
+  assert.equal(footer().textContent, 'Mark as Completed');
+  click(doc, footer());
+  click(doc, footer());
+  assert.deepEqual(JSON.parse(page.localStorage.getItem('c64-tutorial-progress')), { registers: { completed: true } });
+  assert.equal(footer().textContent, 'Done');
+  const done = doc.querySelector('.tutorial-lesson-item--done');
+  assert.equal(done.getAttribute('data-lesson-id'), 'registers');
+  assert.equal(done.querySelector('.tutorial-lesson-check').textContent, '✓');
+  assert.ok(done.classList.contains('tutorial-lesson-item--selected'), 'the lesson stays selected');
+  page.close();
+});
+
+test('the tutorial button opens the dialog with the first lesson and its tour button focused; × closes it', () => {
+  const { page, doc } = startedPage();
+  const button = doc.getElementById('tutorial-btn');
+  assert.equal(button.disabled, false);
+  click(doc, button);
+  const dialog = doc.getElementById('tutorial-dialog');
+  assert.equal(dialog.open, true);
+  assert.equal(doc.querySelector('.tutorial-lesson-item--selected').getAttribute('data-lesson-id'), 'guided-first-text');
+  assert.equal(doc.activeElement, doc.querySelector('.tutorial-start-tour'));
+  assert.equal(doc.querySelector('.tutorial-start-tour').textContent, 'Start Interactive Tour');
+  // Only categories that have lessons are listed ("featured" has none).
+  assert.deepEqual([...doc.querySelectorAll('.tutorial-category-label')].map((e) => e.textContent),
+    ['Tour', 'Beginners', 'Fundamentals', 'Advanced']);
+  click(doc, doc.getElementById('tutorial-dialog-close'));
+  assert.equal(dialog.open, false);
+  page.close();
+});
+
+test('card placement: right, left, below, or above the target, within the margins', () => {
+  const { page } = startedPage();
+  const box = (left, top, width, height) => ({ left, top, width, height, right: left + width, bottom: top + height });
+  const cases = [
+    // [target box, card height, viewport, expected place]
+    [box(100, 200, 200, 40), 180, [1600, 980], { left: 314, top: 200 }],
+    [box(1400, 300, 180, 40), 180, [1600, 980], { left: 1066, top: 300 }],          // near the right edge: to its left
+    [box(0, 100, 1600, 60), 180, [1600, 980], { left: 640, top: 174 }],            // full width: below
+    [box(0, 800, 1600, 170), 180, [1600, 980], { left: 640, top: 606 }],           // full width, no room below: above
+    [box(100, 900, 200, 40), 180, [1600, 980], { left: 314, top: 786 }],           // beside, kept inside the bottom margin
+    [box(100, 200, 200, 40), 0, [1600, 980], { left: 314, top: 200 }],             // no height yet: 220 assumed
+    [box(0, 5, 1600, 960), 300, [1600, 980], { left: 640, top: 14 }],              // no room anywhere: above, at the margin
+  ];
+  for (const [target, height, [vw, vh], expected] of cases) {
+    assert.deepEqual(toHost(page._tourCardPlace(target, height, vw, vh)), expected, JSON.stringify(target));
+  }
+  page.close();
+});
+
+test('target values: trimmed and exact, hex operands ignore case', () => {
+  const { page } = startedPage();
+  const matches = (target, expected, value) => page._tourTargetValueMatches({ target, targetValue: expected }, { value });
+  assert.equal(matches('#operand-input', 'D020', 'd020'), true);
+  assert.equal(matches('#operand-input', 'D020', ' D020 '), true);
+  assert.equal(matches('#operand-input', 'D020', 'D021'), false);
+  assert.equal(matches('#operand-input', 'hello c64', 'hello C64'), false);
+  assert.equal(matches('#operand-input', 'hello c64', 'hello c64 '), true);
+  assert.equal(matches('#mnemonic-select', 'SEI', 'sei'), false);
+  assert.equal(page._tourTargetValueMatches({ target: '#x' }, { value: 'anything' }), true);
+  page.close();
+});
+
+test('ending a tour marks its lesson done, also when skipped', () => {
+  const { page, doc } = startedPage();
+  const steps = page.TUTORIAL_DATA.lessons.find((l) => l.id === 'app-tour').steps;
+  page._tourStart(steps, 'app-tour', false);
+  assert.equal(pageEval(page, '_tourActive'), true);
+  assert.equal(doc.getElementById('tour-step-label').textContent, '1 / 9');
+  assert.equal(doc.getElementById('tour-prev').disabled, true);
+  click(doc, doc.getElementById('tour-skip'));
+  assert.equal(pageEval(page, '_tourActive'), false);
+  assert.deepEqual(JSON.parse(page.localStorage.getItem('c64-tutorial-progress')), { 'app-tour': { completed: true } });
+  page.openTutorialDialog();
+  assert.equal(doc.querySelector('.tutorial-lesson-item--done').getAttribute('data-lesson-id'), 'app-tour');
+  page.close();
+});
