@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev
-  nlohmann-json3-dev libcpp-httplib-dev libsecret-1-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev zlib1g-dev libicu-dev
-  64tass acme cc1541 sidplayfp cc65 xa65 libxml2-utils
+  nlohmann-json3-dev libcpp-httplib-dev libsecret-1-dev libsidplayfp-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev zlib1g-dev libicu-dev libxtst-dev
+  64tass acme cc1541 sidplayfp cc65 xa65 libxml2-utils poppler-utils
   xvfb xauth chromium dbus gnome-keyring python3
   clang libclang-rt-14-dev
 )

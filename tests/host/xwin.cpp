@@ -7,17 +7,28 @@
 //   xwin minsize TITLE       prints the minimum size it asks the window manager for
 //   xwin pixel TITLE X Y     prints the colour at X,Y inside it as RRGGBB
 //   xwin shot FILE.png       saves a screenshot of the whole screen
+//   xwin list                prints the top-level windows shown, one a line: "0xID WxH TITLE"
 //
+// TITLE may also be a window id as "xwin list" prints it (0x...), for windows without a title.
+//   xwin click TITLE X Y     moves the pointer to X,Y inside it and clicks the left button
+//   xwin type TITLE TEXT     gives it the keyboard focus and types TEXT (plain ASCII)
+//   xwin key TITLE KEYSYM    gives it the keyboard focus and presses one key (Return, Tab, ...)
+//
+// Clicks and keys go through the XTEST extension, as real input devices would.
 // Exits 1 when the window is not found.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <cairo-xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +42,20 @@ std::string window_title(Display* d, Window w) {
   return out;
 }
 
+void list_windows(Display* d, Window root) {
+  Window r, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, root, &r, &parent, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.width < 2) continue;
+    std::printf("0x%lx %dx%d %s\n", children[i], a.width, a.height, window_title(d, children[i]).c_str());
+  }
+  if (children) XFree(children);
+}
+
 Window find_window(Display* d, Window from, const std::string& title) {
+  if (title.rfind("0x", 0) == 0) return static_cast<Window>(std::strtoul(title.c_str(), nullptr, 16));
   if (window_title(d, from) == title) return from;
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
@@ -42,11 +66,39 @@ Window find_window(Display* d, Window from, const std::string& title) {
   return found;
 }
 
+// Gives `w` the keyboard focus, as a window manager does when a person clicks into it.
+void focus(Display* d, Window w) {
+  XRaiseWindow(d, w);
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XSync(d, False);
+}
+
+// Presses and releases the key of `sym`, with Shift when the symbol is on the shifted level.
+bool press(Display* d, KeySym sym) {
+  const KeyCode code = XKeysymToKeycode(d, sym);
+  if (code == 0) return false;
+  const bool shifted = XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym;
+  const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+  if (shifted) XTestFakeKeyEvent(d, shift, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  if (shifted) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+  XSync(d, False);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    list_windows(d, DefaultRootWindow(d));
+    XCloseDisplay(d);
+    return 0;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xwin size|resize|close TITLE [W H] | xwin shot FILE.png\n");
+    std::fprintf(stderr, "usage: xwin size|resize|close|click|type|key TITLE [ARGS] | xwin shot FILE.png\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -87,6 +139,40 @@ int main(int argc, char** argv) {
     if (!image) return 1;
     std::printf("%06lx\n", XGetPixel(image, 0, 0) & 0xFFFFFF);
     XDestroyImage(image);
+  } else if (verb == "click" && argc == 5) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, root, std::atoi(argv[3]), std::atoi(argv[4]), &x, &y, &child);
+    focus(d, w);
+    // The pointer arrives first, rests, then the button goes down and up, as with a mouse: a
+    // press in the same instant as the move can reach the page before it knows where the pointer is.
+    XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+    XSync(d, False);
+    usleep(60000);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    usleep(30000);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  } else if (verb == "type" && argc == 4) {
+    focus(d, w);
+    for (const char* c = argv[3]; *c; ++c) {
+      char name[2] = {*c, 0};
+      KeySym sym = *c == ' ' ? XK_space : XStringToKeysym(name);
+      if (sym == NoSymbol) sym = static_cast<unsigned char>(*c);  // Latin-1 keysyms equal their codes
+      if (!press(d, sym)) {
+        std::fprintf(stderr, "xwin: no key for '%c'\n", *c);
+        XCloseDisplay(d);
+        return 1;
+      }
+    }
+  } else if (verb == "key" && argc == 4) {
+    focus(d, w);
+    const KeySym sym = XStringToKeysym(argv[3]);
+    if (sym == NoSymbol || !press(d, sym)) {
+      std::fprintf(stderr, "xwin: no key %s\n", argv[3]);
+      XCloseDisplay(d);
+      return 1;
+    }
   } else if (verb == "close") {
     XEvent e{};
     e.xclient.type = ClientMessage;
