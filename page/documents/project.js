@@ -325,6 +325,7 @@ function _expertRenderProjectTree() {
     else header.removeAttribute('title');
   }
   if (!list) return;
+  _projCall('_expertRenderSymbols');
   list.textContent = '';
   if (!_expertProjectData) { list.appendChild(_projEmptyNote(t('projClickToOpen'))); return; }
   var root = _projEl('div', 'expert-project-item expert-project-item--root');

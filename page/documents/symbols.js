@@ -117,6 +117,12 @@ function _symbolLabelAddresses() {
   }
 }
 
+/** True while the list and every element around it are shown. */
+function _symbolListShown(el) {
+  for (var node = el; node && node.nodeType === 1; node = node.parentNode) if (node.hidden) return false;
+  return true;
+}
+
 /** Redraws the symbol list of the project panel from the program or the expert text. */
 function _expertRenderSymbols() {
   if (typeof document === 'undefined' || !document) return;
@@ -128,7 +134,8 @@ function _expertRenderSymbols() {
   el.textContent = '';
   var symbols = expertMode ? symbolsOfText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : '') : symbolsOfBlocks(program);
   var any = false;
-  var addresses = symbols.label.length ? _symbolLabelAddresses() : {};
+  // Laying the program out costs time: only a list the user sees shows the labels' addresses.
+  var addresses = symbols.label.length && _symbolListShown(el) ? _symbolLabelAddresses() : {};
   SYMBOL_GROUPS.forEach(function (group) {
     var items = symbols[group.kind];
     if (!items.length) return;

@@ -128,6 +128,24 @@ function _acAddressInput(kind, block, index, card) {
   return _fieldLabelled(caption, input);
 }
 
+/** A small folder drawn as an outline in the text colour. */
+function _acFolderIcon() {
+  var ns = 'http://www.w3.org/2000/svg';
+  var svg = document.createElementNS(ns, 'svg');
+  svg.setAttribute('viewBox', '0 0 16 16');
+  svg.setAttribute('width', '14');
+  svg.setAttribute('height', '14');
+  svg.setAttribute('aria-hidden', 'true');
+  var path = document.createElementNS(ns, 'path');
+  path.setAttribute('d', 'M1.5 3.5h4.5l1.5 1.5h7v8.5h-13z');
+  path.setAttribute('fill', 'none');
+  path.setAttribute('stroke', 'currentColor');
+  path.setAttribute('stroke-width', '1.3');
+  path.setAttribute('stroke-linejoin', 'round');
+  svg.appendChild(path);
+  return svg;
+}
+
 /** Builds the file row, size note, address field and SID box of an asset card into `controls`. */
 function renderAssetCardFields(controls, card, block, index) {
   var kind = assetCardKindOf(block);
@@ -145,7 +163,7 @@ function renderAssetCardFields(controls, card, block, index) {
   var browse = document.createElement('button');
   browse.type = 'button';
   browse.className = 'icon-btn include-browse-icon';
-  browse.textContent = '\uD83D\uDCC1';
+  browse.appendChild(_acFolderIcon());
   browse.title = t(spec.browseTip);
   browse.setAttribute('aria-label', t(spec.browseTip));
   browse.addEventListener('click', function (e) { e.stopPropagation(); assetBrowse(kind, block.id); });

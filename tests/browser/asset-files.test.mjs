@@ -215,3 +215,20 @@ test('INCLUDE: a program document (.json and .c64bl) and an assembly file, typed
   assert.equal(out.ok, false);
   assert.match(out.error, /gone\.json/);
 });
+
+test('expert text: an .incbin line typed in the editor is read from the document\'s folder a moment later', async () => {
+  fs.writeFileSync(binPath, Buffer.from([0x5a, 0xa5]));
+  await programWith('RTS');
+  await saveDocumentAs(docPath);
+  await page.click('#expert-mode-tb-btn');
+  await page.waitForFunction(() => expertMode === true);
+  await page.fill('#expert-editor', '* = $0801\n    RTS\n.incbin "data.bin", $C000\n');
+  await page.waitForFunction(() => program.some((b) => b.isIncBinMacro && b.incBinBytes.length === 2), null, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => program.find((b) => b.isIncBinMacro).incBinFile), binPath);
+  const out = await prg();
+  assert.deepEqual(out.bytes.slice(-2), [0x5a, 0xa5]);
+  await page.click('#expert-mode-tb-btn');
+  await page.waitForFunction(() => expertMode === false);
+  assert.deepEqual(await page.evaluate(() => Array.from(program.find((b) => b.isIncBinMacro).incBinBytes)), [0x5a, 0xa5],
+    'back in block mode the bytes stay');
+});
