@@ -8,8 +8,6 @@ var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
   'c64-chrrom-btn', 'char-editor-btn', 'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
   'sprite-editor-btn', 'sid-editor-btn', 'curve-gen-btn',
-  // samples
-  'load-sample',
   // expert editor
   'expert-minimap-btn',
   'expert-format-btn',
@@ -29,8 +27,6 @@ var NOT_YET_BUILT_GLOBALS = [
   '_expertScheduleMinimapRedraw',
   'renderExpertOriginInfo', '_blockApplyMinimap',
   '_blockScheduleMinimapRedraw',
-  // samples, tutorials and the guided tour
-  'loadSelectedSample',
   // graphics and sound tools
   '_buildToolkitPalette', '_ceData', '_ceUpdateInfo', '_sidHideCtxMenu', '_sidUpdatePauseButton',
 ];

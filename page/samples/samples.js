@@ -1,0 +1,194 @@
+// The sample programs of the Examples menu: a sample is a program document in the resource
+// folder's "samples" (host command load_sample), loaded into the active tab in place of its
+// program; a few samples then fetch a data file from the same folder (an INCBIN binary or the
+// sample tune) into their first INCBIN or SID block. The tutorials load samples by id as well.
+
+// The samples whose data file the Examples list fetches after the document: id -> [bridge
+// method, file name, kind of the block that receives it].
+var SAMPLE_DATA_FILES = {
+  'incbin-demo': ['loadIncBinSampleFile', 'demo-colors.bin', 'incbin'],
+  'map-copy-demo': ['loadIncBinSampleFile', 'map-color.bin', 'incbin'],
+  'exo-multicolor-demo': ['loadIncBinSampleFile', 'exo-decrunch.bin', 'incbin'],
+  'sid-demo': ['loadIncBinSampleFile', 'sample-tune.bin', 'incbin'],
+  'sid-direct-demo': ['loadSidSampleFile', 'sample-tune.sid', 'sid'],
+};
+
+var SAMPLE_RUN_MODES = ['prg', 'd64', 'ultimate', 'ultimate-d64'];
+var SAMPLE_DEFAULT_ORIGIN = '0801';
+
+function _sampleText(value) { return typeof value === 'string' ? value : ''; }
+
+function _sampleCall(name) {
+  var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
+  if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
+  return undefined;
+}
+
+/** The ORG address of a sample's "origin" text: no "$", capitals, padded to four digits. */
+function _sampleOrgAddress(origin) {
+  var s = (_sampleText(origin) || SAMPLE_DEFAULT_ORIGIN).replace(/^\$/, '').toUpperCase();
+  while (s.length < 4) s = '0' + s;
+  return s;
+}
+
+/** The path up to the last "/" or "\" of a file path (empty without one). */
+function _sampleFolderOf(path) {
+  var s = _sampleText(path);
+  return s.slice(0, Math.max(0, Math.max(s.lastIndexOf('/'), s.lastIndexOf('\\'))));
+}
+
+/** The blocks of a sample document, before folding: from its expert text when it asks for that. */
+function _sampleBlocks(doc) {
+  if (doc.useExpertTextProgram === true && typeof doc.expertText === 'string') return parseExpertText(doc.expertText);
+  return Array.isArray(doc.program)
+    ? doc.program.filter(function (b) { return b && typeof b === 'object' && !Array.isArray(b); }).map(_deepCopy)
+    : [];
+}
+
+function _sampleExtraCopy(entry) {
+  return {
+    name: _sampleText(entry.name),
+    sourcePath: _sampleText(entry.sourcePath),
+    loadAddress: _sampleText(entry.loadAddress),
+    decompressAddress: _sampleText(entry.decompressAddress),
+    crunch: entry.crunch === true,
+    bytes: Array.isArray(entry.bytes) ? entry.bytes.slice() : [],
+  };
+}
+
+/** The D64 export state of a loaded sample: names, and its extras read or left pending. */
+function _sampleApplyD64(doc, answer) {
+  var state = d64ExportState;
+  state.extras = [];
+  state._pendingExtras = null;
+  state._pendingExtrasBaseDir = '';
+  var d64 = doc.d64 && typeof doc.d64 === 'object' && !Array.isArray(doc.d64) ? doc.d64 : null;
+  if (!d64) {
+    state.diskName = '';
+    state.progName = '';
+    return;
+  }
+  state.diskName = _sampleText(d64.diskName);
+  state.progName = _sampleText(d64.progName);
+  var loaded = Array.isArray(answer.extrasLoaded) ? answer.extrasLoaded : [];
+  if (loaded.length) {
+    state.extras = loaded.filter(function (e) { return e && typeof e === 'object'; }).map(_sampleExtraCopy);
+  } else if (Array.isArray(d64.extras) && d64.extras.length) {
+    state._pendingExtras = _deepCopy(d64.extras);
+    state._pendingExtrasBaseDir = _sampleFolderOf(answer.filePath);
+  }
+}
+
+/** Loads a sample into the active tab; resolves true, or false when nothing was loaded. */
+async function loadSampleFromFile(sampleName) {
+  if (!exportBridgeHas('loadSample')) {
+    console.log('Sample loading not available');
+    return false;
+  }
+  var answer = await exportCall('loadSample', sampleName);
+  if (!answer || !answer.ok || !answer.sample || typeof answer.sample !== 'object') {
+    console.log('Failed to load sample:', sampleName);
+    return false;
+  }
+  var doc = answer.sample;
+  var filePath = _sampleText(answer.filePath);
+  if (!tabs.length) {
+    var first = _tabCreate();
+    tabs.push(first);
+    activeTabId = first.id;
+  }
+  var tab = _getActiveTab();
+  if (!tab) return false;
+
+  program = collapseLoadedProgram(_sampleBlocks(doc));
+  tab.filePath = null;
+  tab.selectedBlockId = null;
+  tab.userMacros = {};
+  tab.expertText = _sampleText(doc.expertText);
+  selectedBlockId = null;
+  userMacros = {};
+  if (!program.some(function (b) { return b.isOrgMacro === true; })) {
+    var org = makeDefaultOrgBlock();
+    org.orgAddress = _sampleOrgAddress(doc.origin);
+    program.unshift(org);
+  }
+
+  try {
+    await _sampleCall('reloadIncludeBlocks', filePath);
+  } catch (e) {
+    // A failed re-read leaves its error on the block; the sample stays loaded.
+  }
+  _sampleApplyD64(doc, answer);
+  var ui = doc.ui && typeof doc.ui === 'object' ? doc.ui : {};
+  if (SAMPLE_RUN_MODES.indexOf(ui.runMode) >= 0) setRunMode(ui.runMode);
+
+  _sampleCall('renderOriginPreview');
+  _sampleCall('renderEmulatorRunHint');
+  parseUserMacros();
+  tab.program = _deepCopy(program);
+  tab.userMacros = _deepCopy(userMacros);
+  tab.selectedBlockId = null;
+  _sampleCall('renderProgram');
+  if (expertMode === true) _sampleCall('_expertSyncFromProgram');
+  _sampleCall('saveUiSettings');
+
+  var shown = sampleName + '.c64bl';
+  _setCurrentFile(shown, shown);
+  markTabClean();
+  _historyResetCurrent();
+  return true;
+}
+
+function _sampleFirstBlock(flag) {
+  for (var i = 0; i < program.length; i++) if (program[i] && program[i][flag] === true) return program[i];
+  return null;
+}
+
+function _sampleAfterDataFile(sampleName) {
+  _sampleCall('renderProgram');
+  if (expertMode === true) _sampleCall('_expertSyncFromProgram');
+  if (sampleName === 'sid-demo' || sampleName === 'sid-direct-demo') _sampleCall('renderAsmOutput');
+}
+
+/** Fetches a sample's data file into its first INCBIN or SID block; silent when it cannot. */
+async function _sampleLoadDataFile(sampleName) {
+  var row = SAMPLE_DATA_FILES[sampleName];
+  if (!row) return;
+  var answer = await exportCall(row[0], row[1]);
+  if (!answer || answer.error || answer.ok === false) return;
+  if (row[2] === 'incbin') {
+    var block = _sampleFirstBlock('isIncBinMacro');
+    if (!block) return;
+    block.incBinFileName = _sampleText(answer.fileName);
+    block.incBinFile = _sampleText(answer.filePath);
+    block.incBinBytes = Array.isArray(answer.bytes) ? answer.bytes : [];
+    block.validationError = sampleName === 'sid-demo' ? '' : validateIncBinMacro(block.incBinBytes, block.incBinAddress);
+  } else {
+    var sid = _sampleFirstBlock('isSidMacro');
+    if (!sid) return;
+    sid.sidFile = _sampleText(answer.filePath);
+    sid.sidFileName = _sampleText(answer.fileName);
+    sid.sidTitle = _sampleText(answer.title);
+    sid.sidAuthor = _sampleText(answer.author);
+    sid.sidLoadAddress = answer.loadAddress;
+    sid.sidInitAddress = answer.initAddress;
+    sid.sidPlayAddress = answer.playAddress;
+    sid.sidBytes = Array.isArray(answer.bytes) ? answer.bytes : [];
+    sid.validationError = '';
+  }
+  _sampleAfterDataFile(sampleName);
+}
+
+/** Loads a sample and then, for the samples that have one, its data file. */
+async function _sampleLoadWithData(sampleName) {
+  var loaded = await loadSampleFromFile(sampleName);
+  if (loaded && SAMPLE_DATA_FILES[sampleName]) await _sampleLoadDataFile(sampleName);
+  return loaded;
+}
+
+/** The Load button: loads the entry chosen in the sample list without waiting for it, so the menu closes at once. */
+function loadSelectedSample() {
+  var select = typeof document !== 'undefined' && document ? document.getElementById('sample-select') : null;
+  var id = select && select.value ? String(select.value) : 'basic-colors';
+  _sampleLoadWithData(id).catch(function (e) { console.log('Failed to load sample:', id, e); });
+}
