@@ -17,6 +17,11 @@ var EXPERT_FOLD_LINE_HEIGHT = 21;
 
 function _xfEditor() { return _xedEl('expert-editor'); }
 
+/** Where the line holding position `pos` starts. */
+function _xfLineStart(text, pos) {
+  return pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
+}
+
 function _xfLineOf(text, pos) {
   var n = 0;
   for (var i = text.indexOf('\n'); i >= 0 && i < pos; i = text.indexOf('\n', i + 1)) n++;
@@ -59,7 +64,7 @@ function _expertDisplayPosToSourcePos(pos) {
   var p = Math.max(0, Math.min(Number(pos) || 0, display.length));
   if (!_expertProjectionActive && editor) return p;
   var displayLine = _xfLineOf(display, p);
-  var column = p - (display.lastIndexOf('\n', p - 1) + 1);
+  var column = p - _xfLineStart(display, p);
   var sourceLine = displayLine;
   if (_expertProjectionActive) {
     var mapped = _expertDisplayToSourceLines[displayLine];
@@ -91,7 +96,7 @@ function _expertSourcePosToDisplayPos(pos) {
   var p = Math.max(0, Math.min(Number(pos) || 0, source.length));
   if (!_expertProjectionActive && editor) return Math.max(0, Math.min(Number(pos) || 0, display.length));
   var sourceLine = _xfLineOf(source, p);
-  var column = p - (source.lastIndexOf('\n', p - 1) + 1);
+  var column = p - _xfLineStart(source, p);
   var displayLine = sourceLine;
   if (_expertProjectionActive) {
     var own = _expertSourceToDisplayLines[sourceLine];
@@ -189,10 +194,18 @@ function _xfHiddenLinesOf(source) {
 
 /** Recomputes the display text and the maps; the optional selection is in source positions. */
 function _expertRefreshProjection(sourceSelStart, sourceSelEnd) {
+  _xfProject(_expertGetSourceText(), sourceSelStart, sourceSelEnd);
+}
+
+/** Makes a text the source text (set by code, not typed) and shows it with the selection given in source positions. */
+function _expertSetSourceText(text, sourceSelStart, sourceSelEnd) {
+  _xfProject(_xedText(text), sourceSelStart, sourceSelEnd, true);
+}
+
+function _xfProject(source, sourceSelStart, sourceSelEnd, forceSelection) {
   var editor = _xfEditor();
   var start = sourceSelStart === undefined ? null : sourceSelStart;
   var end = sourceSelEnd === undefined ? start : sourceSelEnd;
-  var source = _expertGetSourceText();
   _expertSourceText = source;
   var hidden = _xfHiddenLinesOf(source);
   var wasActive = _expertProjectionActive;
@@ -226,7 +239,7 @@ function _expertRefreshProjection(sourceSelStart, sourceSelEnd) {
   }
   var mapChanged = wasActive !== _expertProjectionActive || oldMap.length !== _expertDisplayToSourceLines.length ||
     oldMap.some(function (n, k) { return n !== _expertDisplayToSourceLines[k]; });
-  if (start !== null && (replaced || mapChanged)) {
+  if (start !== null && (replaced || mapChanged || forceSelection)) {
     var a = _expertSourcePosToDisplayPos(start);
     var b = _expertSourcePosToDisplayPos(end === null ? start : end);
     editor.setSelectionRange(Math.min(a, b), Math.max(a, b));
@@ -388,7 +401,7 @@ function _expertSyncSourceTextFromEditor(editMeta) {
   // the maps still describe the old view: map the caret by its line and column in the new one
   var lineAt = function (pos) {
     var line = _xfLineOf(display, pos);
-    var col = pos - (display.lastIndexOf('\n', pos - 1) + 1);
+    var col = pos - _xfLineStart(display, pos);
     var src = _expertSourceText;
     var sourceLine = _xfCopyLineToSource(line);
     var s = _expertLineStartIndex(src, sourceLine);
@@ -577,7 +590,7 @@ function _expertEditLineComments(text, selectionStart, selectionEnd, uncomment) 
   var s = _xedText(text);
   var a = Math.max(0, Math.min(Number(selectionStart) || 0, s.length));
   var b = Math.max(a, Math.min(Number(selectionEnd) || 0, s.length));
-  var from = s.lastIndexOf('\n', a - 1) + 1;
+  var from = _xfLineStart(s, a);
   var last = b > a && s[b - 1] === '\n' ? b - 1 : b;
   var to = s.indexOf('\n', last);
   if (to < 0) to = s.length;

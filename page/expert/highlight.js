@@ -3,6 +3,8 @@
 // the find marks. Every piece of the text is escaped, so a line always shows as text.
 
 var _expertHlEnabled = true;
+// Whether the region around the caret is bracketed and laid under a background.
+var _expertRegionSelectionEnabled = true;
 
 // Token rules, tried in this order at each position: string, "* =", directive, number with "#"
 // or "$", whole decimal number, label, identifier (a mnemonic when it is one).

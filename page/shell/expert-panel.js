@@ -37,7 +37,8 @@ var EXPERT_TOOLBAR_TOGGLES = [
     document.body.classList.toggle('expert-show-palette', on);
   }],
   ['expert-palette-sync-btn', 'expertPaletteSyncEnabled', function () {}],
-  ['expert-region-selection-btn', 'expertRegionSelectionEnabled', function () {
+  ['expert-region-selection-btn', 'expertRegionSelectionEnabled', function (on) {
+    globalThis._expertRegionSelectionEnabled = on;
     _shellCall('_expertResetRegionHighlight');
     _shellCall('_expertApplyHighlight');
   }],

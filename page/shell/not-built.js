@@ -10,10 +10,7 @@ var NOT_YET_BUILT_CONTROLS = [
   'sprite-editor-btn', 'sid-editor-btn', 'curve-gen-btn',
   // expert editor
   'expert-minimap-btn',
-  'expert-format-btn',
   'block-minimap-btn',
-  // build information
-  'build-info-btn', 'expert-build-info-btn',
 ];
 
 // Global functions and values of features not built yet that page code already refers to (by
@@ -23,9 +20,8 @@ var NOT_YET_BUILT_GLOBALS = [
   // expert text editor
   '_expertAcCommit', '_expertAcHide', '_expertAcMove', '_expertAcUpdate', '_expertAcVisible',
   '_expertApplyMinimap',
-  '_expertFormatSource',
   '_expertScheduleMinimapRedraw',
-  'renderExpertOriginInfo', '_blockApplyMinimap',
+  '_blockApplyMinimap',
   '_blockScheduleMinimapRedraw',
   // graphics and sound tools
   '_buildToolkitPalette', '_ceData', '_ceUpdateInfo', '_sidHideCtxMenu', '_sidUpdatePauseButton',

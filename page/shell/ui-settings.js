@@ -31,7 +31,7 @@ var UI_SETTINGS_TABLE = [
   ['quendelMode', false, 'global:quendelMode', 'mode'],
   ['expertHlEnabled', true, 'global:_expertHlEnabled', 'expertOff'],
   ['expertPaletteSyncEnabled', true, '', 'expertOff'],
-  ['expertRegionSelectionEnabled', true, '', 'present'],
+  ['expertRegionSelectionEnabled', true, 'global:_expertRegionSelectionEnabled', 'present'],
   ['expertAutocompleteEnabled', true, 'global:_expertAcEnabled', 'present'],
   ['expertPaletteVisible', false, '', 'expertOn'],
   ['expertDisasmVisible', false, '', 'expertOn'],

@@ -199,3 +199,44 @@ test('editing around a folded region keeps every hidden line of the source text'
   await check('delete over the whole fold', '* = $C000\ninx\n    rts', false);
   assert.deepEqual(errors, []);
 });
+
+// The blocks of a text without what only says where they came from.
+const blocksOf = (text) => page.evaluate((t) => parseExpertText(t).map((b) => {
+  const { id, _srcLine, _regionFoldSig, ...rest } = b;
+  return rest;
+}), text);
+
+test('the formatter re-indents the text into a program that reads the same; the origin field and build info follow the text', async () => {
+  const messy = '*=$C000\n   start:   lda #$01 ; first\n  sta $d020\n     .byte 1, 2\nloop: inx\n   bne loop\n  ; note\n\n  rts';
+  await typeProgram(messy);
+  await page.waitForFunction(() => /SYS 49152/.test(document.getElementById('expert-origin-info').textContent));
+  // the status line says what the formatter did until the validation that follows replaces it
+  await page.evaluate(() => {
+    window.statusTexts = [];
+    new MutationObserver(() => statusTexts.push(document.getElementById('expert-status').textContent))
+      .observe(document.getElementById('expert-status'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#expert-format-btn');
+  await page.waitForFunction(() => statusTexts.includes('Formatted'));
+  const formatted = await editorText();
+  assert.equal(formatted, '*=$C000\nstart: LDA #$01  ; first\n    STA $d020\n.byte 1, 2\nloop: INX\n    BNE loop\n  ; note\n\n    RTS');
+  assert.deepEqual(await blocksOf(formatted), await blocksOf(messy));
+  assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
+  await page.click('#expert-format-btn');
+  await page.waitForFunction(() => statusTexts.includes('Already formatted'));
+
+  await page.evaluate(() => { document.getElementById('basic-sys-toggle').click(); });
+  await page.waitForFunction(() => /No BASIC SYS/.test(document.getElementById('expert-origin-info').textContent));
+  assert.equal(await page.getAttribute('#expert-origin-info', 'class'), 'expert-origin-info expert-origin-info--warn');
+  await page.evaluate(() => { document.getElementById('basic-sys-toggle').click(); });
+
+  await page.click('#expert-build-info-btn');
+  await page.waitForSelector('#build-info-dialog[open]');
+  const rows = await page.$$eval('#build-info-content .build-info-row', (r) => r.map((x) => [...x.cells].map((c) => c.textContent).slice(0, 2)));
+  assert.deepEqual(rows.slice(0, 3), [['Origin', '$C000'], ['End address', '$C00A'], ['Size', '11 bytes']]);
+  assert.deepEqual(rows.slice(3), [['start', '$C000'], ['loop', '$C007']]);
+  await page.screenshot({ path: path.join(work, 'build-info.png') });
+  await page.click('#build-info-close');
+  assert.equal(await page.isVisible('#build-info-dialog'), false);
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,209 @@
+// The expert editor's views, function by function: fold signatures and hidden lines, the position
+// maps, line comments, the current region, the highlight of a line and its find marks, the find
+// limit, the line-number width, the formatter, the origin field and the build-info dialog.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+
+function expertPage() {
+  const page = loadPage({ dom: true, markup: true });
+  const editor = page.document.getElementById('expert-editor');
+  return { page, editor, $: (id) => page.document.getElementById(id) };
+}
+
+const region = (page, name, collapsed = false) => ({ isRegionMacro: true, regionName: name, regionCollapsed: collapsed, collapsed });
+const endRegion = () => ({ isEndRegionMacro: true });
+
+test('fold signatures count same-named regions per parent; the state follows the signature across a rename', () => {
+  const { page } = expertPage();
+  const blocks = [region(page, 'Main'), region(page, 'Init'), endRegion(), endRegion(), region(page, 'MAIN'), endRegion(),
+    region(page, ''), endRegion(), region(page, 'Loop'), endRegion(), region(page, ' loop '), endRegion(), endRegion()];
+  page._expertStampRegionFoldSignatures(blocks);
+  assert.deepEqual(blocks.filter((b) => b.isRegionMacro).map((b) => b._regionFoldSig),
+    ['/main#1', '/main#1/init#1', '/main#2', '/region#1', '/loop#1', '/loop#2']);
+  // the first Loop folded; renamed to Init, the second loop becomes /loop#1 and takes its state
+  const before = [region(page, 'Loop', true), endRegion(), region(page, 'loop'), endRegion()];
+  const after = [region(page, 'Init'), endRegion(), region(page, 'loop'), endRegion()];
+  page._expertCopyRegionFoldState(before, after);
+  assert.deepEqual(after.filter((b) => b.isRegionMacro).map((b) => [b.regionCollapsed, b.collapsed]), [[false, false], [true, true]]);
+});
+
+test('a folded region hides everything after its .region line up to its .endregion, nested regions included', () => {
+  const { page } = expertPage();
+  const at = (b, line) => Object.assign(b, { _srcLine: line });
+  const blocks = [at({}, 0), at(region(page, 'A', true), 1), at({}, 2), at(region(page, 'B', false), 3), at({}, 4), at(endRegion(), 5),
+    at(endRegion(), 6), at({}, 7), {}, at(region(page, 'C', false), 8), at(endRegion(), 9)];
+  assert.deepEqual([...page._expertGetHiddenRegionLines(blocks)], [2, 3, 4, 5, 6]);
+  assert.equal(page._expertHasCollapsedRegions(blocks), true);
+  assert.equal(page._expertHasCollapsedRegions(blocks.slice(3)), false);
+});
+
+test('positions map both ways through a fold; a hidden line lands on the folded line above it', () => {
+  const { page, editor } = expertPage();
+  const source = 'a\n.region R\nhidden 1\nhidden 2\n.endregion\nlast line';
+  page.expertMode = true;
+  page.program = page.parseExpertText(source);
+  page.program.find((b) => b.isRegionMacro).regionCollapsed = true;
+  page._expertSetSourceText(source, 0, 0);
+  assert.equal(editor.value, 'a\n.region R\nlast line');
+  assert.equal(page._expertProjectionActive, true);
+  assert.deepEqual(toHost(page._expertDisplayToSourceLines), [0, 1, 5]);
+  const lastDisplay = editor.value.indexOf('last') + 3;
+  assert.equal(page._expertDisplayPosToSourcePos(lastDisplay), source.indexOf('last') + 3);
+  assert.equal(page._expertSourcePosToDisplayPos(source.indexOf('hidden 2') + 4), editor.value.indexOf('.region'), 'column 0 of the .region line');
+  assert.equal(page._expertSourceLineToVisibleLine(3), 1);
+  assert.equal(page._expertLineStartIndex(source, 0), 0);
+  assert.equal(page._expertLineStartIndex(source, 99), source.length);
+  // going to a hidden line puts the caret at the start of the folded line
+  page._expertGotoSourceLine(3, { focus: false });
+  assert.deepEqual([editor.selectionStart, editor.selectionEnd], [2, 2]);
+  page._expertGotoSourceLine(5);
+  assert.equal(editor.value.slice(editor.selectionStart, editor.selectionEnd), 'last line');
+  // typing at the start of the text and Backspace there / Delete at the end
+  const replay = (meta) => page._expertApplyPendingEditToSource(meta);
+  assert.deepEqual(toHost(replay({ inputType: 'deleteContentBackward', sourceSelStart: 0, sourceSelEnd: 0 })), { start: 0, end: 0 });
+  assert.equal(page._expertSourceText, source);
+  replay({ inputType: 'deleteContentForward', sourceSelStart: source.length, sourceSelEnd: source.length });
+  assert.equal(page._expertSourceText, source);
+  assert.deepEqual(toHost(replay({ inputType: 'insertText', data: 'x', sourceSelStart: 1, sourceSelEnd: 1 })), { start: 2, end: 2 });
+  assert.equal(page._expertSourceText, 'ax' + source.slice(1));
+  // a fold needs the highlight on
+  page._expertHlEnabled = false;
+  page._expertRefreshProjection();
+  assert.equal(page._expertProjectionActive, false);
+  assert.equal(editor.value, page._expertSourceText);
+});
+
+test('line comments: "// " after the indentation; uncommenting takes "//", "; " or nothing', () => {
+  const { page } = expertPage();
+  const text = '  lda #1\n\tsta $d020\nrts\nnext';
+  const r = page._expertEditLineComments(text, 3, text.indexOf('rts') + 1);
+  assert.equal(r.text, '  // lda #1\n\t// sta $d020\n// rts\nnext');
+  assert.deepEqual([r.selectionStart, r.selectionEnd], [0, r.text.indexOf('\nnext')]);
+  // a selection ending just after a line break leaves the next line alone
+  assert.equal(page._expertEditLineComments('a\nb', 0, 2).text, '// a\nb');
+  assert.equal(page._expertEditLineComments('\nx', 0, 0).text, '// \nx');
+  const un = (line) => page._expertEditLineComments(line, 0, 0, true).text;
+  assert.deepEqual(['; note', '//text', '  // lda', 'lda ; x'].map(un), ['note', 'text', '  lda', 'lda ; x']);
+});
+
+test('the region around a line: its own .region or .endregion line, the innermost open one, null when unclosed', () => {
+  const { page } = expertPage();
+  const lines = ['.region Outer ; main', '  nop', '  .REGION Inner', '  inx', '  .endregion', '  dex', '.endregion', 'rts', '.region Open'];
+  const at = (n) => toHost(page._expertFindCurrentRegionBounds(lines, n));
+  assert.deepEqual(at(0), { start: 0, name: 'Outer ; main', end: 6 });
+  assert.deepEqual(at(3), { start: 2, name: 'Inner', end: 4 });
+  assert.deepEqual(at(4), { start: 2, name: 'Inner', end: 4 });
+  assert.deepEqual(at(5), { start: 0, name: 'Outer ; main', end: 6 });
+  assert.equal(at(7), null);
+  assert.equal(at(8), null);
+  assert.equal(page._expertFindCurrentRegionBounds([], 0), null);
+});
+
+test('one highlighted line: tokens in order, strings keep their semicolons, markup stays text', () => {
+  const { page } = expertPage();
+  const cases = [
+    ['    LDA #$10 ; load', '    <span class="hl-mnem">LDA</span> <span class="hl-number">#$10</span> <span class="hl-comment">; load</span>'],
+    ['  .text "a;b" // c', '  <span class="hl-directive">.text</span> <span class="hl-string">"a;b"</span> <span class="hl-comment">// c</span>'],
+    ['lda "ora ; x', '<span class="hl-mnem">lda</span> "<span class="hl-mnem">ora</span> ; x'],
+    ['loop: jmp loop', '<span class="hl-label">loop:</span> <span class="hl-mnem">jmp</span> loop'],
+    ['.ORG $1000', '.ORG <span class="hl-number">$1000</span>'],
+    ['.IF x', '<span class="hl-directive">.IF</span> x'],
+    ['.print_char 65', '<span class="hl-directive">.print_char</span> <span class="hl-number">65</span>'],
+    ['* = $0801', '<span class="hl-directive">* =</span> <span class="hl-number">$0801</span>'],
+    ['and %1010', '<span class="hl-mnem">and</span> %<span class="hl-number">1010</span>'],
+    ['x <img src=x onerror=alert(1)>', 'x &lt;img src=x onerror=alert(<span class="hl-number">1</span>)&gt;'],
+    ['   ; only', '   <span class="hl-comment">; only</span>'],
+    ['', ''],
+  ];
+  for (const [line, html] of cases) assert.equal(page._expertHighlightLine(line), html, line);
+});
+
+test('find marks are laid over token spans without straddling them; entities count as one character', () => {
+  const { page } = expertPage();
+  const html = page._expertHighlightLine('lda #$01 ; a<b');
+  const marked = page._injectMarksInHtml(html, [{ start: 2, end: 6, cls: 'hl-find-current' }, { start: 12, end: 13, cls: 'hl-find-match' }]);
+  assert.equal(marked, '<span class="hl-mnem">ld<mark class="hl-find-current">a</mark></span><mark class="hl-find-current"> </mark>' +
+    '<span class="hl-number"><mark class="hl-find-current">#$</mark>01</span> <span class="hl-comment">; a<mark class="hl-find-match">&lt;</mark>b</span>');
+  assert.equal(page._injectMarksInHtml(html, []), html);
+  assert.equal(page._injectMarksInHtml('ab<span', [{ start: 0, end: 1, cls: 'm' }]), '<mark class="m">a</mark>b<span');
+});
+
+test('find collects up to 5,001 literal matches; the line-number column widens with the digits', () => {
+  const { page } = expertPage();
+  assert.equal(page._expertFindAll('lda\n'.repeat(6000), 'LDA').length, 5001);
+  assert.deepEqual(toHost(page._expertFindAll('a $d0 ($fb),y $D0', '$d0')), [{ start: 2, end: 5 }, { start: 14, end: 17 }]);
+  assert.equal(page._expertFindAll('(x)(x)', '(x)').length, 2);
+  assert.equal(page._expertLineNumberWidth(9, 22), 36);
+  assert.equal(page._expertLineNumberWidth(1000, 13.44), 4 * 13.44 * 0.62 + 22);
+});
+
+test('the formatter puts labels, origins and directives at column 0 and instructions four spaces in', () => {
+  const { page } = expertPage();
+  const cases = [
+    ['  lda #$00', '    LDA #$00'],
+    ['   loop:   inx ; next', 'loop: INX  ; next'],
+    ['loop :', 'loop :'],
+    ['    .byte 1, 2 ;  data  ', '.byte 1, 2  ;  data'],
+    ['*   =    $C000', '* = $C000'],
+    ['   ; keep indent  ', '   ; keep indent'],
+    ['     ', ''],
+    ['  sta ($fb),  y', '    STA ($fb),  y'],
+    ['  mymacro 1', '    mymacro 1'],
+    ['  rts', '    RTS'],
+    ['  lda "a;b"', '    LDA "a;b"'],
+  ];
+  for (const [line, out] of cases) assert.equal(page._expertFormatLine(line), out, line);
+  const text = cases.map((c) => c[0]).join('\n');
+  const once = page._expertFormatText(text);
+  assert.equal(page._expertFormatText(once), once);
+  assert.equal(once.split('\n').length, cases.length);
+});
+
+test('the origin field reads the first origin line and the BASIC stub setting', () => {
+  const { page } = expertPage();
+  const info = (text, stub) => toHost(page._expertOriginInfo(page._expertOriginOf(text), stub));
+  assert.deepEqual(info('lda #1', true), { text: 'SYS 2061 ($080D)', warn: false });
+  assert.deepEqual(info('lda #1', false), { text: '* = $0801 (2049) \u26A0 No BASIC SYS', warn: true });
+  assert.equal(info('* = $C000', true).text, 'SYS 49152 ($C000)');
+  assert.equal(info('* = $0805', true).text, 'SYS 2061 ($080D)');
+  assert.equal(info('*=$0900 ; start', true).text, 'SYS 2304 ($0900)');
+  assert.equal(info('* = 4096 "costs $5"', false).text, '* = $1000 (4096) \u26A0 No BASIC SYS');
+  assert.equal(info('* = $12345\n* = $2000', true).text, 'SYS 8192 ($2000)');
+});
+
+test('the build-info dialog: summary, errors, labels, constants and macro counts, all escaped', () => {
+  const { page, $ } = expertPage();
+  page.program = page.parseExpertText('* = $C000\nstart:\n    lda #$01\n    .reu_stash $0400, $0000, 0, $0010\n    .reu_fetch $0400, $0000, 0, $0010\n    .reu_stash $0400, $0000, 0, $0010\n' +
+    '    .reu_check\n.const LIMIT = ZZ\n    lda #300');
+  const before = page.program;
+  page.showBuildInfoDialog();
+  assert.equal($('build-info-dialog').open, true);
+  assert.equal($('build-info-title').textContent, 'Build info');
+  const rows = [...$('build-info-content').querySelectorAll('.build-info-row')].map((r) => [...r.cells].map((c) => c.textContent));
+  assert.deepEqual(rows.slice(0, 3).map((r) => r.slice(0, 2)), [['Origin', '$C000'], ['End address', rows[1][1]], ['Size', rows[2][1]]]);
+  assert.ok(rows.some((r) => r[0] === 'start' && r[1] === '$C000'));
+  assert.ok(rows.some((r) => r[0] === 'LIMIT' && r[1] === 'ZZ'), 'a constant that does not read shows as written');
+  assert.ok(rows.some((r) => r[0] === 'ReuStash' && r[1] === '2\u00D7'));
+  assert.ok(rows.some((r) => r[0] === 'ReuCheck' && r[1] === '1\u00D7'));
+  assert.ok(rows.some((r) => r[0] === 'ReuFetch' && r[1] === '1\u00D7'));
+  assert.ok($('build-info-content').querySelector('.build-info-err'), 'the LDA #300 error');
+  assert.equal(page.program, before, 'the live program is put back');
+  $('build-info-dialog').removeAttribute('open');
+
+  // an empty program, and a label holding markup
+  page.program = [Object.assign(page.makeDefaultOrgBlock(), { orgAddress: '2000' })];
+  page.showBuildInfoDialog();
+  const empty = [...$('build-info-content').querySelectorAll('.build-info-row')].map((r) => r.textContent);
+  assert.deepEqual(empty, ['Origin$2000', 'End address$2000', 'Size0 bytes', 'No errors']);
+  $('build-info-dialog').removeAttribute('open');
+  page.program = page.parseExpertText('* = $2000\n.const X<img src=x> = 1');
+  page.showBuildInfoDialog();
+  assert.equal($('build-info-content').querySelector('img'), null);
+  $('build-info-dialog').removeAttribute('open');
+
+  page.quendelMode = true;
+  page._qdLastResult = null;
+  page.showBuildInfoDialog();
+  assert.equal($('build-info-content').textContent, 'Build the Quendel program first.');
+});
