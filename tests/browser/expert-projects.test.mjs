@@ -232,3 +232,26 @@ test('the symbol list shows regions, macros and labels with their addresses; a c
   assert.equal(await page.evaluate(() => program.find((b) => b.id === selectedBlockId)?.labelName), 'loop');
   await page.click('#expert-mode-tb-btn');
 });
+
+test('a file that is not UTF-8 text opens no tab; Close project in block mode closes only the active tab', async () => {
+  const bad = path.join(work, 'bad.asm');
+  fs.writeFileSync(bad, Buffer.from([0x4c, 0x44, 0x41, 0xff, 0xfe, 0x0a]));
+  const count = await page.evaluate(() => tabs.length);
+  await server.addDialogAnswers([bad]);
+  await page.click('#expert-load-asm-btn');
+  await page.waitForFunction(() => /^Load error: /.test(document.getElementById('expert-status').textContent));
+  assert.equal(await page.evaluate(() => tabs.length), count);
+  assert.match(await page.evaluate(() => document.getElementById('expert-status').className), /expert-status--error/);
+
+  await page.click('#expert-mode-tb-btn');
+  await page.waitForFunction(() => expertMode === false);
+  await page.evaluate(() => { _tabNew(); });
+  await page.evaluate(() => _closeProject());
+  assert.match(await page.evaluate(() => document.getElementById('emulator-status')?.textContent || ''), /No project is open/);
+  await page.evaluate(() => { program.push(createBlockForPaletteItem(findPaletteItem('NOP'), {})); renderProgram(); });
+  const before = await page.evaluate(() => tabs.length);
+  const closed = await confirmingAll(() => _closeProject());
+  assert.deepEqual([closed.value, closed.asked], [true, 1]);
+  assert.equal(await page.evaluate(() => tabs.length), before - 1);
+  await page.click('#expert-mode-tb-btn');
+});
