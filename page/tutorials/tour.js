@@ -385,6 +385,8 @@ function _tourOpenSettingsDialog() {
   if (dialog.open) dialog.close();
   try {
     dialog.show();
+    dialog.classList.add('tour-dialog-shown');
+    dialog.addEventListener('close', function () { dialog.classList.remove('tour-dialog-shown'); }, { once: true });
   } catch (e) {
     dialog.showModal();
   }

@@ -95,6 +95,50 @@ test('the main window tour: start to end with the spotlight on each target; Fini
   await page.close();
 });
 
+test('the emulator set-up tour opens the settings dialog beside the spotlight and closes it at the end', async () => {
+  const page = await readyPage();
+  const steps = await page.evaluate(() => TUTORIAL_DATA.lessons.find((l) => l.id === 'setup-emulators-tour').steps.map((s) => s.target));
+  await startLesson(page, 'setup-emulators-tour');
+  for (let i = 0; i < steps.length; i++) {
+    await waitForStep(page, i + 1, steps.length);
+    if (steps[i]) await waitForSpotlightOn(page, steps[i]);
+    if (steps[i] === '#vice-path') {
+      assert.equal(await page.locator('#hardware-settings-dialog').evaluate((d) => d.open), true);
+      // The card stays above the dialog: it answers a click.
+      await page.waitForTimeout(400);
+      assert.equal(await page.evaluate(() => {
+        const r = document.getElementById('tour-next').getBoundingClientRect();
+        return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.id;
+      }), 'tour-next');
+    }
+    if (i === 4) await page.screenshot({ path: path.join(shotDir, 'brightloom-setup-tour-vice-path.png') });
+    await page.click('#tour-next');
+  }
+  await page.waitForFunction(() => document.getElementById('tutorial-dialog').open);
+  assert.equal(await page.locator('#hardware-settings-dialog').evaluate((d) => d.open), false);
+  assert.deepEqual(page.blErrors, []);
+  await page.close();
+});
+
+test('a step whose target never appears stops trying, places nothing and leaves the tour usable', async () => {
+  const page = await readyPage();
+  await page.evaluate(() => _tourStart([
+    { titleEn: 'one', descEn: '', target: null },
+    { titleEn: 'two', descEn: '', target: '#no-such-element', advanceOnTargetClick: true },
+  ], 'test-lesson', true));
+  await page.click('#tour-next');
+  await waitForStep(page, 2, 2);
+  await page.waitForTimeout(2000);
+  assert.equal(await page.locator('#tour-spotlight').evaluate((e) => e.classList.contains('tour-spotlight--visible')), false);
+  await page.evaluate(() => { const el = document.createElement('div'); el.id = 'no-such-element'; el.textContent = 'late'; document.body.append(el); });
+  await page.click('#no-such-element');
+  await page.waitForTimeout(100);
+  assert.equal(await stepLabel(page), '2 / 2', 'no advance was bound after the retries ran out');
+  await page.click('#tour-next');
+  assert.equal(await page.evaluate(() => _tourActive), false);
+  await page.close();
+});
+
 test('a click on the overlay ends a non-interactive tour on a step without the menu', async () => {
   const page = await readyPage();
   await startLesson(page, 'app-tour');
@@ -151,11 +195,15 @@ test('the interactive lesson, done as a learner does it, builds the program and 
   await expect('[data-index="6"] .collapse-toggle');
   await page.click('[data-index="6"] .collapse-toggle');
   await expect('[data-index="6"] .macro-grid');
+  await page.locator('[data-index="6"] .macro-grid input').nth(0).fill('12');
+  await page.locator('[data-index="6"] .macro-grid input').nth(1).fill('8');
   await page.screenshot({ path: path.join(shotDir, 'brightloom-guided-text-grid.png') });
   await page.click('#tour-next');
   await expect('[data-index="7"] .collapse-toggle');
   await page.click('[data-index="7"] .collapse-toggle');
   await expect('[data-index="7"] .macro-grid');
+  await page.locator('[data-index="7"] .macro-grid input').nth(0).fill('8');
+  await page.locator('[data-index="7"] .macro-grid input').nth(1).fill('10');
   await page.click('#tour-next');
   await expect('#run-emulator');
   assert.equal(await page.locator('#tour-next').textContent(), 'Finish');
@@ -164,6 +212,8 @@ test('the interactive lesson, done as a learner does it, builds the program and 
   assert.equal(await page.locator('#tutorial-dialog').evaluate((d) => d.open), false);
   const assembled = await page.evaluate(() => assembleProgramToPrg().errors || []);
   assert.deepEqual(assembled, []);
+  await page.waitForFunction(() => document.getElementById('asm-output').textContent.includes('"brightloom" -> screen (8, 10)'));
+  assert.match(await page.locator('#asm-output').textContent(), /"hello c64" -> screen \(12, 8\)/);
   assert.deepEqual(page.blErrors, []);
   await page.close();
 });
