@@ -18,7 +18,6 @@ var NOT_YET_BUILT_CONTROLS = [
 // that no script defines them yet, so an entry goes as soon as its feature arrives.
 var NOT_YET_BUILT_GLOBALS = [
   // expert text editor
-  '_expertAcCommit', '_expertAcHide', '_expertAcMove', '_expertAcUpdate', '_expertAcVisible',
   '_expertApplyMinimap',
   '_expertScheduleMinimapRedraw',
   '_blockApplyMinimap',

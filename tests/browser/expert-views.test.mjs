@@ -240,3 +240,67 @@ test('the formatter re-indents the text into a program that reads the same; the 
   assert.equal(await page.isVisible('#build-info-dialog'), false);
   assert.deepEqual(errors, []);
 });
+
+const acItems = () => page.$$eval('#expert-ac:not([hidden]) .expert-ac-item', (rows) =>
+  rows.map((r) => [r.querySelector('.expert-ac-item-kw').textContent, r.querySelector('.expert-ac-item-desc')?.textContent ?? '',
+    r.classList.contains('active')]));
+
+test('autocomplete offers mnemonics, directives and the text\'s labels and inserts the choice', async () => {
+  await typeProgram('* = $C000\nloop:\nlocal: nop\nend:\n');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('    ld');
+  assert.deepEqual((await acItems()).map((i) => i[0]), ['LDA', 'LDX', 'LDY']);
+  assert.match((await acItems())[0][1], /^\S.*[^.]$/, 'a description without its final full stop');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual((await acItems()).map((i) => i[2]), [false, true, false]);
+  await page.keyboard.press('Enter');
+  assert.match(await editorText(), /\n {4}LDX $/);
+  assert.equal(await page.isVisible('#expert-ac'), false);
+
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('    jmp lo');
+  assert.deepEqual((await acItems()).map((i) => i[0]), ['loop', 'local']);
+  await page.keyboard.press('ArrowUp');
+  assert.deepEqual((await acItems()).map((i) => i[2]), [false, true], 'up with nothing highlighted takes the last');
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual((await acItems()).map((i) => i[2]), [true, false], 'down on the last wraps to the first');
+  await page.keyboard.press('Tab');
+  assert.match(await editorText(), /\n {4}jmp loop$/);
+
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('.');
+  const all = await acItems();
+  assert.equal(all.length, 73);
+  assert.deepEqual(all[0].slice(0, 2), ['.text', 'screen text macro']);
+  await page.keyboard.type('RE');
+  assert.deepEqual((await acItems()).map((i) => i[0]), ['.reu_check', '.reu_stash', '.reu_fetch', '.reu_swap', '.region', '.repeat']);
+  await page.click('#expert-ac .expert-ac-item >> text=.region');
+  assert.match(await editorText(), /\n\.region $/);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'expert-editor');
+  await page.keyboard.type('Main');
+  assert.equal(await page.isVisible('#expert-ac'), false);
+
+  // nothing at column 0 or after five letters; Escape hides; the setting off shows nothing
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('ld');
+  assert.equal(await page.isVisible('#expert-ac'), false);
+  await page.keyboard.type('  ldaxy');
+  assert.equal(await page.isVisible('#expert-ac'), false);
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('  ld');
+  assert.equal(await page.isVisible('#expert-ac'), true);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isVisible('#expert-ac'), false);
+  await page.click('#expert-autocomplete-btn');
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('x');
+  await page.keyboard.press('Backspace');
+  assert.equal(await page.isVisible('#expert-ac'), false);
+  await page.click('#expert-autocomplete-btn');
+  assert.deepEqual((await acItems()).map((i) => i[0]), ['LDA', 'LDX', 'LDY'], 'turning it on shows the list at once');
+  await page.screenshot({ path: path.join(work, 'autocomplete.png') });
+  await page.keyboard.press('Escape');
+  assert.deepEqual(errors, []);
+});
