@@ -34,6 +34,48 @@ uint8_t rom_stand_in(uint8_t code, int row) {
   return code & 0x80 ? uint8_t(~bits) : bits;
 }
 
+// The eight sprites over the display window, sprite 0 in front. A sprite's 24 x 21 pixels (12 x 21
+// double-wide ones in multicolour) take 64 bytes at its pointer (matrix + $3F8 + n) times 64;
+// X = $D000 + 2n with bit n of $D010 as bit 8, Y = $D001 + 2n; the window's top-left pixel is at
+// X 24, Y 50. $D01C selects multicolour (01 $D025, 10 the sprite's colour, 11 $D026), $D01D and
+// $D017 double the width and height, and a set bit of $D01B puts the sprite behind the
+// foreground pixels of the graphics.
+void draw_sprites(const Machine& m, const VicBus& bus, uint16_t matrix, const std::vector<bool>& foreground, Picture& p) {
+  const uint8_t enabled = m.peek(0xD015), x_high = m.peek(0xD010), multi = m.peek(0xD01C);
+  const uint8_t wide = m.peek(0xD01D), tall = m.peek(0xD017), behind = m.peek(0xD01B);
+  const uint8_t shared[2] = {uint8_t(m.peek(0xD025) & 0x0F), uint8_t(m.peek(0xD026) & 0x0F)};
+  for (int n = 7; n >= 0; --n) {
+    const uint8_t bit = uint8_t(1 << n);
+    if (!(enabled & bit)) continue;
+    const uint16_t data = uint16_t(bus.read(uint16_t(matrix + 0x3F8 + n)) * 64);
+    const int left = m.peek(uint16_t(0xD000 + 2 * n)) + ((x_high & bit) ? 256 : 0) - 24;
+    const int top = m.peek(uint16_t(0xD001 + 2 * n)) - 50;
+    const int xs = (wide & bit) ? 2 : 1, ys = (tall & bit) ? 2 : 1;
+    const uint8_t own = m.peek(uint16_t(0xD027 + n)) & 0x0F;
+    for (int row = 0; row < 21; ++row) {
+      for (int col = 0; col < 24; ++col) {
+        const uint8_t byte = bus.read(uint16_t(data + row * 3 + col / 8));
+        int value;
+        if (multi & bit) {
+          value = (byte >> (6 - 2 * ((col & 7) / 2))) & 3;
+        } else {
+          value = (byte & (0x80 >> (col & 7))) ? 2 : 0;
+        }
+        if (!value) continue;
+        const uint8_t colour = value == 2 ? own : shared[value == 1 ? 0 : 1];
+        for (int dy = 0; dy < ys; ++dy) {
+          for (int dx = 0; dx < xs; ++dx) {
+            const int x = left + col * xs + dx, y = top + row * ys + dy;
+            if (x < 0 || y < 0 || x >= 320 || y >= 200) continue;
+            if ((behind & bit) && foreground[size_t(y) * 320 + size_t(x)]) continue;
+            p.colours[size_t(y + kBorderWidth) * size_t(p.width) + size_t(x + kBorderWidth)] = colour;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Picture vic_picture(const Machine& m) {
@@ -51,6 +93,7 @@ Picture vic_picture(const Machine& m) {
   const uint16_t bitmap = uint16_t((d018 & 0x08) ? 0x2000 : 0x0000);
   uint8_t background[4];
   for (int i = 0; i < 4; ++i) background[i] = m.peek(uint16_t(0xD021 + i)) & 0x0F;
+  std::vector<bool> foreground(320 * 200, false);  // pixels that sprites behind the graphics leave alone
 
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -66,8 +109,11 @@ Picture vic_picture(const Machine& m) {
           const int pair = (bits >> (6 - 2 * ((x & 7) / 2))) & 3;
           const uint8_t choices[4] = {background[0], uint8_t(code >> 4), uint8_t(code & 0x0F), colour_ram};
           colour = choices[pair];
+          foreground[size_t(y) * 320 + size_t(x)] = pair >= 2;
         } else {
-          colour = (bits & (0x80 >> (x & 7))) ? uint8_t(code >> 4) : uint8_t(code & 0x0F);
+          const bool set = bits & (0x80 >> (x & 7));
+          colour = set ? uint8_t(code >> 4) : uint8_t(code & 0x0F);
+          foreground[size_t(y) * 320 + size_t(x)] = set;
         }
       } else {
         const uint8_t glyph_code = ecm ? uint8_t(code & 0x3F) : code;
@@ -77,15 +123,18 @@ Picture vic_picture(const Machine& m) {
           const int pair = (bits >> (6 - 2 * ((x & 7) / 2))) & 3;
           const uint8_t choices[4] = {background[0], background[1], background[2], uint8_t(colour_ram & 7)};
           colour = choices[pair];
+          foreground[size_t(y) * 320 + size_t(x)] = pair >= 2;
         } else {
           const bool set = bits & (0x80 >> (x & 7));
-          const uint8_t foreground = mcm ? uint8_t(colour_ram & 7) : colour_ram;
-          colour = set ? foreground : background[ecm ? code >> 6 : 0];
+          const uint8_t ink = mcm ? uint8_t(colour_ram & 7) : colour_ram;
+          colour = set ? ink : background[ecm ? code >> 6 : 0];
+          foreground[size_t(y) * 320 + size_t(x)] = set;
         }
       }
       p.colours[size_t(y + kBorderWidth) * size_t(p.width) + size_t(x + kBorderWidth)] = colour;
     }
   }
+  draw_sprites(m, bus, matrix, foreground, p);
   return p;
 }
 

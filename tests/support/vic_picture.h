@@ -25,7 +25,8 @@ inline constexpr int kPictureWidth = 320 + 2 * kBorderWidth, kPictureHeight = 20
 // hires or multicolour bitmap; blank when the display-enable bit is clear). The VIC-II reads its
 // 16 KB bank of RAM. The character ROM is not part of the machine: characters that the VIC-II
 // would take from it ($1000-$1FFF of banks 0 and 2) are drawn as a plain block (blank for a
-// space, inverted when reversed). Sprites are not drawn.
+// space, inverted when reversed). Sprites are drawn inside the display window (not over the
+// border), from the bank's RAM.
 Picture vic_picture(const Machine& m);
 // The 320x200 display window of a picture from vic_picture.
 Picture display_window(const Picture& full);

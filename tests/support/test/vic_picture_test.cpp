@@ -134,6 +134,48 @@ Png read_png(const std::string& path) {
   return png;
 }
 
+TEST(VicPicture, SpritesInFrontOfAndBehindTheGraphics) {
+  Machine m;
+  m.poke(0xD018, 0x18);  // bitmap $2000, matrix $0400
+  m.poke(0xD011, 0x3B);
+  m.poke(0x0400, 0x10);  // cell 0: set pixels white, clear pixels black
+  m.poke(0x2000, 0xF0);  // left half of the top row set
+  m.poke(0x07F9, 0x81);
+  m.poke(0x2040, {0x80, 0x00, 0x01});  // sprite 1: pixels 0 and 23 of row 0
+  m.poke(0xD015, 0x02);
+  m.poke(0xD002, 24);  // sprite 1 at the window's top-left
+  m.poke(0xD003, 50);
+  m.poke(0xD028, 7);
+  Picture w = window_of(m);
+  EXPECT_EQ(w.at(0, 0), 7);
+  EXPECT_EQ(w.at(1, 0), 1);
+  EXPECT_EQ(w.at(23, 0), 7);
+  EXPECT_EQ(w.at(4, 0), 0);
+
+  m.poke(0xD01B, 0x02);  // behind the graphics: the set bitmap pixel at (0, 0) stays
+  w = window_of(m);
+  EXPECT_EQ(w.at(0, 0), 1);
+  EXPECT_EQ(w.at(23, 0), 7);
+
+  // Multicolour and expanded: the pair 01 at the left takes $D025, 10 the sprite's colour, 11 $D026;
+  // each pair is two pixels wide, four when expanded; X bit 8 comes from $D010.
+  m.poke(0xD01B, 0);
+  m.poke(0xD01C, 0x02);
+  m.poke(0xD01D, 0x02);
+  m.poke(0xD017, 0x02);
+  m.poke(0xD025, 3);
+  m.poke(0xD026, 4);
+  m.poke(0x2040, {0x6C, 0x00, 0x00});  // 01 10 11 00
+  m.poke(0xD002, 280 - 256 + 24);
+  m.poke(0xD010, 0x02);
+  w = window_of(m);
+  EXPECT_EQ(w.at(280, 0), 3);
+  EXPECT_EQ(w.at(283, 1), 3);
+  EXPECT_EQ(w.at(284, 0), 7);
+  EXPECT_EQ(w.at(288, 0), 4);
+  EXPECT_EQ(w.at(292, 0), 0);
+}
+
 TEST(VicPicture, PngFileHoldsThePicturesColours) {
   TempDir dir;
   Machine m;
