@@ -239,3 +239,30 @@ test('ending a tour marks its lesson done, also when skipped', () => {
   assert.equal(doc.querySelector('.tutorial-lesson-item--done').getAttribute('data-lesson-id'), 'app-tour');
   page.close();
 });
+
+test('the interactive lesson clears the program once per run and presets the palette next to the asked instruction', () => {
+  const { page, doc } = startedPage();
+  pageEval(page, 'program.push(createBlockFromMnemonic(mnemonicLibrary.Rendszer.find((i) => i.mnemonic === "NOP")))');
+  assert.equal(pageEval(page, 'program.length'), 2);
+  const steps = page.TUTORIAL_DATA.lessons.find((l) => l.id === 'guided-first-text').steps;
+  page._tourStart(steps, 'guided-first-text', true);
+  assert.deepEqual(toHost(pageEval(page, 'program.map((b) => b.mnemonic)')), ['ORG']);
+  assert.equal(doc.getElementById('tour-overlay').classList.contains('tour-overlay--pass-through'), true);
+  click(doc, doc.getElementById('tour-next'));
+  assert.equal(doc.getElementById('category-select').value, 'Rendszer');
+  assert.equal(doc.getElementById('mnemonic-select').value, 'CLC');
+  page.addSelectedBlock();
+  assert.equal(pageEval(page, 'program.length'), 2);
+  click(doc, doc.getElementById('tour-prev'));
+  assert.equal(doc.getElementById('tour-step-label').textContent, '1 / 28');
+  assert.equal(pageEval(page, 'program.length'), 2, 'going back to the first step does not clear again');
+  page._tourShowStep(3);
+  assert.deepEqual([doc.getElementById('category-select').value, doc.getElementById('mnemonic-select').value,
+    doc.getElementById('addressing-select').value, doc.querySelector('input[name="number-base"]:checked').value,
+    doc.getElementById('operand-input').value], ['Adatmozgas', 'LDX', 'immediate', 'hex', '']);
+  page._tourShowStep(15);
+  assert.deepEqual([doc.getElementById('category-select').value, doc.getElementById('mnemonic-select').value], ['Makrok', 'BYTE']);
+  click(doc, doc.getElementById('tour-skip'));
+  assert.equal(doc.getElementById('tour-overlay').classList.contains('tour-overlay--pass-through'), false);
+  page.close();
+});
