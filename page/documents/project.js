@@ -111,6 +111,29 @@ function _projUpgradeMemberBlocks(doc) {
   return blocks;
 }
 
+/**
+ * Keeps the current tab's state, appends a tab named `name` holding `blocks` (its file `filePath`,
+ * or none) and makes it the active one: a copy of the blocks becomes the program, no macros, no
+ * selection, no expert breakpoints. Answers the tab; the caller redraws.
+ */
+function openBlocksInNewTab(name, filePath, blocks, expertText) {
+  _tabSaveCurrent();
+  var tab = _tabCreate(name);
+  tab.filePath = filePath || null;
+  tab.program = blocks;
+  tab.expertText = expertText;
+  tab.userMacros = {};
+  tab.editorMode = expertMode ? 'expert' : 'block';
+  tabs.push(tab);
+  activeTabId = tab.id;
+  globalThis._expertBreakpointLines = [];
+  program = _deepCopy(blocks);
+  userMacros = {};
+  selectedBlockId = null;
+  if (typeof selectedBlockIds === 'object' && selectedBlockIds && typeof selectedBlockIds.clear === 'function') selectedBlockIds.clear();
+  return tab;
+}
+
 /** Reads a member's file; null after a failure (shown in the status line). */
 async function _projReadMember(absPath) {
   var answer = await _projAsk(function () { return electronAPI.readTextFile(absPath); });
@@ -151,20 +174,7 @@ async function _expertProjectOpenFile(member) {
     return;
   }
   if (!isProgramDocument(doc)) { _projStatus(tf('notProjectFile', { name: name }), 'error'); return; }
-  var blocks = _projUpgradeMemberBlocks(doc);
-  _tabSaveCurrent();
-  var tab = _tabCreate(name);
-  tab.filePath = abs;
-  tab.program = blocks;
-  tab.userMacros = {};
-  tab.editorMode = expertMode ? 'expert' : 'block';
-  tabs.push(tab);
-  activeTabId = tab.id;
-  globalThis._expertBreakpointLines = [];
-  program = _deepCopy(blocks);
-  userMacros = {};
-  selectedBlockId = null;
-  if (typeof selectedBlockIds === 'object' && selectedBlockIds && typeof selectedBlockIds.clear === 'function') selectedBlockIds.clear();
+  var tab = openBlocksInNewTab(name, abs, _projUpgradeMemberBlocks(doc), '');
   updateWindowTitle(name);
   await reloadIncludeBlocks(abs);
   await reloadIncBinBlocks(abs);

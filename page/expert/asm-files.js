@@ -47,22 +47,9 @@ async function _expertSaveAsm(forceSaveAs) {
 function _asmfOpenInTab(filePath, content, sourceName, asImport) {
   if (!filePath || typeof content !== 'string') throw new Error('Invalid ASM source payload');
   var name = _asmfText(sourceName) || _asmfFileName(filePath);
-  _tabSaveCurrent();
   var blocks = parseExpertText(content);
   _addSrcLineToBlocks(content, blocks);
-  var tab = _tabCreate(name);
-  tab.filePath = asImport ? null : String(filePath);
-  tab.program = blocks;
-  tab.expertText = asImport ? '' : content;
-  tab.userMacros = {};
-  tab.editorMode = expertMode ? 'expert' : 'block';
-  tabs.push(tab);
-  activeTabId = tab.id;
-  globalThis._expertBreakpointLines = [];
-  program = _deepCopy(blocks);
-  userMacros = {};
-  selectedBlockId = null;
-  if (typeof selectedBlockIds === 'object' && selectedBlockIds && typeof selectedBlockIds.clear === 'function') selectedBlockIds.clear();
+  openBlocksInNewTab(name, asImport ? null : String(filePath), blocks, asImport ? '' : content);
   _expertAsmFilePath = asImport ? '' : String(filePath);
   if (asImport) _setCurrentFile(name, name, null);
   else updateWindowTitle(name);
