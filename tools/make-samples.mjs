@@ -37,6 +37,10 @@ export const SAMPLE_LIST = [
 // The sample tune: its PSID header texts and where its player sits.
 export const SAMPLE_TUNE = { title: 'Brightloom Morning', author: 'C64 Brightloom', released: '2026 C64 Brightloom', load: 0x1000 };
 
+// The packed picture of the EXODECRUNCH sample: where it lies and where it unpacks to.
+export const PACKED_ADDRESS = 0x4800;
+export const UNPACKED_ADDRESS = 0x2000;
+
 // ---- byte tables -------------------------------------------------------------------------------
 
 function byteLines(values) {
@@ -98,7 +102,9 @@ function tuneTables() {
 function tables() {
   const cube = cubeFrames();
   const tune = tuneTables();
+  const packedEnd = PACKED_ADDRESS + packBackwards(multicolourPicture(), UNPACKED_ADDRESS).length;
   return {
+    packed_end: [packedEnd & 0xFF, packedEnd >> 8],
     row_lo: Array.from({ length: 200 }, (_, y) => rowOffset(y) & 0xFF),
     row_hi: Array.from({ length: 200 }, (_, y) => rowOffset(y) >> 8),
     cube_x: cube.xs,
@@ -281,9 +287,6 @@ function writeIfChanged(file, content) {
   fs.renameSync(tmp, file);
 }
 
-export const PACKED_ADDRESS = 0x4800;
-export const UNPACKED_ADDRESS = 0x2000;
-
 export function makeAll() {
   fs.mkdirSync(outDir, { recursive: true });
   const table = tables();
@@ -295,7 +298,6 @@ export function makeAll() {
   writeIfChanged(path.join(outDir, 'map-color.bin'), mapColor());
   const packed = packBackwards(multicolourPicture(), UNPACKED_ADDRESS);
   writeIfChanged(path.join(outDir, 'exo-decrunch.bin'), Buffer.from(packed));
-  table.packed_end = [(PACKED_ADDRESS + packed.length) & 0xFF, (PACKED_ADDRESS + packed.length) >> 8];
   writeIfChanged(path.join(outDir, 'loadfile-bars.prg'), loadfileBars());
 
   const includeText = expand(fs.readFileSync(path.join(sourceDir, 'include-lib.asm'), 'utf8'), table);

@@ -1,13 +1,14 @@
-; REU demo: REU_CHECK finds out whether a RAM Expansion Unit is present (zero flag set when it
-; is). With one, REU_STASH copies the screen into the REU, the screen is cleared, and REU_FETCH
-; brings it back: the message reappears. Without one, the program says so.
+; REU demo: REU_CHECK finds out whether a RAM Expansion Unit is present (A is 0 and the zero
+; flag clear when it is, A is $FF and the zero flag set when not). With one, REU_STASH copies
+; the screen into the REU, the screen is cleared, and REU_FETCH brings it back: the message
+; reappears. Without one, the program says so.
 * = $0801
 
 start:
     .clear_screen
     .text 9, 10, "THIS TEXT GOES TO THE REU"
     .reu_check
-    beq have_reu
+    bne have_reu
     .text 13, 14, "NO REU FOUND"
     jmp forever
 have_reu:
