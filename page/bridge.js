@@ -64,6 +64,9 @@ var BRIDGE_COMMANDS = [
   ['testUltimateConnection', 'test_ultimate_connection', ['host', 'password']],
   ['getUltimatePassword', 'get_ultimate_password', []],
   ['setUltimatePassword', 'set_ultimate_password', ['password']],
+  ['sidRenderOpen', 'sid_render_open', ['bytes']],
+  ['sidRenderRead', 'sid_render_read', ['session']],
+  ['sidRenderClose', 'sid_render_close', ['session']],
 ];
 
 // Values the bridge puts in for arguments the caller left out: method -> key -> function.

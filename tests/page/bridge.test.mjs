@@ -31,7 +31,8 @@ test('methods send their positional arguments under the command keys, with the d
     await call();
     assert.deepEqual(calls.pop(), expected);
   }
-  assert.equal(Object.keys(api).length, 56);
+  // the 56 commands of the application and the three of the SID player's renderer
+  assert.equal(Object.keys(api).length, 59);
   assert.ok(Object.isFrozen(api));
 });
 
