@@ -30,13 +30,29 @@ function _prgLineError(line, position, message) {
   return { text: text, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) };
 }
 
+var _PRG_NEEDS_FILE_KEYS = ['includeMacroNeedsFile', 'incbinMacroNeedsFile', 'sidMacroNeedsFile'];
+
+/**
+ * The error an INCLUDE, INCBIN or SID block carries from reading its file (or from its address):
+ * never assemble without the file's content. The "needs a file" text a new block starts with, in
+ * any language, is not such an error once the block names a file.
+ */
+function _prgAssetReadError(b) {
+  var text = String(b.validationError === undefined || b.validationError === null ? '' : b.validationError).trim();
+  if (!text) return '';
+  var table = typeof translations === 'object' && translations ? translations : {};
+  for (var lang in table) {
+    for (var i = 0; i < _PRG_NEEDS_FILE_KEYS.length; i++) if (table[lang] && table[lang][_PRG_NEEDS_FILE_KEYS[i]] === text) return '';
+  }
+  return text;
+}
+
 function _prgAssetErrors() {
   var errors = [];
   (program || []).forEach(function (b, i) {
     if (!b) return;
     var message = '';
-    // A named file that could not be read carries the reader's error: never assemble without its content.
-    if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || String(b.validationError || '');
+    if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
     else if (b.isComment && b.validationError) message = b.validationError;
     if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
     if (!message) return;

@@ -41,7 +41,8 @@ test('a document written, stored as the host stores it and read back assembles t
   const text = hostFileText(toHost(doc));
   assert.deepEqual(JSON.parse(text), toHost(doc), 'the stored file holds the same value as the writer produced');
 
-  const other = documentPage().page;
+  // Loading reads the INCBIN file again: the host stands in with the same bytes.
+  const other = documentPage({ answers: { reload_incbin_file: () => ({ fileName: 'data.bin', bytes: [9, 8, 7] }) } }).page;
   assert.equal(await other._applyProjectPayload(JSON.parse(text), { sourceFilePath: '/work/demo.json' }), true);
   assert.deepEqual(Array.from(other.buildAutostartPrgForEmulator(true).bytes), before);
   assert.deepEqual(toHost(other.program), toHost(page.program), 'the blocks come back as they were written');
