@@ -159,6 +159,13 @@ test('SID: the header as sidplayfp reads it, the tune at its load address or a c
   assert.equal(out.bytes.length - 2, 0xc004 - 0x0801, 'the tune ends the image at $C003');
   await saveDocumentAs(docPath);
 
+  fs.writeFileSync(sidPath, psid({ load: 0x1000, init: 0x1000, play: 0x1006, title: 'Second', author: 'Tester',
+    code: [0x60, 0xea, 0xea, 0xea, 0xea, 0xea, 0x60] }));
+  await loadDocument(docPath);
+  const again = await page.evaluate(() => ({ play: program[1].sidPlayAddress, title: program[1].sidTitle, n: program[1].sidBytes.length }));
+  assert.deepEqual(again, { play: 0x1006, title: 'Second', n: 7 });
+  assert.match(await page.textContent(`${meta} .sid-meta-addresses`), /Play: \$C006 \(relocated\)/);
+
   fs.rmSync(sidPath);
   await loadDocument(docPath);
   const err = await page.evaluate(() => ({ bytes: program[1].sidBytes.length, error: program[1].validationError }));
@@ -201,6 +208,16 @@ test('INCLUDE: a program document (.json and .c64bl) and an assembly file, typed
     assert.deepEqual(out.bytes, [0x01, 0x08].concat(code, [0x60]), file);
     if (how === 'typed') assert.equal(await page.evaluate(() => program[1].includeFile), 'lib.json', 'a typed relative path stays relative');
   }
+  // The assembly file changed on disk: loading the document again takes the new text; deleted: an error.
+  await saveDocumentAs(docPath);
+  fs.writeFileSync(path.join(work, 'lib.asm'), '    LDY #$09\n');
+  await loadDocument(docPath);
+  assert.deepEqual((await prg()).bytes, [0x01, 0x08, 0xa0, 0x09, 0x60]);
+  fs.rmSync(path.join(work, 'lib.asm'));
+  await loadDocument(docPath);
+  assert.match(await page.evaluate(() => program[1].validationError), /os error 2.*lib\.asm/);
+  assert.equal((await prg()).ok, false, 'the blocks kept from before are not assembled');
+  assert.equal(await runStartsVice(), false);
   // ORG, INCLUDE of a file that is gone, RTS: never a silent "01 08 60"
   await programWith('INCLUDE');
   await page.evaluate(() => {
