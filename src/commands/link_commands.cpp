@@ -1,10 +1,16 @@
-// Opening the assembler manual and outside links with the desktop's default handlers. Only web
-// and mail addresses are handed on: a page link can never start a program or open a local file.
+// Opening the two manuals and outside links with the desktop's default handlers. Only web and
+// mail addresses are handed on: a page link can never start a program or open a local file.
+#include <sys/stat.h>
+
 #include <cctype>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "command_table.hpp"
+#include "platform/files.hpp"
 #include "platform/opener.hpp"
+#include "quendel_manual.hpp"
 #include "resources.hpp"
 
 namespace bl {
@@ -37,6 +43,23 @@ std::optional<std::string> link_problem(const std::string& url) {
   return "refused to open \"" + shown + "\": only http, https and mailto addresses are opened";
 }
 
+// The copy of the built-in Quendel manual in the local data folder. A file of the manual's size
+// is taken as up to date; anything else (no file, another size) is replaced by the manual.
+std::filesystem::path quendel_manual_copy(const App& app) {
+  const std::string_view pdf = quendel_manual_pdf();
+  const std::filesystem::path target = app.folders.data / "Quendel-MANUAL.pdf";
+  std::error_code ec;
+  std::filesystem::create_directories(app.folders.data, ec);
+  if (ec) throw CommandRejected(platform::os_error_text(ec.value()));
+  struct stat st {};
+  const bool up_to_date = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                          static_cast<std::size_t>(st.st_size) == pdf.size();
+  if (!up_to_date) {
+    if (auto error = platform::write_file_atomic(target, pdf)) throw CommandRejected(*error);
+  }
+  return target;
+}
+
 // The commands answer null and fail the call itself on an error.
 nlohmann::json opened(const std::optional<std::string>& error) {
   if (error) throw CommandRejected(*error);
@@ -53,6 +76,10 @@ const CommandFamily rows{{
     {"open_manual", Mode::Async, {},
      [](App& app, const Args&) {
        return opened(platform::open_file_with_default_handler(resource_path(app, "docs/Brightloom Manual.pdf")));
+     }},
+    {"open_quendel_manual", Mode::Async, {},
+     [](App& app, const Args&) {
+       return opened(platform::open_file_with_default_handler(quendel_manual_copy(app)));
      }},
 }};
 
