@@ -6,7 +6,7 @@
 // Control ids whose operation no script defines yet.
 var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
-  'c64-chrrom-btn', 'char-editor-btn', 'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
+  'char-editor-btn', 'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
   'sprite-editor-btn', 'sid-editor-btn', 'curve-gen-btn',
   // expert editor
   'expert-minimap-btn',
@@ -23,7 +23,7 @@ var NOT_YET_BUILT_GLOBALS = [
   '_blockApplyMinimap',
   '_blockScheduleMinimapRedraw',
   // graphics and sound tools
-  '_buildToolkitPalette', '_ceData', '_ceUpdateInfo', '_sidHideCtxMenu', '_sidUpdatePauseButton',
+  '_ceData', '_ceUpdateInfo', '_sidHideCtxMenu', '_sidUpdatePauseButton',
 ];
 
 /** Disables and greys out every listed control that the page contains. */

@@ -308,6 +308,7 @@ function _shellLastQuendelBuild() {
 
 function _applyEditorTranslations() {
   _translateRows(SHELL_TOOL_BUTTON_LABELS, _translateSetLabel);
+  _shellCall('_applyToolDialogTranslations');
   if (typeof _ceData !== 'undefined' && _ceData) _shellCall('_ceUpdateInfo');
   _shellAll('.ed-file-btn').forEach(function (el) { el.textContent = t('edFilesBtn'); });
   var spriteSelect = _shellEl('cg-sprite-num');

@@ -1,0 +1,189 @@
+// The frame shared by the graphics and sound tool dialogs.
+// Offers:
+// - `_toolBuild(parent, spec)`: builds markup from nested arrays [tag, {attributes}, children...]
+//   (strings become text nodes) and appends it; answers the element.
+// - `_toolOpenDialog(dialog)`: closes the main menu and opens the dialog modally.
+// - "Files ▾" menus (`.ed-file` holding `.ed-file-btn` and `.ed-file-menu`): `_setupFileMenus`
+//   wires every one of the page, also those built later.
+// - `_toolWireFileInput(input, onBytes)`: a hidden file input whose chosen file is read whole as a
+//   Uint8Array; the input is reset so the same file can be chosen again.
+// - `_toolCopyText`, `_toolFlashText` (a control's text for a while, e.g. "Copied!").
+// - `_toolDropdownSetOpen`, `_toolDropdownSyncActive`: the tools' drop-down menus.
+// - `_registerToolDialogTexts(textRows, labelRows)` and `_applyToolDialogTranslations`: the tool
+//   dialogs' translated texts (text writes and label writes; a label write sets aria-label and
+//   removes title), written at start-up, on every language change and when a dialog opens.
+
+function _toolBuild(parent, spec) {
+  var node;
+  if (typeof spec === 'string') {
+    node = document.createTextNode(spec);
+  } else {
+    node = document.createElement(spec[0]);
+    var attrs = spec[1] || {};
+    Object.keys(attrs).forEach(function (name) {
+      if (attrs[name] === true) node.setAttribute(name, '');
+      else if (attrs[name] !== false && attrs[name] !== null && attrs[name] !== undefined) node.setAttribute(name, String(attrs[name]));
+    });
+    for (var i = 2; i < spec.length; i++) if (spec[i]) _toolBuild(node, spec[i]);
+  }
+  if (parent) parent.appendChild(node);
+  return node;
+}
+
+var _toolTextRows = [];
+var _toolLabelRows = [];
+
+/** Adds rows [selector, key] of text writes and of label writes to the tool dialogs' pass. */
+function _registerToolDialogTexts(textRows, labelRows) {
+  (textRows || []).forEach(function (row) { _toolTextRows.push(row); });
+  (labelRows || []).forEach(function (row) { _toolLabelRows.push(row); });
+  _applyToolDialogTranslations();
+}
+
+/** Writes the current language's texts into the tool dialogs. */
+function _applyToolDialogTranslations() {
+  if (typeof document === 'undefined') return;
+  _toolTextRows.forEach(function (row) {
+    Array.prototype.forEach.call(document.querySelectorAll(row[0]), function (el) { el.textContent = t(row[1]); });
+  });
+  _toolLabelRows.forEach(function (row) {
+    Array.prototype.forEach.call(document.querySelectorAll(row[0]), function (el) {
+      el.setAttribute('aria-label', t(row[1]));
+      el.removeAttribute('title');
+    });
+  });
+  Array.prototype.forEach.call(document.querySelectorAll('.ed-file-btn'), function (el) {
+    if (!el.hasAttribute('data-flash')) el.textContent = t('edFilesBtn');
+  });
+}
+
+/** Closes the main menu and opens `dialog` modally (with its texts in the current language). */
+function _toolOpenDialog(dialog) {
+  var menu = document.querySelector('.control-menu');
+  if (menu) menu.removeAttribute('open');
+  _applyToolDialogTranslations();
+  if (typeof syncEditorDialogTooltips === 'function') syncEditorDialogTooltips();
+  if (!dialog.open) {
+    try { dialog.showModal(); } catch (e) { dialog.setAttribute('open', ''); }
+  }
+}
+
+/** A dialog header: the drag handle with its title and the close button "×". */
+function _toolHeader(headerClass, titleClass, closeId, extra) {
+  var spec = ['div', { class: headerClass + ' tool-hdr' }, ['span', { class: titleClass + ' tool-title' }]];
+  (extra || []).forEach(function (item) { spec.push(item); });
+  spec.push(['button', { type: 'button', id: closeId, class: 'tool-close', 'aria-label': 'Close' }, '\u00D7']);
+  return spec;
+}
+
+/** A "Files ▾" menu with the given items [id, extra attributes] and hidden file inputs [id, accept]. */
+function _toolFilesMenu(items, inputs) {
+  var menu = ['div', { class: 'ed-file-menu', hidden: true }];
+  items.forEach(function (item) {
+    var attrs = Object.assign({ type: 'button', class: 'ed-file-item' }, item[1] || {});
+    if (item[0]) attrs.id = item[0];
+    menu.push(['button', attrs]);
+  });
+  var spec = ['div', { class: 'ed-file' }, ['button', { type: 'button', class: 'ed-file-btn' }, 'Files \u25BE'], menu];
+  (inputs || []).forEach(function (input) {
+    spec.push(['input', { type: 'file', id: input[0], accept: input[1] || '.bin,application/octet-stream', hidden: true }]);
+  });
+  return spec;
+}
+
+function _toolCloseFileMenus(except) {
+  Array.prototype.forEach.call(document.querySelectorAll('.ed-file-menu'), function (menu) {
+    if (menu !== except) menu.hidden = true;
+  });
+}
+
+var _toolFileMenusWired = false;
+
+/** Wires every "Files ▾" menu of the tool dialogs (one listener for the whole page). */
+function _setupFileMenus() {
+  if (_toolFileMenusWired || typeof document === 'undefined') return;
+  _toolFileMenusWired = true;
+  document.addEventListener('click', function (event) {
+    var target = event.target && event.target.closest ? event.target : null;
+    var button = target ? target.closest('.ed-file-btn') : null;
+    if (button) {
+      var menu = button.parentNode.querySelector('.ed-file-menu');
+      _toolCloseFileMenus(menu);
+      if (menu) menu.hidden = !menu.hidden;
+      return;
+    }
+    var inside = target ? target.closest('.ed-file-menu') : null;
+    if (inside) {
+      // a menu item runs (its own handler) and then the menu closes
+      if (target.closest('button, [role="menuitem"]')) inside.hidden = true;
+      return;
+    }
+    _toolCloseFileMenus(null);
+  });
+}
+
+/** Reads the file chosen in `input` as bytes and hands them to `onBytes`; resets the input. */
+function _toolWireFileInput(input, onBytes) {
+  if (!input) return;
+  input.addEventListener('change', function () {
+    var file = input.files && input.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(function (buffer) {
+      input.value = '';
+      onBytes(new Uint8Array(buffer), file.name);
+    }, function () { input.value = ''; });
+  });
+}
+
+/** Copies text to the clipboard; resolves when the clipboard accepted it. */
+function _toolCopyText(text) {
+  try {
+    return Promise.resolve(navigator.clipboard.writeText(String(text)));
+  } catch (e) {
+    return Promise.reject(e);
+  }
+}
+
+/** Shows `text` in `el` for `ms` milliseconds, then the text it had before. */
+function _toolFlashText(el, text, ms) {
+  if (!el) return;
+  if (!el.hasAttribute('data-flash')) el.setAttribute('data-flash', el.textContent);
+  el.textContent = text;
+  clearTimeout(el._toolFlashTimer);
+  el._toolFlashTimer = setTimeout(function () {
+    el.textContent = el.getAttribute('data-flash');
+    el.removeAttribute('data-flash');
+  }, ms);
+}
+
+/** Shows or hides a tool drop-down menu and sets its button's aria-expanded. */
+function _toolDropdownSetOpen(buttonId, menuId, open) {
+  var button = document.getElementById(buttonId);
+  var menu = document.getElementById(menuId);
+  if (menu) menu.hidden = !open;
+  if (button) button.setAttribute('aria-expanded', open ? 'true' : 'false');
+}
+
+/** Marks the item of menu `menuId` whose attribute `attr` equals `value` as active. */
+function _toolDropdownSyncActive(menuId, attr, value) {
+  var menu = document.getElementById(menuId);
+  if (!menu) return;
+  Array.prototype.forEach.call(menu.querySelectorAll('[' + attr + ']'), function (item) {
+    item.classList.toggle('active', item.getAttribute(attr) === String(value));
+  });
+}
+
+/** The swatch of colour index i for a tool palette (title "Color " and the index). */
+function _toolSwatch(i, attrs) {
+  var spec = ['button', Object.assign({ type: 'button', class: 'ed-swatch', 'data-color': i, title: 'Color ' + i,
+    style: 'background:' + _CE_COLORS[i] }, attrs || {})];
+  return spec;
+}
+
+/** The position of a pointer event in the canvas's own pixels. */
+function _toolCanvasPoint(canvas, event) {
+  var rect = canvas.getBoundingClientRect();
+  var sx = rect.width ? canvas.width / rect.width : 1;
+  var sy = rect.height ? canvas.height / rect.height : 1;
+  return { x: (event.clientX - rect.left) * sx, y: (event.clientY - rect.top) * sy };
+}
