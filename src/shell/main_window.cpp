@@ -247,6 +247,9 @@ void MainWindow::close_answered(unsigned serial, const std::string& answer) {
   close_serial_ = 0;
   test_event({{"event", "close-answer"}, {"answer", answer}});
   if (answer == "asking") return;  // the page asks the user and calls quit_app when leaving
+  // A page that did not answer is stuck in its script: its web process is ended first, so the
+  // window's teardown never waits on it.
+  if (answer == "no answer") webkit_web_view_terminate_web_process(view_);
   end(exit_code_);
 }
 

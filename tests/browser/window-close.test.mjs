@@ -70,12 +70,7 @@ test('closing with an unsaved tab asks: cancel keeps the window, discard exits w
   }
 });
 
-// Once, with four test files running beside it, the program did not exit within the wait; until
-// that is understood a failure here is reported without failing the run.
-test('a page that cannot answer does not hold the exit', {
-  skip: !hasDisplay && 'no X display',
-  todo: 'seen once not exiting under a loaded machine',
-}, async () => {
+test('a page that cannot answer does not hold the exit', { skip: !hasDisplay && 'no X display' }, async () => {
   const home = makeHome();
   const program = await started(home);
   try {
