@@ -192,7 +192,9 @@ function _getExpertIncludeReloadPath() {
   var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
   if (tab && _syncText(tab.filePath)) return tab.filePath;
   if (typeof _expertAsmFilePath !== 'undefined' && _syncText(_expertAsmFilePath)) return _expertAsmFilePath;
-  return typeof workingFolder !== 'undefined' ? _syncText(workingFolder) : '';
+  // The re-read resolves against the folder of the path it is given: the working folder itself.
+  var folder = typeof workingFolder !== 'undefined' ? _syncText(workingFolder).replace(/[\\/]+$/, '') : '';
+  return folder ? folder + '/' : '';
 }
 
 /** Appends the blocks of an assembly text to the program; the count of new blocks. */

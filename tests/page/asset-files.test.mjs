@@ -70,6 +70,15 @@ test('re-read: an assembly text and a document\'s expert text become blocks; a f
   assert.equal(page.program[2].validationError, 'bad arguments');
 });
 
+test('the expert re-read of a tab without a file resolves against the working folder itself', async () => {
+  const { page, calls } = hostPage(() => ({ fileName: 'a.bin', bytes: [1] }));
+  page.workingFolder = '/home/me/c64/';
+  page._expertAsmFilePath = '';
+  page.program = [block(page, 'INCBIN', { incBinFile: 'a.bin' })];
+  await page.reloadIncBinBlocks(page._getExpertIncludeReloadPath());
+  assert.equal(calls.at(-1)[1].baseDir, '/home/me/c64');
+});
+
 test('a path typed on a card: stored as typed when relative, the host\'s path when absolute; cleared; an error', async () => {
   const { page, calls } = hostPage((cmd, args) => (/gone/.test(args.filePath) ? NOT_FOUND(args.filePath)
     : { fileName: 'tune.sid', filePath: '/w/data/tune.sid', title: 'T', author: 'A', loadAddress: 0x1000, initAddress: 0x1000,
