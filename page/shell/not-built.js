@@ -7,7 +7,7 @@
 var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
   'char-editor-btn', 'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
-  'sprite-editor-btn', 'sid-editor-btn', 'curve-gen-btn',
+  'sprite-editor-btn', 'curve-gen-btn',
   // expert editor
   'expert-minimap-btn',
   'block-minimap-btn',
@@ -23,7 +23,7 @@ var NOT_YET_BUILT_GLOBALS = [
   '_blockApplyMinimap',
   '_blockScheduleMinimapRedraw',
   // graphics and sound tools
-  '_ceData', '_ceUpdateInfo', '_sidHideCtxMenu', '_sidUpdatePauseButton',
+  '_ceData', '_ceUpdateInfo',
 ];
 
 /** Disables and greys out every listed control that the page contains. */

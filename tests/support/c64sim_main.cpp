@@ -2,7 +2,7 @@
 //
 //   c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... [--screen]
 //                   [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y]
-//                   [--key-down COLUMN:ROW]... [--reu] [--json]
+//                   [--key-down COLUMN:ROW]... [--reu] [--json] [--sid-writes]
 //                   [--screenshot FILE.png]
 //
 // Start: the SYS address of the BASIC stub at $0801, else the load address; --start overrides.
@@ -29,7 +29,8 @@
 //   file "NAME": 5 bytes             the fake disk after the run
 //   screen:                          with --screen: the screen rows, trailing blank rows cut
 // --json prints one JSON object instead (reason, message, pc, cycles, registers, output,
-// outputBytes, dumps [{address, bytes}], disk [{name, size, bytes}], screen).
+// outputBytes, dumps [{address, bytes}], disk [{name, size, bytes}], screen); with --sid-writes also
+// sidWrites, every write to the SID ($D400-$D7FF) in order as [address, value, cycle].
 // --help prints the usage line. Exit status: 0 for brk, rts, jump-to-self and basic; 1 for the other
 // stops (the message also goes to stderr); 2 for a bad command line or an unreadable file.
 #include <cstdio>
@@ -50,7 +51,7 @@ const char* const kUsage =
     "usage: c64sim FILE.prg [--start ADDR] [--max-cycles N] [--keys TEXT] [--dump ADDR:LEN]... "
     "[--screen] [--disk NAME=HOSTFILE]... [--irq-every N] [--joystick PORT:BITS] [--pots X:Y] "
     "[--screenshot FILE.png] "
-    "[--key-down COLUMN:ROW]... [--reu] [--json]\n";
+    "[--key-down COLUMN:ROW]... [--reu] [--json] [--sid-writes]\n";
 
 struct Options {
   std::string prg;
@@ -63,6 +64,7 @@ struct Options {
   bool json = false;
   std::string screenshot;
   bool reu = false;
+  bool sid_writes = false;
   uint64_t irq_every = 0;
   std::vector<std::pair<unsigned, unsigned>> joysticks, pots, keys_down;
 };
@@ -179,6 +181,8 @@ Options parse_args(int argc, char** argv) {
       o.screenshot = value();
     else if (a == "--json")
       o.json = true;
+    else if (a == "--sid-writes")
+      o.sid_writes = true;
     else if (a == "--reu")
       o.reu = true;
     else if (a.size() > 1 && a[0] == '-')
@@ -274,6 +278,11 @@ int main(int argc, char** argv) {
     for (auto& [name, bytes] : m.disk())
       j["disk"].push_back({{"name", name}, {"size", bytes.size()}, {"bytes", bytes}});
     j["screen"] = m.screen_text();
+    if (o.sid_writes) {
+      j["sidWrites"] = nlohmann::json::array();
+      for (const auto& w : m.io_writes())
+        if (w.address >= 0xD400 && w.address <= 0xD7FF) j["sidWrites"].push_back({w.address, w.value, w.cycle});
+    }
     std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   } else {
     std::ostringstream out;

@@ -1,0 +1,283 @@
+// The SID tracker's playback: the row timer, the audio preview of each row, the page's SID player
+// component on the song (the player text assembled, wrapped as PSID, so what plays is what the
+// C64 plays), pause, stop, metronome and master volume; outside .sid files; the export actions.
+
+var _sidRowTimer = null;
+var _sidPlayPattern = 0;
+var _sidPlayRow = 0;
+var _sidPaused = false;
+var _sidWebSidPlaying = false;   // the component carries the current playback
+var _webSidActive = false;       // the component holds a tune and plays or may resume
+var _webSidReady = false;        // the component was initialised
+var _webSidUrl = null;
+var _sidMetronome = false;
+var _sidClickCtx = null;
+
+function _sidRowTime() { return Math.max(0.04, _sidSpeed / 50); }
+
+function _sidIsPlaying() { return !!_sidRowTimer; }
+
+/** Starts playback from the song's beginning (also after a play-mode or speed change while playing). */
+function _sidPlay() {
+  if (_sidRowTimer) clearInterval(_sidRowTimer);
+  _sidRowTimer = null;
+  _webSidPause();
+  _sidPlayPattern = 0;
+  _sidSetPattern(0);
+  _sidPlayRow = 0;
+  _sidPaused = false;
+  var start = function (carried) {
+    _sidWebSidPlaying = carried;
+    _sidStartRowTimer();
+  };
+  if (_sidPlayMode === 'all') {
+    _sidRowTimerStarting = true;
+    return _webSidPlayCurrent().then(function (ok) { _sidRowTimerStarting = false; start(ok); });
+  }
+  start(false);
+  return Promise.resolve();
+}
+
+var _sidRowTimerStarting = false;
+
+function _sidStartRowTimer() {
+  _sidRowTick();
+  _sidRowTimer = setInterval(_sidRowTick, _sidRowTime() * 1000);
+  _sidUpdatePauseButton();
+}
+
+function _sidRowTick() {
+  var pat = _sidPatterns[_sidPlayPattern] || _sidCurPat();
+  var rowTime = _sidRowTime();
+  if (!_sidWebSidPlaying) {
+    var ctx = _sidEnsureAudio();
+    if (ctx) {
+      for (var v = 0; v < SID_VOICES; v++) {
+        var cell = pat[v][_sidPlayRow];
+        if (cell.note === null) continue;
+        _sidPlayInst(_sidInstruments[cell.inst] || _sidCurInst(), cell.note, ctx.currentTime + 0.02, rowTime);
+      }
+    }
+  }
+  if (_sidMetronome && _sidPlayRow % 4 === 0) _sidPlayMetronomeClick(_sidPlayRow === 0 || _sidPlayRow === 16);
+  _sidHighlightPlayRow(_sidPlayRow);
+  _sidPlayRow++;
+  if (_sidPlayRow >= SID_ROWS) {
+    _sidPlayRow = 0;
+    if (_sidPlayMode === 'all') {
+      _sidPlayPattern = (_sidPlayPattern + 1) % _sidPatterns.length;
+      _sidSetPattern(_sidPlayPattern);
+    }
+  }
+}
+
+/** Play button while playing or paused: pause, or continue where it stopped. */
+function _sidPauseToggle() {
+  if (_sidRowTimer) {
+    clearInterval(_sidRowTimer);
+    _sidRowTimer = null;
+    _webSidPause();
+    _sidPaused = true;
+  } else if (_sidPaused) {
+    _sidPaused = false;
+    if (_sidPlayMode === 'all' && _sidWebSidPlaying && _webSidActive && SidPlayer.resume()) {
+      _sidStartRowTimer();
+    } else {
+      _sidWebSidPlaying = false;
+      _sidStartRowTimer();
+    }
+  } else {
+    return _sidPlay();
+  }
+  _sidUpdatePauseButton();
+  return Promise.resolve();
+}
+
+function _sidStop() {
+  if (_sidRowTimer) clearInterval(_sidRowTimer);
+  _sidRowTimer = null;
+  _sidPaused = false;
+  _sidWebSidPlaying = false;
+  _webSidPause();
+  var external = document.getElementById('websid-play-dialog');
+  if (external && external.open) external.close();
+  _sidHighlightPlayRow(-1);
+  _sidUpdatePauseButton();
+}
+
+/** The play button: pause icon while playing, play icon otherwise; its label follows. */
+function _sidUpdatePauseButton() {
+  var btn = document.getElementById('sid-play');
+  if (!btn) return;
+  var playing = !!_sidRowTimer;
+  btn.textContent = playing ? '\u275A\u275A' : '\u25B6';
+  btn.setAttribute('aria-label', t(playing ? 'sidPause' : _sidPaused ? 'sidResume' : 'sidPlay'));
+  btn.removeAttribute('title');
+  btn.classList.toggle('active', playing);
+}
+
+function _sidPlayMetronomeClick(accent) {
+  var Ctx = window.AudioContext || window.webkitAudioContext;
+  if (!Ctx) return;
+  if (!_sidClickCtx) _sidClickCtx = new Ctx();
+  var ctx = _sidClickCtx;
+  var at = ctx.currentTime + 0.005;
+  var osc = ctx.createOscillator();
+  var gain = ctx.createGain();
+  osc.type = 'sine';
+  osc.frequency.value = accent ? 1600 : 900;
+  gain.gain.setValueAtTime(0.32 * Math.max(0.2, _sidMasterVolume), at);
+  gain.gain.exponentialRampToValueAtTime(0.001, at + 0.05);
+  osc.connect(gain);
+  gain.connect(ctx.destination);
+  osc.start(at);
+  osc.stop(at + 0.06);
+}
+
+/** The master volume (0-1) to the preview's gain and, 1.6 times, to the component. */
+function _sidApplyMasterVolume(value) {
+  if (value !== undefined) _sidMasterVolume = Math.max(0, Math.min(1, value));
+  if (_sidMasterGain && _sidAudioCtx) _sidMasterGain.gain.setTargetAtTime(_sidMasterVolume, _sidAudioCtx.currentTime, 0.02);
+  if (_webSidReady) SidPlayer.setVolume(1.6 * _sidMasterVolume);
+  var label = document.getElementById('sid-master-vol-val');
+  if (label) label.textContent = String(Math.round(_sidMasterVolume * 100));
+}
+
+// ---- the SID player component ------------------------------------------------------------------
+
+/** Initialises the component once; false when it is absent or fails. */
+function _webSidInit() {
+  if (_webSidReady) return true;
+  try {
+    if (typeof SidPlayer === 'undefined' || !SidPlayer.isAvailable()) return false;
+    if (!SidPlayer.init('reSIDfp', function () { _webSidActive = false; })) return false;
+    _webSidReady = true;
+    return true;
+  } catch (e) {
+    console.warn('SID player initialisation failed:', e);
+    return false;
+  }
+}
+
+function _webSidPause() {
+  if (_webSidReady) SidPlayer.pause();
+}
+
+/** The player text assembled into a PRG with the page's assembler; null on failure. */
+function _buildSidPreviewPrg() {
+  var savedProgram = program;
+  var savedMacros = userMacros;
+  try {
+    program = parseExpertText(_sidExportAsmPlayable());
+    parseUserMacros();
+    var result = assembleProgramToPrg();
+    if (!result || !result.ok) {
+      console.warn('SID preview compile failed:', result ? result.error : '');
+      return null;
+    }
+    return result.bytes && result.bytes.length >= 3 ? new Uint8Array(result.bytes) : null;
+  } catch (e) {
+    console.warn('SID preview build error:', e);
+    return null;
+  } finally {
+    program = savedProgram;
+    userMacros = savedMacros;
+    parseUserMacros();
+  }
+}
+
+function _webSidLoad(bytes, onFail) {
+  if (_webSidUrl) URL.revokeObjectURL(_webSidUrl);
+  _webSidUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  return SidPlayer.loadMusicFromURL(_webSidUrl, { track: -1, timeout: -1, traceSID: false }, null, onFail);
+}
+
+/** Starts the component on the song; resolves true when it carries the playback. */
+function _webSidPlayCurrent() {
+  if (!_webSidInit()) {
+    console.warn('SID player not available; the preview plays instead.');
+    return Promise.resolve(false);
+  }
+  var prg = _buildSidPreviewPrg();
+  if (!prg) return Promise.resolve(false);
+  var psid = _buildPsidBytes(prg, 0xC000, 0, 'BL SID preview');
+  var failed = false;
+  return _webSidLoad(psid, function () { failed = true; }).then(function (loaded) {
+    if (failed || !loaded || !SidPlayer.resume()) return false;
+    _webSidActive = true;
+    _sidApplyMasterVolume();
+    return true;
+  }, function () { return false; });
+}
+
+/** Plays an outside .sid file's bytes; the tracker's song stays as it is. */
+function _webSidPlayFileBytes(bytes, fileName) {
+  var name = String(fileName || '');
+  if (!bytes || bytes.length < 124) {
+    showViceToast('A fájl túl kicsi vagy sérült .sid.', true);
+    return Promise.resolve(false);
+  }
+  var magic = String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]);
+  if (magic !== 'PSID' && magic !== 'RSID') {
+    showViceToast('Nem PSID/RSID fájl: ' + name, true);
+    return Promise.resolve(false);
+  }
+  _sidStop();
+  if (!_webSidInit()) {
+    showViceToast('WebSid nem elérhető ebben a WebView-ban.', true);
+    return Promise.resolve(false);
+  }
+  var failed = false;
+  var loading;
+  try {
+    loading = _webSidLoad(bytes, function () { failed = true; });
+  } catch (e) {
+    showViceToast('SID lejátszás hiba: ' + (e && e.message ? e.message : String(e)), true);
+    return Promise.resolve(false);
+  }
+  return loading.then(function () {
+    if (failed) {
+      showViceToast('SID betöltés sikertelen: ' + name, true);
+      return false;
+    }
+    if (!SidPlayer.resume()) {
+      showViceToast('SID lejátszás hiba.', true);
+      return false;
+    }
+    _webSidActive = true;
+    _sidApplyMasterVolume();
+    _sidShowExternalDialog(name);
+    return true;
+  }, function () {
+    showViceToast('SID betöltés hiba.', true);
+    return false;
+  });
+}
+
+function _sidShowExternalDialog(name) {
+  var dialog = document.getElementById('websid-play-dialog');
+  if (!dialog) return;
+  var file = document.getElementById('websid-play-file');
+  if (file) file.textContent = name;
+  if (!dialog.open) {
+    try { dialog.showModal(); } catch (e) { dialog.setAttribute('open', ''); }
+  }
+}
+
+// ---- exports ---------------------------------------------------------------------------------
+
+/** "Export asm": the player text to the clipboard. */
+function _sidCopyExport() {
+  return _toolCopyText(_sidExportAsmPlayable()).catch(function () { /* a refused clipboard is ignored */ });
+}
+
+/** Appends the player or data text to the program; closes the editor when blocks were added. */
+function _sidExportToBlocks(withPlayer) {
+  var before = program.length;
+  exportAsmToBlocks(withPlayer ? _sidExportAsmPlayable() : _sidExportDataOnly());
+  if (program.length > before) {
+    _sidStop();
+    var dialog = document.getElementById('sid-editor-dialog');
+    if (dialog && dialog.open) dialog.close();
+  }
+}

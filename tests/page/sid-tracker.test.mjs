@@ -1,0 +1,308 @@
+// The SID tracker's song and exports: SoundBin bytes both ways, the PAL frequency table, the
+// player text assembled by our assembler (page and tools/blasm.mjs) and by 64tass to the same
+// bytes, that program run in c64sim writing the SID registers the song implies, and the PSID
+// wrapper played by sidplayfp.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { loadPage, repoRoot, toHost } from './load-page.mjs';
+import { simPath, simSkip } from './generators-support.mjs';
+
+const page = loadPage();
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-sid-'));
+process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
+
+const have = (cmd) => spawnSync('sh', ['-c', `command -v ${cmd}`]).status === 0;
+
+// A fresh song: `cells` are [pattern, voice, row, note, inst].
+function song({ speed = 6, patterns = 1, insts = 1, cells = [] } = {}) {
+  page._sidDeserialize([]);
+  for (let i = 1; i < insts; i++) page._sidInstruments.push(page._sidNewInst('Lead ' + i));
+  for (let p = 1; p < patterns; p++) page._sidPatterns.push(page._sidNewPattern());
+  for (const [p, v, r, note, inst] of cells) page._sidPatterns[p][v][r] = { note, inst };
+  page._sidSpeed = speed;
+}
+
+test('SoundBin: a new song, an empty file and a file cut short', () => {
+  song();
+  const bytes = Array.from(page._sidSerialize());
+  assert.equal(bytes.length, 203);
+  assert.deepEqual(bytes.slice(0, 11), [1, 1, 0x41, 0x28, 0x64, 0x00, 0x08, 0x00, 0xAF, 0x00, 0x0F]);
+  assert.ok(bytes.slice(11).every((b) => b === 0));
+
+  page._sidDeserialize(new Uint8Array(0));
+  assert.equal(page._sidInstruments.length, 1);
+  assert.equal(page._sidInstruments[0].name, 'New Sound');
+  assert.equal(page._sidPatterns.length, 1);
+  assert.ok(page._sidPatterns[0].flat().every((c) => c.note === null && c.inst === 0));
+
+  // two instruments, one pattern; the file ends inside the second instrument
+  page._sidDeserialize([2, 1, 0x21, 0x39, 0xA5, 0x34, 0x0C, 0x05, 0xFF, 0xF0, 0x7A, 0x81, 0x12]);
+  const [a, b] = toHost(page._sidInstruments);
+  assert.deepEqual(a, { name: 'Sound 0', tri: false, saw: true, pul: false, noi: false, pw: 0xC34, a: 3, d: 9, s: 10, r: 5,
+    lp: true, bp: true, hp: true, cut: 5 + 8 * 255, res: 15, vol: 10 });
+  assert.equal(b.name, 'Sound 1');
+  assert.equal(b.noi, true);
+  assert.equal(b.a, 1);
+  assert.equal(b.d, 2);
+  assert.equal(b.vol, 0);
+  assert.equal(page._sidPatterns.length, 1);
+
+  // a cell round trip: note C-0 is stored as 1, an empty cell as 0
+  song({ cells: [[0, 1, 3, 0, 2], [0, 2, 31, 95, 0x1C]] });
+  const again = page._sidSerialize();
+  page._sidDeserialize(again);
+  assert.deepEqual(toHost(page._sidPatterns[0][1][3]), { note: 0, inst: 2 });
+  assert.deepEqual(toHost(page._sidPatterns[0][2][31]), { note: 95, inst: 0x1C });
+  assert.equal(page._sidCellText(page._sidPatterns[0][1][3]), 'C-0 02');
+  assert.equal(page._sidCellText(page._sidPatterns[0][0][0]), '... ..');
+});
+
+test('speed, BPM and note names', () => {
+  for (const [text, speed] of [['', 6], ['0', 6], ['x', 6], ['-3', 1], ['12', 12]]) assert.equal(page._sidParseSpeed(text), speed, text);
+  assert.equal(page._sidComputeBpm(6), 125);
+  assert.deepEqual([0, 57, 61, 95].map(page._sidNoteName), ['C-0', 'A-4', 'C#5', 'B-7']);
+});
+
+test('the PAL frequency table', () => {
+  const [lo, hi] = toHost(page._sidFreqTable());
+  const value = (n) => lo[n] + 256 * hi[n];
+  assert.equal(lo.length, 96);
+  assert.equal(value(0), 0x0116);
+  assert.equal(value(57), 0x1D45);
+  assert.equal(value(94), 0xF810);
+  assert.equal(value(95), 0xFFFF);
+});
+
+test('player text: header, row counter, filter routing and limits', () => {
+  song({ cells: [[0, 0, 0, 0, 0]] });
+  page._sidInstruments[0].lp = true;
+  page._sidInstruments[0].res = 5;
+  let text = page._sidExportAsmPlayable();
+  assert.match(text, /^    CMP #\$20$/m);
+  assert.match(text, /^; Speed: 6 frames\/row, 1 pattern\(s\) = 32 rows\.$/m);
+  assert.match(text, /^    \.byte \$41, \$28, \$64, \$00, \$08, \$00, \$AF, \$57, \$1F   ; #0 New Sound$/m);
+  assert.match(text, /^sid_v0_notes:\n    \.byte \$01, \$00/m);
+  assert.match(text, /^sid_freq_lo:\n    \.byte \$16,/m);
+  assert.match(text, /^sid_freq_hi:\n    \.byte \$01,/m);
+  assert.doesNotMatch(text, /NOTE:/);
+  assert.equal(page._sidSerialize()[9], 0x50);  // SoundBin keeps res x 16 without routing
+
+  song({ patterns: 8 });
+  text = page._sidExportAsmPlayable();
+  assert.match(text, /^; NOTE: only the first 7 patterns are exported \(8 present\); player uses an 8-bit row counter\.$/m);
+  assert.match(text, /^    CMP #\$E0$/m);
+  assert.equal(text.match(/^sid_v2_notes:\n((?: {4}\.byte .*\n)+)/m)[1].trim().split('\n').length, 14);
+
+  // a name cannot start a new line of the text
+  song();
+  page._sidInstruments[0].name = 'evil\n    BRK';
+  assert.doesNotMatch(page._sidExportAsmPlayable(), /^ {4}BRK$/m);
+
+  const data = page._sidExportDataOnly();
+  assert.match(data, /^; SID music data \(generated by Brightloom SID editor\)\n; 1 pattern\(s\), 32 rows, 3 voices\n; ctrl, AD, SR, PWlo, PWhi, cut_lo, cut_hi, res\/filt, mode\/vol\n\nsid_instruments:\n/);
+  assert.doesNotMatch(data, /sid_init|\* =/);
+});
+
+// Assembles the player text with the page's assembler as the preview does: blocks from the text.
+function pagePrg(text) {
+  const saved = page.program;
+  try {
+    page.program = page.parseExpertText(text);
+    page.parseUserMacros();
+    const r = toHost(page.assembleProgramToPrg());
+    assert.ok(r.ok, r.error);
+    return r.bytes;
+  } finally {
+    page.program = saved;
+    page.parseUserMacros();
+  }
+}
+
+function blasm(text) {
+  const doc = path.join(tmp, 'player.json');
+  const out = path.join(tmp, 'player.prg');
+  fs.writeFileSync(doc, JSON.stringify({ app: 'c64-brightloom', program: toHost(page.parseExpertText(text)) }));
+  execFileSync('node', [path.join(repoRoot, 'tools', 'blasm.mjs'), doc, '-o', out, '--no-basic-sys', '--plain']);
+  return Array.from(fs.readFileSync(out));
+}
+
+function tass(text) {
+  const src = path.join(tmp, 'player.asm');
+  const out = path.join(tmp, 'player-tass.prg');
+  fs.writeFileSync(src, text);
+  execFileSync('64tass', ['--cbm-prg', '-q', '-o', out, src], { stdio: ['ignore', 'ignore', 'pipe'] });
+  return Array.from(fs.readFileSync(out));
+}
+
+const tune = {
+  speed: 3,
+  insts: 2,
+  // pattern 0: voice 1 A-4 at row 0, C-5 at row 2; voice 3 C-0 at row 1 with instrument 1
+  cells: [[0, 0, 0, 57, 0], [0, 0, 2, 60, 0], [0, 2, 1, 0, 1], [1, 1, 0, 95, 1]],
+  patterns: 2,
+};
+
+test('the player text assembles to the same bytes in our assembler and in 64tass', { skip: !have('64tass') && 'no 64tass' }, () => {
+  song(tune);
+  const text = page._sidExportAsmPlayable();
+  const ours = blasm(text);
+  assert.deepEqual(ours.slice(0, 2), [0x0D, 0x08]);
+  assert.deepEqual(ours, tass(text));
+  // the page's own build, which the preview wraps as PSID, is the same program
+  assert.deepEqual(pagePrg(text), ours);
+});
+
+test('the exported player writes the SID registers the song implies', { skip: simSkip }, () => {
+  song(tune);
+  const prg = path.join(tmp, 'run.prg');
+  fs.writeFileSync(prg, Buffer.from(pagePrg(page._sidExportAsmPlayable())));
+  const frame = 63 * 312;
+  const r = spawnSync(simPath, [prg, '--json', '--sid-writes', '--max-cycles', String(frame * 3 * 70)], { encoding: 'utf8' });
+  const report = JSON.parse(r.stdout);
+  const writes = report.sidWrites.map(([address, value, cycle]) => ({ address, value, cycle }));
+  const [lo, hi] = toHost(page._sidFreqTable());
+  // gate-on writes (control byte with bit 0) per voice register, in order
+  const gates = (reg) => writes.filter((w) => w.address === reg && (w.value & 1));
+  const v1 = gates(0xD404), v2 = gates(0xD40B), v3 = gates(0xD412);
+  // 64 rows a pass; voice 1 sounds at rows 0 and 2 of each pass
+  assert.ok(v1.length >= 4, `voice 1 gates: ${v1.length}`);
+  const rowTime = 3 * frame;
+  const near = (a, b) => Math.abs(a - b) < frame / 4;
+  assert.ok(near(v1[1].cycle - v1[0].cycle, 2 * rowTime), `rows 0 to 2: ${v1[1].cycle - v1[0].cycle} cycles`);
+  assert.ok(near(v2[0].cycle - v1[0].cycle, 32 * rowTime), 'voice 2 sounds at the first row of pattern 1');
+  assert.ok(near(v3[0].cycle - v1[0].cycle, rowTime), 'voice 3 sounds one row after voice 1');
+  assert.ok(near(v1[2].cycle - v1[0].cycle, 64 * rowTime), 'the song starts again after 64 rows');
+  // each note: gate off, then its frequency, then the control byte with the gate (pulse $41, instrument 1 too)
+  const freqAt = (reg, before) => {
+    const last = (a) => writes.filter((w) => w.address === a && w.cycle <= before.cycle).at(-1).value;
+    return last(reg) + 256 * last(reg + 1);
+  };
+  const value = (n) => lo[n] + 256 * hi[n];
+  assert.equal(freqAt(0xD400, v1[0]), value(57));
+  assert.equal(freqAt(0xD400, v1[1]), value(60));
+  assert.equal(freqAt(0xD40E, v3[0]), value(0));
+  assert.equal(freqAt(0xD407, v2[0]), value(95));
+  assert.equal(v1[0].value, 0x41);
+  const off = writes.filter((w) => w.address === 0xD404 && !(w.value & 1) && w.cycle > v1[0].cycle && w.cycle < v1[1].cycle);
+  assert.equal(off.length, 1, 'one gate-off before the second note');
+  assert.ok(near(off[0].cycle, v1[1].cycle), 'the gate goes off at the next note');
+});
+
+test('the PSID wrapper: header fields and sidplayfp plays it', { skip: !have('sidplayfp') && 'no sidplayfp' }, () => {
+  song(tune);
+  const prg = pagePrg(page._sidExportAsmPlayable());
+  const psid = toHost(Array.from(page._buildPsidBytes(new Uint8Array(prg), 0xC000, 0, 'BL SID preview')));
+  assert.equal(Buffer.from(psid.slice(0, 4)).toString(), 'PSID');
+  assert.deepEqual(psid.slice(4, 22), [0, 2, 0, 0x7C, 0, 0, 0xC0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0]);
+  assert.equal(Buffer.from(psid.slice(22, 36)).toString(), 'BL SID preview');
+  assert.equal(psid[36], 0);
+  assert.equal(Buffer.from(psid.slice(54, 64)).toString(), 'Brightloom');
+  assert.equal(Buffer.from(psid.slice(86, 90)).toString(), '2026');
+  assert.deepEqual(psid.slice(118, 124), [0, 0x14, 0, 0, 0, 0]);
+  assert.deepEqual(psid.slice(124), prg);
+  const file = path.join(tmp, 'song.sid');
+  const wav = path.join(tmp, 'song.wav');
+  fs.writeFileSync(file, Buffer.from(psid));
+  const r = spawnSync('sidplayfp', ['-q', '-t2', `-w${wav}`, file], { encoding: 'utf8', timeout: 30000 });
+  assert.equal(r.status, 0, r.stderr);
+  // the rendered sound is not silence
+  const pcm = fs.readFileSync(wav).subarray(44);
+  let loudest = 0;
+  for (let i = 0; i + 1 < pcm.length; i += 2) loudest = Math.max(loudest, Math.abs(pcm.readInt16LE(i)));
+  assert.ok(loudest > 1000, `loudest sample ${loudest}`);
+});
+
+// ---- grid editing, on the page's markup -------------------------------------------------------
+
+function editorPage() {
+  const p = loadPage({ dom: true, markup: true });
+  p.setupSidEditor();
+  p._sidOpen();
+  p._sidPlayInst = () => {};  // no audio in node: the notes are only recorded
+  return p;
+}
+
+function key(p, k, opts = {}) {
+  const wrap = p.document.getElementById('sid-tracker-wrap');
+  wrap.focus();
+  wrap.dispatchEvent(new p.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...opts }));
+}
+
+test('piano keys, octave limits, delete and cursor wrapping', () => {
+  const p = editorPage();
+  key(p, 'r');
+  key(p, 'I');
+  assert.equal(p._sidCurPat()[0][0].note, 65);  // F-5
+  assert.equal(p._sidCurPat()[0][1].note, 72);  // C-6
+  assert.equal(p.document.querySelector('td[data-voice="0"][data-row="0"]').textContent, 'F-5 00');
+  for (let i = 0; i < 5; i++) key(p, 'PageUp');
+  assert.equal(p._sidOctave, 7);
+  key(p, 'q');
+  assert.equal(p._sidCurPat()[0][2].note, null);
+  assert.equal(p._sidCursor.row, 2, 'a note that does not exist inserts nothing and stays');
+  key(p, 'm');
+  assert.equal(p._sidCurPat()[0][2].note, 95);
+  p._sidCursor = { voice: 2, row: 31 };
+  key(p, 'Delete');
+  assert.deepEqual(toHost(p._sidCursor), { voice: 2, row: 0 });
+  key(p, 'ArrowUp');
+  assert.equal(p._sidCursor.row, 31);
+  key(p, 'ArrowRight');
+  assert.equal(p._sidCursor.voice, 0);
+  key(p, 'ArrowDown', { shiftKey: true });
+  assert.deepEqual(toHost(p._sidNormalizeSelection()), { v0: 0, v1: 0, r0: 0, r1: 31 });
+  p.close();
+});
+
+test('typed cell entries', () => {
+  const p = editorPage();
+  const cases = [
+    ['c4 a', { note: 48, inst: 10 }], ['C-4 01', { note: 48, inst: 1 }], ['C#5', { note: 61 }], ['D3 0A', { note: 38, inst: 10 }],
+    ['Cb4', { note: 59 }], ['B#4', { note: 48 }], ['...', { note: null }], ['', { note: null }], ['  ... ..  ', { note: null }],
+    ['H4', null], ['C-9', null], ['C4 100', null], ['C', null],
+  ];
+  for (const [text, want] of cases) assert.deepEqual(toHost(p._sidParseCellEntry(text)), want, text);
+  p.close();
+});
+
+test('range clipboard, chords and arpeggios', () => {
+  const p = editorPage();
+  const pat = p._sidCurPat();
+  for (let v = 0; v < 3; v++) for (let r = 0; r < 10; r++) pat[v][r] = { note: 12 * v + r, inst: v };
+  p._sidAnchor = { voice: 0, row: 0 };
+  p._sidCursor = { voice: 2, row: 9 };
+  p._sidCopySelection();
+  p._sidAnchor = null;
+  p._sidCursor = { voice: 1, row: 28 };
+  p._sidPasteSelection();
+  assert.deepEqual([28, 29, 30, 31].map((r) => pat[1][r].note), [0, 1, 2, 3]);
+  assert.deepEqual([28, 29, 30, 31].map((r) => pat[2][r].note), [12, 13, 14, 15]);
+  assert.equal(pat[0][28].note, null);
+
+  const choose = (id, value) => { p.document.getElementById(id).value = String(value); };
+  choose('sid-chord-root', 11);
+  choose('sid-chord-type', 'ninth');
+  choose('sid-chord-octave', 6);
+  assert.equal(p._sidGetChordNotes(), null);
+  p._sidCursor = { voice: 0, row: 5 };
+  const before = JSON.stringify(toHost(pat));
+  p._sidInsertChord();
+  assert.equal(JSON.stringify(toHost(p._sidCurPat())), before, 'a chord past B-7 does nothing');
+  choose('sid-chord-type', 'major7');
+  assert.deepEqual(toHost(p._sidGetChordNotes()), [83, 87, 94]);
+  choose('sid-chord-root', 0);
+  choose('sid-chord-type', 'ninth');
+  choose('sid-chord-octave', 4);
+  p._sidInsertChord();
+  assert.deepEqual([0, 1, 2].map((v) => p._sidCurPat()[v][5].note), [48, 52, 55]);
+  choose('sid-arp-direction', 'updown');
+  choose('sid-arp-length', 8);
+  p._sidCursor = { voice: 1, row: 27 };
+  p._sidInsertArpeggio();
+  assert.deepEqual([27, 28, 29, 30, 31].map((r) => p._sidCurPat()[1][r].note), [48, 52, 55, 52, 48]);
+  p.close();
+});
