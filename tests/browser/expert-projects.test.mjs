@@ -159,7 +159,7 @@ test('a project: created, members added, the startup star, saved, closed and ope
 
   // a click on a member opens it in a tab of its own; a second click only activates that tab
   await rows.nth(1).click();
-  await page.waitForFunction(() => _getActiveTab().name === 'lib.asm' && _getActiveTab().filePath.endsWith('src/lib.asm'));
+  await page.waitForFunction(() => _getActiveTab().name === 'lib.asm' && (_getActiveTab().filePath || '').endsWith('src/lib.asm'));
   assert.equal(await status(), 'Opened: lib.asm');
   const count = await page.evaluate(() => tabs.length);
   await page.locator('#expert-project-tree .expert-project-item--file').nth(1).click();
@@ -183,6 +183,14 @@ test('a project: created, members added, the startup star, saved, closed and ope
   assert.equal(opened.active, mainDoc);
   assert.match(opened.text, /JSR \$FFE4/);
   assert.match(await page.getAttribute('#expert-project-tree .expert-project-item--file >> nth=0', 'class'), /expert-project-item--startup/);
+
+  // File menu "Save project" always asks for the place; the project keeps its own name.
+  const copy = path.join(work, 'copy.proj');
+  await server.addDialogAnswers([copy]);
+  await page.evaluate(() => { _expertSetStatus(''); document.getElementById('menu-save-project').click(); });
+  await page.waitForFunction(() => /Project saved/.test(document.getElementById('expert-status').textContent));
+  assert.equal(JSON.parse(fs.readFileSync(copy, 'utf8')).name, 'demo');
+  assert.equal(await page.evaluate(() => _expertProjectData._projPath), copy);
 });
 
 const SYMBOL_TEXT = [
