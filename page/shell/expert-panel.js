@@ -44,6 +44,9 @@ var EXPERT_TOOLBAR_TOGGLES = [
   }],
   ['expert-autocomplete-btn', 'expertAutocompleteEnabled', function (on) {
     globalThis._expertAcEnabled = on;
+    // turned on, the list for the caret shows at once: the editor keeps the focus
+    var editor = _expertPanelEl('expert-editor');
+    if (on && editor) editor.focus();
     _shellCall(on ? '_expertAcUpdate' : '_expertAcHide');
   }],
   ['expert-disasm-btn', 'expertDisasmVisible', function (on) {
@@ -263,7 +266,7 @@ function _wireExpertEditor() {
   editor.addEventListener('beforeinput', _expertRecordPendingEdit);
   editor.addEventListener('input', _expertOnInput);
   editor.addEventListener('blur', function () {
-    setTimeout(function () { _shellCall('_expertAcHide'); }, 0);
+    setTimeout(function () { if (document.activeElement !== editor) _shellCall('_expertAcHide'); }, 0);
     var caret = document.querySelector('#expert-panel .expert-caret');
     if (caret) caret.hidden = true;
   });

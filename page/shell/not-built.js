@@ -8,20 +8,12 @@ var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
   'char-editor-btn', 'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
   'sprite-editor-btn', 'curve-gen-btn',
-  // expert editor
-  'expert-minimap-btn',
-  'block-minimap-btn',
 ];
 
 // Global functions and values of features not built yet that page code already refers to (by
 // name, or guarded by a typeof test). The lint of the page counts them as defined; a test checks
 // that no script defines them yet, so an entry goes as soon as its feature arrives.
 var NOT_YET_BUILT_GLOBALS = [
-  // expert text editor
-  '_expertApplyMinimap',
-  '_expertScheduleMinimapRedraw',
-  '_blockApplyMinimap',
-  '_blockScheduleMinimapRedraw',
   // graphics and sound tools
   '_ceData', '_ceUpdateInfo',
 ];

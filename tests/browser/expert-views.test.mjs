@@ -304,3 +304,47 @@ test('autocomplete offers mnemonics, directives and the text\'s labels and inser
   await page.keyboard.press('Escape');
   assert.deepEqual(errors, []);
 });
+
+test('the minimaps: shown by their buttons, drawn, and a drag on the strip scrolls the view', async () => {
+  const long = Array.from({ length: 1000 }, (v, i) => (i % 10 === 0 ? `l${i}:` : '    lda #$01')).join('\n');
+  // pasted: one input event (typing it would redraw once per line)
+  await page.evaluate((t) => navigator.clipboard.writeText(t), long);
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Control+V');
+  await page.click('#expert-minimap-btn');
+  assert.equal(await page.getAttribute('#expert-minimap-btn', 'aria-pressed'), 'true');
+  await page.waitForFunction(() => document.getElementById('expert-minimap').width > 0);
+  assert.equal((await page.locator('#expert-minimap').boundingBox()).width, 88);
+  const box = await page.locator('#expert-minimap').boundingBox();
+  const scrollTop = () => page.$eval('#expert-editor', (e) => e.scrollTop);
+  await page.mouse.move(box.x + 40, box.y + 5);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 40, box.y + box.height - 5, { steps: 5 });
+  const low = await scrollTop();
+  assert.ok(low > 1000, `dragged down: ${low}`);
+  // the drag goes on outside the strip until the release
+  await page.mouse.move(box.x - 300, box.y + 5, { steps: 5 });
+  assert.ok(await scrollTop() < low);
+  await page.mouse.up();
+  const released = await scrollTop();
+  await page.mouse.move(box.x + 40, box.y + box.height - 5);
+  assert.equal(await scrollTop(), released, 'moves after the release do not scroll');
+  await page.screenshot({ path: path.join(work, 'expert-minimap.png') });
+  await page.click('#expert-minimap-btn');
+  assert.equal(await page.isVisible('#expert-minimap'), false);
+
+  // the block minimap beside the block list
+  await page.click('#expert-mode-tb-btn');
+  await page.click('#block-minimap-btn');
+  await page.waitForFunction(() => document.getElementById('block-minimap').width > 0);
+  const blockBox = await page.locator('#block-minimap').boundingBox();
+  assert.equal(blockBox.width, 56);
+  await page.mouse.click(blockBox.x + 20, blockBox.y + blockBox.height - 3);
+  assert.ok(await page.$eval('.program-panel', (p) => p.scrollTop) > 0, 'a press on the strip scrolls the block list');
+  await page.screenshot({ path: path.join(work, 'block-minimap.png') });
+  await page.click('#block-minimap-btn');
+  assert.equal(await page.isVisible('#block-minimap'), false);
+  await page.click('#expert-mode-tb-btn');
+  assert.deepEqual(errors, []);
+});

@@ -207,3 +207,25 @@ test('the build-info dialog: summary, errors, labels, constants and macro counts
   page.showBuildInfoDialog();
   assert.equal($('build-info-content').textContent, 'Build the Quendel program first.');
 });
+
+test('minimap colours, bars and the strip offset that keeps the viewport band centred', () => {
+  const { page } = expertPage();
+  assert.equal(page._mmAlphaColor('#2563eb', 0.12), 'rgba(37,99,235,0.12)');
+  assert.equal(page._mmAlphaColor('#abc', 0.5), 'rgba(170,187,204,0.5)');
+  const roles = [['; c', 'comment'], ['loop: inx', 'label'], ['.sprite_init 0', 'directive'], ['.blank', 'directive'],
+    ['  .REU_STASH 1', 'directive'], ['  LDA #$01', 'number'], ['  LDA label', 'mnemonic'], ['// note', 'mnemonic'],
+    ['$10', 'number'], ['.org $1000', 'directive'], ['.spritely', 'mnemonic']];
+  for (const [line, role] of roles) assert.equal(page._expertMinimapRole(line), role, line);
+  const capped = page._expertMinimapBar(' '.repeat(40) + 'lda', 88);
+  assert.equal(capped.x, 3 + 82 * 0.35, 'the indentation is capped at 35 % of the usable width');
+  assert.ok(Math.abs(capped.width - 3.9) < 1e-9);
+  assert.equal(page._expertMinimapBar('x', 88).width, 3);
+  const view = (lines, top, client) => ({ scrollHeight: lines * 22, scrollTop: top, clientHeight: client });
+  assert.equal(page._mmView(view(100, 0, 440), 100, 2, 400).offset, 0);
+  assert.equal(page._mmView(view(1000, 0, 440), 1000, 2, 400).offset, 0);
+  assert.equal(page._mmView(view(1000, 11000, 440), 1000, 2, 400).offset, (500 + 10) * 2 - 200);
+  assert.equal(page._mmView(view(1000, 21560, 440), 1000, 2, 400).offset, 2000 - 400);
+  const blockRole = (b) => page._blockMinimapRole(b);
+  assert.deepEqual([{ isReuTransferMacro: true }, { isReuCheckMacro: true }, { isOrgMacro: true }, { isLabel: true, validationError: 'x' },
+    { isBlankLine: true }, { isVarMacro: true }].map(blockRole), ['macro', 'macro', 'instruction', 'error', 'comment', 'instruction']);
+});
