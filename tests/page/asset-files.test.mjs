@@ -165,3 +165,22 @@ test('symbols of an expert text: regions, macros, labels and inline data labels'
     label: [{ name: 'loop', line: 2 }, { name: 'sprites', line: 3 }, { name: 'tbl', line: 5 }, { name: 'x', line: 8 }],
   });
 });
+
+test('INCLUDE browse: macros of the included text become usable; clearing the path takes them away; cancel changes nothing', async () => {
+  let answer = { canceled: false, filePath: '/w/macros.asm', fileName: 'macros.asm', text: '.macro blink(c)\n    INC $D020\n.endm\n' };
+  const { page } = hostPage((cmd) => (cmd === 'choose_include_file' ? answer : {}));
+  page.program = [page.makeDefaultOrgBlock(), block(page, 'INCLUDE', {})];
+  const id = page.program[1].id;
+  await page.assetBrowse('include', id);
+  assert.deepEqual([page.program[1].includeFile, page.program[1].includeFileName, page.program[1].validationError], ['/w/macros.asm', 'macros.asm', '']);
+  assert.deepEqual(Object.keys(page.userMacros), ['blink']);
+  const before = JSON.stringify(page.program);
+  answer = { canceled: true };
+  await page.assetBrowse('include', id);
+  answer = { canceled: false, error: 'Permission denied (os error 13)' };
+  await page.assetBrowse('include', id);
+  assert.equal(JSON.stringify(page.program), before, 'a dismissed dialog or a browse error leaves the block as it was');
+  await page.assetTypedPath('include', id, '');
+  assert.deepEqual([page.program[1].includeFile, toHost(page.program[1].includedBlocks)], ['', []]);
+  assert.deepEqual(Object.keys(page.userMacros), []);
+});
