@@ -6,7 +6,7 @@
 // Control ids whose operation no script defines yet.
 var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
-  'char-editor-btn', 'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
+  'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
   'sprite-editor-btn', 'curve-gen-btn',
 ];
 
@@ -14,8 +14,6 @@ var NOT_YET_BUILT_CONTROLS = [
 // name, or guarded by a typeof test). The lint of the page counts them as defined; a test checks
 // that no script defines them yet, so an entry goes as soon as its feature arrives.
 var NOT_YET_BUILT_GLOBALS = [
-  // graphics and sound tools
-  '_ceData', '_ceUpdateInfo',
 ];
 
 /** Disables and greys out every listed control that the page contains. */
