@@ -218,7 +218,7 @@ test('the interactive lesson, done as a learner does it, builds the program and 
   await page.close();
 });
 
-test('a lesson\'s sample button loads its sample into the active tab', async () => {
+test('every sample button of the lessons loads its sample into the active tab, and it assembles', async () => {
   const page = await readyPage();
   // The host's sample folder stands in through the bridge: load_sample answers from resources/samples.
   await page.route('**/bridge', async (route) => {
@@ -228,13 +228,19 @@ test('a lesson\'s sample button loads its sample into the active tab', async () 
     const sample = JSON.parse(fs.readFileSync(file, 'utf8'));
     return route.fulfill({ contentType: 'application/json', body: JSON.stringify({ ok: true, value: { ok: true, sample, filePath: file, extrasLoaded: [] } }) });
   });
-  await page.click('#tutorial-btn');
-  await page.click('#tutorial-lesson-list [data-lesson-id="first-program"]');
-  await page.click('#tutorial-lesson-view [data-sample="basic-colors"]');
-  await page.waitForFunction(() => _getActiveTab().name === 'basic-colors.c64bl');
-  assert.equal(await page.locator('#tutorial-dialog').evaluate((d) => d.open), false);
-  const loaded = await page.evaluate(() => program.length);
-  assert.ok(loaded > 1, 'the sample replaced the program');
+  const buttons = await page.evaluate(() => TUTORIAL_DATA.lessons.flatMap((l) => l.steps.filter((s) => s.loadSample).map((s) => [l.id, s.loadSample])));
+  assert.equal(buttons.length, 11);
+  for (const [lesson, sample] of buttons) {
+    await page.click('#tutorial-btn');
+    await page.click(`#tutorial-lesson-list [data-lesson-id="${lesson}"]`);
+    await page.click(`#tutorial-lesson-view [data-sample="${sample}"]`);
+    await page.waitForFunction((name) => _getActiveTab().name === name, `${sample}.c64bl`);
+    assert.equal(await page.locator('#tutorial-dialog').evaluate((d) => d.open), false);
+    const result = await page.evaluate(() => ({ blocks: program.length, errors: assembleProgramToPrg().errors || [] }));
+    assert.ok(result.blocks > 1, `${sample} replaced the program`);
+    assert.deepEqual(result.errors, [], sample);
+  }
+  assert.deepEqual(page.blErrors, []);
   await page.close();
 });
 
