@@ -449,8 +449,8 @@ test('a sample loads into the active tab with its data, D64 extras and run mode'
   assert.equal(page._getActiveTab().name, 'sid-demo.c64bl');
 });
 
-test('a sample without an ORG block gets one from its origin text', { skip: hostSkip }, async () => {
-  const { page } = samplePage();
+test('a sample without an ORG block gets one from its origin text; a known run mode is switched to', async () => {
+  const page = loadPage({ dom: true, markup: true });
   const answers = [
     { origin: '$c000', program: [{ id: 'a', isComment: true, mnemonic: ';', operand: 'x' }] },
     { program: [{ id: 'b', isComment: true, mnemonic: ';', operand: 'y' }], ui: { runMode: 'ultimate' } },
@@ -466,4 +466,33 @@ test('a sample without an ORG block gets one from its origin text', { skip: host
   await page.loadSampleFromFile('third');
   assert.equal(page.runMode, 'ultimate', 'an unknown run mode is ignored');
   assert.equal(page._getActiveTab().name, 'third.c64bl');
+});
+
+test('D64 extras that the host could not read stay pending for the D64 dialog, with the sample folder as base', async () => {
+  const page = loadPage({ dom: true, markup: true });
+  page.console = { log() {} };
+  const extra = { name: 'GONE', sourcePath: 'missing.bin', loadAddress: 'C000', decompressAddress: '', crunch: false };
+  page.electronAPI = { loadSample: async () => ({ ok: true, filePath: '/opt/bl/resources/samples/d.json', extrasLoaded: [],
+    sample: { app: 'c64-brightloom', program: [], d64: { diskName: 'DISK', progName: 'PROG', extras: [extra] } } }) };
+  assert.equal(await page.loadSampleFromFile('d'), true);
+  assert.equal(page.d64ExportState.diskName, 'DISK');
+  assert.deepEqual(toHost(page.d64ExportState.extras), []);
+  assert.deepEqual(toHost(page.d64ExportState._pendingExtras), [extra]);
+  assert.equal(page.d64ExportState._pendingExtrasBaseDir, '/opt/bl/resources/samples');
+
+  page.electronAPI = { loadSample: async () => ({ ok: false, error: 'No such file or directory (os error 2)' }) };
+  assert.equal(await page.loadSampleFromFile('x'), false);
+  assert.equal(page._getActiveTab().name, 'd.c64bl', 'a failed load leaves the tab');
+  page.electronAPI = undefined;
+  assert.equal(await page.loadSampleFromFile('d'), false, 'no bridge: nothing loads');
+});
+
+test('the sample tune plays in sidplayfp under its title', { skip: spawnSync('sidplayfp', ['--help']).error ? 'sidplayfp not installed' : false }, () => {
+  const wav = path.join(tmp, 'tune.wav');
+  const r = spawnSync('sidplayfp', ['-t2', `-w${wav}`, path.join(samplesDir, 'sample-tune.sid')], { encoding: 'utf8' });
+  assert.match(r.stdout + r.stderr, new RegExp(`Title\\s*: ${SAMPLE_TUNE.title}`));
+  const samples = fs.readFileSync(wav).subarray(44);
+  let energy = 0;
+  for (let i = 0; i + 1 < samples.length; i += 2) energy += samples.readInt16LE(i) ** 2;
+  assert.ok(Math.sqrt(energy / (samples.length / 2)) > 200, 'the tune is not silent');
 });
