@@ -184,3 +184,24 @@ test('INCLUDE browse: macros of the included text become usable; clearing the pa
   assert.deepEqual([page.program[1].includeFile, toHost(page.program[1].includedBlocks)], ['', []]);
   assert.deepEqual(Object.keys(page.userMacros), []);
 });
+
+test('Save .asm writes straight to a tab\'s assembly file (any letter case), else asks; a failed save keeps the tab', async () => {
+  let reply = { ok: true, filePath: '/w/new.asm' };
+  const { page, calls } = hostPage((cmd, args) => (cmd === 'save_asm_file' ? reply : {}));
+  const tab = page._tabCreate('t');
+  page.tabs.push(tab);
+  page.activeTabId = tab.id;
+  page.document.getElementById('expert-editor').value = '    NOP\n';
+  const saves = () => calls.filter((c) => c[0] === 'save_asm_file').map((c) => c[1].path);
+  for (const [own, force, asked] of [['/w/A.ASM', false, '/w/A.ASM'], ['/w/doc.json', false, ''], ['/w/b.s', true, ''], [null, false, '']]) {
+    tab.filePath = own;
+    await page._expertSaveAsm(force);
+    assert.equal(saves().at(-1), asked, `${own} ${force}`);
+  }
+  assert.deepEqual([tab.filePath, tab.name, page._expertAsmFilePath], ['/w/new.asm', 'new.asm', '/w/new.asm']);
+  reply = { ok: false, error: 'Permission denied (os error 13)' };
+  tab.dirty = true;
+  await page._expertSaveAsm(false);
+  assert.deepEqual([tab.filePath, tab.dirty], ['/w/new.asm', true]);
+  assert.equal(page.document.getElementById('expert-status').textContent, 'Save error: Permission denied (os error 13)');
+});
