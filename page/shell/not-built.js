@@ -6,7 +6,7 @@
 // Control ids whose operation no script defines yet.
 var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
-  'charset-canvas-btn', 'map-editor-btn', 'hires-editor-btn',
+  'map-editor-btn', 'hires-editor-btn',
   'sprite-editor-btn', 'curve-gen-btn',
 ];
 
