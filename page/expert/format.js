@@ -340,7 +340,23 @@ var EXPERT_LINE_WRITERS = {
 };
 
 /** The operand a text line shows for an instruction: the operand re-read from its raw form. */
+// The names the block list being written defines (labels, constants, variables, loop and macro
+// labels, tables). The assembler takes an operand that is exactly such a name as the name, so
+// the text writes it as the name: "dead" stays "dead" and never becomes the address $DEAD.
+var _xDefinedNames = null;
+var _X_NAME_FIELDS = ['labelName', 'constName', 'varName', 'loopLabel', 'macroLabel', 'tableName'];
+
+function _xNamesDefinedBy(blocks) {
+  var names = new Set();
+  (blocks || []).forEach(function (b) {
+    _X_NAME_FIELDS.forEach(function (field) { if (b && _xText(b[field]) !== '') names.add(_xText(b[field])); });
+  });
+  return names;
+}
+
 function _expertDisplayOperand(block) {
+  var raw = _xText(block.rawOperand).trim();
+  if (_xDefinedNames && block.addressingMode && _xDefinedNames.has(raw)) return _wrapOperandForMode(block.addressingMode, raw);
   if (typeof getAsmDisplayOperand === 'function') return _xText(getAsmDisplayOperand(block));
   var raw = block.rawOperand;
   var mode = block.addressingMode;
@@ -368,7 +384,12 @@ function _blockToExpertSourceLine(block) {
 
 /** The editor text of a block list: one source line per block. */
 function _expertTextOfBlocks(blocks) {
-  return (blocks || []).map(_blockToExpertSourceLine).join('\n');
+  _xDefinedNames = _xNamesDefinedBy(blocks);
+  try {
+    return (blocks || []).map(_blockToExpertSourceLine).join('\n');
+  } finally {
+    _xDefinedNames = null;
+  }
 }
 
 // Kinds that hold nothing to run on their own.
