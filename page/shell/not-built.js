@@ -6,8 +6,8 @@
 // Control ids whose operation no script defines yet.
 var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
-  'map-editor-btn', 'hires-editor-btn',
-  'sprite-editor-btn', 'curve-gen-btn',
+  'map-editor-btn',
+  'curve-gen-btn',
 ];
 
 // Global functions and values of features not built yet that page code already refers to (by
