@@ -7,7 +7,6 @@
 var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
   'map-editor-btn',
-  'curve-gen-btn',
 ];
 
 // Global functions and values of features not built yet that page code already refers to (by

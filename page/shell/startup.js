@@ -611,7 +611,7 @@ function initPalette() {
     try { _shellCall('_buildToolkitPalette'); } catch (e) { /* the Toolkit palette is optional */ }
   }, 0);
   ['setupC64CharRom', 'setupCharEditor', 'setupCharsetCanvasEditor', 'setupMapEditor', 'setupHiresEditor',
-    'setupSpriteEditor', 'setupSidEditor', 'setupDraggableEditorDialogs', '_setupFileMenus', 'setupOperandDropdown',
+    'setupSpriteEditor', 'setupSidEditor', 'setupCurveEditor', 'setupDraggableEditorDialogs', '_setupFileMenus', 'setupOperandDropdown',
     'setupD64ExportDialog'].forEach(function (name) { _shellCall(name); });
   _setupControlMenu();
   _wireSettingsDialog();

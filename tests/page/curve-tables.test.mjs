@@ -1,0 +1,186 @@
+// The curve table generator: every curve kind against its formula, the edge cases of the
+// sampling, the .byte text and demo assembled (our assembler, and 64tass for the tables), the
+// raw table file both ways and the tagged insert that replaces the previous one.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { loadPage, toHost } from './load-page.mjs';
+
+const page = loadPage();
+const DEFAULTS = JSON.stringify(toHost(page._CG_STATE));
+const have64tass = spawnSync('sh', ['-c', 'command -v 64tass']).status === 0;
+
+function setup(fields = {}) {
+  Object.assign(page._CG_STATE, JSON.parse(DEFAULTS), fields);
+  return toHost(page._cgGenerateSamples());
+}
+
+// The formulas, written out independently: t in 0..1, ph in radians.
+const bounceOut = (t) => {
+  const n = 7.5625, d = 2.75;
+  if (t < 1 / d) return n * t * t;
+  if (t < 2 / d) return n * (t - 1.5 / d) ** 2 + 0.75;
+  if (t < 2.5 / d) return n * (t - 2.25 / d) ** 2 + 0.9375;
+  return n * (t - 2.625 / d) ** 2 + 0.984375;
+};
+const FORMULAS = {
+  sine: (t, ph) => 0.5 - 0.5 * Math.cos(2 * Math.PI * t + ph),
+  cosine: (t, ph) => 0.5 + 0.5 * Math.cos(2 * Math.PI * t + ph),
+  linear: (t) => t,
+  easeInQuad: (t) => t ** 2,
+  easeOutQuad: (t) => 1 - (1 - t) ** 2,
+  easeInOutQuad: (t) => (t < 0.5 ? 2 * t ** 2 : 1 - (2 - 2 * t) ** 2 / 2),
+  easeInCubic: (t) => t ** 3,
+  easeOutCubic: (t) => 1 - (1 - t) ** 3,
+  easeInOutCubic: (t) => (t < 0.5 ? 4 * t ** 3 : 1 - (2 - 2 * t) ** 3 / 2),
+  easeInCirc: (t) => 1 - Math.sqrt(1 - t ** 2),
+  easeOutCirc: (t) => Math.sqrt(1 - (t - 1) ** 2),
+  triangle: (t) => 1 - Math.abs(2 * t - 1),
+  sawtooth: (t) => t,
+  square: (t) => (t < 0.5 ? 0 : 1),
+  easeInBounce: (t) => 1 - bounceOut(1 - t),
+  easeOutBounce: (t) => bounceOut(t),
+  easeInOutBounce: (t) => (t < 0.5 ? 0.5 * (1 - bounceOut(1 - 2 * t)) : 0.5 + 0.5 * bounceOut(2 * t - 1)),
+};
+const CYCLIC = ['sine', 'cosine', 'triangle', 'sawtooth', 'square'];
+
+test('every curve kind equals its formula at N = 1, 2 and 256', () => {
+  assert.deepEqual(Object.keys(toHost(page._CG_CURVE_LABELS)).sort(), Object.keys(FORMULAS).sort());
+  for (const [name, f] of Object.entries(FORMULAS)) {
+    for (const [count, cycles, phase, start, end] of [[1, 1, 270, 0, 255], [2, 1, 270, 0, 255], [256, 1, 270, 0, 255],
+      [256, 2.5, 45, 30, 200], [256, 1, 0, 255, 0]]) {
+      const values = setup({ curve: name, count, cycles, phase, start, end });
+      const n = Math.max(2, count);
+      const expected = [];
+      for (let i = 0; i < n; i++) {
+        let x = i / n;
+        if (CYCLIC.includes(name)) { x *= cycles; x -= Math.floor(x); }
+        const ph = name === 'sine' || name === 'cosine' ? (phase * Math.PI) / 180 : 0;
+        const v = Math.min(1, Math.max(0, f(x, ph)));
+        expected.push(Math.min(255, Math.max(0, Math.round(start + (end - start) * v))));
+      }
+      assert.deepEqual(values, expected, `${name} N=${count} cycles=${cycles} phase=${phase}`);
+    }
+  }
+});
+
+test('the sampling edge cases', () => {
+  const sine = setup();
+  assert.equal(sine.length, 256);
+  assert.deepEqual([sine[0], sine[64], sine[128], sine[192]], [128, 0, 127, 255]);
+  assert.deepEqual(setup({ curve: 'square', count: 4 }), [0, 0, 255, 255]);
+  assert.deepEqual(setup({ curve: 'triangle', count: 4 }), [0, 128, 255, 128]);
+  const falling = setup({ curve: 'linear', start: 200, end: 100, count: 10 });
+  assert.equal(falling[0], 200);
+  assert.equal(falling[9], 110);
+  assert.ok(falling.every((v, i) => i === 0 || v < falling[i - 1]));
+  // combination: add with amount 100 clamps at the top
+  const added = setup({ curve: 'linear', combine: true, curve2: 'linear', combineMode: 'add', mix: 100, count: 4 });
+  assert.deepEqual(added, [0, 128, 255, 255]);
+  assert.equal(page._cgCombine(0.8, 0.5, 'min', 50), Math.min(0.8, 0.25 + 0.4));
+  assert.equal(page._cgCombine(0.2, 0.9, 'max', 50), 0.45);
+  assert.equal(page._cgCombine(0.2, 0.9, 'sub', 50), 0);
+  assert.equal(page._cgCombine(0.5, 0.5, 'mul', 100), 0.25);
+});
+
+test('16-bit tables, the raw file and loading it back', () => {
+  const values = setup({ bits: 16, curve: 'linear', start: 0, end: 320, count: 8 });
+  assert.deepEqual(values, [0, 40, 80, 120, 160, 200, 240, 280]);
+  const text = page._cgFormatBytes(false);
+  assert.match(text, /^sinusTable_lo:\n {4}\.byte \$00, \$28, \$50, \$78, \$A0, \$C8, \$F0, \$18$/m);
+  assert.match(text, /^sinusTable_hi:\n {4}\.byte \$00, \$00, \$00, \$00, \$00, \$00, \$00, \$01$/m);
+  assert.deepEqual(Array.from(page._cgSamplesToBin()), [0, 40, 80, 120, 160, 200, 240, 24, 0, 0, 0, 0, 0, 0, 0, 1]);
+  page.showViceToast = () => {};
+  page._cgLoadBinBytes(new Uint8Array([1, 2, 3, 4, 5]));
+  assert.deepEqual(toHost(page._CG_STATE.samples), [1 + 256 * 3, 2 + 256 * 4]);
+  setup({ bits: 8 });
+  page._cgLoadBinBytes(new Uint8Array([9, 8, 7]));
+  assert.deepEqual(toHost(page._CG_STATE.samples), [9, 8, 7]);
+  assert.equal(page._CG_STATE.count, 3);
+});
+
+function tass(source) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-curve-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'a.asm'), source);
+    execFileSync('64tass', ['--cbm-prg', '-q', '-o', path.join(dir, 'a.prg'), path.join(dir, 'a.asm')], { stdio: ['ignore', 'ignore', 'pipe'] });
+    return Array.from(fs.readFileSync(path.join(dir, 'a.prg')));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function assemble(text) {
+  const saved = page.program;
+  try {
+    page.program = page.parseExpertText(text);
+    page.parseUserMacros();
+    const r = toHost(page.assembleProgramToPrg());
+    assert.ok(r.ok, r.error);
+    return r.bytes;
+  } finally {
+    page.program = saved;
+    page.parseUserMacros();
+  }
+}
+
+test('the table text with its reader assembles alike in our assembler and 64tass', { skip: !have64tass && 'no 64tass' }, () => {
+  for (const fields of [{ emitReader: true, spriteNum: 3 }, { bits: 16, end: 320, emitReader: true, spriteNum: 5, base: 'dec', perLine: 8 }]) {
+    setup(fields);
+    const text = '* = $C000\n' + page._cgFormatBytes(false);
+    assert.deepEqual(assemble(text), tass(text), JSON.stringify(fields));
+  }
+  setup({ bits: 16, end: 320, emitReader: true, spriteNum: 5 });
+  const text = page._cgFormatBytes(false);
+  assert.match(text, /^ {4}ora #%00100000 {3}; set sprite 5 MSB$/m);
+  assert.match(text, /^ {4}and #%11011111 {3}; clear sprite 5 MSB$/m);
+  assert.match(text, /^ {4}sta \$D00A {11}; sprite 5 X low byte$/m);
+});
+
+test('the demo program assembles; 100 entries step X by $033B and wrap at #$64', () => {
+  setup({ count: 100 });
+  const demo = page._cgExportDemoAsm();
+  assert.match(demo, /^ {4}adc #\$3B$/m);
+  assert.match(demo, /^ {4}adc #\$03$/m);
+  assert.match(demo, /^ {4}cmp #\$64$/m);
+  const prg = assemble(demo);
+  assert.ok(prg.length > 100);
+  setup({ bits: 16, end: 320, count: 600 });
+  const demo16 = page._cgExportDemoAsm();
+  assert.match(demo16, /NOTE: table has 600 entries; the demo loops over the first 256\./);
+  assert.match(demo16, /^sinusTable_demo_y:$/m);
+  assert.ok(assemble(demo16).length > 1200);
+});
+
+test('inserting twice keeps only the second insert; the demo replaces a table', () => {
+  const saved = page.program;
+  page.program = page.parseExpertText('    lda #$01');
+  try {
+    setup({ count: 4 });
+    assert.ok(page._cgInsertTagged(page._cgFormatBytes(false)) > 0);
+    const first = page.program.length;
+    assert.ok(page._cgInsertTagged(page._cgFormatBytes(false)) > 0);
+    assert.equal(page.program.length, first);
+    page._cgInsertTagged(page._cgExportDemoAsm());
+    const tagged = page.program.filter((b) => b._cgSource === 'curve-editor');
+    assert.ok(tagged.some((b) => /demo/.test(JSON.stringify(b))));
+    assert.equal(page.program.filter((b) => !b._cgSource).length, 1, 'the user\'s own block stays');
+    assert.equal(page._cgInsertTagged('   '), 0);
+  } finally {
+    page.program = saved;
+  }
+});
+
+test('the label follows the curve until the user types one', () => {
+  setup();
+  page._cgSuggestLabel('easeOutCubic');
+  assert.equal(page._CG_STATE.label, 'easeOutTable');
+  page._cgSuggestLabel('easeInBounce');
+  assert.equal(page._CG_STATE.label, 'table');
+  page._CG_STATE.label = 'myWave';
+  page._cgSuggestLabel('sine');
+  assert.equal(page._CG_STATE.label, 'myWave');
+});
