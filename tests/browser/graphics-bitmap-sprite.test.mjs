@@ -419,3 +419,26 @@ test('sprite editor: drawing, the saved file, animation order, image import, the
   await page.close();
   if (simSkip) t.diagnostic(simSkip);
 });
+
+test('bitmap editor: an image imported in hires mode is reduced to two nearest colours per cell', async () => {
+  const page = await startPage();
+  await page.click('#hires-editor-btn');
+  const red = [255, 0, 0], blue = [0, 0, 200], white = [250, 250, 250];
+  const nearest = (rgb) => PALETTE.reduce((best, p, i) => {
+    const d = p.reduce((s, v, k) => s + (v - rgb[k]) ** 2, 0);
+    return d < best.d ? { i, d } : best;
+  }, { i: 0, d: Infinity }).i;
+  await page.setInputFiles('#hg-import-file', {
+    name: 'halves.png', mimeType: 'image/png',
+    buffer: pngFile(320, 200, (x, y) => [...(x === 0 && y === 0 ? white : x < 160 ? red : blue), 255]),
+  });
+  await page.waitForFunction(() => _hgGet(300, 100) !== 0);
+  const saved = await saveThrough(page, '.hg-hdr', '#hg-export', path.join(work, 'halves.bin'));
+  assert.equal(saved[0], 0x80, 'the one white pixel is the only set bit of cell 0');
+  assert.equal(saved.slice(1, 8000).filter((b) => b).length, 0);
+  assert.equal(saved[8000], (nearest(white) << 4) | nearest(red));
+  assert.equal(saved[8001] & 15, nearest(red));
+  assert.equal(saved[8039] & 15, nearest(blue));
+  assert.deepEqual(page.blErrors, []);
+  await page.close();
+});
