@@ -6,7 +6,6 @@
 // Control ids whose operation no script defines yet.
 var NOT_YET_BUILT_CONTROLS = [
   // graphics and sound tools
-  'map-editor-btn',
 ];
 
 // Global functions and values of features not built yet that page code already refers to (by
