@@ -9,8 +9,7 @@ start:
     .memset dst=$0400, value=$2A, size=$28
     .memcpy src=$0400, dst=$0450, size=$14
     .text 0, 4, "PRINT_HEX:"
-    lda #$15           ; cursor home, then down to row 5
-    lda #$13
+    lda #$13           ; cursor home, then down to row 5
     jsr $FFD2
     ldx #$05
 down:
