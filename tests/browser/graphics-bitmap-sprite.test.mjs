@@ -116,10 +116,16 @@ function compileQuendel(name, source) {
   return fs.readFileSync(out);
 }
 
+// Waits until the host has written `file` (present and the same size twice in a row).
 async function waitForFile(file) {
-  for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
-  assert.ok(fs.existsSync(file), `${file} was not written`);
-  return Array.from(fs.readFileSync(file));
+  let size = -1;
+  for (let i = 0; i < 200; i++) {
+    await new Promise((r) => setTimeout(r, 50));
+    const now = fs.existsSync(file) ? fs.statSync(file).size : -1;
+    if (now > 0 && now === size) return Array.from(fs.readFileSync(file));
+    size = now;
+  }
+  assert.fail(`${file} was not written`);
 }
 
 // ---- the page ---------------------------------------------------------------------------------
