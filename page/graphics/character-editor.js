@@ -91,6 +91,7 @@ function _ceRenderMap() {
   var canvas = _ceEl('ce-map-canvas');
   if (!canvas || !_ceData) return;
   var ctx = canvas.getContext('2d');
+  if (!ctx) return;
   var pw = _ceMulticolor ? 4 : 2;
   for (var c = 0; c < 256; c++) {
     var x0 = (c % 16) * CE_MAP_CELL;
@@ -245,7 +246,8 @@ function _ceSetMode(multicolor) {
   _ceInk = _ceMulticolor ? 3 : 1;
   var box = _ceEl('ce-multicolor');
   if (box) box.checked = _ceMulticolor;
-  _ceEl('ce-editor-grid').textContent = '';
+  var grid = _ceEl('ce-editor-grid');
+  if (grid) grid.textContent = '';
   _ceRedraw();
 }
 
@@ -279,7 +281,8 @@ function _ceLoadBytes(bytes) {
   var kind = file.manifest ? file.manifest.kind : '';
   if (kind === 'ce-charset' || kind === 'cc-charset') _ceApplySerializedState(file.manifest.settings);
   _ceFg = _ceMaskFg(_ceDefaultColor(_ceSel));
-  _ceEl('ce-editor-grid').textContent = '';
+  var grid = _ceEl('ce-editor-grid');
+  if (grid) grid.textContent = '';
   _ceRedraw();
   _toolFlashText(_ceEl('ce-load-bin'), t('loaded'), CE_LOADED_MS);
 }

@@ -142,6 +142,7 @@ function _meDrawTile(ctx, code, color, x, y, size, background) {
 /** Draws cell i (every visible layer, bottom up) into the off-screen buffer. */
 function _meDrawCellBuf(i) {
   var ctx = _meBuffer.getContext('2d');
+  if (!ctx) return;
   var z = _meZoom;
   var x = (i % ME_COLS) * z;
   var y = Math.floor(i / ME_COLS) * z;
@@ -369,14 +370,16 @@ function _meEnterPaste(mode) {
   if (!_meClipboard) return;
   _mePasteMode = mode;
   _meSelection = null;
-  _meEl('me-canvas').style.cursor = 'copy';
+  var canvas = _meEl('me-canvas');
+  if (canvas) canvas.style.cursor = 'copy';
   _meSyncButtons();
   _meBlit();
 }
 
 function _meLeavePaste() {
   _mePasteMode = null;
-  _meEl('me-canvas').style.cursor = '';
+  var canvas = _meEl('me-canvas');
+  if (canvas) canvas.style.cursor = '';
 }
 
 // ---- undo -------------------------------------------------------------------------------------
