@@ -206,8 +206,11 @@ function countInk(r, paper, x0 = 0, y0 = 0, x1 = 320, y1 = 200) {
 
 const screenRows = (r) => r.screen.split('\n');
 
-// What each sample must show after its run (the sprites are not part of the simulator's picture:
-// their registers are read instead). Options: args for c64sim, dumps [[address, length]].
+/** Colour number of pixel (dx, dy) of a sprite placed at the VIC-II position (x, y). */
+const spriteAt = (r, x, y, dx, dy) => at(r, x - 24 + dx, y - 50 + dy);
+
+// What each sample must show after its run. Options: args and cycles for c64sim, dumps
+// [[address, length]] of memory or registers after the run.
 const EXPECT = {
   'basic-colors': { check(r) {
     assert.equal(colourIndex(r.picture, 4, 4), 0, 'black border');
@@ -242,6 +245,7 @@ const EXPECT = {
     assert.deepEqual(r.dumps[2], [0x80]);
     assert.deepEqual(r.dumps[3], [0x00, 0x7E, 0x00]);
     assert.ok(r.dumps[0][0] > 0x18, 'the balloon has moved');
+    assert.equal(spriteAt(r, r.dumps[0][0], 128, 12, 5), 7, 'the yellow balloon shows');
   } },
   'setpixel-demo': { check(r) {
     const wave = (x) => Math.round(100 + 80 * Math.sin((x / 256) * 2 * Math.PI));
@@ -328,19 +332,24 @@ const EXPECT = {
     assert.deepEqual(r.dumps[1], [0x04]);
     assert.deepEqual(r.dumps[2], [0x07]);
     assert.deepEqual(r.dumps[3].map((c) => c & 15), [2, 5, 7]);
+    assert.deepEqual([[60, 120], [160, 140], [290, 160]].map(([x, y]) => spriteAt(r, x, y, 12, 10)), [2, 5, 7], 'three diamonds');
   } },
   'joystick-demo': { args: ['--joystick', '2:8'], cycles: 1_000_000, dumps: [[0xD000, 2], [0xD015, 1]], check(r) {
     assert.deepEqual(r.dumps[1], [0x01]);
     assert.ok(r.dumps[0][0] > 172, 'pushed right, the ball moved right');
     assert.equal(r.dumps[0][1], 140);
+    assert.equal(spriteAt(r, r.dumps[0][0], 140, 12, 10), 1, 'the ball shows where it went');
   } },
   'mouse-demo': { dumps: [[0xD015, 1], [0x07F8, 1]], check(r) {
     assert.deepEqual(r.dumps[0], [0x01]);
     assert.deepEqual(r.dumps[1], [0x80]);
+    assert.equal(spriteAt(r, 172, 140, 0, 0), 1, "the arrow's tip");
   } },
   'collision-demo': { dumps: [[0xD000, 4], [0xD015, 1]], check(r) {
     assert.deepEqual(r.dumps[1], [0x03]);
     assert.ok(r.dumps[0][0] > 40 && r.dumps[0][2] < 240, 'the squares move towards each other');
+    assert.equal(spriteAt(r, r.dumps[0][0], 140, 12, 10), 7);
+    assert.equal(spriteAt(r, r.dumps[0][2], 140, 12, 10), 14);
   } },
   '10-print': { dumps: [[0x0400, 1000]], check(r) {
     assert.ok(r.dumps[0].every((c) => c === 0 || c === 1));
