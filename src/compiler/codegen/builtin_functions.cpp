@@ -243,9 +243,11 @@ void gen_builtin_expr(CodeGen& g, const Expr& e) {
         g.emit_bytes({0xA9, 0xFF, 0x85, 0x91, 0x20, 0xE4, 0xFF, 0xC9, 0x00, 0xF0, 0xF5, 0xC9, 0x03, 0xF0, 0xF1, 0xAA, 0xA9,
                       0xFF, 0x85, 0x91, 0x8A});
     } else if (e.is<expr::Inkey>()) {
-        g.emit_bytes({0x20, 0xE4, 0xFF});
+        // ORA #$00: N and Z follow the key code, not whatever the KERNAL routine left.
+        g.emit_bytes({0x20, 0xE4, 0xFF, 0x09, 0x00});
     } else if (e.is<expr::Waitkey>()) {
-        g.emit_bytes({0xA9, 0x00, 0x8D, 0x00, 0xDC, 0xAD, 0x01, 0xDC, 0xC9, 0xFF, 0xF0, 0xF9});
+        // The loop ends on CMP #$FF; ORA #$00 gives N and Z of the column byte itself.
+        g.emit_bytes({0xA9, 0x00, 0x8D, 0x00, 0xDC, 0xAD, 0x01, 0xDC, 0xC9, 0xFF, 0xF0, 0xF9, 0x09, 0x00});
     } else if (auto j = e.as<expr::Joy>()) {
         g.emit_bytes({0xAD, uint8_t(j->port == 1 ? 0x01 : 0x00), 0xDC, 0x29, 0x1F, 0x49, 0x1F});
     } else if (e.is<expr::MouseX>() || e.is<expr::MouseXHi>() || e.is<expr::MouseY>()) {
@@ -314,6 +316,7 @@ void gen_builtin_expr(CodeGen& g, const Expr& e) {
     } else if (auto sn = e.as<expr::StrN>()) {
         gen_expr(g, *sn->number);
         g.add_call_site(g.strn_calls);
+        g.emit_bytes({0x09, 0x00});  // ORA #$00: the flags follow A after the routine
     } else if (auto bh = e.as<expr::BoxHit>()) {
         gen_box_hit(g, *bh);
     } else if (auto mt = e.as<expr::MapTile>()) {

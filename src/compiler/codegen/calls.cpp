@@ -3,8 +3,8 @@
 // scratch bytes that the enclosing expression still holds, and, when the callee can come back
 // into the body that calls it (recursion, direct or through other subs), that body's parameters
 // and the hidden bytes of the loops around the call. Arguments are evaluated before any of them
-// is stored when a later argument calls something, so a nested call of the same function does not
-// overwrite the values already computed.
+// is stored when a later argument calls something or reads a parameter that an earlier one would
+// overwrite, so a nested or recursive call of the same function sees the values it was given.
 #include "compiler/codegen/expressions.h"
 #include "compiler/codegen/tree_walk.h"
 
@@ -67,6 +67,29 @@ void store_argument(CodeGen& g, const SubParam& param, const Expr& arg, uint8_t 
     }
 }
 
+// True when a later argument must be evaluated before the earlier ones are stored: it calls
+// something, or it reads a variable whose bytes an earlier parameter occupies.
+bool needs_staging(const CodeGen& g, const std::vector<SubParam>& params, const std::vector<Expr>& args, size_t n) {
+    std::set<uint8_t> written;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) {
+            bool clash = false;
+            TreeWalk walk([](const Stmt&) {}, [&](const Expr& x) {
+                if (x.is<expr::FnCall>()) clash = true;
+                if (auto v = x.as<expr::Var>()) {
+                    auto zp = lookup_var(g, v->name);
+                    if (zp && (written.count(*zp) || written.count(uint8_t(*zp + 1)))) clash = true;
+                }
+            });
+            walk.field(args[i]);
+            if (clash) return true;
+        }
+        written.insert(params[i].zp);
+        if (is_two_byte(params[i].type)) written.insert(static_cast<uint8_t>(params[i].zp + 1));
+    }
+    return false;
+}
+
 }  // namespace
 
 bool contains_call(const Expr& e) {
@@ -84,9 +107,7 @@ void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args
     auto params = g.sub_params.find(name);
     if (params != g.sub_params.end()) {
         const size_t n = std::min(args.size(), params->second.size());
-        bool staged = false;
-        for (size_t i = 1; i < n; ++i) staged = staged || contains_call(args[i]);
-        if (!staged) {
+        if (!needs_staging(g, params->second, args, n)) {
             for (size_t i = 0; i < n; ++i) store_argument(g, params->second[i], args[i], params->second[i].zp);
         } else {
             std::vector<uint8_t> slots;

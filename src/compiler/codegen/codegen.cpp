@@ -47,9 +47,11 @@ uint8_t CodeGen::alloc_zp(uint8_t n) {
 
 uint8_t CodeGen::take_temp(uint8_t n) {
     uint8_t addr = temp_zp;
-    if (static_cast<unsigned>(temp_zp) + n > 0x100 && !temp_exhausted_) {
+    if (static_cast<unsigned>(temp_zp) + n > kTempZpEnd && !temp_exhausted_) {
         temp_exhausted_ = true;
-        error("expression too complex: its temporary values do not fit in zero page");
+        error("statement too complex: its temporary values need more than the " +
+              std::to_string(kTempZpEnd - kTempZpStart) + " scratch bytes $" + hex2(kTempZpStart) + "-$" +
+              hex2(kTempZpEnd - 1) + " of zero page; split it into shorter statements");
     }
     temp_zp = static_cast<uint8_t>(temp_zp + n);
     return addr;

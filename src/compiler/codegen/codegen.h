@@ -80,6 +80,8 @@ struct MapState {
 };
 
 inline constexpr uint8_t kTempZpStart = 0x50;
+// The scratch area ends below $90: the KERNAL keeps its own variables from $90 upward.
+inline constexpr unsigned kTempZpEnd = 0x90;
 inline constexpr uint16_t kHighMemoryStart = 0xC000;
 inline constexpr uint32_t kHighMemoryEnd = 0xD000;  // arrays and buffers end below the I/O area
 
@@ -180,7 +182,7 @@ struct CodeGen {
     void add_helper_label(const std::string& name);
     // Permanent zero page from $02 upward; running into the scratch area is a compile error.
     uint8_t alloc_zp(uint8_t n);
-    // Scratch zero page for the current statement, from $50 upward.
+    // Scratch zero page for the current statement, $50-$8F; needing more is a compile error.
     uint8_t take_temp(uint8_t n);
     void emit_add_page();
     void emit_newline();

@@ -218,6 +218,7 @@ void emit_jmp(CodeGen& g, uint16_t target) {
 }
 
 void gen_expr(CodeGen& g, const Expr& e) {
+    ScratchScope scratch(g);
     if (auto n = e.as<expr::Number>()) {
         g.emit_bytes({0xA9, lo8(static_cast<uint16_t>(n->value))});
     } else if (e.is<expr::StringLit>()) {

@@ -11,6 +11,21 @@
 
 namespace quendel {
 
+// Gives back, when it ends, the scratch bytes taken while it lived. A value's code leaves its
+// result in A or in a pair its caller took, so the temporaries of the nodes inside it are dead
+// once it ends and the next operand may use the same bytes.
+class ScratchScope {
+public:
+    explicit ScratchScope(CodeGen& g) : g_(g), start_(g.temp_zp) {}
+    ~ScratchScope() { g_.temp_zp = start_; }
+    ScratchScope(const ScratchScope&) = delete;
+    ScratchScope& operator=(const ScratchScope&) = delete;
+
+private:
+    CodeGen& g_;
+    uint8_t start_;
+};
+
 // ---- Typing and variable lookup (typing.cpp)
 bool is_string_expr(const CodeGen& g, const Expr& e);
 bool is_fixed_expr(const CodeGen& g, const Expr& e);

@@ -162,6 +162,7 @@ void emit_print_fixed(CodeGen& g, uint8_t src) {
 }
 
 void gen_print_item(CodeGen& g, const Expr& e) {
+    ScratchScope scratch(g);
     if (auto n = e.as<expr::Number>()) {
         if (static_cast<uint16_t>(n->value) > 255) {
             emit_print_literal(g, std::to_string(n->value));

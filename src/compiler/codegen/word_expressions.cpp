@@ -318,6 +318,7 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
 }  // namespace
 
 bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
+    ScratchScope scratch(g);
     const uint8_t hi = next(lo);
     if (auto k = constant_bits(e)) {
         emit_const16(g, *k, lo, hi);
@@ -396,6 +397,7 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
 }
 
 void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi) {
+    ScratchScope scratch(g);
     if (auto k = constant_bits(e)) {
         emit_const16(g, *k, lo, hi);
         return;

@@ -51,6 +51,14 @@ TEST(CallsRun, NestedAndRecursiveCallsKeepTheirParameters) {
          "var total = 0\nsub walk(d, k)\nfor k = 1 to d + 1\ntotal = total + 1\nif d > 0 then\nwalk(d - 1, 0)\nend\nnext\n"
          "end\nwalk(2, 0)\nprint total\n",
          "15\n"},
+        {"a later argument reads the parameter that the first one replaces",
+         "fn r(n, k)\nif n == 0 then\nreturn k\nend\nreturn r(n - 1, n + k)\nend\nprint r(3, 0)\n", "6\n"},
+        {"arguments exchanged in the recursive call",
+         "fn f(a, b)\nif a == 0 then\nreturn b\nend\nreturn f(b - 1, a)\nend\nprint f(3, 7)\n", "4\n"},
+        {"a word parameter read by the byte argument after it",
+         "fn h(p: word, q): word\nif q == 0 then\nreturn p\nend\nreturn h(p / 2, q - 1 + (p and 1))\nend\n"
+         "print h(12, 2)\n",
+         "3\n"},
         {"a sub called as a statement inside a recursive fn",
          "var c = 0\nsub bump(x)\nc = c + x\nend\nfn f(n)\nif n == 0 then\nreturn 0\nend\nbump(n)\nreturn f(n - 1) + n\nend\n"
          "print f(4), \" \", c\n",

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,7 +64,35 @@ std::string text(const P& e) {
     return "";
 }
 
-// ---- The evaluator: the value rules of the language for these shapes.
+// ---- The parser's constant folding: an operation on two numbers becomes a number, computed on
+// signed 16-bit values (division truncates toward zero, shift counts are taken mod 16);
+// comparisons are not folded. The evaluator reads the folded tree, the program shows the source.
+std::optional<unsigned> fold_pair(const std::string& op, unsigned lv, unsigned rv) {
+    const auto l = static_cast<int16_t>(lv), r = static_cast<int16_t>(rv);
+    auto wrap = [](long v) { return static_cast<unsigned>(v) & 0xFFFF; };
+    if (op == "+") return wrap(long{l} + r);
+    if (op == "-") return wrap(long{l} - r);
+    if (op == "*") return wrap(long{l} * r);
+    if (op == "/") return r == 0 ? std::nullopt : std::optional(wrap(r == -1 ? -long{l} : long{l} / r));
+    if (op == "mod") return r == 0 ? std::nullopt : std::optional(wrap(r == -1 ? 0 : long{l} % r));
+    if (op == "and") return lv & rv;
+    if (op == "or") return lv | rv;
+    if (op == "xor") return lv ^ rv;
+    if (op == "shl") return (lv << (rv & 15)) & 0xFFFF;
+    if (op == "shr") return lv >> (rv & 15);
+    return std::nullopt;
+}
+
+P folded(const P& e) {
+    auto copy = std::make_shared<E>(*e);
+    for (P& child : copy->a) child = folded(child);
+    if (copy->k == K::Bin && copy->a[0]->k == K::Num && copy->a[1]->k == K::Num) {
+        if (auto v = fold_pair(copy->op, copy->a[0]->v, copy->a[1]->v)) return mk(K::Num, "", *v);
+    }
+    return copy;
+}
+
+// ---- The evaluator: the value rules of the language for these shapes, on folded trees.
 struct Fn {
     std::vector<std::pair<std::string, T>> params;
     T result = T::Byte;
@@ -359,33 +388,32 @@ private:
 };
 
 void Gen::define_fns() {
-    Eval ev{world_, {}};
     // fn fb(x, y): a byte of its two byte parameters.
     scope_ = {"x", "y"};
     scope_types_ = {{"x", T::Byte}, {"y", T::Byte}};
-    Fn fb{{{"x", T::Byte}, {"y", T::Byte}}, T::Byte, byte(2), nullptr};
+    P fb_body = byte(2);
     // fn fw(p: word, q): word.
     scope_ = {"p", "q"};
     scope_types_ = {{"p", T::Word}, {"q", T::Byte}};
-    Fn fw{{{"p", T::Word}, {"q", T::Byte}}, T::Word, word(2), nullptr};
+    P fw_body = word(2);
     // fn rec(n, k): recursive, its parameters read around the inner call.
     scope_ = {"n", "k"};
     scope_types_ = {{"n", T::Byte}, {"k", T::Byte}};
     P inner = mk(K::Call, "rec", 0, {mk(K::Bin, "-", 0, {mk(K::Var, "n"), mk(K::Num, "", 1)}), byte(1)});
     static const char* joins[] = {"+", "-", "xor", "or"};
     P body = chance(50) ? mk(K::Bin, one(joins), 0, {inner, byte(1)}) : mk(K::Bin, one(joins), 0, {byte(1), inner});
-    Fn rec{{{"n", T::Byte}, {"k", T::Byte}}, T::Byte, body, byte(1)};
+    P base_case = byte(1);
     scope_.clear();
     for (const auto& [n, t] : std::vector<std::pair<std::string, T>>{
              {"x", T::Byte}, {"y", T::Byte}, {"p", T::Word}, {"q", T::Byte}, {"n", T::Byte}, {"k", T::Byte}}) {
         world_.types[n] = t;
     }
-    world_.fns["fb"] = fb;
-    world_.fns["fw"] = fw;
-    world_.fns["rec"] = rec;
-    line("fn fb(x, y)\nreturn " + text(fb.body) + "\nend");
-    line("fn fw(p: word, q): word\nreturn " + text(fw.body) + "\nend");
-    line("fn rec(n, k)\nif n == 0 then\nreturn " + text(rec.base_case) + "\nend\nreturn " + text(rec.body) + "\nend");
+    world_.fns["fb"] = Fn{{{"x", T::Byte}, {"y", T::Byte}}, T::Byte, folded(fb_body), nullptr};
+    world_.fns["fw"] = Fn{{{"p", T::Word}, {"q", T::Byte}}, T::Word, folded(fw_body), nullptr};
+    world_.fns["rec"] = Fn{{{"n", T::Byte}, {"k", T::Byte}}, T::Byte, folded(body), folded(base_case)};
+    line("fn fb(x, y)\nreturn " + text(fb_body) + "\nend");
+    line("fn fw(p: word, q): word\nreturn " + text(fw_body) + "\nend");
+    line("fn rec(n, k)\nif n == 0 then\nreturn " + text(base_case) + "\nend\nreturn " + text(body) + "\nend");
 }
 
 void Gen::for_loop() {
@@ -434,7 +462,7 @@ void Gen::statement() {
     case 0: {
         const std::string v = one(names(T::Byte));
         P e = byte(3);
-        const unsigned value = ev.b(e);
+        const unsigned value = ev.b(folded(e));
         line(v + " = " + text(e));
         world_.vars[v] = value;
         break;
@@ -442,7 +470,7 @@ void Gen::statement() {
     case 1: {
         const std::string v = one(names(T::Word));
         P e = word(3);
-        const unsigned value = ev.to_word(e);
+        const unsigned value = ev.to_word(folded(e));
         line(v + " = " + text(e));
         world_.vars[v] = value;
         break;
@@ -450,7 +478,7 @@ void Gen::statement() {
     case 2: {
         const std::string v = one(names(T::Float));
         P e = fixed(2);
-        const unsigned value = ev.wd(e);
+        const unsigned value = ev.wd(folded(e));
         line(v + " = " + text(e));
         world_.vars[v] = value;
         line("print " + v);
@@ -460,37 +488,35 @@ void Gen::statement() {
     case 3: {
         P i = index(), e = byte(2);
         // The value is evaluated before the index.
-        const unsigned value = ev.b(e), at = ev.b(i) & 7;
+        const unsigned value = ev.b(folded(e)), at = ev.b(folded(i)) & 7;
         line("ba[" + text(i) + "] = " + text(e));
         world_.ba[at] = value;
         break;
     }
     case 4: {
         P i = index(), e = word(2);
-        const unsigned value = ev.to_word(e), at = ev.b(i) & 7;
+        const unsigned value = ev.to_word(folded(e)), at = ev.b(folded(i)) & 7;
         line("wa[" + text(i) + "] = " + text(e));
         world_.wa[at] = value;
         break;
     }
-    case 5: {
-        P e = byte(3);
-        if (e->k == K::Num) e = mk(K::Bin, "+", 0, {e, byte_leaf()});
-        line("print " + text(e));
-        print_value(ev.is_word(e) ? ev.wd(e) : ev.b(e));
-        break;
-    }
+    case 5:
     case 6: {
-        P e = word(3);
-        if (e->k == K::Num) e = mk(K::Bin, "xor", 0, {e, word_leaf()});  // a bare literal prints as written
+        P e = pick(2) ? byte(3) : word(3);
         line("print " + text(e));
-        print_value(ev.is_word(e) ? ev.wd(e) : ev.b(e));
+        const P f = folded(e);
+        if (f->k == K::Num && f->v > 255) {
+            expected += std::to_string(static_cast<int16_t>(f->v)) + "\n";  // a number prints as written
+        } else {
+            print_value(ev.is_word(f) ? ev.wd(f) : ev.b(f));
+        }
         break;
     }
     case 7: for_loop(); break;
     default: {
         const std::string v = one(names(T::Byte));
         P e = call_byte(3);
-        const unsigned value = ev.b(e);
+        const unsigned value = ev.b(folded(e));
         line(v + " = " + text(e));
         world_.vars[v] = value;
         line("print " + v);
