@@ -210,7 +210,7 @@ const screenRows = (r) => r.screen.split('\n');
 const spriteAt = (r, x, y, dx, dy) => at(r, x - 24 + dx, y - 50 + dy);
 
 // What each sample must show after its run. Options: args and cycles for c64sim, dumps
-// [[address, length]] of memory or registers after the run.
+// [[address, length]] of memory or registers after the run, loaded(page) checks on the loaded tab.
 const EXPECT = {
   'basic-colors': { check(r) {
     assert.equal(colourIndex(r.picture, 4, 4), 0, 'black border');
@@ -372,7 +372,10 @@ const EXPECT = {
     assert.ok(r.dumps[1][0] > 10, 'many frames drawn');
     assert.ok(r.dumps[0].filter((c) => c !== 0).length >= 16, 'the bars are in the line table');
   } },
-  'memory-overlap-demo': { check(r) {
+  'memory-overlap-demo': { loaded(page) {
+    const overlaps = toHost(page.getMemoryUsage().overlaps).map((o) => [o.overlapStart, o.bytes]);
+    assert.deepEqual(overlaps, [[0xC010, 16]], 'the memory map shows the overlap');
+  }, check(r) {
     assert.equal(screenRows(r)[12].trim(), 'A'.repeat(16) + 'B'.repeat(16));
   } },
   'rand-lines-demo': { check(r) {
@@ -415,8 +418,9 @@ test('every sample loads through Examples -> Load, assembles and shows its resul
       assert.deepEqual(page.program.filter((b) => b.validationError).map((b) => `${b.mnemonic}: ${b.validationError}`), []);
       const built = page.buildAutostartPrgForEmulator(true);
       assert.ok(built.ok, JSON.stringify(toHost(built.errors)));
-      if (simSkip) return;
       const expect = EXPECT[id];
+      if (expect.loaded) expect.loaded(page);
+      if (simSkip) return;
       const args = ['--max-cycles', String(expect.cycles || 4_000_000), ...(expect.args || [])];
       for (const [a, n] of expect.dumps || []) args.push('--dump', `${a}:${n}`);
       const report = runSim(built.bytes, id, args);

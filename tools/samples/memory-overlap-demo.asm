@@ -1,7 +1,7 @@
-; Memory overlap demo: two data tables are placed with ORG, the first at $C000 (32 bytes of "A")
-; and the second at $C010 (16 bytes of "B"), so the second lies on top of the upper half of the
-; first. The memory map shows the overlap; in the program the later bytes win. The program shows
-; the 32 bytes at $C000 on the screen: 16 times A, then 16 times B.
+; Memory overlap demo: a table of 32 bytes of "A" is placed with ORG at $C000, and RAWBYTES puts
+; 16 bytes of "B" at $C010, on top of the table's upper half. The memory map shows the overlap
+; (16 bytes); in the program the RAWBYTES data wins. The program shows the 32 bytes at $C000 on
+; the screen: 16 times A, then 16 times B.
 * = $0801
 
 start:
@@ -22,6 +22,5 @@ forever:
 * = $C000
 first_table:
     .fill 32, $01
-* = $C010
-second_table:
-    .fill 16, $02
+
+.rawbytes $C010, $02, $02, $02, $02, $02, $02, $02, $02, $02, $02, $02, $02, $02, $02, $02, $02
