@@ -665,6 +665,7 @@ function _hgPointerDown(e, canvas) {
   var p = _hgEventPixel(e, canvas);
   if (!p || !_hgInside(p.x, p.y)) return;
   e.preventDefault();
+  canvas.focus({ preventScroll: true }); // the dialog's keys work after drawing
   try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* capture is optional */ }
   if (_hgPaste && _hgClipboard) {
     _hgPushUndo();
@@ -806,7 +807,7 @@ function _hgBuildDialog(dialog) {
       ['div', { id: 'hg-palette', class: 'hg-palette' }],
       ['span', { id: 'hg-paper-lbl', class: 'ed-mini-lbl' }],
       ['button', { type: 'button', id: 'hg-paper', class: 'ed-swatch hg-paper' }]],
-    ['div', { class: 'hg-canvas-wrap' }, ['canvas', { id: 'hg-canvas', class: 'ed-canvas', width: 320 * _hgZoom, height: 200 * _hgZoom }]]]);
+    ['div', { class: 'hg-canvas-wrap' }, ['canvas', { id: 'hg-canvas', class: 'ed-canvas', tabindex: 0, width: 320 * _hgZoom, height: 200 * _hgZoom }]]]);
   _toolBuild(dialog, ['div', { class: 'tool-status hg-statusbar' }, ['span', { id: 'hg-status' }, '(-, -)']]);
 }
 
@@ -880,7 +881,8 @@ function setupHiresEditor() {
   canvas.addEventListener('pointercancel', function (e) { _hgPointerUp(e, canvas); });
   canvas.addEventListener('pointerleave', function () { _hgShowPos(null); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-  dialog.addEventListener('keydown', _hgKeyDown);
+  // The keys act while the dialog is open, also when the focus left it (a closed Files menu).
+  document.addEventListener('keydown', function (e) { if (dialog.open) _hgKeyDown(e); });
   _hgOn('hg-import', 'click', function () { _hgEl('hg-import-file').click(); });
   var input = _hgEl('hg-import-file');
   input.addEventListener('change', function () {

@@ -527,6 +527,7 @@ function _spPointerDown(e, canvas) {
   var p = _spEventPixel(e, canvas);
   if (!p || !_spInside(p.x, p.y)) return;
   e.preventDefault();
+  canvas.focus({ preventScroll: true }); // the dialog's keys work after drawing
   try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* capture is optional */ }
   var pen = _spSlotVal();
   if (_spTool === 'pencil' && pen !== 0 && _spGet(p.x, p.y) === pen) pen = 0;
@@ -639,7 +640,7 @@ function _spBuildDialog(dialog) {
   ]));
   _toolBuild(dialog, ['div', { class: 'tool-col se-main' }, tools,
     ['div', { class: 'tool-body se-body' },
-      ['div', { class: 'se-canvas-wrap' }, ['canvas', { id: 'se-canvas', class: 'ed-canvas', width: SP_W * _spZoom, height: SP_H * _spZoom }]],
+      ['div', { class: 'se-canvas-wrap' }, ['canvas', { id: 'se-canvas', class: 'ed-canvas', tabindex: 0, width: SP_W * _spZoom, height: SP_H * _spZoom }]],
       ['div', { class: 'tool-col se-side' },
         ['div', { class: 'se-section-lbl se-colors-lbl' }], ['div', { id: 'se-colors', class: 'se-colors' }],
         ['div', { class: 'se-section-lbl se-palette-lbl' }], ['div', { id: 'se-palette', class: 'se-palette' }],
@@ -725,5 +726,6 @@ function setupSpriteEditor() {
   canvas.addEventListener('pointermove', function (e) { _spPointerMove(e, canvas); });
   canvas.addEventListener('pointerup', function (e) { _spPointerUp(e, canvas); });
   canvas.addEventListener('pointercancel', function (e) { _spPointerUp(e, canvas); });
-  dialog.addEventListener('keydown', _spKeyDown);
+  // The keys act while the dialog is open, also when the focus left it (a closed Files menu).
+  document.addEventListener('keydown', function (e) { if (dialog.open) _spKeyDown(e); });
 }

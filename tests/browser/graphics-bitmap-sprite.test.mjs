@@ -340,9 +340,13 @@ test('sprite editor: drawing, the saved file, animation order, image import, the
   assert.deepEqual(saved.slice(18, 21), [0x0F, 0xF0, 0x00]);
   assert.deepEqual(saved.slice(21, 24), [0x08, 0x10, 0x00]);
   assert.deepEqual(saved.slice(60, 64), [0, 0, 0, 0]);
-  await page.click('#se-undo'); // the erasing click
+  await page.keyboard.press('Control+z'); // the erasing click
   saved = await saveThrough(page, '.se-hdr', '#se-save-bin', path.join(work, 'sprite-2.bin'));
   assert.equal(saved[62], 0x08);
+  await page.keyboard.press('Control+y');
+  assert.equal(await page.evaluate(() => _spGet(20, 20)), 0);
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate(() => _spGet(20, 20)), 1);
   await page.click('#se-undo');
   await page.click('#se-multicolor');
   await page.click('#se-colors [data-slot="mc2"]');
