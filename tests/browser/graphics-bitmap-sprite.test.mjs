@@ -449,6 +449,14 @@ test('bitmap editor: an image imported in hires mode is reduced to two nearest c
   assert.equal(saved[8000], (nearest(white) << 4) | nearest(red));
   assert.equal(saved[8001] & 15, nearest(red));
   assert.equal(saved[8039] & 15, nearest(blue));
+  // Files -> Save to D64 puts the same bytes among the D64 export's extra files, twice makes one
+  for (let i = 0; i < 2; i++) {
+    await page.click('.hg-hdr .ed-file-btn');
+    await page.click('#hg-save-d64');
+  }
+  assert.match(await page.locator('#vice-toast-text').textContent(), /HIRES \(9000 byte\) hozzáadva a D64 Extra fájlokhoz$/);
+  const extras = await page.evaluate(() => d64ExportState.extras.map((e) => ({ name: e.name, loadAddress: e.loadAddress, bytes: e.bytes })));
+  assert.deepEqual(extras, [{ name: 'HIRES', loadAddress: '2000', bytes: saved }]);
   assert.deepEqual(page.blErrors, []);
   await page.close();
 });
