@@ -40,9 +40,12 @@ function _sampleFolderOf(path) {
 /** The blocks of a sample document, before folding: from its expert text when it asks for that. */
 function _sampleBlocks(doc) {
   if (doc.useExpertTextProgram === true && typeof doc.expertText === 'string') return parseExpertText(doc.expertText);
-  return Array.isArray(doc.program)
-    ? doc.program.filter(function (b) { return b && typeof b === 'object' && !Array.isArray(b); }).map(_deepCopy)
-    : [];
+  if (!Array.isArray(doc.program)) return [];
+  return doc.program.filter(function (b) { return b && typeof b === 'object' && !Array.isArray(b); }).map(function (b) {
+    var copy = _deepCopy(b);
+    if (copy.id === undefined || copy.id === null || copy.id === '') copy.id = _newUuid();
+    return copy;
+  });
 }
 
 function _sampleExtraCopy(entry) {

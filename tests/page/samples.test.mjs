@@ -468,6 +468,7 @@ test('a sample without an ORG block gets one from its origin text; a known run m
     { origin: '$c000', program: [{ id: 'a', isComment: true, mnemonic: ';', operand: 'x' }] },
     { program: [{ id: 'b', isComment: true, mnemonic: ';', operand: 'y' }], ui: { runMode: 'ultimate' } },
     { program: [{ id: 'c', isComment: true, mnemonic: ';', operand: 'z' }], ui: { runMode: 'nowhere' } },
+    { program: [{ isComment: true, mnemonic: ';', operand: 'left aside' }], useExpertTextProgram: true, expertText: '* = $c000\n    nop\n' },
   ];
   page.electronAPI = { loadSample: async () => ({ ok: true, sample: { app: 'c64-brightloom', ...answers.shift() }, filePath: '/s/x.json', extrasLoaded: [] }) };
   await page.loadSampleFromFile('first');
@@ -479,6 +480,10 @@ test('a sample without an ORG block gets one from its origin text; a known run m
   await page.loadSampleFromFile('third');
   assert.equal(page.runMode, 'ultimate', 'an unknown run mode is ignored');
   assert.equal(page._getActiveTab().name, 'third.c64bl');
+  await page.loadSampleFromFile('fourth');
+  assert.deepEqual(toHost(page.program.filter((b) => !b.isBlankLine).map((b) => b.mnemonic)), ['ORG', 'NOP'], 'blocks from the expert text');
+  assert.equal(page.program[0].orgAddress, 'C000');
+  assert.equal(page._getActiveTab().expertText, '* = $c000\n    nop\n');
 });
 
 test('D64 extras that the host could not read stay pending for the D64 dialog, with the sample folder as base', async () => {
