@@ -183,13 +183,26 @@ function _expertGetHiddenRegionLines(blocks) {
 
 // ---- the projection ---------------------------------------------------------------------------
 
+/**
+ * The source lines the folded regions of a text hide. The fold state comes from the live
+ * program's regions by signature, so only a program with a folded region can fold anything; the
+ * regions are found by the region scan, which reads `.region` and `.endregion` lines as the text
+ * reader does, and hidden the way `_expertGetHiddenRegionLines` hides the blocks of those lines.
+ */
 function _xfHiddenLinesOf(source) {
-  if (!globalThis._expertHlEnabled && globalThis._expertHlEnabled !== undefined) return new Set();
-  if (typeof expertMode === 'undefined' || !expertMode) return new Set();
-  // Only the live program's folded regions can fold a parsed one (the state is copied by signature).
-  if (!_expertHasCollapsedRegions(typeof program !== 'undefined' ? program : null)) return new Set();
-  var blocks = _expertBuildProgramFromText(source, program);
-  return _expertHasCollapsedRegions(blocks) ? _expertGetHiddenRegionLines(blocks) : new Set();
+  var hidden = new Set();
+  if (!globalThis._expertHlEnabled && globalThis._expertHlEnabled !== undefined) return hidden;
+  if (typeof expertMode === 'undefined' || !expertMode) return hidden;
+  if (!_expertHasCollapsedRegions(typeof program !== 'undefined' ? program : null)) return hidden;
+  var stack = [];
+  _xfRegionEvents(source, program, function (line, entry) {
+    if (stack.some(function (collapsed) { return collapsed; })) hidden.add(line);
+    if (entry) stack.push(entry.collapsed);
+    else stack.pop();
+  }, function (line) {
+    if (stack.some(function (collapsed) { return collapsed; })) hidden.add(line);
+  });
+  return hidden;
 }
 
 /** Recomputes the display text and the maps; the optional selection is in source positions. */
@@ -489,7 +502,18 @@ function _expertFindCurrentRegionBounds(lines, sourceLine) {
 
 /** The `.region` lines of a text with their signature and the fold state of a block list. */
 function _expertScanRegionLines(sourceText, stateSource) {
-  var state = arguments.length < 2 ? program : stateSource;
+  var entries = [];
+  _xfRegionEvents(sourceText, arguments.length < 2 ? program : stateSource, function (line, entry) {
+    if (entry) entries.push(entry);
+  });
+  return entries;
+}
+
+/**
+ * Walks the lines of a text: `onRegion(line, entry)` for a `.region` line (with its region entry)
+ * and `onRegion(line, null)` for an `.endregion` line that closes one; `onOther(line)` for the rest.
+ */
+function _xfRegionEvents(sourceText, state, onRegion, onOther) {
   var bySig = Object.create(null);
   if (Array.isArray(state)) {
     _expertStampRegionFoldSignatures(state);
@@ -498,21 +522,26 @@ function _expertScanRegionLines(sourceText, stateSource) {
     });
   }
   var walker = _xfSignatureWalker();
-  var entries = [];
+  var depth = 0;
   _xedText(sourceText).split('\n').forEach(function (line, i) {
-    var cut = _expertCommentStart(line);
-    var code = (cut < 0 ? line : line.slice(0, cut)).trim();
-    var open = /^\.region\s+(.+)$/i.exec(code);
+    var dot = line.indexOf('.');
+    var cut = dot < 0 ? -1 : _expertCommentStart(line);
+    var code = dot < 0 ? '' : (cut < 0 ? line : line.slice(0, cut)).trim();
+    var open = code ? /^\.region\s+(.+)$/i.exec(code) : null;
     if (open) {
       var name = open[1].trim();
       var sig = walker.open(name);
       var known = bySig[sig];
-      entries.push({ srcLine: i, regionName: name, sig: sig, collapsed: known ? known.collapsed : false, programIndex: known ? known.index : -1 });
-    } else if (/^\.endregion\b/i.test(code)) {
+      depth++;
+      onRegion(i, { srcLine: i, regionName: name, sig: sig, collapsed: known ? known.collapsed : false, programIndex: known ? known.index : -1 });
+    } else if (code && depth > 0 && /^\.endregion(?:\s|$)/i.test(code)) {
       walker.close();
+      depth--;
+      onRegion(i, null);
+    } else if (onOther) {
+      onOther(i);
     }
   });
-  return entries;
 }
 
 /** Redraws the fold buttons beside the `.region` lines. */

@@ -104,6 +104,31 @@ function _injectMarksInHtml(html, marks) {
   return out + html.slice(i);
 }
 
+// The markup of each line as the layer shows it, so that a redraw replaces only the lines that
+// changed (typing one character in a long text touches one line of the layer).
+var _expertHlShown = null;
+
+function _xhRenderLines(code, parts) {
+  var old = _expertHlShown;
+  _expertHlShown = parts;
+  if (!old || code.childNodes.length !== old.length) {
+    code.innerHTML = parts.join('');
+    return;
+  }
+  var first = 0;
+  while (first < old.length && first < parts.length && old[first] === parts[first]) first++;
+  var tail = 0;
+  while (tail < old.length - first && tail < parts.length - first && old[old.length - 1 - tail] === parts[parts.length - 1 - tail]) tail++;
+  var removeEnd = old.length - tail;
+  if (first === removeEnd && first === parts.length - tail) return;
+  var range = document.createRange();
+  range.setStart(code, first);
+  range.setEnd(code, removeEnd);
+  range.deleteContents();
+  var fresh = parts.slice(first, parts.length - tail).join('');
+  if (fresh) range.insertNode(range.createContextualFragment(fresh));
+}
+
 function _xhDisplayLineOfSource(line) {
   if (!_expertProjectionActive) return line;
   var mapped = _expertSourceToDisplayLines[line];
@@ -120,6 +145,8 @@ function _expertApplyHighlight() {
   var regionStart = region ? _xhDisplayLineOfSource(region.start) : -1;
   var regionEnd = region ? _xhDisplayLineOfSource(region.end) : -1;
   if (!_expertHlOn()) {
+    _expertHlShown = null;
+    _expertHlLines = null;
     code.innerHTML = lines.map(_xedEscape).join('\n');
     var bg = _xedEl('expert-region-bg');
     if (bg) bg.hidden = true;
@@ -130,29 +157,31 @@ function _expertApplyHighlight() {
       if (shown >= 0) errors.add(shown);
     });
     var matches = _expertFindVisible && _expertFindTerm && _expertFindMatches.length ? _expertFindMatches : null;
-    var lineStart = 0;
-    var m = 0;
-    var parts = new Array(lines.length);
-    for (var i = 0; i < lines.length; i++) {
-      var raw = lines[i];
-      var html = _expertHighlightLine(raw);
-      if (matches) {
-        var lineEnd = lineStart + raw.length;
-        while (m < matches.length && matches[m].end <= lineStart) m++;
-        var marks = [];
-        for (var k = m; k < matches.length && matches[k].start <= lineEnd; k++) {
-          var a = Math.max(matches[k].start, lineStart);
-          var b = Math.min(matches[k].end, lineEnd);
-          if (b > a) marks.push({ start: a - lineStart, end: b - lineStart, cls: k === _expertFindIdx ? 'hl-find-current' : 'hl-find-match' });
+    var look = { errors: errors, regionStart: regionStart, regionEnd: regionEnd, count: lines.length };
+    var key = Array.from(errors).sort(function (x, y) { return x - y; }).join(',') + '|' + regionStart + ',' + regionEnd;
+    var parts = matches ? null : _xhChangedParts(lines, key, look);
+    if (!parts) {
+      parts = new Array(lines.length);
+      var lineStart = 0;
+      var m = 0;
+      for (var i = 0; i < lines.length; i++) {
+        var marks = null;
+        if (matches) {
+          var lineEnd = lineStart + lines[i].length;
+          while (m < matches.length && matches[m].end <= lineStart) m++;
+          marks = [];
+          for (var k = m; k < matches.length && matches[k].start <= lineEnd; k++) {
+            var a = Math.max(matches[k].start, lineStart);
+            var b = Math.min(matches[k].end, lineEnd);
+            if (b > a) marks.push({ start: a - lineStart, end: b - lineStart, cls: k === _expertFindIdx ? 'hl-find-current' : 'hl-find-match' });
+          }
         }
-        html = _injectMarksInHtml(html, marks);
+        parts[i] = _xhLinePart(lines[i], i, look, marks);
+        lineStart += lines[i].length + 1;
       }
-      if (i === regionStart || i === regionEnd) html = '<span class="hl-region-bracket">' + html + '</span>';
-      parts[i] = '<span class="expert-hl-line' + (errors.has(i) ? ' expert-err-line' : '') + '">' + (raw === '' ? '\u200B' : html) +
-        (i < lines.length - 1 ? '\n' : '') + '</span>';
-      lineStart += raw.length + 1;
     }
-    code.innerHTML = parts.join('');
+    _expertHlLines = matches ? null : { lines: lines, parts: parts, key: key };
+    _xhRenderLines(code, parts);
     _updateExpertRegionBg();
   }
   var layer = _xedEl('expert-hl');
@@ -161,6 +190,38 @@ function _expertApplyHighlight() {
   if (globalThis._expertLineNumbersEnabled) _expertUpdateLineNumbers();
   _expertUpdateCaret();
   if (_expertHlOn() && typeof _expertScheduleMinimapRedraw === 'function') _expertScheduleMinimapRedraw();
+}
+
+// The lines, their markup and what else decided it, from the last redraw without find marks.
+var _expertHlLines = null;
+
+/** The markup of one shown line: its tokens, find marks, region bracket and error mark. */
+function _xhLinePart(raw, i, look, marks) {
+  var html = _expertHighlightLine(raw);
+  if (marks) html = _injectMarksInHtml(html, marks);
+  if (i === look.regionStart || i === look.regionEnd) html = '<span class="hl-region-bracket">' + html + '</span>';
+  return '<span class="expert-hl-line' + (look.errors.has(i) ? ' expert-err-line' : '') + '">' + (raw === '' ? '\u200B' : html) +
+    (i < look.count - 1 ? '\n' : '') + '</span>';
+}
+
+/**
+ * The markup of every line when only some lines changed since the last redraw and the error
+ * lines and region stayed: the unchanged lines at both ends keep their markup (one more line at
+ * each edge is redrawn, for the line break that ends every line but the last). Null otherwise.
+ */
+function _xhChangedParts(lines, key, look) {
+  var last = _expertHlLines;
+  if (!last || last.key !== key) return null;
+  var old = last.lines;
+  var first = 0;
+  while (first < old.length && first < lines.length && old[first] === lines[first]) first++;
+  var tail = 0;
+  while (tail < old.length - first && tail < lines.length - first && old[old.length - 1 - tail] === lines[lines.length - 1 - tail]) tail++;
+  first = Math.max(0, first - 1);
+  tail = Math.max(0, tail - 1);
+  var parts = last.parts.slice(0, first);
+  for (var i = first; i < lines.length - tail; i++) parts.push(_xhLinePart(lines[i], i, look, null));
+  return parts.concat(last.parts.slice(last.parts.length - tail));
 }
 
 function _expertHlOn() { return _expertHlEnabled !== false; }

@@ -24,6 +24,11 @@ function _modeCall(name, args) {
 
 function _modeEditor() { return _modeEl('expert-editor'); }
 
+function _modeShown(id) {
+  var el = _modeEl(id);
+  return !!el && !el.hidden;
+}
+
 function _modeSourceText() {
   var text = _modeCall('_expertGetSourceText');
   if (typeof text === 'string') return text;
@@ -267,8 +272,9 @@ function _expertRunValidation() {
     _expertSetErrorLines(entries.filter(function (e) { return typeof e.srcLine === 'number'; }).map(function (e) { return e.srcLine; }));
     var status = _expertValidationStatus(entries, blocks.length);
     _modeCall('_expertSetStatus', [status.text, status.type]);
-    _modeCall('_expertRenderDisasm');
-    _modeCall('_expertRenderMonitor');
+    // the side views follow the text while they are shown; showing one draws it
+    if (_modeShown('expert-disasm-panel')) _modeCall('_expertRenderDisasm');
+    if (_modeShown('expert-monitor-panel')) _modeCall('_expertRenderMonitor');
     _modeCall('_expertRenderSymbols');
   } catch (e) {
     _modeCall('_expertSetStatus', [String(e && e.message ? e.message : e), 'error']);

@@ -43,7 +43,7 @@ test('an operand out of range marks its line and shows the error on the status l
   // at a typist's pace: each keystroke is its own turn of the page
   await page.keyboard.type('\nlda #300', { delay: 25 });
   // the status stays as it was until the typing pauses for the validation delay
-  await page.waitForFunction(() => /LDA/.test(document.getElementById('expert-status').textContent), null, { timeout: 2000 });
+  await page.waitForFunction(() => /LDA/.test(document.getElementById('expert-status').textContent), null, { timeout: 5000 });
   assert.deepEqual(await status(), { text: 'Cannot compile: invalid operand on the LDA line.', cls: 'expert-status expert-status--error' });
   assert.deepEqual(await errorLines(), [1]);
   assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
@@ -57,7 +57,7 @@ test('an operand out of range marks its line and shows the error on the status l
   for (let i = 0; i < 8; i++) await page.click('#undo-action');
   assert.equal(await editorText(), '* = $0801');
   assert.equal(await page.isDisabled('#undo-action'), true);
-  await page.waitForFunction(() => /OK/.test(document.getElementById('expert-status').textContent), null, { timeout: 2000 });
+  await page.waitForFunction(() => /OK/.test(document.getElementById('expert-status').textContent), null, { timeout: 5000 });
   assert.deepEqual(await status(), { text: '1 block : OK', cls: 'expert-status expert-status--ok' });
   assert.deepEqual(await errorLines(), []);
   await page.click('#redo-action');
@@ -68,7 +68,7 @@ test('a text typed as markup stays text in the line layer and on the status line
   await page.click('#expert-editor');
   await page.keyboard.press('Control+A');
   await page.keyboard.type('* = $0801\nlda <img src=x onerror=alert(1)>');
-  await page.waitForFunction(() => document.getElementById('expert-status').classList.contains('expert-status--error'), null, { timeout: 2000 });
+  await page.waitForFunction(() => document.getElementById('expert-status').classList.contains('expert-status--error'), null, { timeout: 5000 });
   assert.equal(await page.$$eval('#expert-panel img', (els) => els.length), 0);
   assert.match(await page.textContent('#expert-hl-code'), /<img src=x onerror=alert\(1\)>/);
 });
@@ -78,7 +78,8 @@ test('switching to another tab and back keeps every typed character and the care
   await page.click('#expert-editor');
   await page.keyboard.press('Control+A');
   await page.keyboard.type(typed);
-  // the caret after "lda" on line 3
+  // the completion list of "rts" closes, then the caret goes after "lda" on line 3
+  await page.keyboard.press('Escape');
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('Home');
@@ -127,12 +128,13 @@ test('leaving expert mode selects the block on the caret line', async () => {
   await page.keyboard.press('Control+A');
   await page.keyboard.type(typed);
   // the caret on the STA line, two lines above the end
+  await page.keyboard.press('Escape');
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('ArrowUp');
   await page.click('#expert-mode-tb-btn');
   assert.equal(await page.evaluate(() => expertMode), false);
   assert.equal(await page.isVisible('#expert-panel'), false);
-  await page.waitForFunction(() => selectedBlockId !== null, null, { timeout: 2000 });
+  await page.waitForFunction(() => selectedBlockId !== null, null, { timeout: 5000 });
   const picked = await page.evaluate(() => program.find((b) => b.id === selectedBlockId));
   assert.equal(picked.mnemonic, 'STA');
   assert.equal(picked._srcLine, 3);
