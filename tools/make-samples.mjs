@@ -135,6 +135,11 @@ export function sampleSourceText(id, table = tables()) {
   return expand(fs.readFileSync(path.join(sourceDir, id + '.asm'), 'utf8'), table);
 }
 
+/** The text of a library piece of tools/samples/lib, expanded. */
+export function libSourceText(name, table = tables()) {
+  return expand(fs.readFileSync(path.join(libDir, name + '.asm'), 'utf8'), table);
+}
+
 // The page's own scripts: expert text reader and assembler, with block ids numbered from the
 // document's name so that writing the samples again gives the same files.
 function pageWithIds(stem) {
@@ -291,7 +296,7 @@ export function makeAll() {
   fs.mkdirSync(outDir, { recursive: true });
   const table = tables();
 
-  const player = assembleText(expand(fs.readFileSync(path.join(libDir, 'tune-player.asm'), 'utf8'), table), 'tune-player');
+  const player = assembleText(libSourceText('tune-player', table), 'tune-player');
   writeIfChanged(path.join(outDir, 'sample-tune.bin'), Buffer.from(player));
   writeIfChanged(path.join(outDir, 'sample-tune.sid'), psid(player, SAMPLE_TUNE));
   writeIfChanged(path.join(outDir, 'demo-colors.bin'), demoColors());

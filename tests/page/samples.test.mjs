@@ -11,7 +11,7 @@ import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
 import { loadPage, repoRoot, toHost } from './load-page.mjs';
 import { simPath, simSkip } from './generators-support.mjs';
-import { SAMPLE_TUNE, multicolourPicture, sampleSourceText } from '../../tools/make-samples.mjs';
+import { SAMPLE_TUNE, libSourceText, multicolourPicture, sampleSourceText } from '../../tools/make-samples.mjs';
 
 // The Examples list: id, translation key, English label, in menu order.
 const SAMPLES = [
@@ -513,4 +513,15 @@ test('the sample tune plays in sidplayfp under its title', { skip: spawnSync('si
   let energy = 0;
   for (let i = 0; i + 1 < samples.length; i += 2) energy += samples.readInt16LE(i) ** 2;
   assert.ok(Math.sqrt(energy / (samples.length / 2)) > 200, 'the tune is not silent');
+});
+
+test('64tass assembles the tune player to the bytes of the sample tune', { skip: spawnSync('64tass', ['--version']).error ? '64tass not installed' : false }, () => {
+  const source = path.join(tmp, 'player.s');
+  const out = path.join(tmp, 'player.bin');
+  fs.writeFileSync(source, libSourceText('tune-player') + '\n');
+  const r = spawnSync('64tass', ['--nostart', '-q', '-o', out, source], { encoding: 'utf8' });
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(fs.readFileSync(out), fs.readFileSync(path.join(samplesDir, 'sample-tune.bin')));
+  const sid = fs.readFileSync(path.join(samplesDir, 'sample-tune.sid'));
+  assert.deepEqual(sid.subarray(0x7E), fs.readFileSync(out), 'the PSID file carries the same player');
 });
