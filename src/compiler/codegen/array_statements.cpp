@@ -9,10 +9,9 @@ namespace {
 
 uint8_t after(uint8_t zp) { return static_cast<uint8_t>(zp + 1); }
 
-// A two-byte value into t, t+1, computed in 16 bits whatever its shape.
-void value16(CodeGen& g, uint8_t t, const Expr& value) {
-    if (!gen_word_expr(g, t, value)) gen_expr16(g, value, t, after(t));
-}
+// A two-byte value into t, t+1 by the rule of every word store: a 16-bit expression in 16 bits,
+// a byte expression in 8 bits with a zero high byte (as `w = b + 1` stores it).
+void value16(CodeGen& g, uint8_t t, const Expr& value) { gen_word_or_byte(g, t, value); }
 
 std::optional<uint16_t> constant_index(const Expr& e) {
     if (auto n = e.as<expr::Number>()) return static_cast<uint16_t>(n->value);

@@ -88,6 +88,11 @@ TEST(CallsRun, WordArrayElementsPrintAllSixteenBits) {
         {"computed index", "var w: int = array_word 5\nvar i = 2\nw[i + 1] = 65535\nprint w[i + 1]\n", "65535\n"},
         {"in a sum", "var w: int = array_word 5\nw[1] = 700\nvar x = w[1] + 1\nprint x\n", "701\n"},
         {"typed declaration", "var w: int = array_word 5\nw[4] = 1234\nvar x: word = w[4] + 1\nprint x\n", "1235\n"},
+        // A byte expression keeps its 8-bit value in a word element, as in a word variable.
+        {"byte expression stored",
+         "var b = 253\nvar w: int = array_word 3\nvar i = 1\nw[i] = (b shl 3) shr 8\nw[0] = b + 3\nvar v: word = b + 3\n"
+         "w[2] = b + 300\nprint w[i], \" \", w[0], \" \", v, \" \", w[2]\n",
+         "0 0 0 553\n"},
     };
     for (const Printed& c : cases) expect_prints(c);
 }
