@@ -160,7 +160,7 @@ function _ceBuildColorRows() {
     if (!box) return;
     box.textContent = '';
     for (var i = 0; i < row[3]; i++) {
-      var swatch = _toolBuild(box, _toolSwatch(i, { 'data-ce-swatch': row[1] }));
+      var swatch = _toolBuild(box, _toolSwatch(i, { 'data-ce-swatch': row[1] }, _ceChooseColor.bind(null, row[1])));
       if (i === row[2]) swatch.classList.add('active');
     }
     var line = box.parentNode;
@@ -302,9 +302,10 @@ function _ceBuildDialog(dialog) {
   var opButton = function (id, text) { return ['button', { type: 'button', id: id, class: 'ed-btn', title: id }, text]; };
   _toolBuild(dialog, _toolHeader('ce-hdr', 'ce-title', 'ce-close', [
     ['span', { class: 'ce-hdr-titles' }, ['span', { id: 'ce-char-info', class: 'ce-char-info' }]],
-    _toolFilesMenu([[null, { class: 'ed-file-label ce-export-lbl', disabled: true }], ['ce-load-bin'], ['ce-save-bin'],
-      ['ce-copy-asm']], [['ce-load-file']]),
+    _toolFilesMenu([['ce-load-bin'], ['ce-save-bin'], ['ce-copy-asm']], [['ce-load-file']]),
   ]));
+  var menu = dialog.querySelector('.ed-file-menu');
+  menu.insertBefore(_toolBuild(null, ['div', { class: 'ed-file-label ce-export-lbl' }]), menu.firstChild);
   // the title sits inside the titles group
   var titles = dialog.querySelector('.ce-hdr-titles');
   titles.insertBefore(dialog.querySelector('.ce-title'), titles.firstChild);
@@ -404,17 +405,12 @@ function setupCharEditor() {
   });
   _ceEl('ce-load-rom').addEventListener('click', _ceLoadRom);
   _ceEl('ce-multicolor').addEventListener('change', function (event) { _ceInit(); _ceSetMode(event.target.checked); });
-  dialog.addEventListener('click', function (event) {
-    var swatch = event.target.closest ? event.target.closest('[data-ce-swatch]') : null;
-    if (swatch && _ceData) {
-      _ceChooseColor(Number(swatch.getAttribute('data-ce-swatch')), Number(swatch.getAttribute('data-color')));
-      return;
-    }
-    var label = event.target.closest ? event.target.closest('.ed-lbl[data-ce-ink]') : null;
-    if (label && _ceMulticolor) {
+  Array.prototype.forEach.call(dialog.querySelectorAll('.ed-lbl[data-ce-ink]'), function (label) {
+    label.addEventListener('click', function () {
+      if (!_ceMulticolor) return;
       _ceInk = Number(label.getAttribute('data-ce-ink'));
       _ceBuildColorRows();
-    }
+    });
   });
   _ceEl('ce-save-bin').addEventListener('click', _ceSaveBin);
   _ceEl('ce-copy-asm').addEventListener('click', _ceCopyAsm);

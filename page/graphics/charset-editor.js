@@ -429,7 +429,7 @@ function _ccBuildDialog(dialog) {
     spray[2].push(['button', { type: 'button', 'data-cc-spray-intensity': i, class: i === 3 ? 'active' : '' }, String(i)]);
   }
   var palette = ['div', { id: 'cc-palette', class: 'ce-swatches cc-palette' }];
-  for (var c = 0; c < 16; c++) palette.push(_toolSwatch(c));
+  for (var c = 0; c < 16; c++) palette.push(_toolSwatch(c, null, _ccPickColor));
   _toolBuild(dialog, ['div', { class: 'tool-row cc-toolbar' },
     toolButton('pencil', '\u270E'), toolButton('eraser', '\u232B'), spray, toolButton('line', '\u2571'),
     toolButton('rect', '\u25AD'), toolButton('oval', '\u25EF'), toolButton('fill', '\u25A7'),
@@ -477,24 +477,21 @@ function setupCharsetCanvasEditor() {
   dialog.addEventListener('keydown', _ccOnKey);
   dialog.addEventListener('click', function (event) {
     var target = event.target;
-    if (!target.closest) return;
-    if (!target.closest('.ed-dropdown')) _toolDropdownSetOpen('cc-spray-tool', 'cc-spray-menu', false);
-    var tool = target.closest('[data-cc-tool]');
-    if (tool) {
+    if (target.closest && !target.closest('.ed-dropdown')) _toolDropdownSetOpen('cc-spray-tool', 'cc-spray-menu', false);
+  });
+  Array.prototype.forEach.call(dialog.querySelectorAll('[data-cc-tool]'), function (tool) {
+    tool.addEventListener('click', function () {
       _ccTool = tool.getAttribute('data-cc-tool');
       if (tool.id === 'cc-spray-tool') _toolDropdownSetOpen('cc-spray-tool', 'cc-spray-menu', _ccEl('cc-spray-menu').hidden);
       _ccSyncControls();
-      return;
-    }
-    var level = target.closest('[data-cc-spray-intensity]');
-    if (level) {
+    });
+  });
+  Array.prototype.forEach.call(dialog.querySelectorAll('[data-cc-spray-intensity]'), function (level) {
+    level.addEventListener('click', function () {
       _ccSprayIntensity = Number(level.getAttribute('data-cc-spray-intensity')) || 3;
       _toolDropdownSyncActive('cc-spray-menu', 'data-cc-spray-intensity', _ccSprayIntensity);
       _toolDropdownSetOpen('cc-spray-tool', 'cc-spray-menu', false);
-      return;
-    }
-    var swatch = target.closest('#cc-palette .ed-swatch');
-    if (swatch) _ccPickColor(Number(swatch.getAttribute('data-color')));
+    });
   });
   [['cc-bg-color', 0], ['cc-mc1-color', 1], ['cc-mc2-color', 2]].forEach(function (row) {
     _ccEl(row[0]).addEventListener('change', function (event) {

@@ -452,7 +452,8 @@ function _meAddLayer() {
   _meSetActiveLayer(_meLayers.length - 1);
 }
 
-function _meDeleteLayer(index) {
+function _meDeleteLayer(index, event) {
+  if (event) event.stopPropagation();
   if (_meLayers.length < 2) return;
   _mePushUndo();
   _meLayers.splice(index, 1);
@@ -470,17 +471,36 @@ function _meFlatten() {
   _meSetActiveLayer(0);
 }
 
+function _meToggleLayer(index, event) {
+  event.stopPropagation();
+  _mePushUndo();
+  _meLayers[index].visible = !_meLayers[index].visible;
+  _meBuildLayers();
+  _meRenderAll();
+}
+
+function _meRenameLayer(index, event) {
+  if (!event.target.closest || !event.target.closest('.me-layer-name')) return;
+  var answer = window.prompt(t('meLayerNamePrompt'), _meLayers[index].name);
+  if (answer === null || !String(answer).trim()) return;
+  _mePushUndo();
+  _meLayers[index].name = String(answer).trim();
+  _meBuildLayers();
+}
+
 function _meBuildLayers() {
   var list = _meEl('me-layers-list');
   if (!list) return;
   list.textContent = '';
   for (var i = _meLayers.length - 1; i >= 0; i--) {
     var layer = _meLayers[i];
-    var row = _toolBuild(list, ['div', { class: 'me-layer' + (i === _meActiveLayer ? ' active' : ''), 'data-layer': i },
-      ['button', { type: 'button', class: 'me-layer-eye', title: t(layer.visible ? 'meLayerHide' : 'meLayerShow') },
-        layer.visible ? '\u25C9' : '\u25CB'],
+    var row = _toolBuild(list, ['div', { class: 'me-layer' + (i === _meActiveLayer ? ' active' : ''), 'data-layer': i,
+      on: { click: _meSetActiveLayer.bind(null, i), dblclick: _meRenameLayer.bind(null, i) } },
+      ['button', { type: 'button', class: 'me-layer-eye', title: t(layer.visible ? 'meLayerHide' : 'meLayerShow'),
+        on: { click: _meToggleLayer.bind(null, i) } }, layer.visible ? '\u25C9' : '\u25CB'],
       ['span', { class: 'me-layer-name', title: t('meLayerRename') }],
-      _meLayers.length >= 2 ? ['button', { type: 'button', class: 'me-layer-del', title: t('meLayerDelete') }, '\u00D7'] : null]);
+      _meLayers.length >= 2 ? ['button', { type: 'button', class: 'me-layer-del', title: t('meLayerDelete'),
+        on: { click: _meDeleteLayer.bind(null, i) } }, '\u00D7'] : null]);
     row.querySelector('.me-layer-name').textContent = layer.name;
   }
   var flatten = _meEl('me-layer-flatten');
@@ -836,7 +856,7 @@ function _meBuildDialog(dialog) {
     ['input', { type: 'range', id: 'me-zoom', min: 8, max: 32, step: 2, value: 16, 'aria-label': 'Zoom' }]);
   _toolBuild(dialog, tools);
   var palette = ['div', { id: 'me-palette', class: 'ce-swatches me-palette' }];
-  for (var c = 0; c < 16; c++) palette.push(_toolSwatch(c));
+  for (var c = 0; c < 16; c++) palette.push(_toolSwatch(c, null, function (color) { _meColor = color; _meSyncControls(); }));
   var select = function (labelId, id) { return ['label', { class: 'ed-check' }, ['span', { id: labelId }], ['select', { id: id }]]; };
   _toolBuild(dialog, ['div', { class: 'tool-body me-body' },
     ['div', { class: 'tool-col me-side' },
@@ -863,38 +883,11 @@ function _meWire(dialog) {
   canvas.addEventListener('pointercancel', _meOnPointerCancel);
   canvas.addEventListener('pointerleave', function () { _mePointerCell = null; _meUpdateStatus(null); if (_mePasteMode) _meBlit(); });
   dialog.addEventListener('keydown', _meOnKey);
-  dialog.addEventListener('click', function (event) {
-    var target = event.target;
-    if (!target.closest) return;
-    var tool = target.closest('.me-tool');
-    if (tool) { _meChooseTool(tool.getAttribute('data-tool')); return; }
-    var exp = target.closest('[data-export]');
-    if (exp) { _meExport(exp.getAttribute('data-export')); return; }
-    var swatch = target.closest('#me-palette .ed-swatch');
-    if (swatch) { _meColor = Number(swatch.getAttribute('data-color')); _meSyncControls(); return; }
-    var row = target.closest('.me-layer');
-    if (!row) return;
-    var index = Number(row.getAttribute('data-layer'));
-    if (target.closest('.me-layer-eye')) {
-      _mePushUndo();
-      _meLayers[index].visible = !_meLayers[index].visible;
-      _meBuildLayers();
-      _meRenderAll();
-    } else if (target.closest('.me-layer-del')) {
-      _meDeleteLayer(index);
-    } else {
-      _meSetActiveLayer(index);
-    }
+  Array.prototype.forEach.call(dialog.querySelectorAll('.me-tool'), function (tool) {
+    tool.addEventListener('click', function () { _meChooseTool(tool.getAttribute('data-tool')); });
   });
-  dialog.addEventListener('dblclick', function (event) {
-    var name = event.target.closest ? event.target.closest('.me-layer-name') : null;
-    if (!name) return;
-    var index = Number(name.parentNode.getAttribute('data-layer'));
-    var answer = window.prompt(t('meLayerNamePrompt'), _meLayers[index].name);
-    if (answer === null || !String(answer).trim()) return;
-    _mePushUndo();
-    _meLayers[index].name = String(answer).trim();
-    _meBuildLayers();
+  Array.prototype.forEach.call(dialog.querySelectorAll('[data-export]'), function (item) {
+    item.addEventListener('click', function () { _meExport(item.getAttribute('data-export')); });
   });
   [0, 1].forEach(function (bank) {
     _meEl('me-bank' + bank).addEventListener('click', function (event) {

@@ -1,7 +1,8 @@
 // The frame shared by the graphics and sound tool dialogs.
 // Offers:
 // - `_toolBuild(parent, spec)`: builds markup from nested arrays [tag, {attributes}, children...]
-//   (strings become text nodes) and appends it; answers the element.
+//   (strings become text nodes; the attribute `on` maps event names to handlers) and appends it;
+//   answers the element.
 // - `_toolOpenDialog(dialog)`: closes the main menu and opens the dialog modally.
 // - "Files ▾" menus (`.ed-file` holding `.ed-file-btn` and `.ed-file-menu`): `_setupFileMenus`
 //   wires every one of the page, also those built later.
@@ -21,7 +22,8 @@ function _toolBuild(parent, spec) {
     node = document.createElement(spec[0]);
     var attrs = spec[1] || {};
     Object.keys(attrs).forEach(function (name) {
-      if (attrs[name] === true) node.setAttribute(name, '');
+      if (name === 'on') Object.keys(attrs.on).forEach(function (type) { node.addEventListener(type, attrs.on[type]); });
+      else if (attrs[name] === true) node.setAttribute(name, '');
       else if (attrs[name] !== false && attrs[name] !== null && attrs[name] !== undefined) node.setAttribute(name, String(attrs[name]));
     });
     for (var i = 2; i < spec.length; i++) if (spec[i]) _toolBuild(node, spec[i]);
@@ -84,7 +86,8 @@ function _toolFilesMenu(items, inputs) {
     if (item[0]) attrs.id = item[0];
     menu.push(['button', attrs]);
   });
-  var spec = ['div', { class: 'ed-file' }, ['button', { type: 'button', class: 'ed-file-btn' }, 'Files \u25BE'], menu];
+  var spec = ['div', { class: 'ed-file' }, ['button', { type: 'button', class: 'ed-file-btn', on: { click: _toolToggleFileMenu } },
+    'Files \u25BE'], menu];
   (inputs || []).forEach(function (input) {
     spec.push(['input', { type: 'file', id: input[0], accept: input[1] || '.bin,application/octet-stream', hidden: true }]);
   });
@@ -99,19 +102,20 @@ function _toolCloseFileMenus(except) {
 
 var _toolFileMenusWired = false;
 
+// A "Files ▾" button: closes every other Files menu and toggles its own.
+function _toolToggleFileMenu(event) {
+  var menu = event.currentTarget.parentNode.querySelector('.ed-file-menu');
+  _toolCloseFileMenus(menu);
+  if (menu) menu.hidden = !menu.hidden;
+}
+
 /** Wires every "Files ▾" menu of the tool dialogs (one listener for the whole page). */
 function _setupFileMenus() {
   if (_toolFileMenusWired || typeof document === 'undefined') return;
   _toolFileMenusWired = true;
   document.addEventListener('click', function (event) {
     var target = event.target && event.target.closest ? event.target : null;
-    var button = target ? target.closest('.ed-file-btn') : null;
-    if (button) {
-      var menu = button.parentNode.querySelector('.ed-file-menu');
-      _toolCloseFileMenus(menu);
-      if (menu) menu.hidden = !menu.hidden;
-      return;
-    }
+    if (target && target.closest('.ed-file-btn')) return; // the button's own handler toggles its menu
     var inside = target ? target.closest('.ed-file-menu') : null;
     if (inside) {
       // a menu item runs (its own handler) and then the menu closes
@@ -173,11 +177,11 @@ function _toolDropdownSyncActive(menuId, attr, value) {
   });
 }
 
-/** The swatch of colour index i for a tool palette (title "Color " and the index). */
-function _toolSwatch(i, attrs) {
-  var spec = ['button', Object.assign({ type: 'button', class: 'ed-swatch', 'data-color': i, title: 'Color ' + i,
-    style: 'background:' + _CE_COLORS[i] }, attrs || {})];
-  return spec;
+/** The swatch of colour index i for a tool palette (title "Color " and the index); a click calls onPick(i) when given. */
+function _toolSwatch(i, attrs, onPick) {
+  var base = { type: 'button', class: 'ed-swatch', 'data-color': i, title: 'Color ' + i, style: 'background:' + _CE_COLORS[i] };
+  if (typeof onPick === 'function') base.on = { click: function () { onPick(i); } };
+  return ['button', Object.assign(base, attrs || {})];
 }
 
 /** The position of a pointer event in the canvas's own pixels. */
