@@ -1,8 +1,10 @@
-// Texts of the expert editor's views: the formatter's messages and the build-info dialog.
+// Texts of the expert editor's views: the breakpoints button, the formatter's messages and the
+// build-info dialog.
 // One row per key: [hu, en, es, de, nl].
 (function () {
   var rows = {
     alreadyFormatted: ['Már formázva', 'Already formatted', 'Ya formateado', 'Bereits formatiert', 'Al opgemaakt'],
+    expertBreakpoints: ['Töréspontok', 'Breakpoints', 'Puntos de interrupción', 'Haltepunkte', 'Breekpunten'],
     formatted: ['Formázva', 'Formatted', 'Formateado', 'Formatiert', 'Opgemaakt'],
     buildInfoTitle: ['Fordítási infó', 'Build info', 'Información de compilación', 'Build-Info', 'Build-info'],
     buildInfoOrigin: ['Kezdőcím', 'Origin', 'Origen', 'Startadresse', 'Beginadres'],

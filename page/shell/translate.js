@@ -173,6 +173,8 @@ var SHELL_TOOLTIP_WRITES = [
   ['#expert-save-asm-as-btn', 'blasmSaveAsBtn'], ['#expert-project-open-btn', 'projOpenProjectBtn'],
   ['#expert-project-new-btn', 'projNewProjectBtn'], ['#expert-project-save-btn', 'projSaveProjectBtn'],
   ['#expert-project-add-btn', 'projAddFileBtn'],
+  ['#expert-find-btn', 'qdFind'], ['#expert-zoom-out-btn', 'zoomOut'], ['#expert-zoom-in-btn', 'zoomIn'],
+  ['#expert-line-numbers-btn', 'qdLineNumbers'], ['#expert-breakpoints-btn', 'expertBreakpoints'], ['#expert-minimap-btn', 'qdMinimap'],
 ];
 
 // aria-label only: the main toolbar's labels, the Quendel toolbar and the tool buttons.
