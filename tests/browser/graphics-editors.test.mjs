@@ -194,6 +194,25 @@ test('charset canvas: pencil, line, rectangle and fill, undo and redo, both save
 
 // ---- the map editor and the simulator ---------------------------------------------------------
 
+/** The map editor's canvas (grid off) as 320 x 200 colour numbers. */
+function mapEditorPicture() {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('me-canvas');
+    const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const index = new Map(_CE_COLORS.map((hex, i) => [hex.slice(1).toLowerCase(), i]));
+    const scale = canvas.width / 320;
+    const out = [];
+    for (let y = 0; y < 200; y++) {
+      for (let x = 0; x < 320; x++) {
+        const at = (Math.floor(y * scale) * canvas.width + Math.floor(x * scale)) * 4;
+        const hex = [px[at], px[at + 1], px[at + 2]].map((v) => v.toString(16).padStart(2, '0')).join('');
+        out.push(index.has(hex) ? index.get(hex) : -1);
+      }
+    }
+    return out;
+  });
+}
+
 let editorPicture = null; // the map editor's canvas as 320 x 200 colour numbers
 
 test('map editor: paint, line, rectangle and fill with undo, a custom charset, both exports and loading back', async () => {
@@ -246,21 +265,7 @@ test('map editor: paint, line, rectangle and fill with undo, a custom charset, b
   const layer = await saveAs('map-editor-dialog', '[data-export="layer-bin"]', 'layer-0.bin');
   assert.deepEqual([...layer], flat.screen, 'a plain layer file');
 
-  editorPicture = await page.evaluate(() => {
-    const canvas = document.getElementById('me-canvas');
-    const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const index = new Map(_CE_COLORS.map((hex, i) => [hex.slice(1).toLowerCase(), i]));
-    const scale = canvas.width / 320;
-    const out = [];
-    for (let y = 0; y < 200; y++) {
-      for (let x = 0; x < 320; x++) {
-        const at = (Math.floor(y * scale) * canvas.width + Math.floor(x * scale)) * 4;
-        const hex = [px[at], px[at + 1], px[at + 2]].map((v) => v.toString(16).padStart(2, '0')).join('');
-        out.push(index.has(hex) ? index.get(hex) : -1);
-      }
-    }
-    return out;
-  });
+  editorPicture = await mapEditorPicture();
   assert.ok(!editorPicture.includes(-1), 'every canvas pixel is one of the sixteen colours');
   assert.deepEqual([...new Set(editorPicture)].sort((a, b) => a - b), [1, 2, 6, 7], 'the background and the three tile colours');
 
@@ -318,8 +323,8 @@ function differences(a, b) {
 
 const simSkip = fs.existsSync(simPath) ? false : 'c64sim not built';
 
-test('a block program with the saved charset and map as INCBIN shows the editor\'s picture in c64sim', { skip: simSkip }, () => {
-  assert.ok(editorPicture, 'the map editor test ran first');
+/** A block program at $C000 showing the map file (INCBIN at $2000) with the charset file (at $3000). */
+function blockProgram(mapName, charsetName, registers) {
   const bp = loadPage();
   const B = blocks(bp);
   const incbin = (name, address) => B.make('INCBIN', { incBinFile: file(name), incBinFileName: name,
@@ -329,21 +334,63 @@ test('a block program with the saved charset and map as INCBIN shows the editor\
     copy.push(B.ins('LDA', `$${(0x2000 + p * 256).toString(16)},X`), B.ins('STA', `$${(0x0400 + p * 256).toString(16)},X`));
     copy.push(B.ins('LDA', `$${(0x23E8 + p * 256).toString(16)},X`), B.ins('STA', `$${(0xD800 + p * 256).toString(16)},X`));
   }
-  setProgram(bp, [B.org('C000'), B.ins('LDA', '#$1C'), B.ins('STA', '$D018'), B.ins('LDA', '#$C8'), B.ins('STA', '$D016'),
-    B.ins('LDA', '#$06'), B.ins('STA', '$D021'), B.ins('LDX', '#$00'), B.label('copy'), ...copy, B.ins('INX'),
-    B.ins('BNE', 'copy'), B.label('done'), B.ins('JMP', 'done'),
-    incbin('map-color.bin', '$2000'), incbin('charset-canvas.bin', '$3000')]);
+  const setup = Object.entries(registers).flatMap(([reg, value]) => [B.ins('LDA', `#$${value.toString(16)}`), B.ins('STA', reg)]);
+  setProgram(bp, [B.org('C000'), ...setup, B.ins('LDX', '#$00'), B.label('copy'), ...copy, B.ins('INX'),
+    B.ins('BNE', 'copy'), B.label('done'), B.ins('JMP', 'done'), incbin(mapName, '$2000'), incbin(charsetName, '$3000')]);
   const built = toHost(bp.assembleProgramToPrg());
   assert.equal(built.ok, true, JSON.stringify(built.errors));
-  assert.equal(differences(simPicture(built.bytes, 'blocks', ['--start', '0xC000']), editorPicture), '');
-});
+  return built.bytes;
+}
 
-test('a Quendel program with the saved charset and map.bin shows the editor\'s picture in c64sim', { skip: simSkip || (fs.existsSync(quendelcPath) ? false : 'quendelc not built') }, () => {
-  assert.ok(editorPicture, 'the map editor test ran first');
+/** A Quendel program showing `mapName` with the charset file at $3000, compiled by quendelc. */
+function quendelProgram(mapName, charsetName) {
   const source = file('show.qd');
-  fs.writeFileSync(source, 'incbin "charset-canvas.bin", $3000\nmap load "map.bin"\nmap draw 0, 0\npoke 53272, 28\n');
+  fs.writeFileSync(source, `incbin "${charsetName}", $3000\nmap load "${mapName}"\nmap draw 0, 0\npoke 53272, 28\n`);
   const out = file('show.prg');
   const r = spawnSync(quendelcPath, [source, '-o', out], { encoding: 'utf8', cwd: work });
   assert.equal(r.status, 0, r.stdout + r.stderr);
-  assert.equal(differences(simPicture(fs.readFileSync(out), 'quendel'), editorPicture), '');
+  return fs.readFileSync(out);
+}
+
+const quendelSkip = simSkip || (fs.existsSync(quendelcPath) ? false : 'quendelc not built');
+
+test('a block program with the saved charset and map as INCBIN shows the editor\'s picture in c64sim', { skip: simSkip }, () => {
+  assert.ok(editorPicture, 'the map editor test ran first');
+  const prg = blockProgram('map-color.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xC8, $D021: 6 });
+  assert.equal(differences(simPicture(prg, 'blocks', ['--start', '0xC000']), editorPicture), '');
+});
+
+test('a Quendel program with the saved charset and map.bin shows the editor\'s picture in c64sim', { skip: quendelSkip }, () => {
+  assert.ok(editorPicture, 'the map editor test ran first');
+  assert.equal(differences(simPicture(quendelProgram('map.bin', 'charset-canvas.bin'), 'quendel'), editorPicture), '');
+});
+
+test('a multicolour map: cells coloured 8-15 are multicolour characters, 0-7 hires, in the editor and in c64sim', { skip: quendelSkip }, async () => {
+  await openTool('map-editor-btn');
+  await page.click('#me-multicolor');
+  await page.selectOption('#me-mc1-color', '2');
+  await page.selectOption('#me-mc2-color', '7');
+  const map = '#me-canvas';
+  const tile = async (code, color) => {
+    await click('#me-bank' + (code >> 7), 16, 8, code % 16, (code % 128) >> 4);
+    await page.click(`#me-palette .ed-swatch[data-color="${color}"]`);
+  };
+  await page.click('#map-editor-dialog .me-tool[data-tool="line"]');
+  await tile(0, 13); // row 0 $80: the bit pair 10, multicolour 2
+  await drag(map, 40, 25, [0, 12], [39, 12]);
+  await tile(34, 11); // all pairs 11: colour 11 AND 7
+  await drag(map, 40, 25, [0, 13], [39, 13]);
+  await tile(34, 3); // colour 3: a hires character
+  await drag(map, 40, 25, [0, 14], [39, 14]);
+  await tile(16, 8); // row 2 $FF: colour 0 in multicolour
+  await drag(map, 40, 25, [0, 15], [39, 15]);
+  const picture = await mapEditorPicture();
+  const at = (x, y) => picture[y * 320 + x];
+  assert.deepEqual([at(0, 96), at(1, 96), at(2, 96), at(0, 104), at(0, 112), at(0, 122)], [7, 7, 6, 3, 3, 0]);
+  const mc = await saveAs('map-editor-dialog', '[data-export="bin-color"]', 'map-mc.bin');
+  assert.deepEqual(container(mc).manifest.settings, { multicolor: true, bgColor: 6, mc1Color: 2, mc2Color: 7, charSource: 'custom' });
+  await page.click('#me-close');
+  const prg = blockProgram('map-mc.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xD8, $D021: 6, $D022: 2, $D023: 7 });
+  assert.equal(differences(simPicture(prg, 'blocks-mc', ['--start', '0xC000']), picture), '');
+  assert.equal(differences(simPicture(quendelProgram('map-mc.bin', 'charset-canvas.bin'), 'quendel-mc'), picture), '');
 });
