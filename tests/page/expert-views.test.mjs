@@ -229,3 +229,29 @@ test('minimap colours, bars and the strip offset that keeps the viewport band ce
   assert.deepEqual([{ isReuTransferMacro: true }, { isReuCheckMacro: true }, { isOrgMacro: true }, { isLabel: true, validationError: 'x' },
     { isBlankLine: true }, { isVarMacro: true }].map(blockRole), ['macro', 'macro', 'instruction', 'error', 'comment', 'instruction']);
 });
+
+test('completion lists for the text left of the caret, and what a chosen item replaces', () => {
+  const { page, editor } = expertPage();
+  const words = (typed, text = '') => toHost(page._expertAcCandidates(typed, text)).map((i) => i.value);
+  const all = words('.');
+  assert.equal(all.length, 73);
+  assert.deepEqual([all[0], all[72]], ['.text', '.exodecrunch']);
+  assert.deepEqual(words('  .RE'), ['.reu_check', '.reu_stash', '.reu_fetch', '.reu_swap', '.region', '.repeat']);
+  assert.deepEqual(words('    ld'), ['LDA', 'LDX', 'LDY']);
+  assert.deepEqual([words('ld'), words('  ldaxy'), words('  lda #'), words('  .nothing')], [[], [], [], []]);
+  const text = 'loop:\n  lo2: nop\nLoop:\nlocal: .byte 1\nloop:';
+  assert.deepEqual(words('  jmp lo', text), ['loop', 'local', 'loop'], 'labels at column 0, case counts, repeats kept');
+  assert.deepEqual(toHost(page._expertGetLabels(text)), ['loop', 'Loop', 'local', 'loop']);
+  page.expertMode = true;
+  const insert = (value, kind, before, after = '') => {
+    editor.value = before + after;
+    editor.setSelectionRange(before.length, before.length);
+    page._expertAcInsert(value, kind);
+    return [editor.value, editor.selectionStart];
+  };
+  assert.deepEqual(insert('LDA', 'mnemonic', '  ld', '\nrts'), ['  LDA \nrts', 6]);
+  assert.deepEqual(insert('.region', 'directive', '  .re'), ['  .region ', 10]);
+  assert.deepEqual(insert('loop', 'label', '  jmp lo'), ['  jmp loop', 10]);
+  assert.deepEqual(insert('LDA', 'mnemonic', 'ld'), ['ld', 2], 'nothing without whitespace before the word');
+  assert.deepEqual(insert('loop', 'label', '  jmp #lo'), ['  jmp #lo', 9], 'nothing when the word is not a name');
+});
