@@ -671,6 +671,7 @@ function _meLoadCharsetFile(bytes) {
 function _meCharsetFromEditor() {
   if (typeof _ceData === 'undefined' || !_ceData) {
     var button = _meEl('me-charset-editor');
+    if (!button) return;
     var before = button.getAttribute('aria-label');
     button.setAttribute('aria-label', t('meEditorEmpty'));
     setTimeout(function () { button.setAttribute('aria-label', before); }, ME_EDITOR_EMPTY_MS);

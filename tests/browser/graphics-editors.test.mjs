@@ -107,6 +107,23 @@ test('the character-ROM viewer shows a code\'s glyph, PETSCII code and bytes, in
   await page.click('#c64-chrrom-close');
 });
 
+test('the tool dialogs follow the UI language; the Toolkit tab shows the sixteen colours', async () => {
+  await page.click('.control-menu-trigger');
+  await page.selectOption('#language-select', 'nl');
+  await openTool('map-editor-btn');
+  assert.equal(await page.locator('#map-editor-dialog .me-title').innerText(), 'Kaarteditor');
+  assert.equal(await page.locator('#map-editor-dialog .ed-file-btn').innerText(), 'Bestanden ▾');
+  assert.equal(await page.getAttribute('#me-undo', 'aria-label'), 'Ongedaan maken');
+  await page.click('#me-close');
+  await page.click('.control-menu-trigger');
+  await page.selectOption('#language-select', 'en');
+  await page.keyboard.press('Escape');
+  await page.click('.view-mode-tab[data-mode="toolkit"]');
+  const labels = await page.locator('#toolkit-palette .toolkit-swatch').evaluateAll((els) => els.map((e) => e.getAttribute('aria-label')));
+  assert.equal(labels.length, 16);
+  assert.deepEqual([labels[0], labels[14]], ['0: Black', '14: Light Blue']);
+});
+
 test('character editor: pixels and strokes with the mouse, multicolour ink, save and load back', async () => {
   await openTool('char-editor-btn');
   const grid = '#ce-editor-grid';
@@ -147,6 +164,11 @@ test('character editor: pixels and strokes with the mouse, multicolour ink, save
   assert.deepEqual(await page.evaluate(() => Array.from(_ceData.slice(17 * 8, 17 * 8 + 8))), [0x10, 0, 0, 0, 0, 0, 0, 0xFF]);
   assert.equal(await page.locator('#ce-load-bin').innerText(), 'Loaded!');
   await page.click('#ce-multicolor');
+  await browser.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await filesItem('char-editor-dialog', '#ce-copy-asm');
+  await page.waitForFunction(() => document.getElementById('ce-copy-asm').textContent === 'Copied!');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+    '; Color RAM=$2\nchar_11:  ; $11\n        .byte $10, $00, $00, $00, $00, $00, $00, $FF');
   await page.click('#ce-close');
 });
 

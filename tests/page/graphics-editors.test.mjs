@@ -260,3 +260,23 @@ test('map editor: exports, map and colour-map loading', () => {
   assert.equal(page._meListText(new Uint8Array(1000).fill(0xA)).split('\n')[0], Array(40).fill('$0A').join(', ') + ',');
   assert.ok(page._meListText(new Uint8Array(1000)).endsWith('$00\n'));
 });
+
+test('map editor: the character editor\'s charset, colours and mode as the custom charset', () => {
+  mapFresh();
+  page._ceData = null;
+  page._meCharsetFromEditor(); // nothing to take yet: the map keeps the C64 glyphs
+  assert.equal(page._meCharSource, 'rom');
+  charEditorFresh();
+  page._ceData[8] = 0xAA;
+  page._ceCharColors[1] = 10;
+  page._ceMulticolor = true;
+  page._ceBg = 0;
+  page._meTile = 1;
+  page._meCharsetFromEditor();
+  assert.deepEqual([page._meCharSource, page._meTileBits(1)[0], page._meMulticolor, page._meBgColor, page._meColor],
+    ['custom', 0xAA, true, 0, 10]);
+  assert.equal(page._meUndo.length, 0, 'taking the editor\'s charset is not an undo step');
+  page._meCharsetFromRom();
+  assert.deepEqual([page._meCharSource, page._meCustomColors], ['rom', null]);
+  assert.deepEqual(bytes(page._meTileBits(32)), Array(8).fill(0), 'the space glyph');
+});
