@@ -369,6 +369,7 @@ function setupCharEditor() {
   if (!dialog || dialog.getAttribute('data-built') === '1') return;
   dialog.setAttribute('data-built', '1');
   _ceBuildDialog(dialog);
+  _toolKeepEditKeys(dialog);
   _registerToolDialogTexts([
     ['.ce-hdr-titles .ce-title', 'ceEditorLabel'], ['.ce-map-lbl', 'ceMapLabel'], ['.ce-export-lbl', 'ceExport'],
     ['#ce-copy-asm', 'ceCopyAsm'], ['#ce-load-bin', 'ceLoadBin'], ['#ce-save-bin', 'ceSaveBin'],

@@ -475,6 +475,7 @@ function setupCharsetCanvasEditor() {
   _ccEl('cc-close').addEventListener('click', function () { dialog.close(); });
   _ccWireCanvas();
   dialog.addEventListener('keydown', _ccOnKey);
+  _toolKeepEditKeys(dialog);
   dialog.addEventListener('click', function (event) {
     var target = event.target;
     if (target.closest && !target.closest('.ed-dropdown')) _toolDropdownSetOpen('cc-spray-tool', 'cc-spray-menu', false);

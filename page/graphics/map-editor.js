@@ -884,6 +884,7 @@ function _meWire(dialog) {
   canvas.addEventListener('pointercancel', _meOnPointerCancel);
   canvas.addEventListener('pointerleave', function () { _mePointerCell = null; _meUpdateStatus(null); if (_mePasteMode) _meBlit(); });
   dialog.addEventListener('keydown', _meOnKey);
+  _toolKeepEditKeys(dialog);
   Array.prototype.forEach.call(dialog.querySelectorAll('.me-tool'), function (tool) {
     tool.addEventListener('click', function () { _meChooseTool(tool.getAttribute('data-tool')); });
   });

@@ -8,6 +8,7 @@
 //   wires every one of the page, also those built later.
 // - `_toolWireFileInput(input, onBytes)`: a hidden file input whose chosen file is read whole as a
 //   Uint8Array; the input is reset so the same file can be chosen again.
+// - `_toolKeepEditKeys(dialog)`: Ctrl/Cmd editing keys in the dialog do not reach the page's shortcuts.
 // - `_toolCopyText`, `_toolFlashText` (a control's text for a while, e.g. "Copied!").
 // - `_toolDropdownSetOpen`, `_toolDropdownSyncActive`: the tools' drop-down menus.
 // - `_registerToolDialogTexts(textRows, labelRows)` and `_applyToolDialogTranslations`: the tool
@@ -68,6 +69,14 @@ function _toolOpenDialog(dialog) {
   if (!dialog.open) {
     try { dialog.showModal(); } catch (e) { dialog.setAttribute('open', ''); }
   }
+}
+
+// Editing keys pressed in a tool dialog (Ctrl or Cmd with C, X, V, Z, Y) belong to the tool: the page's
+// own shortcuts would copy or paste program blocks behind the dialog.
+function _toolKeepEditKeys(dialog) {
+  dialog.addEventListener('keydown', function (event) {
+    if ((event.ctrlKey || event.metaKey) && /^[cvxyz]$/i.test(String(event.key))) event.stopPropagation();
+  });
 }
 
 /** A dialog header: the drag handle with its title and the close button "×". */

@@ -416,3 +416,32 @@ test('a multicolour map: cells coloured 8-15 are multicolour characters, 0-7 hir
   assert.equal(differences(simPicture(prg, 'blocks-mc', ['--start', '0xC000']), picture), '');
   assert.equal(differences(simPicture(quendelProgram('map-mc.bin', 'charset-canvas.bin'), 'quendel-mc'), picture), '');
 });
+
+test('map editor: select, copy and paste with the keys; the program behind the dialog is untouched', async () => {
+  // a block copied in the block editor: the page's paste key would insert it into the program
+  await page.click('#program-list [data-index="0"]');
+  await page.keyboard.press('Control+c');
+  const programBefore = await page.evaluate(() => JSON.stringify(program));
+  await openTool('map-editor-btn');
+  const target = () => page.evaluate(() => [20 * 40 + 10, 20 * 40 + 13, 21 * 40 + 10].map((i) => [_meComposite().screen[i], _meComposite().color[i]]));
+  const before = await target();
+  await page.click('#map-editor-dialog .me-tool[data-tool="select"]');
+  await drag('#me-canvas', 40, 25, [0, 12], [3, 13]);
+  assert.equal(await page.isDisabled('#me-copy'), false);
+  await page.keyboard.press('Control+c');
+  assert.equal(await page.isDisabled('#me-paste'), false);
+  await page.keyboard.press('Control+v');
+  await click('#me-canvas', 40, 25, 10, 20);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => document.getElementById('map-editor-dialog').open), true, 'Escape left paste mode only');
+  const cells = await page.evaluate(() => {
+    const c = _meComposite();
+    return [[12 * 40, 12 * 40 + 3, 13 * 40], [20 * 40 + 10, 20 * 40 + 13, 21 * 40 + 10]].map((list) => list.map((i) => [c.screen[i], c.color[i]]));
+  });
+  assert.deepEqual(cells[1], cells[0]);
+  await page.click('#me-undo');
+  assert.notDeepEqual(before, cells[1]);
+  assert.deepEqual(await target(), before, 'undo takes the stamp back');
+  await page.click('#me-close');
+  assert.equal(await page.evaluate(() => JSON.stringify(program)), programBefore);
+});
