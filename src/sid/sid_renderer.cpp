@@ -1,5 +1,9 @@
 #include "sid/sid_renderer.hpp"
 
+#include <malloc.h>
+
+#include <mutex>
+
 #include <sidplayfp/SidConfig.h>
 #include <sidplayfp/SidInfo.h>
 #include <sidplayfp/SidTune.h>
@@ -9,10 +13,12 @@
 
 namespace bl::sid {
 
+// The player uses the builder's SID emulations and the loaded tune until it is destroyed, so it
+// is declared last and destroyed first.
 struct Renderer::Engine {
-  sidplayfp player;
   ReSIDfpBuilder builder{"brightloom"};
   std::unique_ptr<SidTune> tune;
+  sidplayfp player;
 
   // Renders `count` samples into `out`; false with `error` when the emulation stopped.
   bool render(std::vector<std::int16_t>& out, unsigned count, std::string& error) {
@@ -38,7 +44,18 @@ std::string info_text(const SidTuneInfo* info, unsigned i) {
 
 }  // namespace
 
+// libsidplayfp reads part of its state from memory it never initialises. In a fresh process that
+// memory is zero and every tune plays; once blocks had been freed and were handed out again, the
+// same tune sometimes stopped at once ("Illegal instruction executed"). From the first tune on,
+// the allocator therefore hands out zero-filled blocks (glibc's perturb setting with the byte $FF:
+// new blocks are filled with $00, freed ones with $FF), which makes rendering repeatable.
+void zero_new_blocks() {
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_PERTURB, 0xFF); });
+}
+
 OpenResult Renderer::open(const std::vector<std::uint8_t>& bytes) {
+  zero_new_blocks();
   OpenResult result;
   if (bytes.size() > kMaxTuneBytes) {
     result.error = "The tune is larger than a SID file can be.";

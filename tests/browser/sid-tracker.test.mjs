@@ -140,3 +140,19 @@ test('outside .sid files that cannot play give their toasts; a good one opens th
   await page.click('#websid-play-stop');
   assert.equal(await page.evaluate(() => document.getElementById('websid-play-dialog').open), false);
 });
+
+test('the same tune opens and plays every time, also after earlier tunes were rendered and freed', async () => {
+  const results = await page.evaluate(async () => {
+    const tune = Array.from(_buildPsidBytes(_buildSidPreviewPrg(), 0xC000, 0, 'BL SID preview'));
+    const out = [];
+    for (let i = 0; i < 12; i++) {
+      const opened = await electronAPI.sidRenderOpen(tune);
+      out.push(opened.ok ? 'ok' : opened.error);
+      if (!opened.ok) continue;
+      for (let k = 0; k < 4; k++) await electronAPI.sidRenderRead(opened.session);
+      await electronAPI.sidRenderClose(opened.session);
+    }
+    return out;
+  });
+  assert.deepEqual(results, Array(12).fill('ok'));
+});

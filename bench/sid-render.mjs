@@ -1,0 +1,70 @@
+#!/usr/bin/env node
+// SID playback speed as the page sees it: a three-voice tracker song (the player text assembled
+// by the page and wrapped as PSID) sent to the host's renderer through the bridge of the test
+// server (build folder BL_BUILD_DIR, default build/).
+//
+//   node bench/sid-render.mjs [RUNS]
+//
+// Prints the medians over RUNS (default 5) of: time to first sound (sid_render_open answering
+// with its first samples, the moment the page can start playing) and render speed (seconds of
+// sound delivered per second of wall time while reading 30 s of the tune as fast as possible).
+import { loadPage, toHost } from '../tests/page/load-page.mjs';
+import { startTestServer } from '../tests/browser/harness.mjs';
+
+const runs = Number(process.argv[2] || 5);
+const SECONDS = 30;
+
+function songPsid() {
+  const page = loadPage();
+  page._sidDeserialize([]);
+  const pat = page._sidPatterns[0];
+  for (let r = 0; r < 32; r += 2) {
+    pat[0][r] = { note: 36 + (r % 12), inst: 0 };
+    pat[1][r] = { note: 48 + ((r * 7) % 12), inst: 0 };
+    pat[2][r + 1] = { note: 60 + ((r * 5) % 12), inst: 0 };
+  }
+  page._sidInstruments[0].lp = true;
+  page.program = page.parseExpertText(page._sidExportAsmPlayable());
+  page.parseUserMacros();
+  const prg = toHost(page.assembleProgramToPrg());
+  if (!prg.ok) throw new Error(prg.error);
+  return Array.from(page._buildPsidBytes(new Uint8Array(prg.bytes), 0xC000, 0, 'BL SID preview'));
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const samplesIn = (b64) => Buffer.from(b64, 'base64').length / 2;
+
+const server = await startTestServer();
+const call = async (cmd, args) => {
+  const r = await fetch(server.url + 'bridge', {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Bridge-Token': server.token },
+    body: JSON.stringify({ cmd, args }),
+  });
+  const envelope = JSON.parse(await r.text());
+  if (!envelope.ok) throw new Error(envelope.error);
+  return envelope.value;
+};
+
+try {
+  const tune = songPsid();
+  const first = [], speed = [];
+  for (let i = 0; i < runs; i++) {
+    const t0 = performance.now();
+    const opened = await call('sid_render_open', { bytes: tune });
+    first.push(performance.now() - t0);
+    if (!opened.ok) throw new Error(opened.error);
+    let got = samplesIn(opened.pcm);
+    const t1 = performance.now();
+    while (got < SECONDS * opened.sampleRate) {
+      const more = await call('sid_render_read', { session: opened.session });
+      got += samplesIn(more.pcm);
+    }
+    speed.push(got / opened.sampleRate / ((performance.now() - t1) / 1000));
+    await call('sid_render_close', { session: opened.session });
+  }
+  console.log(`time to first sound: median ${median(first).toFixed(1)} ms over ${runs} runs`);
+  console.log(`render speed: median ${median(speed).toFixed(1)}x real time (${SECONDS} s of sound a run)`);
+} finally {
+  await server.close();
+}
