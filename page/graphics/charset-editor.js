@@ -426,7 +426,7 @@ function _ccBuildDialog(dialog) {
       'aria-expanded': 'false' }, '\u2059'],
     ['div', { id: 'cc-spray-menu', class: 'ed-dropdown-menu', hidden: true }]];
   for (var i = 1; i <= 5; i++) {
-    spray[2].push(['button', { type: 'button', 'data-cc-spray-intensity': i, class: i === 3 ? 'active' : '' }, String(i)]);
+    spray[3].push(['button', { type: 'button', 'data-cc-spray-intensity': i, class: i === 3 ? 'active' : '' }, String(i)]);
   }
   var palette = ['div', { id: 'cc-palette', class: 'ce-swatches cc-palette' }];
   for (var c = 0; c < 16; c++) palette.push(_toolSwatch(c, null, _ccPickColor));
