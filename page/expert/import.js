@@ -52,13 +52,15 @@ function _importDetectListBase(rawList) {
   var joined = stripped.join(',');
   if (pieces.every(function (p) { return /^%[01]+$/.test(p); })) return { base: 'bin', normalized: joined };
   if (pieces.every(function (p) { return /^[0-9]+$/.test(p); })) return { base: 'dec', normalized: joined };
-  return { base: 'hex', normalized: joined.toUpperCase() };
+  // In a list of another base a "%" number keeps its "%", so it is still read as binary.
+  var kept = pieces.map(function (p, i) { return p.charAt(0) === '%' ? p : stripped[i]; });
+  return { base: 'hex', normalized: kept.join(',').toUpperCase() };
 }
 
 function _importMakeByte(rawByteStr) {
   var r = _importDetectListBase(_importText(rawByteStr).trim());
   var operand = r.base === 'hex'
-    ? r.normalized.split(',').map(function (p) { return p === '' ? p : '$' + p; }).join(', ')
+    ? r.normalized.split(',').map(function (p) { return p === '' || p.charAt(0) === '%' ? p : '$' + p; }).join(', ')
     : r.normalized;
   return _importBlock('BYTE', 'Makrok', 'isByteMacro', { operand: operand, rawOperand: r.normalized, base: r.base });
 }

@@ -135,6 +135,7 @@ function parseWordMacro(text, base) {
   return _splitList(text).map(function (part) {
     var m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(part);
     if (m) return parseInt(m[1], 16);
+    if ((m = /^%([01]+)$/.exec(part))) return parseInt(m[1], 2);
     return _readInRadix(part, base);
   });
 }
@@ -286,6 +287,7 @@ function validateWordMacro(raw, base) {
     var m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(p);
     var v = null;
     if (m) v = parseInt(m[1], 16);
+    else if ((m = /^%([01]+)$/.exec(p))) v = parseInt(m[1], 2);
     else if (base === 'hex' && /^[0-9A-Fa-f]+$/.test(p)) v = parseInt(p, 16);
     else if (base !== 'hex' && /^[0-9]+$/.test(p)) v = parseInt(p, 10);
     if (v === null) return base === 'hex' ? t('wordMacroOnlyAcceptsHexValuesSeparatedBy') : t('wordMacroOnlyAcceptsDecimalOrHexValuesSe');

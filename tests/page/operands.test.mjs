@@ -71,6 +71,8 @@ test('address text, byte, word and fill lists', () => {
   assert.deepEqual(toHost(page.parseByteMacro('1,,2', 'dec')), [1, 2]);
   assert.deepEqual(toHost(page.parseByteMacro('<screen,>screen', 'bin', { screen: 0x1234 })), [0x34, 0x12]);
   assert.deepEqual(toHost(page.parseWordMacro('$1000,2000', 'dec')), [0x1000, 2000]);
+  assert.deepEqual(toHost(page.parseWordMacro('%101,10', 'hex')), [5, 0x10]);
+  assert.equal(page.validateWordMacro('%101,10', 'hex'), '');
   assert.equal(page.convertByteArray([1, 255, 300], 'bin'), '00000001,11111111');
   const f = page.parseFillMacro('max(1,2),i*2', 'dec', null, { i: 3, I: 3 });
   assert.deepEqual([f.countExpr, f.count, f.value], ['max(1,2)', 2, 6]);

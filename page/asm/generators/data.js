@@ -56,9 +56,22 @@ function byteMacroSize(block) {
   return _genListPieces(block.rawOperand).length;
 }
 
+// The values of a byte list, or the failure of the first element that does not read as a byte:
+// an element never silently turns into another value (a cut-off $101, a 0 for a text).
+function _genByteListValues(kind, block, labels) {
+  var text = genFieldText(block.rawOperand, '');
+  var parts = _genListPieces(text);
+  var values = parseByteMacro(text, block.base, labels);
+  for (var n = 0; n < values.length; n++) {
+    var v = values[n];
+    if (typeof v !== 'number' || !isFinite(v)) return genFail(kind + ' ' + parts[n] + ': ' + _byteListFormatError(block.base || 'hex'));
+    if (v !== Math.floor(v) || v < 0 || v > 255) return genFail(kind + ' ' + parts[n] + ': ' + t('everyByteMacroElementMustBeAByteBetween0'));
+  }
+  return genOk(values);
+}
+
 function generateByteMacro(line, labels) {
-  var block = line.block;
-  return genOk(parseByteMacro(genFieldText(block.rawOperand, ''), block.base, labels).map(_genLowByte));
+  return _genByteListValues('BYTE', line.block, labels);
 }
 
 function dataMacroSize(block) {
@@ -69,21 +82,30 @@ function generateDataMacro(line, labels) {
   var block = line.block;
   var address = parseAddressValue(genFieldText(block.dataAddress, ''), labels);
   if (address === null || address === undefined) address = 0xC000;
-  var values = parseByteMacro(genFieldText(block.rawOperand, ''), block.base).map(_genLowByte);
-  return genOk(_genStoreList(values, address));
+  var values = _genByteListValues('DATA', block);
+  return values.ok ? genOk(_genStoreList(values.bytes, address)) : values;
 }
 
 function wordMacroSize(block) {
   return 2 * _genListPieces(block.rawOperand).length;
 }
 
+// A WORD element is a number; one that does not read (a name, a text) or does not fit 16 bits fails
+// the line instead of being emitted as some other value.
 function generateWordMacro(line) {
   var block = line.block;
+  var text = genFieldText(block.rawOperand, '');
+  var parts = _genListPieces(text);
+  var values = parseWordMacro(text, block.base);
   var out = [];
-  parseWordMacro(genFieldText(block.rawOperand, ''), block.base).forEach(function (v) {
-    var value = typeof v === 'number' && isFinite(v) ? v : 0;
-    out.push(value & 0xFF, (value >> 8) & 0xFF);
-  });
+  for (var n = 0; n < values.length; n++) {
+    var v = values[n];
+    if (typeof v !== 'number' || !isFinite(v)) {
+      return genFail('WORD ' + parts[n] + ': ' + t(block.base === 'hex' ? 'wordMacroOnlyAcceptsHexValuesSeparatedBy' : 'wordMacroOnlyAcceptsDecimalOrHexValuesSe'));
+    }
+    if (v < 0 || v > 0xFFFF) return genFail('WORD ' + parts[n] + ': ' + t('everyWordMacroElementMustBeBetween0And65'));
+    out.push(v & 0xFF, (v >> 8) & 0xFF);
+  }
   return genOk(out);
 }
 

@@ -1,0 +1,78 @@
+// Values written in the expert text: number prefixes and byte and word lists.
+// Each source line is read as expert text and assembled; the bytes must be those 64tass gives for
+// the same line, and a value that cannot be what was written must fail naming its line, never
+// assemble to other bytes.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { tass } from './asm-tools.mjs';
+import * as x from './expert-support.mjs';
+
+const { page } = x;
+const ORIGIN = '* = $c000\n';
+
+/** Our PRG bytes of a text, or the "error: ..." text of the assembly. */
+function ours(source) {
+  return x.assemble(page.parseExpertText(ORIGIN + source));
+}
+
+/** 64tass's PRG bytes of a text, or null when 64tass refuses it. */
+function theirs(source) {
+  try {
+    return tass(ORIGIN + source.split('\n').map((l) => (/^\w+:/.test(l) ? l : ` ${l}`)).join('\n') + '\n');
+  } catch {
+    return null;
+  }
+}
+
+test('numbers and lists assemble to the bytes 64tass gives', () => {
+  const cases = [
+    // "%" and "$" keep their radix whatever the list holds
+    '.byte %101, $10',
+    '.byte %11111111, %0, $ff',
+    '.byte $a9, %1010, $0f',
+    '.word %101, $10',
+    '.word %1111000011110000',
+    '.byte 1, 2, 255',
+    // byte selectors and expressions in byte lists
+    '.byte <msg, >msg, 1+2\nmsg: rts',
+  ];
+  for (const source of cases) {
+    const expected = theirs(source);
+    assert.ok(Array.isArray(expected), `64tass refuses ${source}`);
+    assert.deepEqual(ours(source), expected, source);
+  }
+});
+
+test('a value that cannot be what was written is an error naming its line', () => {
+  // [source, what the message holds]; 64tass refuses these as well unless marked
+  const cases = [
+    ['.byte %101, $101', 'BYTE 101:'],
+    ['.byte 256', 'BYTE 256'],
+    ['.byte -1', 'BYTE -1'],
+    ['.byte "ABC"', 'BYTE "ABC"'],
+    ['.byte %102', 'BYTE %102'],
+    ['.byte $1g', 'BYTE 1G'],
+    ['.word $10000', 'WORD 10000'],
+    // .data is this system's own directive, unknown to 64tass
+    ['.data $c000, $100', 'DATA $100', { ownDirective: true }],
+    // a WORD list holds numbers only (64tass takes the label's address); it is refused, not $0000
+    ['.word label\nlabel: rts', 'WORD LABEL', { tassAccepts: true }],
+  ];
+  for (const [source, holds, opts = {}] of cases) {
+    const result = ours(source);
+    assert.equal(typeof result, 'string', `${source} assembled to ${result}`);
+    assert.match(result, /^error: \[P002\] \$C000 /, source);
+    assert.ok(result.includes(holds), `${source}: ${result}`);
+    if (!opts.ownDirective) assert.equal(theirs(source) !== null, !!opts.tassAccepts, `64tass on ${source}`);
+  }
+});
+
+test('a list that mixes bare numbers with "$" numbers reads the bare ones as hexadecimal', () => {
+  // The expert text reads bare numbers of a mixed list as hexadecimal; "%" numbers stay binary.
+  const cases = [
+    ['.byte %101, 10', [0x05, 0x10]],
+    ['.byte 10, %11', [0x10, 0x03]],
+    ['.byte 10, $ff', [0x10, 0xff]],
+  ];
+  for (const [source, bytes] of cases) assert.deepEqual(ours(source), [0x00, 0xc0, ...bytes], source);
+});
