@@ -290,6 +290,16 @@ function _importReadOperand(mnemonic, text, branchSet) {
   if ((m = /^\.?([A-Za-z_][A-Za-z0-9_]*(?:[+-](?:\$[0-9A-Fa-f]+|[0-9]+))?),([XxYy])$/.exec(s))) {
     return { mode: 'absolute' + m[2].toUpperCase(), raw: m[1], base: 'hex' };
   }
+  // The same shapes around an expression ("($fb+1),y", "$0400+40*2,x", "(vectors+2)").
+  // A lone number inside these shapes is left to the rows above and below.
+  var expr = function (inner) {
+    var tree = _exprTree(inner);
+    return tree !== null && tree.kind !== 'num';
+  };
+  if ((m = /^\((.+),[Xx]\)$/.exec(s)) && expr(m[1])) return { mode: 'indirectX', raw: m[1], base: 'hex' };
+  if ((m = /^\((.+)\),[Yy]$/.exec(s)) && expr(m[1])) return { mode: 'indirectY', raw: m[1], base: 'hex' };
+  if ((m = /^\((.+)\)$/.exec(s)) && expr(m[1])) return { mode: 'indirect', raw: m[1], base: 'hex' };
+  if ((m = /^(.+),([XxYy])$/.exec(s)) && expr(m[1])) return { mode: 'absolute' + m[2].toUpperCase(), raw: m[1], base: 'hex' };
   if (/^[0-9]+$/.test(s)) {
     if (isBranch) return { mode: 'relative', raw: s, base: 'dec' };
     return { mode: parseInt(s, 10) > 255 ? 'absolute' : 'zeroPage', raw: s, base: 'dec' };

@@ -76,6 +76,13 @@ function validateRange(mode, value) {
 var _LABEL_OFFSET_RE = /^[A-Za-z_][A-Za-z0-9_]*\s*[+-]\s*(\$[0-9A-Fa-f]+|[0-9]+)$/;
 var _IMMEDIATE_EXPR_RE = /^[A-Za-z0-9_.$%<>()+\-*\/&|^ ]+$/;
 
+// An expression of the assembler's grammar ("$0400+$10", "(SCREEN+40)*2") that is more than a lone
+// number: the encoder works out its value. A lone number that did not read in the base stays an error.
+function _isOperandExpression(text) {
+  var tree = _exprTree(text);
+  return !!tree && tree.kind !== 'num';
+}
+
 function buildOperandPreview(mode, rawText, base) {
   var b = base || 'hex';
   var s = String(rawText === undefined || rawText === null ? '' : rawText).trim();
@@ -97,7 +104,7 @@ function buildOperandPreview(mode, rawText, base) {
     var f = formatOperand(mode, n, b);
     return { operand: f, text: f, error: validateRange(mode, n) };
   }
-  if ((mode === 'immediate' && _IMMEDIATE_EXPR_RE.test(s)) || isIdentifier(s) || _LABEL_OFFSET_RE.test(s)) {
+  if ((mode === 'immediate' && _IMMEDIATE_EXPR_RE.test(s)) || isIdentifier(s) || _LABEL_OFFSET_RE.test(s) || _isOperandExpression(s)) {
     var w = _wrapOperandForMode(mode, s);
     return { operand: w, text: w, error: '' };
   }

@@ -1,4 +1,4 @@
-// Values written in the expert text: number prefixes and byte and word lists.
+// Values written in the expert text: number prefixes, byte and word lists, operand expressions.
 // Each source line is read as expert text and assembled; the bytes must be those 64tass gives for
 // the same line, and a value that cannot be what was written must fail naming its line, never
 // assemble to other bytes.
@@ -24,7 +24,7 @@ function theirs(source) {
   }
 }
 
-test('numbers and lists assemble to the bytes 64tass gives', () => {
+test('numbers, lists and operand expressions assemble to the bytes 64tass gives', () => {
   const cases = [
     // "%" and "$" keep their radix whatever the list holds
     '.byte %101, $10',
@@ -35,6 +35,18 @@ test('numbers and lists assemble to the bytes 64tass gives', () => {
     '.byte 1, 2, 255',
     // byte selectors and expressions in byte lists
     '.byte <msg, >msg, 1+2\nmsg: rts',
+    // operand expressions in every addressing shape
+    'lda $0400+$10',
+    'sta $0400+40*2,x',
+    'ldx 2*$80,y',
+    'lda ($fb+1),y',
+    'lda ($fb-1,x)',
+    'jmp ($0300+$14)',
+    'jmp ( vectors + 2 )\nvectors: .word $1234, $5678',
+    'lda screen+$10\nscreen = $0400',
+    'lda #$10+1',
+    'lda #<(table+$100)\ntable: rts',
+    'sta $d000+2*3',
   ];
   for (const source of cases) {
     const expected = theirs(source);
@@ -75,4 +87,14 @@ test('a list that mixes bare numbers with "$" numbers reads the bare ones as hex
     ['.byte 10, $ff', [0x10, 0xff]],
   ];
   for (const [source, bytes] of cases) assert.deepEqual(ours(source), [0x00, 0xc0, ...bytes], source);
+});
+
+test('expression operands and "%" numbers keep their bytes through the text and back', () => {
+  const source = ORIGIN + ['lda $0400+$10', 'sta $0400+40*2,x', 'lda ($fb+1),y', 'jmp ($0300+$14)',
+    '.byte %101, $10', '.word %101, $10'].join('\n');
+  const blocks = page.parseExpertText(source);
+  const bytes = x.assemble(blocks);
+  assert.ok(Array.isArray(bytes), String(bytes));
+  const text = x.withProgram(blocks, () => page._expertTextOfBlocks(blocks));
+  assert.deepEqual(x.assemble(page.parseExpertText(text)), bytes);
 });

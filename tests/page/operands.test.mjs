@@ -37,6 +37,13 @@ test('buildOperandPreview: display forms and errors by mode and base', () => {
     ['implied', 'junk', 'hex', '', ''],
     ['absolute', '$10', 'dec', '16', ''],
     ['absolute', 'a b', 'dec', 'a b', 'inDecimalModeProvideOnlyWholeNumbersBina'],
+    // expressions of the grammar in any mode; a lone number that does not read stays an error
+    ['absolute', '$0400+$10', 'hex', '$0400+$10', ''],
+    ['absoluteX', '$0400 + 40*2', 'hex', '$0400 + 40*2,X', ''],
+    ['indirect', '$0300+$14', 'hex', '($0300+$14)', ''],
+    ['indirectY', 'ptr+1', 'dec', '(ptr+1),Y', ''],
+    ['absolute', '(5)', 'bin', '(5)', 'inBinaryModeUseOnly0And1CharactersOption'],
+    ['absolute', '$0400+', 'hex', '$0400+', 'inHexModeUseOnly09AndAFCharactersOptiona'],
   ];
   for (const [mode, raw, base, operand, key] of cases) {
     const r = page.buildOperandPreview(mode, raw, base);
