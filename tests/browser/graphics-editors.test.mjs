@@ -445,3 +445,22 @@ test('map editor: select, copy and paste with the keys; the program behind the d
   await page.click('#me-close');
   assert.equal(await page.evaluate(() => JSON.stringify(program)), programBefore);
 });
+
+test('charset canvas: the spray drops at most its number of pixels within its radius; undo takes them back', async () => {
+  await openTool('charset-canvas-btn');
+  await page.click('#cc-spray-tool');
+  await page.click('[data-cc-spray-intensity="5"]');
+  assert.equal(await page.isHidden('#cc-spray-menu'), true);
+  await page.click('#cc-clear');
+  await click('#cc-canvas', 128, 128, 100, 100);
+  const lit = await page.evaluate(() => {
+    const out = [];
+    for (let y = 0; y < 128; y++) for (let x = 0; x < 128; x++) if (_ccGetPixel(x, y)) out.push([x, y]);
+    return out;
+  });
+  assert.ok(lit.length >= 1 && lit.length <= 15, `${lit.length} drops`);
+  for (const [x, y] of lit) assert.ok(Math.hypot(x - 100, y - 100) <= 3 + Math.SQRT1_2, `drop at ${x},${y}`);
+  await page.click('#cc-undo');
+  assert.equal(await page.evaluate(() => _ccData.some((b) => b !== 0)), false);
+  await page.click('#cc-close');
+});
