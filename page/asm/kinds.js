@@ -13,7 +13,7 @@ var ASM_KIND_TABLE = [
   ['isVarMacro', 0, null], ['isRegionMacro', 0, null], ['isEndRegionMacro', 0, null],
   ['isMacroDefStart', 0, null], ['isMacroDefEnd', 0, null], ['isRuntimeRepeatMacro', 0, null],
   ['isRuntimeEndIfMacro', 0, null],
-  ['isRawBytesMacro', 0, null], ['isRawTextMacro', 0, null], ['isPetsciiMacro', 0, null],
+  ['isRawBytesMacro', 0, 'checkRawBytesMacro'], ['isRawTextMacro', 0, null], ['isPetsciiMacro', 0, null],
   ['isIncBinMacro', 0, null], ['isSidMacro', 0, null],
   // Data, text and memory.
   ['isAlignMacro', 'alignMacroSize', 'generateAlignMacro'],

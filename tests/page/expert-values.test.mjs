@@ -67,6 +67,7 @@ test('a value that cannot be what was written is an error naming its line', () =
     ['.word $10000', 'WORD 10000'],
     // .data is this system's own directive, unknown to 64tass
     ['.data $c000, $100', 'DATA $100', { ownDirective: true }],
+    ['.rawbytes $c100, 1, 256', 'RAWBYTES 256', { ownDirective: true }],
     // a WORD list holds numbers only (64tass takes the label's address); it is refused, not $0000
     ['.word label\nlabel: rts', 'WORD LABEL', { tassAccepts: true }],
   ];

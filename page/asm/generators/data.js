@@ -1,6 +1,7 @@
 // Code generators of the data, text, memory and print macro blocks, with their sizes: TEXT, BYTE,
-// STRING, DATA, WORD, FILL, ALIGN, CHARSET, CHARDEF, MAP_COPY, MAP_COPY16X16, SCORE_BCD, MEMCPY,
-// MEMSET, PRINT, PRINT_CHAR, PRINT_HEX, CLEAR_SCREEN, SET_BORDER, SET_BG.
+// STRING, DATA, RAWBYTES (its list check), WORD, FILL, ALIGN, CHARSET, CHARDEF, MAP_COPY,
+// MAP_COPY16X16, SCORE_BCD, MEMCPY, MEMSET, PRINT, PRINT_CHAR, PRINT_HEX, CLEAR_SCREEN, SET_BORDER,
+// SET_BG.
 // Each generator takes (line, labels) as the line encoder does and answers {ok, bytes} or
 // {ok: false, error}; each size function takes (block, address) and gives exactly the number of
 // bytes its generator emits.
@@ -84,6 +85,12 @@ function generateDataMacro(line, labels) {
   if (address === null || address === undefined) address = 0xC000;
   var values = _genByteListValues('DATA', block);
   return values.ok ? genOk(_genStoreList(values.bytes, address)) : values;
+}
+
+// RAWBYTES places its list away from the code (the PRG builder); its line only checks the list.
+function checkRawBytesMacro(line) {
+  var values = _genByteListValues('RAWBYTES', line.block);
+  return values.ok ? genOk([]) : values;
 }
 
 function wordMacroSize(block) {
