@@ -26,21 +26,25 @@ function _sidPlay() {
   _sidSetPattern(0);
   _sidPlayRow = 0;
   _sidPaused = false;
+  var generation = ++_sidPlayGeneration;
   var start = function (carried) {
+    // a later start or a stop while the tune was being built wins
+    if (generation !== _sidPlayGeneration) {
+      if (carried) _webSidPause();
+      return;
+    }
     _sidWebSidPlaying = carried;
     _sidStartRowTimer();
   };
-  if (_sidPlayMode === 'all') {
-    _sidRowTimerStarting = true;
-    return _webSidPlayCurrent().then(function (ok) { _sidRowTimerStarting = false; start(ok); });
-  }
+  if (_sidPlayMode === 'all') return _webSidPlayCurrent().then(start);
   start(false);
   return Promise.resolve();
 }
 
-var _sidRowTimerStarting = false;
+var _sidPlayGeneration = 0;
 
 function _sidStartRowTimer() {
+  if (_sidRowTimer) clearInterval(_sidRowTimer);
   _sidRowTick();
   _sidRowTimer = setInterval(_sidRowTick, _sidRowTime() * 1000);
   _sidUpdatePauseButton();
@@ -74,6 +78,7 @@ function _sidRowTick() {
 /** Play button while playing or paused: pause, or continue where it stopped. */
 function _sidPauseToggle() {
   if (_sidRowTimer) {
+    _sidPlayGeneration++;
     clearInterval(_sidRowTimer);
     _sidRowTimer = null;
     _webSidPause();
@@ -94,6 +99,7 @@ function _sidPauseToggle() {
 }
 
 function _sidStop() {
+  _sidPlayGeneration++;
   if (_sidRowTimer) clearInterval(_sidRowTimer);
   _sidRowTimer = null;
   _sidPaused = false;

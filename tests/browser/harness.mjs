@@ -126,3 +126,14 @@ export async function openPage(context, server, pagePath = 'index.html') {
   await page.goto(server.url + pagePath, { waitUntil: 'load' });
   return page;
 }
+
+// openPage at the window's size with the splash screen and the one-time customer message out of
+// the way, as a returning user sees the page.
+export async function openStartedPage(context, server) {
+  const page = await openPage(context, server);
+  await page.setViewportSize({ width: 1600, height: 980 });
+  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
+  await page.reload({ waitUntil: 'load' });
+  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  return page;
+}

@@ -8,7 +8,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-sid-page-'));
@@ -18,11 +18,7 @@ let server, browser, page;
 before(async () => {
   server = await startTestServer();
   browser = await launchBrowser();
-  page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
-  await page.reload({ waitUntil: 'load' });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  page = await openStartedPage(browser, server);
 });
 
 after(async () => {

@@ -68,3 +68,16 @@ export function setProgram(page, list) {
   page.program = list;
   page.parseUserMacros();
 }
+
+/** Assembles expert text as the page builds a program from it; the PRG bytes (the page's program is kept). */
+export function assembleText(page, text) {
+  const saved = page.program;
+  try {
+    setProgram(page, page.parseExpertText(text));
+    const r = JSON.parse(JSON.stringify(page.assembleProgramToPrg()));
+    if (!r.ok) throw new Error(r.error);
+    return r.bytes;
+  } finally {
+    setProgram(page, saved);
+  }
+}

@@ -3,11 +3,9 @@
 // raw table file both ways and the tagged insert that replaces the previous one.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
+import { spawnSync } from 'node:child_process';
 import { loadPage, toHost } from './load-page.mjs';
+import { assembleText, tass } from './asm-tools.mjs';
 
 const page = loadPage();
 const DEFAULTS = JSON.stringify(toHost(page._CG_STATE));
@@ -102,30 +100,7 @@ test('16-bit tables, the raw file and loading it back', () => {
   assert.equal(page._CG_STATE.count, 3);
 });
 
-function tass(source) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-curve-'));
-  try {
-    fs.writeFileSync(path.join(dir, 'a.asm'), source);
-    execFileSync('64tass', ['--cbm-prg', '-q', '-o', path.join(dir, 'a.prg'), path.join(dir, 'a.asm')], { stdio: ['ignore', 'ignore', 'pipe'] });
-    return Array.from(fs.readFileSync(path.join(dir, 'a.prg')));
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-function assemble(text) {
-  const saved = page.program;
-  try {
-    page.program = page.parseExpertText(text);
-    page.parseUserMacros();
-    const r = toHost(page.assembleProgramToPrg());
-    assert.ok(r.ok, r.error);
-    return r.bytes;
-  } finally {
-    page.program = saved;
-    page.parseUserMacros();
-  }
-}
+const assemble = (text) => assembleText(page, text);
 
 test('the table text with its reader assembles alike in our assembler and 64tass', { skip: !have64tass && 'no 64tass' }, () => {
   for (const fields of [{ emitReader: true, spriteNum: 3 }, { bits: 16, end: 320, emitReader: true, spriteNum: 5, base: 'dec', perLine: 8 }]) {

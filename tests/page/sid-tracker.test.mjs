@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { loadPage, repoRoot, toHost } from './load-page.mjs';
 import { simPath, simSkip } from './generators-support.mjs';
+import { assembleText, tass } from './asm-tools.mjs';
 
 const page = loadPage();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-sid-'));
@@ -107,34 +108,14 @@ test('player text: header, row counter, filter routing and limits', () => {
   assert.doesNotMatch(data, /sid_init|\* =/);
 });
 
-// Assembles the player text with the page's assembler as the preview does: blocks from the text.
-function pagePrg(text) {
-  const saved = page.program;
-  try {
-    page.program = page.parseExpertText(text);
-    page.parseUserMacros();
-    const r = toHost(page.assembleProgramToPrg());
-    assert.ok(r.ok, r.error);
-    return r.bytes;
-  } finally {
-    page.program = saved;
-    page.parseUserMacros();
-  }
-}
+// The player text assembled as the preview does it: blocks from the text.
+const pagePrg = (text) => assembleText(page, text);
 
 function blasm(text) {
   const doc = path.join(tmp, 'player.json');
   const out = path.join(tmp, 'player.prg');
   fs.writeFileSync(doc, JSON.stringify({ app: 'c64-brightloom', program: toHost(page.parseExpertText(text)) }));
   execFileSync('node', [path.join(repoRoot, 'tools', 'blasm.mjs'), doc, '-o', out, '--no-basic-sys', '--plain']);
-  return Array.from(fs.readFileSync(out));
-}
-
-function tass(text) {
-  const src = path.join(tmp, 'player.asm');
-  const out = path.join(tmp, 'player-tass.prg');
-  fs.writeFileSync(src, text);
-  execFileSync('64tass', ['--cbm-prg', '-q', '-o', out, src], { stdio: ['ignore', 'ignore', 'pipe'] });
   return Array.from(fs.readFileSync(out));
 }
 
