@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { tass } from './asm-tools.mjs';
 import * as x from './expert-support.mjs';
+import { toHost } from './load-page.mjs';
 
 const { page } = x;
 const ORIGIN = '* = $c000\n';
@@ -98,4 +99,12 @@ test('expression operands and "%" numbers keep their bytes through the text and 
   assert.ok(Array.isArray(bytes), String(bytes));
   const text = x.withProgram(blocks, () => page._expertTextOfBlocks(blocks));
   assert.deepEqual(x.assemble(page.parseExpertText(text)), bytes);
+});
+
+test('the expert editor marks the source line of a value that does not fit', () => {
+  const text = `${ORIGIN}    NOP\n.byte %101, $101\n.word label\nlabel: rts`;
+  const blocks = page._expertBuildProgramFromText(text, []);
+  const entries = toHost(page._expertValidationEntries(blocks));
+  assert.deepEqual(entries.map((e) => e.srcLine), [2, 3]);
+  assert.match(entries[0].msg, /^BYTE 101: /);
 });
