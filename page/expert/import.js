@@ -167,8 +167,9 @@ var IMPORT_WIDER_MODE = { zeroPage: 'absolute', zeroPageX: 'absoluteX', zeroPage
 
 /**
  * An instruction block; white space around the comma of a trailing index register is dropped
- * first. A binary operand is read like a hexadecimal one (more than eight digits: absolute), and
- * a zero-page reading falls back to the absolute mode when the mnemonic has no zero-page form.
+ * first. A binary operand is read like a hexadecimal one (more than eight digits: absolute), an
+ * indirect operand may hold a decimal or binary number ("(157,X)", "(%1001),Y"), and a zero-page
+ * reading falls back to the absolute mode when the mnemonic has no zero-page form.
  */
 function _importInstruction(mnemonic, operand) {
   var text = _importText(operand).trim().replace(/\s*,\s*([XxYy])$/, ',$1');
@@ -180,10 +181,17 @@ function _importInstruction(mnemonic, operand) {
     b.rawOperand = bin[1];
     b.base = 'bin';
   }
+  var indirect = /^\((%[01]+|[0-9]+)(,X\)|\),Y|\))$/i.exec(text);
+  if (indirect && b.addressingMode !== 'relative') {
+    var close = indirect[2].toUpperCase();
+    b.addressingMode = close === ',X)' ? 'indirectX' : close === '),Y' ? 'indirectY' : 'indirect';
+    b.rawOperand = indirect[1].replace(/^%/, '');
+    b.base = indirect[1].charAt(0) === '%' ? 'bin' : 'dec';
+  }
   var modes = opcodeMap[b.mnemonic];
   var wider = IMPORT_WIDER_MODE[b.addressingMode];
   if (modes && wider && !(b.addressingMode in modes) && wider in modes) b.addressingMode = wider;
-  if (bin || wider) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
+  if (bin || indirect || wider) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
   return b;
 }
 
