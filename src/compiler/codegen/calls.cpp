@@ -5,6 +5,9 @@
 // and the hidden bytes of the loops around the call. Arguments are evaluated before any of them
 // is stored when a later argument calls something or reads a parameter that an earlier one would
 // overwrite, so a nested or recursive call of the same function sees the values it was given.
+#include <algorithm>
+#include <functional>
+
 #include "compiler/codegen/expressions.h"
 #include "compiler/codegen/tree_walk.h"
 
@@ -103,6 +106,7 @@ void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args
     const uint8_t live_end = g.temp_zp;
     const std::vector<uint8_t> keep = bytes_to_keep(g, live_end, name);
     for (uint8_t b : keep) g.emit_bytes({0xA5, b, 0x48});  // LDA b; PHA
+    g.stack_kept += static_cast<unsigned>(keep.size());
 
     auto params = g.sub_params.find(name);
     if (params != g.sub_params.end()) {
@@ -125,6 +129,8 @@ void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args
             }
         }
     }
+    g.call_depths.push_back(CodeGen::CallDepth{g.current_body, name, g.stack_kept, g.current_line});
+    g.stack_kept -= static_cast<unsigned>(keep.size());
     g.emit_byte(0x20);
     auto known = g.subs.find(name);
     if (known != g.subs.end()) {
@@ -142,6 +148,38 @@ void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args
     if (keep_a) g.emit_byte(0xA8);  // TAY
     for (auto b = keep.rbegin(); b != keep.rend(); ++b) g.emit_bytes({0x68, 0x85, *b});  // PLA; STA b
     if (keep_a) g.emit_byte(0x98);  // TYA
+}
+
+// The main program is entered from BASIC with part of the stack page in use, and interrupts
+// need room on it too; the calls of one statement may keep this many bytes at the deepest point.
+constexpr unsigned kCallStackBytes = 160;
+
+void CodeGen::check_call_stack() {
+    // The most stack a call of each sub or fn takes: its deepest call site plus the JSR, plus what
+    // that callee takes. A recursive cycle counts once (its depth depends on run-time values).
+    std::map<std::string, unsigned> need;
+    std::set<std::string> open;
+    std::function<unsigned(const std::string&)> need_of = [&](const std::string& name) -> unsigned {
+        if (auto known = need.find(name); known != need.end()) return known->second;
+        if (!open.insert(name).second) return 0;
+        unsigned deepest = 0;
+        for (const CallDepth& site : call_depths) {
+            if (site.body == name) deepest = std::max(deepest, site.kept + 2 + need_of(site.callee));
+        }
+        open.erase(name);
+        need[name] = deepest;
+        return deepest;
+    };
+    std::set<LineNo> reported;
+    for (const CallDepth& site : call_depths) {
+        if (site.body) continue;
+        const unsigned bytes = site.kept + 2 + need_of(site.callee);
+        if (bytes <= kCallStackBytes || !reported.insert(site.line).second) continue;
+        diagnostics.push_back(at_line(site.line, "calls nested too deeply: the values they keep take " +
+                                                     std::to_string(bytes) + " bytes of the 6502 stack, more than the " +
+                                                     std::to_string(kCallStackBytes) +
+                                                     " a program can use; split the statement"));
+    }
 }
 
 }  // namespace quendel

@@ -111,6 +111,16 @@ struct CodeGen {
     std::optional<std::string> current_body;
     std::map<std::string, std::set<std::string>> callees;
     std::vector<uint8_t> loop_bytes;
+    // Bytes that the calls around the expression being generated keep on the 6502 stack, and for
+    // every call the bytes its caller's calls keep when it jumps (checked by check_call_stack).
+    struct CallDepth {
+        std::optional<std::string> body;  // the sub or fn making the call; absent in the main program
+        std::string callee;
+        unsigned kept = 0;
+        LineNo line = 0;
+    };
+    unsigned stack_kept = 0;
+    std::vector<CallDepth> call_depths;
 
     // Runtime-routine call sites: positions of 16-bit operands that receive a routine's address.
     std::vector<uint32_t> plot_calls, plot_erase_calls, plot_xor_calls;
@@ -204,6 +214,10 @@ struct CodeGen {
 
     // Whole-program generation: the finished image.
     std::vector<uint8_t> generate(const StmtList& stmts);
+
+    // A generation error for a statement of the main program whose nested calls keep more on
+    // the 6502 stack than a program started from BASIC can spare (calls.cpp).
+    void check_call_stack();
 
     // Reference fix-ups and the generator's error texts in their fixed order.
     void resolve_refs();

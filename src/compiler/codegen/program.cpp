@@ -33,6 +33,7 @@ std::vector<uint8_t> CodeGen::generate(const StmtList& stmts) {
         gen_stmt_annotated(s);
     }
     emit_runtime_routines();
+    check_call_stack();
     resolve_refs();
     place_koala();
     place_fixed_assets();

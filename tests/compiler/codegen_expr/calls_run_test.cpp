@@ -67,6 +67,24 @@ TEST(CallsRun, NestedAndRecursiveCallsKeepTheirParameters) {
     for (const Printed& c : cases) expect_prints(c);
 }
 
+// f(1 + (1 + ... (ten) ... + f(...))) nested `levels` deep: each call keeps on the 6502 stack
+// the ten bytes of every sum around it, so at the deepest of n calls the stack holds
+// 10 * (0 + 1 + ... + (n - 1)) bytes and the return address.
+std::string nested_calls(int levels) {
+    if (levels == 0) return "1";
+    std::string open, close;
+    for (int i = 0; i < 10; ++i) open += "1 + (", close += ")";
+    return "f(" + open + nested_calls(levels - 1) + close + ")";
+}
+
+TEST(CallsRun, NestedCallsFitTheStackOrAreAnError) {
+    const std::string fn = "fn f(x)\nreturn x + 1\nend\n";
+    expect_prints({"six levels (152 bytes)", (fn + "print " + nested_calls(6) + "\n").c_str(), "67\n"});
+    EXPECT_EQ(errors_of(fn + "var r = 0\nr = " + nested_calls(7) + "\n"),
+              std::vector<std::string>{"line 5: calls nested too deeply: the values they keep take 212 bytes of the "
+                                       "6502 stack, more than the 160 a program can use; split the statement"});
+}
+
 TEST(CallsRun, MinMaxAndClampLeaveTheFlagsOfTheirResult) {
     const Printed cases[] = {
         {"shift count from min", "var x = 5\nvar a = 0\nvar b = 5\nprint x shl min(a, b)\n", "5\n"},
