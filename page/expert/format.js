@@ -129,14 +129,20 @@ function _xByteValues(block) {
     return raw.split(',').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
   }
   var pieces = raw.split(',').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
+  // A value that is no byte keeps its own value or text, so the text still holds (and fails on) it.
   return parseByteMacro(raw, _xBlockBase(block), null).map(function (v, i) {
-    return typeof v === 'number' && isFinite(v) ? '$' + _xHexOf(v & 0xFF, 2) : pieces[i];
+    return _xWholeNonNegative(v) ? '$' + _xHexOf(v, 2) : pieces[i];
   });
 }
 
+function _xWholeNonNegative(v) { return typeof v === 'number' && isFinite(v) && v >= 0 && Math.floor(v) === v; }
+
 function _xWordValues(block) {
-  return parseWordMacro(_xText(block.rawOperand), _xBlockBase(block)).map(function (v) {
-    return '$' + _xHexOf(typeof v === 'number' && isFinite(v) ? v & 0xFFFF : 0, 4);
+  var raw = _xText(block.rawOperand);
+  var pieces = raw.split(',').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
+  // As for bytes: a value over $FFFF keeps its digits and one that does not read keeps its text.
+  return parseWordMacro(raw, _xBlockBase(block)).map(function (v, i) {
+    return _xWholeNonNegative(v) ? '$' + _xHexOf(v, 4) : pieces[i];
   });
 }
 

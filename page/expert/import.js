@@ -52,15 +52,19 @@ function _importDetectListBase(rawList) {
   var joined = stripped.join(',');
   if (pieces.every(function (p) { return /^%[01]+$/.test(p); })) return { base: 'bin', normalized: joined };
   if (pieces.every(function (p) { return /^[0-9]+$/.test(p); })) return { base: 'dec', normalized: joined };
-  // In a list of another base a "%" number keeps its "%", so it is still read as binary.
-  var kept = pieces.map(function (p, i) { return p.charAt(0) === '%' ? p : stripped[i]; });
-  return { base: 'hex', normalized: kept.join(',').toUpperCase() };
+  // A mixed list: its "$" and bare numbers are hexadecimal digits; a "%" number keeps its "%", so it
+  // is still read as binary; any other element (an expression, a name) stays as written.
+  var kept = pieces.map(function (p, i) {
+    if (/^%[01]+$/.test(p)) return p;
+    return /^(?:\$|0[xX])?[0-9A-Fa-f]+$/.test(p) ? stripped[i].toUpperCase() : p;
+  });
+  return { base: 'hex', normalized: kept.join(',') };
 }
 
 function _importMakeByte(rawByteStr) {
   var r = _importDetectListBase(_importText(rawByteStr).trim());
   var operand = r.base === 'hex'
-    ? r.normalized.split(',').map(function (p) { return p === '' || p.charAt(0) === '%' ? p : '$' + p; }).join(', ')
+    ? r.normalized.split(',').map(function (p) { return /^[0-9A-F]+$/.test(p) ? '$' + p : p; }).join(', ')
     : r.normalized;
   return _importBlock('BYTE', 'Makrok', 'isByteMacro', { operand: operand, rawOperand: r.normalized, base: r.base });
 }

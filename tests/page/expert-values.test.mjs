@@ -36,6 +36,8 @@ test('numbers, lists and operand expressions assemble to the bytes 64tass gives'
     '.byte 1, 2, 255',
     // byte selectors and expressions in byte lists
     '.byte <msg, >msg, 1+2\nmsg: rts',
+    '.byte $10+1, $10*2, $ff',
+    '.byte count*2, $ff\ncount = 3',
     // operand expressions in every addressing shape
     'lda $0400+$10',
     'sta $0400+40*2,x',
@@ -64,13 +66,13 @@ test('a value that cannot be what was written is an error naming its line', () =
     ['.byte -1', 'BYTE -1'],
     ['.byte "ABC"', 'BYTE "ABC"'],
     ['.byte %102', 'BYTE %102'],
-    ['.byte $1g', 'BYTE 1G'],
+    ['.byte $1g', 'BYTE $1g:'],
     ['.word $10000', 'WORD 10000'],
     // .data is this system's own directive, unknown to 64tass
     ['.data $c000, $100', 'DATA $100', { ownDirective: true }],
     ['.rawbytes $c100, 1, 256', 'RAWBYTES 256', { ownDirective: true }],
     // a WORD list holds numbers only (64tass takes the label's address); it is refused, not $0000
-    ['.word label\nlabel: rts', 'WORD LABEL', { tassAccepts: true }],
+    ['.word label\nlabel: rts', 'WORD label:', { tassAccepts: true }],
   ];
   for (const [source, holds, opts = {}] of cases) {
     const result = ours(source);
