@@ -166,14 +166,16 @@ var _IMPORT_LABEL = '(@?[A-Za-z_][A-Za-z0-9_]*|\\.[A-Za-z][A-Za-z0-9_]*)';
 
 function _importLabelName(text) { return _importText(text).replace(/^\./, ''); }
 
-// Zero-page modes and their absolute counterparts.
+// Zero-page modes and their absolute counterparts, and back (STX and STY index only in zero page).
 var IMPORT_WIDER_MODE = { zeroPage: 'absolute', zeroPageX: 'absoluteX', zeroPageY: 'absoluteY' };
+var IMPORT_NARROWER_MODE = { absolute: 'zeroPage', absoluteX: 'zeroPageX', absoluteY: 'zeroPageY' };
 
 /**
  * An instruction block; white space around the comma of a trailing index register is dropped
  * first. A binary operand is read like a hexadecimal one (more than eight digits: absolute), an
- * indirect operand may hold a decimal or binary number ("(157,X)", "(%1001),Y"), and a zero-page
- * reading falls back to the absolute mode when the mnemonic has no zero-page form.
+ * indirect operand may hold a decimal or binary number ("(157,X)", "(%1001),Y"), a zero-page
+ * reading falls back to the absolute mode when the mnemonic has no zero-page form, and an absolute
+ * reading (a name) to the zero-page mode when the mnemonic has only that ("STX ptr,Y").
  */
 function _importInstruction(mnemonic, operand) {
   var text = _importText(operand).trim().replace(/\s*,\s*([XxYy])$/, ',$1');
@@ -193,9 +195,9 @@ function _importInstruction(mnemonic, operand) {
     b.base = indirect[1].charAt(0) === '%' ? 'bin' : 'dec';
   }
   var modes = opcodeMap[b.mnemonic];
-  var wider = IMPORT_WIDER_MODE[b.addressingMode];
-  if (modes && wider && !(b.addressingMode in modes) && wider in modes) b.addressingMode = wider;
-  if (bin || indirect || wider) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
+  var other = IMPORT_WIDER_MODE[b.addressingMode] || IMPORT_NARROWER_MODE[b.addressingMode];
+  if (modes && other && !(b.addressingMode in modes) && other in modes) b.addressingMode = other;
+  if (bin || indirect || other) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
   return b;
 }
 

@@ -50,6 +50,8 @@ test('numbers, lists and operand expressions assemble to the bytes 64tass gives'
     'lda #$10+1',
     'lda #<(table+$100)\ntable: rts',
     'sta $d000+2*3',
+    // a name indexed by a register that STX and STY index only in zero page
+    'ptr = $f0\nstx ptr,y\nsty ptr+1,x',
   ];
   for (const source of cases) {
     const expected = theirs(source);
@@ -68,6 +70,8 @@ test('a value that cannot be what was written is an error naming its line', () =
     ['.byte %102', 'BYTE %102'],
     ['.byte $1g', 'BYTE $1g:'],
     ['.word $10000', 'WORD 10000'],
+    ['stx $1234,y', 'STX'],
+    ['ptr = $1234\nstx ptr,y', 'STX'],
     // .data is this system's own directive, unknown to 64tass
     ['.data $c000, $100', 'DATA $100', { ownDirective: true }],
     ['.rawbytes $c100, 1, 256', 'RAWBYTES 256', { ownDirective: true }],
@@ -77,7 +81,7 @@ test('a value that cannot be what was written is an error naming its line', () =
   for (const [source, holds, opts = {}] of cases) {
     const result = ours(source);
     assert.equal(typeof result, 'string', `${source} assembled to ${result}`);
-    assert.match(result, /^error: \[P002\] \$C000 /, source);
+    assert.match(result, /^error: \[P00[23]\] \$C000 /, source);
     assert.ok(result.includes(holds), `${source}: ${result}`);
     if (!opts.ownDirective) assert.equal(theirs(source) !== null, !!opts.tassAccepts, `64tass on ${source}`);
   }
