@@ -5,11 +5,13 @@
 //
 //   node bench/sid-render.mjs [RUNS]
 //
-// Prints the medians over RUNS (default 5) of: time to first sound (sid_render_open answering
-// with its first samples, the moment the page can start playing) and render speed (seconds of
-// sound delivered per second of wall time while reading 30 s of the tune as fast as possible).
+// Prints the medians over RUNS (default 5) of: time to first sound at the host (sid_render_open
+// answering with its first samples), time to first sound in the page (the SID editor's Play
+// button, with the page's assembly of the player, until the first samples are scheduled on the
+// audio clock; headless Chromium) and render speed (seconds of sound delivered per second of
+// wall time while reading 30 s of the tune as fast as possible).
 import { loadPage, toHost } from '../tests/page/load-page.mjs';
-import { startTestServer } from '../tests/browser/harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage } from '../tests/browser/harness.mjs';
 
 const runs = Number(process.argv[2] || 5);
 const SECONDS = 30;
@@ -63,7 +65,27 @@ try {
     speed.push(got / opened.sampleRate / ((performance.now() - t1) / 1000));
     await call('sid_render_close', { session: opened.session });
   }
-  console.log(`time to first sound: median ${median(first).toFixed(1)} ms over ${runs} runs`);
+  const browser = await launchBrowser();
+  const inPage = [];
+  try {
+    const page = await openStartedPage(browser, server);
+    await page.click('#sid-editor-btn');
+    await page.waitForTimeout(1500);  // what the user does before pressing Play: at least this
+    for (let i = 0; i < runs; i++) {
+      inPage.push(await page.evaluate(async () => {
+        const t0 = performance.now();
+        document.getElementById('sid-play').click();
+        while (!(_sidWebSidPlaying && SidPlayer.scheduledUntil() > 0)) await new Promise((r) => setTimeout(r, 1));
+        const ms = performance.now() - t0;
+        document.getElementById('sid-stop').click();
+        return ms;
+      }));
+    }
+  } finally {
+    await browser.close();
+  }
+  console.log(`time to first sound at the host: median ${median(first).toFixed(1)} ms over ${runs} runs`);
+  console.log(`time to first sound in the page (Play button): median ${median(inPage).toFixed(1)} ms over ${runs} runs`);
   console.log(`render speed: median ${median(speed).toFixed(1)}x real time (${SECONDS} s of sound a run)`);
 } finally {
   await server.close();

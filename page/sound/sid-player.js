@@ -33,9 +33,25 @@ var SidPlayer = (function () {
 
   function isAvailable() { return !!(api() && audioClass()); }
 
+  // A PSID whose init and play routines are one RTS at $1000.
+  function silentTune() {
+    var bytes = new Array(125).fill(0);
+    [0x50, 0x53, 0x49, 0x44, 0, 2, 0, 0x7C, 0x10, 0, 0x10, 0, 0x10, 0, 0, 1, 0, 1].forEach(function (b, i) { bytes[i] = b; });
+    bytes[124] = 0x60;
+    return bytes;
+  }
+
   function init(backend, onEnd) {
     if (!isAvailable()) return false;
     state.onEnd = typeof onEnd === 'function' ? onEnd : null;
+    if (!state.inited) {
+      // The host's first tune builds the emulation's tables (about half a second); a silent tune
+      // does that now, so the first real one starts at once.
+      api().sidRenderOpen(silentTune()).then(function (answer) {
+        if (answer && answer.ok) return api().sidRenderClose(answer.session);
+        return null;
+      }).catch(function () { /* a failed warm-up only costs the first tune its start time */ });
+    }
     state.inited = true;
     return true;
   }

@@ -682,6 +682,7 @@ function _sidWireVirtualKeyboardDrag() {
 // ---- wiring ----------------------------------------------------------------------------------
 
 function _sidOpen() {
+  _webSidInit();
   if (!_sidSongMade) {
     _sidSongMade = true;
     _sidEnsureSong();
