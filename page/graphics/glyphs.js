@@ -257,9 +257,6 @@ function _c64RomPetsciiCode(code) {
   return b + 96;
 }
 
-function _hex2(n) { return ('0' + (n & 0xFF).toString(16).toUpperCase()).slice(-2); }
-function _hex4(n) { return ('000' + (n & 0xFFFF).toString(16).toUpperCase()).slice(-4); }
-
 // ---- the character-ROM viewer -------------------------------------------------------------
 
 var _c64RomSet = 1;
@@ -360,7 +357,7 @@ function _c64RomSelect(code) {
   var petscii = _c64RomPetsciiCode(code);
   _c64RomDetailRow(detail, 'SC', code + ' ($' + _hex2(code) + ')');
   _c64RomDetailRow(detail, 'PETSCII', petscii + ' ($' + _hex2(petscii) + ')');
-  _c64RomDetailRow(detail, 'Offset', '$' + _hex4((code % 128) * 8));
+  _c64RomDetailRow(detail, 'Offset', toHex((code % 128) * 8, 4));
   _c64RomDetailRow(detail, 'Rev', reversed ? 'Yes' : 'No');
   var bytes = _c64RomRenderPixgrid(detail, code);
   var copy = document.createElement('button');

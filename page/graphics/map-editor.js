@@ -258,7 +258,7 @@ function _meUpdateStatus(cell) {
   var col = cell % ME_COLS;
   var row = Math.floor(cell / ME_COLS);
   status.textContent = 'Col: ' + col + '   Row: ' + row + '   Tile: $' + _hex2(_meLayer().screen[cell]) +
-    '   Offset: $' + _hex4(row * ME_COLS + col);
+    '   Offset: ' + toHex(row * ME_COLS + col, 4);
 }
 
 // ---- editing ----------------------------------------------------------------------------------

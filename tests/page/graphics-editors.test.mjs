@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const page = loadPage({ dom: true, only: (p) => p.startsWith('i18n/') || p.startsWith('shell/i18n') || p.startsWith('graphics/') });
+const page = loadPage({ dom: true, only: (p) => p.startsWith('i18n/') || p === 'shell/i18n.js' || p === 'model/operands.js' || p.startsWith('graphics/') });
 const bytes = (a) => [...a];
 
 function charEditorFresh() {
