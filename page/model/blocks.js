@@ -246,6 +246,9 @@ function makeDefaultOrgBlock() {
 
 // ---- the assembly-line operand reader ----------------------------------------------------
 
+// The shifts and rotations, whose implied form works on the accumulator.
+var ACCUMULATOR_FORM_MNEMONICS = ['ASL', 'LSR', 'ROL', 'ROR'];
+
 function _importMnemonicCategory(mnemonic) { return findPaletteCategory(mnemonic) || 'Adatmozgas'; }
 
 function _importMnemonicDescription(mnemonic) {
@@ -258,6 +261,8 @@ function _importReadOperand(mnemonic, text, branchSet) {
   var isBranch = !!(branchSet && (typeof branchSet.has === 'function' ? branchSet.has(mnemonic) : branchSet.indexOf(mnemonic) >= 0));
   var s = String(text === undefined || text === null ? '' : text).trim();
   if (!s) return { mode: 'implied', raw: '', base: 'hex' };
+  // "ASL A" and its kin: the register name of other assemblers is the accumulator (implied) form.
+  if (/^[Aa]$/.test(s) && ACCUMULATOR_FORM_MNEMONICS.indexOf(mnemonic) >= 0) return { mode: 'implied', raw: '', base: 'hex' };
   s = s.replace(/\(\s+/g, '(').replace(/\s+\)/g, ')').replace(/\s+,\s*([XxYy])\b/g, ',$1')
     .replace(/\s*([+-])\s*(?=[0-9$])/g, '$1');
   var m;
@@ -311,6 +316,12 @@ function _importReadOperand(mnemonic, text, branchSet) {
 function _importMakeInstruction(mnemonic, operandText, branchSet) {
   var mn = String(mnemonic || '').toUpperCase();
   var r = _importReadOperand(mn, operandText, branchSet);
+  // A small address on an instruction without a zero-page form ("JMP 100") is its absolute form.
+  var item = findPaletteItem(mn);
+  if (item && item.modes && /^zeroPage/.test(r.mode) && item.modes.indexOf(r.mode) < 0) {
+    var wide = r.mode.replace('zeroPage', 'absolute');
+    if (item.modes.indexOf(wide) >= 0) r.mode = wide;
+  }
   var b = _makeBlockRecord(mn, _importMnemonicCategory(mn), _importMnemonicDescription(mn));
   b.addressingMode = r.mode;
   b.rawOperand = r.raw;

@@ -52,6 +52,10 @@ test('numbers, lists and operand expressions assemble to the bytes 64tass gives'
     'sta $d000+2*3',
     // a name indexed by a register that STX and STY index only in zero page
     'ptr = $f0\nstx ptr,y\nsty ptr+1,x',
+    // the accumulator written as the register name; a small address where there is no zero page
+    'lsr a\nasl A\nrol a\nror a',
+    'jmp 100',
+    'jsr $20',
   ];
   for (const source of cases) {
     const expected = theirs(source);
