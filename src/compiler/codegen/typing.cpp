@@ -23,10 +23,29 @@ bool is_string_expr(const CodeGen& g, const Expr& e) {
     return false;
 }
 
+namespace {
+
+// A comparison's value is 0 or 1, an integer whatever its operands are.
+bool is_comparison(const expr::BinOp& b) {
+    switch (b.op) {
+    case BinaryOp::Eq:
+    case BinaryOp::NotEq:
+    case BinaryOp::Lt:
+    case BinaryOp::Gt:
+    case BinaryOp::LtEq:
+    case BinaryOp::GtEq: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 bool is_fixed_expr(const CodeGen& g, const Expr& e) {
     if (e.is<expr::FixedLit>()) return true;
     if (auto v = e.as<expr::Var>()) return declared_kind(g, v->name) == VarType::Float;
-    if (auto b = e.as<expr::BinOp>()) return is_fixed_expr(g, *b->lhs) || is_fixed_expr(g, *b->rhs);
+    if (auto b = e.as<expr::BinOp>()) {
+        return !is_comparison(*b) && (is_fixed_expr(g, *b->lhs) || is_fixed_expr(g, *b->rhs));
+    }
     return false;
 }
 
@@ -43,7 +62,9 @@ bool is_word_expr(const CodeGen& g, const Expr& e) {
 
 bool has_fixed_literal(const Expr& e) {
     if (e.is<expr::FixedLit>()) return true;
-    if (auto b = e.as<expr::BinOp>()) return has_fixed_literal(*b->lhs) || has_fixed_literal(*b->rhs);
+    if (auto b = e.as<expr::BinOp>()) {
+        return !is_comparison(*b) && (has_fixed_literal(*b->lhs) || has_fixed_literal(*b->rhs));
+    }
     return false;
 }
 

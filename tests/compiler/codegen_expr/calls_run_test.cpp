@@ -115,6 +115,17 @@ TEST(CallsRun, WordArrayElementsPrintAllSixteenBits) {
     for (const Printed& c : cases) expect_prints(c);
 }
 
+TEST(FixedPointRun, AComparisonIsAnIntegerBesideFixedPointValues) {
+    const Printed cases[] = {
+        {"divisor with a fixed-point comparison",
+         "var f: float = 2.5\nvar w: word = 1000\nvar r: word = w / ((f > 1.0) + 299)\nprint r\n", "3\n"},
+        {"comparison times a fixed-point value",
+         "var f: float = 2.5\nvar g: float = 0.0\ng = (f > 1.0) * 2.5\nprint g\n", "2.50\n"},
+        {"untyped variable from a comparison", "var f: float = 2.5\nvar x = (f > 1.5)\nprint x\n", "1\n"},
+    };
+    for (const Printed& c : cases) expect_prints(c);
+}
+
 TEST(ForLoopsRun, LoopsEndAsWrittenAtBothEndsOfTheirRange) {
     const Printed cases[] = {
         {"byte up to 255", "var i = 0\nvar n: word = 0\nfor i = 250 to 255\nn = n + 1\nnext\nprint n\n", "6\n"},

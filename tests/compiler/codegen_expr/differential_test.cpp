@@ -131,7 +131,7 @@ struct Eval {
     bool is_fixed(const P& e) const {
         if (e->k == K::FLit) return true;
         if (e->k == K::Var) return type_of(e->op) == T::Float;
-        if (e->k == K::Bin) return is_fixed(e->a[0]) || is_fixed(e->a[1]);
+        if (e->k == K::Bin) return !is_compare(e->op) && (is_fixed(e->a[0]) || is_fixed(e->a[1]));
         return false;
     }
 
@@ -192,7 +192,7 @@ struct Eval {
             unsigned x = b(e->a[0]);
             return x < 128 ? x : (256 - x) & 0xFF;
         }
-        case K::Int: return (var(e->a[0]->op) >> 8) & 0xFF;
+        case K::Int: return (wd(e->a[0]) >> 8) & 0xFF;
         case K::BArr: return w.ba[b(e->a[0]) & 7];
         case K::WArr: return 0;  // not generated in 8-bit arithmetic
         case K::Call: return call(e) & 0xFF;
@@ -331,6 +331,11 @@ private:
             [[fallthrough]];
         case 5: {
             static const char* compares[] = {"==", "!=", "<", ">", "<=", ">="};
+            if (scope_.empty() && chance(20)) {
+                // 8.8 values compare by their bits; int() takes the integer part of any of them.
+                if (chance(50)) return mk(K::Int, "", 0, {fixed(depth - 1)});
+                return mk(K::Bin, one(compares), 0, {fixed(depth - 1), fixed(depth - 1)});
+            }
             if (chance(50)) return mk(K::Bin, one(compares), 0, {word(depth - 1), word(depth - 1)});
             [[fallthrough]];
         }
@@ -385,7 +390,13 @@ private:
 
     P fixed(int depth) {
         if (depth <= 0 || chance(25)) return fixed_leaf();
-        switch (pick(6)) {
+        switch (pick(9)) {
+        case 6: {
+            static const char* logic[] = {"and", "or", "xor"};
+            return mk(K::Bin, one(logic), 0, {fixed(depth - 1), fixed(depth - 1)});
+        }
+        case 7: return mk(K::Bin, chance(50) ? "shl" : "shr", 0, {fixed(depth - 1), mk(K::Num, "", pick(10))});
+        case 8: return mk(K::Bin, "mod", 0, {fixed(depth - 1), byte_leaf()});
         case 0: return mk(K::Bin, "+", 0, {fixed(depth - 1), fixed(depth - 1)});
         case 1: return mk(K::Bin, "-", 0, {fixed(depth - 1), fixed(depth - 1)});
         case 2: return mk(K::Bin, "*", 0, {fixed(depth - 1), fixed(depth - 1)});
