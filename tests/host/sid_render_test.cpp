@@ -152,6 +152,7 @@ TEST_F(SidRenderTest, TunesThatCannotPlayAreRefusedWithoutWaiting) {
       {"shorter than a header", short_file, "load"},
       {"not a SID file", psid(kA4Pulse, 0x1000, 0x1040, "RIFF"), "load"},
       {"empty", {}, "load"},
+      {"larger than C64 memory", [] { auto f = psid(kA4Pulse); f.resize(124 + 70000, 0xEA); return f; }(), "load"},
       {"init halts", psid(kHalt), "play"},
       {"init loops", psid(kLoop), nullptr},
       {"RSID", [] {

@@ -287,3 +287,66 @@ test('range clipboard, chords and arpeggios', () => {
   assert.deepEqual([27, 28, 29, 30, 31].map((r) => p._sidCurPat()[1][r].note), [48, 52, 55, 52, 48]);
   p.close();
 });
+
+// ---- the note sound, on a recording stand-in for the web view's audio --------------------------
+
+function recordingAudio() {
+  const nodes = [];
+  const param = (value = 0) => {
+    const p = { value, events: [] };
+    for (const m of ['setValueAtTime', 'linearRampToValueAtTime', 'setTargetAtTime', 'exponentialRampToValueAtTime']) {
+      p[m] = (v, t) => { p.events.push([m, v, t]); };
+    }
+    return p;
+  };
+  const node = (kind, extra = {}) => {
+    const n = { kind, connections: [], connect(to) { n.connections.push(to); }, start(t) { n.startAt = t; }, stop(t) { n.stopAt = t; }, ...extra };
+    nodes.push(n);
+    return n;
+  };
+  class AudioContext {
+    constructor() { this.currentTime = 10; this.sampleRate = 8000; this.state = 'running'; this.destination = node('destination'); }
+    createGain() { return node('gain', { gain: param(1) }); }
+    createOscillator() { return node('oscillator', { type: 'sine', frequency: param(440) }); }
+    createBiquadFilter() { return node('filter', { type: 'lowpass', frequency: param(350), Q: param(1) }); }
+    createBuffer(channels, length) { const data = new Float32Array(length); return { getChannelData: () => data, length }; }
+    createBufferSource() { return node('noise', { loop: false }); }
+  }
+  return { nodes, AudioContext };
+}
+
+test('the note sound: waveform, pitch, envelope times and filter of an instrument', () => {
+  const audio = recordingAudio();
+  const p = loadPage({ globals: { AudioContext: audio.AudioContext } });
+  p.window = { AudioContext: audio.AudioContext };
+  const inst = p._sidNewInst('Test');
+  Object.assign(inst, { a: 9, d: 4, s: 8, r: 10, vol: 15 });  // 250 ms, 114 ms, sustain 8/15, 1500 ms
+  p._sidPlayInst(inst, 57, 11, 1);
+  const osc = audio.nodes.find((n) => n.kind === 'oscillator');
+  assert.equal(osc.type, 'square');
+  assert.equal(osc.frequency.value, 440);
+  const env = osc.connections[0];
+  const peak = 0.22;
+  assert.deepEqual(env.gain.events.map(([m, v, t]) => [m, +v.toFixed(5), +t.toFixed(3)]), [
+    ['setValueAtTime', 0.0001, 11], ['linearRampToValueAtTime', peak, 11.25],
+    ['linearRampToValueAtTime', +(peak * 8 / 15).toFixed(5), 11.364], ['setValueAtTime', +(peak * 8 / 15).toFixed(5), 12],
+    ['linearRampToValueAtTime', 0.0001, 13.5]]);
+  assert.equal(osc.stopAt.toFixed(2), '13.55');
+  assert.equal(env.connections[0].kind, 'gain', 'straight to the master gain without a filter');
+
+  // noise only: white noise whatever the pulse width; a filter follows the envelope
+  audio.nodes.length = 0;
+  Object.assign(inst, { noi: true, pul: true, pw: 100, hp: true, lp: true, cut: 2047, res: 15 });
+  p._sidPlayInst(inst, 30, 11, 0.01);
+  assert.equal(audio.nodes.some((n) => n.kind === 'oscillator'), false);
+  const noise = audio.nodes.find((n) => n.kind === 'noise');
+  assert.equal(noise.loop, true);
+  const filter = audio.nodes.find((n) => n.kind === 'filter');
+  assert.equal(filter.type, 'highpass');
+  assert.equal(filter.frequency.value, 9030);
+  assert.equal(filter.Q.value, 8.5);
+  // held for less than 50 ms: the release starts 50 ms after the start, from the level reached
+  const env2 = noise.connections[0];
+  const release = env2.gain.events.filter(([m]) => m === 'setValueAtTime').at(-1);
+  assert.equal(release[2].toFixed(3), '11.050');
+});
