@@ -3,7 +3,7 @@
 // (highlight layer, gutter, minimap, symbols outline) and one typed character to that redraw done.
 // Target: under 30 ms per keystroke. Prints the medians.
 //   node bench/quendel-editor.mjs [lines] [runs]
-import { startTestServer, launchBrowser, openPage } from '../tests/browser/harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage } from '../tests/browser/harness.mjs';
 
 const lines = Number(process.argv[2]) || 5000;
 const runs = Number(process.argv[3]) || 15;
@@ -18,11 +18,7 @@ const source = Array.from({ length: lines }, (_, i) => block[i % block.length]).
 const server = await startTestServer();
 const browser = await launchBrowser();
 try {
-  const page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
-  await page.reload({ waitUntil: 'load' });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  const page = await openStartedPage(browser, server);
   await page.click('#qd-mode-tb-btn');
   const result = await page.evaluate(({ text, n }) => {
     const editor = document.getElementById('qd-editor');

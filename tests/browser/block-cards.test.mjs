@@ -8,7 +8,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 let server, browser;
@@ -26,11 +26,7 @@ after(async () => {
 });
 
 async function freshPage() {
-  const page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
-  await page.reload({ waitUntil: 'load' });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  const page = await openStartedPage(browser, server);
   return page;
 }
 

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-proj-'));
 const proj = path.join(work, 'demo.proj');
@@ -38,11 +38,7 @@ before(async () => {
   fs.writeFileSync(libAsm, SOURCE);
   server = await startTestServer();
   browser = await launchBrowser();
-  page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
-  await page.reload({ waitUntil: 'load' });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  page = await openStartedPage(browser, server);
   await page.click('#expert-mode-tb-btn');
   await page.waitForFunction(() => expertMode === true);
 });

@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 const shotDir = process.env.BL_SCREENSHOT_DIR || os.tmpdir();
@@ -131,11 +131,7 @@ async function waitForFile(file) {
 // ---- the page ---------------------------------------------------------------------------------
 
 async function startPage() {
-  const page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
-  await page.reload({ waitUntil: 'load' });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  const page = await openStartedPage(browser, server);
   return page;
 }
 

@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
 
 let server, browser, page;
 const shotDir = process.env.BL_SCREENSHOT_DIR || tmpdir();
@@ -12,11 +12,7 @@ const shotDir = process.env.BL_SCREENSHOT_DIR || tmpdir();
 before(async () => {
   server = await startTestServer();
   browser = await launchBrowser();
-  page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
-  await page.reload({ waitUntil: 'load' });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  page = await openStartedPage(browser, server);
 });
 
 after(async () => {

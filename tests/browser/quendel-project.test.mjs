@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qd-project-'));
@@ -29,11 +29,7 @@ before(async () => {
     dialogScript: [proj, main, lib, proj],
   });
   browser = await launchBrowser();
-  page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
-  await page.reload({ waitUntil: 'load' });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  page = await openStartedPage(browser, server);
   await page.click('#qd-mode-tb-btn');
 });
 
