@@ -35,13 +35,14 @@ function _sidOn(id, type, fn) {
 
 // ---- markup ----------------------------------------------------------------------------------
 
-function _sidRange(id, min, max, labelKey, withValue) {
+function _sidRange(id, min, max, withValue) {
   var spec = ['label', { class: 'sid-slider' }, ['span', { class: 'sid-t-' + id }], ['input', { type: 'range', id: id, min: min, max: max }]];
   if (withValue) spec.push(['span', { id: id + '-val', class: 'sid-val' }]);
   return spec;
 }
 
-function _sidCheck(id) { return ['label', { class: 'ed-check' }, ['input', { type: 'checkbox', id: id }], ['span', { class: 'sid-t-' + id }]]; }
+// The waveform and filter names are the chip's own and stay untranslated.
+function _sidCheck(id, text) { return ['label', { class: 'ed-check' }, ['input', { type: 'checkbox', id: id }], ['span', {}, text]]; }
 
 function _sidButton(id, text, cls) { return ['button', { type: 'button', id: id, class: 'ed-btn ' + (cls || '') }, text || '']; }
 
@@ -58,16 +59,15 @@ function _sidBuildDialog(dialog) {
       ['label', { class: 'sid-slider' }, ['span', { class: 'sid-t-sid-master-vol' }],
         ['input', { type: 'range', id: 'sid-master-vol', min: 0, max: 100, value: 60 }], ['span', { id: 'sid-master-vol-val', class: 'sid-val' }, '60']],
       ['div', { class: 'sid-section sid-t-waveform' }],
-      ['div', { class: 'sid-row' }, _sidCheck('sid-tri'), _sidCheck('sid-saw'), _sidCheck('sid-pul'), _sidCheck('sid-noi')],
-      _sidRange('sid-pw', 0, 4095, 'sidPwLabel', true),
+      ['div', { class: 'sid-row' }, _sidCheck('sid-tri', 'TRI'), _sidCheck('sid-saw', 'SAW'), _sidCheck('sid-pul', 'PULSE'), _sidCheck('sid-noi', 'NOISE')],
+      _sidRange('sid-pw', 0, 4095, true),
       ['div', { class: 'sid-section sid-t-adsr' }],
-      _sidRange('sid-a', 0, 15, 'sidAttack', true), _sidRange('sid-d', 0, 15, 'sidDecay', true),
-      _sidRange('sid-s', 0, 15, 'sidSustain', true), _sidRange('sid-r', 0, 15, 'sidRelease', true),
+      _sidRange('sid-a', 0, 15, true), _sidRange('sid-d', 0, 15, true), _sidRange('sid-s', 0, 15, true),
+      _sidRange('sid-r', 0, 15, true),
       ['canvas', { id: 'sid-adsr-canvas', width: 280, height: 170, class: 'sid-adsr' }],
       ['div', { class: 'sid-section sid-t-filter' }],
-      ['div', { class: 'sid-row' }, _sidCheck('sid-lp'), _sidCheck('sid-bp'), _sidCheck('sid-hp')],
-      _sidRange('sid-cut', 0, 2047, 'sidCutoff', false), _sidRange('sid-res', 0, 15, 'sidResonance', false),
-      _sidRange('sid-vol', 0, 15, 'sidVolume', false)],
+      ['div', { class: 'sid-row' }, _sidCheck('sid-lp', 'LP'), _sidCheck('sid-bp', 'BP'), _sidCheck('sid-hp', 'HP')],
+      _sidRange('sid-cut', 0, 2047, false), _sidRange('sid-res', 0, 15, false), _sidRange('sid-vol', 0, 15, false)],
     ['div', { class: 'sid-track-panel' },
       ['div', { class: 'sid-section sid-t-tracker' }],
       ['div', { class: 'sid-row' }, ['select', { id: 'sid-pat-sel' }], _sidButton('sid-pat-add', '+'),
@@ -119,7 +119,7 @@ var SID_TEXT_ROWS = [
   ['.sid-title', 'sidTitle'], ['.sid-t-instrument', 'sidInstrumentLabel'], ['.sid-t-waveform', 'sidWaveformLabel'],
   ['.sid-t-adsr', 'sidAdsrLabel'], ['.sid-t-filter', 'sidFilterLabel'], ['.sid-t-tracker', 'sidTrackerLabel'],
   ['.sid-t-harmony', 'sidHarmonyLabel'], ['#sid-preview', 'sidPreview'], ['.sid-t-sid-master-vol', 'sidMasterVolume'],
-  ['.sid-t-sid-tri', 'TRI'], ['.sid-t-sid-pw', 'sidPwLabel'], ['.sid-t-sid-a', 'sidAttack'], ['.sid-t-sid-d', 'sidDecay'],
+  ['.sid-t-sid-pw', 'sidPwLabel'], ['.sid-t-sid-a', 'sidAttack'], ['.sid-t-sid-d', 'sidDecay'],
   ['.sid-t-sid-s', 'sidSustain'], ['.sid-t-sid-r', 'sidRelease'], ['.sid-t-sid-cut', 'sidCutoff'], ['.sid-t-sid-res', 'sidResonance'],
   ['.sid-t-sid-vol', 'sidVolume'], ['.sid-t-sid-play-mode', 'sidPlayMode'], ['.sid-t-sid-speed', 'sidSpeed'],
   ['.sid-t-sid-bpm', 'sidBpm'], ['.sid-t-sid-oct', 'sidOctave'], ['.sid-t-sid-chord-root', 'sidChordRoot'],
@@ -129,7 +129,7 @@ var SID_TEXT_ROWS = [
   ['#sid-play-sid', 'sidPlaySid'], ['#sid-export-data', 'sidExportData'], ['#sid-export-player', 'sidExportPlayer'],
   ['#sid-export-asm', 'sidExportAsm'], ['#sid-voice-copy', 'sidContextCopy'], ['#sid-voice-paste', 'sidContextPaste'],
   ['#sid-clear', 'sidContextClear'], ['.websid-title', 'websidTitle'], ['.websid-note', 'websidNote'], ['#websid-play-stop', 'sidStop'],
-].filter(function (row) { return row[1] !== 'TRI'; });
+];
 
 var SID_LABEL_ROWS = [
   ['#sid-inst-add', 'sidAddInstrument'], ['#sid-pat-add', 'sidAddPattern'], ['#sid-stop', 'sidStop'],
@@ -141,10 +141,6 @@ var SID_LABEL_ROWS = [
 ];
 
 function _sidApplyStaticTexts() {
-  ['tri', 'saw', 'pul', 'noi', 'lp', 'bp', 'hp'].forEach(function (k) {
-    var el = document.querySelector('.sid-t-sid-' + k);
-    if (el) el.textContent = k === 'pul' ? 'PULSE' : k.toUpperCase() === 'NOI' ? 'NOISE' : { tri: 'TRI', saw: 'SAW', lp: 'LP', bp: 'BP', hp: 'HP' }[k];
-  });
   var bpm = _sidEl('sid-bpm-box');
   if (bpm) bpm.title = t('sidBpmTitle');
 }
