@@ -350,3 +350,21 @@ test('the note sound: waveform, pitch, envelope times and filter of an instrumen
   const release = env2.gain.events.filter(([m]) => m === 'setValueAtTime').at(-1);
   assert.equal(release[2].toFixed(3), '11.050');
 });
+
+test('exporting to blocks appends the player or the data to the program', () => {
+  const p = editorPage();
+  p.program = [];
+  p._sidCurPat()[0][0] = { note: 57, inst: 0 };
+  p._sidExportToBlocks(false);
+  const data = p.program.length;
+  assert.ok(data > 10);
+  assert.ok(p.program.some((b) => JSON.stringify(b).includes('sid_v0_notes')));
+  assert.ok(!p.program.some((b) => JSON.stringify(b).includes('sid_init')));
+  p._sidExportToBlocks(true);
+  assert.ok(p.program.length > 2 * data);
+  assert.ok(p.program.some((b) => JSON.stringify(b).includes('sid_irq')));
+  p.program = [];
+  p._sidExportToBlocks(true);
+  assert.equal(toHost(p.assembleProgramToPrg()).ok, true, 'the player blocks assemble');
+  p.close();
+});
