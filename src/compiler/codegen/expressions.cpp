@@ -122,7 +122,11 @@ void gen_bitwise(CodeGen& g, const expr::BinOp& b) {
         const uint8_t count = static_cast<uint8_t>(t + 1);
         gen_expr(g, *b.lhs);
         g.emit_bytes({0x85, t});
-        gen_expr(g, *b.rhs);
+        if (auto n = b.rhs->as<expr::Number>(); n && static_cast<uint16_t>(n->value) > 0xFF) {
+            g.emit_bytes({0xA9, 0xFF});  // a constant count past 255 shifts every bit out, not its low byte
+        } else {
+            gen_expr(g, *b.rhs);
+        }
         const uint8_t shift = b.op == BinaryOp::Shl ? 0x06 : 0x46;
         g.emit_bytes({0xF0, 0x08, 0x85, count, shift, t, 0xC6, count, 0xD0, 0xFA, 0xA5, t});
         return;

@@ -126,6 +126,13 @@ TEST(FixedPointRun, AComparisonIsAnIntegerBesideFixedPointValues) {
     for (const Printed& c : cases) expect_prints(c);
 }
 
+TEST(ShiftsRun, ConstantCountsPast255ShiftEveryBitOut) {
+    // 2 shl 12 folds to 8192, whose low byte is 0.
+    expect_prints({"byte and word", "var x = 200\nvar w: word = 700\nvar y = x shr (2 shl 12)\nprint y, \" \", "
+                                    "w shr (2 shl 12), \" \", x shl 256, \" \", x shr 7\n",
+                   "0 0 0 1\n"});
+}
+
 TEST(ForLoopsRun, LoopsEndAsWrittenAtBothEndsOfTheirRange) {
     const Printed cases[] = {
         {"byte up to 255", "var i = 0\nvar n: word = 0\nfor i = 250 to 255\nn = n + 1\nnext\nprint n\n", "6\n"},

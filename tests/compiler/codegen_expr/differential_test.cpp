@@ -208,6 +208,7 @@ struct Eval {
             if (op == "and") return x & y;
             if (op == "or") return x | y;
             if (op == "xor") return x ^ y;
+            if (e->a[1]->k == K::Num) y = e->a[1]->v;  // a constant count counts in full
             if (op == "shl") return y >= 8 ? 0 : (x << y) & 0xFF;
             if (op == "shr") return y >= 8 ? 0 : x >> y;
         }
@@ -231,7 +232,7 @@ struct Eval {
         const P& l = e->a[0];
         const P& r = e->a[1];
         if (op == "shl" || op == "shr") {
-            const unsigned x = wd(l), n = b(r);
+            const unsigned x = wd(l), n = r->k == K::Num ? r->v : b(r);
             if (n >= 16) return 0;
             return op == "shl" ? (x << n) & 0xFFFF : x >> n;
         }
