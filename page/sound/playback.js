@@ -125,7 +125,13 @@ function _sidUpdatePauseButton() {
 function _sidPlayMetronomeClick(accent) {
   var Ctx = window.AudioContext || window.webkitAudioContext;
   if (!Ctx) return;
-  if (!_sidClickCtx) _sidClickCtx = new Ctx();
+  if (!_sidClickCtx) {
+    try {
+      _sidClickCtx = new Ctx();
+    } catch (e) {
+      return;  // no audio output
+    }
+  }
   var ctx = _sidClickCtx;
   var at = ctx.currentTime + 0.005;
   var osc = ctx.createOscillator();

@@ -173,7 +173,12 @@ var SidPlayer = (function () {
 
   function resume() {
     if (!state.inited || state.broken || !state.session) return false;
-    var ctx = ensureContext();
+    var ctx;
+    try {
+      ctx = ensureContext();
+    } catch (e) {
+      return false;  // no audio output
+    }
     if (ctx.state === 'suspended' && ctx.resume) ctx.resume();
     if (state.paused) state.nextTime = Math.max(state.nextTime, ctx.currentTime);
     state.paused = false;

@@ -157,7 +157,11 @@ function _sidEnsureAudio() {
   var Ctx = typeof window !== 'undefined' ? window.AudioContext || window.webkitAudioContext : null;
   if (!Ctx) return null;
   if (!_sidAudioCtx) {
-    _sidAudioCtx = new Ctx();
+    try {
+      _sidAudioCtx = new Ctx();
+    } catch (e) {
+      return null;  // no audio output: the editor works silently
+    }
     _sidMasterGain = _sidAudioCtx.createGain();
     _sidMasterGain.gain.value = _sidMasterVolume;
     _sidMasterGain.connect(_sidAudioCtx.destination);
