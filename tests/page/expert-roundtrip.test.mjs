@@ -175,7 +175,7 @@ const hex = (value, digits) => value.toString(16).toUpperCase().padStart(digits,
 const NAMES = ['start', 'loop', 'dead', 'beef', 'cafe', 'f00d', 'ab', 'c0de', 'Main_2', '_tmp', 'screen', 'lda_ptr', 'End',
   'x1', 'value', 'irq', 'nmi_vec', 'ff'];
 // Texts of strings, prints and comments.
-const TEXTS = ['HELLO', 'A;B', 'X // Y', 'SAY "HI"', 'BACK\\SLASH', 'COMMA, SPACE', 'IT\'S', 'SCORE: 10', '*=$0801', '.BYTE 1'];
+const TEXTS = ['HELLO', 'A;B', 'X // Y', 'SAY "HI"', 'BACK\\SLASH', 'END\\', 'A";B', '"', 'COMMA, SPACE', 'IT\'S', 'SCORE: 10', '*=$0801', '.BYTE 1'];
 const COMMENTS = ['load', 'a; b', 'see // here', 'quote " inside', 'x = 5', 'region Main', '.endregion', 'lda #$01'];
 
 /** A random block program that assembles, with the kinds' partners in place. */
