@@ -79,6 +79,29 @@ void emit_divide16(CodeGen& g, uint8_t d, bool quotient, uint8_t lo, uint8_t hi)
     emit_copy16(g, quotient ? d : d2, lo, hi);
 }
 
+// An 8.8 quotient: the left value as 8.8 (an integer operand is moved up by 8 bits) shifted up
+// by 8 more bits, divided by the 8.8 bits of the right value. The 32-bit dividend q..q+3 is
+// shifted through the 17-bit remainder q+4, q+5 (and the carry) against the divisor q+6, q+7;
+// the low 16 bits of the quotient are the result. A zero divisor gives $FFFF.
+void emit_divide_fixed(CodeGen& g, const Expr& l, const Expr& r, uint8_t lo, uint8_t hi) {
+    const uint8_t q = g.take_temp(8);
+    const uint8_t q1 = next(q), q2 = next(q, 2), q3 = next(q, 3), r0 = next(q, 4), r1 = next(q, 5);
+    const uint8_t s0 = next(q, 6), s1 = next(q, 7);
+    if (is_fixed_expr(g, l)) {
+        gen_expr16(g, l, q1, q2);
+        g.emit_bytes({0xA9, 0x00, 0x85, q, 0x85, q3});
+    } else {
+        gen_expr16(g, l, q2, q3);
+        g.emit_bytes({0xA9, 0x00, 0x85, q, 0x85, q1});
+    }
+    gen_expr16(g, r, s0, s1);
+    g.emit_bytes({0xA9, 0x00, 0x85, r0, 0x85, r1, 0xA2, 0x20});
+    g.emit_bytes({0x06, q,  0x26, q1, 0x26, q2, 0x26, q3, 0x26, r0, 0x26, r1, 0xA5, r0, 0xB0, 0x0C, 0x38, 0xE5,
+                  s0,   0xA8, 0xA5, r1, 0xE5, s1, 0x90, 0x0F, 0xB0, 0x07, 0xE5, s0, 0xA8, 0xA5, r1, 0xE5, s1, 0x85,
+                  r1,   0x84, r0, 0xE6, q,  0xCA, 0xD0, 0xD4});
+    emit_copy16(g, q, lo, hi);
+}
+
 uint8_t logic_imm(BinaryOp op) { return op == BinaryOp::And ? 0x29 : op == BinaryOp::Or ? 0x09 : 0x49; }
 uint8_t logic_zp(BinaryOp op) { return op == BinaryOp::And ? 0x25 : op == BinaryOp::Or ? 0x05 : 0x45; }
 
@@ -269,8 +292,7 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
     }
     case BinaryOp::Div:
     case BinaryOp::Mod: {
-        // A fixed-point divisor counts with its 8-bit value (below); any other divisor and every
-        // remainder are exact 16-bit divisions.
+        // An integer divisor and every remainder are exact 16-bit divisions of the left bits.
         if (b.op == BinaryOp::Mod || !is_fixed_expr(g, r)) {
             const uint8_t d = g.take_temp(6);
             gen_expr16(g, l, d, next(d));
@@ -278,15 +300,7 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
             emit_divide16(g, d, b.op == BinaryOp::Div, lo, hi);
             return;
         }
-        const uint8_t h = g.take_temp(4);
-        const uint8_t h1 = next(h), h2 = next(h, 2), h3 = next(h, 3);
-        gen_expr16(g, l, h, h1);
-        gen_expr(g, r);
-        g.emit_bytes({0x85, h2, 0xA9, 0x00, 0x85, h3, 0xA2, 0x10});
-        // The remainder byte may carry out on the shift; then it is at least the divisor.
-        g.emit_bytes({0x06, h, 0x26, h1, 0x26, h3, 0xA5, h3, 0xB0, 0x04, 0xC5, h2, 0x90, 0x06, 0xE5, h2, 0x85, h3,
-                      0xE6, h, 0xCA, 0xD0, 0xE9});
-        emit_copy16(g, h, lo, hi);
+        emit_divide_fixed(g, l, r, lo, hi);
         return;
     }
     case BinaryOp::Shl:

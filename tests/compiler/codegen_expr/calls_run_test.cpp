@@ -122,6 +122,10 @@ TEST(FixedPointRun, AComparisonIsAnIntegerBesideFixedPointValues) {
         {"comparison times a fixed-point value",
          "var f: float = 2.5\nvar g: float = 0.0\ng = (f > 1.0) * 2.5\nprint g\n", "2.50\n"},
         {"untyped variable from a comparison", "var f: float = 2.5\nvar x = (f > 1.5)\nprint x\n", "1\n"},
+        {"fixed-point divisors",
+         "var f: float = 2.5\nvar g: float = 0.5\nvar b = 10\nvar r: float = 0.0\nr = f / g\nprint r\nr = f / 0.25\nprint r\n"
+         "r = b / f\nprint r\nr = 7.5 / 2.5\nprint r\nr = f / 0.0\nprint r\n",
+         "5.00\n10.00\n4.00\n3.00\n255.99\n"},
     };
     for (const Printed& c : cases) expect_prints(c);
 }

@@ -243,6 +243,11 @@ struct Eval {
             if (fr) return (b(l) * wd(r)) & 0xFFFF;
             return (wd(l) * wd(r)) & 0xFFFF;
         }
+        if (op == "/" && is_fixed(r)) {
+            // An 8.8 quotient; an integer dividend counts as the 8.8 value of itself.
+            const uint64_t dividend = uint64_t(is_fixed(l) ? wd(l) : wd(l) << 8) << 8, divisor = wd(r);
+            return divisor == 0 ? 0xFFFF : static_cast<unsigned>(dividend / divisor) & 0xFFFF;
+        }
         const unsigned x = wd(l), y = wd(r);
         if (op == "+") return (x + y) & 0xFFFF;
         if (op == "-") return (x - y) & 0xFFFF;
@@ -391,7 +396,9 @@ private:
 
     P fixed(int depth) {
         if (depth <= 0 || chance(25)) return fixed_leaf();
-        switch (pick(9)) {
+        switch (pick(11)) {
+        case 9: return mk(K::Bin, "/", 0, {fixed(depth - 1), fixed(depth - 1)});
+        case 10: return mk(K::Bin, "/", 0, {byte_leaf(), fixed(depth - 1)});
         case 6: {
             static const char* logic[] = {"and", "or", "xor"};
             return mk(K::Bin, one(logic), 0, {fixed(depth - 1), fixed(depth - 1)});
