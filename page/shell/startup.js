@@ -530,6 +530,9 @@ function _onGlobalKeyDown(event) {
     return;
   }
   if (_shellFlag('expertMode') || _shellFlag('quendelMode') || _isEditableTarget(event.target)) return;
+  // A dialog over the page (a tool, a settings dialog) has the keys: the blocks behind it are not
+  // copied or pasted.
+  if (document.querySelector('dialog[open]')) return;
   var key = String(event.key || '').toLowerCase();
   if (key === 'c' || key === 'x') {
     event.preventDefault();

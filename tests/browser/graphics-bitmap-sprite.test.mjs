@@ -456,3 +456,20 @@ test('bitmap editor: an image imported in hires mode is reduced to two nearest c
   assert.deepEqual(page.blErrors, []);
   await page.close();
 });
+
+test('the copy and paste keys in the bitmap and sprite editors leave the program behind them alone', async () => {
+  const page = await startPage();
+  // a block copied in the block editor: the page's paste key would insert it into the program
+  await page.click('#program-list [data-index="0"]');
+  await page.keyboard.press('Control+c');
+  const programBefore = await page.evaluate(() => JSON.stringify(program));
+  for (const [button, close] of [['#hires-editor-btn', '#hg-close'], ['#sprite-editor-btn', '#se-close']]) {
+    await page.click(button);
+    await page.keyboard.press('Control+c');
+    await page.keyboard.press('Control+v');
+    await page.click(close);
+    assert.equal(await page.evaluate(() => JSON.stringify(program)), programBefore, button);
+  }
+  assert.deepEqual(page.blErrors, []);
+  await page.close();
+});
