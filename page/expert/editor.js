@@ -17,16 +17,11 @@ function _xedEscape(text) {
   return _xedText(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }
 
-/** Where a line's comment starts (";" or "//" outside double quotes), or -1. */
+/** Where a line's comment starts (";" or "//" outside quoted texts), or -1. */
 function _expertCommentStart(line) {
-  var s = _xedText(line);
-  var inString = false;
-  for (var i = 0; i < s.length; i++) {
-    var c = s[i];
-    if (c === '"') inString = !inString;
-    else if (!inString && (c === ';' || (c === '/' && s[i + 1] === '/'))) return i;
-  }
-  return -1;
+  // The reader's own split, so quoted texts ('"', "'", and "\"" inside them) never start a comment.
+  var split = _splitAsmLineComment(_xedText(line));
+  return split.commentPrefix ? split.code.length : -1;
 }
 
 /** A whole-pixel metric of the text area's computed style, or the fallback when unreadable. */

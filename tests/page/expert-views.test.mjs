@@ -152,6 +152,9 @@ test('the formatter puts labels, origins and directives at column 0 and instruct
     ['  mymacro 1', '    mymacro 1'],
     ['  rts', '    RTS'],
     ['  lda "a;b"', '    LDA "a;b"'],
+    // quoted texts keep their ";" whatever quote or escaped quote they hold
+    [".print_char ';'", ".print_char ';'"],
+    ['.text 1, 2, "A\\";B" ; note', '.text 1, 2, "A\\";B"  ; note'],
   ];
   for (const [line, out] of cases) assert.equal(page._expertFormatLine(line), out, line);
   const text = cases.map((c) => c[0]).join('\n');
