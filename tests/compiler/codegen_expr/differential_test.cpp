@@ -641,4 +641,14 @@ TEST(Differential, RandomProgramsPrintWhatTheEvaluatorComputes) {
     }
 }
 
+// The listings of the first random programs reassemble, with acme, to the bytes that ran.
+TEST(Differential, ListingsOfRandomProgramsReassemble) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        Gen gen(seed);
+        gen.build();
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        expect_listing_reassembles(gen.source);
+    }
+}
+
 }  // namespace
