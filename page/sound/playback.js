@@ -199,8 +199,8 @@ function _buildSidPreviewPrg() {
 }
 
 function _webSidLoad(bytes, onFail) {
-  if (_webSidUrl) URL.revokeObjectURL(_webSidUrl);
-  _webSidUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  SidPlayer.releaseTuneURL(_webSidUrl);
+  _webSidUrl = SidPlayer.createTuneURL(bytes);
   return SidPlayer.loadMusicFromURL(_webSidUrl, { track: -1, timeout: -1, traceSID: false }, null, onFail);
 }
 

@@ -8,9 +8,14 @@
 //
 //   SidPlayer.isAvailable()                      the host bridge and Web Audio are there
 //   SidPlayer.init(backend, onEnd)               once; onEnd runs when a tune's emulation stops
+//   SidPlayer.createTuneURL(bytes) / releaseTuneURL(url)
+//                                                an object URL for a tune's bytes; the component
+//                                                keeps the bytes, since the web view of the
+//                                                program window cannot read blob: URLs back
 //   SidPlayer.loadMusicFromURL(url, options, onLoaded, onFail)
-//                                                fetches the tune's bytes (an object URL) and
-//                                                starts rendering; answers a promise
+//                                                the tune's bytes (kept for its URL, otherwise
+//                                                fetched) to the host, which starts rendering;
+//                                                answers a promise
 //   SidPlayer.resume() / pause() / setVolume(v) / isPaused()
 
 var SidPlayer = (function () {
@@ -19,8 +24,26 @@ var SidPlayer = (function () {
   var state = {
     inited: false, onEnd: null, ctx: null, gain: null, volume: 1,
     session: null, rate: 44100, generation: 0, broken: false, ended: false,
-    pending: [], sources: [], nextTime: 0, reading: false, paused: true, timer: null,
+    pending: [], sources: [], nextTime: 0, reading: false, paused: true, timer: null, tunes: {},
   };
+
+  function createTuneURL(bytes) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    state.tunes[url] = Array.from(bytes);
+    return url;
+  }
+
+  function releaseTuneURL(url) {
+    if (!url) return;
+    delete state.tunes[url];
+    URL.revokeObjectURL(url);
+  }
+
+  function tuneBytes(url) {
+    if (state.tunes[url]) return Promise.resolve(state.tunes[url]);
+    return fetch(url).then(function (response) { return response.arrayBuffer(); })
+      .then(function (buffer) { return Array.from(new Uint8Array(buffer)); });
+  }
 
   function api() {
     return typeof electronAPI !== 'undefined' && electronAPI && typeof electronAPI.sidRenderOpen === 'function'
@@ -45,6 +68,8 @@ var SidPlayer = (function () {
     if (!isAvailable()) return false;
     state.onEnd = typeof onEnd === 'function' ? onEnd : null;
     if (!state.inited) {
+      // made while the user opens the editor, so the web view lets it play later
+      try { ensureContext(); } catch (e) { /* no audio output: resume() answers false */ }
       // The host's first tune builds the emulation's tables (about half a second); a silent tune
       // does that now, so the first real one starts at once.
       api().sidRenderOpen(silentTune()).then(function (answer) {
@@ -149,8 +174,8 @@ var SidPlayer = (function () {
     closeSession();
     state.paused = true;
     var generation = state.generation;
-    return fetch(url).then(function (response) { return response.arrayBuffer(); }).then(function (buffer) {
-      return api().sidRenderOpen(Array.from(new Uint8Array(buffer)));
+    return tuneBytes(url).then(function (bytes) {
+      return api().sidRenderOpen(bytes);
     }).then(function (answer) {
       if (generation !== state.generation) return false;
       if (!answer || !answer.ok) {
@@ -199,7 +224,8 @@ var SidPlayer = (function () {
   }
 
   return {
-    isAvailable: isAvailable, init: init, loadMusicFromURL: loadMusicFromURL, resume: resume, pause: pause,
+    isAvailable: isAvailable, init: init, createTuneURL: createTuneURL, releaseTuneURL: releaseTuneURL,
+    loadMusicFromURL: loadMusicFromURL, resume: resume, pause: pause,
     setVolume: setVolume, isPaused: function () { return state.paused; },
     // for the benchmark and tests: seconds of sound scheduled so far on the component's clock
     scheduledUntil: function () { return state.nextTime; },
