@@ -1,7 +1,7 @@
 // Differential test of the code generator: random well-typed programs (byte, word and 8.8
 // fixed-point expressions with every operator, fn calls with arguments nested in expressions,
 // recursion, byte and word arrays with computed indexes, for loops over the ends of each type's
-// range) are compiled and run on the test machine; a small evaluator here computes what they
+// range, if, while and select) are compiled and run on the test machine; a small evaluator here computes what they
 // must print. Each run checks seeds 1-300; QUENDEL_DIFF_SEED=first and QUENDEL_DIFF_COUNT=n run
 // others (for example QUENDEL_DIFF_SEED=301 QUENDEL_DIFF_COUNT=10000 with
 // --gtest_filter='Differential.*'). A failing seed prints its program.
@@ -422,6 +422,9 @@ private:
     void define_fns();
     void statement();
     void for_loop();
+    void if_else();
+    void while_loop();
+    void select();
 };
 
 void Gen::define_fns() {
@@ -493,9 +496,63 @@ void Gen::for_loop() {
     world_.vars[v] = static_cast<unsigned>(value) & top;
 }
 
+// Any value but 0 selects the first body.
+void Gen::if_else() {
+    Eval ev{world_, {}};
+    const std::string v = one(names(T::Byte));
+    P cond = byte(2), then_value = byte(2), else_value = byte(2);
+    const unsigned value = ev.b(folded(cond)) != 0 ? ev.b(folded(then_value)) : ev.b(folded(else_value));
+    line("if " + text(cond) + " then\n" + v + " = " + text(then_value) + "\nelse\n" + v + " = " +
+         text(else_value) + "\nend\nprint " + v);
+    world_.vars[v] = value;
+    print_value(value);
+}
+
+// A while loop over lb whose body adds a value that may read lb to the word cnt.
+void Gen::while_loop() {
+    const unsigned passes = pick(10);
+    P added = byte(2);
+    line("lb = 0\ncnt = 0\nwhile lb < " + std::to_string(passes) + "\nlb = lb + 1\ncnt = cnt + " + text(added) +
+         "\nend\nprint cnt");
+    const P step = folded(mk(K::Bin, "+", 0, {mk(K::Var, "cnt"), added}));
+    world_.vars["lb"] = 0;
+    world_.vars["cnt"] = 0;
+    for (unsigned i = 0; i < passes; ++i) {
+        Eval ev{world_, {}};
+        world_.vars["lb"] = i + 1;
+        world_.vars["cnt"] = ev.to_word(step);
+    }
+    print_value(world_.vars["cnt"]);
+}
+
+// The first case whose value equals the subject runs; the case values are computed in turn.
+void Gen::select() {
+    Eval ev{world_, {}};
+    const std::string v = one(names(T::Byte));
+    P subject = byte(1);
+    std::string text_of = "select " + text(subject) + "\n";
+    const unsigned s = ev.b(folded(subject));
+    std::optional<unsigned> value;
+    for (int i = 0; i < 3; ++i) {
+        P case_value = chance(50) ? num8() : byte_leaf();
+        P body = byte(1);
+        text_of += "case " + text(case_value) + "\n" + v + " = " + text(body) + "\n";
+        if (!value && ev.b(folded(case_value)) == s) value = ev.b(folded(body));
+    }
+    P fallback = byte(1);
+    text_of += "else\n" + v + " = " + text(fallback) + "\nend\nprint " + v;
+    if (!value) value = ev.b(folded(fallback));
+    line(text_of);
+    world_.vars[v] = *value;
+    print_value(*value);
+}
+
 void Gen::statement() {
     Eval ev{world_, {}};
-    switch (pick(9)) {
+    switch (pick(12)) {
+    case 9: if_else(); break;
+    case 10: while_loop(); break;
+    case 11: select(); break;
     case 0: {
         const std::string v = one(names(T::Byte));
         P e = byte(3);
@@ -584,6 +641,8 @@ void Gen::build() {
     line("var lb = 0\nvar lw: word = 0\nvar cnt: word = 0\nvar sum = 0");
     world_.types["lb"] = T::Byte;
     world_.types["lw"] = T::Word;
+    world_.types["cnt"] = T::Word;
+    world_.types["sum"] = T::Byte;
     world_.vars["lb"] = world_.vars["lw"] = 0;
     line("var ba = array(8)\nvar wa: int = array_word 8");
     for (unsigned i = 0; i < 8; ++i) {
