@@ -958,12 +958,13 @@ function setupMapEditor() {
     ['#me-grid-label', 'meGrid'], ['#me-multicolor-label', 'meMulticolor'], ['#me-color-mode-hint', 'meColorModeHint'],
     ['#me-bg-label', 'ceBg'], ['#me-mc1-label', 'ceMc1'], ['#me-mc2-label', 'ceMc2'],
     ['.me-palette-wrap .me-section-lbl', 'meColorLabel'], ['.me-layers .me-section-lbl', 'meLayers'],
+    ['#me-copy', 'seCopy'], ['#me-paste', 'sePaste'],
   ];
   ME_EXPORTS.forEach(function (row) { texts.push(['#map-editor-dialog [data-export="' + row[0] + '"]', row[1]]); });
   var labels = [['me-undo', 'hgUndo'], ['me-redo', 'hgRedo'], ['me-copy', 'meCopy'], ['me-paste', 'mePaste'],
     ['me-paste-transparent', 'mePasteTransparent'], ['me-layer-flatten', 'meMergeLayersTitle'],
     ['me-layer-add', 'meAddLayerTitle'], ['me-clear', 'meClearMap'], ['me-charset-rom', 'meCharsetRom'],
-    ['me-charset-load', 'meCharsetFile'], ['me-charset-editor', 'meCharsetEditor']].map(function (row) { return ['#' + row[0], row[1]]; });
+    ['me-charset-load', 'meCharsetFile'], ['me-charset-editor', 'meCharsetEditor'], ['me-zoom', 'seZoom']].map(function (row) { return ['#' + row[0], row[1]]; });
   [['paint', 'mePaint'], ['line', 'meLine'], ['rect', 'meRect'], ['circle', 'meCircle'], ['fill', 'meFill'],
     ['flood', 'meFlood'], ['select', 'meSelect'], ['pick', 'mePick']].forEach(function (row) {
     labels.push(['#map-editor-dialog .me-tool[data-tool="' + row[0] + '"]', row[1]]);

@@ -55,6 +55,8 @@ function _applyToolDialogTranslations() {
       el.removeAttribute('title');
     });
   });
+  // every dialog's "×" button
+  Array.prototype.forEach.call(document.querySelectorAll('.tool-close'), function (el) { el.setAttribute('aria-label', t('close')); });
   Array.prototype.forEach.call(document.querySelectorAll('.ed-file-btn'), function (el) {
     if (!el.hasAttribute('data-flash')) el.textContent = t('edFilesBtn');
   });

@@ -85,7 +85,7 @@
       'Alle Ebenen speichern (.bin)…', 'Alle lagen opslaan (.bin)…'],
     meExportLayerScreen: ['Aktív réteg kódjainak másolása', 'Copy active layer codes', 'Copiar códigos de la capa activa',
       'Codes der aktiven Ebene kopieren', 'Codes van actieve laag kopiëren'],
-    meGrid: ['Rács', 'Grid', 'Cuadrícula', 'Raster', 'Raster'],
+    meGrid: ['Rács', 'Grid', 'Cuadrícula', 'Gitter', 'Rooster'],
     meMulticolor: ['Többszínű mód', 'Multicolor mode', 'Modo multicolor', 'Mehrfarbmodus', 'Meerkleurenmodus'],
     meColorModeHint: ['0–7 hires, 8–15 többszínű karakter', '0–7 hires, 8–15 multicolor character',
       '0–7 hires, 8–15 carácter multicolor', '0–7 Hires, 8–15 Mehrfarbzeichen', '0–7 hires, 8–15 meerkleurig teken'],
