@@ -6,7 +6,6 @@
 // is stored when a later argument calls something or reads a parameter that an earlier one would
 // overwrite, so a nested or recursive call of the same function sees the values it was given.
 #include <algorithm>
-#include <functional>
 
 #include "compiler/codegen/expressions.h"
 #include "compiler/codegen/tree_walk.h"
@@ -157,18 +156,41 @@ constexpr unsigned kCallStackBytes = 160;
 void CodeGen::check_call_stack() {
     // The most stack a call of each sub or fn takes: its deepest call site plus the JSR, plus what
     // that callee takes. A recursive cycle counts once (its depth depends on run-time values).
+    // Worked out depth first with a list of open bodies, however long the chains of calls are.
+    std::map<std::string, std::vector<const CallDepth*>> sites_in;
+    for (const CallDepth& site : call_depths) {
+        if (site.body) sites_in[*site.body].push_back(&site);
+    }
     std::map<std::string, unsigned> need;
-    std::set<std::string> open;
-    std::function<unsigned(const std::string&)> need_of = [&](const std::string& name) -> unsigned {
-        if (auto known = need.find(name); known != need.end()) return known->second;
-        if (!open.insert(name).second) return 0;
-        unsigned deepest = 0;
-        for (const CallDepth& site : call_depths) {
-            if (site.body == name) deepest = std::max(deepest, site.kept + 2 + need_of(site.callee));
+    auto need_of = [&](const std::string& root) -> unsigned {
+        struct Open {
+            std::string name;
+            size_t next = 0;
+            unsigned deepest = 0;
+        };
+        std::vector<Open> open{{root}};
+        std::set<std::string> on_path{root};
+        while (!need.count(root)) {
+            const size_t top = open.size() - 1;
+            const std::vector<const CallDepth*>& sites = sites_in[open[top].name];
+            if (open[top].next == sites.size()) {
+                need[open[top].name] = open[top].deepest;
+                on_path.erase(open[top].name);
+                open.pop_back();
+                continue;
+            }
+            const CallDepth& site = *sites[open[top].next];
+            auto known = need.find(site.callee);
+            if (known == need.end() && !on_path.count(site.callee)) {
+                on_path.insert(site.callee);
+                open.push_back(Open{site.callee});
+                continue;
+            }
+            const unsigned below = known == need.end() ? 0 : known->second;
+            open[top].deepest = std::max(open[top].deepest, site.kept + 2 + below);
+            ++open[top].next;
         }
-        open.erase(name);
-        need[name] = deepest;
-        return deepest;
+        return need[root];
     };
     std::set<LineNo> reported;
     for (const CallDepth& site : call_depths) {

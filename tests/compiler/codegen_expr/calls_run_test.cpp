@@ -83,6 +83,14 @@ TEST(CallsRun, NestedCallsFitTheStackOrAreAnError) {
     EXPECT_EQ(errors_of(fn + "var r = 0\nr = " + nested_calls(7) + "\n"),
               std::vector<std::string>{"line 5: calls nested too deeply: the values they keep take 212 bytes of the "
                                        "6502 stack, more than the 160 a program can use; split the statement"});
+    // What the called fn keeps for its own calls counts too: six levels of a fn whose body keeps
+    // ten bytes around its call of g take 152 + 10 + 2 bytes.
+    std::string sums = "g(x)";
+    for (int i = 0; i < 10; ++i) sums = "1 + (" + sums + ")";
+    const std::string deeper = "fn g(x)\nreturn x\nend\nfn f(x)\nreturn " + sums + "\nend\n";
+    EXPECT_EQ(errors_of(deeper + "var r = 0\nr = " + nested_calls(6) + "\n"),
+              std::vector<std::string>{"line 8: calls nested too deeply: the values they keep take 164 bytes of the "
+                                       "6502 stack, more than the 160 a program can use; split the statement"});
 }
 
 TEST(CallsRun, MinMaxAndClampLeaveTheFlagsOfTheirResult) {
