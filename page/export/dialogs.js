@@ -85,13 +85,18 @@ function reportSaveAnswer(answer, successKey, failedKey) {
 // ---- toast and status --------------------------------------------------------------------
 
 function showViceToast(text, isError) {
+  showToast(isError === true ? String(text) : t('viceRunning') + ' — ' + String(text), isError);
+}
+
+/** The toast with a plain message: an error (✕, 4 s) or a report of something done (▶, 3 s). */
+function showToast(text, isError) {
   var toast = _exportEl('vice-toast');
   var label = _exportEl('vice-toast-text');
   if (!toast || !label) return;
   var error = isError === true;
   var icon = toast.querySelector ? toast.querySelector('.vice-toast-icon') : null;
   if (icon) icon.textContent = error ? '✕' : '▶';
-  label.textContent = error ? String(text) : t('viceRunning') + ' — ' + String(text);
+  label.textContent = String(text);
   toast.setAttribute('data-error', error ? '1' : '');
   toast.hidden = false;
   if (_viceToastTimer !== null) clearTimeout(_viceToastTimer);

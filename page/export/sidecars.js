@@ -278,6 +278,6 @@ async function runInDebugger() {
     return;
   }
   setWorkProgress(100);
-  showViceToast(t('debuggerLaunched'));
+  showToast(t('debuggerLaunched'));
   await completeWorkProgress('workProgressSuccessDebug');
 }

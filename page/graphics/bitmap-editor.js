@@ -511,7 +511,7 @@ function _hgSaveToD64() {
     name: 'HIRES', sourcePath: file.source, bytes: Array.from(file.bytes), loadAddress: '2000',
     decompressAddress: '', crunch: false,
   });
-  showViceToast('HIRES (' + file.bytes.length + ' byte) hozzáadva a D64 Extra fájlokhoz', false);
+  showToast(tf('hgAddedToD64', { n: file.bytes.length }), false);
 }
 
 // ---- drawing the canvas -----------------------------------------------------------------------

@@ -227,10 +227,7 @@ function _ceShift(dx, dy) {
 }
 
 function _ceToast(text) {
-  if (typeof showViceToast !== 'function') return;
-  showViceToast(text, false);
-  var label = document.getElementById('vice-toast-text');
-  if (label) label.textContent = text; // a plain message, not a run report
+  if (typeof showToast === 'function') showToast(text, false);
 }
 
 function _ceLoadRom() {

@@ -270,7 +270,7 @@ function _cgLoadBinBytes(bytes) {
   _cgAnim.index = 0;
   _cgUpdateOutput();
   _cgDrawGraph();
-  showViceToast(tf('cgLoaded', { n: values.length }), false);
+  showToast(tf('cgLoaded', { n: values.length }), false);
   return true;
 }
 
@@ -288,7 +288,7 @@ function _cgInsertAction(text, doneKey) {
   }
   var n = _cgInsertTagged(text);
   if (n > 0) {
-    showViceToast(tf(doneKey, { n: n }), false);
+    showToast(tf(doneKey, { n: n }), false);
     _cgCloseDialog();
   } else {
     showViceToast(t('cgInsertFailed'), true);
@@ -612,7 +612,7 @@ function _cgWire() {
   });
   on('cg-anim-restart', 'click', function () { _cgAnim.index = 0; _cgDrawAnimation(); });
   on('cg-copy', 'click', function () {
-    _toolCopyText(_cgFormatBytes(false)).then(function () { showViceToast(t('copied'), false); },
+    _toolCopyText(_cgFormatBytes(false)).then(function () { showToast(t('copied'), false); },
       function () { showViceToast(t('copyFailed'), true); });
   });
   on('cg-insert', 'click', function () { _cgInsertAction(_cgFormatBytes(false), 'cgInserted'); });

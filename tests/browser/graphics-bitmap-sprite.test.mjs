@@ -450,7 +450,7 @@ test('bitmap editor: an image imported in hires mode is reduced to two nearest c
     await page.click('.hg-hdr .ed-file-btn');
     await page.click('#hg-save-d64');
   }
-  assert.match(await page.locator('#vice-toast-text').textContent(), /HIRES \(9000 byte\) hozzáadva a D64 Extra fájlokhoz$/);
+  assert.equal(await page.locator('#vice-toast-text').textContent(), 'HIRES (9000 bytes) added to the D64 extra files');
   const extras = await page.evaluate(() => d64ExportState.extras.map((e) => ({ name: e.name, loadAddress: e.loadAddress, bytes: e.bytes })));
   assert.deepEqual(extras, [{ name: 'HIRES', loadAddress: '2000', bytes: saved }]);
   assert.deepEqual(page.blErrors, []);
