@@ -5,7 +5,6 @@
 
 // Control ids whose operation no script defines yet.
 var NOT_YET_BUILT_CONTROLS = [
-  // graphics and sound tools
 ];
 
 // Global functions and values of features not built yet that page code already refers to (by
