@@ -89,7 +89,8 @@ void Machine::scroll_up() {
 }
 
 void Machine::screen_out(uint8_t c) {
-  int row = ram_[0xD6], col = ram_[0xD3];
+  // A program that overwrote the KERNAL's cursor bytes still prints inside the screen.
+  int row = ram_[0xD6] % kRows, col = ram_[0xD3] % kColumns;
   uint16_t base = uint16_t(ram_[0x0288] << 8);
   auto cell = [&](int r, int k) { return uint16_t(base + r * kColumns + k); };
   auto next_row = [&] {

@@ -42,6 +42,14 @@ TEST(Kernal, TailCallIntoChroutReturnsToTheCaller) {
   EXPECT_EQ(m->output_text(), "00A5FF");
 }
 
+TEST(Kernal, ChroutWithOverwrittenCursorBytesStaysOnTheScreen) {
+  // $D3 (column) and $D6 (row) overwritten by the program, as a stray store into zero page does
+  auto m = run_program("* = $c000\n lda #200\n sta $d3\n lda #250\n sta $d6\n lda #'A'\n jsr $ffd2\n rts\n");
+  EXPECT_LT(m->cursor_row(), 25);
+  EXPECT_LT(m->cursor_column(), 40);
+  EXPECT_EQ(m->output_text(), "A");
+}
+
 TEST(Kernal, GetinWithoutKeysReturnsZero) {
   auto m = run_program("* = $c000\n lda #$ff\n jsr $ffe4\n sta $c100\n php\n pla\n sta $c101\n rts\n");
   EXPECT_EQ(m->peek(0xC100), 0);
