@@ -130,6 +130,11 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   g_object_unref(context);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The page's scheme is a local one; without this every document of a local scheme is kept
+  // apart even from its own URLs, so the page could not read its own blobs (a file picked in an
+  // <input type=file>, a picture to import, a blob: URL it made). It gives no other access: the
+  // page never leaves its own origin, and a local origin reaches only URLs of its own origin.
+  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   if (test_hooks_enabled()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
