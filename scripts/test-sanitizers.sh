@@ -24,18 +24,5 @@ echo "== C++ tests, sanitized (ctest)"
 (cd build-asan && ctest --output-on-failure --parallel "$jobs") || status=1
 
 echo "== page, tool and browser tests on the sanitized programs (node --test)"
-export BL_BUILD_DIR="$PWD/build-asan"
-mapfile -t node_tests < <(find tests/page tests/tools tests/browser -name '*.test.mjs' ! -name 'window*.test.mjs' 2>/dev/null | sort)
-mapfile -t window_tests < <(find tests/browser -name 'window*.test.mjs' 2>/dev/null | sort)
-run_node() {
-  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1920x1200x24" node --test "$@"
-  else
-    node --test "$@"
-  fi
-}
-if ((${#node_tests[@]})); then run_node --test-concurrency=4 "${node_tests[@]}" || status=1; fi
-if ((${#window_tests[@]})); then
-  ASAN_OPTIONS="abort_on_error=1:detect_leaks=0" run_node --test-concurrency=1 "${window_tests[@]}" || status=1
-fi
+BL_BUILD_DIR="$PWD/build-asan" BL_WINDOW_ASAN_OPTIONS="abort_on_error=1:detect_leaks=0" bash scripts/node-tests.sh || status=1
 exit $status
