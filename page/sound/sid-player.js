@@ -56,9 +56,10 @@ var SidPlayer = (function () {
 
   function isAvailable() { return !!(api() && audioClass()); }
 
-  // A PSID whose init and play routines are one RTS at $1000.
+  // A PSID whose init and play routines are one RTS at $1000. The tune loader takes a file
+  // with less than two bytes of data for a truncated one, so a zero follows the RTS.
   function silentTune() {
-    var bytes = new Array(125).fill(0);
+    var bytes = new Array(126).fill(0);
     [0x50, 0x53, 0x49, 0x44, 0, 2, 0, 0x7C, 0x10, 0, 0x10, 0, 0x10, 0, 0, 1, 0, 1].forEach(function (b, i) { bytes[i] = b; });
     bytes[124] = 0x60;
     return bytes;
