@@ -98,3 +98,78 @@ export function startProgram(home, { timeoutMs = 20000 } = {}) {
 
   return { child, events, waitFor, evaluate, send, waitForExit, stderr: () => stderr, kill: () => child.kill('SIGKILL') };
 }
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Resolves the first truthy answer of `check`; fails after `ms`.
+export async function waitUntil(what, check, ms = 15000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+// Clicks the middle of the element `selector` with the pointer, as a person does: once nothing
+// covers it (a progress or message dialog still on top is waited out).
+export async function clickElement(program, selector) {
+  const where = `const el = document.querySelector(${JSON.stringify(selector)}); if (!el) return null; el.scrollIntoView({ block: "nearest" }); const r = el.getBoundingClientRect(); const x = Math.round(r.x + r.width / 2), y = Math.round(r.y + r.height / 2); return el.contains(document.elementFromPoint(x, y)) ? [x, y] : null`;
+  const at = await waitUntil(`${selector} to be uncovered`, () => program.evaluate(where));
+  xwin('click', program.window ?? WINDOW_TITLE, at[0], at[1]);
+  await sleep(150);
+}
+
+const listedWindows = () => xwin('list').split('\n').filter(Boolean).map((line) => line.split(' '));
+
+// Starts the window on `home` and waits until the page is ready for a person: the splash has
+// gone and the first-start message, when shown, is closed with its button. The answer's `window`
+// is the X id of the program window (its title follows the open file).
+export async function startForUser(home) {
+  const program = startProgram(home, { timeoutMs: 30000 });
+  await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
+  program.window = await waitUntil('the program window', () => listedWindows().find(([, , ...title]) => title.join(' ') === WINDOW_TITLE)?.[0]);
+  await waitUntil('the first tab', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
+  await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'), 20000);
+  await sleep(300);
+  if (await program.evaluate('return document.getElementById("customer-message-dialog").open')) {
+    await clickElement(program, '#customer-message-close');
+    await waitUntil('the message to close', async () => !(await program.evaluate('return document.getElementById("customer-message-dialog").open')));
+  }
+  return program;
+}
+
+// The id of the first shown top-level window other than the program's own (a file chooser, a
+// drop-down list), once there is one.
+export function otherWindow(program, what) {
+  return waitUntil(what, () => {
+    const windows = listedWindows();
+    const main = windows.find(([id, , ...title]) => id === program.window || title.join(' ') === WINDOW_TITLE);
+    return windows.find(([id, size]) => id !== main?.[0] && size !== main?.[1])?.[0];
+  });
+}
+
+// Answers the native file chooser that is open (or opening) with `file`: typing a path opens its
+// location field ("/" first, then the rest once the field is there), Return takes it.
+export async function answerFileChooser(program, file) {
+  const chooser = await otherWindow(program, 'the file chooser');
+  await sleep(500);
+  xwin('type', chooser, '/');
+  await sleep(500);
+  xwin('type', chooser, file.slice(1));
+  await sleep(300);
+  xwin('key', chooser, 'Return');
+}
+
+// Answers the native save dialog that is open (or opening) with `file`: the suggested name in its
+// name field is removed key by key, the whole path typed in its place, Return saves.
+export async function answerSaveDialog(program, file) {
+  const dialog = await otherWindow(program, 'the save dialog');
+  await sleep(500);
+  xwin('key', dialog, 'End');
+  for (let i = 0; i < 40; i++) xwin('key', dialog, 'BackSpace');
+  xwin('type', dialog, file);
+  await sleep(300);
+  xwin('key', dialog, 'Return');
+}

@@ -6,8 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
-import { makeHome, startProgram, xwin, xwinPath, WINDOW_TITLE } from './window-driver.mjs';
+import { makeHome, xwin, waitUntil, clickElement as click, startForUser as started, answerFileChooser } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -17,46 +16,12 @@ function standIn(file, log) {
   fs.writeFileSync(file, `#!/bin/sh\nprintf '%s\\n' "$@" > '${log}.part' && mv '${log}.part' '${log}'\n`, { mode: 0o755 });
 }
 
-async function waitUntil(what, check, ms = 15000) {
-  const until = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
-
 const readLines = (file) => fs.readFileSync(file, 'utf8').split('\n').filter((l) => l !== '');
-
-// Starts the window on `home` and waits until the page is ready for a person: the splash has
-// gone and the first-start message, when shown, is closed with its button.
-async function started(home) {
-  const program = startProgram(home, { timeoutMs: 30000 });
-  await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
-  await waitUntil('the first tab', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
-  await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'), 20000);
-  await sleep(300);
-  if (await program.evaluate('return document.getElementById("customer-message-dialog").open')) {
-    await click(program, '#customer-message-close');
-    await waitUntil('the message to close', async () => !(await program.evaluate('return document.getElementById("customer-message-dialog").open')));
-  }
-  return program;
-}
-
-// Clicks the middle of the element `selector` with the pointer, as a person does: once nothing
-// covers it (a progress or message dialog still on top is waited out).
-async function click(program, selector) {
-  const where = `const el = document.querySelector(${JSON.stringify(selector)}); if (!el) return null; el.scrollIntoView({ block: "nearest" }); const r = el.getBoundingClientRect(); const x = Math.round(r.x + r.width / 2), y = Math.round(r.y + r.height / 2); return el.contains(document.elementFromPoint(x, y)) ? [x, y] : null`;
-  const at = await waitUntil(`${selector} to be uncovered`, () => program.evaluate(where));
-  xwin('click', WINDOW_TITLE, at[0], at[1]);
-  await sleep(150);
-}
 
 // Adds one NOP as a person does: search the palette, pick the entry, press Add.
 async function addNop(program) {
   await click(program, '#palette-search');
-  xwin('type', WINDOW_TITLE, 'nop');
+  xwin('type', program.window, 'nop');
   await waitUntil('the palette to list NOP', () => program.evaluate('return document.querySelectorAll("#palette-list .palette-item").length > 0'));
   await click(program, '#palette-list .palette-item');
   await click(program, '#add-selected');
@@ -117,18 +82,8 @@ test('no path saved: Run shows the toast; Choose VICE in the file chooser stores
     await waitUntil('the settings dialog', () => program.evaluate('return document.getElementById("hardware-settings-dialog").open'));
     await sleep(300);
     await click(program, '#choose-vice');
-    // The native chooser is a window of its own (without a title here): typing a path opens its
-    // location field, Return opens the file.
-    const chooser = await waitUntil('the file chooser', () => {
-      const windows = execFileSync(xwinPath, ['list'], { encoding: 'utf8' }).split('\n').filter(Boolean);
-      return windows.map((line) => line.split(' ')).find(([, size, ...title]) => title.join(' ') !== WINDOW_TITLE && size !== '1600x980')?.[0];
-    });
-    await sleep(500);
-    xwin('type', chooser, '/');
-    await sleep(500);
-    xwin('type', chooser, vice.slice(1));
-    await sleep(300);
-    xwin('key', chooser, 'Return');
+    // The native chooser is a window of its own (without a title here).
+    await answerFileChooser(program, vice);
     await waitUntil('the chosen path', () => program.evaluate(`return vicePath === ${JSON.stringify(vice)}`));
     assert.equal(await program.evaluate('return document.getElementById("vice-path").value'), vice);
     assert.equal(JSON.parse(fs.readFileSync(path.join(home.configFolder, 'config.json'), 'utf8')).vicePath, vice);
