@@ -1,5 +1,7 @@
 // 8-bit expression code: the value of an expression in the accumulator. Arithmetic wraps mod
 // 256 and is unsigned; comparisons and `not` give exactly 0 or 1.
+#include <vector>
+
 #include "compiler/codegen/expressions.h"
 
 namespace quendel {
@@ -89,31 +91,56 @@ void gen_compare8(CodeGen& g, const expr::BinOp& b) {
     emit_bool_result(g, branch);
 }
 
+// Compares two unsigned values of the same number of bytes (low byte first) and leaves 0 or 1.
+void emit_compare_bytes(CodeGen& g, BinaryOp op, const std::vector<uint8_t>& x, const std::vector<uint8_t>& y) {
+    switch (op) {
+    case BinaryOp::Eq:
+    case BinaryOp::NotEq: {
+        const bool eq = op == BinaryOp::Eq;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const auto past = static_cast<uint8_t>(6 * (x.size() - 1 - i) + 5);  // to the "differ" result
+            g.emit_bytes({0xA5, x[i], 0xC5, y[i], 0xD0, past});
+        }
+        g.emit_bytes({0xA9, uint8_t(eq ? 1 : 0)});
+        const uint32_t end = emit_jmp_placeholder(g);
+        g.emit_bytes({0xA9, uint8_t(eq ? 0 : 1)});
+        land_here(g, end);
+        return;
+    }
+    case BinaryOp::Lt:
+    case BinaryOp::GtEq:
+    case BinaryOp::Gt:
+    case BinaryOp::LtEq: {
+        // The carry of x - y (or y - x) over all bytes: set when no borrow is left.
+        const bool swap = op == BinaryOp::Gt || op == BinaryOp::LtEq;
+        const auto& a = swap ? y : x;
+        const auto& c = swap ? x : y;
+        g.emit_bytes({0xA5, a[0], 0xC5, c[0]});
+        for (size_t i = 1; i < a.size(); ++i) g.emit_bytes({0xA5, a[i], 0xE5, c[i]});
+        g.emit_bytes({0xA9, 0x00, 0x2A});
+        if (op == BinaryOp::Lt || op == BinaryOp::Gt) g.emit_bytes({0x49, 0x01});
+        return;
+    }
+    default: return;
+    }
+}
+
 void gen_compare16(CodeGen& g, const expr::BinOp& b) {
+    if (is_fixed_expr(g, *b.lhs) != is_fixed_expr(g, *b.rhs)) {
+        // An integer beside an 8.8 value counts as that many whole units; the third byte keeps
+        // integers past 255 whole (an 8.8 value never reaches them).
+        const uint8_t t = g.take_temp(6);
+        const auto at = [t](unsigned k) { return static_cast<uint8_t>(t + k); };
+        gen_fixed_operand(g, *b.lhs, at(0), at(1), at(2));
+        gen_fixed_operand(g, *b.rhs, at(3), at(4), at(5));
+        emit_compare_bytes(g, b.op, {at(0), at(1), at(2)}, {at(3), at(4), at(5)});
+        return;
+    }
     const uint8_t t = g.take_temp(4);
     const uint8_t t1 = t + 1, t2 = t + 2, t3 = t + 3;
     gen_expr16(g, *b.lhs, t, t1);
     gen_expr16(g, *b.rhs, t2, t3);
-    switch (b.op) {
-    case BinaryOp::Eq:
-    case BinaryOp::NotEq: {
-        const bool eq = b.op == BinaryOp::Eq;
-        g.emit_bytes({0xA5, t, 0xC5, t2, 0xD0, 0x0B, 0xA5, t1, 0xC5, t3, 0xD0, 0x05, 0xA9, uint8_t(eq ? 1 : 0)});
-        const uint32_t end = emit_jmp_placeholder(g);
-        g.emit_bytes({0xA9, uint8_t(eq ? 0 : 1)});
-        land_here(g, end);
-        break;
-    }
-    case BinaryOp::Lt:
-    case BinaryOp::GtEq:
-        g.emit_bytes({0xA5, t, 0xC5, t2, 0xA5, t1, 0xE5, t3, 0xA9, 0x00, 0x2A});
-        if (b.op == BinaryOp::Lt) g.emit_bytes({0x49, 0x01});
-        break;
-    default:  // Gt, LtEq
-        g.emit_bytes({0xA5, t2, 0xC5, t, 0xA5, t3, 0xE5, t1, 0xA9, 0x00, 0x2A});
-        if (b.op == BinaryOp::Gt) g.emit_bytes({0x49, 0x01});
-        break;
-    }
+    emit_compare_bytes(g, b.op, {t, t1}, {t2, t3});
 }
 
 void gen_bitwise(CodeGen& g, const expr::BinOp& b) {

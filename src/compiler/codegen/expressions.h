@@ -63,6 +63,11 @@ void gen_expr(CodeGen& g, const Expr& e);
 bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e);
 // Leaves the 16-bit (or 8.8) value of e in lo and hi.
 void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi);
+// An operand of an operation with an 8.8 value, as 8.8 bits in lo and hi: an integer counts as
+// that many whole units (its low byte becomes the integer part, the fraction is 0). `above`, when
+// given, receives the byte above the pair (an integer's high byte, 0 for an 8.8 value), so that
+// comparisons see integers past 255 whole.
+void gen_fixed_operand(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi, std::optional<uint8_t> above = {});
 // The value of e into the pair p, p+1: gen_word_expr, else the 8-bit value with a zero high byte.
 void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e);
 // The argument passing and JSR of a sub or fn call (the result is in A or in the result pair),

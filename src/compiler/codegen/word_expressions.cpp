@@ -228,22 +228,51 @@ bool word_binop(CodeGen& g, uint8_t lo, const expr::BinOp& b) {
     }
 }
 
+// The 16-bit value of an integer operand into lo, hi: its 16 bits when it has them, else its byte.
+void gen_integer16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi) {
+    if (is_word_expr(g, e)) {
+        gen_expr16(g, e, lo, hi);
+        return;
+    }
+    gen_expr(g, e);
+    g.emit_bytes({0x85, lo, 0xA9, 0x00, 0x85, hi});
+}
+
+// The remainder of an 8.8 value by an integer n, that is by n whole units: the divisor n * 256
+// into d+4, d+5. An n of 256 or more exceeds every 8.8 value and, like 0, leaves the dividend:
+// the divisor is then made 0.
+void gen_whole_units_divisor(CodeGen& g, const Expr& n, uint8_t d) {
+    const uint8_t t = g.take_temp(2);
+    gen_integer16(g, n, t, next(t));
+    g.emit_bytes({0xA9, 0x00, 0x85, next(d, 4), 0xA6, next(t), 0xD0, 0x02, 0xA5, t, 0x85, next(d, 5)});
+}
+
 void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t lo, uint8_t hi) {
     const Expr& l = *b.lhs;
     const Expr& r = *b.rhs;
+    // An integer beside an 8.8 value counts as that many whole units.
+    const bool fixed_left = is_fixed_expr(g, l);
+    const bool mixed = fixed_left != is_fixed_expr(g, r);
+    auto operand = [&](const Expr& e, uint8_t to_lo, uint8_t to_hi) {
+        if (mixed) {
+            gen_fixed_operand(g, e, to_lo, to_hi);
+        } else {
+            gen_expr16(g, e, to_lo, to_hi);
+        }
+    };
     switch (b.op) {
     case BinaryOp::Add: {
         const uint8_t c = g.take_temp(2);
-        gen_expr16(g, l, c, next(c));
-        gen_expr16(g, r, lo, hi);
+        operand(l, c, next(c));
+        operand(r, lo, hi);
         g.emit_bytes({0x18, 0xA5, lo, 0x65, c, 0x85, lo, 0xA5, hi, 0x65, next(c), 0x85, hi});
         return;
     }
     case BinaryOp::Sub: {
         // Both operands into scratch bytes first, so that the right side may read the target.
         const uint8_t d = g.take_temp(4);
-        gen_expr16(g, l, d, next(d));
-        gen_expr16(g, r, next(d, 2), next(d, 3));
+        operand(l, d, next(d));
+        operand(r, next(d, 2), next(d, 3));
         g.emit_bytes({0x38, 0xA5, d, 0xE5, next(d, 2), 0x85, lo, 0xA5, next(d), 0xE5, next(d, 3), 0x85, hi});
         return;
     }
@@ -251,8 +280,8 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
     case BinaryOp::Or:
     case BinaryOp::Xor: {
         const uint8_t e = g.take_temp(2);
-        gen_expr16(g, l, e, next(e));
-        gen_expr16(g, r, lo, hi);
+        operand(l, e, next(e));
+        operand(r, lo, hi);
         g.emit_bytes({0xA5, lo, logic_zp(b.op), e, 0x85, lo, 0xA5, hi, logic_zp(b.op), next(e), 0x85, hi});
         return;
     }
@@ -273,8 +302,11 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
         }
         const Expr& wide = (!fl && fr) ? r : l;
         const Expr& narrow = (!fl && fr) ? l : r;
-        if (!fl && !fr && (is_word_expr(g, narrow) || narrow.is<expr::BinOp>())) {
-            // Two 16-bit integers: shift and add over the 16 bits of the multiplier.
+        // An integer times an 8.8 value is an 8.8 value; a 16-bit integer multiplies with all its bits.
+        const bool wide_multiplier =
+            is_word_expr(g, narrow) || (!fl && !fr && narrow.is<expr::BinOp>());
+        if (wide_multiplier) {
+            // A 16-bit multiplier: shift and add over its 16 bits.
             const uint8_t m = g.take_temp(4);
             gen_expr16(g, wide, m, next(m));
             gen_expr16(g, narrow, next(m, 2), next(m, 3));
@@ -292,7 +324,19 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
     }
     case BinaryOp::Div:
     case BinaryOp::Mod: {
-        // An integer divisor and every remainder are exact 16-bit divisions of the left bits.
+        if (b.op == BinaryOp::Mod && mixed) {
+            const uint8_t d = g.take_temp(6);
+            if (fixed_left) {
+                gen_expr16(g, l, d, next(d));
+                gen_whole_units_divisor(g, r, d);
+            } else {
+                gen_fixed_operand(g, l, d, next(d));
+                gen_expr16(g, r, next(d, 4), next(d, 5));
+            }
+            emit_divide16(g, d, false, lo, hi);
+            return;
+        }
+        // An integer divisor and every other remainder are exact 16-bit divisions of the left bits.
         if (b.op == BinaryOp::Mod || !is_fixed_expr(g, r)) {
             const uint8_t d = g.take_temp(6);
             gen_expr16(g, l, d, next(d));
@@ -436,6 +480,32 @@ void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi) {
     if (hi == next(lo) && gen_word_expr(g, lo, e)) return;
     gen_expr(g, e);
     g.emit_bytes({0x85, lo, 0xA9, 0x00, 0x85, hi});
+}
+
+void gen_fixed_operand(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi, std::optional<uint8_t> above) {
+    ScratchScope scratch(g);
+    if (is_fixed_expr(g, e)) {
+        gen_expr16(g, e, lo, hi);
+        if (above) g.emit_bytes({0xA9, 0x00, 0x85, *above});
+        return;
+    }
+    if (auto n = e.as<expr::Number>()) {
+        const auto v = static_cast<uint16_t>(n->value);
+        emit_const16(g, static_cast<uint16_t>(v << 8), lo, hi);
+        if (above) g.emit_bytes({0xA9, hi8(v), 0x85, *above});
+        return;
+    }
+    if (is_word_expr(g, e)) {
+        const uint8_t t = g.take_temp(2);
+        gen_expr16(g, e, t, next(t));
+        g.emit_bytes({0xA5, t, 0x85, hi, 0xA9, 0x00, 0x85, lo});
+        if (above) g.emit_bytes({0xA5, next(t), 0x85, *above});
+        return;
+    }
+    gen_expr(g, e);
+    g.emit_bytes({0x85, hi});
+    if (above) g.emit_bytes({0xA9, 0x00, 0x85, *above});
+    g.emit_bytes({0xA9, 0x00, 0x85, lo});
 }
 
 void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e) {

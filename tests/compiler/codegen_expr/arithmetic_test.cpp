@@ -100,6 +100,42 @@ TEST(FixedExpressions, ProductsAndQuotientsInEightDotEight) {
     EXPECT_EQ(r.word("d"), 0x0200);
 }
 
+// f = 1.5, g = 0.5, h = 2.0, b = 2, w = 300: an integer operand counts as that many whole units.
+constexpr const char* kMixedSetup =
+    "var f: float = 1.5\nvar g: float = 0.5\nvar h: float = 2.0\nvar b = 2\nvar w: word = 300\n";
+
+TEST(FixedExpressions, AnIntegerBesideAFixedValueCountsAsWholeUnits) {
+    const std::pair<const char*, unsigned> cases[] = {
+        {"f + 1", 0x0280},       {"1 + f", 0x0280},      {"f - 1", 0x0080},      {"3 - f", 0x0180},
+        {"f + b", 0x0380},       {"b - f", 0x0080},      {"f + (b + 1)", 0x0480}, {"(f + 1) * 2", 0x0500},
+        {"f + 1 + 0.25", 0x02C0}, {"f + w / 100", 0x0480}, {"g * w", 0x9600},      {"w * g", 0x9600},
+        {"f mod 1", 0x0080},     {"f mod b", 0x0180},    {"5 mod f", 0x0080},    {"f mod w", 0x0180},
+        {"f and 1", 0x0100},     {"f or 2", 0x0380},     {"f xor 1", 0x0080},    {"f / 2", 0x00C0},
+        {"3 / f", 0x0200},       {"f * b", 0x0300},
+    };
+    for (const auto& [expr, bits] : cases) {
+        const std::string src = std::string(kMixedSetup) + "var r: float = " + expr + "\n";
+        Ran r = run(src);
+        EXPECT_EQ(r.word("r"), bits) << src;
+    }
+}
+
+TEST(FixedExpressions, ComparisonsWithAnIntegerCompareWholeUnits) {
+    const std::pair<const char*, int> cases[] = {
+        {"f > 1", 1},  {"f < 2", 1},  {"f == 1", 0}, {"1 < f", 1},  {"f >= b", 0}, {"b > f", 1},
+        {"h == 2", 1}, {"h != b", 0}, {"h <= 2", 1}, {"g > 0", 1},  {"f < w", 1},  {"w > f", 1},
+        {"f < 256", 1}, {"f + 1 > 2", 1}, {"int(f + 1) == 2", 1},
+    };
+    for (const auto& [expr, expected] : cases) {
+        const std::string src = std::string(kMixedSetup) + "var c = 7\nc = " + expr + "\n";
+        Ran r = run(src);
+        EXPECT_EQ(r.byte("c"), expected) << src;
+    }
+    Ran loop = run("var f: float = 0.5\nvar n = 0\nwhile f < 3\nf = f + 1\nn = n + 1\nend\n");
+    EXPECT_EQ(loop.byte("n"), 3);
+    EXPECT_EQ(loop.word("f"), 0x0380);
+}
+
 TEST(FixedExpressions, SubtractionMayReadItsTarget) {
     Ran r = run("var f: float = 1.0\nvar g: float = 3.5\nf = g - f\n");
     EXPECT_EQ(r.word("f"), 0x0280);
@@ -122,11 +158,12 @@ TEST(WordDivision, ExactForEveryDivisor) {
     }
     for (unsigned a : {0u, 255u, 0x7FFFu, 0x8000u, 0xFFFFu}) {
         // A constant below 256 becomes n.0; larger ones are the raw 8.8 bits.
-        std::string prog = "var f: float = " + std::to_string(a) + "\nvar d = 1\nvar q: float = 0\n";
+        // The quotient's bits are copied into a word to print them as a number.
+        std::string prog = "var f: float = " + std::to_string(a) + "\nvar d = 1\nvar q: float = 0\nvar r: word = 0\n";
         const unsigned bits = a < 256 ? a << 8 : a;
         std::string checks;
         for (unsigned d : {1u, 2u, 3u, 127u, 128u, 129u, 200u, 254u, 255u}) {
-            prog += "d = " + std::to_string(d) + "\nq = f / d\nprint q + 0;\nprint \";\";\n";
+            prog += "d = " + std::to_string(d) + "\nq = f / d\nr = q\nprint r;\nprint \";\";\n";
             checks += std::to_string(bits / d) + ";";
         }
         Ran r = run(prog);

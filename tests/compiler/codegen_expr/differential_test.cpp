@@ -1,7 +1,7 @@
 // Differential test of the code generator: random well-typed programs (byte, word and 8.8
-// fixed-point expressions with every operator, fn calls with arguments nested in expressions,
-// recursion, byte and word arrays with computed indexes, for loops over the ends of each type's
-// range, if, while and select) are compiled and run on the test machine; a small evaluator here computes what they
+// fixed-point expressions with every operator, integers beside fixed-point values, fn calls
+// with arguments nested in expressions, recursion, byte and word arrays with computed indexes,
+// for loops over the ends of each type's range, if, while and select) are compiled and run on the test machine; a small evaluator here computes what they
 // must print. Each run checks seeds 1-300; QUENDEL_DIFF_SEED=first and QUENDEL_DIFF_COUNT=n run
 // others (for example QUENDEL_DIFF_SEED=301 QUENDEL_DIFF_COUNT=10000 with
 // --gtest_filter='Differential.*'). A failing seed prints its program.
@@ -152,10 +152,15 @@ struct Eval {
     // A value stored into a word: 16 bits when the expression has them, else its byte.
     unsigned to_word(const P& e) { return is_word(e) ? wd(e) : b(e); }
 
+    // An integer beside an 8.8 value counts as that many whole units (wrapped to 16 bits).
+    unsigned as_fixed(const P& e) { return is_fixed(e) ? wd(e) : (to_word(e) << 8) & 0xFFFF; }
+
     unsigned compare(const std::string& op, const P& l, const P& r) {
         const bool wide = is_word(l) || is_word(r);
-        const unsigned x = wide ? wd(l) : b(l);
-        const unsigned y = wide ? wd(r) : b(r);
+        const bool mixed = is_fixed(l) != is_fixed(r);
+        // Beside an 8.8 value an integer compares as its whole value, past 255 too.
+        const unsigned x = mixed ? (is_fixed(l) ? wd(l) : to_word(l) << 8) : wide ? wd(l) : b(l);
+        const unsigned y = mixed ? (is_fixed(r) ? wd(r) : to_word(r) << 8) : wide ? wd(r) : b(r);
         if (op == "==") return x == y;
         if (op == "!=") return x != y;
         if (op == "<") return x < y;
@@ -239,8 +244,8 @@ struct Eval {
         if (op == "*") {
             const bool fl = is_fixed(l), fr = is_fixed(r);
             if (fl && fr) return ((uint64_t(wd(l)) * wd(r)) & 0xFFFFFF) >> 8;
-            if (fl) return (wd(l) * b(r)) & 0xFFFF;
-            if (fr) return (b(l) * wd(r)) & 0xFFFF;
+            if (fl) return (wd(l) * to_word(r)) & 0xFFFF;
+            if (fr) return (to_word(l) * wd(r)) & 0xFFFF;
             return (wd(l) * wd(r)) & 0xFFFF;
         }
         if (op == "/" && is_fixed(r)) {
@@ -248,7 +253,15 @@ struct Eval {
             const uint64_t dividend = uint64_t(is_fixed(l) ? wd(l) : wd(l) << 8) << 8, divisor = wd(r);
             return divisor == 0 ? 0xFFFF : static_cast<unsigned>(dividend / divisor) & 0xFFFF;
         }
-        const unsigned x = wd(l), y = wd(r);
+        const bool mixed = is_fixed(l) != is_fixed(r);
+        if (mixed && op == "mod" && is_fixed(l)) {
+            // By n whole units; n of 256 or more is past every 8.8 value and, like 0, leaves it.
+            const unsigned x = wd(l), n = to_word(r);
+            return n == 0 || n >= 256 ? x : x % (n << 8);
+        }
+        // An 8.8 value divided by an integer is already an 8.8 quotient.
+        const bool scale = mixed && op != "/";
+        const unsigned x = scale ? as_fixed(l) : wd(l), y = scale ? as_fixed(r) : wd(r);
         if (op == "+") return (x + y) & 0xFFFF;
         if (op == "-") return (x - y) & 0xFFFF;
         if (op == "/") return y == 0 ? 0xFFFF : x / y;
@@ -338,8 +351,14 @@ private:
         case 5: {
             static const char* compares[] = {"==", "!=", "<", ">", "<=", ">="};
             if (scope_.empty() && chance(20)) {
-                // 8.8 values compare by their bits; int() takes the integer part of any of them.
-                if (chance(50)) return mk(K::Int, "", 0, {fixed(depth - 1)});
+                // Two 8.8 values compare by their bits; int() takes the integer part of any of them.
+                if (chance(40)) return mk(K::Int, "", 0, {fixed(depth - 1)});
+                if (chance(40)) {
+                    // An integer compares with an 8.8 value as that many whole units.
+                    P n = integer_leaf();
+                    P f = fixed(depth - 1);
+                    return chance(50) ? mk(K::Bin, one(compares), 0, {f, n}) : mk(K::Bin, one(compares), 0, {n, f});
+                }
                 return mk(K::Bin, one(compares), 0, {fixed(depth - 1), fixed(depth - 1)});
             }
             if (chance(50)) return mk(K::Bin, one(compares), 0, {word(depth - 1), word(depth - 1)});
@@ -389,6 +408,9 @@ private:
         return mk(K::Bin, op, 0, {word(depth - 1), chance(30) ? byte(depth - 1) : word(depth - 1)});
     }
 
+    // A byte or, less often, a word operand beside an 8.8 value.
+    P integer_leaf() { return chance(70) ? byte_leaf() : word_leaf(); }
+
     P fixed_leaf() {
         if (chance(40)) return mk(K::FLit, "", pick(1024) * 64);
         return mk(K::Var, one(names(T::Float)));
@@ -396,7 +418,15 @@ private:
 
     P fixed(int depth) {
         if (depth <= 0 || chance(25)) return fixed_leaf();
-        switch (pick(11)) {
+        switch (pick(14)) {
+        case 11:
+        case 12: {
+            // An integer beside an 8.8 value, on either side.
+            static const char* mixed[] = {"+", "-", "*", "mod", "and", "or", "xor"};
+            P n = integer_leaf();
+            P f = fixed(depth - 1);
+            return chance(50) ? mk(K::Bin, one(mixed), 0, {f, n}) : mk(K::Bin, one(mixed), 0, {n, f});
+        }
         case 9: return mk(K::Bin, "/", 0, {fixed(depth - 1), fixed(depth - 1)});
         case 10: return mk(K::Bin, "/", 0, {byte_leaf(), fixed(depth - 1)});
         case 6: {
