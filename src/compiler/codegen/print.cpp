@@ -56,6 +56,13 @@ void gen_dec_fmt(CodeGen& g, const expr::DecFmt& d) {
 }
 
 void gen_numeric_default(CodeGen& g, const Expr& e) {
+    // A fixed-point value prints with its decimals, whether a variable or any expression of it.
+    if (is_fixed_expr(g, e)) {
+        const uint8_t t = g.take_temp(2);
+        gen_expr16(g, e, t, next(t));
+        emit_print_fixed(g, t);
+        return;
+    }
     if (is_word_expr(g, e)) {
         const uint8_t t = g.take_temp(2);
         gen_expr16(g, e, t, next(t));

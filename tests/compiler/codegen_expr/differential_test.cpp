@@ -1,7 +1,8 @@
 // Differential test of the code generator: random well-typed programs (byte, word and 8.8
-// fixed-point expressions with every operator, integers beside fixed-point values, fn calls
-// with arguments nested in expressions, recursion, byte and word arrays with computed indexes,
-// for loops over the ends of each type's range, if, while and select) are compiled and run on the test machine; a small evaluator here computes what they
+// fixed-point expressions with every operator, integers beside fixed-point values, fixed-point
+// expressions printed whole, fn calls with arguments nested in expressions, recursion, byte and
+// word arrays with computed indexes, for loops over the ends of each type's range, if, while and
+// select) are compiled and run on the test machine; a small evaluator here computes what they
 // must print. Each run checks seeds 1-300; QUENDEL_DIFF_SEED=first and QUENDEL_DIFF_COUNT=n run
 // others (for example QUENDEL_DIFF_SEED=301 QUENDEL_DIFF_COUNT=10000 with
 // --gtest_filter='Differential.*'). A failing seed prints its program.
@@ -603,6 +604,12 @@ void Gen::statement() {
         const std::string v = one(names(T::Float));
         P e = fixed(2);
         const unsigned value = ev.wd(folded(e));
+        if (chance(30)) {
+            // Any 8.8 expression prints with its decimals, as a variable does.
+            line("print " + text(e));
+            print_value(value, true);
+            break;
+        }
         line(v + " = " + text(e));
         world_.vars[v] = value;
         line("print " + v);
