@@ -55,10 +55,20 @@ std::optional<Stmt> element_assignment(Parser& p, std::string name) {
     return stmt::ArraySet{std::move(name), std::move(index), std::move(value)};
 }
 
+// The name after `var` or `const`; a keyword there is reported by its word and the line skipped.
+std::optional<std::string> declared_name(Parser& p, std::string_view what) {
+    const std::string_view word = keyword_text(p.peek().kind);
+    if (!word.empty()) {
+        p.parse_error("'" + std::string(word) + "' is a reserved word and cannot name a " + std::string(what));
+        return std::nullopt;
+    }
+    return p.take_name();
+}
+
 std::optional<Stmt> var_declaration(Parser& p) {
     const LineNo line = p.line;
     p.advance();
-    auto name = p.take_name();
+    auto name = declared_name(p, "variable");
     if (!name) return std::nullopt;
     p.declared.insert(*name);
     std::optional<VarType> type;
@@ -104,7 +114,7 @@ std::optional<Stmt> var_declaration(Parser& p) {
 
 std::optional<Stmt> const_declaration(Parser& p) {
     p.advance();
-    auto name = p.take_name();
+    auto name = declared_name(p, "constant");
     if (!name) return std::nullopt;
     p.accept(TokenKind::Assign);
     Expr value = p.parse_expr();

@@ -12,11 +12,13 @@ namespace {
 
 std::vector<std::string> errors_of(const std::string& source) { return compile(source, {}).errors; }
 
+struct ErrorCase {
+    const char* source;
+    const char* error;  // the first error
+};
+
 TEST(BadInput, ArraysThatDoNotFitAreErrorsWithTheirLine) {
-    struct Case {
-        const char* source;
-        const char* error;
-    } cases[] = {
+    const ErrorCase cases[] = {
         {"var a = array(65535, 65535)\n", "line 1: array too large: more than 65535 elements"},
         {"var a = array(256, 256)\n", "line 1: array too large: more than 65535 elements"},
         {"var x = 1\nvar a = array(65535)\n", "line 2: array 'a' needs 65535 bytes but only 4096 bytes are free up to $CFFF"},
@@ -24,13 +26,30 @@ TEST(BadInput, ArraysThatDoNotFitAreErrorsWithTheirLine) {
         {"var w: int = array_word 2049\n", "line 1: array 'w' needs 4098 bytes but only 4096 bytes are free up to $CFFF"},
         {"type pt\nvar x: word\nvar y: word\nendtype\nvar ps: pt = array(20000)\n", "line 5: array too large: 80000 bytes"},
     };
-    for (const Case& c : cases) {
+    for (const ErrorCase& c : cases) {
         auto errors = errors_of(c.source);
         ASSERT_FALSE(errors.empty()) << c.source;
         EXPECT_EQ(errors.front(), c.error) << c.source;
     }
     // What fits is placed without overlap up to the last byte.
     EXPECT_TRUE(errors_of("var a = array(4000)\nvar b = array(96)\nb[95] = 1\n").empty());
+}
+
+TEST(BadInput, AStatementWordAsAVariableOrConstantNameIsNamedInTheError) {
+    const ErrorCase cases[] = {
+        {"var speed = 3\n", "line 1: 'speed' is a reserved word and cannot name a variable"},
+        {"var x = 1\nconst SCREEN = 1024\n", "line 2: 'screen' is a reserved word and cannot name a constant"},
+        {"var print: word = 7\n", "line 1: 'print' is a reserved word and cannot name a variable"},
+        {"var and = 1\n", "line 1: 'and' is a reserved word and cannot name a variable"},
+    };
+    for (const ErrorCase& c : cases) {
+        auto errors = errors_of(c.source);
+        ASSERT_EQ(errors.size(), 1u) << c.source << (errors.empty() ? "" : errors.back());
+        EXPECT_EQ(errors.front(), c.error) << c.source;
+    }
+    // The rest of the line is skipped: the next line compiles as usual.
+    EXPECT_EQ(errors_of("var sound = 1\nvar x = 2\nprint x\n").size(), 1u);
+    EXPECT_TRUE(errors_of("var speed2 = 3\nconst screen_at = 1024\n").empty());
 }
 
 TEST(BadInput, FileNamesWithLineFeedsStayOnOneLineOfTheMessage) {
