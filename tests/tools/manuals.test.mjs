@@ -86,7 +86,8 @@ test('the first Quendel examples print what the manual says when run in the simu
   const list = examples('quendel', 'qd');
   const expected = [
     [0, 'HELLO QUENDEL'], [1, '1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n'], [2, 'PLAYER 1250\n'], [3, '160\n'],
-    [4, '22\n1\nFF\n00000101\n'], [5, 'BIG\n0\n5\n10\n15\n20\nTHREE TIMES\nTHREE TIMES\nTHREE TIMES\nTEN\n'], [6, '42\n'],
+    [4, '22\n1\nFF\n00000101\n'], [5, '11.50 12.50\nPAST 11\n'],
+    [6, 'BIG\n0\n5\n10\n15\n20\nTHREE TIMES\nTHREE TIMES\nTHREE TIMES\nTEN\n'], [7, '42\n'],
   ];
   for (const [i, output] of expected) {
     const source = path.join(dir, `e${i}.qd`);
