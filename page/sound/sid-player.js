@@ -10,8 +10,8 @@
 //   SidPlayer.init(backend, onEnd)               once; onEnd runs when a tune's emulation stops
 //   SidPlayer.createTuneURL(bytes) / releaseTuneURL(url)
 //                                                an object URL for a tune's bytes; the component
-//                                                keeps the bytes, since the web view of the
-//                                                program window cannot read blob: URLs back
+//                                                keeps the bytes, so a tune it made needs no
+//                                                read back
 //   SidPlayer.loadMusicFromURL(url, options, onLoaded, onFail)
 //                                                the tune's bytes (kept for its URL, otherwise
 //                                                fetched) to the host, which starts rendering;

@@ -62,7 +62,14 @@ OpenResult Renderer::open(const std::vector<std::uint8_t>& bytes) {
     return result;
   }
   auto engine = std::make_unique<Engine>();
-  engine->builder.create(engine->player.info().maxsids());
+  // reSIDfp fills tables it shares between all emulations while it makes one, which is not safe
+  // from two threads at once (two tunes opened together crashed the program): emulations are
+  // made one at a time.
+  {
+    static std::mutex making;
+    std::lock_guard lock(making);
+    engine->builder.create(engine->player.info().maxsids());
+  }
   if (!engine->builder.getStatus()) {
     result.error = engine->builder.error();
     return result;

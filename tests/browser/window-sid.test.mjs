@@ -1,6 +1,6 @@
 // The SID editor's playback in the real program window under X: the program's own web view
-// hands the song to the host's renderer and plays the samples (its blob: URLs cannot be read
-// back, so the player keeps the tune's bytes itself), and the curve editor samples its table.
+// hands the song to the host's renderer and plays the samples, and the curve editor samples its
+// table.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHome, startProgram } from './window-driver.mjs';

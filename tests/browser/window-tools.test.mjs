@@ -56,6 +56,9 @@ test('graphics tools: Load reads the file picked in the chooser, Save writes it 
     await answerFileChooser(program, path.join(home.root, 'font.bin'));
     await waitUntil('the charset to load', () => program.evaluate('return _ceData[0] === 5 && _ceData[2047] !== 0'));
     assert.deepEqual(await program.evaluate('return Array.from(_ceData)'), [...font]);
+    // Reading its own blobs opens no way to the files themselves.
+    const fileUrl = JSON.stringify(`file://${path.join(home.root, 'font.bin')}`);
+    assert.equal(await program.evaluate(`try { await fetch(${fileUrl}); return "read" } catch (e) { return "refused" }`), 'refused');
 
     await click(program, '#char-editor-dialog .ed-file-btn');
     await click(program, '#ce-save-bin');
