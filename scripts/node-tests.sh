@@ -2,7 +2,8 @@
 # Runs the page, tool and browser tests (node --test) on the programs of $BL_BUILD_DIR (default
 # build/), under Xvfb when there is no display. The real-window tests (tests/browser/window*.test.mjs)
 # wait on the window's own timing, so they run one at a time after the others instead of beside
-# three other test files; $BL_WINDOW_ASAN_OPTIONS, when set, is their ASAN_OPTIONS.
+# three other test files; $BL_WINDOW_ASAN_OPTIONS, when set, is their ASAN_OPTIONS. A test that
+# hangs fails after ten minutes instead of holding the run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export BL_BUILD_DIR="${BL_BUILD_DIR:-$PWD/build}"
@@ -10,9 +11,9 @@ mapfile -t node_tests < <(find tests/page tests/tools tests/browser -name '*.tes
 mapfile -t window_tests < <(find tests/browser -name 'window*.test.mjs' 2>/dev/null | sort)
 run_node() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1920x1200x24" node --test "$@"
+    xvfb-run -a -s "-screen 0 1920x1200x24" node --test --test-timeout=600000 "$@"
   else
-    node --test "$@"
+    node --test --test-timeout=600000 "$@"
   fi
 }
 status=0

@@ -69,7 +69,11 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
     assert.match(background, /^[0-9a-f]{6}$/);
     let colour = '';
     for (let i = 0; i < 100 && colour !== background; i++) {
-      colour = xwin('pixel', WINDOW_TITLE, 800, 900);
+      try {
+        colour = xwin('pixel', WINDOW_TITLE, 800, 900);
+      } catch {
+        colour = '';  // the window tree changed while it was read: look again
+      }
       if (colour !== background) await new Promise((r) => setTimeout(r, 100));
     }
     assert.equal(colour, background);

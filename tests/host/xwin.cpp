@@ -89,6 +89,10 @@ bool press(Display* d, KeySym sym) {
 
 }  // namespace
 
+// A window that goes away while the tree is walked (a tooltip, a closing dialog) is skipped, not
+// a fatal X error.
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
     Display* d = XOpenDisplay(nullptr);
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "xwin: no display\n");
     return 2;
   }
+  XSetErrorHandler(ignore_x_errors);
   const std::string verb = argv[1];
   const Window root = DefaultRootWindow(d);
   if (verb == "shot") {
