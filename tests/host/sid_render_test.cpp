@@ -1,13 +1,17 @@
 // sid_render_open/read/close: a tune rendered by reSIDfp, read back as samples and measured;
 // tunes that must be refused, and never a hang.
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_test_support.hpp"
+#include "sid/sid_renderer.hpp"
 
 namespace bl::test {
 namespace {
@@ -193,6 +197,27 @@ TEST_F(SidRenderTest, RenderingKeepsAheadAndFewSessionsLive) {
   EXPECT_EQ(latest["ok"], true);
   EXPECT_FALSE(decode_pcm(latest["pcm"]).empty());
   for (const auto& id : ids) answer("sid_render_close", {{"session", id}});
+}
+
+// reSIDfp fills tables shared by all emulations while it makes its first one. Tunes opened from
+// several threads at once (the SID editor's warm-up tune and a quick Play) in a fresh process,
+// where those tables are not made yet, all open and the program goes on.
+TEST(SidRendererThreads, TunesOpenedTogetherInAFreshProcessAllOpen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the test runs again in a process of its own
+  EXPECT_EXIT(
+      {
+        const auto file = psid(kA4Pulse);
+        const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+        std::atomic<int> opened{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+          threads.emplace_back([&] {
+            if (sid::Renderer::open(bytes).renderer) ++opened;
+          });
+        for (auto& t : threads) t.join();
+        std::exit(opened == 4 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
