@@ -453,6 +453,7 @@ function _hgImportImageFile(file) {
   _hgInit();
   return _pictureDecodeScaled(file, _hgWidth(), 200, false).then(function (image) {
     if (image) _hgImportImage(image);
+    else _pictureNotDecoded(file);
   });
 }
 

@@ -94,6 +94,11 @@ function _pictureDecodeScaled(file, width, height, smooth) {
 }
 
 /** Reads a picked file whole; resolves to its bytes (Uint8Array). */
+/** Says that `file` is no picture the web view can decode (the import leaves the editor as it was). */
+function _pictureNotDecoded(file) {
+  if (typeof showToast === 'function') showToast(tf('pictureNotDecoded', { name: String((file && file.name) || '') }), true);
+}
+
 function _pictureReadBytes(file) {
   return file.arrayBuffer().then(function (buf) { return new Uint8Array(buf); });
 }

@@ -190,6 +190,7 @@ function _spImportImageFile(file) {
   _spInit();
   return _pictureDecodeScaled(file, _spMulti ? SP_W / 2 : SP_W, SP_H, true).then(function (image) {
     if (image) _spImportImage(image);
+    else _pictureNotDecoded(file);
   });
 }
 

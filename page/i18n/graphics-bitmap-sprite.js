@@ -11,6 +11,8 @@
     hgExportBlocks: ['Exportálás blokkokba…', 'Export blocks…', 'Exportar bloques…', 'Blöcke exportieren…',
       'Blokken exporteren…'],
     hgSaveD64: ['Mentés D64-be…', 'Save to D64…', 'Guardar en D64…', 'In D64 speichern…', 'Opslaan in D64…'],
+    pictureNotDecoded: ['A(z) {name} nem olvasható be képként.', '{name} cannot be read as a picture.',
+      '{name} no se puede leer como imagen.', '{name} lässt sich nicht als Bild lesen.', '{name} kan niet als afbeelding worden gelezen.'],
     hgAddedToD64: ['HIRES ({n} byte) hozzáadva a D64 Extra fájlokhoz', 'HIRES ({n} bytes) added to the D64 extra files',
       'HIRES ({n} bytes) añadido a los archivos extra del D64', 'HIRES ({n} Byte) zu den D64-Zusatzdateien hinzugefügt',
       'HIRES ({n} bytes) toegevoegd aan de extra D64-bestanden'],

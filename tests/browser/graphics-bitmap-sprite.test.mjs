@@ -473,3 +473,19 @@ test('the copy and paste keys in the bitmap and sprite editors leave the program
   assert.deepEqual(page.blErrors, []);
   await page.close();
 });
+
+test('a picture the web view cannot decode is an error toast and leaves the editors as they were', async () => {
+  const page = await startPage();
+  for (const [button, input, picture, close] of [
+    ['#hires-editor-btn', '#hg-import-file', () => Array.from(_hgBit || []).join(''), '#hg-close'],
+    ['#sprite-editor-btn', '#se-import-image-file', () => JSON.stringify(_spFrames), '#se-close'],
+  ]) {
+    await page.click(button);
+    const before = await page.evaluate(picture);
+    await page.setInputFiles(input, { name: 'broken.png', mimeType: 'image/png', buffer: Buffer.from('not a picture') });
+    await page.waitForFunction(() => document.getElementById('vice-toast-text').textContent === 'broken.png cannot be read as a picture.');
+    assert.equal(await page.evaluate(picture), before, button);
+    await page.click(close);
+  }
+  await page.close();
+});
