@@ -97,7 +97,8 @@ void StatementEmitter::operator()(const stmt::VarDecl& s) {
         return;
     }
     if (is_word_expr(g, s.expr)) {
-        if (has_fixed_literal(s.expr)) {
+        // A fixed-point value (a literal, a float variable or any expression of one) makes a float.
+        if (is_fixed_expr(g, s.expr)) {
             g.var_types[s.name] = VarType::Float;
             if (!gen_word_expr(g, z, s.expr)) gen_expr16(g, s.expr, z, static_cast<uint8_t>(z + 1));
         } else {

@@ -296,6 +296,7 @@ private:
     static constexpr int kMaxNestedCalls = 3;
     int calls_open_ = 0;
     int indexes_open_ = 0;
+    int declared_ = 0;  // untyped declarations so far: u0, u1, ...
 
     unsigned pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
     bool chance(unsigned percent) { return pick(100) < percent; }
@@ -580,7 +581,19 @@ void Gen::select() {
 
 void Gen::statement() {
     Eval ev{world_, {}};
-    switch (pick(12)) {
+    switch (pick(13)) {
+    case 12: {
+        // An untyped declaration from an 8.8 expression declares a float.
+        const std::string v = "u" + std::to_string(declared_++);
+        P e = fixed(2);
+        const unsigned value = ev.wd(folded(e));
+        line("var " + v + " = " + text(e));
+        world_.types[v] = T::Float;
+        world_.vars[v] = value;
+        line("print " + v);
+        print_value(value, true);
+        break;
+    }
     case 9: if_else(); break;
     case 10: while_loop(); break;
     case 11: select(); break;
