@@ -278,16 +278,7 @@ function renderDisasmOutput() {
 
 /** Runs fn with the expert text's blocks in `program`; both program and macro table restored. */
 function _withExpertProgram(fn) {
-  var savedProgram = program;
-  var savedMacros = userMacros;
-  try {
-    program = _expertBuildProgram();
-    parseUserMacros();
-    return fn();
-  } finally {
-    program = savedProgram;
-    userMacros = savedMacros;
-  }
+  return withProgram(_expertBuildProgram(), fn);
 }
 
 function _expertRenderPane(id, build) {

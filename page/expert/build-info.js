@@ -71,71 +71,66 @@ function _buildInfoQuendelHtml(result) {
 
 /** The dialog's content for a block list (the assembler mode). */
 function _buildInfoProgramHtml(blocks) {
-  var savedProgram = program;
-  var savedMacros = userMacros;
   try {
-    program = blocks;
-    parseUserMacros();
-    var layout = getProgramLayout();
-    var labels = {};
-    layout.lines.forEach(function (line) { addLayoutLabels(labels, line); });
-    labels._anonAddrs = _collectAnonLabels(layout);
-    appendDelayHelperLabel(labels, layout);
-    var origin = layout.lines.length ? layout.lines[0].address : 0;
-    var total = 0;
-    var end = origin;
-    var errors = [];
-    var labelRows = [];
-    var constRows = [];
-    var counts = {};
-    var order = [];
-    var count = function (key) {
-      if (!(key in counts)) { counts[key] = 0; order.push(key); }
-      counts[key]++;
-    };
-    layout.lines.forEach(function (line) {
-      var b = line.block;
-      if (line.conditionallySkipped) return;
-      if (line.size > 0) {
-        total += line.size;
-        end = Math.max(end, line.address + line.size);
-      }
-      var skipEncode = b._isSavedAddress || b._isRestoreAddress || BUILD_INFO_NOT_ENCODED.some(function (f) { return b[f] === true; });
-      if (!skipEncode) {
-        if (b.validationError) {
-          errors.push(b.validationError);
-        } else {
-          var r = compileLineBytes(line, labels);
-          if (!r.ok) errors.push(r.error);
+    return withProgram(blocks, function () {
+      var layout = getProgramLayout();
+      var labels = {};
+      layout.lines.forEach(function (line) { addLayoutLabels(labels, line); });
+      labels._anonAddrs = _collectAnonLabels(layout);
+      appendDelayHelperLabel(labels, layout);
+      var origin = layout.lines.length ? layout.lines[0].address : 0;
+      var total = 0;
+      var end = origin;
+      var errors = [];
+      var labelRows = [];
+      var constRows = [];
+      var counts = {};
+      var order = [];
+      var count = function (key) {
+        if (!(key in counts)) { counts[key] = 0; order.push(key); }
+        counts[key]++;
+      };
+      layout.lines.forEach(function (line) {
+        var b = line.block;
+        if (line.conditionallySkipped) return;
+        if (line.size > 0) {
+          total += line.size;
+          end = Math.max(end, line.address + line.size);
         }
-      }
-      if (b.isLabel && b.labelName) labelRows.push(_biRow(b.labelName, _biAddr(line.address)));
-      if (b.isLoopMacro && b.loopLabel) labelRows.push(_biRow(b.loopLabel, _biAddr(line.address + 2)));
-      if (b.isVarMacro && b.varName && typeof b._varAddress === 'number') labelRows.push(_biRow(b.varName, _biAddr(b._varAddress, 2)));
-      if (b.isConstMacro && b.constName) {
-        var raw = _xedText(b.rawOperand).trim();
-        var value = raw === '' ? NaN : parseNumberByBase(raw.replace(/^\$/, ''), b.base || 'hex');
-        constRows.push(_biRow(b.constName, raw === '' ? '?' : (Number.isFinite(value) ? _biAddr(value) : raw)));
-      }
-      BUILD_INFO_MACRO_FLAGS.forEach(function (flag) { if (b[flag]) count(flag.replace(/^is/, '').replace(/Macro$/, '')); });
-      if (b.isReuTransferMacro && BUILD_INFO_REU_KEYS[b.mnemonic]) count(BUILD_INFO_REU_KEYS[b.mnemonic]);
+        var skipEncode = b._isSavedAddress || b._isRestoreAddress || BUILD_INFO_NOT_ENCODED.some(function (f) { return b[f] === true; });
+        if (!skipEncode) {
+          if (b.validationError) {
+            errors.push(b.validationError);
+          } else {
+            var r = compileLineBytes(line, labels);
+            if (!r.ok) errors.push(r.error);
+          }
+        }
+        if (b.isLabel && b.labelName) labelRows.push(_biRow(b.labelName, _biAddr(line.address)));
+        if (b.isLoopMacro && b.loopLabel) labelRows.push(_biRow(b.loopLabel, _biAddr(line.address + 2)));
+        if (b.isVarMacro && b.varName && typeof b._varAddress === 'number') labelRows.push(_biRow(b.varName, _biAddr(b._varAddress, 2)));
+        if (b.isConstMacro && b.constName) {
+          var raw = _xedText(b.rawOperand).trim();
+          var value = raw === '' ? NaN : parseNumberByBase(raw.replace(/^\$/, ''), b.base || 'hex');
+          constRows.push(_biRow(b.constName, raw === '' ? '?' : (Number.isFinite(value) ? _biAddr(value) : raw)));
+        }
+        BUILD_INFO_MACRO_FLAGS.forEach(function (flag) { if (b[flag]) count(flag.replace(/^is/, '').replace(/Macro$/, '')); });
+        if (b.isReuTransferMacro && BUILD_INFO_REU_KEYS[b.mnemonic]) count(BUILD_INFO_REU_KEYS[b.mnemonic]);
+      });
+      var html = _biSection(t('buildInfoTitle'), [
+        _biRow(t('buildInfoOrigin'), _biAddr(origin)),
+        _biRow(t('buildInfoEnd'), _biAddr(end > origin ? end - 1 : origin)),
+        _biRow(t('buildInfoSize'), total + ' bytes'),
+      ]);
+      if (!errors.length && !labelRows.length && !constRows.length && !order.length) html += _biRows([_biMessageRow(t('buildInfoNoErrors'), false)]);
+      html += _biSection(t('buildInfoErrors'), errors.map(function (e) { return _biMessageRow(e, true); }));
+      html += _biSection(t('buildInfoLabels'), labelRows);
+      html += _biSection(t('buildInfoConsts'), constRows);
+      html += _biSection(t('buildInfoMacros'), order.map(function (key) { return _biRow(key, counts[key] + '\u00D7'); }));
+      return html;
     });
-    var html = _biSection(t('buildInfoTitle'), [
-      _biRow(t('buildInfoOrigin'), _biAddr(origin)),
-      _biRow(t('buildInfoEnd'), _biAddr(end > origin ? end - 1 : origin)),
-      _biRow(t('buildInfoSize'), total + ' bytes'),
-    ]);
-    if (!errors.length && !labelRows.length && !constRows.length && !order.length) html += _biRows([_biMessageRow(t('buildInfoNoErrors'), false)]);
-    html += _biSection(t('buildInfoErrors'), errors.map(function (e) { return _biMessageRow(e, true); }));
-    html += _biSection(t('buildInfoLabels'), labelRows);
-    html += _biSection(t('buildInfoConsts'), constRows);
-    html += _biSection(t('buildInfoMacros'), order.map(function (key) { return _biRow(key, counts[key] + '\u00D7'); }));
-    return html;
   } catch (e) {
     return _biRows([_biMessageRow('Error: ' + (e && e.message ? e.message : String(e)), true)]);
-  } finally {
-    program = savedProgram;
-    userMacros = savedMacros;
   }
 }
 

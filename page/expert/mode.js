@@ -195,11 +195,7 @@ var _EXPERT_NOT_ENCODED = ['isLabel', 'isComment', 'isIncludeMacro', 'isBlankLin
 
 /** The validation entries {msg, srcLine} of a block list and the number of blocks. */
 function _expertValidationEntries(blocks) {
-  var savedProgram = program;
-  var savedMacros = userMacros;
-  try {
-    program = blocks;
-    parseUserMacros();
+  return withProgram(blocks, function () {
     var layout = getProgramLayout();
     var labels = buildLabelMap(layout);
     var entries = [];
@@ -217,10 +213,7 @@ function _expertValidationEntries(blocks) {
       });
     }
     return entries;
-  } finally {
-    program = savedProgram;
-    userMacros = savedMacros;
-  }
+  });
 }
 
 /** The status text of a validation: the first message and how many more, or the block count. */

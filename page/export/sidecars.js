@@ -167,17 +167,8 @@ function _debuggerChosenProgram() {
 
 /** Runs work(layoutOf, chosen) with the chosen blocks swapped in; restores program and macros. */
 function _withDebuggerProgram(work) {
-  var savedProgram = program;
-  var savedMacros = userMacros;
-  try {
-    var chosen = _debuggerChosenProgram();
-    if (chosen.blocks) program = chosen.blocks;
-    parseUserMacros();
-    return work(chosen);
-  } finally {
-    program = savedProgram;
-    userMacros = savedMacros;
-  }
+  var chosen = _debuggerChosenProgram();
+  return withProgram(chosen.blocks || program, function () { return work(chosen); });
 }
 
 function _debugSidecarsEnabled() {

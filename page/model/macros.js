@@ -17,6 +17,23 @@ function _macroParamList(text) {
     .map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
 }
 
+/**
+ * Runs fn with `blocks` as the program and their macro table, then puts the program and the macro
+ * table back as they were (also when fn throws); returns what fn returns.
+ */
+function withProgram(blocks, fn) {
+  var savedProgram = program;
+  var savedMacros = userMacros;
+  try {
+    program = blocks;
+    parseUserMacros();
+    return fn();
+  } finally {
+    program = savedProgram;
+    userMacros = savedMacros;
+  }
+}
+
 function parseUserMacros() {
   var table = {};
   var flat = _macrosFlatList(program);

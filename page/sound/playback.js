@@ -177,23 +177,19 @@ function _webSidPause() {
 
 /** The player text assembled into a PRG with the page's assembler; null on failure. */
 function _buildSidPreviewPrg() {
-  var savedProgram = program;
-  var savedMacros = userMacros;
   try {
-    program = parseExpertText(_sidExportAsmPlayable());
-    parseUserMacros();
-    var result = assembleProgramToPrg();
-    if (!result || !result.ok) {
-      console.warn('SID preview compile failed:', result ? result.error : '');
-      return null;
-    }
-    return result.bytes && result.bytes.length >= 3 ? new Uint8Array(result.bytes) : null;
+    return withProgram(parseExpertText(_sidExportAsmPlayable()), function () {
+      var result = assembleProgramToPrg();
+      if (!result || !result.ok) {
+        console.warn('SID preview compile failed:', result ? result.error : '');
+        return null;
+      }
+      return result.bytes && result.bytes.length >= 3 ? new Uint8Array(result.bytes) : null;
+    });
   } catch (e) {
     console.warn('SID preview build error:', e);
     return null;
   } finally {
-    program = savedProgram;
-    userMacros = savedMacros;
     parseUserMacros();
   }
 }
