@@ -258,7 +258,9 @@ void gen_expr(CodeGen& g, const Expr& e) {
         g.emit_bytes({0xA9, hi8(f->bits)});
     } else if (auto v = e.as<expr::Var>()) {
         if (auto zp = lookup_var(g, v->name)) {
-            g.emit_bytes({0xA5, *zp});
+            // A float's byte value is its integer part, as int() gives it.
+            const bool fixed = declared_kind(g, v->name) == VarType::Float;
+            g.emit_bytes({0xA5, fixed ? uint8_t(*zp + 1) : *zp});
         } else {
             g.emit_bytes({0xA9, 0x00});
         }
@@ -277,6 +279,13 @@ void gen_expr(CodeGen& g, const Expr& e) {
             g.emit_bytes({0xA5, uint8_t(t + 1)});
         }
     } else if (auto b = e.as<expr::BinOp>()) {
+        if (is_fixed_expr(g, e)) {
+            // Evaluated in 8.8 as a whole; its byte value is the integer part.
+            const uint8_t t = g.take_temp(2);
+            gen_expr16(g, e, t, static_cast<uint8_t>(t + 1));
+            g.emit_bytes({0xA5, uint8_t(t + 1)});
+            return;
+        }
         gen_binop(g, *b);
     } else if (auto no = e.as<expr::Not>()) {
         gen_expr(g, *no->operand);

@@ -47,7 +47,15 @@ void store_float(CodeGen& g, uint8_t z, const Expr& value) {
     }
 }
 
-void store_word(CodeGen& g, uint8_t z, const Expr& value) { gen_word_or_byte(g, z, value); }
+// A fixed-point value stored in a word keeps its integer part (0-255), as int() gives it.
+void store_word(CodeGen& g, uint8_t z, const Expr& value) {
+    if (is_fixed_expr(g, value)) {
+        gen_expr(g, value);
+        g.emit_bytes({0x85, z, 0xA9, 0x00, 0x85, static_cast<uint8_t>(z + 1)});
+        return;
+    }
+    gen_word_or_byte(g, z, value);
+}
 
 void store_byte(CodeGen& g, uint8_t z, const Expr& value) {
     gen_expr(g, value);

@@ -158,16 +158,17 @@ TEST(WordDivision, ExactForEveryDivisor) {
     }
     for (unsigned a : {0u, 255u, 0x7FFFu, 0x8000u, 0xFFFFu}) {
         // A constant below 256 becomes n.0; larger ones are the raw 8.8 bits.
-        // The quotient's bits are copied into a word to print them as a number.
-        std::string prog = "var f: float = " + std::to_string(a) + "\nvar d = 1\nvar q: float = 0\nvar r: word = 0\n";
+        // Each quotient goes into a float of its own, whose bits are read back after the run.
+        std::string prog = "var f: float = " + std::to_string(a) + "\nvar d = 1\n";
         const unsigned bits = a < 256 ? a << 8 : a;
-        std::string checks;
-        for (unsigned d : {1u, 2u, 3u, 127u, 128u, 129u, 200u, 254u, 255u}) {
-            prog += "d = " + std::to_string(d) + "\nq = f / d\nr = q\nprint r;\nprint \";\";\n";
-            checks += std::to_string(bits / d) + ";";
+        const unsigned divisors8[] = {1u, 2u, 3u, 127u, 128u, 129u, 200u, 254u, 255u};
+        for (unsigned i = 0; i < std::size(divisors8); ++i) {
+            prog += "d = " + std::to_string(divisors8[i]) + "\nvar q" + std::to_string(i) + ": float = f / d\n";
         }
         Ran r = run(prog);
-        EXPECT_EQ(r.text(), checks) << "fixed dividend " << a;
+        for (unsigned i = 0; i < std::size(divisors8); ++i) {
+            EXPECT_EQ(r.word("q" + std::to_string(i)), bits / divisors8[i]) << "fixed dividend " << a << " / " << divisors8[i];
+        }
     }
 }
 

@@ -150,8 +150,9 @@ struct Eval {
         return r;
     }
 
-    // A value stored into a word: 16 bits when the expression has them, else its byte.
-    unsigned to_word(const P& e) { return is_word(e) ? wd(e) : b(e); }
+    // A value stored into a word: 16 bits when the expression has them, else its byte; an 8.8
+    // value gives its integer part.
+    unsigned to_word(const P& e) { return is_word(e) && !is_fixed(e) ? wd(e) : b(e); }
 
     // An integer beside an 8.8 value counts as that many whole units (wrapped to 16 bits).
     unsigned as_fixed(const P& e) { return is_fixed(e) ? wd(e) : (to_word(e) << 8) & 0xFFFF; }
@@ -173,8 +174,9 @@ struct Eval {
         return op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
     }
 
-    // The 8-bit value.
+    // The 8-bit value; an 8.8 value's is its integer part.
     unsigned b(const P& e) {
+        if (is_fixed(e)) return (wd(e) >> 8) & 0xFF;
         switch (e->k) {
         case K::Num: return e->v & 0xFF;
         case K::Var: return var(e->op) & 0xFF;
@@ -599,7 +601,8 @@ void Gen::statement() {
     case 11: select(); break;
     case 0: {
         const std::string v = one(names(T::Byte));
-        P e = byte(3);
+        // A byte variable keeps the integer part of an 8.8 value.
+        P e = chance(20) ? fixed(2) : byte(3);
         const unsigned value = ev.b(folded(e));
         line(v + " = " + text(e));
         world_.vars[v] = value;
@@ -607,7 +610,8 @@ void Gen::statement() {
     }
     case 1: {
         const std::string v = one(names(T::Word));
-        P e = word(3);
+        // A word variable keeps the integer part of an 8.8 value, as a byte variable does.
+        P e = chance(20) ? fixed(2) : word(3);
         const unsigned value = ev.to_word(folded(e));
         line(v + " = " + text(e));
         world_.vars[v] = value;

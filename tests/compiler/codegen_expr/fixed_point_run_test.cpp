@@ -36,3 +36,32 @@ TEST(FixedPointDeclarations, AnUntypedDeclarationFromAFixedExpressionIsAFloat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FixedPointIntoIntegers, AByteOrWordVariableKeepsTheIntegerPart) {
+    // The integer part of the 8.8 value, as int() gives it; a float past 255.99 has wrapped.
+    const std::pair<const char*, unsigned> cases[] = {
+        {"f", 1},          {"f + 1", 2},        {"1 + f", 2},     {"f * 3", 4},      {"f + f", 3},
+        {"f - g", 1},      {"g", 0},            {"f * g", 0},     {"w / 100 + f", 4}, {"(f + 1) * 100", 250},
+        {"0.5 + f", 2},    {"2.75", 2},         {"f * 171", 0},   {"0 - f", 254},    {"f / 0.5", 3},
+    };
+    for (const auto& [expr, whole] : cases) {
+        const std::string src = std::string(kSetup) + "var b = 9\nvar v: word = 999\nb = " + expr + "\nv = " + expr +
+                                "\nvar d: word = " + expr + "\nvar i = int(" + expr + ")\n";
+        Ran r = run(src);
+        EXPECT_EQ(r.byte("b"), whole) << src;
+        EXPECT_EQ(r.word("v"), whole) << src;
+        EXPECT_EQ(r.word("d"), whole) << src;
+        EXPECT_EQ(r.byte("i"), whole) << src;
+    }
+    // The same integer part wherever a byte is taken: an array element, a byte argument, poke.
+    Ran r = run(std::string(kSetup) +
+                "var a = array(2)\na[1] = f + 1\npoke 828, f * 2\nvar s = 0\ns = twice(f + 2)\n"
+                "fn twice(n)\nreturn n * 2\nend\n");
+    EXPECT_EQ(r.machine->peek(0xC001), 2);
+    EXPECT_EQ(r.machine->peek(828), 3);
+    EXPECT_EQ(r.byte("s"), 6);
+}
+
+}  // namespace
