@@ -153,12 +153,7 @@ async function _applyProjectPayload(doc, options) {
   var opts = options || {};
   if (!isProgramDocument(doc)) return false;
   var blocks = upgradeDocumentBlocks(doc);
-  if (!tabs.length) {
-    var first = _tabCreate();
-    tabs.push(first);
-    activeTabId = first.id;
-  }
-  var tab = _getActiveTab();
+  var tab = _tabActiveOrNew();
   if (!tab) return false;
   var loadedPath = _docText(opts.sourceFilePath) || (opts.keepFilePath ? _docText(tab.filePath) : '');
   var sourceName = loadedPath ? exportFileNameOf(loadedPath) : (tab.name || tab._untitledName || 'Untitled');

@@ -35,6 +35,16 @@ function _tabById(id) {
 
 function _getActiveTab() { return _tabById(activeTabId); }
 
+/** The active tab; when there is no tab at all, a new one made active first. */
+function _tabActiveOrNew() {
+  if (!tabs.length) {
+    var first = _tabCreate();
+    tabs.push(first);
+    activeTabId = first.id;
+  }
+  return _getActiveTab();
+}
+
 // ---- the editors as tabs see them ----------------------------------------------------------
 
 function _tabQdEditor() { return _docEl('qd-editor'); }

@@ -95,12 +95,7 @@ async function loadSampleFromFile(sampleName) {
   }
   var doc = answer.sample;
   var filePath = _sampleText(answer.filePath);
-  if (!tabs.length) {
-    var first = _tabCreate();
-    tabs.push(first);
-    activeTabId = first.id;
-  }
-  var tab = _getActiveTab();
+  var tab = _tabActiveOrNew();
   if (!tab) return false;
 
   program = collapseLoadedProgram(_sampleBlocks(doc));
