@@ -278,14 +278,12 @@ void gen_expr(CodeGen& g, const Expr& e) {
             gen_expr16(g, *fi->value, t, static_cast<uint8_t>(t + 1));
             g.emit_bytes({0xA5, uint8_t(t + 1)});
         }
+    } else if (is_fixed_expr(g, e)) {
+        // An 8.8 expression is evaluated as a whole; its byte value is the integer part.
+        const uint8_t t = g.take_temp(2);
+        gen_expr16(g, e, t, static_cast<uint8_t>(t + 1));
+        g.emit_bytes({0xA5, uint8_t(t + 1)});
     } else if (auto b = e.as<expr::BinOp>()) {
-        if (is_fixed_expr(g, e)) {
-            // Evaluated in 8.8 as a whole; its byte value is the integer part.
-            const uint8_t t = g.take_temp(2);
-            gen_expr16(g, e, t, static_cast<uint8_t>(t + 1));
-            g.emit_bytes({0xA5, uint8_t(t + 1)});
-            return;
-        }
         gen_binop(g, *b);
     } else if (auto no = e.as<expr::Not>()) {
         gen_expr(g, *no->operand);

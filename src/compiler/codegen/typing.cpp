@@ -46,6 +46,13 @@ bool is_fixed_expr(const CodeGen& g, const Expr& e) {
     if (auto b = e.as<expr::BinOp>()) {
         return !is_comparison(*b) && (is_fixed_expr(g, *b->lhs) || is_fixed_expr(g, *b->rhs));
     }
+    // min, max, clamp and abs of an 8.8 value give an 8.8 value.
+    if (auto m = e.as<expr::Min>()) return is_fixed_expr(g, *m->a) || is_fixed_expr(g, *m->b);
+    if (auto m = e.as<expr::Max>()) return is_fixed_expr(g, *m->a) || is_fixed_expr(g, *m->b);
+    if (auto c = e.as<expr::Clamp>()) {
+        return is_fixed_expr(g, *c->x) || is_fixed_expr(g, *c->lo) || is_fixed_expr(g, *c->hi);
+    }
+    if (auto a = e.as<expr::Abs>()) return is_fixed_expr(g, *a->x);
     return false;
 }
 
@@ -57,7 +64,7 @@ bool is_word_expr(const CodeGen& g, const Expr& e) {
     if (auto b = e.as<expr::BinOp>()) return is_word_expr(g, *b->lhs) || is_word_expr(g, *b->rhs);
     // A fn declared with a word or float result returns 16 bits.
     if (auto c = e.as<expr::FnCall>()) return g.fn_return_types.count(c->name) > 0;
-    return false;
+    return is_fixed_expr(g, e);
 }
 
 bool has_fixed_literal(const Expr& e) {

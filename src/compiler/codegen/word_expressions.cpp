@@ -2,6 +2,8 @@
 // 16-bit code (a word variable with a constant, a byte or another word variable) and declines
 // the rest; `gen_expr16` evaluates anything into a pair. Divisions are restoring shift-subtract
 // loops that keep the bit shifted out of the remainder, so every divisor gives the exact quotient.
+#include <array>
+
 #include "compiler/codegen/expressions.h"
 
 namespace quendel {
@@ -373,11 +375,63 @@ void expr16_binop(CodeGen& g, const expr::BinOp& b, const Expr& whole, uint8_t l
     }
 }
 
+// An operand of min, max or clamp with an 8.8 value, as three bytes: its 8.8 bits and the byte
+// above them, so that an integer past 255 compares whole.
+std::array<uint8_t, 3> gen_fixed_operand3(CodeGen& g, const Expr& e) {
+    const uint8_t t = g.take_temp(3);
+    gen_fixed_operand(g, e, t, next(t), next(t, 2));
+    return {t, next(t), next(t, 2)};
+}
+
+// Compares x with y (x - y over three bytes) and, unless the branch `keep` is taken on its carry,
+// copies y over x.
+void emit_keep_or_take(CodeGen& g, const std::array<uint8_t, 3>& x, const std::array<uint8_t, 3>& y, uint8_t keep) {
+    g.emit_bytes({0xA5, x[0], 0xC5, y[0], 0xA5, x[1], 0xE5, y[1], 0xA5, x[2], 0xE5, y[2], keep, 0x0C});
+    for (size_t i = 0; i < 3; ++i) g.emit_bytes({0xA5, y[i], 0x85, x[i]});
+}
+
+// min, max, clamp and abs of 8.8 values: integers count as whole units, the comparisons are
+// unsigned as all 8.8 comparisons are, and the result is 8.8. abs reads bit 15 as the sign, as
+// the byte abs reads bit 7.
+bool gen_fixed_helper(CodeGen& g, uint8_t lo, const Expr& e) {
+    const uint8_t hi = next(lo);
+    constexpr uint8_t kBcc = 0x90, kBcs = 0xB0;
+    if (auto a = e.as<expr::Abs>()) {
+        gen_expr16(g, *a->x, lo, hi);
+        g.emit_bytes({0xA5, hi, 0x10, 0x0D, 0x38, 0xA9, 0x00, 0xE5, lo, 0x85, lo, 0xA9, 0x00, 0xE5, hi, 0x85, hi});
+        return true;
+    }
+    std::array<uint8_t, 3> x{};
+    if (auto m = e.as<expr::Min>()) {
+        // a when a < b, else b.
+        const auto b = gen_fixed_operand3(g, *m->b);
+        x = gen_fixed_operand3(g, *m->a);
+        emit_keep_or_take(g, x, b, kBcc);
+    } else if (auto m = e.as<expr::Max>()) {
+        // a when a >= b, else b.
+        const auto b = gen_fixed_operand3(g, *m->b);
+        x = gen_fixed_operand3(g, *m->a);
+        emit_keep_or_take(g, x, b, kBcs);
+    } else if (auto c = e.as<expr::Clamp>()) {
+        // lo when x < lo, then hi when the value so far is >= hi.
+        const auto low = gen_fixed_operand3(g, *c->lo);
+        const auto high = gen_fixed_operand3(g, *c->hi);
+        x = gen_fixed_operand3(g, *c->x);
+        emit_keep_or_take(g, x, low, kBcs);
+        emit_keep_or_take(g, x, high, kBcc);
+    } else {
+        return false;
+    }
+    emit_copy16(g, x[0], lo, hi);
+    return true;
+}
+
 }  // namespace
 
 bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
     ScratchScope scratch(g);
     const uint8_t hi = next(lo);
+    if (is_fixed_expr(g, e) && gen_fixed_helper(g, lo, e)) return true;
     if (auto k = constant_bits(e)) {
         emit_const16(g, *k, lo, hi);
         return true;
@@ -478,6 +532,13 @@ void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi) {
     // Word-array elements, 16-bit struct fields, peek16, fns with a 16-bit result and mouse_x
     // have 16-bit values of their own.
     if (hi == next(lo) && gen_word_expr(g, lo, e)) return;
+    if (is_fixed_expr(g, e)) {
+        // min, max, clamp and abs of 8.8 values into a pair of their own first.
+        const uint8_t t = g.take_temp(2);
+        gen_word_expr(g, t, e);
+        emit_copy16(g, t, lo, hi);
+        return;
+    }
     gen_expr(g, e);
     g.emit_bytes({0x85, lo, 0xA9, 0x00, 0x85, hi});
 }

@@ -126,14 +126,53 @@ struct Eval {
         case K::WArr: return true;
         case K::Bin: return is_word(e->a[0]) || is_word(e->a[1]);
         case K::Call: return w.fns.at(e->op).result != T::Byte;
-        default: return false;
+        default: return is_fixed(e);
         }
     }
     bool is_fixed(const P& e) const {
-        if (e->k == K::FLit) return true;
-        if (e->k == K::Var) return type_of(e->op) == T::Float;
-        if (e->k == K::Bin) return !is_compare(e->op) && (is_fixed(e->a[0]) || is_fixed(e->a[1]));
-        return false;
+        switch (e->k) {
+        case K::FLit: return true;
+        case K::Var: return type_of(e->op) == T::Float;
+        case K::Bin: return !is_compare(e->op) && (is_fixed(e->a[0]) || is_fixed(e->a[1]));
+        case K::Min:
+        case K::Max:
+        case K::Clamp:
+        case K::Abs:
+            // With an 8.8 argument these give an 8.8 value.
+            for (const P& arg : e->a) {
+                if (is_fixed(arg)) return true;
+            }
+            return false;
+        default: return false;
+        }
+    }
+
+    // An argument of min, max or clamp beside 8.8 values: an integer as whole units, unwrapped.
+    unsigned whole_units(const P& e) { return is_fixed(e) ? wd(e) : to_word(e) << 8; }
+
+    // min, max, clamp and abs of 8.8 values.
+    unsigned fixed_helper(const P& e) {
+        switch (e->k) {
+        case K::Min: {
+            const unsigned y = whole_units(e->a[1]), x = whole_units(e->a[0]);
+            return (x < y ? x : y) & 0xFFFF;
+        }
+        case K::Max: {
+            const unsigned y = whole_units(e->a[1]), x = whole_units(e->a[0]);
+            return (x >= y ? x : y) & 0xFFFF;
+        }
+        case K::Clamp: {
+            const unsigned lo = whole_units(e->a[1]), hi = whole_units(e->a[2]);
+            unsigned x = whole_units(e->a[0]);
+            if (x < lo) x = lo;
+            if (x >= hi) x = hi;
+            return x & 0xFFFF;
+        }
+        default: {  // Abs: bit 15 is the sign
+            const unsigned x = wd(e->a[0]);
+            return x & 0x8000 ? (0x10000 - x) & 0xFFFF : x;
+        }
+        }
     }
 
     unsigned call(const P& e) {
@@ -233,7 +272,7 @@ struct Eval {
         case K::WArr: return w.wa[b(e->a[0]) & 7];
         case K::Call: return w.fns.at(e->op).result == T::Byte ? call(e) & 0xFF : call(e);
         case K::Bin: break;
-        default: return b(e);
+        default: return is_fixed(e) ? fixed_helper(e) : b(e);
         }
         const std::string& op = e->op;
         if (is_compare(op)) return compare(op, e->a[0], e->a[1]);
@@ -422,7 +461,22 @@ private:
 
     P fixed(int depth) {
         if (depth <= 0 || chance(25)) return fixed_leaf();
-        switch (pick(14)) {
+        switch (pick(16)) {
+        case 14: {
+            // min, max, clamp and abs with 8.8 values; an integer argument counts as whole units.
+            auto arg = [&] { return chance(30) ? integer_leaf() : fixed(depth - 1); };
+            switch (pick(4)) {
+            case 0: return mk(K::Min, "", 0, {fixed(depth - 1), arg()});
+            case 1: return mk(K::Max, "", 0, {arg(), fixed(depth - 1)});
+            case 2: return mk(K::Clamp, "", 0, {arg(), fixed(depth - 1), arg()});
+            default: return mk(K::Abs, "", 0, {fixed(depth - 1)});
+            }
+        }
+        case 15: {
+            // clamp with 8.8 bounds around any argument.
+            auto arg = [&] { return chance(50) ? integer_leaf() : fixed(depth - 1); };
+            return mk(K::Clamp, "", 0, {fixed(depth - 1), arg(), arg()});
+        }
         case 11:
         case 12: {
             // An integer beside an 8.8 value, on either side.

@@ -65,3 +65,38 @@ TEST(FixedPointIntoIntegers, AByteOrWordVariableKeepsTheIntegerPart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FixedPointHelpers, MinMaxClampAndAbsCompareAndGiveEightDotEight) {
+    // f = 1.5, g = 0.25, w = 300; an integer counts as that many whole units.
+    const std::pair<const char*, unsigned> cases[] = {
+        {"min(f, g)", 0x0040},          {"min(g, f)", 0x0040},        {"max(f, g)", 0x0180},
+        {"max(g, f)", 0x0180},          {"min(f, 1.75)", 0x0180},     {"max(f, 1.75)", 0x01C0},
+        {"min(f, 1)", 0x0100},          {"max(f, 1)", 0x0180},        {"min(2, f)", 0x0180},
+        {"max(2, f)", 0x0200},          {"min(f, w)", 0x0180},        {"max(f + 0.5, 2)", 0x0200},
+        {"min(1.25, 1.5)", 0x0140},     {"clamp(f, 1, 2)", 0x0180},   {"clamp(g, 1, 2)", 0x0100},
+        {"clamp(f * 3, 1, 2)", 0x0200}, {"clamp(f, g, 1.25)", 0x0140}, {"clamp(2, f, 2.5)", 0x0200},
+        {"clamp(f, 0.5, w)", 0x0180},   {"abs(f)", 0x0180},           {"abs(g - f)", 0x0140},
+        {"abs(0 - f)", 0x0180},         {"min(f, g) + 1", 0x0140},    {"max(f, g) * 2", 0x0300},
+    };
+    for (const auto& [expr, bits] : cases) {
+        const std::string src = std::string(kSetup) + "var r: float = " + expr + "\nvar u = " + expr +
+                                "\nvar b = 9\nb = " + expr + "\nprint " + expr + "\n";
+        Ran r = run(src);
+        EXPECT_EQ(r.word("r"), bits) << src;
+        EXPECT_EQ(r.word("u"), bits) << src;
+        EXPECT_EQ(r.byte("b"), bits >> 8) << src;
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%u.%02u\n", bits >> 8, ((bits & 0xFF) * 100) >> 8);
+        EXPECT_EQ(r.text(), shown) << src;
+    }
+    // Byte arguments keep the byte rules.
+    Ran r = run("var a = 3\nvar b = 200\nvar m = min(a, b)\nvar n = max(a, b)\nvar c = clamp(b, 10, 20)\nvar s = abs(253)\n");
+    EXPECT_EQ(r.byte("m"), 3);
+    EXPECT_EQ(r.byte("n"), 200);
+    EXPECT_EQ(r.byte("c"), 20);
+    EXPECT_EQ(r.byte("s"), 3);
+}
+
+}  // namespace
