@@ -9,10 +9,6 @@ namespace {
 
 uint8_t after(uint8_t zp) { return static_cast<uint8_t>(zp + 1); }
 
-// A two-byte value into t, t+1 by the rule of every word store: a 16-bit expression in 16 bits,
-// a byte expression in 8 bits with a zero high byte (as `w = b + 1` stores it).
-void value16(CodeGen& g, uint8_t t, const Expr& value) { gen_word_or_byte(g, t, value); }
-
 std::optional<uint16_t> constant_index(const Expr& e) {
     if (auto n = e.as<expr::Number>()) return static_cast<uint16_t>(n->value);
     return std::nullopt;
@@ -54,7 +50,7 @@ void StatementEmitter::operator()(const stmt::ArraySet& s) {
     const bool word = g.word_arrays.count(s.name) != 0;
     const uint8_t t = g.take_temp(word ? 2 : 1);
     if (word) {
-        value16(g, t, s.value);
+        gen_integer_value(g, t, s.value);
     } else {
         gen_expr(g, s.value);
         g.emit_bytes({0x85, t});
@@ -83,8 +79,10 @@ void gen_element_store(CodeGen& g, const std::string& array, const Expr& index, 
                        FieldKind kind, uint16_t elem_size, const Expr& value) {
     const bool two_bytes = kind != FieldKind::Int;
     const uint8_t t = g.take_temp(two_bytes ? 2 : 1);
-    if (two_bytes) {
-        value16(g, t, value);
+    if (kind == FieldKind::Float) {
+        gen_fixed_value(g, t, value);
+    } else if (two_bytes) {
+        gen_integer_value(g, t, value);
     } else {
         gen_expr(g, value);
     }

@@ -61,8 +61,10 @@ void store_argument(CodeGen& g, const SubParam& param, const Expr& arg, uint8_t 
         // A literal passes the address of its text, kept inline.
         const uint16_t at = emit_inline_string(g, text->text);
         g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, uint8_t(p + 1)});
-    } else if (kind == VarType::Word || kind == VarType::Float) {
-        gen_word_or_byte(g, p, arg);
+    } else if (kind == VarType::Word) {
+        gen_integer_value(g, p, arg);
+    } else if (kind == VarType::Float) {
+        gen_fixed_value(g, p, arg);
     } else {
         gen_expr(g, arg);
         g.emit_bytes({0x85, p});

@@ -68,6 +68,12 @@ void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi);
 // given, receives the byte above the pair (an integer's high byte, 0 for an 8.8 value), so that
 // comparisons see integers past 255 whole.
 void gen_fixed_operand(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi, std::optional<uint8_t> above = {});
+// A word's value into the pair p, p+1: a fixed-point value gives its integer part, as int() does;
+// anything else as gen_word_or_byte.
+void gen_integer_value(CodeGen& g, uint8_t p, const Expr& e);
+// A float's value into the pair p, p+1 (fraction, integer part): a constant below 256 is n.0, a
+// fixed-point expression its 8.8 bits, another 16-bit value its bits, a byte value n.0.
+void gen_fixed_value(CodeGen& g, uint8_t p, const Expr& e);
 // The value of e into the pair p, p+1: gen_word_expr, else the 8-bit value with a zero high byte.
 void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e);
 // The argument passing and JSR of a sub or fn call (the result is in A or in the result pair),

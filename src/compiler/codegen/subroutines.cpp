@@ -69,14 +69,23 @@ void StatementEmitter::operator()(const stmt::Return& s) {
     if (s.value) {
         const bool wide = g.current_fn_type &&
                           (*g.current_fn_type == VarType::Word || *g.current_fn_type == VarType::Float);
+        // A word result keeps a fixed-point value's integer part; a float result counts an
+        // integer as whole units.
+        auto gen_result = [&](uint8_t p) {
+            if (*g.current_fn_type == VarType::Float) {
+                gen_fixed_value(g, p, *s.value);
+            } else {
+                gen_integer_value(g, p, *s.value);
+            }
+        };
         if (wide && g.fn_return_zp && !contains_call(*s.value)) {
-            gen_word_or_byte(g, *g.fn_return_zp, *s.value);
+            gen_result(*g.fn_return_zp);
         } else if (wide && g.fn_return_zp) {
             // A call inside the value may return through the same pair: the value is built in
             // scratch bytes first.
             const uint8_t r = *g.fn_return_zp;
             const uint8_t t = g.take_temp(2);
-            gen_word_or_byte(g, t, *s.value);
+            gen_result(t);
             g.emit_bytes({0xA5, t, 0x85, r, 0xA5, uint8_t(t + 1), 0x85, uint8_t(r + 1)});
         } else {
             gen_expr(g, *s.value);

@@ -53,6 +53,10 @@ bool is_fixed_expr(const CodeGen& g, const Expr& e) {
         return is_fixed_expr(g, *c->x) || is_fixed_expr(g, *c->lo) || is_fixed_expr(g, *c->hi);
     }
     if (auto a = e.as<expr::Abs>()) return is_fixed_expr(g, *a->x);
+    if (auto c = e.as<expr::FnCall>()) {
+        auto result = g.fn_return_types.find(c->name);
+        return result != g.fn_return_types.end() && result->second.kind == VarType::Float;
+    }
     return false;
 }
 

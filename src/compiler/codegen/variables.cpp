@@ -34,28 +34,10 @@ bool copy_string_pointer(CodeGen& g, uint8_t z, const Expr& value) {
     return true;
 }
 
-void store_float(CodeGen& g, uint8_t z, const Expr& value) {
-    const uint8_t z1 = static_cast<uint8_t>(z + 1);
-    auto n = value.as<expr::Number>();
-    if (n && static_cast<uint16_t>(n->value) < 256) {
-        g.emit_bytes({0xA9, 0x00, 0x85, z, 0xA9, static_cast<uint8_t>(n->value), 0x85, z1});
-    } else if (is_fixed_expr(g, value)) {
-        gen_expr16(g, value, z, z1);
-    } else if (!gen_word_expr(g, z, value)) {
-        gen_expr(g, value);
-        g.emit_bytes({0x85, z1, 0xA9, 0x00, 0x85, z});
-    }
-}
+void store_float(CodeGen& g, uint8_t z, const Expr& value) { gen_fixed_value(g, z, value); }
 
 // A fixed-point value stored in a word keeps its integer part (0-255), as int() gives it.
-void store_word(CodeGen& g, uint8_t z, const Expr& value) {
-    if (is_fixed_expr(g, value)) {
-        gen_expr(g, value);
-        g.emit_bytes({0x85, z, 0xA9, 0x00, 0x85, static_cast<uint8_t>(z + 1)});
-        return;
-    }
-    gen_word_or_byte(g, z, value);
-}
+void store_word(CodeGen& g, uint8_t z, const Expr& value) { gen_integer_value(g, z, value); }
 
 void store_byte(CodeGen& g, uint8_t z, const Expr& value) {
     gen_expr(g, value);

@@ -569,6 +569,27 @@ void gen_fixed_operand(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi, std::o
     g.emit_bytes({0xA9, 0x00, 0x85, lo});
 }
 
+void gen_integer_value(CodeGen& g, uint8_t p, const Expr& e) {
+    if (is_fixed_expr(g, e)) {
+        gen_expr(g, e);
+        g.emit_bytes({0x85, p, 0xA9, 0x00, 0x85, next(p)});
+        return;
+    }
+    gen_word_or_byte(g, p, e);
+}
+
+void gen_fixed_value(CodeGen& g, uint8_t p, const Expr& e) {
+    auto n = e.as<expr::Number>();
+    if (n && static_cast<uint16_t>(n->value) < 256) {
+        g.emit_bytes({0xA9, 0x00, 0x85, p, 0xA9, static_cast<uint8_t>(n->value), 0x85, next(p)});
+    } else if (is_fixed_expr(g, e)) {
+        gen_expr16(g, e, p, next(p));
+    } else if (!gen_word_expr(g, p, e)) {
+        gen_expr(g, e);
+        g.emit_bytes({0x85, next(p), 0xA9, 0x00, 0x85, p});
+    }
+}
+
 void gen_word_or_byte(CodeGen& g, uint8_t p, const Expr& e) {
     if (gen_word_expr(g, p, e)) return;
     // A 16-bit value of a shape without its own code is evaluated in 16 bits, not cut to 8.

@@ -133,6 +133,7 @@ struct Eval {
         switch (e->k) {
         case K::FLit: return true;
         case K::Var: return type_of(e->op) == T::Float;
+        case K::Call: return w.fns.at(e->op).result == T::Float;
         case K::Bin: return !is_compare(e->op) && (is_fixed(e->a[0]) || is_fixed(e->a[1]));
         case K::Min:
         case K::Max:
@@ -179,12 +180,14 @@ struct Eval {
         const Fn& f = w.fns.at(e->op);
         std::map<std::string, unsigned> frame;
         for (size_t i = 0; i < f.params.size(); ++i) {
-            frame[f.params[i].first] = f.params[i].second == T::Byte ? b(e->a[i]) : to_word(e->a[i]);
+            const T t = f.params[i].second;
+            frame[f.params[i].first] = t == T::Byte ? b(e->a[i]) : t == T::Word ? to_word(e->a[i]) : as_float(e->a[i]);
         }
         frames.push_back(frame);
         unsigned r = f.base_case && frame[f.params[0].first] == 0 ? b(f.base_case)
                      : f.result == T::Byte                      ? b(f.body)
-                                                                : to_word(f.body);
+                     : f.result == T::Word                      ? to_word(f.body)
+                                                                : as_float(f.body);
         frames.pop_back();
         return r;
     }
@@ -192,6 +195,14 @@ struct Eval {
     // A value stored into a word: 16 bits when the expression has them, else its byte; an 8.8
     // value gives its integer part.
     unsigned to_word(const P& e) { return is_word(e) && !is_fixed(e) ? wd(e) : b(e); }
+
+    // A value stored into a float: 8.8 bits, a byte value (or a constant below 256) as whole units,
+    // another 16-bit value as its bits.
+    unsigned as_float(const P& e) {
+        if (is_fixed(e)) return wd(e);
+        if (e->k == K::Num && e->v < 256) return e->v << 8;
+        return is_word(e) ? wd(e) : b(e) << 8;
+    }
 
     // An integer beside an 8.8 value counts as that many whole units (wrapped to 16 bits).
     unsigned as_fixed(const P& e) { return is_fixed(e) ? wd(e) : (to_word(e) << 8) & 0xFFFF; }
@@ -434,7 +445,12 @@ private:
         case 1: return byte_leaf();
         case 3: return mk(K::WArr, "", 0, {index()});
         case 4:
-            if (calls_open_ < kMaxNestedCalls) return nested_call([&] { return mk(K::Call, "fw", 0, {word(1), byte(1)}); });
+            if (calls_open_ < kMaxNestedCalls) {
+                // A word or byte parameter keeps an 8.8 argument's integer part.
+                return nested_call([&] {
+                    return mk(K::Call, "fw", 0, {chance(15) ? fixed(1) : word(1), chance(15) ? fixed(1) : byte(1)});
+                });
+            }
             return mk(K::Num, "", pick(65536));
         default: return vars.empty() ? mk(K::Num, "", pick(65536)) : mk(K::Var, one(vars));
         }
@@ -461,7 +477,15 @@ private:
 
     P fixed(int depth) {
         if (depth <= 0 || chance(25)) return fixed_leaf();
-        switch (pick(16)) {
+        switch (pick(17)) {
+        case 16:
+            // A fn with a float result; its float parameter takes an integer as whole units.
+            if (scope_.empty() && calls_open_ < kMaxNestedCalls) {
+                return nested_call([&] {
+                    return mk(K::Call, "ff", 0, {chance(30) ? integer_leaf() : fixed(depth - 1), byte_leaf()});
+                });
+            }
+            return fixed_leaf();
         case 14: {
             // min, max, clamp and abs with 8.8 values; an integer argument counts as whole units.
             auto arg = [&] { return chance(30) ? integer_leaf() : fixed(depth - 1); };
@@ -524,6 +548,10 @@ void Gen::define_fns() {
     scope_ = {"p", "q"};
     scope_types_ = {{"p", T::Word}, {"q", T::Byte}};
     P fw_body = word(2);
+    // fn ff(v: float, m): float, an 8.8 value of its parameters.
+    scope_ = {"v", "m"};
+    scope_types_ = {{"v", T::Float}, {"m", T::Byte}};
+    P ff_body = fixed(2);
     // fn rec(n, k): recursive, its parameters read around the inner call.
     scope_ = {"n", "k"};
     scope_types_ = {{"n", T::Byte}, {"k", T::Byte}};
@@ -533,14 +561,17 @@ void Gen::define_fns() {
     P base_case = byte(1);
     scope_.clear();
     for (const auto& [n, t] : std::vector<std::pair<std::string, T>>{
-             {"x", T::Byte}, {"y", T::Byte}, {"p", T::Word}, {"q", T::Byte}, {"n", T::Byte}, {"k", T::Byte}}) {
+             {"x", T::Byte}, {"y", T::Byte}, {"p", T::Word}, {"q", T::Byte}, {"n", T::Byte}, {"k", T::Byte},
+             {"v", T::Float}, {"m", T::Byte}}) {
         world_.types[n] = t;
     }
     world_.fns["fb"] = Fn{{{"x", T::Byte}, {"y", T::Byte}}, T::Byte, folded(fb_body), nullptr};
     world_.fns["fw"] = Fn{{{"p", T::Word}, {"q", T::Byte}}, T::Word, folded(fw_body), nullptr};
+    world_.fns["ff"] = Fn{{{"v", T::Float}, {"m", T::Byte}}, T::Float, folded(ff_body), nullptr};
     world_.fns["rec"] = Fn{{{"n", T::Byte}, {"k", T::Byte}}, T::Byte, folded(body), folded(base_case)};
     line("fn fb(x, y)\nreturn " + text(fb_body) + "\nend");
     line("fn fw(p: word, q): word\nreturn " + text(fw_body) + "\nend");
+    line("fn ff(v: float, m): float\nreturn " + text(ff_body) + "\nend");
     line("fn rec(n, k)\nif n == 0 then\nreturn " + text(base_case) + "\nend\nreturn " + text(body) + "\nend");
 }
 

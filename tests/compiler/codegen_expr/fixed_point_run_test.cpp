@@ -100,3 +100,29 @@ TEST(FixedPointHelpers, MinMaxClampAndAbsCompareAndGiveEightDotEight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FixedPointIntoIntegers, WordArgumentsResultsAndElementsKeepTheIntegerPart) {
+    Ran r = run(std::string(kSetup) +
+                "var wa: int = array_word 2\nwa[1] = f + 1\nvar p: word = 0\np = pass(f * 3)\nvar q: word = 0\n"
+                "q = whole(f)\n"
+                "fn pass(n: word): word\nreturn n\nend\nfn whole(x: float): word\nreturn x + 1\nend\n");
+    EXPECT_EQ(r.machine->peek16(0xC002), 2);
+    EXPECT_EQ(r.word("p"), 4);
+    EXPECT_EQ(r.word("q"), 2);
+}
+
+TEST(FixedPointFunctions, AFloatResultIsAFixedPointValueAndIntegersCountAsWholeUnits) {
+    // A fn with a float result prints and computes as 8.8; an integer argument or result of a
+    // float is that many whole units.
+    Ran r = run(std::string(kSetup) +
+                "print half(3)\nprint half(f) + 1\nvar x = half(5)\nvar b = 0\nb = half(7)\nvar k: float = three()\n"
+                "fn half(v: float): float\nreturn v / 2\nend\nfn three(): float\nreturn 3\nend\n");
+    EXPECT_EQ(r.text(), "1.50\n1.75\n");
+    EXPECT_EQ(r.word("x"), 0x0280);
+    EXPECT_EQ(r.byte("b"), 3);
+    EXPECT_EQ(r.word("k"), 0x0300);
+}
+
+}  // namespace
