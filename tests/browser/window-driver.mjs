@@ -113,10 +113,17 @@ export async function waitUntil(what, check, ms = 15000) {
 }
 
 // Clicks the middle of the element `selector` with the pointer, as a person does: once nothing
-// covers it (a progress or message dialog still on top is waited out).
+// covers it (a progress or message dialog still on top is waited out) and it stands still (a
+// dialog that is still opening moves its buttons).
 export async function clickElement(program, selector) {
   const where = `const el = document.querySelector(${JSON.stringify(selector)}); if (!el) return null; el.scrollIntoView({ block: "nearest" }); const r = el.getBoundingClientRect(); const x = Math.round(r.x + r.width / 2), y = Math.round(r.y + r.height / 2); return el.contains(document.elementFromPoint(x, y)) ? [x, y] : null`;
-  const at = await waitUntil(`${selector} to be uncovered`, () => program.evaluate(where));
+  let last = null;
+  const at = await waitUntil(`${selector} to be uncovered and still`, async () => {
+    const now = await program.evaluate(where);
+    const still = now && last && now[0] === last[0] && now[1] === last[1];
+    last = now;
+    return still ? now : null;
+  });
   xwin('click', program.window ?? WINDOW_TITLE, at[0], at[1]);
   await sleep(150);
 }
