@@ -92,13 +92,19 @@ test('Examples loads a sample with its INCBIN data; a tutorial step loads its sa
   const program = await startForUser(home);
   try {
     await click(program, '.control-menu-trigger');
-    const steps = await program.evaluate('const s = document.getElementById("sample-select"); return [...s.options].findIndex((o) => o.value === "incbin-demo") - s.selectedIndex');
-    await click(program, '#sample-select');
-    const list = await otherWindow(program, 'the sample list');
-    await sleep(300);
-    for (let i = 0; i < steps; i++) xwin('key', list, 'Down');
-    xwin('key', list, 'Return');
-    await waitUntil('the chosen sample', () => program.evaluate('return document.getElementById("sample-select").value === "incbin-demo"'));
+    // The drop-down list is a window of its own; a loaded machine can be slow to give it the keys,
+    // so a choice that did not arrive is made again, as a person would.
+    const chosen = 'return document.getElementById("sample-select").value === "incbin-demo"';
+    for (let attempt = 1; !(await program.evaluate(chosen)); attempt++) {
+      const steps = await program.evaluate('const s = document.getElementById("sample-select"); return [...s.options].findIndex((o) => o.value === "incbin-demo") - s.selectedIndex');
+      await click(program, '#sample-select');
+      const list = await otherWindow(program, 'the sample list');
+      await sleep(300 * attempt);
+      for (let i = 0; i < Math.abs(steps); i++) xwin('key', list, steps > 0 ? 'Down' : 'Up');
+      xwin('key', list, 'Return');
+      const ok = await waitUntil('the chosen sample', () => program.evaluate(chosen), 5000).catch(() => false);
+      if (!ok && attempt === 3) assert.fail('the sample list did not take the choice');
+    }
     await click(program, '#load-sample');
     const incbin = 'const b = program.find((b) => b.isIncBinMacro); return b && b.incBinBytes && b.incBinBytes.length ? Array.from(b.incBinBytes) : null';
     const data = await waitUntil('the INCBIN data', () => program.evaluate(incbin));
