@@ -55,7 +55,15 @@ void loop_exit_jump(CodeGen& g, std::string_view statement, std::vector<std::vec
 }  // namespace
 
 void StatementEmitter::operator()(const stmt::If& s) {
-    gen_expr(g, s.condition);
+    if (is_fixed_expr(g, s.condition)) {
+        // A fixed-point condition holds when the value is not zero, its fraction included:
+        // LDA lo; ORA hi.
+        const uint8_t t = g.take_temp(2);
+        gen_expr16(g, s.condition, t, static_cast<uint8_t>(t + 1));
+        g.emit_bytes({0xA5, t, 0x05, static_cast<uint8_t>(t + 1)});
+    } else {
+        gen_expr(g, s.condition);
+    }
     g.emit_bytes({0xC9, 0x00, 0xD0, 0x03});
     const uint32_t to_else = emit_jmp_placeholder(g);
     gen_body(g, s.then_body);

@@ -39,6 +39,18 @@ TEST(FixedPointDeclarations, AnUntypedDeclarationFromAFixedExpressionIsAFloat) {
 
 namespace {
 
+TEST(FixedPointConditions, AFixedPointConditionHoldsWhenItIsNotZero) {
+    // The fraction counts: 0.25 is true, as 1.0 is; only 0.0 is false.
+    const std::pair<const char*, unsigned> cases[] = {
+        {"f", 1}, {"g", 1}, {"f - f", 0}, {"f - 1.5", 0}, {"g * 4", 1}, {"0.5", 1}, {"f - 1", 1},
+    };
+    for (const auto& [expr, holds] : cases) {
+        const std::string src = std::string(kSetup) + "var r = 0\nif " + expr + " then\nr = 1\nelse\nr = 2\nend\n";
+        Ran r = run(src);
+        EXPECT_EQ(r.byte("r"), holds ? 1u : 2u) << src;
+    }
+}
+
 TEST(FixedPointIntoIntegers, AByteOrWordVariableKeepsTheIntegerPart) {
     // The integer part of the 8.8 value, as int() gives it; a float past 255.99 has wrapped.
     const std::pair<const char*, unsigned> cases[] = {
@@ -123,6 +135,51 @@ TEST(FixedPointFunctions, AFloatResultIsAFixedPointValueAndIntegersCountAsWholeU
     EXPECT_EQ(r.word("x"), 0x0280);
     EXPECT_EQ(r.byte("b"), 3);
     EXPECT_EQ(r.word("k"), 0x0300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordHelpers, MinMaxAndClampOfWordsCompareAndGiveSixteenBits) {
+    // a = 300, b = 200, c = 7 (a byte), d = 1000.
+    const char* setup = "var a: word = 300\nvar b: word = 200\nvar c = 7\nvar d: word = 1000\n";
+    const std::pair<const char*, unsigned> cases[] = {
+        {"min(a, b)", 200},       {"min(b, a)", 200},        {"max(a, b)", 300},      {"max(b, a)", 300},
+        {"min(a, c)", 7},         {"max(c, a)", 300},        {"min(a, 256)", 256},    {"max(a, 299)", 300},
+        {"min(a, d)", 300},       {"max(d, a)", 1000},       {"clamp(d, b, a)", 300}, {"clamp(c, b, a)", 200},
+        {"clamp(a, b, d)", 300},  {"clamp(b, 250, 260)", 250}, {"min(a, d) + 1", 301}, {"max(a, d) - a", 700},
+    };
+    for (const auto& [expr, value] : cases) {
+        const std::string src = std::string(setup) + "var r: word = " + expr + "\nvar u = 0\nu = " + expr +
+                                "\nprint " + expr + "\n";
+        Ran r = run(src);
+        EXPECT_EQ(r.word("r"), value) << src;
+        EXPECT_EQ(r.byte("u"), value & 0xFF) << src;
+        EXPECT_EQ(r.text(), std::to_string(value) + "\n") << src;
+    }
+    Ran r = run(std::string(setup) + "if min(a, d) > 299 then\nprint 1\nend\n");
+    EXPECT_EQ(r.text(), "1\n");
+}
+
+TEST(FixedPointFromWords, AWordValueCountsAsWholeUnits) {
+    // A word value gives n.0 from its low byte, as a byte value does; a constant past 255 stays
+    // the 8.8 bits themselves.
+    const char* setup = "var w: word = 3\nvar big: word = 300\nvar c = 5\nfn twice(x: word): word\nreturn x * 2\nend fn\n";
+    const std::pair<const char*, unsigned> cases[] = {
+        {"w", 0x0300},     {"w + 1", 0x0400},   {"big", 0x2C00},     {"big - 290", 0x0A00},
+        {"twice(w)", 0x0600}, {"c", 0x0500},    {"3", 0x0300},       {"$0180", 0x0180},
+    };
+    for (const auto& [expr, bits] : cases) {
+        const std::string src = std::string(setup) + "var k: float = " + expr + "\nvar m: float = 0\nm = " +
+                                expr + "\nprint k\n";
+        Ran r = run(src);
+        EXPECT_EQ(r.word("k"), bits) << src;
+        EXPECT_EQ(r.word("m"), bits) << src;
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%u.%02u\n", bits >> 8, ((bits & 0xFF) * 100) >> 8);
+        EXPECT_EQ(r.text(), shown) << src;
+    }
 }
 
 }  // namespace
