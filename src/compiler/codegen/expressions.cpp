@@ -283,6 +283,11 @@ void gen_expr(CodeGen& g, const Expr& e) {
         const uint8_t t = g.take_temp(2);
         gen_expr16(g, e, t, static_cast<uint8_t>(t + 1));
         g.emit_bytes({0xA5, uint8_t(t + 1)});
+    } else if (is_word_helper(g, e)) {
+        // min, max or clamp of words is evaluated in 16 bits; its byte value is the low byte.
+        const uint8_t t = g.take_temp(2);
+        gen_expr16(g, e, t, static_cast<uint8_t>(t + 1));
+        g.emit_bytes({0xA5, t});
     } else if (auto b = e.as<expr::BinOp>()) {
         gen_binop(g, *b);
     } else if (auto no = e.as<expr::Not>()) {

@@ -30,6 +30,8 @@ private:
 bool is_string_expr(const CodeGen& g, const Expr& e);
 bool is_fixed_expr(const CodeGen& g, const Expr& e);
 bool is_word_expr(const CodeGen& g, const Expr& e);
+// min, max or clamp with a word argument: it compares and gives 16 bits.
+bool is_word_helper(const CodeGen& g, const Expr& e);
 bool has_fixed_literal(const Expr& e);
 // The declared type of a variable, when it has one.
 std::optional<VarType::Kind> declared_kind(const CodeGen& g, const std::string& name);

@@ -68,7 +68,16 @@ bool is_word_expr(const CodeGen& g, const Expr& e) {
     if (auto b = e.as<expr::BinOp>()) return is_word_expr(g, *b->lhs) || is_word_expr(g, *b->rhs);
     // A fn declared with a word or float result returns 16 bits.
     if (auto c = e.as<expr::FnCall>()) return g.fn_return_types.count(c->name) > 0;
-    return is_fixed_expr(g, e);
+    return is_fixed_expr(g, e) || is_word_helper(g, e);
+}
+
+bool is_word_helper(const CodeGen& g, const Expr& e) {
+    if (auto m = e.as<expr::Min>()) return is_word_expr(g, *m->a) || is_word_expr(g, *m->b);
+    if (auto m = e.as<expr::Max>()) return is_word_expr(g, *m->a) || is_word_expr(g, *m->b);
+    if (auto c = e.as<expr::Clamp>()) {
+        return is_word_expr(g, *c->x) || is_word_expr(g, *c->lo) || is_word_expr(g, *c->hi);
+    }
+    return false;
 }
 
 bool has_fixed_literal(const Expr& e) {

@@ -390,40 +390,56 @@ void emit_keep_or_take(CodeGen& g, const std::array<uint8_t, 3>& x, const std::a
     for (size_t i = 0; i < 3; ++i) g.emit_bytes({0xA5, y[i], 0x85, x[i]});
 }
 
-// min, max, clamp and abs of 8.8 values: integers count as whole units, the comparisons are
-// unsigned as all 8.8 comparisons are, and the result is 8.8. abs reads bit 15 as the sign, as
-// the byte abs reads bit 7.
-bool gen_fixed_helper(CodeGen& g, uint8_t lo, const Expr& e) {
-    const uint8_t hi = next(lo);
+// min, max or clamp over operands that `operand3` gives as three bytes each; the result's low two
+// bytes go to lo, lo+1. Declines any other expression.
+bool gen_min_max_clamp(CodeGen& g, uint8_t lo, const Expr& e,
+                       std::array<uint8_t, 3> (*operand3)(CodeGen&, const Expr&)) {
     constexpr uint8_t kBcc = 0x90, kBcs = 0xB0;
-    if (auto a = e.as<expr::Abs>()) {
-        gen_expr16(g, *a->x, lo, hi);
-        g.emit_bytes({0xA5, hi, 0x10, 0x0D, 0x38, 0xA9, 0x00, 0xE5, lo, 0x85, lo, 0xA9, 0x00, 0xE5, hi, 0x85, hi});
-        return true;
-    }
     std::array<uint8_t, 3> x{};
     if (auto m = e.as<expr::Min>()) {
         // a when a < b, else b.
-        const auto b = gen_fixed_operand3(g, *m->b);
-        x = gen_fixed_operand3(g, *m->a);
+        const auto b = operand3(g, *m->b);
+        x = operand3(g, *m->a);
         emit_keep_or_take(g, x, b, kBcc);
     } else if (auto m = e.as<expr::Max>()) {
         // a when a >= b, else b.
-        const auto b = gen_fixed_operand3(g, *m->b);
-        x = gen_fixed_operand3(g, *m->a);
+        const auto b = operand3(g, *m->b);
+        x = operand3(g, *m->a);
         emit_keep_or_take(g, x, b, kBcs);
     } else if (auto c = e.as<expr::Clamp>()) {
         // lo when x < lo, then hi when the value so far is >= hi.
-        const auto low = gen_fixed_operand3(g, *c->lo);
-        const auto high = gen_fixed_operand3(g, *c->hi);
-        x = gen_fixed_operand3(g, *c->x);
+        const auto low = operand3(g, *c->lo);
+        const auto high = operand3(g, *c->hi);
+        x = operand3(g, *c->x);
         emit_keep_or_take(g, x, low, kBcs);
         emit_keep_or_take(g, x, high, kBcc);
     } else {
         return false;
     }
-    emit_copy16(g, x[0], lo, hi);
+    emit_copy16(g, x[0], lo, next(lo));
     return true;
+}
+
+// min, max, clamp and abs of 8.8 values: integers count as whole units, the comparisons are
+// unsigned as all 8.8 comparisons are, and the result is 8.8. abs reads bit 15 as the sign, as
+// the byte abs reads bit 7.
+bool gen_fixed_helper(CodeGen& g, uint8_t lo, const Expr& e) {
+    const uint8_t hi = next(lo);
+    if (auto a = e.as<expr::Abs>()) {
+        gen_expr16(g, *a->x, lo, hi);
+        g.emit_bytes({0xA5, hi, 0x10, 0x0D, 0x38, 0xA9, 0x00, 0xE5, lo, 0x85, lo, 0xA9, 0x00, 0xE5, hi, 0x85, hi});
+        return true;
+    }
+    return gen_min_max_clamp(g, lo, e, gen_fixed_operand3);
+}
+
+// An operand of min, max or clamp with a word value, as three bytes: its value as a word store
+// takes it and a zero above.
+std::array<uint8_t, 3> gen_word_operand3(CodeGen& g, const Expr& e) {
+    const uint8_t t = g.take_temp(3);
+    gen_word_or_byte(g, t, e);
+    g.emit_bytes({0xA9, 0x00, 0x85, next(t, 2)});
+    return {t, next(t), next(t, 2)};
 }
 
 }  // namespace
@@ -432,6 +448,8 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
     ScratchScope scratch(g);
     const uint8_t hi = next(lo);
     if (is_fixed_expr(g, e) && gen_fixed_helper(g, lo, e)) return true;
+    // min, max and clamp with a word argument compare and give all 16 bits.
+    if (is_word_expr(g, e) && gen_min_max_clamp(g, lo, e, gen_word_operand3)) return true;
     if (auto k = constant_bits(e)) {
         emit_const16(g, *k, lo, hi);
         return true;
@@ -532,8 +550,8 @@ void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi) {
     // Word-array elements, 16-bit struct fields, peek16, fns with a 16-bit result and mouse_x
     // have 16-bit values of their own.
     if (hi == next(lo) && gen_word_expr(g, lo, e)) return;
-    if (is_fixed_expr(g, e)) {
-        // min, max, clamp and abs of 8.8 values into a pair of their own first.
+    if (is_fixed_expr(g, e) || is_word_helper(g, e)) {
+        // min, max, clamp and abs of 8.8 or word values into a pair of their own first.
         const uint8_t t = g.take_temp(2);
         gen_word_expr(g, t, e);
         emit_copy16(g, t, lo, hi);
@@ -584,7 +602,16 @@ void gen_fixed_value(CodeGen& g, uint8_t p, const Expr& e) {
         g.emit_bytes({0xA9, 0x00, 0x85, p, 0xA9, static_cast<uint8_t>(n->value), 0x85, next(p)});
     } else if (is_fixed_expr(g, e)) {
         gen_expr16(g, e, p, next(p));
-    } else if (!gen_word_expr(g, p, e)) {
+    } else if (n) {
+        // A constant past 255 is the 8.8 bits themselves.
+        gen_word_or_byte(g, p, e);
+    } else if (is_word_expr(g, e)) {
+        // A word value counts as whole units too; 8.8 holds its low byte as the integer part, as a
+        // byte store keeps the low byte of a value past 255.
+        const uint8_t t = g.take_temp(2);
+        gen_expr16(g, e, t, next(t));
+        g.emit_bytes({0xA5, t, 0x85, next(p), 0xA9, 0x00, 0x85, p});
+    } else {
         gen_expr(g, e);
         g.emit_bytes({0x85, next(p), 0xA9, 0x00, 0x85, p});
     }

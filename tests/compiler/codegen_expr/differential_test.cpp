@@ -126,8 +126,16 @@ struct Eval {
         case K::WArr: return true;
         case K::Bin: return is_word(e->a[0]) || is_word(e->a[1]);
         case K::Call: return w.fns.at(e->op).result != T::Byte;
-        default: return is_fixed(e);
+        default: return is_fixed(e) || is_word_helper(e);
         }
+    }
+    // min, max or clamp with a word argument compares and gives 16 bits.
+    bool is_word_helper(const P& e) const {
+        if (e->k != K::Min && e->k != K::Max && e->k != K::Clamp) return false;
+        for (const P& arg : e->a) {
+            if (is_word(arg)) return true;
+        }
+        return false;
     }
     bool is_fixed(const P& e) const {
         switch (e->k) {
@@ -150,6 +158,27 @@ struct Eval {
 
     // An argument of min, max or clamp beside 8.8 values: an integer as whole units, unwrapped.
     unsigned whole_units(const P& e) { return is_fixed(e) ? wd(e) : to_word(e) << 8; }
+
+    // min, max and clamp of word values (a byte argument as a word store takes it).
+    unsigned word_helper(const P& e) {
+        switch (e->k) {
+        case K::Min: {
+            const unsigned y = to_word(e->a[1]), x = to_word(e->a[0]);
+            return x < y ? x : y;
+        }
+        case K::Max: {
+            const unsigned y = to_word(e->a[1]), x = to_word(e->a[0]);
+            return x >= y ? x : y;
+        }
+        default: {
+            const unsigned lo = to_word(e->a[1]), hi = to_word(e->a[2]);
+            unsigned x = to_word(e->a[0]);
+            if (x < lo) x = lo;
+            if (x >= hi) x = hi;
+            return x;
+        }
+        }
+    }
 
     // min, max, clamp and abs of 8.8 values.
     unsigned fixed_helper(const P& e) {
@@ -196,12 +225,12 @@ struct Eval {
     // value gives its integer part.
     unsigned to_word(const P& e) { return is_word(e) && !is_fixed(e) ? wd(e) : b(e); }
 
-    // A value stored into a float: 8.8 bits, a byte value (or a constant below 256) as whole units,
-    // another 16-bit value as its bits.
+    // A value stored into a float: 8.8 bits; a constant below 256 as whole units, a larger one
+    // as its bits; any other integer value as whole units of its low byte.
     unsigned as_float(const P& e) {
         if (is_fixed(e)) return wd(e);
-        if (e->k == K::Num && e->v < 256) return e->v << 8;
-        return is_word(e) ? wd(e) : b(e) << 8;
+        if (e->k == K::Num) return e->v < 256 ? e->v << 8 : e->v & 0xFFFF;
+        return (to_word(e) & 0xFF) << 8;
     }
 
     // An integer beside an 8.8 value counts as that many whole units (wrapped to 16 bits).
@@ -227,6 +256,7 @@ struct Eval {
     // The 8-bit value; an 8.8 value's is its integer part.
     unsigned b(const P& e) {
         if (is_fixed(e)) return (wd(e) >> 8) & 0xFF;
+        if (is_word_helper(e)) return word_helper(e) & 0xFF;
         switch (e->k) {
         case K::Num: return e->v & 0xFF;
         case K::Var: return var(e->op) & 0xFF;
@@ -283,7 +313,7 @@ struct Eval {
         case K::WArr: return w.wa[b(e->a[0]) & 7];
         case K::Call: return w.fns.at(e->op).result == T::Byte ? call(e) & 0xFF : call(e);
         case K::Bin: break;
-        default: return is_fixed(e) ? fixed_helper(e) : b(e);
+        default: return is_fixed(e) ? fixed_helper(e) : is_word_helper(e) ? word_helper(e) : b(e);
         }
         const std::string& op = e->op;
         if (is_compare(op)) return compare(op, e->a[0], e->a[1]);
@@ -463,6 +493,15 @@ private:
         if (op == "shl" || op == "shr") {
             P count = chance(50) ? mk(K::Num, "", pick(18)) : byte_leaf();
             return mk(K::Bin, op, 0, {word(depth - 1), count});
+        }
+        if (chance(15)) {
+            // min, max and clamp with a word argument, a byte one beside it now and then.
+            auto arg = [&] { return chance(25) ? byte(depth - 1) : word(depth - 1); };
+            switch (pick(3)) {
+            case 0: return mk(K::Min, "", 0, {word(depth - 1), arg()});
+            case 1: return mk(K::Max, "", 0, {arg(), word(depth - 1)});
+            default: return mk(K::Clamp, "", 0, {arg(), arg(), word(depth - 1)});
+            }
         }
         return mk(K::Bin, op, 0, {word(depth - 1), chance(30) ? byte(depth - 1) : word(depth - 1)});
     }
