@@ -91,7 +91,6 @@ test('16-bit tables, the raw file and loading it back', () => {
   assert.match(text, /^sinusTable_lo:\n {4}\.byte \$00, \$28, \$50, \$78, \$A0, \$C8, \$F0, \$18$/m);
   assert.match(text, /^sinusTable_hi:\n {4}\.byte \$00, \$00, \$00, \$00, \$00, \$00, \$00, \$01$/m);
   assert.deepEqual(Array.from(page._cgSamplesToBin()), [0, 40, 80, 120, 160, 200, 240, 24, 0, 0, 0, 0, 0, 0, 0, 1]);
-  page.showViceToast = () => {};
   page._cgLoadBinBytes(new Uint8Array([1, 2, 3, 4, 5]));
   assert.deepEqual(toHost(page._CG_STATE.samples), [1 + 256 * 3, 2 + 256 * 4]);
   setup({ bits: 8 });

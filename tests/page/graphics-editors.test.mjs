@@ -4,7 +4,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const page = loadPage({ dom: true, only: (p) => p.startsWith('i18n/') || p === 'shell/i18n.js' || p === 'model/operands.js' || p.startsWith('graphics/') });
+// The host's save_bin: what the page hands it is kept here.
+const hostSaves = [];
+const page = loadPage({
+  dom: true,
+  only: (p) => p.startsWith('i18n/') || p === 'shell/i18n.js' || p === 'model/operands.js' || p.startsWith('graphics/'),
+  globals: { electronAPI: { saveBin: ({ bytes, fileName }) => { hostSaves.push([fileName, Uint8Array.from(bytes)]); return { ok: true }; } } },
+});
 const bytes = (a) => [...a];
 
 function charEditorFresh() {
@@ -220,13 +226,13 @@ test('map editor: layers, composite, transparent paste and bucket fill', () => {
   assert.equal(page._meLayers[0].color[11], 9);
 });
 
-test('map editor: exports, map and colour-map loading', () => {
+test('map editor: exports, map and colour-map loading', async () => {
   mapFresh();
   page._meSetCell(0, 1, 2);
-  const saved = [];
-  page._saveBinFile = (b, name) => { saved.push([name, Uint8Array.from(b)]); };
-  page._meExport('bin');
-  page._meExport('bin-color');
+  hostSaves.length = 0;
+  await page._meExport('bin');
+  await page._meExport('bin-color');
+  const saved = hostSaves.slice();
   const [[n1, mapBin], [n2, mapColor]] = saved;
   assert.deepEqual([n1, n2], ['map.bin', 'map-color.bin']);
   const a = page._blReadBinWithMeta(mapBin);
@@ -239,9 +245,9 @@ test('map editor: exports, map and colour-map loading', () => {
   assert.deepEqual(toHost(b.manifest.settings), { multicolor: false, bgColor: 6, mc1Color: 5, mc2Color: 13, charSource: 'rom' });
 
   page._meSetCustomCharset(new Uint8Array(2048).fill(1), new Uint8Array(256).fill(4));
-  saved.length = 0;
-  page._meExport('bin');
-  const custom = page._blReadBinWithMeta(saved[0][1]);
+  hostSaves.length = 0;
+  await page._meExport('bin');
+  const custom = page._blReadBinWithMeta(hostSaves[0][1]);
   assert.deepEqual(toHost(custom.manifest.extras).map((e) => [e.id, e.length]), [['charset', 2048], ['charColors', 256], ['color', 1000]]);
 
   mapFresh();

@@ -203,7 +203,6 @@ function editorPage() {
   const p = loadPage({ dom: true, markup: true });
   p.setupSidEditor();
   p._sidOpen();
-  p._sidPlayInst = () => {};  // no audio in node: the notes are only recorded
   return p;
 }
 

@@ -3,7 +3,9 @@
 // badge and the progress; and the tour's pure rules (card placement, value matching).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, pageEval, toHost } from './load-page.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+import { loadPage, pageEval, toHost, repoRoot } from './load-page.mjs';
 
 const LANGUAGES = { hu: 'Hu', en: 'En', es: 'Es', de: 'De', nl: 'Nl' };
 
@@ -114,7 +116,14 @@ test('every lesson opens and shows its steps in each of the five languages, each
 test('a sample button hands its id to the sample loader and closes the dialog', async () => {
   const { page, doc } = startedPage();
   const loaded = [];
-  page.loadSampleFromFile = async (id) => { loaded.push(id); return true; };
+  // the host's load_sample, answering with the sample files of resources/samples
+  page.electronAPI = {
+    loadSample: async (id) => {
+      loaded.push(id);
+      const filePath = path.join(repoRoot, 'resources', 'samples', `${id}.json`);
+      return { ok: true, filePath, sample: JSON.parse(fs.readFileSync(filePath, 'utf8')) };
+    },
+  };
   const lessons = toHost(page.TUTORIAL_DATA.lessons);
   for (const lesson of lessons) {
     for (const [i, step] of lesson.steps.entries()) {
@@ -125,6 +134,8 @@ test('a sample button hands its id to the sample loader and closes the dialog', 
       assert.equal(button.textContent, 'Load Sample Program');
       click(doc, button);
       assert.equal(doc.getElementById('tutorial-dialog').open, false);
+      await new Promise((r) => setTimeout(r, 0));
+      assert.ok(page.program.length > 1, `${lesson.id}: the sample's blocks are in the tab`);
     }
   }
   assert.deepEqual(loaded, ['basic-colors', 'loop-demo', 'text-demo', 'scroll-text-demo', 'hello-loop-demo', 'basic-colors',
