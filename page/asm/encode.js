@@ -183,6 +183,7 @@ function compileLineBytes(line, labels) {
   var b = line.block;
   if (line.conditionallySkipped) return { ok: true, bytes: [] };
   if (b._isMacroInvokeHeader || b._macroSourceBlock) return { ok: true, bytes: [] };
+  if (line.macroSizingStopped) return _encodeFail('compileMacroSizingLimit', { name: _invocationName(b), n: MACRO_SIZING_WORK_LIMIT });
   if (b.isMacroInvoke) return _encodeUnexpandedInvocation(b);
   if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
   if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };
@@ -204,9 +205,14 @@ function compileLineBytes(line, labels) {
   return _encodeInstruction(line, labels);
 }
 
+/** The macro name an invocation line gives: the INVOKE's name, or the older form's mnemonic. */
+function _invocationName(block) {
+  return block.isMacroInvoke ? String(block.invokeMacroName || '') : String(block.mnemonic || '');
+}
+
 /** The error of an invocation the layout did not expand: a macro that invokes itself, else an unknown macro. */
 function _encodeUnexpandedInvocation(block) {
-  var name = block.isMacroInvoke ? String(block.invokeMacroName || '') : String(block.mnemonic || '');
+  var name = _invocationName(block);
   var recursive = name ? macroInvokesItself(name) : null;
   if (recursive !== null) return _encodeFail('compileRecursiveMacro', { name: recursive });
   return _encodeFail('compileUnknownMacro', { name: block.invokeMacroName || '?' });

@@ -318,35 +318,52 @@ function _sizedInvocationOf(block) {
 }
 
 // An invocation that the layout does not expand takes the size of its macro's body. While one
-// line is sized, each macro's body is sized once (once per address when its size can depend on
-// the address: ALIGN, FILL, or a macro holding them), so nested invocations cost no more than
-// their macros. A macro met again inside its own body (one that invokes itself, directly or
-// through others) adds nothing there; the code pass reports that line (`macroInvokesItself`).
+// line is sized, or one layout is made, each macro's body is sized once (once per address when its
+// size can depend on the address: ALIGN, FILL, or a macro holding them), so nested invocations cost
+// no more than their macros. Bodies whose size moves with the address can still multiply (a chain
+// of such macros each invoking the one below many times), so one sizing session sizes at most
+// MACRO_SIZING_WORK_LIMIT body lines: past that, invocations add nothing and the line being sized
+// is marked, and the code pass reports it. A macro met again inside its own body (one that invokes
+// itself, directly or through others) adds nothing there; the code pass reports that line
+// (`macroInvokesItself`).
 var _macroSizing = null;
 
-function _invocationSize(name, macro, address) {
+// Invocations nested deeper than this inside one line add nothing to its size.
+var MACRO_SIZING_DEPTH_LIMIT = 64;
+var MACRO_SIZING_WORK_LIMIT = 100000;
+
+/** Runs `fn` inside one sizing session (the one already open, else a new one for this call). */
+function _withMacroSizing(fn) {
   var outermost = _macroSizing === null;
-  if (outermost) _macroSizing = { sizes: Object.create(null), movable: Object.create(null), open: Object.create(null), depth: 0 };
+  if (outermost) {
+    _macroSizing = { sizes: Object.create(null), movable: Object.create(null), open: Object.create(null), depth: 0, work: 0, stopped: false };
+  }
   try {
-    return _macroBodySize(name, macro, address);
+    return fn(_macroSizing);
   } finally {
     if (outermost) _macroSizing = null;
   }
 }
 
-// Invocations nested deeper than this inside one line add nothing to its size.
-var MACRO_SIZING_DEPTH_LIMIT = 64;
+function _invocationSize(name, macro, address) {
+  return _withMacroSizing(function () { return _macroBodySize(name, macro, address); });
+}
 
 function _macroBodySize(name, macro, address) {
   var state = _macroSizing;
   var key = state.movable[name] ? name + '@' + address : name;
   if (key in state.sizes) return state.sizes[key];
   if (state.open[name] || state.depth >= MACRO_SIZING_DEPTH_LIMIT) return 0;
+  if (state.work >= MACRO_SIZING_WORK_LIMIT) {
+    state.stopped = true;
+    return 0;
+  }
   state.open[name] = true;
   state.depth++;
   var size = 0;
   var movable = false;
   macro.body.forEach(function (b) {
+    state.work++;
     size += getInstructionSize(b, address + size);
     var inner = b ? _sizedInvocationOf(b) : null;
     if (b && (b.isAlignMacro === true || b.isFillMacro === true || (inner && state.movable[inner.name] !== false))) movable = true;
@@ -354,7 +371,8 @@ function _macroBodySize(name, macro, address) {
   state.depth--;
   state.open[name] = false;
   state.movable[name] = movable;
-  state.sizes[movable ? name + '@' + address : name] = size;
+  // A size cut short by the work limit is not kept.
+  if (!state.stopped) state.sizes[movable ? name + '@' + address : name] = size;
   return size;
 }
 
@@ -420,24 +438,33 @@ function getProgramLayout(originOverride) {
   var cursor = origin.value;
   var saved = null;
   var lines = [];
-  blocks.forEach(function (b, i) {
-    if (skipped[i]) {
-      lines.push({ block: b, size: 0, address: cursor, end: cursor - 1, conditionallySkipped: true });
-      return;
-    }
-    if (b._isSavedAddress) saved = cursor;
-    if (b._isRestoreAddress && saved !== null) { cursor = saved; saved = null; }
-    if (b.isTableMacro) {
-      var ta = parseAddressValue(b.tableAddress);
-      if (ta !== null) cursor = ta;
-    }
-    if (b.isOrgMacro) {
-      var oa = parseAddressValue(b.orgAddress);
-      if (oa !== null) cursor = (b === originOrg && oa < originOverride) ? originOverride : oa;
-    }
-    var size = getInstructionSize(b, cursor);
-    lines.push({ block: b, size: size, address: cursor, end: cursor + size - 1 });
-    cursor += size;
+  // One sizing session for the whole layout: a macro sized for one line is known to the next.
+  _withMacroSizing(function (sizing) {
+    blocks.forEach(function (b, i) {
+      if (skipped[i]) {
+        lines.push({ block: b, size: 0, address: cursor, end: cursor - 1, conditionallySkipped: true });
+        return;
+      }
+      if (b._isSavedAddress) saved = cursor;
+      if (b._isRestoreAddress && saved !== null) { cursor = saved; saved = null; }
+      if (b.isTableMacro) {
+        var ta = parseAddressValue(b.tableAddress);
+        if (ta !== null) cursor = ta;
+      }
+      if (b.isOrgMacro) {
+        var oa = parseAddressValue(b.orgAddress);
+        if (oa !== null) cursor = (b === originOrg && oa < originOverride) ? originOverride : oa;
+      }
+      var size = getInstructionSize(b, cursor);
+      var line = { block: b, size: size, address: cursor, end: cursor + size - 1 };
+      // The line whose sizing hit the work limit is marked for the code pass.
+      if (sizing.stopped && !sizing.reported) {
+        line.macroSizingStopped = true;
+        sizing.reported = true;
+      }
+      lines.push(line);
+      cursor += size;
+    });
   });
   _layoutPlaceAutoBuffers(lines, origin.value);
   return { origin: origin, lines: lines, start: origin.value, end: lines.length ? lines[lines.length - 1].end : origin.value - 1 };

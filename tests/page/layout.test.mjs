@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram } from './asm-tools.mjs';
+import { blocks, setProgram, tass } from './asm-tools.mjs';
 
 const page = loadPage();
 const B = blocks(page);
@@ -173,6 +173,42 @@ test('nested invocations are sized once per macro, and per address where the siz
     B.ins('INX'), invoke('b')]);
   const copies = page.getProgramLayout().lines.filter((l) => l.block._fromMacro === 'b');
   assert.deepEqual(toHost(copies.map((l) => [l.address, l.size])), [[0xC001, 3], [0xC004, 4]]);
+});
+
+test('nested invocations whose size moves with the address are sized as 64tass places them', () => {
+  // Three levels of three invocations; the bottom macro holds ALIGN and FILL.
+  const list = [B.org('C000'), macro('m0', 'x'), B.ins('INX'), B.make('ALIGN', { rawOperand: '4', operand: '4', base: 'dec' }),
+    B.make('FILL', { rawOperand: '3,0', base: 'dec' }), endm()];
+  const src = ['m0 .macro', ' inx', ' .align 4', ' .fill 3, 0', ' .endm'];
+  for (let d = 1; d <= 3; d++) {
+    list.push(macro('m' + d, 'x'), ...Array.from({ length: 3 }, () => invoke('m' + (d - 1))), endm());
+    src.push(`m${d} .macro`, ...Array(3).fill(` #m${d - 1}`), ' .endm');
+  }
+  list.push(B.ins('INX'), invoke('m3'), B.ins('INY'));
+  src.push('* = $c000', ' inx', ' #m3', ' iny');
+  setProgram(page, list);
+  const layout = page.getProgramLayout();
+  const theirs = tass(src.join('\n') + '\n');
+  assert.equal(layout.end - 0xC000 + 1, theirs.length - 2);
+  // By hand: m0 at $C001 takes INX, 2 bytes of ALIGN and FILL 3 (6 bytes) and ends at $C007, one
+  // byte short of a multiple of 4, where every later copy starts and takes 4; so m1 takes 14 there
+  // and 12 after it, and m2 38, then 36.
+  const copies = layout.lines.filter((l) => l.block._fromMacro === 'm3');
+  assert.deepEqual(toHost(copies.map((l) => [l.address, l.size])), [[0xC001, 38], [0xC027, 36], [0xC04B, 36]]);
+});
+
+test('a chain of ALIGN macros that would multiply stops at the work limit with an error on its line', () => {
+  // Eight levels of ten invocations with ALIGN at the bottom: sizing each copy at its own address
+  // would take 10^8 steps.
+  const list = [B.org('C000'), macro('m0', 'x'), B.ins('INX'), B.make('ALIGN', { rawOperand: '4', operand: '4', base: 'dec' }), endm()];
+  for (let d = 1; d <= 8; d++) list.push(macro('m' + d, 'x'), ...Array.from({ length: 10 }, () => invoke('m' + (d - 1))), endm());
+  list.push(invoke('m8'));
+  setProgram(page, list);
+  const r = toHost(page.assembleProgramToPrg());
+  assert.equal(r.ok, false);
+  const message = page.tf('compileMacroSizingLimit', { name: 'm7', n: page.MACRO_SIZING_WORK_LIMIT });
+  assert.ok(r.errors.some((e) => e.text.endsWith(' \u2014 ' + message)), r.error);
+  assert.doesNotThrow(() => page.getMemoryUsage());
 });
 
 test('INCLUDE blocks nested more than 32 deep are an error, never a crash', () => {
