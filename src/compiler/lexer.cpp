@@ -118,7 +118,7 @@ private:
     }
 
     Token hex_literal() {
-        ++lx_.pos;
+        const std::size_t begin = lx_.pos++;
         std::uint32_t value = 0;
         bool any = false, overflow = false;
         while (lx_.pos < chars_.size() && is_hex_digit(chars_[lx_.pos])) {
@@ -128,7 +128,8 @@ private:
             if (value > 0xFFFF) overflow = true, value = 0xFFFF + 1;
             any = true;
         }
-        if (!any || overflow) return Token::make_number(0);
+        if (overflow) return Token::make_too_wide(TokenKind::Number, 0, text_of(begin, lx_.pos));
+        if (!any) return Token::make_number(0);
         if (value < 0x8000) return Token::make_number(static_cast<std::int16_t>(value));
         return Token::make_value(TokenKind::Addr, static_cast<std::uint16_t>(value));
     }
@@ -146,6 +147,7 @@ private:
     }
 
     Token decimal_literal() {
+        const std::size_t begin = lx_.pos;
         std::uint32_t value = 0;
         bool fits = digits_u32(value);
         if (at('.') && lx_.pos + 1 < chars_.size() && is_digit(chars_[lx_.pos + 1])) {
@@ -159,9 +161,11 @@ private:
             // A fraction that rounds up to 256/256 carries into the integer part.
             return Token::make_value(TokenKind::FixedLit, static_cast<std::uint16_t>(int_byte * 256 + frac_byte));
         }
-        if (!fits) return Token::make_number(0);
+        if (!fits) return Token::make_too_wide(TokenKind::Number, 0, text_of(begin, lx_.pos));
         if (value < 32768) return Token::make_number(static_cast<std::int16_t>(value));
-        return Token::make_value(TokenKind::Addr, static_cast<std::uint16_t>(value % 65536));
+        if (value > 0xFFFF)
+            return Token::make_too_wide(TokenKind::Addr, static_cast<std::uint16_t>(value % 65536), text_of(begin, lx_.pos));
+        return Token::make_value(TokenKind::Addr, static_cast<std::uint16_t>(value));
     }
 
     Token word() {

@@ -23,6 +23,7 @@ static_assert(kTokenKindCount == 194);
 // One token. Six kinds carry a payload:
 //   Number     `value` holds the signed 16-bit value (read it with number())
 //   Addr       `value` holds the unsigned 16-bit value
+//              (for both: a literal too wide for 16 bits keeps its digits as written in `text`)
 //   FixedLit   `value` holds the 8.8 bits (high byte integer part, low byte fraction)
 //   StringLit  `text` holds the characters between the quotes
 //   Ident      `text` holds the ASCII-lower-cased word
@@ -35,10 +36,15 @@ struct Token {
 
     std::int16_t number() const { return static_cast<std::int16_t>(value); }
     bool is(TokenKind k) const { return kind == k; }
+    // A Number or Addr literal whose written value does not fit 16 bits (`value` is wrapped).
+    bool too_wide() const { return (kind == TokenKind::Number || kind == TokenKind::Addr) && !text.empty(); }
 
     static Token make(TokenKind k) { return Token{k, 0, {}, 0}; }
     static Token make_number(std::int16_t v) { return Token{TokenKind::Number, static_cast<std::uint16_t>(v), {}, 0}; }
     static Token make_value(TokenKind k, std::uint16_t v) { return Token{k, v, {}, 0}; }
+    static Token make_too_wide(TokenKind k, std::uint16_t v, std::string written) {
+        return Token{k, v, std::move(written), 0};
+    }
     static Token make_text(TokenKind k, std::string t) { return Token{k, 0, std::move(t), 0}; }
     static Token make_asm(std::string t, std::uint32_t n) { return Token{TokenKind::AsmSource, 0, std::move(t), n}; }
 };

@@ -113,15 +113,15 @@ void CodeGen::declare(const StmtList& stmts) {
                 size = word ? count * 2 : count;
             }
             // Arrays lie in the free RAM from $C000 up to the I/O area at $D000.
+            array_addrs[v->name] = high_ptr;
+            if (word) word_arrays.insert(v->name);
             if (uint32_t{high_ptr} + size > kHighMemoryEnd) {
                 error("array '" + v->name + "' needs " + std::to_string(size) + " bytes but only " +
                       std::to_string(kHighMemoryEnd - std::min<uint32_t>(high_ptr, kHighMemoryEnd)) +
                       " bytes are free up to $CFFF");
-                size = 0;
+                continue;  // placed with no bytes and no known size: its indexes are not checked
             }
-            array_addrs[v->name] = high_ptr;
             array_sizes[v->name] = size;
-            if (word) word_arrays.insert(v->name);
             high_ptr = static_cast<uint16_t>(high_ptr + size);
         } else if (auto sub = s.as<stmt::SubDef>()) {
             declare_params(sub->name, sub->params);

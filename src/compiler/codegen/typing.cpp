@@ -121,7 +121,7 @@ uint16_t array_base(const CodeGen& g, const std::string& name) {
 void check_constant_index(CodeGen& g, const std::string& array, uint16_t index, uint16_t elem_size,
                           uint16_t field_offset, uint16_t width) {
     auto size = g.array_sizes.find(array);
-    if (size == g.array_sizes.end() || size->second == 0 || elem_size == 0) return;
+    if (size == g.array_sizes.end() || elem_size == 0) return;
     const unsigned end = unsigned{index} * elem_size + field_offset + width;
     if (end <= size->second) return;
     g.error("index " + std::to_string(index) + " is outside array '" + array + "' (" +

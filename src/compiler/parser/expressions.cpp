@@ -1,5 +1,7 @@
 // The expression parser's operator levels and constant folding.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "compiler/parser/parser.h"
 
@@ -155,16 +157,37 @@ std::uint16_t Parser::parse_const_operand() {
     return 0;
 }
 
+// The written value of a dimension that lies outside 1..65535, or nothing when it lies inside.
+// Folding works on 16 bits, so the tokens tell what the folded value has lost: a literal too
+// wide for 16 bits, or a minus in front of a literal.
+static std::optional<std::string> dimension_out_of_range(const std::vector<Token>& tokens, std::size_t begin,
+                                                         std::size_t end, std::uint16_t folded) {
+    for (std::size_t i = begin; i < end; ++i) {
+        if (tokens[i].too_wide()) return (end - begin == 2 && tokens[begin].is(TokenKind::Minus) ? "-" : "") + tokens[i].text;
+    }
+    if (end - begin == 2 && tokens[begin].is(TokenKind::Minus) &&
+        (tokens[begin + 1].is(TokenKind::Number) || tokens[begin + 1].is(TokenKind::Addr)) && folded != 0) {
+        return "-" + std::to_string(tokens[begin + 1].value);
+    }
+    if (folded == 0) return "0";
+    return std::nullopt;
+}
+
 std::pair<Expr, std::vector<std::uint16_t>> Parser::parse_array_dims() {
     accept(TokenKind::LParen);
     std::vector<std::uint16_t> dims;
     std::uint32_t count = 1;
     bool too_large = false;
     do {
+        const std::size_t begin = pos;
         Expr e = parse_expr();
         std::uint16_t d = 0;
         if (const auto* n = e.as<expr::Number>()) {
             d = static_cast<std::uint16_t>(n->value);
+            if (auto written = dimension_out_of_range(tokens, begin, pos, d)) {
+                error("array dimension " + *written + " is outside 1..65535");
+                d = 0;
+            }
         } else {
             error("array dimension must be a compile-time constant");
         }

@@ -1,5 +1,5 @@
-// Input that once crashed, wrapped or forged messages: array sizes past 16 bits or past the free
-// memory, and file names holding line feeds.
+// Input that once crashed, wrapped or forged messages: array sizes past 16 bits, outside 1..65535 or
+// past the free memory, and file names holding line feeds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,15 @@ struct ErrorCase {
     const char* error;  // the first error
 };
 
+template <std::size_t N>
+void expect_first_errors(const ErrorCase (&cases)[N]) {
+    for (const ErrorCase& c : cases) {
+        auto errors = errors_of(c.source);
+        ASSERT_FALSE(errors.empty()) << c.source;
+        EXPECT_EQ(errors.front(), c.error) << c.source;
+    }
+}
+
 TEST(BadInput, ArraysThatDoNotFitAreErrorsWithTheirLine) {
     const ErrorCase cases[] = {
         {"var a = array(65535, 65535)\n", "line 1: array too large: more than 65535 elements"},
@@ -26,13 +35,37 @@ TEST(BadInput, ArraysThatDoNotFitAreErrorsWithTheirLine) {
         {"var w: int = array_word 2049\n", "line 1: array 'w' needs 4098 bytes but only 4096 bytes are free up to $CFFF"},
         {"type pt\nvar x: word\nvar y: word\nendtype\nvar ps: pt = array(20000)\n", "line 5: array too large: 80000 bytes"},
     };
-    for (const ErrorCase& c : cases) {
-        auto errors = errors_of(c.source);
-        ASSERT_FALSE(errors.empty()) << c.source;
-        EXPECT_EQ(errors.front(), c.error) << c.source;
-    }
+    expect_first_errors(cases);
     // What fits is placed without overlap up to the last byte.
     EXPECT_TRUE(errors_of("var a = array(4000)\nvar b = array(96)\nb[95] = 1\n").empty());
+}
+
+// A dimension is read on 16 bits; one that wraps or is not positive must not become a small array
+// (65537 once gave 1 byte, 66000 gave 464 bytes with a[65999] stored past them, 65536 gave 0 bytes
+// overlapping the next array, -1 read as 65535).
+TEST(BadInput, DimensionsOutside1To65535AreErrorsWithTheirLine) {
+    const ErrorCase cases[] = {
+        {"var a = array(65537)\n", "line 1: array dimension 65537 is outside 1..65535"},
+        {"var x = 1\nvar a = array(66000)\na[65999] = 1\n", "line 2: array dimension 66000 is outside 1..65535"},
+        {"var a = array(65536)\nvar b = array(10)\n", "line 1: array dimension 65536 is outside 1..65535"},
+        {"var a = array(-1)\n", "line 1: array dimension -1 is outside 1..65535"},
+        {"var a = array(0)\n", "line 1: array dimension 0 is outside 1..65535"},
+        {"var a = array($10000)\n", "line 1: array dimension $10000 is outside 1..65535"},
+        {"var a = array(4294967296)\n", "line 1: array dimension 4294967296 is outside 1..65535"},
+        {"var a = array(3, 0)\n", "line 1: array dimension 0 is outside 1..65535"},
+        {"var a = array(2, 70000)\n", "line 1: array dimension 70000 is outside 1..65535"},
+        {"var w: int = array_word -5\n", "line 1: array dimension -5 is outside 1..65535"},
+        {"type pt\nvar x: word\nendtype\nvar ps: pt = array(65536)\n", "line 4: array dimension 65536 is outside 1..65535"},
+    };
+    expect_first_errors(cases);
+    // A constant index into an array of no elements lies outside it.
+    auto errors = errors_of("var b = array(0)\nb[0] = 1\n");
+    EXPECT_EQ(errors, (std::vector<std::string>{"line 1: array dimension 0 is outside 1..65535",
+                                                "line 2: index 0 is outside array 'b' (0 elements)"}));
+    // The largest dimension is still read as it is written.
+    EXPECT_EQ(errors_of("var a = array(65535)\n").front(),
+              "line 1: array 'a' needs 65535 bytes but only 4096 bytes are free up to $CFFF");
+    EXPECT_TRUE(errors_of("var a = array(4096)\nvar m = array(64, 64)\n").size() == 1);
 }
 
 TEST(BadInput, AStatementWordAsAVariableOrConstantNameIsNamedInTheError) {
