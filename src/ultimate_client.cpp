@@ -1,6 +1,8 @@
 #include "ultimate_client.hpp"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <httplib.h>
 #include <mutex>
 #include <thread>
@@ -146,24 +148,48 @@ UltimateResponse UltimateDevice::send(const std::string& method, const std::stri
   client.set_read_timeout(timeout_);
   client.set_write_timeout(timeout_);
 
-  httplib::Headers headers;
-  if (password_) headers.emplace("X-Password", *password_);
+  httplib::Request request;
+  request.method = method;
+  request.path = path;
+  if (password_) request.headers.emplace("X-Password", *password_);
+  if (method == "POST") {
+    request.headers.emplace("Content-Type", "application/octet-stream");
+    request.body.assign(body);
+  }
 
-  // The socket time-outs bound each wait; this watch bounds the whole exchange.
+  // The socket time-outs bound each wait; this watch bounds the whole exchange, and the body
+  // reader below stops at the limit or at the deadline even while bytes keep coming.
+  const auto deadline = std::chrono::steady_clock::now() + timeout_;
   std::mutex mutex;
   std::condition_variable cv;
   bool finished = false;
   bool expired = false;
   std::thread watch([&] {
     std::unique_lock lock(mutex);
-    if (!cv.wait_for(lock, timeout_, [&] { return finished; })) {
+    if (!cv.wait_until(lock, deadline, [&] { return finished; })) {
       expired = true;
       client.stop();
     }
   });
-  httplib::Result result = method == "GET"
-                               ? client.Get(path, headers)
-                               : client.Post(path, headers, body.data(), body.size(), "application/octet-stream");
+  std::optional<int> status;
+  std::string received;
+  bool cut = false;
+  bool late = false;
+  request.response_handler = [&](const httplib::Response& response) {
+    status = response.status;
+    return true;
+  };
+  request.content_receiver = [&](const char* data, std::size_t length, std::uint64_t, std::uint64_t) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      late = true;
+      return false;
+    }
+    const std::size_t room = kUltimateBodyLimit - received.size();
+    received.append(data, std::min(length, room));
+    cut = length > room;
+    return !cut;
+  };
+  const httplib::Result result = client.send(request);
   {
     std::lock_guard lock(mutex);
     finished = true;
@@ -172,12 +198,13 @@ UltimateResponse UltimateDevice::send(const std::string& method, const std::stri
   watch.join();
 
   const auto timed_out = [&] { return "no answer within " + std::to_string(timeout_.count()) + " s"; };
+  if (cut && status) return {status, std::move(received), true, {}};
   if (!result) {
     const httplib::Error error = result.error();
-    if (expired || error == httplib::Error::ConnectionTimeout) return {std::nullopt, {}, timed_out()};
-    return {std::nullopt, {}, httplib::to_string(error) + " (http://" + host_ + path + ")"};
+    if (expired || late || error == httplib::Error::ConnectionTimeout) return {std::nullopt, {}, false, timed_out()};
+    return {std::nullopt, {}, false, httplib::to_string(error) + " (http://" + host_ + path + ")"};
   }
-  return {result->status, result->body, {}};
+  return {result->status, std::move(received), false, {}};
 }
 
 }  // namespace bl

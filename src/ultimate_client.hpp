@@ -11,6 +11,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ namespace bl {
 inline constexpr std::chrono::seconds kUltimateRunTimeout{15};
 inline constexpr std::chrono::seconds kUltimateInfoTimeout{5};
 inline constexpr std::chrono::seconds kUltimateDiskTimeout{30};
+
+// The most of an answer's body that is kept; the rest is not read.
+inline constexpr std::size_t kUltimateBodyLimit = 64 * 1024;
 
 inline constexpr const char* kUltimateRunPath = "/v1/runners:run_prg";
 inline constexpr const char* kUltimateMountPath = "/v1/drives/a:mount";
@@ -37,7 +41,8 @@ std::optional<std::string> ultimate_host_problem(std::string_view host);
 
 struct UltimateResponse {
   std::optional<int> status;  // the answer's status when one was received
-  std::string body;           // the answer's body ("" when none)
+  std::string body;           // the answer's body ("" when none), at most kUltimateBodyLimit bytes
+  bool body_cut = false;      // the body was longer than kUltimateBodyLimit and is cut there
   std::string error;          // why no answer was received
 };
 
@@ -51,7 +56,8 @@ class UltimateDevice {
   };
 
   // A client for the device at `host_text` (normalised here). `timeout` bounds each request
-  // from connecting until its answer has been received. An empty or absent password sends no
+  // from connecting until its answer has been received, its body included (a body that keeps
+  // coming is cut at kUltimateBodyLimit or stopped at the time-out, whichever comes first). An empty or absent password sends no
   // "X-Password" header.
   static Opened open(std::string_view host_text, const std::optional<std::string>& password,
                      std::chrono::seconds timeout);

@@ -1,5 +1,6 @@
 // The C64 Ultimate commands: run a PRG on the device, test the connection, run a D64 built from
 // the program and its files, and keep the device password in the credential storage.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -25,7 +26,19 @@ constexpr const char* kAuthFailed = "Authentication failed (wrong password?)";
 
 json failure(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 
-std::string body_text(const UltimateResponse& r) { return trim_unicode_space(lossy_utf8(r.body)); }
+// The most of a device's answer that an error text shows, in bytes of UTF-8.
+constexpr std::size_t kErrorBodyLimit = 300;
+
+// The answer's body as the text of an error: trimmed, and cut after kErrorBodyLimit bytes (at a
+// character's start) with "…" when there is more.
+std::string body_text(const UltimateResponse& r) {
+  std::string text = trim_unicode_space(lossy_utf8(r.body));
+  if (text.size() <= kErrorBodyLimit && !r.body_cut) return text;
+  std::size_t end = std::min(text.size(), kErrorBodyLimit);
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text + "\u2026";
+}
 
 std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -50,7 +63,8 @@ json test_connection(const std::string& host, const std::optional<std::string>& 
   if (!r.status) return failure(r.error);
   if (*r.status == 403) return failure(kAuthFailed);
   if (!is_success(*r.status)) return failure("HTTP " + std::to_string(*r.status));
-  const std::string text = lossy_utf8(r.body);
+  // A body past the limit was not read whole: it counts as a failed read, an empty text.
+  const std::string text = r.body_cut ? std::string() : lossy_utf8(r.body);
   auto parsed = parse_json_text(text);
   json info = parsed.value ? std::move(*parsed.value) : json{{"product", trim_unicode_space(text)}};
   return {{"ok", true}, {"info", std::move(info)}};

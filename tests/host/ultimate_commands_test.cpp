@@ -1,7 +1,9 @@
 // The C64 Ultimate commands against a fake device served by httplib on 127.0.0.1.
 #include <httplib.h>
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "d64_test_support.hpp"
@@ -27,7 +29,15 @@ struct DeviceAnswer {
   int status;
   std::string body;
   std::string location;  // a redirect target when not empty
+  // When set, the body never ends: `body` is sent again and again, with this pause between.
+  std::optional<std::chrono::milliseconds> endless;
 };
+
+DeviceAnswer endless_answer(int status, std::string chunk, std::chrono::milliseconds pause) {
+  DeviceAnswer a(status, std::move(chunk));
+  a.endless = pause;
+  return a;
+}
 
 // A device that records every request and answers each path as told (200 with no body else).
 class FakeDevice {
@@ -42,7 +52,15 @@ class FakeDevice {
       const DeviceAnswer answer = it == answers_.end() ? DeviceAnswer{} : it->second;
       res.status = answer.status;
       if (!answer.location.empty()) res.set_header("Location", answer.location);
-      res.set_content(answer.body, "text/plain");
+      if (!answer.endless) {
+        res.set_content(answer.body, "text/plain");
+        return;
+      }
+      res.set_chunked_content_provider("text/plain", [answer](std::size_t, httplib::DataSink& sink) {
+        if (!sink.write(answer.body.data(), answer.body.size())) return false;
+        std::this_thread::sleep_for(*answer.endless);  // the device is this slow
+        return true;
+      });
     };
     server_.Get(".*", handle);
     server_.Post(".*", handle);
@@ -128,6 +146,48 @@ TEST_F(UltimateTest, RunFailuresNameTheStatusAndTrimmedBody) {
   device.answer("/v1/runners:run_prg", {302, "", "/elsewhere"});
   EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", {1, 8}}}), failed("HTTP 302: "));
   for (const auto& r : device.requests()) EXPECT_NE(r.path, "/elsewhere");
+}
+
+TEST_F(UltimateTest, AnswerBodiesAreCutAndTheTimeLimitHoldsWhileABodyKeepsComing) {
+  using namespace std::chrono_literals;
+  const auto limit = std::chrono::seconds(2);
+  struct Case {
+    const char* what;
+    DeviceAnswer device_answer;
+    std::optional<int> status;  // none: the exchange ran out of time
+  };
+  const Case cases[] = {
+      {"an endless 200", endless_answer(200, std::string(8192, 'x'), 0ms), 200},
+      {"a 500 with a body of 1 MiB", {500, std::string(1 << 20, 'e')}, 500},
+      {"a slow endless 200", endless_answer(200, "x", 20ms), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    device.answer(kUltimateInfoPath, c.device_answer);
+    const auto opened = UltimateDevice::open(device.host(), std::nullopt, limit);
+    ASSERT_TRUE(opened.device) << opened.error;
+    const auto started = std::chrono::steady_clock::now();
+    const UltimateResponse r = opened.device->get(kUltimateInfoPath);
+    // Well within the limit and a generous margin for a loaded machine, not the 28 s seen once.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, limit + 8s) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+    if (c.status) {
+      EXPECT_TRUE(r.body_cut) << c.what;
+      EXPECT_EQ(r.body.size(), kUltimateBodyLimit) << c.what;
+    } else {
+      EXPECT_EQ(r.error, "no answer within 2 s") << c.what;
+      EXPECT_LE(r.body.size(), kUltimateBodyLimit) << c.what;
+    }
+  }
+
+  // The commands show a cut error text, and an information body past the limit as an empty one.
+  device.answer(kUltimateRunPath, {500, "  " + std::string(1 << 20, 'e')});
+  EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", {1, 8}}}),
+            failed("HTTP 500: " + std::string(300, 'e') + "\u2026"));
+  device.answer(kUltimateRunPath, {500, std::string(299, 'e') + "\u00e9!"});  // cut before the two-byte letter
+  EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", {1, 8}}}),
+            failed("HTTP 500: " + std::string(299, 'e') + "\u2026"));
+  device.answer(kUltimateInfoPath, endless_answer(200, "{\"product\": \"", 0ms));
+  EXPECT_EQ(answer("test_ultimate_connection", {{"host", device.host()}}), json({{"ok", true}, {"info", {{"product", ""}}}}));
 }
 
 TEST_F(UltimateTest, RefusedHostsAndUnreachableDevicesNeverShowThePassword) {
