@@ -88,6 +88,10 @@ void write_config(const App& app, const json& value) {
     const auto parsed = old.bytes ? parse_config(*old.bytes) : std::nullopt;
     if (!parsed || !(parsed->is_object() || parsed->is_null())) {
       if (!keep_damaged_file(path)) return;  // not kept: do not replace it
+      // Kept under its backup name, a FIFO, a device or a link to one gives way to the new file
+      // (a save never puts a file in place of such a name itself).
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) ::unlink(path.c_str());
     }
   }
   platform::write_file_atomic(path, config_text(value));

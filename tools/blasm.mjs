@@ -91,14 +91,57 @@ function readDocument(file) {
   return doc;
 }
 
+// Writes through a temporary file renamed over the target, so a failed write leaves an earlier
+// file as it was. An existing target that is not a regular file (a device, a FIFO: "-o
+// /dev/stdout") is written into instead, since renaming would replace it by a regular file; a link
+// to a regular file stays a link and the file it leads to is replaced. A name of one of this
+// process's descriptors ("/dev/stdout") is always written through the descriptor.
 function writeAtomically(file, bytes) {
-  const dir = path.dirname(path.resolve(file));
-  const tmp = path.join(dir, `.${path.basename(file)}.${process.pid}.tmp`);
+  let target = file;
+  try {
+    if (descriptorOf(file) !== null || !fs.statSync(file).isFile()) {
+      writeInto(file, bytes);
+      return;
+    }
+    if (fs.lstatSync(file).isSymbolicLink()) target = fs.realpathSync(file);
+  } catch (e) {
+    if (e.code !== 'ENOENT') fail(`${file}: ${e.message}`);
+  }
+  const dir = path.dirname(path.resolve(target));
+  const tmp = path.join(dir, `.${path.basename(target)}.${process.pid}.tmp`);
   try {
     fs.writeFileSync(tmp, Buffer.from(bytes), { flag: 'wx' });
-    fs.renameSync(tmp, file);
+    fs.renameSync(tmp, target);
   } catch (e) {
     try { fs.unlinkSync(tmp); } catch { /* nothing to remove */ }
+    fail(`${file}: ${e.message}`);
+  }
+}
+
+// "/dev/stdout", "/dev/stderr" and "/dev/fd/N" name this process's own descriptors: written
+// through the descriptor, they work whatever it is (a socket cannot be opened by name).
+function descriptorOf(file) {
+  const m = /^\/dev\/(?:(stdout)|(stderr)|fd\/(\d+))$/.exec(file);
+  if (!m) return null;
+  return m[1] ? 1 : m[2] ? 2 : Number(m[3]);
+}
+
+function writeInto(file, bytes) {
+  try {
+    const fd = descriptorOf(file);
+    const data = Buffer.from(bytes);
+    if (fd === null) {
+      fs.writeFileSync(file, data);
+      return;
+    }
+    for (let done = 0; done < data.length;) {
+      try {
+        done += fs.writeSync(fd, data, done);
+      } catch (e) {
+        if (e.code !== 'EAGAIN') throw e;  // a full pipe that does not block: try again
+      }
+    }
+  } catch (e) {
     fail(`${file}: ${e.message}`);
   }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -77,11 +78,51 @@ bool parse_args(int argc, char** argv, Args& args, std::string& problem) {
     return problem.empty();
 }
 
+// The descriptor that "/dev/stdout", "/dev/stderr" or "/dev/fd/N" names in this process, or -1.
+int descriptor_of(const std::string& path) {
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    const std::string fd_prefix = "/dev/fd/";
+    if (path.size() > fd_prefix.size() && path.compare(0, fd_prefix.size(), fd_prefix) == 0 &&
+        path.find_first_not_of("0123456789", fd_prefix.size()) == std::string::npos && path.size() < fd_prefix.size() + 9) {
+        return std::stoi(path.substr(fd_prefix.size()));
+    }
+    return -1;
+}
+
+// Writes `data` straight into an existing target that is not a regular file (a device, a FIFO),
+// which renaming would replace by a regular file; a name of one of this process's descriptors
+// ("-o /dev/stdout") through the descriptor, whatever it is (a socket cannot be opened by name).
+bool write_into(const std::string& path, const void* data, std::size_t size) {
+    const int named = descriptor_of(path);
+    const int fd = named >= 0 ? named : ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    int err = fd < 0 ? errno : 0;
+    for (std::size_t done = 0; fd >= 0 && !err && done < size;) {
+        const ssize_t n = ::write(fd, static_cast<const char*>(data) + done, size - done);
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+    if (named < 0 && fd >= 0 && ::close(fd) != 0 && !err) err = errno;
+    if (!err) return true;
+    std::cerr << "quendelc: cannot write '" << path << "': " << quendel::os_error_text(err) << "\n";
+    return false;
+}
+
 // Writes `data` to `path` through a temporary file in the same folder renamed over it, so a
-// failed write leaves any earlier file as it was.
+// failed write leaves any earlier file as it was. A link to a regular file stays a link: the file
+// it leads to is replaced.
 bool write_file(const std::string& path, const void* data, std::size_t size) {
     namespace fs = std::filesystem;
     fs::path target(path);
+    std::error_code ec;
+    const fs::file_status existing = fs::status(target, ec);
+    if (descriptor_of(path) >= 0 || (fs::exists(existing) && !fs::is_regular_file(existing))) {
+        return write_into(path, data, size);
+    }
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::canonical(target, ec);
+        if (!ec) target = resolved;
+    }
     fs::path temp = target;
     temp += ".tmp-" + std::to_string(::getpid());
     {
@@ -90,13 +131,12 @@ bool write_file(const std::string& path, const void* data, std::size_t size) {
         out.flush();
         if (!out) {
             int err = errno;
-            std::error_code ec;
-            fs::remove(temp, ec);
+            std::error_code ignored;
+            fs::remove(temp, ignored);
             std::cerr << "quendelc: cannot write '" << path << "': " << quendel::os_error_text(err ? err : EIO) << "\n";
             return false;
         }
     }
-    std::error_code ec;
     fs::rename(temp, target, ec);
     if (ec) {
         std::error_code ignored;  // the rename's error is the one to report

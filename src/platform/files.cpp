@@ -1,8 +1,10 @@
 #include "platform/files.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,14 +37,59 @@ ReadResult read_file(const std::filesystem::path& path) {
   return {std::move(data), {}};
 }
 
+namespace {
+
+// A temporary file of a save older than this, that no writer holds, is left over from a save
+// that was killed; the next save of the same target removes it.
+constexpr std::chrono::seconds kStaleTempAge{30};
+
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::size_t kTempSuffixLength = 6;  // the XXXXXX of mkostemp
+
+// ".NAME.tmp-": the start of every temporary file name of a save of NAME.
+std::string temp_prefix(const std::filesystem::path& target) {
+  return "." + target.filename().string() + std::string(kTempInfix);
+}
+
+// Removes `folder`'s temporary files of saves of `target` that a killed save left behind: regular
+// files of this user with the save's name pattern, untouched for kStaleTempAge, and not locked by a
+// writer (every save holds a lock on its temporary file while it writes it).
+void remove_stale_temps(const std::filesystem::path& folder, const std::filesystem::path& target) {
+  const std::string prefix = temp_prefix(target);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kTempSuffixLength || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                       now - st.st_mtime >= kStaleTempAge.count() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) ::unlink(it->path().c_str());
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 std::optional<std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+  // Only a regular file is replaced: renaming over a device, a FIFO or a folder (or a link to
+  // one) would put a regular file in its place.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    return S_ISDIR(existing.st_mode) ? os_error_text(EISDIR) : path.string() + " is not a regular file";
+  }
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string tmpl = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  remove_stale_temps(folder, path);
+  std::string tmpl = (folder / (temp_prefix(path) + std::string(kTempSuffixLength, 'X'))).string();
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created new, never through a link
   if (fd < 0) return os_error_text(errno);
+  // Held while the file is written: a concurrent save never takes it for a stale one.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   auto fail = [&](int err) -> std::optional<std::string> {
-    ::close(fd);
     ::unlink(tmpl.c_str());
+    ::close(fd);
     return os_error_text(err);
   };
   // mkostemp creates the file 0600; give it the mode a plain create would have.

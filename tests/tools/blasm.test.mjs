@@ -1,7 +1,7 @@
 // tools/blasm.mjs: documents in, PRG files or hex out, error lines and exit codes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -28,6 +28,34 @@ test('builds with the BASIC SYS line by default, without it, and plain', () => {
   const out = path.join(dir, 'out.prg');
   const r = run([ORG('C000'), ins('RTS')], '-o', out, '--plain');
   assert.deepEqual([r.status, r.stdout, [...fs.readFileSync(out)]], [0, '', [0x00, 0xC0, 0x60]]);
+});
+
+test('-o into a FIFO or standard output writes into it; a link to a file stays a link', async () => {
+  const prog = [ORG('C000'), ins('RTS')];
+  const doc = path.join(dir, 'out-doc.json');
+  fs.writeFileSync(doc, JSON.stringify({ app: 'c64-brightloom', program: prog }));
+  const want = [0x00, 0xC0, 0x60];
+  // A FIFO stays a FIFO and its reader gets the bytes.
+  const fifo = path.join(dir, 'out.fifo');
+  assert.equal(spawnSync('mkfifo', [fifo]).status, 0);
+  const writer = spawn(process.execPath, [tool, doc, '--plain', '-o', fifo], { stdio: 'ignore' });
+  const exited = new Promise((resolve) => writer.on('exit', resolve));
+  const got = fs.readFileSync(fifo);
+  assert.equal(await exited, 0);
+  assert.deepEqual([...got], want);
+  assert.ok(fs.lstatSync(fifo).isFIFO());
+  // Standard output as a pipe.
+  const r = spawnSync(process.execPath, [tool, doc, '--plain', '-o', '/dev/stdout']);
+  assert.equal(r.status, 0, String(r.stderr));
+  assert.deepEqual([...r.stdout], want);
+  // A link to a regular file: the file gets the bytes, the link stays.
+  const real = path.join(dir, 'real.prg');
+  fs.writeFileSync(real, 'old');
+  const link = path.join(dir, 'link.prg');
+  fs.symlinkSync(real, link);
+  assert.equal(spawnSync(process.execPath, [tool, doc, '--plain', '-o', link]).status, 0);
+  assert.ok(fs.lstatSync(link).isSymbolicLink());
+  assert.deepEqual([...fs.readFileSync(real)], want);
 });
 
 test('an error line holds no line break from the document', () => {

@@ -1,5 +1,7 @@
 // The compile entry (stage order, image layout, errors) and the quendelc command line.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "compiler/compile.h"
 #include "compiler/dump.h"
@@ -146,6 +149,36 @@ TEST_F(Quendelc, AnOutputThatIsAFolderReportsTheRenameError) {
     EXPECT_EQ(r.err, "quendelc: cannot write 'out.prg': Is a directory (os error 21)\n");
     EXPECT_TRUE(fs::is_directory(dir_ / "out.prg"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out.prg"), fs::directory_iterator{}), 0);
+}
+
+TEST_F(Quendelc, AnOutputThatIsAFifoOrStandardOutputIsWrittenIntoNotReplaced) {
+    write("ok.qd", "var a = 1\n");
+    const Bytes expected = compile("var a = 1\n", {}, "ok.qd").prg;
+    const fs::path fifo = dir_ / "pipe.prg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reader waits on the FIFO beside the compiler; the FIFO must stay a FIFO.
+    std::string got;
+    std::thread reader([&] { got = slurp(fifo); });
+    CliRun r = run("ok.qd -o pipe.prg");
+    // A compiler that never opened the FIFO must not leave the reader waiting.
+    const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (release >= 0) ::close(release);
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Bytes(got.begin(), got.end()), expected);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    // Standard output, as a pipe and as a regular file.
+    r = run("ok.qd -o /dev/stdout | cat");
+    EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), expected);
+    r = run("ok.qd -o /dev/stdout");
+    EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), expected) << r.err;
+    // A link to a regular file stays a link; the file gets the program.
+    write("real.prg", "old");
+    fs::create_symlink(dir_ / "real.prg", dir_ / "link.prg");
+    EXPECT_EQ(run("ok.qd -o link.prg").status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.prg"));
+    got = slurp(dir_ / "real.prg");
+    EXPECT_EQ(Bytes(got.begin(), got.end()), expected);
 }
 
 TEST_F(Quendelc, ExplicitMode) {
