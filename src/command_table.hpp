@@ -46,6 +46,7 @@ enum class ArgType {
   Bytes,    // an array of integers 0..255
   Json,     // any JSON value
   Payload,  // a record read by the row's PayloadReader
+  Path,     // a JSON string naming a file or folder: refused when it holds a NUL character
 };
 
 // Reads a payload record from its JSON value; throws ArgError with the reader's message.

@@ -1,5 +1,6 @@
 #include "d64_image.hpp"
 
+#include <map>
 #include <system_error>
 
 #include "export/outside_tools.hpp"
@@ -25,6 +26,18 @@ std::optional<std::string> d64_entry_name_problem(const std::vector<D64FileEntry
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (files[i].name.empty()) continue;
     if (auto problem = plain_file_name_problem(files[i].name)) return "D64 file " + std::to_string(i + 1) + ": " + *problem;
+  }
+  // The disk keeps one case only (c1541 stores every letter as the same PETSCII letter) and drops
+  // what a name may not hold: two names that end up the same would leave two files of one name.
+  std::map<std::string, std::size_t> stored;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string name = sanitize_c1541_name(files[i].name, kC1541NameLimit);
+    const auto [first, fresh] = stored.emplace(name, i);
+    if (fresh) continue;
+    const auto shown = [&](std::size_t k) {
+      return std::to_string(k + 1) + " (\"" + lossy_utf8(files[k].name) + "\")";
+    };
+    return "D64 files " + shown(first->second) + " and " + shown(i) + " get the same name on the disk: \"" + name + "\"";
   }
   return std::nullopt;
 }

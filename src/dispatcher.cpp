@@ -18,6 +18,12 @@ std::string arg_error_text(const std::string& key, const std::string& command, c
 std::any decode_value(const ArgSpec& spec, const json& value) {
   switch (spec.type) {
     case ArgType::Text: return read_text(value);
+    case ArgType::Path: {
+      const std::string& path = read_text(value);
+      // The system would take only the part before the NUL: another file, another program.
+      if (path.find('\0') != std::string::npos) throw ArgError("a path holding a NUL character is refused");
+      return path;
+    }
     case ArgType::Bool: return read_bool(value);
     case ArgType::Bytes: return read_bytes(value);
     case ArgType::Json: return value;

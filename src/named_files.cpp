@@ -12,6 +12,7 @@ namespace bl {
 
 NamedFileRead read_named_file(const std::filesystem::path& path, std::uintmax_t cap) {
   const std::string shown = lossy_utf8(path.string());
+  if (auto problem = platform::path_problem(path)) return {std::nullopt, *problem};
   // O_NONBLOCK: opening a FIFO must not wait for a writer; the type is checked on the open file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {std::nullopt, platform::os_error_text(errno)};

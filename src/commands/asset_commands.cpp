@@ -86,7 +86,7 @@ json reload_asset(const App& app, Asset kind, const std::string& given, const st
   return asset_answer(kind, *found, last_component(*found));
 }
 
-std::vector<ArgSpec> reload_args() { return {{"filePath", ArgType::Text}, {"baseDir", ArgType::Text, true}}; }
+std::vector<ArgSpec> reload_args() { return {{"filePath", ArgType::Path}, {"baseDir", ArgType::Path, true}}; }
 
 Body reload_body(Asset kind) {
   return [kind](App& app, const Args& args) {

@@ -146,7 +146,7 @@ json reload_include(App& app, const std::string& given, const std::string& base_
 const CommandFamily rows{{
     {"choose_include_file", Mode::Async, {}, [](App& app, const Args&) { return choose_include(app); }},
     {"reload_include_file", Mode::Async,
-     {{"filePath", ArgType::Text}, {"baseDir", ArgType::Text, true}},
+     {{"filePath", ArgType::Path}, {"baseDir", ArgType::Path, true}},
      [](App& app, const Args& args) {
        return reload_include(app, args.text("filePath"), args.opt_text("baseDir").value_or(""));
      }},

@@ -63,10 +63,10 @@ json choose_proj_member(App& app) {
 }
 
 const CommandFamily rows{{
-    {"open_proj_file", Mode::Async, {{"initialDir", ArgType::Text}},
+    {"open_proj_file", Mode::Async, {{"initialDir", ArgType::Path}},
      [](App& app, const Args& args) { return open_proj_file(app, args.text("initialDir")); }},
     {"save_proj_file", Mode::Async,
-     {{"path", ArgType::Text}, {"content", ArgType::Text}, {"initialDir", ArgType::Text}},
+     {{"path", ArgType::Path}, {"content", ArgType::Text}, {"initialDir", ArgType::Path}},
      [](App& app, const Args& args) {
        return save_proj_file(app, args.text("path"), args.text("content"), args.text("initialDir"));
      }},

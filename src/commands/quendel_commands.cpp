@@ -127,10 +127,10 @@ json save_qd_file(App& app, const Args& args) {
 
 const CommandFamily rows{{
     {"compile_quendel", Mode::Sync,
-     {{"source", ArgType::Text}, {"sourcePath", ArgType::Text, true}, {"explicit", ArgType::Bool, true}},
+     {{"source", ArgType::Text}, {"sourcePath", ArgType::Path, true}, {"explicit", ArgType::Bool, true}},
      [](App&, const Args& args) { return compile_quendel(args); }},
-    {"choose_qd_file", Mode::Async, {{"initialDir", ArgType::Text, true}}, choose_qd_file},
-    {"save_qd_file", Mode::Async, {{"path", ArgType::Text}, {"content", ArgType::Text}}, save_qd_file},
+    {"choose_qd_file", Mode::Async, {{"initialDir", ArgType::Path, true}}, choose_qd_file},
+    {"save_qd_file", Mode::Async, {{"path", ArgType::Path}, {"content", ArgType::Text}}, save_qd_file},
 }};
 
 }  // namespace

@@ -35,14 +35,14 @@ const CommandFamily rows{{
        app.window.request_exit(0);
        return nullptr;
      }},
-    {"read_text_file", Mode::Sync, {{"path", ArgType::Text}},
+    {"read_text_file", Mode::Sync, {{"path", ArgType::Path}},
      [](App&, const Args& args) -> json {
        auto read = read_page_named_file(args.text("path"), kMaxHistoryTextBytes);
        if (!read.bytes) return failure(read.error);
        if (!is_valid_utf8(*read.bytes)) return failure("stream did not contain valid UTF-8");
        return {{"ok", true}, {"content", std::move(*read.bytes)}};
      }},
-    {"read_bin_file", Mode::Sync, {{"path", ArgType::Text}},
+    {"read_bin_file", Mode::Sync, {{"path", ArgType::Path}},
      [](App&, const Args& args) -> json {
        auto read = read_page_named_file(args.text("path"), kMaxBinaryAssetBytes);
        if (!read.bytes) return failure(read.error);

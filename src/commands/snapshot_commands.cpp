@@ -29,7 +29,7 @@ json snapshot_path(const App& app, const std::string& project_path, const std::s
 }
 
 const CommandFamily rows{{
-    {"get_project_snapshot_path", Mode::Sync, {{"projectPath", ArgType::Text}, {"snapshotId", ArgType::Text}},
+    {"get_project_snapshot_path", Mode::Sync, {{"projectPath", ArgType::Path}, {"snapshotId", ArgType::Text}},
      [](App& app, const Args& args) {
        return snapshot_path(app, args.text("projectPath"), args.text("snapshotId"));
      }},

@@ -60,7 +60,7 @@ json save_text_file(const std::string& path, const std::string& content) {
   return {{"ok", true}, {"path", path}};
 }
 
-const std::vector<ArgSpec> kPathAndContent = {{"path", ArgType::Text}, {"content", ArgType::Text}};
+const std::vector<ArgSpec> kPathAndContent = {{"path", ArgType::Path}, {"content", ArgType::Text}};
 
 const CommandFamily rows{{
     {"save_asm_file", Mode::Async, kPathAndContent,

@@ -17,7 +17,16 @@ std::string os_error_text(int err) {
   return std::string(text) + " (os error " + std::to_string(err) + ")";
 }
 
+std::optional<std::string> path_problem(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  if (text.find('\0') == std::string::npos) return std::nullopt;
+  std::string shown;
+  for (char c : text) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return "the path holds a NUL character: " + shown;
+}
+
 ReadResult read_file(const std::filesystem::path& path) {
+  if (auto problem = path_problem(path)) return {std::nullopt, *problem};
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {std::nullopt, os_error_text(errno)};
   std::string data;
@@ -74,6 +83,7 @@ void remove_stale_temps(const std::filesystem::path& folder, const std::filesyst
 }  // namespace
 
 std::optional<std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+  if (auto problem = path_problem(path)) return problem;
   // Only a regular file is replaced: renaming over a device, a FIFO or a folder (or a link to
   // one) would put a regular file in its place.
   struct stat existing {};

@@ -12,6 +12,11 @@ namespace bl::platform {
 // The operating system's text for `err` followed by " (os error N)".
 std::string os_error_text(int err);
 
+// Why `path` cannot name a file: it holds a NUL character, and the system would take only the
+// part before it (another file). Nothing when it can. Every function here that takes a path, and
+// every start of a program, refuses such a path with this text.
+std::optional<std::string> path_problem(const std::filesystem::path& path);
+
 struct ReadResult {
   std::optional<std::string> bytes;  // the whole file when the read worked
   std::string error;                 // os_error_text of the failure otherwise

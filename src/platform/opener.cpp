@@ -18,6 +18,7 @@ std::optional<std::string> open_uri(const std::string& uri) {
 }
 
 std::optional<std::string> open_file_with_default_handler(const std::filesystem::path& path) {
+  if (auto problem = path_problem(path)) return problem;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return os_error_text(errno);
   GError* error = nullptr;

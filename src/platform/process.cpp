@@ -106,9 +106,20 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
   }
 }
 
+// Why a command line cannot be handed to the system: a program path or an argument with a NUL
+// character would reach it cut short (another program, another file).
+std::optional<std::string> command_line_problem(const std::string& program, const std::vector<std::string>& args) {
+  if (auto problem = path_problem(program)) return "cannot start: " + *problem;
+  for (const std::string& arg : args) {
+    if (auto problem = path_problem(arg)) return "cannot start " + program + ": an argument holds a NUL character";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RunResult run_to_completion(const std::string& program, const std::vector<std::string>& args) {
+  if (auto problem = command_line_problem(program, args)) return {std::nullopt, *problem};
   Fd out_read, out_write, err_read, err_write;
   int p[2];
   if (::pipe2(p, O_CLOEXEC) != 0) return {std::nullopt, os_error_text(errno)};
@@ -137,6 +148,7 @@ RunResult run_to_completion(const std::string& program, const std::vector<std::s
 }
 
 std::optional<std::string> executable_problem(const std::string& program) {
+  if (auto problem = path_problem(program)) return "cannot start: " + *problem;
   struct stat st {};
   const std::string prefix = "cannot start " + program + ": ";
   if (::stat(program.c_str(), &st) != 0) return prefix + os_error_text(errno);
@@ -146,6 +158,7 @@ std::optional<std::string> executable_problem(const std::string& program) {
 }
 
 std::optional<std::string> start_detached(const std::string& program, const std::vector<std::string>& args) {
+  if (auto problem = command_line_problem(program, args)) return problem;
   if (auto problem = executable_problem(program)) return problem;
   SpawnSetup setup;
   setup.new_session();

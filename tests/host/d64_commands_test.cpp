@@ -160,6 +160,38 @@ TEST_F(D64Test, EntryNamesMustBePlainNames) {
   EXPECT_FALSE(fs::exists(vice / "c1541.args"));
 }
 
+TEST_F(D64Test, EntriesThatGetTheSameNameOnTheDiskAreAnErrorNamingBoth) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* stored;
+  };
+  // The disk keeps one case, drops what a name may not hold and cuts it to 16 characters.
+  const Case cases[] = {
+      {"Game", "GAME", "game"},
+      {"a:b", "ab", "ab"},
+      {"", "disk", "disk"},
+      {"sixteen letters!", "sixteen letters!?", "sixteen letters!"},
+  };
+  for (const Case& c : cases) {
+    const json payload = {{"payload", {{"files", {entry({1, 8}, c.first), entry({1}, "other"), entry({2}, c.second)}}}}};
+    const std::string expected = std::string("D64 files 1 (\"") + c.first + "\") and 3 (\"" + c.second +
+                                 "\") get the same name on the disk: \"" + c.stored + "\"";
+    EXPECT_EQ(answer("run_d64", payload), json({{"ok", false}, {"error", expected}}));
+    dialogs.append(json::array({(dir.path() / "x.d64").string()}));
+    EXPECT_EQ(answer("save_d64", payload), json({{"ok", false}, {"error", expected}}));
+  }
+  EXPECT_FALSE(fs::exists(vice / "c1541.args"));
+  EXPECT_FALSE(fs::exists(dir.path() / "x.d64"));
+  // Names that stay apart are both on the disk.
+  const json a = answer("run_d64", {{"payload", {{"files", {entry({1, 8}, "Game"), entry({2}, "Game2")}}}}});
+  ASSERT_EQ(a["ok"], true) << a;
+  const auto files = read_d64(read_bytes(a["filePath"].get<std::string>())).files;
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].name, "game");
+  EXPECT_EQ(files[1].name, "game2");
+}
+
 TEST_F(D64Test, APayloadThatCannotBeReadFailsTheCall) {
   EXPECT_FALSE(call("save_d64", {{"payload", {{"files", {entry({256}, "x")}}}}}).ok);
   EXPECT_FALSE(call("run_d64", {{"payload", {{"files", {entry({1}, "x", 65536)}}}}}).ok);

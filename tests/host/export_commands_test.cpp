@@ -52,6 +52,26 @@ TEST_F(LaunchTest, PayloadsThatDoNotReadRejectTheCall) {
   EXPECT_TRUE(dialogs.requests().empty());
 }
 
+TEST_F(LaunchTest, ToolPathsHoldingANulAreRefusedNotCutShort) {
+  // Cut at the NUL, each path would name the recording tool, which would then run.
+  const std::string with_nul = tool().string() + std::string("\0x", 2);
+  settings({{"vicePath", with_nul}, {"debuggerPath", with_nul}, {"exomizerPath", with_nul}});
+  const struct {
+    const char* command;
+    json payload;
+  } cases[] = {
+      {"launch_vice", {{"bytes", {1, 8, 0x60}}}},
+      {"launch_debugger", {{"bytes", {1, 8, 0x60}}}},
+      {"build_exomizer_prg", {{"bytes", {1, 8, 0x60}}}},
+  };
+  for (const auto& c : cases) {
+    const json a = answer(c.command, {{"payload", c.payload}});
+    EXPECT_EQ(a["ok"], false) << c.command << a;
+    EXPECT_NE(a.value("error", std::string()).find("holds a NUL character"), std::string::npos) << c.command << a;
+  }
+  EXPECT_FALSE(fs::exists(record()));
+}
+
 TEST_F(LaunchTest, LaunchViceWritesTheProgramAndGivenSidecarsThenStartsVice) {
   settings({{"vicePath", tool().string()}});
   const json a = answer("launch_vice", {{"payload", {{"bytes", {1, 8, 0x60}},
