@@ -113,5 +113,7 @@ void emit_print_fixed(CodeGen& g, uint8_t src);
 void gen_print_item(CodeGen& g, const Expr& e);
 // JMP over the text, the text in PETSCII, 00; returns the text's address.
 uint16_t emit_inline_string(CodeGen& g, std::string_view text);
+// JMP over `size` zero bytes recorded as the data segment `name`; returns their address.
+uint16_t emit_inline_buffer(CodeGen& g, uint8_t size, const std::string& name);
 
 }  // namespace quendel

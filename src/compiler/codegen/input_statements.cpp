@@ -108,12 +108,7 @@ void StatementEmitter::operator()(const stmt::Input& s) {
     const bool word = kind == VarType::Word;
     const uint8_t size = text ? 32 : word ? 6 : 4;
     const uint8_t limit = text ? 30 : word ? 5 : 3;
-    const uint32_t over = emit_jmp_placeholder(g);
-    const uint32_t start = g.code_pos();
-    const uint16_t buffer = g.current_addr();
-    for (uint8_t i = 0; i < size; ++i) g.emit_byte(0x00);
-    g.add_segment(start, "qd_input_buffer");
-    land_here(g, over);
+    const uint16_t buffer = emit_inline_buffer(g, size, "qd_input_buffer");
     const uint8_t d = text ? var_zp(g, s.var) : g.take_temp(2);
     emit_read_line(g, buffer, d, !text, limit);
     if (text) {

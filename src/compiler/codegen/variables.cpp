@@ -50,12 +50,7 @@ bool store_text_function(CodeGen& g, uint8_t z, const Expr& value) {
     if (value.is<expr::HexFmt>()) size = 3;
     if (value.is<expr::BinFmt>()) size = 9;
     if (size == 0) return false;
-    const uint32_t over = emit_jmp_placeholder(g);
-    const uint32_t start = g.code_pos();
-    const uint16_t buffer = g.current_addr();
-    for (uint8_t i = 0; i < size; ++i) g.emit_byte(0x00);
-    g.add_segment(start, "qd_string_buffer");
-    land_here(g, over);
+    const uint16_t buffer = emit_inline_buffer(g, size, "qd_string_buffer");
     if (value.is<expr::StrN>()) {
         gen_expr(g, value);  // the routine's text, pointed to by its result pair
         if (!g.strn_zp) return true;
