@@ -81,22 +81,86 @@ test('every Quendel example of the manual compiles', () => {
   });
 });
 
-test('the first Quendel examples print what the manual says when run in the simulator', () => {
+// Runs example i of the Quendel manual in the simulator (options added) and returns its report.
+function runExample(dir, list, i, ...options) {
+  const source = path.join(dir, `e${i}.qd`);
+  const prg = path.join(dir, `e${i}.prg`);
+  fs.writeFileSync(source, list[i] + '\n');
+  const compiled = spawnSync(quendelc, [source, '-o', prg], { encoding: 'utf8' });
+  assert.equal(compiled.status, 0, `example ${i}:\n${list[i]}\n${compiled.stdout}${compiled.stderr}`);
+  const r = spawnSync(c64sim, [prg, '--json', ...options], { encoding: 'utf8' });
+  assert.ok(r.stdout, r.stderr);
+  return JSON.parse(r.stdout);
+}
+
+// Bit (x, y) of the hires bitmap dumped from $2000.
+function pixel(bitmap, x, y) {
+  return (bitmap[(y >> 3) * 320 + (x >> 3) * 8 + (y & 7)] >> (7 - (x & 7))) & 1;
+}
+
+// Every example runs in the simulator and does what the manual says: what it prints, and for the
+// graphics, sprite, sound, interrupt and assembly examples what the machine shows afterwards.
+test('every Quendel example of the manual runs and shows or prints what the manual says', () => {
   const dir = fs.mkdtempSync(path.join(home, 'qd-run-'));
   const list = examples('quendel', 'qd');
-  const expected = [
-    [0, 'HELLO QUENDEL'], [1, '1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n'], [2, 'PLAYER 1250\n'], [3, '160\n'],
+  assert.equal(list.length, 15, 'a new example needs its check here');
+  // [example, printed text, how it ends: waiting for a key, back in BASIC after bye, or returning]
+  const printed = [
+    [0, 'HELLO QUENDEL', 'cycle-limit'], [1, '1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n', 'basic'], [2, 'PLAYER 1250\n'], [3, '160\n'],
     [4, '22\n1\nFF\n00000101\n'], [5, '11.50 12.50\nPAST 11\n'],
-    [6, 'BIG\n0\n5\n10\n15\n20\nTHREE TIMES\nTHREE TIMES\nTHREE TIMES\nTEN\n'], [7, '42\n'],
+    [6, 'BIG\n0\n5\n10\n15\n20\nTHREE TIMES\nTHREE TIMES\nTHREE TIMES\nTEN\n'], [7, '42\n'], [9, '1\n'],
   ];
-  for (const [i, output] of expected) {
-    const source = path.join(dir, `e${i}.qd`);
-    const prg = path.join(dir, `e${i}.prg`);
-    fs.writeFileSync(source, list[i] + '\n');
-    assert.equal(spawnSync(quendelc, [source, '-o', prg]).status, 0);
-    const r = spawnSync(c64sim, [prg, '--max-cycles', '3000000', '--json'], { encoding: 'utf8' });
-    assert.equal(JSON.parse(r.stdout).output, output, `example ${i}:\n${list[i]}`);
+  for (const [i, output, reason = 'rts'] of printed) {
+    const run = runExample(dir, list, i, '--max-cycles', '3000000');
+    assert.equal(run.reason, reason, `example ${i}: ${run.message}`);
+    assert.equal(run.output, output, `example ${i}:\n${list[i]}`);
+    if (i === 0) assert.equal(run.screen.split('\n')[10], ' '.repeat(12) + 'HELLO QUENDEL');
   }
+
+  // Text output and input: the answer typed in comes back, the bottom row holds its text.
+  const text = runExample(dir, list, 8, '--keys', 'ADA\n');
+  assert.equal(text.reason, 'rts', text.message);
+  assert.match(text.output, /HI ADA\n$/);
+  const rows = text.screen.split('\n');
+  assert.match(rows[24] || '', /bottom row/i);
+  assert.match(rows[5] || '', /^ {5}/, 'the cursor moved to column 5 of row 5');
+
+  // Graphics: waiting for the key, the bitmap is on screen and holds the drawing.
+  const picture = runExample(dir, list, 10, '--max-cycles', '20000000', '--dump', '53265:1', '--dump', '8192:8000');
+  assert.equal(picture.reason, 'cycle-limit', 'still waiting for a key');
+  assert.equal(picture.dumps[0].bytes[0] & 0x30, 0x30, 'bitmap mode, display on');
+  const bitmap = picture.dumps[1].bytes;
+  for (const [x, y] of [[0, 0], [319, 199], [160, 100], [20, 20], [120, 80], [210, 100], [10, 10]]) {
+    assert.equal(pixel(bitmap, x, y), 1, `pixel ${x}, ${y}`);
+  }
+  assert.equal(pixel(bitmap, 300, 20), 0, 'outside the drawing');
+
+  // Sprites: sprite 0, white, ends at x 319 (the ninth bit in $D010), y 120.
+  const sprite = runExample(dir, list, 11, '--max-cycles', '20000000', '--dump', '53248:2', '--dump', '53264:1',
+    '--dump', '53269:1', '--dump', '53287:1');
+  assert.equal(sprite.reason, 'rts', sprite.message);
+  const [[x, y], [high], [enabled], [colour]] = sprite.dumps.map((d) => d.bytes);
+  assert.deepEqual([x, y, high & 1, enabled & 1, colour & 15], [319 & 255, 120, 1, 1, 1]);
+
+  // Sound: volume 15, channel 1 (the second voice, $D407) at frequency 4000 and gated, then silence.
+  const sound = runExample(dir, list, 12, '--sid-writes');
+  assert.equal(sound.reason, 'rts', sound.message);
+  const written = (address) => sound.sidWrites.filter(([a]) => a === address).map(([, value]) => value);
+  assert.equal(written(0xD418)[0], 15);
+  assert.deepEqual([written(0xD407)[0], written(0xD408)[0], written(0xD40B)[0] & 1], [4000 & 255, 4000 >> 8, 1]);
+  assert.equal(written(0xD418).at(-1), 0, 'sid stop silences the chip');
+
+  // Interrupts: the main loop ends within a second or so and prints the frames counted by the handler.
+  const irq = runExample(dir, list, 13, '--max-cycles', '3000000', '--dump', '53280:1');
+  assert.equal(irq.reason, 'rts', irq.message);
+  const frames = Number(/^FRAMES (\d+)\n$/.exec(irq.output)?.[1]);
+  assert.ok(frames >= 5 && Math.abs(frames - irq.cycles / (63 * 312)) <= 2, irq.output);
+  assert.equal(irq.dumps[0].bytes[0] & 15, frames & 15, 'the border shows the last count');
+
+  // Inline assembly: the border is green.
+  const asm = runExample(dir, list, 14, '--dump', '53280:1');
+  assert.equal(asm.reason, 'rts', asm.message);
+  assert.equal(asm.dumps[0].bytes[0] & 15, 5);
 });
 
 test('the expert text example of the assembler manual reads back into blocks, assembles and does what it says', () => {

@@ -64,6 +64,14 @@ struct MusicIrqRef {
     uint32_t hi_pos = 0;
 };
 
+// A sub that an irq, cia_timer or nmi statement installs: it keeps the zero page of the code it
+// interrupts by calling a save routine on entry and a restore routine on every way out; both are
+// emitted after the program, once the code the handler reaches is known (handler_frames.cpp).
+struct HandlerFrame {
+    bool saves_registers = false;  // an NMI handler: the KERNAL saves no register before it
+    std::vector<uint32_t> save_calls, restore_calls;
+};
+
 struct SubParam {
     uint8_t zp = 0;
     std::optional<VarType> type;
@@ -206,6 +214,7 @@ struct CodeGen {
 
     // Passes over the statement list (no code).
     void pre_scan(const StmtList& stmts);
+    void find_handlers(const StmtList& stmts);
     void declare(const StmtList& stmts);
 
     // Statement entry points.
@@ -229,6 +238,8 @@ struct CodeGen {
     void emit_runtime_routines();
     void emit_data_table();
     void emit_sine_table();
+    // The save and restore routines of every interrupt handler (after the fix-ups).
+    void emit_handler_frames();
 
 private:
     // Source line of every statement, found by a pre-order walk over `stmt_lines`.
@@ -244,6 +255,10 @@ private:
     void place_sid();
     void patch_call_sites(const std::vector<uint32_t>& list, uint16_t address);
     void check_image_size();
+
+public:
+    // The subs that interrupt statements install, by name (handler_frames.cpp).
+    std::map<std::string, HandlerFrame> handler_frames;
 };
 
 // Entry i of the 256-byte sine table: 128 + round(127 * sin(2 * pi * i / 256)).

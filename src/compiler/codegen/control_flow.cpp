@@ -32,10 +32,18 @@ void close_break(CodeGen& g) {
     g.break_stack.pop_back();
 }
 
-// The condition's value; the loop goes on while it is exactly 1: CMP #$01; BEQ +3.
-void emit_condition_is_one(CodeGen& g, const Expr& condition) {
-    gen_expr(g, condition);
-    g.emit_bytes({0xC9, 0x01, 0xF0, 0x03});
+// A condition holds when its value is not zero (every bit of a word or 8.8 value counts); the
+// same rule for if, while and until. Leaves Z set when it does not hold: CMP #$00, then BNE +3
+// over the JMP the caller emits.
+void emit_condition_holds(CodeGen& g, const Expr& condition) {
+    if (has_wide_truth(g, condition)) {
+        const uint8_t t = g.take_temp(2);
+        gen_expr16(g, condition, t, static_cast<uint8_t>(t + 1));
+        g.emit_bytes({0xA5, t, 0x05, static_cast<uint8_t>(t + 1)});  // LDA lo; ORA hi
+    } else {
+        gen_expr(g, condition);
+    }
+    g.emit_bytes({0xC9, 0x00, 0xD0, 0x03});
 }
 
 bool negative_literal(const std::optional<Expr>& step) {
@@ -55,16 +63,7 @@ void loop_exit_jump(CodeGen& g, std::string_view statement, std::vector<std::vec
 }  // namespace
 
 void StatementEmitter::operator()(const stmt::If& s) {
-    if (is_fixed_expr(g, s.condition)) {
-        // A fixed-point condition holds when the value is not zero, its fraction included:
-        // LDA lo; ORA hi.
-        const uint8_t t = g.take_temp(2);
-        gen_expr16(g, s.condition, t, static_cast<uint8_t>(t + 1));
-        g.emit_bytes({0xA5, t, 0x05, static_cast<uint8_t>(t + 1)});
-    } else {
-        gen_expr(g, s.condition);
-    }
-    g.emit_bytes({0xC9, 0x00, 0xD0, 0x03});
+    emit_condition_holds(g, s.condition);
     const uint32_t to_else = emit_jmp_placeholder(g);
     gen_body(g, s.then_body);
     if (!s.else_body) {
@@ -101,7 +100,7 @@ void StatementEmitter::operator()(const stmt::Loop& s) {
 void StatementEmitter::operator()(const stmt::WhileLoop& s) {
     open_loop(g);
     const uint16_t top = g.current_addr();
-    emit_condition_is_one(g, s.condition);
+    emit_condition_holds(g, s.condition);
     const uint32_t to_exit = emit_jmp_placeholder(g);
     gen_body(g, s.body);
     close_continue(g, top);
@@ -115,8 +114,7 @@ void StatementEmitter::operator()(const stmt::RepeatLoop& s) {
     const uint16_t top = g.current_addr();
     gen_body(g, s.body);
     close_continue(g, g.current_addr());
-    gen_expr(g, s.condition);
-    g.emit_bytes({0xC9, 0x01, 0xF0, 0x03});
+    emit_condition_holds(g, s.condition);
     emit_jmp(g, top);
     close_break(g);
 }

@@ -30,6 +30,8 @@ private:
 bool is_string_expr(const CodeGen& g, const Expr& e);
 bool is_fixed_expr(const CodeGen& g, const Expr& e);
 bool is_word_expr(const CodeGen& g, const Expr& e);
+// True when a condition holds by all 16 bits of its value (a word or 8.8 value, no comparison).
+bool has_wide_truth(const CodeGen& g, const Expr& e);
 // min, max or clamp with a word argument: it compares and gives 16 bits.
 bool is_word_helper(const CodeGen& g, const Expr& e);
 bool has_fixed_literal(const Expr& e);
@@ -111,5 +113,7 @@ void emit_print_fixed(CodeGen& g, uint8_t src);
 void gen_print_item(CodeGen& g, const Expr& e);
 // JMP over the text, the text in PETSCII, 00; returns the text's address.
 uint16_t emit_inline_string(CodeGen& g, std::string_view text);
+// JMP over `size` zero bytes recorded as the data segment `name`; returns their address.
+uint16_t emit_inline_buffer(CodeGen& g, uint8_t size, const std::string& name);
 
 }  // namespace quendel

@@ -33,7 +33,14 @@ void CodeGen::resolve_refs() {
 std::vector<std::string> CodeGen::collect_errors() const {
     std::vector<std::string> errors;
     for (const CodeRef& ref : call_refs) {
-        if (!subs.count(ref.name)) errors.push_back(at_line(ref.line, "Undefined subroutine: " + ref.name));
+        if (subs.count(ref.name)) continue;
+        // A variable's name standing alone is most often a print item behind a ';'.
+        const std::string message =
+            vars.count(ref.name)
+                ? "'" + ref.name + "' is a variable, not a subroutine: a ';' ends a statement, and print items are "
+                                   "separated by ','"
+                : "Undefined subroutine: " + ref.name;
+        errors.push_back(at_line(ref.line, message));
     }
     for (const auto* refs : {&goto_refs, &gosub_refs}) {
         for (const CodeRef& ref : *refs) {

@@ -1,5 +1,6 @@
 #include "compiler/codegen/inline_assembler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
@@ -43,6 +44,9 @@ struct AsmEntry {
     uint16_t value = 0;
     uint16_t offset = 0;
     AddrMode mode = AddrMode::Implied;
+    unsigned line = 0;
+    std::string operand_text;      // as written, for messages
+    bool wide_immediate = false;   // an immediate number past 255
 };
 
 // An operand that is a number (its value and class) or a symbol (upper-cased).
@@ -81,6 +85,7 @@ AsmEntry read_instruction(const std::string& mnemonic, std::string_view operand)
         } else if (auto n = parse_asm_number(x)) {
             e.has_value = true;
             e.value = static_cast<uint16_t>(n->value & 0xFF);
+            e.wide_immediate = n->value > 0xFF;
         } else {
             e.symbol = "<" + upper(x);
         }
@@ -137,6 +142,16 @@ AsmEntry read_instruction(const std::string& mnemonic, std::string_view operand)
     return e;
 }
 
+bool is_known_mnemonic(std::string_view mnemonic) {
+    return std::find(MNEMONICS.begin(), MNEMONICS.end(), mnemonic) != MNEMONICS.end();
+}
+
+// A branch at `at` reaches 128 bytes back and 127 forward from the next instruction.
+void check_branch_distance(const AsmEntry& e, uint16_t at, uint16_t target, std::vector<AsmProblem>& problems) {
+    const int distance = int(target) - int(at) - 2;
+    if (distance < -128 || distance > 127) problems.push_back({e.line, "branch target out of range: " + e.operand_text});
+}
+
 size_t operand_size(AddrMode mode) { return addr_mode_size(mode) - 1; }
 
 }  // namespace
@@ -174,7 +189,13 @@ std::optional<AsmNumber> parse_asm_number(std::string_view text) {
 }
 
 std::vector<uint8_t> assemble_inline(std::string_view text, uint16_t base) {
+    std::vector<AsmProblem> ignored;
+    return assemble_inline(text, base, ignored);
+}
+
+std::vector<uint8_t> assemble_inline(std::string_view text, uint16_t base, std::vector<AsmProblem>& problems) {
     std::vector<AsmEntry> entries;
+    unsigned line_no = 0;
     std::map<std::string, uint16_t> labels;
     uint16_t offset = 0;
 
@@ -184,6 +205,7 @@ std::vector<uint8_t> assemble_inline(std::string_view text, uint16_t base) {
         size_t nl = text.find('\n', pos);
         std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++line_no;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         line = line.substr(0, std::min(line.find(';'), line.find("//")));
         line = trim(line);
@@ -226,6 +248,8 @@ std::vector<uint8_t> assemble_inline(std::string_view text, uint16_t base) {
         }
         AsmEntry e = read_instruction(mnemonic, operand);
         e.offset = offset;
+        e.line = line_no;
+        e.operand_text = std::string(operand);
         offset = static_cast<uint16_t>(offset + addr_mode_size(e.mode));
         entries.push_back(std::move(e));
     }
@@ -241,27 +265,42 @@ std::vector<uint8_t> assemble_inline(std::string_view text, uint16_t base) {
         uint16_t operand = 0;
         if (!e.symbol) {
             operand = e.mode == AddrMode::Relative ? static_cast<uint16_t>((e.value - a - 2) & 0xFF) : e.value;
+            if (e.mode == AddrMode::Relative) check_branch_distance(e, a, e.value, problems);
         } else {
             std::string_view sym = *e.symbol;
             const bool high = !sym.empty() && sym.front() == '>';
             while (!sym.empty() && (sym.front() == '<' || sym.front() == '>')) sym.remove_prefix(1);
             sym = trim(sym);
             uint16_t addr = 0;
+            bool known = true;
             if (sym == "*") {
                 addr = a;
             } else if (auto it = labels.find(std::string(sym)); it != labels.end()) {
                 addr = it->second;
+            } else {
+                known = false;
+                problems.push_back({e.line, "undefined label: " + e.operand_text});
             }
             if (e.mode == AddrMode::Immediate) {
                 operand = high ? addr >> 8 : addr & 0xFF;
             } else if (is_branch_mnemonic(e.mnemonic)) {
                 e.mode = AddrMode::Relative;
                 operand = static_cast<uint16_t>((addr - a - 2) & 0xFF);
+                if (known) check_branch_distance(e, a, addr, problems);
             } else {
                 operand = addr;
             }
         }
-        out.push_back(opcode_for(e.mnemonic, e.mode).value_or(0xEA));
+        if (e.wide_immediate) {
+            problems.push_back({e.line, "immediate value does not fit in a byte: " + e.operand_text});
+        }
+        const auto opcode = opcode_for(e.mnemonic, e.mode);
+        if (!opcode) {
+            problems.push_back({e.line, is_known_mnemonic(e.mnemonic)
+                                            ? e.mnemonic + " cannot take the operand " + e.operand_text
+                                            : "unknown instruction: " + e.mnemonic});
+        }
+        out.push_back(opcode.value_or(0xEA));
         const size_t size = operand_size(e.mode);
         if (size >= 1) out.push_back(static_cast<uint8_t>(operand & 0xFF));
         if (size == 2) out.push_back(static_cast<uint8_t>(operand >> 8));

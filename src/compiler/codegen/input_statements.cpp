@@ -66,6 +66,26 @@ void emit_digits_to_byte(CodeGen& g, uint8_t d, uint8_t t, uint8_t v) {
     g.emit_bytes({0x85, v});
 }
 
+// The digits at (d),Y for Y below the count in Y, as a word (modulo 65536) into v, v+1:
+// v = v * 10 + digit per character, v * 10 being v * 8 + v * 2.
+void emit_digits_to_word(CodeGen& g, uint8_t d, uint8_t t, uint8_t v) {
+    const uint8_t t1 = after(t);
+    const uint8_t t2 = after(t1);
+    const uint8_t hi = after(v);
+    g.emit_bytes({0x84, t, 0xA9, 0x00, 0x85, v, 0x85, hi, 0xA0, 0x00});
+    const uint16_t test = g.current_addr();
+    g.emit_bytes({0xC4, t, 0xF0, 0x00});
+    const uint32_t done = g.code_pos() - 1;
+    g.emit_bytes({0x06, v, 0x26, hi,                                                      // v * 2
+                  0xA5, v, 0x85, t1, 0xA5, hi, 0x85, t2,                                  // kept in t1, t2
+                  0x06, v, 0x26, hi, 0x06, v, 0x26, hi,                                  // v * 8
+                  0x18, 0xA5, v, 0x65, t1, 0x85, v, 0xA5, hi, 0x65, t2, 0x85, hi,        // + v * 2
+                  0xB1, d, 0x38, 0xE9, 0x30, 0x18, 0x65, v, 0x85, v, 0x90, 0x02, 0xE6, hi,  // + digit
+                  0xC8});
+    emit_jmp(g, test);
+    g.code[done] = branch_to(done, g.code_pos());
+}
+
 }  // namespace
 
 void StatementEmitter::operator()(const stmt::WaitKey&) {
@@ -82,15 +102,13 @@ void StatementEmitter::operator()(const stmt::Input& s) {
         return;
     }
     if (s.prompt && !s.prompt->empty()) emit_print_literal(g, *s.prompt);
-    const bool text = declared_kind(g, s.var) == VarType::Str;
-    const uint8_t size = text ? 32 : 4;
-    const uint8_t limit = text ? 30 : 3;
-    const uint32_t over = emit_jmp_placeholder(g);
-    const uint32_t start = g.code_pos();
-    const uint16_t buffer = g.current_addr();
-    for (uint8_t i = 0; i < size; ++i) g.emit_byte(0x00);
-    g.add_segment(start, "qd_input_buffer");
-    land_here(g, over);
+    const auto kind = declared_kind(g, s.var);
+    const bool text = kind == VarType::Str;
+    // A word takes up to five digits (modulo 65536), any other number three (modulo 256).
+    const bool word = kind == VarType::Word;
+    const uint8_t size = text ? 32 : word ? 6 : 4;
+    const uint8_t limit = text ? 30 : word ? 5 : 3;
+    const uint16_t buffer = emit_inline_buffer(g, size, "qd_input_buffer");
     const uint8_t d = text ? var_zp(g, s.var) : g.take_temp(2);
     emit_read_line(g, buffer, d, !text, limit);
     if (text) {
@@ -98,7 +116,15 @@ void StatementEmitter::operator()(const stmt::Input& s) {
         return;
     }
     const uint8_t v = var_zp(g, s.var);
-    emit_digits_to_byte(g, d, g.take_temp(3), v);
+    if (word) {
+        emit_digits_to_word(g, d, g.take_temp(3), v);
+    } else if (kind == VarType::Float) {
+        // A float takes the number as whole units: integer part, zero fraction.
+        emit_digits_to_byte(g, d, g.take_temp(3), after(v));
+        g.emit_bytes({0xA9, 0x00, 0x85, v});
+    } else {
+        emit_digits_to_byte(g, d, g.take_temp(3), v);
+    }
 }
 
 void StatementEmitter::operator()(const stmt::Wait& s) {

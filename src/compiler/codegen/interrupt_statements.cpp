@@ -1,6 +1,7 @@
 // Interrupt handlers: a raster interrupt (irq), a CIA 1 timer A interrupt (cia_timer) and an NMI
 // handler (nmi), installed through the KERNAL's RAM vectors $0314/$0315 and $0318/$0319, and the
-// two exits through the KERNAL's end-of-interrupt code. The handler's own code is its sub's.
+// two exits through the KERNAL's end-of-interrupt code. The handler's own code is its sub's, with
+// the entry and way out that keep the interrupted code's bytes (handler_frames.cpp).
 #include "compiler/codegen/expressions.h"
 #include "compiler/codegen/statements.h"
 
@@ -104,8 +105,15 @@ void StatementEmitter::operator()(const stmt::Nmi& s) {
     g.emit_byte(0x58);
 }
 
-void StatementEmitter::operator()(const stmt::IrqExit&) { g.emit_bytes({0x4C, 0x81, 0xEA}); }
+// A handler gives back the bytes it kept (handler_frames.cpp) before the KERNAL's exit.
+void StatementEmitter::operator()(const stmt::IrqExit&) {
+    emit_handler_leave(g);
+    g.emit_bytes({0x4C, 0x81, 0xEA});
+}
 
-void StatementEmitter::operator()(const stmt::NmiExit&) { g.emit_bytes({0x4C, 0x47, 0xFE}); }
+void StatementEmitter::operator()(const stmt::NmiExit&) {
+    emit_handler_leave(g);
+    g.emit_bytes({0x4C, 0x47, 0xFE});
+}
 
 }  // namespace quendel

@@ -103,6 +103,16 @@ uint16_t emit_inline_string(CodeGen& g, std::string_view text) {
     return at;
 }
 
+uint16_t emit_inline_buffer(CodeGen& g, uint8_t size, const std::string& name) {
+    const uint32_t skip = emit_jmp_placeholder(g);
+    const uint32_t start = g.code_pos();
+    const uint16_t at = g.current_addr();
+    for (uint8_t i = 0; i < size; ++i) g.emit_byte(0x00);
+    g.add_segment(start, name);
+    land_here(g, skip);
+    return at;
+}
+
 void emit_print_zstring(CodeGen& g, uint8_t zp) {
     const uint16_t loop = static_cast<uint16_t>(g.current_addr() + 2);
     g.emit_bytes({0xA0, 0x00, 0xB1, zp, 0xF0, 0x07});

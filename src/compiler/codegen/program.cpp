@@ -19,6 +19,7 @@ bool is_routine_definition(const Stmt& s) { return s.is<stmt::SubDef>() || s.is<
 std::vector<uint8_t> CodeGen::generate(const StmtList& stmts) {
     assign_statement_lines(stmts);
     pre_scan(stmts);
+    find_handlers(stmts);
     declare(stmts);
     emit_prologue();
     for (const Stmt& s : stmts) {
@@ -35,6 +36,7 @@ std::vector<uint8_t> CodeGen::generate(const StmtList& stmts) {
     emit_runtime_routines();
     check_call_stack();
     resolve_refs();
+    emit_handler_frames();
     place_koala();
     place_fixed_assets();
     check_image_size();

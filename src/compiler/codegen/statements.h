@@ -174,6 +174,11 @@ private:
     void not_supported(std::string_view kind);
 };
 
+// The entry of a sub that is an interrupt handler, and its way out before every RTS or KERNAL
+// exit (handler_frames.cpp); nothing for any other sub.
+void emit_handler_entry(CodeGen& g, const std::string& sub);
+void emit_handler_leave(CodeGen& g);
+
 // Stores value into one field of an element of array (array_statements.cpp).
 void gen_element_store(CodeGen& g, const std::string& array, const Expr& index, uint16_t field_offset,
                        FieldKind kind, uint16_t elem_size, const Expr& value);

@@ -44,7 +44,9 @@ void StatementEmitter::operator()(const stmt::SubDef& s) {
     bind_params(g, s.name, s.params);
     auto outer_body = g.current_body;
     g.current_body = s.name;
+    emit_handler_entry(g, s.name);
     gen_body(g, s.body);
+    emit_handler_leave(g);
     g.current_body = outer_body;
     g.emit_byte(0x60);
 }
@@ -91,6 +93,7 @@ void StatementEmitter::operator()(const stmt::Return& s) {
             gen_expr(g, *s.value);
         }
     }
+    emit_handler_leave(g);
     g.emit_byte(0x60);
 }
 

@@ -71,6 +71,15 @@ bool is_word_expr(const CodeGen& g, const Expr& e) {
     return is_fixed_expr(g, e) || is_word_helper(g, e);
 }
 
+bool has_wide_truth(const CodeGen& g, const Expr& e) {
+    // A comparison anywhere among the operators gives 0 or 1: its byte is the whole truth.
+    auto compares = [](const Expr& x, const auto& self) -> bool {
+        auto b = x.as<expr::BinOp>();
+        return b && (is_comparison(*b) || self(*b->lhs, self) || self(*b->rhs, self));
+    };
+    return (is_fixed_expr(g, e) || is_word_expr(g, e)) && !compares(e, compares);
+}
+
 bool is_word_helper(const CodeGen& g, const Expr& e) {
     if (auto m = e.as<expr::Min>()) return is_word_expr(g, *m->a) || is_word_expr(g, *m->b);
     if (auto m = e.as<expr::Max>()) return is_word_expr(g, *m->a) || is_word_expr(g, *m->b);

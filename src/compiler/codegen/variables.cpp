@@ -34,6 +34,64 @@ bool copy_string_pointer(CodeGen& g, uint8_t z, const Expr& value) {
     return true;
 }
 
+// One hexadecimal digit of A's low nibble into `at`: "0"-"9", "A"-"F".
+void emit_hex_digit(CodeGen& g, uint16_t at) {
+    g.emit_bytes({0xC9, 0x0A, 0x90, 0x02, 0x69, 0x06, 0x69, 0x30, 0x8D});  // CMP #10; BCC; ADC #6; ADC #"0"
+    g.emit_u16(at);
+}
+
+// The text of str$, chr$, hex or bin written into a buffer of the statement's own (behind a JMP,
+// as input's), and the pointer pair z, z+1 set to it: the text stays when the function runs again
+// elsewhere. False for any other value.
+bool store_text_function(CodeGen& g, uint8_t z, const Expr& value) {
+    uint8_t size = 0;
+    if (value.is<expr::StrN>()) size = 4;
+    if (value.is<expr::ChrStr>()) size = 2;
+    if (value.is<expr::HexFmt>()) size = 3;
+    if (value.is<expr::BinFmt>()) size = 9;
+    if (size == 0) return false;
+    const uint16_t buffer = emit_inline_buffer(g, size, "qd_string_buffer");
+    if (value.is<expr::StrN>()) {
+        gen_expr(g, value);  // the routine's text, pointed to by its result pair
+        if (!g.strn_zp) return true;
+        g.emit_bytes({0xA0, 0xFF, 0xC8, 0xB1, *g.strn_zp, 0x99});  // LDY #$FF; INY; LDA (S),Y; STA buffer,Y
+        g.emit_u16(buffer);
+        g.emit_bytes({0xD0, 0xF8});  // BNE back to INY: up to and with the terminator
+    } else if (auto c = value.as<expr::ChrStr>()) {
+        gen_expr(g, *c->code);
+        g.emit_byte(0x8D);
+        g.emit_u16(buffer);
+    } else if (auto h = value.as<expr::HexFmt>()) {
+        gen_expr(g, *h->value);
+        g.emit_bytes({0x48, 0x4A, 0x4A, 0x4A, 0x4A});  // PHA; high nibble
+        emit_hex_digit(g, buffer);
+        g.emit_bytes({0x68, 0x29, 0x0F});  // PLA; AND #$0F
+        emit_hex_digit(g, static_cast<uint16_t>(buffer + 1));
+    } else if (auto b = value.as<expr::BinFmt>()) {
+        gen_expr(g, *b->value);
+        // LDX #0; loop: ASL A; PHA; LDA #"0"; ADC #0; STA buffer,X; PLA; INX; CPX #8; BNE loop
+        g.emit_bytes({0xA2, 0x00, 0x0A, 0x48, 0xA9, 0x30, 0x69, 0x00, 0x9D});
+        g.emit_u16(buffer);
+        g.emit_bytes({0x68, 0xE8, 0xE0, 0x08, 0xD0, 0xF1});
+    }
+    g.emit_bytes({0xA9, static_cast<uint8_t>(buffer & 0xFF), 0x85, z, 0xA9, static_cast<uint8_t>(buffer >> 8), 0x85,
+                  static_cast<uint8_t>(z + 1)});
+    return true;
+}
+
+// A string variable takes a text, another string variable or one of the text functions; anything
+// else (a number, a joined text, dec()) would leave its pointer aimed at garbage, so the compile
+// refuses it.
+void store_string(CodeGen& g, uint8_t z, const Expr& value, const std::string& name) {
+    if (auto literal = value.as<expr::StringLit>()) {
+        store_string_literal(g, z, literal->text);
+        return;
+    }
+    if (copy_string_pointer(g, z, value) || store_text_function(g, z, value)) return;
+    g.error("the string variable '" + name +
+            "' takes a text in quotes, another string variable, str$(), chr$(), hex() or bin()");
+}
+
 void store_float(CodeGen& g, uint8_t z, const Expr& value) { gen_fixed_value(g, z, value); }
 
 // A fixed-point value stored in a word keeps its integer part (0-255), as int() gives it.
@@ -52,11 +110,7 @@ void StatementEmitter::operator()(const stmt::VarDecl& s) {
     if (declared == VarType::Str || (!declared && literal)) {
         const uint8_t z = var_zp(g, s.name);
         g.var_types[s.name] = VarType::Str;
-        if (literal) {
-            store_string_literal(g, z, literal->text);
-        } else {
-            copy_string_pointer(g, z, s.expr);
-        }
+        store_string(g, z, s.expr, s.name);
         return;
     }
     if (declared == VarType::Array || declared == VarType::WordArray) {
@@ -113,12 +167,8 @@ void StatementEmitter::operator()(const stmt::Assign& s) {
         return;
     }
     if (kind == VarType::Str) {
-        const uint8_t z = var_zp(g, s.name);
-        if (auto literal = s.value.as<expr::StringLit>()) {
-            store_string_literal(g, z, literal->text);
-            return;
-        }
-        if (copy_string_pointer(g, z, s.value)) return;
+        store_string(g, var_zp(g, s.name), s.value, s.name);
+        return;
     }
     store_byte(g, var_zp(g, s.name), s.value);
 }

@@ -24,6 +24,17 @@ std::vector<Expr> print_list(Parser& p, std::initializer_list<TokenKind> stops) 
     return items;
 }
 
+// After a ';', a token that can only go on an expression (a literal, a bracket, a sign, a name
+// followed by an operator or a comma) shows that more print items were meant.
+bool continues_print_items(const Parser& p) {
+    for (K k : {K::StringLit, K::Number, K::LParen, K::Minus})
+        if (p.at(k)) return true;
+    if (!p.at(K::Ident)) return false;
+    for (K k : {K::Comma, K::Semicolon, K::Plus, K::Minus, K::Star, K::Slash})
+        if (p.peek_at(1).kind == k) return true;
+    return false;
+}
+
 std::optional<Stmt> print_statement(Parser& p) {
     if (p.accept(K::At)) {
         auto [col, row] = operands<2>(p);
@@ -33,6 +44,11 @@ std::optional<Stmt> print_statement(Parser& p) {
     }
     std::vector<Expr> items = print_list(p, {K::Semicolon, K::Colon, K::Newline, K::Eof});
     const bool no_newline = p.accept(K::Semicolon);
+    // A ';' keeps the cursor on the line only at the end: what follows it on the line is another
+    // statement, which for a beginner's `print "A"; b` would be a puzzling call of b.
+    if (no_newline && continues_print_items(p)) {
+        return p.parse_error("';' ends the print statement; separate print items with ','");
+    }
     return finish(p, stmt::Print{std::move(items), no_newline});
 }
 

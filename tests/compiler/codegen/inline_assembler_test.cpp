@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "acme_runner.h"
+#include "compiler/compile.h"
 #include "compiler/codegen/codegen.h"
 #include "program_builder.h"
 
@@ -128,6 +129,28 @@ TEST(InlineAssembler, BlockStatementAssemblesAtItsOwnAddress) {
     EXPECT_EQ(Bytes(later.code.begin() + 100, later.code.begin() + 103), (Bytes{0x4C, 0x71, 0x08}));
     ASSERT_EQ(later.annotations.size(), 2u);
     EXPECT_EQ(later.annotations[1].text, "asm { .. }");
+}
+
+// What the block cannot assemble fails the compile with the source line of the block's line (the
+// block's text begins on the line of "asm {"); a clean block gives no error.
+TEST(InlineAssembler, ProblemsOfABlockAreErrorsWithTheirLines) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"print 1\nasm {\n  lda #1\n  jmp foo\n}", {"line 4: asm: undefined label: foo"}},
+        {"asm { lda #$1234 }", {"line 1: asm: immediate value does not fit in a byte: #$1234"}},
+        {"asm {\n  ldx #300\n  bne far\n}", {"line 2: asm: immediate value does not fit in a byte: #300",
+                                              "line 3: asm: undefined label: far"}},
+        {"asm {\n  lda ($10), y\n  foo\n}", {"line 2: asm: LDA cannot take the operand ($10), y",
+                                              "line 3: asm: unknown instruction: FOO"}},
+        {"asm {\n  lda #1\n  sta $d020\nloop: inc $d021\n  bne loop\n}", {}},
+    };
+    for (const auto& [source, errors] : cases) {
+        EXPECT_EQ(quendel::compile(source, quendel::CompileOptions{}).errors, errors) << source;
+    }
+    std::string far = "asm {\nback: nop\n";
+    for (int i = 0; i < 70; ++i) far += "  lda $1234\n";
+    far += "  bne back\n}";
+    EXPECT_EQ(quendel::compile(far, quendel::CompileOptions{}).errors,
+              (std::vector<std::string>{"line 73: asm: branch target out of range: back"}));
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ TEST(Loops, BodiesRunTheRightNumberOfTimes) {
         {"for down with a long body", nullptr, 10},
         {"negative step in a variable", "var s = 255\nfor i = 10 to 0 step s\nn = n + 1\nnext\n", 0},
         {"while", "while n < 5\nn = n + 1\nend\n", 5},
-        {"while ends on 2", "var two = 2\nwhile two\nn = n + 1\nend\n", 0},
+        {"while holds on 2", "var two = 2\nwhile two\nn = n + 1\ntwo = two - 1\nend\n", 2},
+        {"while holds on 255", "var y = 255\nwhile y\nn = n + 1\ny = 0\nend\n", 1},
+        {"while holds on a word of 256", "var w: word = 256\nwhile w\nn = n + 1\nw = 0\nend\n", 1},
+        {"repeat ends on 2", "repeat\nn = n + 1\nuntil n * 2\n", 1},
+        {"repeat ends on a float of 0.5", "var f: float = 0\nrepeat\nn = n + 1\nf = f + 0.5\nuntil f\n", 1},
         {"repeat runs once", "repeat\nn = n + 1\nuntil 1\n", 1},
         {"repeat", "repeat\nn = n + 1\nuntil n == 4\n", 4},
         {"continue in for", "for i = 1 to 6\nif i > 2 then\ncontinue\nend\nn = n + 1\nnext\n", 2},
@@ -60,11 +64,13 @@ TEST(Loops, BodiesRunTheRightNumberOfTimes) {
 
 TEST(Conditions, IfTakesEveryNonZeroValueAndElse) {
     Ran r = run(
-        "var a = 0\nvar b = 0\nvar v = 2\n"
+        "var a = 0\nvar b = 0\nvar c = 0\nvar v = 2\nvar w: word = 512\n"
         "if v then\na = 1\nelse\na = 9\nend\n"
-        "if v == 3 then\nb = 1\nelse\nb = 9\nend\n");
+        "if v == 3 then\nb = 1\nelse\nb = 9\nend\n"
+        "if w then\nc = 1\nelse\nc = 9\nend\n");
     EXPECT_EQ(r.byte("a"), 1);
     EXPECT_EQ(r.byte("b"), 9);
+    EXPECT_EQ(r.byte("c"), 1);
 }
 
 TEST(Conditions, SelectRunsTheFirstMatchOrTheDefault) {

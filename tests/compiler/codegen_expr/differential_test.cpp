@@ -2,7 +2,8 @@
 // fixed-point expressions with every operator, integers beside fixed-point values, fixed-point
 // expressions printed whole, fn calls with arguments nested in expressions, recursion, byte and
 // word arrays with computed indexes, for loops over the ends of each type's range, if, while and
-// select) are compiled and run on the test machine; a small evaluator here computes what they
+// select; half of them with a raster or CIA timer interrupt handler computing expressions of its
+// own meanwhile) are compiled and run on the test machine; a small evaluator here computes what they
 // must print. Each run checks seeds 1-300; QUENDEL_DIFF_SEED=first and QUENDEL_DIFF_COUNT=n run
 // others (for example QUENDEL_DIFF_SEED=301 QUENDEL_DIFF_COUNT=10000 with
 // --gtest_filter='Differential.*'). A failing seed prints its program.
@@ -571,6 +572,7 @@ private:
     }
 
     void define_fns();
+    std::string interrupt_handler();
     void statement();
     void for_loop();
     void if_else();
@@ -612,6 +614,26 @@ void Gen::define_fns() {
     line("fn fw(p: word, q): word\nreturn " + text(fw_body) + "\nend");
     line("fn ff(v: float, m): float\nreturn " + text(ff_body) + "\nend");
     line("fn rec(n, k)\nif n == 0 then\nreturn " + text(base_case) + "\nend\nreturn " + text(body) + "\nend");
+}
+
+// A handler that computes byte, word and 8.8 expressions of its own variables while the main
+// program runs, on a CIA timer period of a few thousand cycles or once a frame on a raster line.
+// It changes nothing the main program reads, so the main program must print what it would print
+// without it. Returns the handler's source; the statement that installs it goes into the main part.
+std::string Gen::interrupt_handler() {
+    scope_ = {"hby", "hwd", "hfx"};
+    scope_types_ = {{"hby", T::Byte}, {"hwd", T::Word}, {"hfx", T::Float}};
+    const bool timer = chance(50);
+    std::string body = "sub on_tick\nhby = " + text(byte(3)) + "\nhwd = " + text(word(3)) + "\nhfx = " +
+                       text(fixed(2)) + "\nhnt = hnt + 1\n";
+    body += timer ? "hak = peek($dc0d)\n" : "poke $d019, 1\n";
+    body += "irq_exit\nend\n";
+    scope_.clear();
+    scope_types_.clear();
+    line("var hby = 0\nvar hwd: word = 0\nvar hfx: float = 0\nvar hnt: word = 0\nvar hak = 0");
+    line(timer ? "cia_timer " + std::to_string(2000 + pick(2000)) + ", on_tick"
+               : "irq on_tick, " + std::to_string(20 + pick(230)));
+    return body;
 }
 
 void Gen::for_loop() {
@@ -836,6 +858,7 @@ void Gen::build() {
     std::string fns;
     std::swap(fns, source);
     source = main_part;
+    if (chance(50)) fns += interrupt_handler();
     const unsigned statements = 10 + pick(10);
     for (unsigned i = 0; i < statements; ++i) statement();
     for (const char* v : {"b0", "b1", "b2", "b3", "w0", "w1", "w2"}) {

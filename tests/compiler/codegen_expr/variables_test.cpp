@@ -117,6 +117,24 @@ TEST(WordBytes, DeclinedShapesEmitNothing) {
 
 namespace {
 
+// str$, chr$, hex and bin stored in a string keep their text in the statement's own buffer: a
+// later call of the same function leaves them as they were.
+TEST(Variables, TextFunctionsStoredInStrings) {
+    Ran r = run(
+        "var s: string = str$(7)\nvar t = \"\"\nt = str$(42)\nvar c: string = chr$(67)\nvar h = \"\"\n"
+        "h = hex(171)\nvar b: string = bin(5)\nvar k = 200\nvar u: string = str$(k + 55)\n"
+        "print s\nprint t\nprint c\nprint h\nprint b\nprint u\nprint str$(9)\nprint s");
+    EXPECT_EQ(r.text(), "007\n042\nC\nAB\n00000101\n255\n009\n007\n");
+}
+
+TEST(VariableErrors, AStringTakesOnlyTexts) {
+    const std::string takes = "' takes a text in quotes, another string variable, str$(), chr$(), hex() or bin()";
+    EXPECT_EQ(errors_of("var n = 1\nvar s: string = 5\n"),
+              (std::vector<std::string>{"line 2: the string variable 's" + takes}));
+    EXPECT_EQ(errors_of("var t = \"A\"\nt = dec(5, 3)\n"),
+              (std::vector<std::string>{"line 2: the string variable 't" + takes}));
+}
+
 TEST(VariableErrors, StoredTextsHoldAtMost255Characters) {
     using namespace quendel_test;
     Ran r = run("var s = \"" + std::string(255, 'X') + "\"\nprint s;\n");

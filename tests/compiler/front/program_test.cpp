@@ -71,6 +71,16 @@ TEST(ProgramStructure, UnexpectedTokensNameTheToken) {
                      "line 5: unexpected 'str'"}));
 }
 
+// A ';' ends a statement; print items behind it were meant to be separated by ','.
+TEST(ProgramStructure, PrintItemsBehindASemicolonAreNamedInTheError) {
+    EXPECT_EQ(parse_errors("var i = 1\nprint \"LINE \"; i + 1\nprint \"A\"; \"B\"\nprint \"C\";\nprint \"D\"; cls"),
+              (Texts{"line 2: ';' ends the print statement; separate print items with ','",
+                     "line 3: ';' ends the print statement; separate print items with ','"}));
+    EXPECT_EQ(compile("var i = 1\nprint \"LINE \"; i\n", {}).errors,
+              (Texts{"line 2: 'i' is a variable, not a subroutine: a ';' ends a statement, and print items are "
+                     "separated by ','"}));
+}
+
 TEST(ProgramStructure, IncludeFollowedByANumberStartsTheNextStatement) {
     EXPECT_EQ(parse_errors("include 5"), (Texts{"line 1: unexpected 5"}));
 }

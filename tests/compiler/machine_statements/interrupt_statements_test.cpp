@@ -119,10 +119,67 @@ TEST(InterruptRuns, WordVariableHandlerAndNmi) {
     EXPECT_EQ(m->peek16(0x0318), sub_address(out, "on_nmi"));
 }
 
+// A handler that computes with words (scratch bytes, the multiply) interrupts a main program that
+// computes the same product twice and counts disagreements, and a delay whose frame counter is a
+// scratch byte. NMIs are raised every few thousand cycles by the test; the KERNAL saves no
+// register before an NMI handler.
+struct HandlerKind {
+    const char* name;
+    std::string install;
+    std::string leave;
+    bool nmi;
+};
+
+const HandlerKind kHandlerKinds[] = {
+    {"raster", "irq h, 100", "poke $d019, 1\n  irq_exit", false},
+    {"cia timer", "cia_timer 17000, h", "hak = peek($dc0d)\n  irq_exit", false},
+    {"nmi", "nmi h", "nmi_exit", true},
+};
+
+std::string with_handler(const HandlerKind& kind, const std::string& main) {
+    return "var tick: word = 0\nvar hw: word = 0\nvar hak = 0\n" + kind.install + "\n" + main +
+           "\nsub h\n  tick = tick + 1\n  hw = (tick + 3) * (tick + 5) + hw * 3\n  " + kind.leave + "\nend";
+}
+
+// Runs to the final RTS, raising an NMI every 5000 cycles for an NMI handler (more than the
+// handler takes, so that NMIs do not nest).
+c64sim::Stop run_interrupted(c64sim::Machine& m, bool nmi, uint64_t budget) {
+    c64sim::Stop stop;
+    for (uint64_t spent = 0; spent < budget; spent += 5000) {
+        if (nmi) m.raise_nmi();
+        stop = m.run(5000);
+        if (stop.reason != c64sim::StopReason::CycleLimit) break;
+    }
+    return stop;
+}
+
+TEST(InterruptRuns, HandlersKeepTheBytesOfTheCodeTheyInterrupt) {
+    for (const HandlerKind& kind : kHandlerKinds) {
+        SCOPED_TRACE(kind.name);
+        auto out = compiled(with_handler(kind,
+                                         "var i = 0\nvar j = 0\nvar r: word = 0\nvar q: word = 0\nvar bad = 0\n"
+                                         "for i = 0 to 199\n  for j = 0 to 99\n    r = (i + 1) * (j + 2)\n"
+                                         "    q = (i + 1) * (j + 2)\n    if r != q then\n      bad = bad + 1\n"
+                                         "    end\n  next\nnext\nprint bad"));
+        auto m = started(out);
+        const c64sim::Stop stop = run_interrupted(*m, kind.nmi, 100'000'000);
+        ASSERT_EQ(stop.reason, c64sim::StopReason::Rts) << stop.message;
+        EXPECT_EQ(m->output_text(), "0\n");
+        EXPECT_GT(m->peek16(0x02), 100) << "the handler ran";
+
+        // delay counts 50 frames in a scratch byte while the handler runs (a frame whose line 200
+        // the handler covers counts later, so it may take longer, never shorter).
+        auto delayed = started(compiled(with_handler(kind, "delay 50")));
+        ASSERT_EQ(run_interrupted(*delayed, kind.nmi, 10'000'000).reason, c64sim::StopReason::Rts);
+        EXPECT_GE(delayed->cycles(), 49 * kFrame);
+    }
+}
+
 TEST(InterruptListing, Reassembles) {
     expect_listing_reassembles(
         "var h: word = $c800\nirq on_raster, 100\nirq h\ncia_timer 1000, on_raster\nnmi on_nmi\n"
         "sub on_raster\n  irq_exit\nend\nsub on_nmi\n  nmi_exit\nend");
+    expect_listing_reassembles(with_handler(kHandlerKinds[2], "var w: word = 7\nw = w * 3 + 1"));
 }
 
 }  // namespace

@@ -75,6 +75,22 @@ TEST(InputStatementRuns, NumberInputKeepsDigitsOnly) {
     }
 }
 
+// A word takes five digits in 16 bits, wrapping past 65535 as word arithmetic does; a float takes
+// the number as whole units.
+TEST(InputStatementRuns, WordAndFloatInputKeepTheirBytes) {
+    const std::pair<const char*, uint16_t> cases[] = {
+        {"300\n", 300}, {"65535\n", 65535}, {"65536\n", 0}, {"70000\n", 4464}, {"123456\n", 12345}, {"\n", 0},
+        {"9\n", 9},
+    };
+    for (const auto& [keys, value] : cases) {
+        auto r = run_typed("var w: word = 4097\ninput w\nvar after = 1", keys);
+        EXPECT_EQ(r.word("w"), value) << keys;
+        EXPECT_EQ(r.byte("after"), 1) << keys;
+    }
+    auto f = run_typed("var f: float = 1.5\ninput f", "37\n");
+    EXPECT_EQ(f.word("f"), 37 * 256);
+}
+
 TEST(InputStatementRuns, InputWithoutAVariableIsAnErrorWithItsLine) {
     const auto errors = quendel_test::errors_of("var n = 1\ninput \"N\"\n");
     ASSERT_EQ(errors.size(), 1u);
