@@ -2,13 +2,13 @@
 // temporary folder and the scripted file dialog: a project created, members added, a member
 // opened, saved, closed and opened again; the symbol list with the labels' addresses and its
 // jumps; Load .asm, Save .asm (reassembled by 64tass to the same PRG) and Import ASM.
-import { test, before, after } from 'node:test';
+import { test, before, after, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, bridgeAnswer, pageTurn, recordTexts } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-proj-'));
 const proj = path.join(work, 'demo.proj');
@@ -32,15 +32,24 @@ const SOURCE = [
   '.byte 8,5,12,12,15,0',
   '',
 ].join('\n');
+const SOURCE_BLOCKS = 0;
 
 before(async () => {
   fs.mkdirSync(path.dirname(libAsm));
   fs.writeFileSync(libAsm, SOURCE);
   server = await startTestServer();
   browser = await launchBrowser();
+});
+
+// Each test works in a page of its own, in expert mode.
+beforeEach(async () => {
   page = await openStartedPage(browser, server);
   await page.click('#expert-mode-tb-btn');
   await page.waitForFunction(() => expertMode === true);
+});
+
+afterEach(async () => {
+  await page?.close();
 });
 
 after(async () => {
@@ -56,10 +65,21 @@ async function confirmingAll(action) {
   const done = page.evaluate(action).then((v) => ({ v }));
   let asked = 0;
   for (;;) {
-    const r = await Promise.race([done, page.waitForTimeout(150).then(() => null)]);
+    const question = page.waitForSelector('#app-confirm-yes', { state: 'visible' }).then(() => null, () => null);
+    const r = await Promise.race([done, question]);
     if (r) return { value: r.v, asked };
-    if (await page.isVisible('#app-confirm-yes')) { await page.click('#app-confirm-yes'); asked++; }
+    await page.click('#app-confirm-yes');
+    asked++;
+    await page.waitForSelector('#app-confirm-yes', { state: 'hidden' });
   }
+}
+
+// The status line of a freshly opened file: "Loaded: NAME", replaced by the validation of its
+// text (`blocks` blocks, no error) once the validation delay has passed.
+async function expectLoadedThenValidated(statusTexts, name, blocks) {
+  const final = `${blocks} blocks : OK`;
+  await page.waitForFunction((want) => document.getElementById('expert-status').textContent === want, final);
+  assert.deepEqual((await statusTexts.texts()).slice(-2), [`Loaded: ${name}`, final]);
 }
 
 const prgOf = () => page.evaluate(() => {
@@ -76,9 +96,10 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
   const before = await page.evaluate(() => tabs.length);
   await server.addDialogAnswers([libAsm]);
   const n0 = await page.evaluate(() => tabs.length);
+  const statusTexts = await recordTexts(page, '#expert-status');
   await page.click('#expert-load-asm-btn');
   await page.waitForFunction((n) => tabs.length === n + 1, before);
-  assert.equal(await status(), 'Loaded: lib.asm');
+  await expectLoadedThenValidated(statusTexts, 'lib.asm', SOURCE_BLOCKS);
   assert.equal(await page.inputValue('#expert-editor'), SOURCE, 'the file\'s own text');
   const tab = await page.evaluate(() => ({ name: _getActiveTab().name, filePath: _getActiveTab().filePath, dirty: _getActiveTab().dirty }));
   assert.deepEqual(tab, { name: 'lib.asm', filePath: libAsm, dirty: false });
@@ -100,8 +121,9 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
   await page.evaluate(() => { const e = document.getElementById('expert-editor'); e.value += '    NOP\n'; e.dispatchEvent(new Event('input')); });
   const text = fs.readFileSync(out, 'utf8');
   await server.addDialogAnswers([false]);
+  const declined = bridgeAnswer(page, 'save_asm_file');
   await page.click('#expert-save-asm-btn');
-  await page.waitForTimeout(400);
+  await declined;
   assert.equal(fs.readFileSync(out, 'utf8'), text);
   await server.addDialogAnswers([true]);
   await page.click('#expert-save-asm-btn');
@@ -112,13 +134,14 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
 test('Import ASM appends a new unsaved tab holding the parsed blocks, the text rewritten from them', async () => {
   const before = await page.evaluate(() => tabs.map((t) => t.id));
   await server.addDialogAnswers([libAsm]);
+  const statusTexts = await recordTexts(page, '#expert-status');
   await page.evaluate(() => importAsmFile());
   const after = await page.evaluate(() => ({ ids: tabs.map((t) => t.id), active: _getActiveTab(), n: program.length }));
   assert.deepEqual(after.ids.slice(0, before.length), before, 'the open tabs stay, the new one is appended');
   assert.equal(after.ids.length, before.length + 1);
   assert.equal(after.active.name, 'lib.asm');
   assert.equal(after.active.filePath, null);
-  assert.equal(await status(), 'Loaded: lib.asm');
+  await expectLoadedThenValidated(statusTexts, 'lib.asm', SOURCE_BLOCKS);
   assert.deepEqual(await prgOf(), await page.evaluate(() => Array.from(assembleProgramToPrg().bytes)));
 });
 
@@ -139,8 +162,10 @@ test('a project: created, members added, the startup star, saved, closed and ope
   await page.click('#expert-project-add-btn');
   await page.waitForFunction(() => _expertProjectData.files.length === 2);
   await server.addDialogAnswers([libAsm]);
+  const addedAgain = bridgeAnswer(page, 'choose_proj_member');
   await page.click('#expert-project-add-btn');
-  await page.waitForTimeout(300);
+  await addedAgain;
+  await pageTurn(page);
   const rows = page.locator('#expert-project-tree .expert-project-item--file');
   assert.equal(await rows.count(), 2, 'a member is added once');
   await rows.nth(0).locator('.expert-project-item-star').click();

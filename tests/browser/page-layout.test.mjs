@@ -92,15 +92,16 @@ test('at 1000 px the palette, program and output panels stack in one column', as
 test('the splash types READY., shows the version, leaves, and the welcome message follows until dismissed', async () => {
   const page = await openPage(browser, server);
   await page.waitForFunction(() => document.getElementById('splash-ready-text')?.textContent === 'READY.');
-  assert.equal(await page.textContent('#splash-version'), 'v2.3.7');
-  await page.waitForSelector('#splash-screen', { state: 'detached', timeout: 10000 });
+  // the version comes from the host while the splash types
+  await page.waitForFunction(() => document.getElementById('splash-version')?.textContent === 'v2.3.7');
+  await page.waitForSelector('#splash-screen', { state: 'detached' });
   await page.waitForSelector('#customer-message-dialog[open]');
   assert.equal(await page.textContent('#customer-message-title'), 'Welcome to Brightloom v2.3.7');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'customer-message-close');
   await page.click('#customer-message-dismiss');
   assert.equal(await page.evaluate(() => localStorage.getItem('customerMessageSeen')), 'welcome-introduction-1');
   await page.reload({ waitUntil: 'load' });
-  await page.waitForSelector('#splash-screen', { state: 'detached', timeout: 10000 });
+  await page.waitForSelector('#splash-screen', { state: 'detached' });
   assert.equal(await page.locator('#customer-message-dialog[open]').count(), 0);
   await page.evaluate(() => localStorage.clear());
   assert.deepEqual(page.blErrors, []);

@@ -13,6 +13,10 @@ export const programPath = path.join(buildDir, 'src', 'c64-brightloom');
 export const xwinPath = path.join(buildDir, 'tests', 'host', 'xwin');
 export const WINDOW_TITLE = 'C64 Brightloom';
 
+// The one deadline of every wait in the page and window tests: long enough that a heavily loaded
+// machine still gets there, so a wait that fails means the awaited state never came.
+export const DEADLINE_MS = 120000;
+
 // A fresh home for one test: XDG config and data folders, removed by cleanup().
 export function makeHome() {
   const root = mkdtempSync(path.join(tmpdir(), 'bl-window-'));
@@ -25,11 +29,11 @@ export function makeHome() {
 }
 
 export function xwin(...args) {
-  return execFileSync(xwinPath, args.map(String), { encoding: 'utf8' }).trim();
+  return execFileSync(xwinPath, args.map(String), { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).trim();
 }
 
 // Starts the program; resolves helpers once it runs. Every wait fails after `timeoutMs`.
-export function startProgram(home, { timeoutMs = 20000 } = {}) {
+export function startProgram(home, { timeoutMs = DEADLINE_MS } = {}) {
   const child = spawn(programPath, [], {
     env: { ...process.env, ...home.env, BL_TEST_HOOKS: '1' },
     stdio: ['pipe', 'pipe', 'pipe'],
@@ -101,8 +105,8 @@ export function startProgram(home, { timeoutMs = 20000 } = {}) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Resolves the first truthy answer of `check`; fails after `ms`.
-export async function waitUntil(what, check, ms = 15000) {
+// Resolves the first truthy answer of `check` (asked again every 100 ms); fails after `ms`.
+export async function waitUntil(what, check, ms = DEADLINE_MS) {
   const until = Date.now() + ms;
   for (;;) {
     const value = await check();
@@ -134,11 +138,11 @@ const listedWindows = () => xwin('list').split('\n').filter(Boolean).map((line) 
 // gone and the first-start message, when shown, is closed with its button. The answer's `window`
 // is the X id of the program window (its title follows the open file).
 export async function startForUser(home) {
-  const program = startProgram(home, { timeoutMs: 30000 });
+  const program = startProgram(home);
   await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
   program.window = await waitUntil('the program window', () => listedWindows().find(([, , ...title]) => title.join(' ') === WINDOW_TITLE)?.[0]);
   await waitUntil('the first tab', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
-  await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'), 20000);
+  await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'));
   await sleep(300);
   if (await program.evaluate('return document.getElementById("customer-message-dialog").open')) {
     await clickElement(program, '#customer-message-close');
