@@ -8,13 +8,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage, bridgeAnswer, pageTurn, recordTexts } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, bridgeAnswer, confirmingAll, pageTurn, recordTexts, waitUntil } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-proj-'));
 const proj = path.join(work, 'demo.proj');
 const mainDoc = path.join(work, 'main.json');
 const libAsm = path.join(work, 'src', 'lib.asm');
-let server, browser, page;
+let server, browser, page, statusLog;
 
 const SOURCE = [
   '* = $0801',
@@ -46,6 +46,7 @@ beforeEach(async () => {
   page = await openStartedPage(browser, server);
   await page.click('#expert-mode-tb-btn');
   await page.waitForFunction(() => expertMode === true);
+  statusLog = await recordTexts(page, '#expert-status');
 });
 
 afterEach(async () => {
@@ -58,28 +59,25 @@ after(async () => {
   fs.rmSync(work, { recursive: true, force: true });
 });
 
-const status = () => page.textContent('#expert-status');
 
-/** Answers every confirmation the page asks while `action` runs; resolves with its result and the count. */
-async function confirmingAll(action) {
-  const done = page.evaluate(action).then((v) => ({ v }));
-  let asked = 0;
-  for (;;) {
-    const question = page.waitForSelector('#app-confirm-yes', { state: 'visible' }).then(() => null, () => null);
-    const r = await Promise.race([done, question]);
-    if (r) return { value: r.v, asked };
-    await page.click('#app-confirm-yes');
-    asked++;
-    await page.waitForSelector('#app-confirm-yes', { state: 'hidden' });
-  }
+// A message of the status line, which the validation of the text ("N blocks : OK") may replace a
+// moment later: it was shown, and only validations followed it.
+async function statusSaid(message) {
+  const texts = await waitUntil(`the status line to say "${message}"`, async () => {
+    const seen = await statusLog.texts();
+    return seen.includes(message) && seen;
+  });
+  const after = texts.slice(texts.lastIndexOf(message) + 1);
+  assert.ok(after.every((t) => /^\d+ blocks? : OK$/.test(t)), `after "${message}": ${JSON.stringify(after)}`);
 }
 
-// The status line of a freshly opened file: "Loaded: NAME", replaced by the validation of its
-// text (`blocks` blocks, no error) once the validation delay has passed.
-async function expectLoadedThenValidated(statusTexts, name, blocks) {
+// A freshly opened file: "Loaded: NAME" on the status line, then the validation of its text
+// (`blocks` blocks, no error) once the validation delay has passed.
+async function loadedThenValidated(name, blocks) {
   const final = `${blocks} blocks : OK`;
   await page.waitForFunction((want) => document.getElementById('expert-status').textContent === want, final);
-  assert.deepEqual((await statusTexts.texts()).slice(-2), [`Loaded: ${name}`, final]);
+  await statusSaid(`Loaded: ${name}`);
+  assert.equal((await statusLog.texts()).at(-1), final);
 }
 
 const prgOf = () => page.evaluate(() => {
@@ -96,10 +94,9 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
   const before = await page.evaluate(() => tabs.length);
   await server.addDialogAnswers([libAsm]);
   const n0 = await page.evaluate(() => tabs.length);
-  const statusTexts = await recordTexts(page, '#expert-status');
   await page.click('#expert-load-asm-btn');
   await page.waitForFunction((n) => tabs.length === n + 1, before);
-  await expectLoadedThenValidated(statusTexts, 'lib.asm', SOURCE_BLOCKS);
+  await loadedThenValidated('lib.asm', SOURCE_BLOCKS);
   assert.equal(await page.inputValue('#expert-editor'), SOURCE, 'the file\'s own text');
   const tab = await page.evaluate(() => ({ name: _getActiveTab().name, filePath: _getActiveTab().filePath, dirty: _getActiveTab().dirty }));
   assert.deepEqual(tab, { name: 'lib.asm', filePath: libAsm, dirty: false });
@@ -134,14 +131,13 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
 test('Import ASM appends a new unsaved tab holding the parsed blocks, the text rewritten from them', async () => {
   const before = await page.evaluate(() => tabs.map((t) => t.id));
   await server.addDialogAnswers([libAsm]);
-  const statusTexts = await recordTexts(page, '#expert-status');
   await page.evaluate(() => importAsmFile());
   const after = await page.evaluate(() => ({ ids: tabs.map((t) => t.id), active: _getActiveTab(), n: program.length }));
   assert.deepEqual(after.ids.slice(0, before.length), before, 'the open tabs stay, the new one is appended');
   assert.equal(after.ids.length, before.length + 1);
   assert.equal(after.active.name, 'lib.asm');
   assert.equal(after.active.filePath, null);
-  await expectLoadedThenValidated(statusTexts, 'lib.asm', SOURCE_BLOCKS);
+  await loadedThenValidated('lib.asm', SOURCE_BLOCKS);
   assert.deepEqual(await prgOf(), await page.evaluate(() => Array.from(assembleProgramToPrg().bytes)));
 });
 
@@ -181,22 +177,22 @@ test('a project: created, members added, the startup star, saved, closed and ope
   // a click on a member opens it in a tab of its own; a second click only activates that tab
   await rows.nth(1).click();
   await page.waitForFunction(() => _getActiveTab().name === 'lib.asm' && (_getActiveTab().filePath || '').endsWith('src/lib.asm'));
-  assert.equal(await status(), 'Opened: lib.asm');
+  await statusSaid('Opened: lib.asm');
   const count = await page.evaluate(() => tabs.length);
   await page.locator('#expert-project-tree .expert-project-item--file').nth(1).click();
   assert.equal(await page.evaluate(() => tabs.length), count);
   assert.match(await page.getAttribute('#expert-project-tree .expert-project-item--file >> nth=1', 'class'), /expert-project-item--active/);
 
-  const closed = await confirmingAll(() => _closeProject());
+  const closed = await confirmingAll(page, () => _closeProject());
   assert.equal(closed.value, true);
   assert.equal(await page.evaluate(() => _expertProjectData), null);
   assert.equal(await page.isVisible('#expert-project-panel'), false);
-  assert.equal(await status(), 'Project closed');
+  await statusSaid('Project closed');
 
   await page.click('#expert-project-btn');
   await server.addDialogAnswers([proj]);
-  await confirmingAll(() => _expertOpenProject());
-  await page.waitForFunction(() => /Project opened: demo/.test(document.getElementById('expert-status').textContent));
+  await confirmingAll(page, () => _expertOpenProject());
+  await statusSaid('Project opened: demo');
   const opened = await page.evaluate(() => ({ tabs: tabs.map((t) => t.name), active: _getActiveTab().filePath,
     text: document.getElementById('expert-editor').value }));
   assert.deepEqual(opened.tabs.slice(-1), ['main.json']);
@@ -279,7 +275,7 @@ test('a file that is not UTF-8 text opens no tab; Close project in block mode cl
   assert.match(await page.evaluate(() => document.getElementById('emulator-status')?.textContent || ''), /No project is open/);
   await page.evaluate(() => { program.push(createBlockForPaletteItem(findPaletteItem('NOP'), {})); renderProgram(); });
   const before = await page.evaluate(() => tabs.length);
-  const closed = await confirmingAll(() => _closeProject());
+  const closed = await confirmingAll(page, () => _closeProject());
   assert.deepEqual([closed.value, closed.asked], [true, 1]);
   assert.equal(await page.evaluate(() => tabs.length), before - 1);
   await page.click('#expert-mode-tb-btn');

@@ -23,11 +23,11 @@
 // server's random token. The page is served from page/ with the build's content security policy.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { DEADLINE_MS, buildDir, repoRoot } from './window-driver.mjs';
+import { DEADLINE_MS, buildDir, repoRoot, waitUntil } from './window-driver.mjs';
 
 export { DEADLINE_MS, waitUntil } from './window-driver.mjs';
 
@@ -179,4 +179,28 @@ export async function bridgeAnswer(page, cmd) {
   const answer = await page.waitForResponse((r) => r.url().endsWith('/bridge') && JSON.parse(r.request().postData() || '{}').cmd === cmd);
   await answer.finished();
   return answer;
+}
+
+// The bytes of `file` once a program outside the page (the host, a stand-in tool) has written it
+// and `done(bytes)` holds (by default: the file is there and not empty).
+export function writtenFile(file, done = (bytes) => bytes.length > 0) {
+  return waitUntil(`${file} to be written`, () => {
+    const bytes = existsSync(file) ? readFileSync(file) : null;
+    return bytes && done(bytes) ? bytes : null;
+  });
+}
+
+// Runs `action` in the page and answers Yes to every confirmation the page asks meanwhile;
+// resolves { value: the action's result, asked: the number of questions }.
+export async function confirmingAll(page, action) {
+  const done = page.evaluate(action).then((value) => ({ value }));
+  let asked = 0;
+  for (;;) {
+    const question = page.waitForSelector('#app-confirm-yes', { state: 'visible' }).then(() => null, () => null);
+    const r = await Promise.race([done, question]);
+    if (r) return { value: r.value, asked };
+    // Yes closes the question in its click handler: what shows next is the next question
+    await page.click('#app-confirm-yes');
+    asked++;
+  }
 }

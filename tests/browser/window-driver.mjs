@@ -57,7 +57,8 @@ export function startProgram(home, { timeoutMs = DEADLINE_MS } = {}) {
       for (const w of waiters.slice()) if (w.match(event)) w.resolve(event);
     }
   });
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  // 'close': the program has ended and everything it wrote has been read
+  const exited = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
 
   function waitFor(match, what) {
     const seen = events.find(match);
@@ -118,7 +119,8 @@ export async function waitUntil(what, check, ms = DEADLINE_MS) {
 
 // Clicks the middle of the element `selector` with the pointer, as a person does: once nothing
 // covers it (a progress or message dialog still on top is waited out) and it stands still (a
-// dialog that is still opening moves its buttons).
+// dialog that is still opening moves its buttons). The window takes its input in order, so a
+// later click or key lands after this one; the caller waits for the click's effect.
 export async function clickElement(program, selector) {
   const where = `const el = document.querySelector(${JSON.stringify(selector)}); if (!el) return null; el.scrollIntoView({ block: "nearest" }); const r = el.getBoundingClientRect(); const x = Math.round(r.x + r.width / 2), y = Math.round(r.y + r.height / 2); return el.contains(document.elementFromPoint(x, y)) ? [x, y] : null`;
   let last = null;
@@ -129,7 +131,6 @@ export async function clickElement(program, selector) {
     return still ? now : null;
   });
   xwin('click', program.window ?? WINDOW_TITLE, at[0], at[1]);
-  await sleep(150);
 }
 
 const listedWindows = () => xwin('list').split('\n').filter(Boolean).map((line) => line.split(' '));
@@ -142,8 +143,8 @@ export async function startForUser(home) {
   await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
   program.window = await waitUntil('the program window', () => listedWindows().find(([, , ...title]) => title.join(' ') === WINDOW_TITLE)?.[0]);
   await waitUntil('the first tab', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
-  await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'));
-  await sleep(300);
+  // the page shows its first-start message as it removes the splash, in the same turn
+  await waitUntil('the splash to end', () => program.evaluate('return !document.getElementById("splash-screen")'));
   if (await program.evaluate('return document.getElementById("customer-message-dialog").open')) {
     await clickElement(program, '#customer-message-close');
     await waitUntil('the message to close', async () => !(await program.evaluate('return document.getElementById("customer-message-dialog").open')));
@@ -162,7 +163,8 @@ export function otherWindow(program, what) {
 }
 
 // Answers the native file chooser that is open (or opening) with `file`: typing a path opens its
-// location field ("/" first, then the rest once the field is there), Return takes it.
+// location field ("/" first, then the rest once the field is there), Return takes it. The native
+// dialog tells nothing about when it is ready for keys, so these answers keep a person's pace.
 export async function answerFileChooser(program, file) {
   const chooser = await otherWindow(program, 'the file chooser');
   await sleep(500);
