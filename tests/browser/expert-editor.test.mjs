@@ -1,38 +1,31 @@
 // The expert text editor in the whole page, typed with the keyboard: live validation with the
 // error line and the status line, the dirty mark and undo, the text and caret across tab
 // switches, the expert text in a saved document, and the block of the caret line in block mode.
-import { test, before, after, beforeEach, afterEach } from 'node:test';
+import { test, after, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { openPageAlone } from './harness.mjs';
 
 const work = mkdtempSync(path.join(tmpdir(), 'bl-expert-'));
 const docPath = path.join(work, 'typed.json');
-let server, browser, page;
+let alone, page;
 const errors = [];
 
-before(async () => {
-  server = await startTestServer({ dialogScript: [docPath, docPath] });
-  browser = await launchBrowser();
-});
-
-// Each test types into a page of its own, in expert mode.
+// Each test types into a page of its own (its own settings too), in expert mode.
 beforeEach(async () => {
-  page = await openStartedPage(browser, server);
+  alone = await openPageAlone({ dialogScript: [docPath, docPath] });
+  page = alone.page;
   page.on('pageerror', (e) => errors.push(e.message));
   await page.click('#expert-mode-tb-btn');
 });
 
 afterEach(async () => {
-  await page?.close();
+  await alone?.close();
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+after(() => rmSync(work, { recursive: true, force: true }));
 
 const editorText = () => page.inputValue('#expert-editor');
 const errorLines = () => page.$$eval('#expert-hl-code .expert-hl-line', (spans) =>

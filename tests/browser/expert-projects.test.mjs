@@ -8,13 +8,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage, bridgeAnswer, confirmingAll, pageTurn, recordTexts, waitUntil } from './harness.mjs';
+import { openPageAlone, bridgeAnswer, confirmingAll, pageTurn, recordTexts, waitUntil } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-proj-'));
 const proj = path.join(work, 'demo.proj');
 const mainDoc = path.join(work, 'main.json');
 const libAsm = path.join(work, 'src', 'lib.asm');
-let server, browser, page, statusLog;
+let alone, server, page, statusLog;
 
 const SOURCE = [
   '* = $0801',
@@ -32,33 +32,27 @@ const SOURCE = [
   '.byte 8,5,12,12,15,0',
   '',
 ].join('\n');
-const SOURCE_BLOCKS = 0;
+const SOURCE_BLOCKS = 14; // the blank last line is a block of its own
 
-before(async () => {
+before(() => {
   fs.mkdirSync(path.dirname(libAsm));
   fs.writeFileSync(libAsm, SOURCE);
-  server = await startTestServer();
-  browser = await launchBrowser();
 });
 
-// Each test works in a page of its own, in expert mode.
+// Each test works in a page of its own (its own settings too), in expert mode.
 beforeEach(async () => {
-  page = await openStartedPage(browser, server);
+  alone = await openPageAlone();
+  ({ server, page } = alone);
   await page.click('#expert-mode-tb-btn');
   await page.waitForFunction(() => expertMode === true);
   statusLog = await recordTexts(page, '#expert-status');
 });
 
 afterEach(async () => {
-  await page?.close();
+  await alone?.close();
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  fs.rmSync(work, { recursive: true, force: true });
-});
-
+after(() => fs.rmSync(work, { recursive: true, force: true }));
 
 // A message of the status line, which the validation of the text ("N blocks : OK") may replace a
 // moment later: it was shown, and only validations followed it.

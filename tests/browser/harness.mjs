@@ -145,6 +145,15 @@ export async function openStartedPage(context, server) {
   return page;
 }
 
+// openStartedPage with a test server (settings, dialog script) and a browser (profile, storage) of
+// its own, so that nothing one test leaves behind reaches another; close() ends all three.
+export async function openPageAlone(serverOptions = {}) {
+  const server = await startTestServer(serverOptions);
+  const browser = await launchBrowser();
+  const page = await openStartedPage(browser, server);
+  return { server, browser, page, close: async () => { await browser.close(); await server.close(); } };
+}
+
 // Resolves once the page has handled what was already queued: two frames drawn and the timers
 // due by then run. A check that something did NOT happen follows it.
 export function pageTurn(page) {
