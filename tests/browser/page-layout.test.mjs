@@ -89,11 +89,26 @@ test('at 1000 px the palette, program and output panels stack in one column', as
   await page.close();
 });
 
+// Keeps what the splash shows while it is on the page, from before the page's scripts run: on a
+// busy machine the page may finish loading after the splash has come and gone.
+function watchSplash() {
+  window.__splashShown = { ready: '', version: '' };
+  document.addEventListener('DOMContentLoaded', () => {
+    const splash = document.getElementById('splash-screen');
+    new MutationObserver(() => {
+      if (!splash.isConnected) return;
+      window.__splashShown = {
+        ready: document.getElementById('splash-ready-text').textContent,
+        version: document.getElementById('splash-version').textContent,
+      };
+    }).observe(splash, { subtree: true, childList: true, characterData: true });
+  });
+}
+
 test('the splash types READY., shows the version, leaves, and the welcome message follows until dismissed', async () => {
+  await browser.addInitScript(watchSplash);
   const page = await openPage(browser, server);
-  await page.waitForFunction(() => document.getElementById('splash-ready-text')?.textContent === 'READY.');
-  // the version comes from the host while the splash types
-  await page.waitForFunction(() => document.getElementById('splash-version')?.textContent === 'v2.3.7');
+  await page.waitForFunction(() => window.__splashShown.ready === 'READY.' && window.__splashShown.version === 'v2.3.7');
   await page.waitForSelector('#splash-screen', { state: 'detached' });
   await page.waitForSelector('#customer-message-dialog[open]');
   assert.equal(await page.textContent('#customer-message-title'), 'Welcome to Brightloom v2.3.7');
