@@ -92,18 +92,16 @@ test('notes typed on the piano keys play back as the C64 player writes them', as
   for (let i = 0; i + 1 < pcm.length; i += 2) loudest = Math.max(loudest, Math.abs(pcm.readInt16LE(i)));
   assert.ok(loudest > 1000, `sidplayfp rendered silence (${loudest})`);
 
-  // ... and in the page's SID player: Play in mode "all" hands the playback to it
-  const started = Date.now();
+  // ... and in the page's SID player: Play in mode "all" hands the playback to it (its time to the
+  // first sound is measured by bench/sid-render.mjs)
   await page.click('#sid-play');
   await page.waitForFunction(() => _sidWebSidPlaying === true && SidPlayer.scheduledUntil() > 0);
-  const firstSound = Date.now() - started;
   assert.equal(await page.getAttribute('#sid-play', 'aria-label'), 'Pause');
   await page.waitForFunction(() => SidPlayer.scheduledUntil() > 1);
   await page.click('#sid-play');
   assert.equal(await page.getAttribute('#sid-play', 'aria-label'), 'Resume');
   await page.click('#sid-stop');
   assert.equal(await page.getAttribute('#sid-play', 'aria-label'), 'Play');
-  assert.ok(firstSound < 3000, `first sound after ${firstSound} ms`);
   assert.deepEqual(page.blErrors, []);
 });
 
