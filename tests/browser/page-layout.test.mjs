@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openPage, openStartedPage } from './harness.mjs';
 
 let server, browser;
 const shotDir = process.env.BL_SCREENSHOT_DIR || tmpdir();
@@ -20,11 +20,12 @@ after(async () => {
   await server?.close();
 });
 
-// The page with the splash gone and the first draw done.
+// The page with the splash gone and the first draw done, as a returning user sees it: the welcome
+// message, which would otherwise open over the page once the splash leaves (late on a busy
+// machine), was seen before.
 async function readyPage(width = 1600, height = 980) {
-  const page = await openPage(browser, server);
+  const page = await openStartedPage(browser, server);
   await page.setViewportSize({ width, height });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
   await page.evaluate(() => document.fonts.ready);
   return page;
 }
@@ -108,6 +109,9 @@ function watchSplash() {
 test('the splash types READY., shows the version, leaves, and the welcome message follows until dismissed', async () => {
   await browser.addInitScript(watchSplash);
   const page = await openPage(browser, server);
+  // a first start: the other tests' pages saw the welcome message before
+  await page.evaluate(() => localStorage.clear());
+  await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.__splashShown.ready === 'READY.' && window.__splashShown.version === 'v2.3.7');
   await page.waitForSelector('#splash-screen', { state: 'detached' });
   await page.waitForSelector('#customer-message-dialog[open]');
