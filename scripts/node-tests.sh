@@ -2,8 +2,9 @@
 # Runs the page, tool and browser tests (node --test) on the programs of $BL_BUILD_DIR (default
 # build/), under Xvfb when there is no display. The real-window tests (tests/browser/window*.test.mjs)
 # wait on the window's own timing, so they run one at a time after the others instead of beside
-# three other test files; $BL_WINDOW_ASAN_OPTIONS, when set, is their ASAN_OPTIONS. A test that
-# hangs fails after ten minutes instead of holding the run.
+# three other test files; $BL_WINDOW_ASAN_OPTIONS, when set, is their ASAN_OPTIONS. A test file
+# that hangs fails after half an hour instead of holding the run (a file of page tests takes more
+# than ten minutes on a machine as busy as ten times its cores).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export BL_BUILD_DIR="${BL_BUILD_DIR:-$PWD/build}"
@@ -11,9 +12,9 @@ mapfile -t node_tests < <(find tests/page tests/tools tests/browser -name '*.tes
 mapfile -t window_tests < <(find tests/browser -name 'window*.test.mjs' 2>/dev/null | sort)
 run_node() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1920x1200x24" node --test --test-timeout=600000 "$@"
+    xvfb-run -a -s "-screen 0 1920x1200x24" node --test --test-timeout=1800000 "$@"
   else
-    node --test --test-timeout=600000 "$@"
+    node --test --test-timeout=1800000 "$@"
   fi
 }
 status=0

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { DEADLINE_MS, startTestServer, launchBrowser, openStartedPage, waitUntil } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-assets-'));
 const docPath = path.join(work, 'demo.json');
@@ -79,10 +79,10 @@ async function loadDocument(file) {
 async function runStartsVice() {
   fs.rmSync(viceLog, { force: true });
   await page.click('#run-emulator');
-  await page.waitForFunction(() => document.getElementById('compile-error-dialog').open, null, { timeout: 3000 }).catch(() => {});
-  const refused = await page.evaluate(() => document.getElementById('compile-error-dialog').open);
-  if (refused) await page.click('#compile-error-close');
-  return !refused && fs.existsSync(viceLog);
+  const outcome = await waitUntil('VICE to start or the compile errors to show', async () =>
+    (fs.existsSync(viceLog) && 'started') || ((await page.evaluate(() => document.getElementById('compile-error-dialog').open)) && 'refused'));
+  if (outcome === 'refused') await page.click('#compile-error-close');
+  return outcome === 'started';
 }
 
 test('INCBIN: browse puts the bytes in the PRG and the listing; a changed file is re-read; a deleted one is an error', async () => {
@@ -126,7 +126,7 @@ test('INCBIN: browse puts the bytes in the PRG and the listing; a changed file i
 test('SID: the header as sidplayfp reads it, the tune at its load address or a custom one; a deleted tune is an error', async () => {
   fs.writeFileSync(sidPath, psid({ load: 0x1000, init: 0x1000, play: 0x1003, title: 'Test Tune', author: 'Tester',
     code: [0x60, 0xea, 0xea, 0x60] }));
-  const run = spawnSync('sidplayfp', ['-v', '-t1', '--none', sidPath], { encoding: 'utf8', timeout: 20000 });
+  const run = spawnSync('sidplayfp', ['-v', '-t1', '--none', sidPath], { encoding: 'utf8', timeout: DEADLINE_MS });
   const info = run.stdout + run.stderr;
   const hex = (re) => parseInt(re.exec(info)[1], 16);
   const expected = { load: hex(/LOAD\s*=\s*\$([0-9A-F]{4})/), init: hex(/INIT\s*=\s*\$([0-9A-F]{4})/), play: hex(/PLAY\s*=\s*\$([0-9A-F]{4})/) };
@@ -198,7 +198,7 @@ test('INCLUDE: a program document (.json and .c64bl) and an assembly file, typed
       await server.addDialogAnswers([path.join(work, file)]);
       await page.locator('#program-list .asm-block[data-index="1"] .include-browse-icon').click();
     }
-    await page.waitForFunction(() => (program[1].includedBlocks || []).length > 0, null, { timeout: 5000 });
+    await page.waitForFunction(() => (program[1].includedBlocks || []).length > 0);
     const out = await prg();
     assert.equal(out.ok, true, file);
     assert.deepEqual(out.bytes, [0x01, 0x08].concat(code, [0x60]), file);
@@ -236,7 +236,7 @@ test('expert text: an .incbin line typed in the editor is read from the document
   await page.click('#expert-mode-tb-btn');
   await page.waitForFunction(() => expertMode === true);
   await page.fill('#expert-editor', '* = $0801\n    RTS\n.incbin "data.bin", $C000\n');
-  await page.waitForFunction(() => program.some((b) => b.isIncBinMacro && b.incBinBytes.length === 2), null, { timeout: 5000 });
+  await page.waitForFunction(() => program.some((b) => b.isIncBinMacro && b.incBinBytes.length === 2));
   assert.equal(await page.evaluate(() => program.find((b) => b.isIncBinMacro).incBinFile), binPath);
   const out = await prg();
   assert.deepEqual(out.bytes.slice(-2), [0x5a, 0xa5]);

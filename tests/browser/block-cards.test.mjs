@@ -125,7 +125,8 @@ test('a tool dialog dragged by its header moves, stays inside the window and reo
   });
   const header = page.locator('#curve-gen-dialog .cg-hdr');
   assert.equal(await header.evaluate((h) => h.classList.contains('editor-drag-handle')), true);
-  await page.waitForTimeout(100);
+  // the dialog is placed a frame after it opens
+  await page.waitForFunction(() => document.getElementById('curve-gen-dialog').style.position === 'fixed');
   const box = async () => page.locator('#curve-gen-dialog').boundingBox();
   const start = await box();
   const hb = await header.boundingBox();
@@ -153,7 +154,10 @@ test('a tool dialog dragged by its header moves, stays inside the window and reo
   await page.evaluate(() => document.getElementById('curve-gen-dialog').close());
   await page.setViewportSize({ width: 1200, height: 760 });
   await page.evaluate(() => document.getElementById('curve-gen-dialog').show());
-  await page.waitForTimeout(150);
+  await page.waitForFunction(() => {
+    const r = document.getElementById('curve-gen-dialog').getBoundingClientRect();
+    return Math.round(r.right) === 1200 - 8 && Math.round(r.bottom) === 760 - 8;
+  });
   const reopened = await box();
   assert.equal(Math.round(reopened.x + reopened.width), 1200 - 8);
   assert.equal(Math.round(reopened.y + reopened.height), 760 - 8);

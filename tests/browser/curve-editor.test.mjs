@@ -34,7 +34,6 @@ test('the curve editor samples, draws and inserts its table', async () => {
   await page.selectOption('#cg-bits', '16');
   assert.equal(await page.textContent('#cg-meta-bytes'), '8 Bytes (lo+hi)');
   assert.equal(await page.inputValue('#cg-end-num'), '320');
-  await page.waitForTimeout(300);
   if (process.env.BL_KEEP_SCREENSHOTS) await page.screenshot({ path: process.env.BL_KEEP_SCREENSHOTS });
   const blocksBefore = await page.evaluate(() => program.length);
   await page.click('#cg-insert');

@@ -1,34 +1,31 @@
 // The expert text editor in the whole page, typed with the keyboard: live validation with the
 // error line and the status line, the dirty mark and undo, the text and caret across tab
 // switches, the expert text in a saved document, and the block of the caret line in block mode.
-import { test, before, after } from 'node:test';
+import { test, after, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { openPageAlone } from './harness.mjs';
 
 const work = mkdtempSync(path.join(tmpdir(), 'bl-expert-'));
 const docPath = path.join(work, 'typed.json');
-let server, browser, page;
+let alone, page;
 const errors = [];
 
-before(async () => {
-  server = await startTestServer({ dialogScript: [docPath, docPath] });
-  browser = await launchBrowser();
-  page = await openPage(browser, server);
+// Each test types into a page of its own (its own settings too), in expert mode.
+beforeEach(async () => {
+  alone = await openPageAlone({ dialogScript: [docPath, docPath] });
+  page = alone.page;
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => localStorage.setItem('customerMessageSeen', 'welcome-introduction-1'));
-  await page.reload({ waitUntil: 'load' });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
   await page.click('#expert-mode-tb-btn');
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
+afterEach(async () => {
+  await alone?.close();
 });
+
+after(() => rmSync(work, { recursive: true, force: true }));
 
 const editorText = () => page.inputValue('#expert-editor');
 const errorLines = () => page.$$eval('#expert-hl-code .expert-hl-line', (spans) =>
@@ -43,7 +40,7 @@ test('an operand out of range marks its line and shows the error on the status l
   // at a typist's pace: each keystroke is its own turn of the page
   await page.keyboard.type('\nlda #300', { delay: 25 });
   // the status stays as it was until the typing pauses for the validation delay
-  await page.waitForFunction(() => /LDA/.test(document.getElementById('expert-status').textContent), null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('expert-status').textContent === 'Cannot compile: invalid operand on the LDA line.');
   assert.deepEqual(await status(), { text: 'Cannot compile: invalid operand on the LDA line.', cls: 'expert-status expert-status--error' });
   assert.deepEqual(await errorLines(), [1]);
   assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
@@ -57,7 +54,8 @@ test('an operand out of range marks its line and shows the error on the status l
   for (let i = 0; i < 8; i++) await page.click('#undo-action');
   assert.equal(await editorText(), '* = $0801');
   assert.equal(await page.isDisabled('#undo-action'), true);
-  await page.waitForFunction(() => /OK/.test(document.getElementById('expert-status').textContent), null, { timeout: 5000 });
+  // the validation of each undone state follows; the one of the first text comes last
+  await page.waitForFunction(() => document.getElementById('expert-status').textContent === '1 block : OK');
   assert.deepEqual(await status(), { text: '1 block : OK', cls: 'expert-status expert-status--ok' });
   assert.deepEqual(await errorLines(), []);
   await page.click('#redo-action');
@@ -68,7 +66,7 @@ test('a text typed as markup stays text in the line layer and on the status line
   await page.click('#expert-editor');
   await page.keyboard.press('Control+A');
   await page.keyboard.type('* = $0801\nlda <img src=x onerror=alert(1)>');
-  await page.waitForFunction(() => document.getElementById('expert-status').classList.contains('expert-status--error'), null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('expert-status').classList.contains('expert-status--error'));
   assert.equal(await page.$$eval('#expert-panel img', (els) => els.length), 0);
   assert.match(await page.textContent('#expert-hl-code'), /<img src=x onerror=alert\(1\)>/);
 });
@@ -109,7 +107,7 @@ test('saving in expert mode writes the expert text and loading it restores the t
   await page.keyboard.press('Control+A');
   await page.keyboard.type(typed);
   await page.evaluate(() => saveProjectToFile());
-  await page.waitForFunction(() => _getActiveTab().dirty === false, null, { timeout: 5000 });
+  await page.waitForFunction(() => _getActiveTab().dirty === false);
   const doc = JSON.parse(readFileSync(docPath, 'utf8'));
   assert.equal(doc.expertText, typed);
   assert.ok(doc.program.some((b) => b.mnemonic === 'LDA'));
@@ -134,7 +132,7 @@ test('leaving expert mode selects the block on the caret line', async () => {
   await page.click('#expert-mode-tb-btn');
   assert.equal(await page.evaluate(() => expertMode), false);
   assert.equal(await page.isVisible('#expert-panel'), false);
-  await page.waitForFunction(() => selectedBlockId !== null, null, { timeout: 5000 });
+  await page.waitForFunction(() => selectedBlockId !== null);
   const picked = await page.evaluate(() => program.find((b) => b.id === selectedBlockId));
   assert.equal(picked.mnemonic, 'STA');
   assert.equal(picked._srcLine, 3);

@@ -2,19 +2,19 @@
 // temporary folder and the scripted file dialog: a project created, members added, a member
 // opened, saved, closed and opened again; the symbol list with the labels' addresses and its
 // jumps; Load .asm, Save .asm (reassembled by 64tass to the same PRG) and Import ASM.
-import { test, before, after } from 'node:test';
+import { test, before, after, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { openPageAlone, bridgeAnswer, confirmingAll, pageTurn, recordTexts, waitUntil } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-proj-'));
 const proj = path.join(work, 'demo.proj');
 const mainDoc = path.join(work, 'main.json');
 const libAsm = path.join(work, 'src', 'lib.asm');
-let server, browser, page;
+let alone, server, page, statusLog;
 
 const SOURCE = [
   '* = $0801',
@@ -32,34 +32,46 @@ const SOURCE = [
   '.byte 8,5,12,12,15,0',
   '',
 ].join('\n');
+const SOURCE_BLOCKS = 14; // the blank last line is a block of its own
 
-before(async () => {
+before(() => {
   fs.mkdirSync(path.dirname(libAsm));
   fs.writeFileSync(libAsm, SOURCE);
-  server = await startTestServer();
-  browser = await launchBrowser();
-  page = await openStartedPage(browser, server);
+});
+
+// Each test works in a page of its own (its own settings too), in expert mode.
+beforeEach(async () => {
+  alone = await openPageAlone();
+  ({ server, page } = alone);
   await page.click('#expert-mode-tb-btn');
   await page.waitForFunction(() => expertMode === true);
+  statusLog = await recordTexts(page, '#expert-status');
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  fs.rmSync(work, { recursive: true, force: true });
+afterEach(async () => {
+  await alone?.close();
 });
 
-const status = () => page.textContent('#expert-status');
+after(() => fs.rmSync(work, { recursive: true, force: true }));
 
-/** Answers every confirmation the page asks while `action` runs; resolves with its result and the count. */
-async function confirmingAll(action) {
-  const done = page.evaluate(action).then((v) => ({ v }));
-  let asked = 0;
-  for (;;) {
-    const r = await Promise.race([done, page.waitForTimeout(150).then(() => null)]);
-    if (r) return { value: r.v, asked };
-    if (await page.isVisible('#app-confirm-yes')) { await page.click('#app-confirm-yes'); asked++; }
-  }
+// A message of the status line, which the validation of the text ("N blocks : OK") may replace a
+// moment later: it was shown, and only validations followed it.
+async function statusSaid(message) {
+  const texts = await waitUntil(`the status line to say "${message}"`, async () => {
+    const seen = await statusLog.texts();
+    return seen.includes(message) && seen;
+  });
+  const after = texts.slice(texts.lastIndexOf(message) + 1);
+  assert.ok(after.every((t) => /^\d+ blocks? : OK$/.test(t)), `after "${message}": ${JSON.stringify(after)}`);
+}
+
+// A freshly opened file: "Loaded: NAME" on the status line, then the validation of its text
+// (`blocks` blocks, no error) once the validation delay has passed.
+async function loadedThenValidated(name, blocks) {
+  const final = `${blocks} blocks : OK`;
+  await page.waitForFunction((want) => document.getElementById('expert-status').textContent === want, final);
+  await statusSaid(`Loaded: ${name}`);
+  assert.equal((await statusLog.texts()).at(-1), final);
 }
 
 const prgOf = () => page.evaluate(() => {
@@ -78,7 +90,7 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
   const n0 = await page.evaluate(() => tabs.length);
   await page.click('#expert-load-asm-btn');
   await page.waitForFunction((n) => tabs.length === n + 1, before);
-  assert.equal(await status(), 'Loaded: lib.asm');
+  await loadedThenValidated('lib.asm', SOURCE_BLOCKS);
   assert.equal(await page.inputValue('#expert-editor'), SOURCE, 'the file\'s own text');
   const tab = await page.evaluate(() => ({ name: _getActiveTab().name, filePath: _getActiveTab().filePath, dirty: _getActiveTab().dirty }));
   assert.deepEqual(tab, { name: 'lib.asm', filePath: libAsm, dirty: false });
@@ -100,8 +112,9 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
   await page.evaluate(() => { const e = document.getElementById('expert-editor'); e.value += '    NOP\n'; e.dispatchEvent(new Event('input')); });
   const text = fs.readFileSync(out, 'utf8');
   await server.addDialogAnswers([false]);
+  const declined = bridgeAnswer(page, 'save_asm_file');
   await page.click('#expert-save-asm-btn');
-  await page.waitForTimeout(400);
+  await declined;
   assert.equal(fs.readFileSync(out, 'utf8'), text);
   await server.addDialogAnswers([true]);
   await page.click('#expert-save-asm-btn');
@@ -118,7 +131,7 @@ test('Import ASM appends a new unsaved tab holding the parsed blocks, the text r
   assert.equal(after.ids.length, before.length + 1);
   assert.equal(after.active.name, 'lib.asm');
   assert.equal(after.active.filePath, null);
-  assert.equal(await status(), 'Loaded: lib.asm');
+  await loadedThenValidated('lib.asm', SOURCE_BLOCKS);
   assert.deepEqual(await prgOf(), await page.evaluate(() => Array.from(assembleProgramToPrg().bytes)));
 });
 
@@ -139,8 +152,10 @@ test('a project: created, members added, the startup star, saved, closed and ope
   await page.click('#expert-project-add-btn');
   await page.waitForFunction(() => _expertProjectData.files.length === 2);
   await server.addDialogAnswers([libAsm]);
+  const addedAgain = bridgeAnswer(page, 'choose_proj_member');
   await page.click('#expert-project-add-btn');
-  await page.waitForTimeout(300);
+  await addedAgain;
+  await pageTurn(page);
   const rows = page.locator('#expert-project-tree .expert-project-item--file');
   assert.equal(await rows.count(), 2, 'a member is added once');
   await rows.nth(0).locator('.expert-project-item-star').click();
@@ -156,22 +171,22 @@ test('a project: created, members added, the startup star, saved, closed and ope
   // a click on a member opens it in a tab of its own; a second click only activates that tab
   await rows.nth(1).click();
   await page.waitForFunction(() => _getActiveTab().name === 'lib.asm' && (_getActiveTab().filePath || '').endsWith('src/lib.asm'));
-  assert.equal(await status(), 'Opened: lib.asm');
+  await statusSaid('Opened: lib.asm');
   const count = await page.evaluate(() => tabs.length);
   await page.locator('#expert-project-tree .expert-project-item--file').nth(1).click();
   assert.equal(await page.evaluate(() => tabs.length), count);
   assert.match(await page.getAttribute('#expert-project-tree .expert-project-item--file >> nth=1', 'class'), /expert-project-item--active/);
 
-  const closed = await confirmingAll(() => _closeProject());
+  const closed = await confirmingAll(page, () => _closeProject());
   assert.equal(closed.value, true);
   assert.equal(await page.evaluate(() => _expertProjectData), null);
   assert.equal(await page.isVisible('#expert-project-panel'), false);
-  assert.equal(await status(), 'Project closed');
+  await statusSaid('Project closed');
 
   await page.click('#expert-project-btn');
   await server.addDialogAnswers([proj]);
-  await confirmingAll(() => _expertOpenProject());
-  await page.waitForFunction(() => /Project opened: demo/.test(document.getElementById('expert-status').textContent));
+  await confirmingAll(page, () => _expertOpenProject());
+  await statusSaid('Project opened: demo');
   const opened = await page.evaluate(() => ({ tabs: tabs.map((t) => t.name), active: _getActiveTab().filePath,
     text: document.getElementById('expert-editor').value }));
   assert.deepEqual(opened.tabs.slice(-1), ['main.json']);
@@ -254,7 +269,7 @@ test('a file that is not UTF-8 text opens no tab; Close project in block mode cl
   assert.match(await page.evaluate(() => document.getElementById('emulator-status')?.textContent || ''), /No project is open/);
   await page.evaluate(() => { program.push(createBlockForPaletteItem(findPaletteItem('NOP'), {})); renderProgram(); });
   const before = await page.evaluate(() => tabs.length);
-  const closed = await confirmingAll(() => _closeProject());
+  const closed = await confirmingAll(page, () => _closeProject());
   assert.deepEqual([closed.value, closed.asked], [true, 1]);
   assert.equal(await page.evaluate(() => tabs.length), before - 1);
   await page.click('#expert-mode-tb-btn');

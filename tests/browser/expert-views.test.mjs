@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openPage, writtenFile } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-views-'));
 const debuggerExe = path.join(work, 'retrodebugger');
@@ -125,8 +125,7 @@ test('a breakpoint set on a number after a folded region reaches the debugger as
   await page.screenshot({ path: path.join(work, 'breakpoint.png') });
 
   await page.click('#run-debugger');
-  for (let i = 0; i < 200 && !fs.existsSync(debuggerLog); i++) await new Promise((r) => setTimeout(r, 50));
-  const args = fs.readFileSync(debuggerLog, 'utf8').split('\n');
+  const args = (await writtenFile(debuggerLog)).toString('utf8').split('\n');
   const file = args[args.indexOf('-breakpoints') + 1];
   // lda #$00 (2 bytes) and sta $d020 (3 bytes) come first: inx is at $C005
   assert.equal(fs.readFileSync(file, 'utf8').trim(), 'break C005');

@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, writtenFile } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 const shotDir = process.env.BL_SCREENSHOT_DIR || os.tmpdir();
@@ -116,18 +116,6 @@ function compileQuendel(name, source) {
   return fs.readFileSync(out);
 }
 
-// Waits until the host has written `file` (present and the same size twice in a row).
-async function waitForFile(file) {
-  let size = -1;
-  for (let i = 0; i < 200; i++) {
-    await new Promise((r) => setTimeout(r, 50));
-    const now = fs.existsSync(file) ? fs.statSync(file).size : -1;
-    if (now > 0 && now === size) return Array.from(fs.readFileSync(file));
-    size = now;
-  }
-  assert.fail(`${file} was not written`);
-}
-
 // ---- the page ---------------------------------------------------------------------------------
 
 async function startPage() {
@@ -140,7 +128,8 @@ async function saveThrough(page, header, item, file) {
   await server.addDialogAnswers([file]);
   await page.click(`${header} .ed-file-btn`);
   await page.click(item);
-  return waitForFile(file);
+  // the host writes the whole file at once (a temporary file renamed into place)
+  return Array.from(await writtenFile(file));
 }
 
 // Mouse helpers on a canvas whose picture pixels are w x h display pixels.

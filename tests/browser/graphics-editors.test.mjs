@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openPage, writtenFile } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 import { loadPage, toHost } from '../page/load-page.mjs';
 import { blocks, setProgram } from '../page/asm-tools.mjs';
@@ -56,9 +56,8 @@ async function saveAs(dialogId, itemSelector, name) {
   const target = file(name);
   await server.addDialogAnswers([target]);
   await filesItem(dialogId, itemSelector);
-  for (let i = 0; i < 100 && !fs.existsSync(target); i++) await page.waitForTimeout(50);
-  await page.waitForTimeout(100);
-  return new Uint8Array(fs.readFileSync(target));
+  // the host writes the whole file at once (a temporary file renamed into place)
+  return new Uint8Array(await writtenFile(target));
 }
 
 /** Loads a file through a Files menu item and the web view's file picker. */

@@ -12,6 +12,10 @@
 //   await server.dialogs();    // the dialog requests so far; server.addDialogAnswers([...])
 //   await browser.close(); await server.close();
 //
+// Every Playwright wait of the browser (waitForFunction, waitForSelector, clicks on an element still
+// to come) has the one generous deadline DEADLINE_MS; a test waits for the state it checks, never
+// for a fixed time, and passes no shorter timeout of its own.
+//
 // Each server has its own settings folder (server.configFolder, XDG_CONFIG_HOME below
 // server.home); `configFiles` ({ 'config.json': text }) are written there first. The page gets
 // the transport as window.__brightloomShell (an init script), exactly where the program's
@@ -19,11 +23,13 @@
 // server's random token. The page is served from page/ with the build's content security policy.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { buildDir, repoRoot } from './window-driver.mjs';
+import { DEADLINE_MS, buildDir, repoRoot, waitUntil } from './window-driver.mjs';
+
+export { DEADLINE_MS, waitUntil } from './window-driver.mjs';
 
 export const serverPath = path.join(buildDir, 'tests', 'host', 'bl-test-server');
 export const cspPath = path.join(buildDir, 'src', 'shell', 'page-csp.txt');
@@ -86,6 +92,7 @@ export async function launchBrowser() {
     headless: true,
     args: CHROMIUM_FLAGS,
   });
+  context.setDefaultTimeout(DEADLINE_MS);
   const close = context.close.bind(context);
   context.close = async () => {
     await close();
@@ -136,4 +143,73 @@ export async function openStartedPage(context, server) {
   await page.reload({ waitUntil: 'load' });
   await page.evaluate(() => document.getElementById('splash-screen')?.remove());
   return page;
+}
+
+// openStartedPage with a test server (settings, dialog script) and a browser (profile, storage) of
+// its own, so that nothing one test leaves behind reaches another; close() ends all three.
+export async function openPageAlone(serverOptions = {}) {
+  const server = await startTestServer(serverOptions);
+  const browser = await launchBrowser();
+  const page = await openStartedPage(browser, server);
+  return { server, browser, page, close: async () => { await browser.close(); await server.close(); } };
+}
+
+// Resolves once the page has handled what was already queued: two frames drawn and the timers
+// due by then run. A check that something did NOT happen follows it.
+export function pageTurn(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  }));
+}
+
+// Starts keeping every text the element `selector` shows from now on; `texts()` answers them in
+// order, so a test can check a message that the page replaces soon after.
+export async function recordTexts(page, selector) {
+  const key = await page.evaluate((sel) => {
+    const el = document.querySelector(sel);
+    const seen = [el.textContent];
+    // each record's own text: two changes within one task are both kept
+    new MutationObserver((records) => {
+      for (const r of records) {
+        const text = r.type === 'characterData' ? r.target.data : Array.from(r.addedNodes, (n) => n.textContent).join('');
+        if (seen[seen.length - 1] !== text) seen.push(text);
+      }
+    })
+      .observe(el, { childList: true, characterData: true, subtree: true });
+    window.__blRecordedTexts = window.__blRecordedTexts || [];
+    return window.__blRecordedTexts.push(seen) - 1;
+  }, selector);
+  return { texts: () => page.evaluate((k) => window.__blRecordedTexts[k].slice(), key) };
+}
+
+// The answer of the page's next bridge call of the host command `cmd` (call it before the action
+// that makes the call): resolves once the host has done the command and its answer has arrived.
+export async function bridgeAnswer(page, cmd) {
+  const answer = await page.waitForResponse((r) => r.url().endsWith('/bridge') && JSON.parse(r.request().postData() || '{}').cmd === cmd);
+  await answer.finished();
+  return answer;
+}
+
+// The bytes of `file` once a program outside the page (the host, a stand-in tool) has written it
+// and `done(bytes)` holds (by default: the file is there and not empty).
+export function writtenFile(file, done = (bytes) => bytes.length > 0) {
+  return waitUntil(`${file} to be written`, () => {
+    const bytes = existsSync(file) ? readFileSync(file) : null;
+    return bytes && done(bytes) ? bytes : null;
+  });
+}
+
+// Runs `action` in the page and answers Yes to every confirmation the page asks meanwhile;
+// resolves { value: the action's result, asked: the number of questions }.
+export async function confirmingAll(page, action) {
+  const done = page.evaluate(action).then((value) => ({ value }));
+  let asked = 0;
+  for (;;) {
+    const question = page.waitForSelector('#app-confirm-yes', { state: 'visible' }).then(() => null, () => null);
+    const r = await Promise.race([done, question]);
+    if (r) return { value: r.value, asked };
+    // Yes closes the question in its click handler: what shows next is the next question
+    await page.click('#app-confirm-yes');
+    asked++;
+  }
 }

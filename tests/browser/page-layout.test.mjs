@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openPage, openStartedPage } from './harness.mjs';
 
 let server, browser;
 const shotDir = process.env.BL_SCREENSHOT_DIR || tmpdir();
@@ -20,11 +20,12 @@ after(async () => {
   await server?.close();
 });
 
-// The page with the splash gone and the first draw done.
+// The page with the splash gone and the first draw done, as a returning user sees it: the welcome
+// message, which would otherwise open over the page once the splash leaves (late on a busy
+// machine), was seen before.
 async function readyPage(width = 1600, height = 980) {
-  const page = await openPage(browser, server);
+  const page = await openStartedPage(browser, server);
   await page.setViewportSize({ width, height });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
   await page.evaluate(() => document.fonts.ready);
   return page;
 }
@@ -89,18 +90,37 @@ test('at 1000 px the palette, program and output panels stack in one column', as
   await page.close();
 });
 
+// Keeps what the splash shows while it is on the page, from before the page's scripts run: on a
+// busy machine the page may finish loading after the splash has come and gone.
+function watchSplash() {
+  window.__splashShown = { ready: '', version: '' };
+  document.addEventListener('DOMContentLoaded', () => {
+    const splash = document.getElementById('splash-screen');
+    new MutationObserver(() => {
+      if (!splash.isConnected) return;
+      window.__splashShown = {
+        ready: document.getElementById('splash-ready-text').textContent,
+        version: document.getElementById('splash-version').textContent,
+      };
+    }).observe(splash, { subtree: true, childList: true, characterData: true });
+  });
+}
+
 test('the splash types READY., shows the version, leaves, and the welcome message follows until dismissed', async () => {
+  await browser.addInitScript(watchSplash);
   const page = await openPage(browser, server);
-  await page.waitForFunction(() => document.getElementById('splash-ready-text')?.textContent === 'READY.');
-  assert.equal(await page.textContent('#splash-version'), 'v2.3.7');
-  await page.waitForSelector('#splash-screen', { state: 'detached', timeout: 10000 });
+  // a first start: the other tests' pages saw the welcome message before
+  await page.evaluate(() => localStorage.clear());
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.__splashShown.ready === 'READY.' && window.__splashShown.version === 'v2.3.7');
+  await page.waitForSelector('#splash-screen', { state: 'detached' });
   await page.waitForSelector('#customer-message-dialog[open]');
   assert.equal(await page.textContent('#customer-message-title'), 'Welcome to Brightloom v2.3.7');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'customer-message-close');
   await page.click('#customer-message-dismiss');
   assert.equal(await page.evaluate(() => localStorage.getItem('customerMessageSeen')), 'welcome-introduction-1');
   await page.reload({ waitUntil: 'load' });
-  await page.waitForSelector('#splash-screen', { state: 'detached', timeout: 10000 });
+  await page.waitForSelector('#splash-screen', { state: 'detached' });
   assert.equal(await page.locator('#customer-message-dialog[open]').count(), 0);
   await page.evaluate(() => localStorage.clear());
   assert.deepEqual(page.blErrors, []);

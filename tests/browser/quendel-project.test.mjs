@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, confirmingAll } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qd-project-'));
@@ -64,15 +64,9 @@ test('create a project, add two members, make one the startup file and save', as
 });
 
 test('close the project, open it again: the startup file opens as the startup tab', async () => {
-  const closed = page.evaluate(() => _qdCloseProject());
   // every tab with content is asked for, in the page's own confirmation dialog
-  const settled = closed.then(() => true);
-  let asked = 0;
-  while (!(await Promise.race([settled, page.waitForTimeout(200).then(() => false)]))) {
-    if (await page.isVisible('#app-confirm-yes')) { await page.click('#app-confirm-yes'); asked++; }
-  }
+  const { asked } = await confirmingAll(page, () => _qdCloseProject());
   assert.equal(asked, 3, 'the untitled tab and the two member tabs');
-  await closed;
   assert.equal(await page.evaluate(() => _qdProjectData), null);
   assert.equal(await status(), 'Project closed');
   assert.equal(await page.isVisible('#qd-project-panel'), false, 'closing hides the project view');
@@ -87,7 +81,7 @@ test('Run from the include\'s tab builds the startup file and VICE gets that PRG
   await page.locator('#qd-project-files .expert-project-item--file').nth(1).click();
   await page.waitForFunction(() => /lib\.qd$/.test(_getActiveTab().qdFilePath));
   await page.evaluate(() => _qdRun('prg'));
-  await page.waitForFunction(() => /Running in VICE/.test(document.getElementById('qd-status').textContent), null, { timeout: 10000 });
+  await page.waitForFunction(() => /Running in VICE/.test(document.getElementById('qd-status').textContent));
   const prgPath = fs.readFileSync(viceLog, 'utf8').trim().split('\n').pop();
   const expected = path.join(work, 'expected.prg');
   execFileSync(path.join(buildDir, 'src', 'compiler', 'quendelc'), [main, '-o', expected]);

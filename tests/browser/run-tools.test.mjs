@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, writtenFile } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-run-tools-'));
 const vice = path.join(work, 'x64sc');
@@ -29,13 +29,9 @@ async function freshPage(serverOptions) {
   return { server, page };
 }
 
-async function waitForFile(file, ms = 10000) {
-  const until = Date.now() + ms;
-  while (!fs.existsSync(file)) {
-    if (Date.now() > until) throw new Error(`${file} was not written`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  return fs.readFileSync(file, 'utf8').split('\n').filter((l) => l !== '');
+// The stand-in's arguments, once it has written them (its log appears whole, renamed into place).
+async function waitForFile(file) {
+  return (await writtenFile(file)).toString('utf8').split('\n').filter((l) => l !== '');
 }
 
 before(async () => {
@@ -89,7 +85,7 @@ test('no path saved: Run shows the toast; Choose VICE stores the dialog\'s path 
   await page.waitForSelector('#hardware-settings-dialog[open]');
   await page.waitForFunction(() => !document.querySelector('.control-menu[open]'));
   await page.click('#choose-vice');
-  await page.waitForFunction((p) => vicePath === p, vice, { timeout: 15000 }).catch(async (e) => {
+  await page.waitForFunction((p) => vicePath === p, vice).catch(async (e) => {
     throw new Error(`${e.message}; vicePath ${await page.evaluate(() => vicePath)}; dialogs ${JSON.stringify(await server.dialogs())}`);
   });
   assert.equal(await page.inputValue('#vice-path'), vice);

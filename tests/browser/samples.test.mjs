@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage, serverPath } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, serverPath } from './harness.mjs';
 import { repoRoot } from './window-driver.mjs';
 
 const skip = fs.existsSync(path.join(path.dirname(serverPath), 'resources', 'samples')) ? false : 'bl-test-server without its resource folder';
@@ -25,10 +25,10 @@ after(async () => {
   await server?.close();
 });
 
+// The page as a returning user sees it: the welcome message, which would otherwise open over the
+// page once the splash leaves (late on a busy machine), was seen before.
 async function readyPage() {
-  const page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  const page = await openStartedPage(browser, server);
   await page.evaluate(() => document.querySelectorAll('dialog[open]').forEach((d) => d.close()));
   return page;
 }

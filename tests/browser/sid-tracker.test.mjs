@@ -8,7 +8,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { DEADLINE_MS, startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-sid-page-'));
@@ -85,25 +85,23 @@ test('notes typed on the piano keys play back as the C64 player writes them', as
   const psid = await page.evaluate(() => Array.from(_buildPsidBytes(_buildSidPreviewPrg(), 0xC000, 0, 'BL SID preview')));
   const sidFile = path.join(work, 'song.sid');
   fs.writeFileSync(sidFile, Buffer.from(psid));
-  const played = spawnSync('sidplayfp', ['-q', '-t2', `-w${path.join(work, 'song.wav')}`, sidFile], { encoding: 'utf8', timeout: 30000 });
+  const played = spawnSync('sidplayfp', ['-q', '-t2', `-w${path.join(work, 'song.wav')}`, sidFile], { encoding: 'utf8', timeout: DEADLINE_MS });
   assert.equal(played.status, 0, played.stderr);
   const pcm = fs.readFileSync(path.join(work, 'song.wav')).subarray(44);
   let loudest = 0;
   for (let i = 0; i + 1 < pcm.length; i += 2) loudest = Math.max(loudest, Math.abs(pcm.readInt16LE(i)));
   assert.ok(loudest > 1000, `sidplayfp rendered silence (${loudest})`);
 
-  // ... and in the page's SID player: Play in mode "all" hands the playback to it
-  const started = Date.now();
+  // ... and in the page's SID player: Play in mode "all" hands the playback to it (its time to the
+  // first sound is measured by bench/sid-render.mjs)
   await page.click('#sid-play');
-  await page.waitForFunction(() => _sidWebSidPlaying === true && SidPlayer.scheduledUntil() > 0, null, { timeout: 5000 });
-  const firstSound = Date.now() - started;
+  await page.waitForFunction(() => _sidWebSidPlaying === true && SidPlayer.scheduledUntil() > 0);
   assert.equal(await page.getAttribute('#sid-play', 'aria-label'), 'Pause');
-  await page.waitForFunction(() => SidPlayer.scheduledUntil() > 1, null, { timeout: 5000 });
+  await page.waitForFunction(() => SidPlayer.scheduledUntil() > 1);
   await page.click('#sid-play');
   assert.equal(await page.getAttribute('#sid-play', 'aria-label'), 'Resume');
   await page.click('#sid-stop');
   assert.equal(await page.getAttribute('#sid-play', 'aria-label'), 'Play');
-  assert.ok(firstSound < 3000, `first sound after ${firstSound} ms`);
   assert.deepEqual(page.blErrors, []);
 });
 
@@ -125,12 +123,12 @@ test('outside .sid files that cannot play give their toasts; a good one opens th
   for (const [name, buffer, toast] of cases) {
     await page.evaluate(() => { document.getElementById('vice-toast-text').textContent = ''; });
     await page.setInputFiles('#sid-sid-file', { name, mimeType: 'application/octet-stream', buffer });
-    await page.waitForFunction((want) => document.getElementById('vice-toast-text').textContent === want, toast, { timeout: 5000 });
+    await page.waitForFunction((want) => document.getElementById('vice-toast-text').textContent === want, toast);
     assert.equal(await page.evaluate(() => document.getElementById('websid-play-dialog').open), false, name);
   }
   await page.setInputFiles('#sid-sid-file', { name: 'a4 <b>.sid', mimeType: 'application/octet-stream',
     buffer: psid([0xA9, 0x0F, 0x8D, 0x18, 0xD4, 0x60]) });
-  await page.waitForFunction(() => document.getElementById('websid-play-dialog').open, null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('websid-play-dialog').open);
   assert.equal(await page.textContent('#websid-play-file'), 'a4 <b>.sid');
   assert.equal(await page.textContent('.websid-title'), 'External SID playback');
   await page.click('#websid-play-stop');

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, pageTurn, waitUntil } from './harness.mjs';
 import { repoRoot } from './window-driver.mjs';
 
 let server, browser;
@@ -23,10 +23,10 @@ after(async () => {
   await server?.close();
 });
 
+// The page as a returning user sees it: the welcome message, which would otherwise open over the
+// page once the splash leaves (late on a busy machine), was seen before.
 async function readyPage() {
-  const page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  const page = await openStartedPage(browser, server);
   await page.evaluate(() => document.fonts.ready);
   await page.evaluate(() => document.querySelectorAll('dialog[open]').forEach((d) => d.close()));
   return page;
@@ -54,7 +54,7 @@ async function waitForSpotlightOn(page, selector) {
     const s = spot.getBoundingClientRect();
     const near = (a, b) => Math.abs(a - b) <= 1.5;
     return near(s.left, t.left - 8) && near(s.top, t.top - 8) && near(s.width, t.width + 16) && near(s.height, t.height + 16);
-  }, selector, { timeout: 5000 });
+  }, selector);
 }
 
 test('the main window tour: start to end with the spotlight on each target; Finish reopens the dialog', async () => {
@@ -77,11 +77,10 @@ test('the main window tour: start to end with the spotlight on each target; Fini
     if (target === '#sample-programs-group') {
       assert.equal(await page.locator('.control-menu').evaluate((m) => m.open), true, 'the menu is held open');
       await page.mouse.click(5, 970); // the overlay: does nothing while the menu is held
-      await page.waitForTimeout(100);
+      await pageTurn(page);
       assert.equal(await stepLabel(page), `${i + 1} / ${steps.length}`);
       assert.equal(await page.locator('.control-menu').evaluate((m) => m.open), true);
     }
-    await page.waitForTimeout(350);
     await page.screenshot({ path: path.join(shotDir, `brightloom-app-tour-${i + 1}.png`) });
     const next = await page.locator('#tour-next').textContent();
     assert.equal(next, i === steps.length - 1 ? 'Finish' : 'Next >');
@@ -104,12 +103,11 @@ test('the emulator set-up tour opens the settings dialog beside the spotlight an
     if (steps[i]) await waitForSpotlightOn(page, steps[i]);
     if (steps[i] === '#vice-path') {
       assert.equal(await page.locator('#hardware-settings-dialog').evaluate((d) => d.open), true);
-      // The card stays above the dialog: it answers a click.
-      await page.waitForTimeout(400);
-      assert.equal(await page.evaluate(() => {
+      // The card stays above the dialog (raised again once the dialog has opened): it answers a click.
+      await page.waitForFunction(() => {
         const r = document.getElementById('tour-next').getBoundingClientRect();
-        return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.id;
-      }), 'tour-next');
+        return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.id === 'tour-next';
+      });
     }
     if (i === 4) await page.screenshot({ path: path.join(shotDir, 'brightloom-setup-tour-vice-path.png') });
     await page.click('#tour-next');
@@ -128,11 +126,18 @@ test('a step whose target never appears stops trying, places nothing and leaves 
   ], 'test-lesson', true));
   await page.click('#tour-next');
   await waitForStep(page, 2, 2);
-  await page.waitForTimeout(2000);
+  // The page looks for the target a frame or two after the step shows, then again every
+  // TOUR_RETRY_MS, at most TOUR_MAX_RETRIES times: a chain of page timers as long, started after
+  // the first look, ends after the last one.
+  await page.evaluate(() => new Promise((resolve) => {
+    let left = TOUR_MAX_RETRIES + 1;
+    const hop = () => (left-- > 0 ? setTimeout(hop, TOUR_RETRY_MS) : resolve());
+    requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(hop)));
+  }));
   assert.equal(await page.locator('#tour-spotlight').evaluate((e) => e.classList.contains('tour-spotlight--visible')), false);
   await page.evaluate(() => { const el = document.createElement('div'); el.id = 'no-such-element'; el.textContent = 'late'; document.body.append(el); });
   await page.click('#no-such-element');
-  await page.waitForTimeout(100);
+  await pageTurn(page);
   assert.equal(await stepLabel(page), '2 / 2', 'no advance was bound after the retries ran out');
   await page.click('#tour-next');
   assert.equal(await page.evaluate(() => _tourActive), false);
@@ -172,7 +177,7 @@ test('the interactive lesson, done as a learner does it, builds the program and 
   // A wrong address does not advance; the one asked for, in lower case, does.
   await waitForStep(page, step, 28);
   await page.fill('#operand-input', 'd021');
-  await page.waitForTimeout(150);
+  await pageTurn(page);
   assert.equal(await stepLabel(page), `${step} / 28`);
   await type('d020'); await add();
   await pick('STA'); await type('D021'); await add();
@@ -180,7 +185,7 @@ test('the interactive lesson, done as a learner does it, builds the program and 
   await pick('TEXT');
   await waitForStep(page, step, 28);
   await page.fill('#operand-input', 'hello C64');
-  await page.waitForTimeout(150);
+  await pageTurn(page);
   assert.equal(await stepLabel(page), `${step} / 28`, 'an upper-case C does not advance');
   await type('hello c64'); await add();
   await pick('TEXT'); await type('brightloom'); await add();
@@ -263,8 +268,7 @@ test('the knowledge base lists eleven links with their hosts; a click goes to op
   assert.equal(await page.locator('#knowledge-base-subtitle').textContent(), '6502 & C64 reference links');
   const url = page.url();
   await page.click('.knowledge-base-link >> nth=1');
-  await page.waitForFunction(() => true);
-  await page.waitForTimeout(200);
+  await waitUntil('the link to reach open_external', () => opened.length > 0);
   assert.deepEqual(opened, ['https://www.c64-wiki.com/wiki/Kernal']);
   assert.equal(page.url(), url, 'the page does not navigate');
   await page.close();

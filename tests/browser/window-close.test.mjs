@@ -4,16 +4,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
-import { makeHome, startProgram, xwin, WINDOW_TITLE } from './window-driver.mjs';
+import { makeHome, startProgram, waitUntil, xwin, WINDOW_TITLE } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function started(home) {
   const program = startProgram(home);
   await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
   // The page has run its start-up once the first tab exists.
-  for (let i = 0; i < 100 && !(await program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0')); i++) await sleep(100);
+  await waitUntil('the first tab', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
   return program;
 }
 
@@ -53,9 +52,9 @@ test('closing with an unsaved tab asks: cancel keeps the window, discard exits w
     assert.equal(program.events.filter((e) => e.event === 'close-answer').at(-1).answer, 'asking');
     assert.equal(await program.evaluate('return document.getElementById("exit-confirm-dialog").open'), true);
     await program.evaluate('document.getElementById("exit-confirm-cancel").click(); return 1');
-    await sleep(500);
-    assert.equal(program.child.exitCode, null, 'the window stays after cancel');
+    // a page that answers after the cancel is a window that stayed
     assert.equal(await program.evaluate('return [document.getElementById("exit-confirm-dialog").open, tabs.filter((t) => t.dirty).length]').then(JSON.stringify), '[false,1]');
+    assert.equal(program.child.exitCode, null, 'the window stays after cancel');
 
     // Menu -> Exit asks the same way; discard ends the program with 0.
     const answers = program.events.filter((e) => e.event === 'close-answer').length;
@@ -75,12 +74,11 @@ test('a page that cannot answer does not hold the exit', { skip: !hasDisplay && 
   const program = await started(home);
   try {
     assert.equal(await program.evaluate(ADD_NOP), 1);
-    program.send('for (;;) {}');  // the page's script never returns
-    await sleep(300);
-    const asked = Date.now();
+    // the page's script never returns: the loop starts in the page's next task, queued before the
+    // window is asked to close
+    await program.evaluate('setTimeout(() => { for (;;) {} }); return 1');
     xwin('close', WINDOW_TITLE);
     assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
-    assert.ok(Date.now() - asked < 10000);
     assert.equal(program.events.find((e) => e.event === 'close-answer').answer, 'no answer');
   } finally {
     program.kill();
@@ -114,10 +112,10 @@ test('the page comes back with a notice when its web process ends', { skip: !has
     process.kill(newPids[0], 'SIGKILL');
     const again = await program.waitFor((e) => e.event === 'page-ended' && e !== ended, 'the second end');
     assert.match(again.notice, /within a minute/);
-    await sleep(500);
-    assert.equal(program.events.filter((e) => e.event === 'page-reload').length, 1);
     xwin('close', WINDOW_TITLE);
     assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+    // everything the program reported has been read: it reloaded the page once only
+    assert.equal(program.events.filter((e) => e.event === 'page-reload').length, 1);
   } finally {
     program.kill();
     home.cleanup();

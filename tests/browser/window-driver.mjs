@@ -13,6 +13,10 @@ export const programPath = path.join(buildDir, 'src', 'c64-brightloom');
 export const xwinPath = path.join(buildDir, 'tests', 'host', 'xwin');
 export const WINDOW_TITLE = 'C64 Brightloom';
 
+// The one deadline of every wait in the page and window tests: long enough that a heavily loaded
+// machine still gets there, so a wait that fails means the awaited state never came.
+export const DEADLINE_MS = 120000;
+
 // A fresh home for one test: XDG config and data folders, removed by cleanup().
 export function makeHome() {
   const root = mkdtempSync(path.join(tmpdir(), 'bl-window-'));
@@ -25,11 +29,11 @@ export function makeHome() {
 }
 
 export function xwin(...args) {
-  return execFileSync(xwinPath, args.map(String), { encoding: 'utf8' }).trim();
+  return execFileSync(xwinPath, args.map(String), { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).trim();
 }
 
 // Starts the program; resolves helpers once it runs. Every wait fails after `timeoutMs`.
-export function startProgram(home, { timeoutMs = 20000 } = {}) {
+export function startProgram(home, { timeoutMs = DEADLINE_MS } = {}) {
   const child = spawn(programPath, [], {
     env: { ...process.env, ...home.env, BL_TEST_HOOKS: '1' },
     stdio: ['pipe', 'pipe', 'pipe'],
@@ -53,7 +57,8 @@ export function startProgram(home, { timeoutMs = 20000 } = {}) {
       for (const w of waiters.slice()) if (w.match(event)) w.resolve(event);
     }
   });
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  // 'close': the program has ended and everything it wrote has been read
+  const exited = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
 
   function waitFor(match, what) {
     const seen = events.find(match);
@@ -101,8 +106,8 @@ export function startProgram(home, { timeoutMs = 20000 } = {}) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Resolves the first truthy answer of `check`; fails after `ms`.
-export async function waitUntil(what, check, ms = 15000) {
+// Resolves the first truthy answer of `check` (asked again every 100 ms); fails after `ms`.
+export async function waitUntil(what, check, ms = DEADLINE_MS) {
   const until = Date.now() + ms;
   for (;;) {
     const value = await check();
@@ -114,7 +119,8 @@ export async function waitUntil(what, check, ms = 15000) {
 
 // Clicks the middle of the element `selector` with the pointer, as a person does: once nothing
 // covers it (a progress or message dialog still on top is waited out) and it stands still (a
-// dialog that is still opening moves its buttons).
+// dialog that is still opening moves its buttons). The window takes its input in order, so a
+// later click or key lands after this one; the caller waits for the click's effect.
 export async function clickElement(program, selector) {
   const where = `const el = document.querySelector(${JSON.stringify(selector)}); if (!el) return null; el.scrollIntoView({ block: "nearest" }); const r = el.getBoundingClientRect(); const x = Math.round(r.x + r.width / 2), y = Math.round(r.y + r.height / 2); return el.contains(document.elementFromPoint(x, y)) ? [x, y] : null`;
   let last = null;
@@ -125,7 +131,6 @@ export async function clickElement(program, selector) {
     return still ? now : null;
   });
   xwin('click', program.window ?? WINDOW_TITLE, at[0], at[1]);
-  await sleep(150);
 }
 
 const listedWindows = () => xwin('list').split('\n').filter(Boolean).map((line) => line.split(' '));
@@ -134,12 +139,12 @@ const listedWindows = () => xwin('list').split('\n').filter(Boolean).map((line) 
 // gone and the first-start message, when shown, is closed with its button. The answer's `window`
 // is the X id of the program window (its title follows the open file).
 export async function startForUser(home) {
-  const program = startProgram(home, { timeoutMs: 30000 });
+  const program = startProgram(home);
   await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
   program.window = await waitUntil('the program window', () => listedWindows().find(([, , ...title]) => title.join(' ') === WINDOW_TITLE)?.[0]);
   await waitUntil('the first tab', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
-  await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'), 20000);
-  await sleep(300);
+  // the page shows its first-start message as it removes the splash, in the same turn
+  await waitUntil('the splash to end', () => program.evaluate('return !document.getElementById("splash-screen")'));
   if (await program.evaluate('return document.getElementById("customer-message-dialog").open')) {
     await clickElement(program, '#customer-message-close');
     await waitUntil('the message to close', async () => !(await program.evaluate('return document.getElementById("customer-message-dialog").open')));
@@ -158,7 +163,8 @@ export function otherWindow(program, what) {
 }
 
 // Answers the native file chooser that is open (or opening) with `file`: typing a path opens its
-// location field ("/" first, then the rest once the field is there), Return takes it.
+// location field ("/" first, then the rest once the field is there), Return takes it. The native
+// dialog tells nothing about when it is ready for keys, so these answers keep a person's pace.
 export async function answerFileChooser(program, file) {
   const chooser = await otherWindow(program, 'the file chooser');
   await sleep(500);

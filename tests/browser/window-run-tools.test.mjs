@@ -9,7 +9,6 @@ import path from 'node:path';
 import { makeHome, xwin, waitUntil, clickElement as click, startForUser as started, answerFileChooser } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A stand-in program that writes its arguments, one per line, into `log`.
 function standIn(file, log) {
@@ -80,7 +79,6 @@ test('no path saved: Run shows the toast; Choose VICE in the file chooser stores
     await click(program, '.control-menu-trigger');
     await click(program, '#hardware-settings-btn');
     await waitUntil('the settings dialog', () => program.evaluate('return document.getElementById("hardware-settings-dialog").open'));
-    await sleep(300);
     await click(program, '#choose-vice');
     // The native chooser is a window of its own (without a title here).
     await answerFileChooser(program, vice);
@@ -88,7 +86,6 @@ test('no path saved: Run shows the toast; Choose VICE in the file chooser stores
     assert.equal(await program.evaluate('return document.getElementById("vice-path").value'), vice);
     assert.equal(JSON.parse(fs.readFileSync(path.join(home.configFolder, 'config.json'), 'utf8')).vicePath, vice);
     assert.match(await program.evaluate('return document.getElementById("emulator-status").textContent'), /x64sc/);
-    await sleep(500);
     xwin('shot', path.join(home.root, '..', 'bl-window-run-tools.png'));
   } finally {
     program.kill();

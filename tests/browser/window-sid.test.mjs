@@ -3,7 +3,7 @@
 // table.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeHome, startProgram } from './window-driver.mjs';
+import { makeHome, startProgram, waitUntil } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 
@@ -14,21 +14,16 @@ test('Play in the SID editor streams the song from the host in the program windo
     await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
     assert.equal(await program.evaluate(
       'document.getElementById("splash-screen")?.remove(); document.getElementById("sid-editor-btn").click(); return document.getElementById("sid-editor-dialog").open'), true);
-    const played = await program.evaluate(`_sidCurPat()[0][0] = { note: 57, inst: 0 };
-      document.getElementById("sid-play").click();
-      for (let i = 0; i < 400 && !(_sidWebSidPlaying && SidPlayer.scheduledUntil() > 0); i++) await new Promise((r) => setTimeout(r, 10));
-      const first = SidPlayer.scheduledUntil();
-      await new Promise((r) => setTimeout(r, 1200));
-      const later = SidPlayer.scheduledUntil();
-      const label = document.getElementById("sid-play").getAttribute("aria-label");
-      const carried = _sidWebSidPlaying;
-      document.getElementById("sid-stop").click();
-      return [carried, first > 0, later > first, label]`);
-    assert.deepEqual(played, [true, true, true, 'Pause']);
-    const curve = await program.evaluate(`document.getElementById("sid-close").click(); document.getElementById("curve-gen-btn").click();
-      for (let i = 0; i < 200 && !(_CG_STATE.samples || []).length; i++) await new Promise((r) => setTimeout(r, 10));
-      return document.getElementById("cg-meta-bytes").textContent`);
-    assert.equal(curve, '256 Bytes');
+    await program.evaluate('_sidCurPat()[0][0] = { note: 57, inst: 0 }; document.getElementById("sid-play").click(); return 1');
+    // the host's first samples are scheduled, then more follow while the song plays
+    await waitUntil('the first samples', () => program.evaluate('return _sidWebSidPlaying && SidPlayer.scheduledUntil() > 0'));
+    const first = await program.evaluate('return SidPlayer.scheduledUntil()');
+    await waitUntil('more samples', () => program.evaluate(`return SidPlayer.scheduledUntil() > ${first}`));
+    const playing = await program.evaluate('return [_sidWebSidPlaying, document.getElementById("sid-play").getAttribute("aria-label")]');
+    assert.deepEqual(playing, [true, 'Pause']);
+    await program.evaluate('document.getElementById("sid-stop").click(); document.getElementById("sid-close").click(); document.getElementById("curve-gen-btn").click(); return 1');
+    // the curve editor samples its table once it opens
+    await waitUntil('the sampled table', () => program.evaluate('return document.getElementById("cg-meta-bytes")?.textContent === "256 Bytes"'));
   } finally {
     program.kill();
     home.cleanup();

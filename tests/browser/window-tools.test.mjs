@@ -67,7 +67,6 @@ test('graphics tools: Load reads the file picked in the chooser, Save writes it 
     const bytes = fs.readFileSync(saved);
     assert.ok(bytes.subarray(0, 2048).equals(font), 'the charset leads the saved file');
     assert.equal(bytes.subarray(-8).toString('latin1'), 'BL-BIN1!');
-    await sleep(500);
     shot('charset');
 
     await click(program, '#ce-close');
@@ -79,7 +78,6 @@ test('graphics tools: Load reads the file picked in the chooser, Save writes it 
     const whites = 'let left = 0, right = 0; for (let y = 0; y < 200; y++) for (let x = 0; x < 320; x++) { const cell = (y >> 3) * 40 + (x >> 3); const c = _hgBit[y * 320 + x] ? _hgFgCell[cell] : _hgBgCell[cell]; if (c === 1) { if (x < 160) left++; else right++; } } return [left, right]';
     await waitUntil('the picture to import', async () => (await program.evaluate(whites))[0] > 0);
     assert.deepEqual(await program.evaluate(whites), [32000, 0]);
-    await sleep(500);
     shot('picture');
   } finally {
     program.kill();
@@ -117,7 +115,6 @@ test('Examples loads a sample with its INCBIN data; a tutorial step loads its sa
     await click(program, '.tutorial-load-sample[data-sample="loop-demo"]');
     await waitUntil('the lesson sample', () => program.evaluate('return !document.getElementById("tutorial-dialog").open && program.some((b) => b.mnemonic === "LOOP")'));
     assert.match(await program.evaluate('return document.querySelector(".tab-item--active .tab-name")?.textContent'), /loop-demo\.c64bl/);
-    await sleep(1000);
     shot('samples');
   } finally {
     program.kill();

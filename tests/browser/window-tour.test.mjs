@@ -6,19 +6,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { makeHome, startProgram, xwin } from './window-driver.mjs';
+import { makeHome, startProgram, waitUntil, xwin } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 const shotDir = process.env.BL_SCREENSHOT_DIR || tmpdir();
 
-// Polls `body` (an async function body run in the page) until it answers true.
-async function until(program, body, what) {
-  for (let i = 0; i < 100; i++) {
-    if (await program.evaluate(body)) return;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
+// Waits until `body` (an async function body run in the page) answers true.
+const until = (program, body, what) => waitUntil(what, () => program.evaluate(body));
 
 const FRAMES = `const t = document.querySelector(SEL).getBoundingClientRect();
   const s = document.getElementById("tour-spotlight").getBoundingClientRect();
@@ -42,7 +36,6 @@ test('the emulator set-up tour runs in the real window, above the settings dialo
     assert.equal(await program.evaluate('return document.getElementById("hardware-settings-dialog").open'), true);
     // The card lies above the dialog: the point in the middle of its Next button is the button.
     assert.equal(await program.evaluate('const r = document.getElementById("tour-next").getBoundingClientRect(); return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2).id'), 'tour-next');
-    await new Promise((r) => setTimeout(r, 400));
     xwin('shot', path.join(shotDir, 'brightloom-window-tour.png'));
     for (let step = 5; step <= 8; step++) {
       await program.evaluate('document.getElementById("tour-next").click(); return 1');

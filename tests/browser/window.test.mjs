@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, existsSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { makeHome, startProgram, xwin, programPath, repoRoot, WINDOW_TITLE } from './window-driver.mjs';
+import { makeHome, startProgram, xwin, waitUntil, programPath, repoRoot, WINDOW_TITLE, DEADLINE_MS } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 
@@ -32,7 +32,7 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
     // The host's channel is reachable only through the top page's shell API: neither the page's
     // scripts nor a subframe see a message handler of their own.
     assert.deepEqual(
-      await program.evaluate('const f = document.createElement("iframe"); document.body.appendChild(f); await new Promise((r) => setTimeout(r, 200)); const w = f.contentWindow; const seen = [typeof window.webkit, typeof w.webkit, typeof w.__brightloomShell]; f.remove(); return seen'),
+      await program.evaluate('const f = document.createElement("iframe"); await new Promise((r) => { f.onload = r; document.body.appendChild(f); }); const w = f.contentWindow; const seen = [typeof window.webkit, typeof w.webkit, typeof w.__brightloomShell]; f.remove(); return seen'),
       ['undefined', 'undefined', 'undefined']
     );
 
@@ -58,24 +58,25 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
     assert.equal(await program.evaluate('return location.href'), 'brightloom://app/index.html');
 
     // The page's style reached the screen: a screenshot, and with the page's content taken away
-    // (splash, dialogs, panels) the theme's background fills the window.
+    // (splash, dialogs, panels) the window shows the page's own background, the root's colour of
+    // the theme, once start-up has settled and the emptied page is drawn.
     const shot = path.join(home.root, 'window.png');
     xwin('shot', shot);
     assert.ok(statSync(shot).size > 0);
     const background = await program.evaluate(
-      'document.body.replaceChildren(); const m = getComputedStyle(document.body).backgroundColor.match(/\\d+/g); ' +
+      'document.body.replaceChildren(); const m = getComputedStyle(document.documentElement).backgroundColor.match(/\\d+/g); ' +
       'return m.slice(0, 3).map((v) => Number(v).toString(16).padStart(2, "0")).join("")'
     );
     assert.match(background, /^[0-9a-f]{6}$/);
     let colour = '';
-    for (let i = 0; i < 100 && colour !== background; i++) {
+    await waitUntil(`the window to show the page background ${background}`, () => {
       try {
         colour = xwin('pixel', WINDOW_TITLE, 800, 900);
       } catch {
         colour = '';  // the window tree changed while it was read: look again
       }
-      if (colour !== background) await new Promise((r) => setTimeout(r, 100));
-    }
+      return colour === background;
+    }).catch(() => {});
     assert.equal(colour, background);
 
     assert.equal(await program.evaluate('await electronAPI.setWindowTitle("C64 Brightloom - a.json"); return 1'), 1);
@@ -85,10 +86,10 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
     xwin('resize', 'C64 Brightloom - a.json', 1300, 800);
     // Wait until the page itself has the new size, so the window has taken it in.
     let viewport = [];
-    for (let i = 0; i < 100 && viewport.join() !== '1300,800'; i++) {
+    await waitUntil('the page to take the new size', async () => {
       viewport = await program.evaluate('return [innerWidth, innerHeight]');
-      if (viewport.join() !== '1300,800') await new Promise((r) => setTimeout(r, 100));
-    }
+      return viewport.join() === '1300,800';
+    }).catch(() => {});
     assert.deepEqual(viewport, [1300, 800]);
     xwin('close', 'C64 Brightloom - a.json');
     assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
@@ -134,12 +135,9 @@ test('a native dialog waits in its own task: other calls answer meanwhile, dismi
   try {
     // Two quick presses: two dialogs, each answering its own call.
     await program.evaluate('window.__chosen = [electronAPI.chooseWorkingFolder(), electronAPI.chooseWorkingFolder()]; return 1');
-    const dialogOpen = async () => {
-      for (let i = 0; i < 100; i++) {
-        try { xwin('size', 'Choose BL working folder'); return true; } catch { await new Promise((r) => setTimeout(r, 100)); }
-      }
-      return false;
-    };
+    const dialogOpen = () => waitUntil('the folder dialog', () => {
+      try { xwin('size', 'Choose BL working folder'); return true; } catch { return false; }
+    });
     assert.ok(await dialogOpen(), 'the folder dialog opened');
     assert.equal(await program.evaluate('return await electronAPI.getAppVersion()'), '2.3.7');
     assert.deepEqual(await program.evaluate('return await electronAPI.getWorkingFolder()'), { workingFolder: '', qdWorkingFolder: '' });
@@ -163,7 +161,7 @@ test('without a display the program ends with 101 and says why', () => {
   const env = { ...process.env };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
-  const r = spawnSync(programPath, [], { env, encoding: 'utf8', timeout: 20000 });
+  const r = spawnSync(programPath, [], { env, encoding: 'utf8', timeout: DEADLINE_MS });
   assert.equal(r.status, 101);
   assert.match(r.stderr, /^error while running the application: .+\n$/);
 });

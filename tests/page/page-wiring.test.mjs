@@ -1,16 +1,20 @@
 // Every control of the page does something: each button, menu item and key of the markup is wired
 // to a function some page script defines, or declared not built yet in page/shell/not-built.js
 // (and then disabled). The names page scripts call through their call-by-name helpers are checked
-// the same way, and the not-built lists may hold nothing that is built.
+// the same way, and the not-built lists may hold nothing that is built. A table of controls is
+// clicked in the started page, each proving that the click reaches its operation: the host command
+// it sends through the bridge (a stand-in answering "canceled"), the dialog it opens or the state
+// it changes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
+import { waitUntil } from '../browser/window-driver.mjs';
 import { namesCalledByHelpers } from './page-calls.mjs';
 import { notYetBuilt, pageGlobals } from '../../tools/page-globals.mjs';
 
 // The page with its markup and the start-up run, recording which elements got an event handler.
-function startedPage() {
-  const page = loadPage({ dom: true, markup: true });
+function startedPage(globals = {}) {
+  const page = loadPage({ dom: true, markup: true, globals });
   const handled = new Set();
   const add = page.EventTarget.prototype.addEventListener;
   page.EventTarget.prototype.addEventListener = function (type, fn, options) {
@@ -94,5 +98,81 @@ test('no name declared not built is defined by a page script', () => {
   const own = new Set(pageGlobals());
   const stale = notYetBuilt().globals.filter((name) => isDefined(page, own, name));
   assert.deepEqual(stale, [], 'remove these from NOT_YET_BUILT_GLOBALS');
+  page.close();
+});
+
+const bodyHas = (cls) => (page) => page.document.body.classList.contains(cls);
+const shown = (id) => (page) => !page.document.getElementById(id).hidden;
+
+// [control, what its click does], clicked in this order in one page: host is the command sent to
+// the host, dialog the dialog opened (closed again after the check), state a reading of the page
+// that the click changes. A mode button appears twice: into the mode for the controls after it,
+// and out again.
+const CLICKS = [
+  ['about-btn', { dialog: 'about-dialog' }],
+  ['build-info-btn', { dialog: 'build-info-dialog' }],
+  ['hardware-settings-btn', { dialog: 'hardware-settings-dialog' }],
+  ['clear-program', { dialog: 'new-program-dialog' }],
+  ['save-snapshot', { dialog: 'project-snapshot-dialog' }],
+  ['snapshot-history', { dialog: 'project-snapshot-dialog' }],
+  ['save-d64', { dialog: 'd64-export-dialog' }],
+  ['sid-editor-btn', { dialog: 'sid-editor-dialog' }],
+  ['curve-gen-btn', { dialog: 'curve-gen-dialog' }],
+  ['tutorial-btn', { dialog: 'tutorial-dialog' }],
+  ['knowledge-base-btn', { dialog: 'knowledge-base-dialog' }],
+  ['choose-vice', { host: 'choose_vice_executable' }],
+  ['choose-exomizer', { host: 'choose_exomizer_executable' }],
+  ['choose-debugger', { host: 'choose_debugger_executable' }],
+  ['set-working-folder', { host: 'choose_working_folder' }],
+  ['load-project', { host: 'load_project' }],
+  ['menu-open-project', { host: 'load_project' }],
+  ['save-project', { host: 'save_project' }],
+  ['import-asm', { host: 'choose_asm_file' }],
+  ['save-prg', { host: 'save_prg' }],
+  ['save-crt', { host: 'save_crt' }],
+  ['load-sample', { host: 'load_sample' }],
+  ['tab-new-btn', { state: (page) => page.tabs.length }],
+  ['zoom-in', { state: (page) => page.blockScale }],
+  ['zoom-out', { state: (page) => page.blockScale }],
+  ['crt-toggle', { state: bodyHas('crt-mode') }],
+  ['crt-toggle', { state: bodyHas('crt-mode') }],
+  ['expert-mode-tb-btn', { state: (page) => page.expertMode }],
+  ['expert-load-asm-btn', { host: 'choose_asm_file' }],
+  ['expert-save-asm-as-btn', { host: 'save_asm_file' }],
+  ['expert-project-new-btn', { host: 'save_proj_file' }],
+  ['expert-project-btn', { state: shown('expert-project-panel') }],
+  ['expert-mode-tb-btn', { state: (page) => page.expertMode }],
+  ['qd-mode-tb-btn', { state: (page) => page.quendelMode }],
+  ['qd-open-btn', { host: 'choose_qd_file' }],
+  ['qd-save-as-btn', { host: 'save_qd_file' }],
+  ['qd-build-btn', { host: 'compile_quendel' }],
+  ['qd-manual-btn', { host: 'open_quendel_manual' }],
+  ['qd-mode-tb-btn', { state: (page) => page.quendelMode }],
+  ['exit-app', { host: 'quit_app' }],
+];
+
+test('a click on a control reaches its operation: the host command sent, the dialog opened, the state changed', async () => {
+  const sent = [];
+  const bridge = {
+    invoke: (cmd) => {
+      sent.push(cmd);
+      return Promise.resolve(JSON.stringify({ ok: true, value: { canceled: true } }));
+    },
+  };
+  const { page, doc } = startedPage({ __brightloomShell: bridge });
+  const failed = [];
+  for (const [id, effect] of CLICKS) {
+    const control = doc.getElementById(id);
+    assert.ok(control, id);
+    sent.length = 0;
+    const dialog = effect.dialog && doc.getElementById(effect.dialog);
+    if (dialog) assert.equal(dialog.open, false, `${effect.dialog} is closed before ${id}`);
+    const before = effect.state?.(page);
+    control.click();
+    const reached = () => (effect.host ? sent.includes(effect.host) : dialog ? dialog.open : effect.state(page) !== before);
+    await waitUntil(`${id} to reach its operation`, reached).catch(() => failed.push(`${id}: ${JSON.stringify(effect)} (sent ${sent.join(', ') || 'nothing'})`));
+    if (dialog) dialog.removeAttribute('open');
+  }
+  assert.deepEqual(failed, []);
   page.close();
 });

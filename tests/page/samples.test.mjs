@@ -11,6 +11,7 @@ import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
 import { loadPage, repoRoot, toHost } from './load-page.mjs';
 import { simPath, simSkip } from './generators-support.mjs';
+import { waitUntil } from '../browser/window-driver.mjs';
 import { SAMPLE_TUNE, libSourceText, multicolourPicture, sampleSourceText } from '../../tools/make-samples.mjs';
 
 // The Examples list: id, translation key, English label, in menu order.
@@ -102,12 +103,8 @@ function hostTransport(calls) {
   };
 }
 
-async function settle(until) {
-  for (let i = 0; i < 400; i++) {
-    if (until()) return;
-    await new Promise((resolve) => setTimeout(resolve, 5));
-  }
-  assert.fail('the page did not finish loading the sample');
+function settle(until) {
+  return waitUntil('the page to finish loading the sample', until);
 }
 
 function samplePage() {

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { loadPage, repoRoot, toHost } from './load-page.mjs';
 import { simPath, simSkip } from './generators-support.mjs';
 import { assembleText, tass } from './asm-tools.mjs';
+import { DEADLINE_MS } from '../browser/window-driver.mjs';
 
 const page = loadPage();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-sid-'));
@@ -188,7 +189,7 @@ test('the PSID wrapper: header fields and sidplayfp plays it', { skip: !have('si
   const file = path.join(tmp, 'song.sid');
   const wav = path.join(tmp, 'song.wav');
   fs.writeFileSync(file, Buffer.from(psid));
-  const r = spawnSync('sidplayfp', ['-q', '-t2', `-w${wav}`, file], { encoding: 'utf8', timeout: 30000 });
+  const r = spawnSync('sidplayfp', ['-q', '-t2', `-w${wav}`, file], { encoding: 'utf8', timeout: DEADLINE_MS });
   assert.equal(r.status, 0, r.stderr);
   // the rendered sound is not silence
   const pcm = fs.readFileSync(wav).subarray(44);

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { DEADLINE_MS } from '../browser/window-driver.mjs';
 
 const tool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'blasm.mjs');
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'blasm-test-'));
@@ -94,7 +95,7 @@ test('a document that is no regular file, is over 1 MiB or nests too deep is ref
   const cases = [[fifo, /not a regular file/], ['/dev/zero', /not a regular file/], [dir, /not a regular file/],
     [big, /larger than 1 MiB/], [deep, /nested more than 256 levels deep/], [path.join(dir, 'missing.json'), /ENOENT/]];
   for (const [file, re] of cases) {
-    const r = spawnSync(process.execPath, [tool, file], { encoding: 'utf8', timeout: 30000 });
+    const r = spawnSync(process.execPath, [tool, file], { encoding: 'utf8', timeout: DEADLINE_MS });
     assert.equal(r.status, 2, `${file}: ${r.stderr}`);
     assert.match(r.stderr, re);
   }

@@ -10,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { loadPage, toHost } from '../page/load-page.mjs';
+import { waitUntil } from '../browser/window-driver.mjs';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const buildDir = process.env.BL_BUILD_DIR || path.join(repoRoot, 'build');
@@ -184,6 +185,7 @@ test('the expert text example of the assembler manual reads back into blocks, as
 function handlerTree(name) {
   const root = path.join(home, name);
   const record = path.join(root, 'opened.txt');
+  const seen = () => (fs.existsSync(record) ? fs.readFileSync(record, 'utf8').split('\n').filter(Boolean) : []);
   const viewer = path.join(root, 'viewer.sh');
   fs.mkdirSync(path.join(root, 'data', 'applications'), { recursive: true });
   fs.mkdirSync(path.join(root, 'config'), { recursive: true });
@@ -198,15 +200,13 @@ function handlerTree(name) {
   return {
     copy: path.join(root, 'data', APP_ID, 'Quendel-MANUAL.pdf'),
     call: (command) => spawnSync(blCmd, [command], { encoding: 'utf8', env }),
-    // The paths handed to the viewer so far (it runs detached, so wait for the record).
-    opened: async (count) => {
-      for (let i = 0; i < 100; i++) {
-        const lines = fs.existsSync(record) ? fs.readFileSync(record, 'utf8').split('\n').filter(Boolean) : [];
-        if (lines.length >= count) return lines;
-        await new Promise((r) => setTimeout(r, 50));
-      }
-      return fs.existsSync(record) ? fs.readFileSync(record, 'utf8').split('\n').filter(Boolean) : [];
-    },
+    // The paths handed to the viewer so far; opened(count) waits until there are `count` (the
+    // viewer runs detached and writes its record later).
+    seen,
+    opened: (count) => waitUntil(`the viewer to be handed ${count} paths`, () => {
+      const lines = seen();
+      return lines.length >= count && lines;
+    }),
   };
 }
 
@@ -242,7 +242,8 @@ test('open_quendel_manual fails with the system text when its folder cannot be m
   const r = tree.call('open_quendel_manual');
   assert.equal(r.status, 2);
   assert.match(r.stderr, /\(os error \d+\)/);
-  assert.deepEqual(await tree.opened(1), []);
+  // the command failed before it started a viewer: nothing can come later
+  assert.deepEqual(tree.seen(), []);
 });
 
 test('open_manual hands the installed assembler manual to the default handler', async () => {
