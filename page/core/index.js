@@ -34,4 +34,5 @@ import './i18n/app-exit.js';
 import './i18n/tutorials.js';
 
 export { translations, addTranslationRows } from './i18n/translations.js';
-export { t, tf, useLanguageOf } from './i18n/lookup.js';
+export { t, tf, useLanguageOf, uiLanguage } from './i18n/lookup.js';
+export * from './model/catalogue.js';

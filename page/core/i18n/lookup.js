@@ -11,6 +11,11 @@ function useLanguageOf(fn) {
   languageOf = fn;
 }
 
+/** The UI language's code, as the lookup reads it. */
+function uiLanguage() {
+  return languageOf();
+}
+
 function _i18nHasEntry(table, key) {
   return !!table && Object.prototype.hasOwnProperty.call(table, key);
 }
@@ -38,4 +43,4 @@ function tf(key, values) {
   return text;
 }
 
-export { useLanguageOf, t, tf };
+export { useLanguageOf, uiLanguage, t, tf };
