@@ -64,14 +64,28 @@ function globalsUsed(rel, module) {
   return names;
 }
 
+/** The names a module exports that it defines itself (not those it re-exports from another). */
+function exportsOf(rel) {
+  const names = [];
+  for (const node of parse(rel, true).body) {
+    if (node.type !== 'ExportNamedDeclaration' || node.source) continue;
+    for (const spec of node.specifiers) names.push(spec.local.name);
+    const decl = node.declaration;
+    if (decl && decl.id) names.push(decl.id.name);
+    if (decl && decl.declarations) for (const d of decl.declarations) if (d.id.type === 'Identifier') names.push(d.id.name);
+  }
+  return names;
+}
+
 const folderOf = (rel) => (rel.includes('/') ? rel.slice(0, rel.lastIndexOf('/')) : '.');
 
 export function pageLinks() {
   const files = pageFiles();
   const definer = new Map();
+  // A classic script reaches a module's names through the global object (page/core-globals.js).
   for (const f of files) {
-    if (f.module) continue;
-    for (const n of declaredNames(fs.readFileSync(path.join(pageDir, f.rel), 'utf8'))) if (!definer.has(n)) definer.set(n, f.rel);
+    const names = f.module ? exportsOf(f.rel) : declaredNames(fs.readFileSync(path.join(pageDir, f.rel), 'utf8'));
+    for (const n of names) if (!definer.has(n)) definer.set(n, f.rel);
   }
   const fileLinks = new Map();
   const add = (from, to) => {
@@ -81,7 +95,7 @@ export function pageLinks() {
   };
   for (const f of files) {
     if (f.module) for (const dep of importsOf(f.rel)) add(f.rel, dep);
-    for (const n of globalsUsed(f.rel, f.module)) if (definer.has(n)) add(f.rel, definer.get(n));
+    if (!f.module) for (const n of globalsUsed(f.rel, false)) if (definer.has(n)) add(f.rel, definer.get(n));
   }
   const folderLinks = new Map();
   for (const [key, count] of fileLinks) {
