@@ -24,7 +24,7 @@ function escapeHtml(text) {
 /** The page's command reference table: [name, syntax, description] rows. */
 export function quendelCommandReference() {
   const context = vm.createContext({});
-  vm.runInContext(fs.readFileSync(path.join(repoRoot, 'page', 'quendel', 'reference.js'), 'utf8'), context);
+  vm.runInContext(fs.readFileSync(path.join(repoRoot, 'page', 'core', 'quendel', 'reference.js'), 'utf8'), context);
   return vm.runInContext('_QD_COMMAND_REFERENCE', context);
 }
 

@@ -62,7 +62,7 @@ test('the Quendel manual built into the program is a PDF 1.4 with every chapter 
     assert.ok(text.includes(chapter), chapter);
   }
   // The reference appendix is the editor's own table, every entry of it.
-  const page = loadPage({ only: (p) => p === 'quendel/reference.js' });
+  const page = loadPage({ only: (p) => p === 'core/quendel/reference.js' });
   const names = toHost(page._QD_COMMAND_REFERENCE).map((row) => row[0]);
   assert.ok(names.length > 100);
   const flat = text.replace(/\s+/g, ' ');
