@@ -36,3 +36,4 @@ import './i18n/tutorials.js';
 export { translations, addTranslationRows } from './i18n/translations.js';
 export { t, tf, useLanguageOf, uiLanguage } from './i18n/lookup.js';
 export * from './model/catalogue.js';
+export * from './quendel/reference.js';
