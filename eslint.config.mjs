@@ -1,13 +1,20 @@
-// Lint of the page scripts: no script may use a global that neither the web view nor one of the
-// page's own scripts defines. The page's scripts are classic scripts sharing one global scope, so
-// the names they define are computed from the scripts themselves (tools/page-globals.mjs). Names
-// of features not built yet count only while page/shell/not-built.js lists them.
+// Lint of the page. The page is in layers: page/core holds plain JavaScript modules (no DOM, no
+// page state) that import only each other; the scripts above it are still classic scripts sharing
+// one global scope, which find the core's names on the global object (page/core-globals.js puts
+// them there). No script may use a global that neither the web view nor the page defines: the
+// names the classic scripts define are computed from the scripts themselves
+// (tools/page-globals.mjs). Names of features not built yet count only while
+// page/shell/not-built.js lists them.
 import globals from 'globals';
+import importX from 'eslint-plugin-import-x';
 import { notYetBuilt, pageGlobals } from './tools/page-globals.mjs';
 
 const pageOwn = Object.fromEntries(
   [...pageGlobals(), ...notYetBuilt().globals].map((name) => [name, 'writable'])
 );
+
+// The core runs anywhere (the page, node, a worker): it may not reach the page or the window.
+const WINDOW_GLOBALS = ['window', 'document', 'globalThis', 'self', 'localStorage', 'sessionStorage', 'navigator', 'location', 'electronAPI'];
 
 export default [
   {
@@ -19,6 +26,25 @@ export default [
     },
     linterOptions: { reportUnusedDisableDirectives: 'off' },
     rules: { 'no-undef': 'error' },
+  },
+  {
+    files: ['page/core/**/*.js', 'page/core-globals.js'],
+    plugins: { 'import-x': importX },
+    languageOptions: { sourceType: 'module', globals: { ...globals.es2021, console: 'readonly' } },
+    rules: {
+      'import-x/no-cycle': 'error',
+      'import-x/no-unresolved': 'error',
+      'import-x/named': 'error',
+      'import-x/no-restricted-paths': ['error', {
+        zones: [{ target: './page/core', from: './page', except: ['./core'], message: 'the core imports only from the core' }],
+      }],
+    },
+  },
+  {
+    files: ['page/core/**/*.js'],
+    rules: {
+      'no-restricted-globals': ['error', ...WINDOW_GLOBALS.map((name) => ({ name, message: 'the core runs without a page: pass what it needs in' }))],
+    },
   },
   { ignores: ['build*/**', 'node_modules/**', 'tests/**', 'tools/**', 'bench/**', 'scripts/**', '*.mjs'] },
 ];

@@ -3,15 +3,15 @@
 //   node tools/make-manuals.mjs --assembler "OUT/Brightloom Manual.pdf" --quendel OUT/Quendel-MANUAL.pdf
 //
 // The assembler manual is docs/manual/assembler.html; the Quendel manual is docs/manual/quendel.html
-// with the command reference appended from the page's own table (page/quendel/reference.js). Both
+// with the command reference appended from the page's own table (page/core/quendel/reference.js). Both
 // share docs/manual/manual.css. Each PDF is written to a temporary file beside its target and
 // renamed over it, so a failed run leaves the previous file in place. Either option may be left out.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { _QD_COMMAND_REFERENCE } from '../page/core/quendel/reference.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const manualDir = path.join(repoRoot, 'docs', 'manual');
@@ -23,9 +23,7 @@ function escapeHtml(text) {
 
 /** The page's command reference table: [name, syntax, description] rows. */
 export function quendelCommandReference() {
-  const context = vm.createContext({});
-  vm.runInContext(fs.readFileSync(path.join(repoRoot, 'page', 'quendel', 'reference.js'), 'utf8'), context);
-  return vm.runInContext('_QD_COMMAND_REFERENCE', context);
+  return _QD_COMMAND_REFERENCE;
 }
 
 function referenceHtml() {

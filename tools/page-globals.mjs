@@ -1,7 +1,8 @@
-// The page's own global names: every top-level function, var, let and const of the scripts that
-// page/index.html loads (the inline ones too), and every name a script sets on window or
-// globalThis. The page's scripts are classic scripts sharing one global scope, so these are the
-// names one script may use from another.
+// The page's own global names: every top-level function, var, let and const of the classic
+// scripts that page/index.html loads (the inline ones too), every name a script sets on window or
+// globalThis, and the names of the core modules (page/core), which page/core-globals.js sets on
+// the global object. The classic scripts share one global scope, so these are the names one
+// script may use from another.
 //
 //   node tools/page-globals.mjs          prints them, one per line
 //   import { pageGlobals } from './tools/page-globals.mjs'
@@ -13,22 +14,47 @@ import { fileURLToPath } from 'node:url';
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const pageDir = path.join(repoRoot, 'page');
 
-/** The texts of the page's scripts in load order: [{ name, text }]. */
+/** The page files (relative to page/) that a module's text imports or re-exports from. */
+export function moduleImports(rel, text) {
+  const out = [];
+  for (const m of text.matchAll(/^\s*(?:import|export)\b[^'";]*?(?:\bfrom\s*)?['"](\.{1,2}\/[^'"]+)['"]/gm)) {
+    out.push(path.posix.normalize(path.posix.join(path.posix.dirname(rel), m[1])));
+  }
+  return out;
+}
+
+/**
+ * The texts of the page's scripts in load order: [{ name, text, module }]; a module script comes
+ * with every page module it imports, each once, in the order they are first imported.
+ */
 export function pageScriptTexts() {
   const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
   const out = [];
+  const seen = new Set();
+  const addModule = (rel) => {
+    if (seen.has(rel)) return;
+    seen.add(rel);
+    const text = fs.readFileSync(path.join(pageDir, rel), 'utf8');
+    out.push({ name: rel, text, module: true });
+    for (const dep of moduleImports(rel, text)) addModule(dep);
+  };
   const re = /<script\b([^>]*)>([\s\S]*?)<\/script>/gi;
   let m;
   while ((m = re.exec(html))) {
     const src = /\bsrc\s*=\s*["']([^"']+)["']/i.exec(m[1]);
-    if (!src) { out.push({ name: 'index.html (inline)', text: m[2] }); continue; }
+    if (!src) { out.push({ name: 'index.html (inline)', text: m[2], module: false }); continue; }
     const rel = src[1].split(/[?#]/)[0].replace(/^\.\//, '');
     if (/^[a-z]+:/i.test(rel) || rel.startsWith('//')) continue;
     const file = path.join(pageDir, rel);
-    if (fs.existsSync(file)) out.push({ name: rel, text: fs.readFileSync(file, 'utf8') });
+    if (!fs.existsSync(file)) continue;
+    if (/\btype\s*=\s*["']module["']/i.test(m[1])) addModule(rel);
+    else out.push({ name: rel, text: fs.readFileSync(file, 'utf8'), module: false });
   }
   return out;
 }
+
+// The names page/core-globals.js sets on the global object: everything the core exports.
+const coreNames = Object.keys(await import('../page/core/index.js'));
 
 const NAME = '[A-Za-z_$][\\w$]*';
 
@@ -59,8 +85,8 @@ export function notYetBuilt() {
 
 /** Every global name the page's own scripts define. */
 export function pageGlobals() {
-  const all = new Set();
-  for (const { text } of pageScriptTexts()) for (const n of declaredNames(text)) all.add(n);
+  const all = new Set(coreNames);
+  for (const { text, module } of pageScriptTexts()) if (!module) for (const n of declaredNames(text)) all.add(n);
   return [...all].sort();
 }
 

@@ -1,39 +1,13 @@
-// Translation lookup (t, tf) and the UI language: how it is chosen at start-up, stored and changed.
-// The tables themselves are `translations` (page/i18n/). Nothing here touches the page while the
-// script loads; the DOM work happens only when the start-up or the language select calls in.
+// The UI language: how it is chosen at start-up, stored and changed. The lookup (t, tf) and the
+// tables are in page/core/i18n; the lookup reads `currentLanguage` from here. Nothing here touches
+// the page while the script loads; the DOM work happens only when the start-up or the language
+// select calls in.
 
 var LANGUAGE_STORAGE_KEY = 'c64-block-language';
 var UI_LANGUAGES = ['hu', 'en', 'es', 'de', 'nl'];
 
 // The current UI language; English until the stored language is applied.
 var currentLanguage = 'en';
-
-function _i18nHasEntry(table, key) {
-  return !!table && Object.prototype.hasOwnProperty.call(table, key);
-}
-
-// The text of key in the current language, else English, else Hungarian, else the key itself.
-// Only an absent entry falls through; a present entry is returned as it is.
-function t(key) {
-  var order = [currentLanguage, 'en', 'hu'];
-  for (var i = 0; i < order.length; i++) {
-    var table = translations[order[i]];
-    if (_i18nHasEntry(table, key)) return table[key];
-  }
-  return key;
-}
-
-// t(key) with every "{name}" replaced by values[name], one name after the other in the object's
-// own order; placeholders without a value stay as they are.
-function tf(key, values) {
-  var text = String(t(key));
-  if (!values) return text;
-  var names = Object.keys(values);
-  for (var i = 0; i < names.length; i++) {
-    text = text.split('{' + names[i] + '}').join(String(values[names[i]]));
-  }
-  return text;
-}
 
 function _i18nIsLanguage(code) {
   return UI_LANGUAGES.indexOf(code) >= 0;

@@ -3,28 +3,29 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
+import * as catalogue from '../../page/core/model/catalogue.js';
 
 const page = loadPage();
 
 test('palette: 148 items in 11 categories, item modes equal the opcode rows', () => {
-  const cats = Object.keys(page.mnemonicLibrary);
+  const cats = Object.keys(catalogue.mnemonicLibrary);
   assert.deepEqual(cats, ['Adatmozgas', 'Aritmetika', 'Logika', 'Ugrasok', 'Regiszterek', 'ShiftEsRotate', 'Stack',
     'Rendszer', 'Makrok', 'Illegalis', 'Szerkezet']);
-  const items = page.getAllPaletteItems();
+  const items = catalogue.getAllPaletteItems();
   assert.equal(items.length, 148);
-  assert.equal(page.mnemonicLibrary.Makrok.length, 76);
+  assert.equal(catalogue.mnemonicLibrary.Makrok.length, 76);
   for (const item of items) {
-    if (page.opcodeMap[item.mnemonic]) {
+    if (catalogue.opcodeMap[item.mnemonic]) {
       const order = ['implied', 'immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'absolute', 'absoluteX', 'absoluteY',
         'indirect', 'indirectX', 'indirectY', 'relative'];
-      const expected = order.filter((m) => m in page.opcodeMap[item.mnemonic]);
+      const expected = order.filter((m) => m in catalogue.opcodeMap[item.mnemonic]);
       assert.deepEqual([...item.modes], expected, item.mnemonic);
     } else {
       assert.deepEqual([...item.modes], ['implied'], item.mnemonic);
       assert.equal(Object.keys(item).filter((k) => k.startsWith('is') && item[k] === true).length, 1, item.mnemonic);
     }
   }
-  const modes = (mn) => [...page.findPaletteItem(mn).modes];
+  const modes = (mn) => [...catalogue.findPaletteItem(mn).modes];
   assert.deepEqual(modes('LDX'), ['immediate', 'zeroPage', 'zeroPageY', 'absolute', 'absoluteY']);
   assert.deepEqual(modes('STX'), ['zeroPage', 'zeroPageY', 'absolute']);
   assert.equal(modes('LDA')[0], 'immediate');
@@ -33,10 +34,10 @@ test('palette: 148 items in 11 categories, item modes equal the opcode rows', ()
 });
 
 test('opcode table: 151 documented and 27 undocumented opcodes, all distinct, $EB absent', () => {
-  const undocumented = new Set(page.UNDOCUMENTED_MNEMONICS);
+  const undocumented = new Set(catalogue.UNDOCUMENTED_MNEMONICS);
   let doc = 0, undoc = 0;
   const seen = new Set();
-  for (const [mn, row] of Object.entries(page.opcodeMap)) {
+  for (const [mn, row] of Object.entries(catalogue.opcodeMap)) {
     for (const op of Object.values(row)) {
       assert.ok(!seen.has(op), `opcode ${op} twice`);
       seen.add(op);
@@ -45,13 +46,13 @@ test('opcode table: 151 documented and 27 undocumented opcodes, all distinct, $E
   }
   assert.deepEqual([doc, undoc], [151, 27]);
   assert.ok(!seen.has(0xEB));
-  assert.equal(page.opcodeMap.LAX.immediate, 0xAB);
+  assert.equal(catalogue.opcodeMap.LAX.immediate, 0xAB);
 });
 
 test('every opcode of the table encodes as 64tass encodes the same mnemonic and mode', () => {
   const lines = [];
   const ours = [];
-  for (const [mn, row] of Object.entries(page.opcodeMap)) {
+  for (const [mn, row] of Object.entries(catalogue.opcodeMap)) {
     for (const [mode, op] of Object.entries(row)) {
       const value = mode === 'relative' ? '*+2' : /^(absolute|indirect$)/.test(mode) ? '$1234' : '$12';
       lines.push(`  ${(TASS_MNEMONIC[mn] || mn).toLowerCase()} ${tassOperand(mode, value)}`);
@@ -64,12 +65,12 @@ test('every opcode of the table encodes as 64tass encodes the same mnemonic and 
 });
 
 test('KERNAL entry points and memory segments', () => {
-  const byName = Object.fromEntries(page.kernalRoutines.map((r) => [r.name, r.addr]));
-  assert.equal(page.kernalRoutines.length, 19);
+  const byName = Object.fromEntries(catalogue.kernalRoutines.map((r) => [r.name, r.addr]));
+  assert.equal(catalogue.kernalRoutines.length, 19);
   assert.equal(byName.SETLFS, '$FFBA');
   assert.equal(byName.PLOT, '$FFF0');
   assert.equal(byName.CHROUT, '$FFD2');
-  const segs = page.memorySegments;
+  const segs = catalogue.memorySegments;
   assert.equal(segs.length, 13);
   let next = 0;
   let ram = 0;

@@ -1,12 +1,14 @@
-// Invariants of the translation tables, over every translation file that page/index.html loads:
+// Invariants of the translation tables, over every translation file of the core (page/core/i18n):
 // the five languages hold the same keys (flat and nested), no text is empty, every language uses
 // the same {placeholders} per key, and only the texts meant as markup hold markup.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, pageScripts, toHost } from './load-page.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pageDir } from './load-page.mjs';
+import { translations } from '../../page/core/index.js';
 
-const i18nFiles = pageScripts().filter((p) => p.startsWith('i18n/'));
-const translations = toHost(loadPage({ only: (p) => p.startsWith('i18n/') }).translations);
+const i18nFiles = fs.readdirSync(path.join(pageDir, 'core', 'i18n')).sort();
 const LANGUAGES = ['hu', 'en', 'es', 'de', 'nl'];
 const PLACEHOLDER_NAMES = new Set(['addr', 'base', 'boundary', 'ch', 'count', 'directive', 'error', 'fmt', 'index', 'label',
   'max', 'min', 'mnemonic', 'mode', 'name', 'n', 'offset', 'off', 'operand', 'op', 'path', 'per', 'regs', 'size',
@@ -30,9 +32,11 @@ function entries(table) {
 
 const placeholders = (text) => [...new Set(text.match(/\{[A-Za-z]+\}/g) || [])].sort();
 
-test('the page loads translation files besides the root table', () => {
-  assert.equal(i18nFiles[0], 'i18n/translations.js');
-  assert.ok(i18nFiles.length > 1, i18nFiles.join(', '));
+test('the core loads every feature table beside the root table', () => {
+  const index = fs.readFileSync(path.join(pageDir, 'core', 'index.js'), 'utf8');
+  const tables = i18nFiles.filter((f) => f !== 'translations.js' && f !== 'lookup.js');
+  assert.ok(tables.length > 1, i18nFiles.join(', '));
+  assert.deepEqual(tables.filter((f) => !index.includes(`import './i18n/${f}';`)), [], 'tables page/core/index.js does not import');
 });
 
 test('the five languages, in their order', () => {

@@ -24,6 +24,11 @@
 //            speed). Its function declarations cannot be deleted, so tests that swap a page
 //            function and delete the stand-in keep the default.
 //
+// The core modules (page/core) are imported once for the whole test process, as node modules:
+// every loaded page finds their names on its global object, as the page's classic scripts find
+// them in the browser (page/core-globals.js), and their translation lookup reads the UI language
+// of the page loaded last. Tests of the core import its modules directly.
+//
 // Values created inside the context have that context's prototypes, so compare them with
 // toHost (a JSON round trip) or assert.deepEqual rather than deepStrictEqual.
 import fs from 'node:fs';
@@ -32,18 +37,20 @@ import vm from 'node:vm';
 import { webcrypto } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
+import { setCoreGlobals } from '../../page/core-globals.js';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageDir = path.join(repoRoot, 'page');
 
-/** The local scripts that page/index.html loads, in order, as paths relative to page/. */
+/** The local classic scripts that page/index.html loads, in order, as paths relative to page/. */
 export function pageScripts() {
   const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
   const out = [];
-  const re = /<script\b[^>]*\bsrc\s*=\s*["']([^"']+)["'][^>]*>/gi;
+  const re = /<script\b([^>]*)\bsrc\s*=\s*["']([^"']+)["'][^>]*>/gi;
   let m;
   while ((m = re.exec(html))) {
-    const src = m[1].split(/[?#]/)[0];
+    if (/\btype\s*=\s*["']module["']/i.test(m[0])) continue;
+    const src = m[2].split(/[?#]/)[0];
     if (/^[a-z]+:/i.test(src) || src.startsWith('//')) continue;
     out.push(src.replace(/^\.\//, ''));
   }
@@ -87,6 +94,7 @@ function requireJsdom() {
 export function loadPage(options = {}) {
   const { dom = false, markup = false, skip = ['main.js'], only = null, globals = {}, plainGlobal = false } = options;
   const ctx = dom ? domContext(markup) : bareContext(plainGlobal);
+  setCoreGlobals(ctx);
   for (const [k, v] of Object.entries(globals)) ctx[k] = v;
   for (const rel of pageScripts()) {
     if (skip.includes(rel) || (only && !only(rel))) continue;

@@ -9,8 +9,8 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { loadPage, repoRoot, toHost } from './load-page.mjs';
 
-const SCRIPTS = new Set(['i18n/translations.js', 'i18n/quendel.js', 'shell/i18n.js', 'quendel/language.js',
-  'quendel/reference.js', 'quendel/views.js', 'quendel/project.js', 'model/project-paths.js']);
+const SCRIPTS = new Set(['shell/i18n.js', 'quendel/language.js', 'quendel/command-help.js', 'quendel/views.js',
+  'quendel/project.js', 'model/project-paths.js']);
 
 function startPage() {
   return loadPage({ only: (p) => SCRIPTS.has(p) });

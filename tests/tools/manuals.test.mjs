@@ -11,6 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { loadPage, toHost } from '../page/load-page.mjs';
 import { waitUntil } from '../browser/window-driver.mjs';
+import { _QD_COMMAND_REFERENCE } from '../../page/core/quendel/reference.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const buildDir = process.env.BL_BUILD_DIR || path.join(repoRoot, 'build');
@@ -63,8 +64,7 @@ test('the Quendel manual built into the program is a PDF 1.4 with every chapter 
     assert.ok(text.includes(chapter), chapter);
   }
   // The reference appendix is the editor's own table, every entry of it.
-  const page = loadPage({ only: (p) => p === 'quendel/reference.js' });
-  const names = toHost(page._QD_COMMAND_REFERENCE).map((row) => row[0]);
+  const names = _QD_COMMAND_REFERENCE.map((row) => row[0]);
   assert.ok(names.length > 100);
   const flat = text.replace(/\s+/g, ' ');
   for (const name of names) assert.ok(flat.includes(name), name);

@@ -1,5 +1,7 @@
 // Texts of the expert text mode: new-program dialog, status line and the assembly export.
 // One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     newProgramConfirmMsg: ['Új programot hozol létre? A nem mentett változások elvesznek.',

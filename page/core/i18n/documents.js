@@ -1,5 +1,7 @@
 // Texts of documents, tabs, undo and redo and the snapshot history. One row per key:
 // [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     projNoProject: ['Nincs projekt', 'No project', 'Sin proyecto', 'Kein Projekt', 'Geen project'],

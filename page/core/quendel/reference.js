@@ -1,6 +1,7 @@
 // The Quendel command reference: one table of the language's statements, functions and topics, each
-// [name, syntax, description]. The Command help view lists and searches it; the autocomplete popup
-// takes its descriptions from it. The compiler does not read it.
+// [name, syntax, description]. The Command help view (page/quendel/command-help.js) lists and
+// searches it; the autocomplete popup takes its descriptions from it; the Quendel manual appends
+// it. The compiler does not read it.
 
 var _QD_COMMAND_REFERENCE = [
   ['var', 'var name[: type] = expression', 'Declares a byte, word, float, string, or array variable.'],
@@ -117,15 +118,6 @@ var _QD_COMMAND_REFERENCE = [
     'Defines a record type with fields of type int (1 byte), word (2 bytes) or float (2 bytes, Q8.8 fixed-point); instances are declared with var name: TypeName, fields are accessed as name.field, and the fields are laid out contiguously in zero-page memory.'],
 ];
 
-var _qdSelectedCommand = 'print';
-
-function _qdRefEl(tag, cls, text) {
-  var el = document.createElement(tag);
-  if (cls) el.className = cls;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
-
 /** Entries whose name, syntax or description holds `term` (all of them for an empty term). */
 function _qdCommandMatches(term) {
   if (!term) return _QD_COMMAND_REFERENCE.slice();
@@ -135,46 +127,4 @@ function _qdCommandMatches(term) {
   });
 }
 
-/** Redraws the list and the detail card from the search field. */
-function _qdRenderCommandReference() {
-  var list = document.getElementById('qd-command-list');
-  var detail = document.getElementById('qd-command-detail');
-  var search = document.getElementById('qd-command-search');
-  if (!list || !detail) return;
-  var term = search ? String(search.value || '').trim().toLowerCase() : '';
-  var matches = _qdCommandMatches(term);
-  list.textContent = '';
-  detail.textContent = '';
-  if (!matches.length) {
-    list.appendChild(_qdRefEl('p', 'qd-command-empty', 'No matching commands'));
-    detail.appendChild(_qdRefEl('code', 'qd-command-detail-title', 'No command selected'));
-    detail.appendChild(_qdRefEl('p', '', 'Try a different search term.'));
-    return;
-  }
-  var selected = null;
-  for (var i = 0; i < matches.length; i++) if (matches[i][0] === _qdSelectedCommand) selected = matches[i];
-  if (!selected) {
-    selected = matches[0];
-    _qdSelectedCommand = selected[0];
-  }
-  matches.forEach(function (entry) {
-    var active = entry === selected;
-    var btn = _qdRefEl('button', 'qd-command-item palette-item' + (active ? ' qd-command-item--active palette-item--active' : ''));
-    btn.type = 'button';
-    btn.appendChild(_qdRefEl('strong', 'qd-command-name', entry[0]));
-    btn.appendChild(_qdRefEl('span', 'qd-command-syntax', entry[1].split('\n')[0]));
-    btn.addEventListener('click', function () {
-      _qdSelectedCommand = entry[0];
-      _qdRenderCommandReference();
-    });
-    list.appendChild(btn);
-  });
-  detail.appendChild(_qdRefEl('h4', 'qd-command-detail-title', selected[0].toUpperCase()));
-  detail.appendChild(_qdRefEl('span', 'qd-command-detail-label', t('qdDescriptionLabel')));
-  detail.appendChild(_qdRefEl('p', 'qd-command-detail-text', selected[2]));
-  detail.appendChild(_qdRefEl('span', 'qd-command-detail-label', t('qdSyntaxLabel')));
-  detail.appendChild(_qdRefEl('pre', 'qd-command-detail-syntax', selected[1]));
-  detail.appendChild(_qdRefEl('span', 'qd-command-detail-label', t('qdUsageLabel')));
-  var hint = selected[1].indexOf('\n') >= 0 ? 'qdBlockCommandHint' : 'qdSingleCommandHint';
-  detail.appendChild(_qdRefEl('p', 'qd-command-detail-text', t(hint)));
-}
+export { _QD_COMMAND_REFERENCE, _qdCommandMatches };

@@ -1,5 +1,7 @@
 // Texts of Quendel files, builds and runs: the status bar and the progress dialog.
 // One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     qdBuildSuccessful: ['Sikeres fordítás', 'Build successful', 'Compilación correcta', 'Build erfolgreich', 'Build geslaagd'],

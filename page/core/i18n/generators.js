@@ -1,5 +1,7 @@
 // Messages of the built-in macro code generators (data, text and memory; sprites, input, timing
 // and hardware; loops and run-time structures), in all five languages.
+import { translations } from './translations.js';
+
 Object.assign(translations.hu, {
   invalidOperand: 'érvénytelen operandus',
   mapCopyInvalidSourceAddress: 'MAP_COPY: érvénytelen forráscím.',

@@ -1,6 +1,8 @@
 // Texts of the files a program names and of projects: the INCLUDE, INCBIN and SID cards, the
 // expert project panel with its symbol list, and the assembly files of the expert editor.
 // One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     // asset cards

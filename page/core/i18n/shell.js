@@ -1,5 +1,7 @@
 // Texts of the page shell: headings, the control menu, the toolbars' tooltips, the settings
 // dialog's labels, the sample list and the about dialog. One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     // header, panels and menu groups

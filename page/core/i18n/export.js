@@ -1,6 +1,8 @@
 // Texts of export and run: the toast and status line, the compile-error and progress dialogs,
 // PRG, CRT and D64 export, the debugger, the run modes and the C64 Ultimate settings.
 // One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     // VICE run, toast and status line

@@ -1,6 +1,8 @@
 // Texts of the expert editor's views: the breakpoints button, the formatter's messages and the
 // build-info dialog.
 // One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     alreadyFormatted: ['Már formázva', 'Already formatted', 'Ya formateado', 'Bereits formatiert', 'Al opgemaakt'],

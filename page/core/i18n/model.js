@@ -1,5 +1,7 @@
 // Texts of the block model: operand checks, per-kind checks, the user-macro table and the
 // palette's description card. One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     noOperand: ['nincs operandus', 'no operand', 'sin operando', 'kein Operand', 'geen operand'],

@@ -1,6 +1,8 @@
 // Texts of the bitmap (hires and multicolour) editor and the sprite editor. The keys both share
 // with the other graphics tools (undo, redo, eraser, spray, the shift buttons) are in graphics.js.
 // One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     hgTitle: ['HI-RES GRAFIKUS SZERKESZTŐ', 'HI-RES GRAPHICS EDITOR', 'EDITOR DE GRÁFICOS HI-RES', 'HI-RES-GRAFIKEDITOR',

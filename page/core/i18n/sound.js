@@ -1,6 +1,8 @@
 // Texts of the sound tools and the curve table generator: the SID tracker (instruments, grid,
 // virtual keyboard, harmony, playback and exports), the external tune player and the curve
 // editor. One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     // SID editor: instruments and song

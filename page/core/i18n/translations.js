@@ -8,3 +8,5 @@ function addTranslationRows(rows) {
     Object.keys(rows).forEach(function (key) { translations[lang][key] = rows[key][i]; });
   });
 }
+
+export { translations, addTranslationRows };

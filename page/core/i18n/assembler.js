@@ -1,5 +1,7 @@
 // Texts of the assembler: line encoding errors, VAR allocation, the BASIC SYS stub, the run
 // hint and the operand placeholders. One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     compileUnknownMacro: ['Ismeretlen makró: {name}. Definiálj ilyen nevű MACRO / ENDM blokkot, vagy javítsd az INVOKE nevét.',

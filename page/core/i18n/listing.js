@@ -1,4 +1,6 @@
 // Texts of the assembly listing view. One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   addTranslationRows({
     theC64AssemblySourceWillAppearHere: ['Itt jelenik meg a C64 assembly forrás', 'The C64 assembly source will appear here',

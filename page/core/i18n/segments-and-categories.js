@@ -1,5 +1,7 @@
 // Nested translation tables: the memory map's segment labels and notes (memorySegments) and the
 // instruction palette's category names (categoryNames), in all five languages.
+import { translations } from './translations.js';
+
 Object.assign(translations.hu, {
   memorySegments: {
     zeroPageLabel: 'Nullás lap', zeroPageNote: 'Gyors elérésű változók és mutatók.',

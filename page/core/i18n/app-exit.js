@@ -1,5 +1,7 @@
 // Texts of the question before the application exits with unsaved work, and of controls that are
 // not available yet. One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   addTranslationRows({
     exitUnsavedTitle: ['Nem mentett változások', 'Unsaved changes', 'Cambios sin guardar', 'Ungespeicherte Änderungen',

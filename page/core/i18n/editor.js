@@ -1,5 +1,7 @@
 // Texts of the instruction palette, the block cards and their captions. One row per key:
 // [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   addTranslationRows({
     paletteScreenXY: ['Képernyő X/Y', 'Screen X/Y', 'Pantalla X/Y', 'Bildschirm X/Y', 'Scherm X/Y'],

@@ -1,5 +1,7 @@
 // Instruction catalogue: addressing modes, palette items by category, the 6502 opcode table,
 // KERNAL entry points and the C64 memory segments. Constant data, defined once at load.
+import { translations } from '../i18n/translations.js';
+import { uiLanguage } from '../i18n/lookup.js';
 
 var ADDRESSING_MODE_ORDER = ['implied', 'immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'absolute',
   'absoluteX', 'absoluteY', 'indirect', 'indirectX', 'indirectY', 'relative'];
@@ -48,7 +50,8 @@ var addressingModeText = (function () {
 })();
 
 function _catalogLanguage() {
-  return typeof currentLanguage === 'string' && currentLanguage ? currentLanguage : 'en';
+  var code = uiLanguage();
+  return typeof code === 'string' && code ? code : 'en';
 }
 
 function modeText(modeKey, field) {
@@ -444,3 +447,9 @@ function getMemorySegmentLabel(segment) {
 function getMemorySegmentNote(segment) {
   return _catalogGroupEntry('memorySegments', segment.noteKey) || segment.noteKey;
 }
+
+export {
+  addressingModes, modeText, _catalogLanguage, UNDOCUMENTED_MNEMONICS, opcodeMap, isOpcodeMnemonic,
+  BRANCH_MNEMONICS, mnemonicLibrary, getAllPaletteItems, findPaletteItem, findPaletteCategory, kernalRoutines, getKernalRoutineNote, memorySegments, getCategoryLabel,
+  getMemorySegmentLabel, getMemorySegmentNote,
+};

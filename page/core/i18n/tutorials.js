@@ -1,5 +1,7 @@
 // Texts of the tutorial dialog, the guided tour and the knowledge base.
 // One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     tutorialDialogTitle: ['Oktatóanyagok', 'Tutorials', 'Tutoriales', 'Tutorials', 'Tutorials'],

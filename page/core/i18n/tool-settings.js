@@ -1,5 +1,7 @@
 // Texts of the outside-tool settings: the path fields, their status notes and the working-folder
 // displays. One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     viceNotConfigured: ['A VICE nincs beállítva', 'VICE not configured', 'VICE no configurado', 'VICE nicht eingerichtet',

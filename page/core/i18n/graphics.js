@@ -1,5 +1,7 @@
 // Texts of the graphics tools: the character-ROM viewer, the tool dialog frame, the character
 // editor, the charset canvas and the map editor. One row per key: [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     chrromTitle: ['C64 karakter ROM', 'C64 Character ROM', 'ROM de caracteres del C64', 'C64-Zeichensatz-ROM', 'C64-tekenset-ROM'],

@@ -1,5 +1,7 @@
 // Texts of block-list editing, the memory map and the disassembly view. One row per key:
 // [hu, en, es, de, nl].
+import { addTranslationRows } from './translations.js';
+
 (function () {
   var rows = {
     expand: ['Kibontás', 'Expand', 'Expandir', 'Ausklappen', 'Uitklappen'],
