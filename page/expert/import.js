@@ -111,6 +111,31 @@ function _importMakeConst(name, rawValue) {
   });
 }
 
+/**
+ * A CONST whose value is an expression ("BASE + $10", "* + 2", a name): its text is kept as
+ * written (names keep their case) and worked out when the program is laid out; the base "dec"
+ * writes it back without a "$" in front.
+ */
+function _importMakeExpressionConst(name, text) {
+  var s = _importText(text).trim();
+  return _importBlock('CONST', 'Makrok', 'isConstMacro', {
+    operand: s, rawOperand: s, base: 'dec', constName: _importText(name), constValue: null,
+  });
+}
+
+/** A comment block holding a line the reader could not read, with the error that says so. */
+function _importMakeUnread(text, key, values) {
+  var b = _importMakeComment(text);
+  b.validationError = tf(key, values || { text: _importText(text) });
+  return b;
+}
+
+/** True for a value the expression grammar reads ("*" alone or with a number added or taken away too). */
+function _importIsExpression(text) {
+  var s = _importText(text).trim();
+  return /^\*(?:\s*[+-]\s*[0-9]+)?$/.test(s) || _exprTree(s) !== null;
+}
+
 function _importMakeVar(name, size) {
   var s = _importText(size).trim();
   return _importBlock('VAR', 'Makrok', 'isVarMacro', { varName: _importText(name), varSize: s || '1' });
@@ -216,6 +241,12 @@ var IMPORT_LINE_FORMS = [
   [/^([A-Za-z_][A-Za-z0-9_]*)(?:\s*=\s*|\s+\.equ\s+)(\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9]+)$/i, function (m) {
     return [_importMakeConst(m[1], m[2])];
   }],
+  // An equate given by an expression; one the expression grammar cannot read is an error.
+  [/^([A-Za-z_][A-Za-z0-9_]*)(?:\s*=\s*|\s+\.equ\s+)(.+)$/i, function (m) {
+    var value = m[2].trim();
+    if (!_importIsExpression(value)) return [_importMakeUnread(m[0], 'unreadableValue', { text: value })];
+    return [_importMakeExpressionConst(m[1], value.replace(/^\*\s*$/, '* + 0'))];
+  }],
   [_importRe(_IMPORT_LABEL + ':\\s*\\.byte\\s+(.+)'), function (m) { return [_importMakeLabel(_importLabelName(m[1])), _importMakeByte(m[2])]; }],
   [_importRe(_IMPORT_LABEL + ':\\s*([A-Za-z]{2,4})(?:\\s+(.*))?'), function (m) {
     return [_importMakeLabel(_importLabelName(m[1])), _importInstruction(m[2], m[3])];
@@ -227,6 +258,10 @@ var IMPORT_LINE_FORMS = [
     return [_importMakeAnonymousLabel(m[1]), _importInstruction(m[2], m[3])];
   }],
   [/^\.([A-Za-z][A-Za-z0-9_]*)$/, function (m) { return [_importMakeLabel(m[1])]; }],
+  // A name alone that no instruction has is a label written without its colon ("start").
+  [/^(@?[A-Za-z_][A-Za-z0-9_]*)$/, function (m) {
+    return Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase()) ? undefined : [_importMakeLabel(m[1])];
+  }],
   [/^([A-Za-z]{2,4})(.*)$/, function (m) { return [_importInstruction(m[1], m[2])]; }],
 ];
 
@@ -234,9 +269,27 @@ var IMPORT_LINE_FORMS = [
 function _importLineBlocks(code) {
   for (var i = 0; i < IMPORT_LINE_FORMS.length; i++) {
     var m = IMPORT_LINE_FORMS[i][0].exec(code);
-    if (m) return IMPORT_LINE_FORMS[i][1](m);
+    if (!m) continue;
+    var made = IMPORT_LINE_FORMS[i][1](m);
+    if (made !== undefined) return made;
   }
   return null;
+}
+
+/**
+ * Appends to out the blocks of one trimmed, non-empty code line and its comment text. A line of
+ * no known form stays in a comment block (its text is kept) that carries an error: it is not a
+ * comment, and nothing of it would be assembled.
+ */
+function _importCodeBlocks(code, commentText, out) {
+  var made = _importLineBlocks(code);
+  if (!made) {
+    var text = commentText ? code + ' ; ' + commentText : code;
+    out.push(_importMakeUnread(text, 'unreadableLine', { text: code }));
+    return;
+  }
+  for (var i = 0; i < made.length; i++) out.push(made[i]);
+  if (commentText) out.push(_importMakeComment(commentText));
 }
 
 function parseAsmText(text) {
@@ -248,13 +301,7 @@ function parseAsmText(text) {
       if (parts.commentText) out.push(_importMakeComment(parts.commentText));
       return;
     }
-    var made = _importLineBlocks(code);
-    if (!made) {
-      out.push(_importMakeComment(parts.commentText ? code + ' ; ' + parts.commentText : code));
-      return;
-    }
-    made.forEach(function (b) { out.push(b); });
-    if (parts.commentText) out.push(_importMakeComment(parts.commentText));
+    _importCodeBlocks(code, parts.commentText, out);
   });
   return out;
 }

@@ -132,6 +132,8 @@ function _xpLastMade(state, test) {
 var EXPERT_LINE_FORMS = [
   [/^\*\s*=\s*(?:\$([0-9A-Fa-f]{1,4})|([0-9]{1,5}))(?:\s+"[^"]*")?$/, _xpOrigin],
   [/^\.pc\s*=\s*(?:\$([0-9A-Fa-f]{1,4})|([0-9]{1,5}))(?:\s+"[^"]*")?$/i, _xpOrigin],
+  // An origin given by an expression over numbers and the constants read so far.
+  [/^(?:\*|\.pc)\s*=\s*(.+?)(?:\s+"[^"]*")?$/i, function (m, state) { return _xpExpressionOrigin(m[0], m[1], state); }],
   [_xp('\\.text\\s+', '(' + _XP_NAME + '|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + '|[0-9]+)' + _XP_SEP + _XP_QUOTED +
     '(?:' + _XP_SEP + '(lower|[0-9A-Fa-f]{1,2}))?'), function (m) {
     var last = m[4] || '';
@@ -253,7 +255,14 @@ var EXPERT_LINE_FORMS = [
     fields[push ? 'pushRegs' : 'pullRegs'] = regs;
     return _xpMake(push ? 'PUSH' : 'PULL', push ? 'isPushMacro' : 'isPullMacro', fields);
   }],
-  [_xp('\\.(?:const|label)\\s+', '(' + _XP_NAME + ')\\s*=\\s*(.+)'), function (m) { return _importMakeConst(m[1], m[2].trim()); }],
+  [_xp('\\.(?:const|label)\\s+', '(' + _XP_NAME + ')\\s*=\\s*(.+)'), function (m) {
+    // A number (also bare hexadecimal digits that start with a digit) by the scalar rule; a value
+    // that starts with a letter or holds an operator is a name or an expression, kept as written.
+    var value = m[2].trim();
+    if (/^(?:\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9][0-9A-Fa-f]*)$/.test(value)) return _importMakeConst(m[1], value);
+    if (!_importIsExpression(value)) return _importMakeUnread(m[0], 'unreadableValue', { text: value });
+    return _importMakeExpressionConst(m[1], value.replace(/^\*$/, '* + 0'));
+  }],
   [_xp('\\.var\\s+', '(' + _XP_NAME + ')(?:' + _XP_SEP + '(' + _XP_NAME + '|[0-9]+|\\$[0-9A-Fa-f]+))?'), function (m) {
     return _importMakeVar(m[1], m[2] || '1');
   }],
@@ -318,7 +327,7 @@ var EXPERT_LINE_FORMS = [
     state.ifs.push({ elseLabel: b.runtimeIfElseLabel, endLabel: b.runtimeIfEndLabel, hasElse: false });
     return b;
   }],
-  [_xp('\\.if\\s+', '(.*)'), function (m) { return _importMakeIf(m[1].trim()); }],
+  [_xp('\\.if\\s+', '(.*)'), function (m) { return _xpConditionalIf(m[0], m[1]); }],
   [_xp('\\.else'), function (m, state) {
     var open = state.ifs[state.ifs.length - 1];
     if (!open) return _importMakeElse();
@@ -345,6 +354,91 @@ var EXPERT_LINE_FORMS = [
     return _xpInvoke(m[1], m[2], ':');
   }],
 ];
+
+/** The ORG of "* = expression", or an error when the expression has no value here. */
+function _xpExpressionOrigin(code, expression, state) {
+  var text = expression.trim();
+  var v = text.charAt(0) === '*' ? null : _evalAsmExpression(text, state.consts);
+  if (typeof v !== 'number' || !isFinite(v) || v !== Math.floor(v) || v < 0 || v > 0xFFFF) {
+    return _importMakeUnread(code, 'unreadableOrigin', { text: text });
+  }
+  return _xpMake('ORG', 'isOrgMacro', { orgAddress: _xpPad(v.toString(16), 4) });
+}
+
+/**
+ * A conditional IF on a symbol (one pair of parentheses around it allowed); a condition that is no
+ * symbol cannot be evaluated by the conditional assembly and is an error.
+ */
+function _xpConditionalIf(code, condition) {
+  var text = condition.trim();
+  var inner = /^\((.*)\)$/.exec(text);
+  var symbol = inner ? inner[1].trim() : text;
+  if (!/^[A-Za-z_.@][A-Za-z0-9_.@]*$/.test(symbol)) return _importMakeUnread(code, 'unreadableCondition', { text: text });
+  return _importMakeIf(symbol);
+}
+
+/** The error block of a line that is read as a comment although it is not one. */
+function _xpUnread(code, comment) {
+  var text = comment ? code + ' ; ' + comment : code;
+  var directive = /^\.([A-Za-z_][A-Za-z0-9_]*)/.exec(code);
+  if (directive && EXPERT_DIRECTIVE_NAMES.indexOf(directive[1].toLowerCase()) < 0) {
+    return _importMakeUnread(text, 'unknownDirective', { directive: '.' + directive[1] });
+  }
+  return _importMakeUnread(text, 'unreadableLine', { text: code });
+}
+
+/**
+ * Lines that open or close a block with braces: ".if symbol {" (its "}" is the ENDIF, "} else {"
+ * its ELSE), ".macro name {" (its "}" is the ENDM) and any other line ending in "{" (a scope, a
+ * loop, a block of another assembler), which is an error, as is the "}" that closes it. Answers
+ * the line's blocks, or null for a line that is none of these.
+ */
+function _xpBraceBlocks(code, comment, state) {
+  var braces = state.braces;
+  var top = braces.length ? braces[braces.length - 1] : '';
+  if (code === '}') {
+    if (top === 'if') { braces.pop(); return [_importMakeEndIf()]; }
+    if (top === 'other') { braces.pop(); return [_importMakeUnread(comment ? code + ' ; ' + comment : code, 'unmatchedBrace')]; }
+    if (top === 'macro') braces.pop();
+    return null;
+  }
+  if (code.charAt(code.length - 1) !== '{') return null;
+  if (/^\}\s*else\s*\{$/i.test(code)) {
+    if (top === 'if') return [_importMakeElse()];
+    if (top !== 'other') braces.push('other');
+    return [_xpUnread(code, comment)];
+  }
+  if (/^\.macro\s/i.test(code)) { braces.push('macro'); return null; }
+  var conditional = /^\.if\s+(.*?)\s*\{$/i.exec(code);
+  if (conditional && !_xp('\\.if', _XP_CONDITION).test(code.slice(0, -1).trim())) {
+    var block = _xpConditionalIf(code, conditional[1]);
+    braces.push(block.isIfMacro ? 'if' : 'other');
+    return [block];
+  }
+  braces.push('other');
+  return [_xpUnread(code, comment)];
+}
+
+/** Marks a label defined a second time at the same level of the text (outside macros and conditionals). */
+function _xpNoteDefinitions(blocks, state) {
+  blocks.forEach(function (b) {
+    if (b.isMacroDefStart) state.macroDepth++;
+    else if (b.isMacroDefEnd && state.macroDepth > 0) state.macroDepth--;
+    else if (b.isIfMacro) state.condDepth++;
+    else if (b.isEndIfMacro && state.condDepth > 0) state.condDepth--;
+    if (state.macroDepth > 0) { if (b.isMacroDefStart) state.macros[b.macroName] = true; return; }
+    if (b.isLabel && state.condDepth === 0) {
+      var name = String(b.labelName);
+      if (state.labels[name]) b.validationError = tf('duplicateLabel', { name: name });
+      state.labels[name] = true;
+    }
+    if (b.isConstMacro && b.constName) {
+      var v = typeof b.constValue === 'number' ? b.constValue
+        : (/^\s*\*/.test(String(b.rawOperand)) ? null : _evalAsmExpression(String(b.rawOperand), state.consts));
+      if (typeof v === 'number' && isFinite(v)) state.consts[b.constName] = v;
+    }
+  });
+}
 
 function _xpInvoke(name, args, syntax) {
   return _xpMake('INVOKE', 'isMacroInvoke', { operand: name, rawOperand: name, invokeMacroName: name,
@@ -388,17 +482,25 @@ function _xpLineBlocks(rawLine, state) {
   var code = parts.code.trim();
   var comment = parts.commentText;
   if (!code) return [comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine')];
-  var matched = _xpMatchForm(code, state);
+  var braced = _xpBraceBlocks(code, comment, state);
+  var matched = braced ? { blocks: braced } : _xpMatchForm(code, state);
   var blocks;
   var commentBlock = null;
   if (matched) {
     blocks = matched.blocks;
+    if (comment && !(blocks.length === 1 && blocks[0].isComment && blocks[0].validationError)) {
+      commentBlock = _importMakeComment(comment);
+      blocks.push(commentBlock);
+    }
+  } else if (/^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) {
+    // a macro of the text named alone on its line is its invocation
+    blocks = [_xpInvoke(code, '', ':')];
     if (comment) { commentBlock = _importMakeComment(comment); blocks.push(commentBlock); }
   } else {
-    blocks = parseAsmText(comment ? code + ' ; ' + comment : code);
-    var directive = /^\.([A-Za-z_][A-Za-z0-9_]*)/.exec(code);
-    if (directive && blocks.length === 1 && blocks[0].isComment) {
-      blocks[0].validationError = tf('unknownDirective', { directive: '.' + directive[1] });
+    blocks = [];
+    _importCodeBlocks(code, comment, blocks);
+    if (blocks.length === 1 && blocks[0].isComment) {
+      if (/^\.[A-Za-z_]/.test(code)) blocks[0] = _xpUnread(code, comment);
     } else if (comment && blocks.length && blocks[blocks.length - 1].isComment) {
       commentBlock = blocks[blocks.length - 1];
     }
@@ -407,16 +509,25 @@ function _xpLineBlocks(rawLine, state) {
     blocks = [blocks[0]];
     blocks[0].inlineComment = comment;
   }
-  blocks.forEach(function (b) { state.made.push(b); });
+  _xpNoteDefinitions(blocks, state);
+  for (var i = 0; i < blocks.length; i++) state.made.push(blocks[i]);
   return blocks;
 }
 
+// The line numbers of the last text read, so that stamping the same text's blocks needs no second reading.
+var _xpLastRead = { text: null, lines: null };
+
 function _xpReadLines(text) {
-  var state = { ifs: [], whiles: [], repeats: [], made: [] };
+  var state = { ifs: [], whiles: [], repeats: [], made: [], braces: [], labels: Object.create(null),
+    consts: Object.create(null), macros: Object.create(null), macroDepth: 0, condDepth: 0 };
   var out = [];
-  String(text === undefined || text === null ? '' : text).split('\n').forEach(function (line, index) {
-    _xpLineBlocks(line, state).forEach(function (b) { out.push({ block: b, line: index }); });
-  });
+  var source = String(text === undefined || text === null ? '' : text);
+  var lines = source.split('\n');
+  for (var index = 0; index < lines.length; index++) {
+    var made = _xpLineBlocks(lines[index], state);
+    for (var k = 0; k < made.length; k++) out.push({ block: made[k], line: index });
+  }
+  _xpLastRead = { text: source, lines: out.map(function (r) { return r.line; }) };
   return out;
 }
 
@@ -428,8 +539,9 @@ function parseExpertText(text) {
 
 function _addSrcLineToBlocks(text, blocks) {
   if (!Array.isArray(blocks) || !blocks.length) return;
-  var read = _xpReadLines(text);
-  for (var i = 0; i < blocks.length && i < read.length; i++) blocks[i]._srcLine = read[i].line;
+  var source = String(text === undefined || text === null ? '' : text);
+  var lines = _xpLastRead.text === source ? _xpLastRead.lines : _xpReadLines(source).map(function (r) { return r.line; });
+  for (var i = 0; i < blocks.length && i < lines.length; i++) blocks[i]._srcLine = lines[i];
 }
 
 // Every directive word the expert text knows (its own forms and the assembly line reader's).

@@ -369,18 +369,36 @@ function getAllPaletteItems() {
 
 /** The palette item of a mnemonic, or null. */
 function findPaletteItem(mnemonic) {
-  var all = getAllPaletteItems();
-  for (var i = 0; i < all.length; i++) if (all[i].mnemonic === mnemonic) return all[i];
-  return null;
+  var found = _paletteIndex().items[mnemonic];
+  return found === undefined ? null : found;
 }
 
 /** The category key that holds a mnemonic, or "". */
 function findPaletteCategory(mnemonic) {
+  var found = _paletteIndex().categories[mnemonic];
+  return found === undefined ? '' : found;
+}
+
+var _paletteIndexCache = null;
+
+/**
+ * The first palette item and the first category of every mnemonic, looked up once per catalogue
+ * (the text reader asks for each of its instruction lines); built again when the catalogue grows.
+ */
+function _paletteIndex() {
   var cats = Object.keys(mnemonicLibrary);
-  for (var c = 0; c < cats.length; c++) {
-    if (mnemonicLibrary[cats[c]].some(function (it) { return it.mnemonic === mnemonic; })) return cats[c];
-  }
-  return '';
+  var size = cats.length;
+  for (var c = 0; c < cats.length; c++) size += mnemonicLibrary[cats[c]].length;
+  if (_paletteIndexCache && _paletteIndexCache.size === size) return _paletteIndexCache;
+  var items = Object.create(null);
+  var categories = Object.create(null);
+  cats.forEach(function (cat) {
+    mnemonicLibrary[cat].forEach(function (it) {
+      if (!(it.mnemonic in items)) { items[it.mnemonic] = it; categories[it.mnemonic] = cat; }
+    });
+  });
+  _paletteIndexCache = { size: size, items: items, categories: categories };
+  return _paletteIndexCache;
 }
 
 var kernalRoutines = [
