@@ -5,6 +5,7 @@
 /** Splits a line at its comment (";" or "//" outside a quoted string). */
 function _splitAsmLineComment(rawLine) {
   var line = rawLine === undefined || rawLine === null ? '' : String(rawLine);
+  if (line.indexOf(';') < 0 && line.indexOf('/') < 0) return { code: line, commentText: '', commentPrefix: '' };
   var quote = '';
   for (var i = 0; i < line.length; i++) {
     var c = line.charAt(i);
@@ -123,11 +124,6 @@ function _xpColor(mnemonic, flag, other, m) {
   return _xpMake(mnemonic, flag, fields);
 }
 
-function _xpLastMade(state, test) {
-  for (var i = state.made.length - 1; i >= 0; i--) if (test(state.made[i])) return state.made[i];
-  return null;
-}
-
 // The line forms in order: a pattern and a maker (match, state) giving a block, or null for none.
 var EXPERT_LINE_FORMS = [
   [/^\*\s*=\s*(?:\$([0-9A-Fa-f]{1,4})|([0-9]{1,5}))(?:\s+"[^"]*")?$/, _xpOrigin],
@@ -186,12 +182,12 @@ var EXPERT_LINE_FORMS = [
   }],
   [_xp('\\.loop\\s+', '([XY])' + _XP_SEP + '(\\$[0-9A-Fa-f]+|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + ')'), _xpLoopLike('LOOP', 'isLoopMacro')],
   [_xp('\\.next\\s+', '(' + _XP_NAME + ')'), function (m, state) {
-    var loop = _xpLastMade(state, function (b) { return b.isLoopMacro && b.loopLabel === m[1]; });
+    var loop = state.lastLoop[m[1]];
     return _xpMake('NEXT', 'isNextMacro', { nextLabel: m[1], nextReg: loop ? loop.loopReg : 'X' });
   }],
   [_xp('\\.for\\s+', '([XY])' + _XP_SEP + '(\\$[0-9A-Fa-f]+|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + ')'), _xpLoopLike('FOR', 'isForMacro')],
   [_xp('\\.endf\\s+', '(' + _XP_NAME + ')'), function (m, state) {
-    var loop = _xpLastMade(state, function (b) { return b.isForMacro && b.loopLabel === m[1]; });
+    var loop = state.lastFor[m[1]];
     return _xpMake('ENDF', 'isEndfMacro', { nextLabel: m[1], nextReg: loop ? loop.loopReg : 'X', nextCount: loop ? loop.loopCount : '0A' });
   }],
   [_xp('\\.sprite_init\\s+', '(' + _XP_NAME + '|[0-9])' + _XP_SEP + '(' + _XP_NAME + '|[0-9]{1,2})' + _XP_SEP + _XP_ZP +
@@ -419,25 +415,26 @@ function _xpBraceBlocks(code, comment, state) {
   return [_xpUnread(code, comment)];
 }
 
-/** Marks a label defined a second time at the same level of the text (outside macros and conditionals). */
-function _xpNoteDefinitions(blocks, state) {
-  blocks.forEach(function (b) {
-    if (b.isMacroDefStart) state.macroDepth++;
-    else if (b.isMacroDefEnd && state.macroDepth > 0) state.macroDepth--;
-    else if (b.isIfMacro) state.condDepth++;
-    else if (b.isEndIfMacro && state.condDepth > 0) state.condDepth--;
-    if (state.macroDepth > 0) { if (b.isMacroDefStart) state.macros[b.macroName] = true; return; }
-    if (b.isLabel && state.condDepth === 0) {
-      var name = String(b.labelName);
-      if (state.labels[name]) b.validationError = tf('duplicateLabel', { name: name });
-      state.labels[name] = true;
-    }
-    if (b.isConstMacro && b.constName) {
-      var v = typeof b.constValue === 'number' ? b.constValue
-        : (/^\s*\*/.test(String(b.rawOperand)) ? null : _evalAsmExpression(String(b.rawOperand), state.consts));
-      if (typeof v === 'number' && isFinite(v)) state.consts[b.constName] = v;
-    }
-  });
+/**
+ * Notes what a block of the text defines: macro names, the values of constants (for origins given
+ * by an expression), and labels, where a label defined a second time at the top level of the text
+ * (outside macros and conditionals) carries an error.
+ */
+function _xpNoteDefinition(b, state) {
+  if (b.isMacroDefStart) { state.macroDepth++; state.macros[b.macroName] = true; return; }
+  if (b.isMacroDefEnd) { if (state.macroDepth > 0) state.macroDepth--; return; }
+  if (state.macroDepth > 0) return;
+  if (b.isIfMacro) state.condDepth++;
+  else if (b.isEndIfMacro && state.condDepth > 0) state.condDepth--;
+  else if (b.isLabel && state.condDepth === 0) {
+    var name = String(b.labelName);
+    if (state.labels[name]) b.validationError = tf('duplicateLabel', { name: name });
+    state.labels[name] = true;
+  } else if (b.isConstMacro && b.constName) {
+    var v = typeof b.constValue === 'number' ? b.constValue
+      : (/^\s*\*/.test(String(b.rawOperand)) ? null : _evalAsmExpression(String(b.rawOperand), state.consts));
+    if (typeof v === 'number' && isFinite(v)) state.consts[b.constName] = v;
+  }
 }
 
 function _xpInvoke(name, args, syntax) {
@@ -462,9 +459,24 @@ function _xpQuotedGroup(re) {
   return -1;
 }
 
+// Per form, the first character every line it matches starts with ("." or "*"), else "": a line
+// that starts otherwise (an instruction, a label) skips those forms without trying them.
+var _xpFormLeads = null;
+
+function _xpFormLead(re) {
+  var m = /^\^\\([.*])(?![?*+{])/.exec(re.source);
+  return m ? m[1] : '';
+}
+
 /** The blocks of one matched form: {blocks} or null when no form matches. */
 function _xpMatchForm(code, state) {
+  if (_xpFormLeads === null || _xpFormLeads.length !== EXPERT_LINE_FORMS.length) {
+    _xpFormLeads = EXPERT_LINE_FORMS.map(function (form) { return _xpFormLead(form[0]); });
+  }
+  var first = code.charAt(0);
   for (var i = 0; i < EXPERT_LINE_FORMS.length; i++) {
+    var lead = _xpFormLeads[i];
+    if (lead !== '' && lead !== first) continue;
     var form = EXPERT_LINE_FORMS[i];
     var m = form[0].exec(code);
     if (!m) continue;
@@ -509,38 +521,46 @@ function _xpLineBlocks(rawLine, state) {
     blocks = [blocks[0]];
     blocks[0].inlineComment = comment;
   }
-  _xpNoteDefinitions(blocks, state);
-  for (var i = 0; i < blocks.length; i++) state.made.push(blocks[i]);
+  for (var i = 0; i < blocks.length; i++) {
+    _xpNoteDefinition(blocks[i], state);
+    // the last LOOP and FOR of each label, for the NEXT and ENDF that close them
+    if (blocks[i].isLoopMacro) state.lastLoop[blocks[i].loopLabel] = blocks[i];
+    if (blocks[i].isForMacro) state.lastFor[blocks[i].loopLabel] = blocks[i];
+  }
   return blocks;
 }
 
 // The line numbers of the last text read, so that stamping the same text's blocks needs no second reading.
 var _xpLastRead = { text: null, lines: null };
 
+/** The blocks of a text and, index for index, the line each came from. */
 function _xpReadLines(text) {
-  var state = { ifs: [], whiles: [], repeats: [], made: [], braces: [], labels: Object.create(null),
+  var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
+    labels: Object.create(null),
     consts: Object.create(null), macros: Object.create(null), macroDepth: 0, condDepth: 0 };
-  var out = [];
+  var blocks = [];
+  var lineOf = [];
   var source = String(text === undefined || text === null ? '' : text);
   var lines = source.split('\n');
   for (var index = 0; index < lines.length; index++) {
     var made = _xpLineBlocks(lines[index], state);
-    for (var k = 0; k < made.length; k++) out.push({ block: made[k], line: index });
+    for (var k = 0; k < made.length; k++) { blocks.push(made[k]); lineOf.push(index); }
   }
-  _xpLastRead = { text: source, lines: out.map(function (r) { return r.line; }) };
-  return out;
+  _xpLastRead = { text: source, lines: lineOf };
+  return { blocks: blocks, lines: lineOf };
 }
 
 function parseExpertText(text) {
   var read = _xpReadLines(text);
-  if (!read.length) return [_xpMake('BLANK', 'isBlankLine')];
-  return read.map(function (r) { r.block._srcLine = r.line; return r.block; });
+  if (!read.blocks.length) return [_xpMake('BLANK', 'isBlankLine')];
+  for (var i = 0; i < read.blocks.length; i++) read.blocks[i]._srcLine = read.lines[i];
+  return read.blocks;
 }
 
 function _addSrcLineToBlocks(text, blocks) {
   if (!Array.isArray(blocks) || !blocks.length) return;
   var source = String(text === undefined || text === null ? '' : text);
-  var lines = _xpLastRead.text === source ? _xpLastRead.lines : _xpReadLines(source).map(function (r) { return r.line; });
+  var lines = _xpLastRead.text === source ? _xpLastRead.lines : _xpReadLines(source).lines;
   for (var i = 0; i < blocks.length && i < lines.length; i++) blocks[i]._srcLine = lines[i];
 }
 

@@ -383,13 +383,11 @@ var _paletteIndexCache = null;
 
 /**
  * The first palette item and the first category of every mnemonic, looked up once per catalogue
- * (the text reader asks for each of its instruction lines); built again when the catalogue grows.
+ * (the text reader asks for each of its instruction lines).
  */
 function _paletteIndex() {
+  if (_paletteIndexCache && _paletteIndexCache.library === mnemonicLibrary) return _paletteIndexCache;
   var cats = Object.keys(mnemonicLibrary);
-  var size = cats.length;
-  for (var c = 0; c < cats.length; c++) size += mnemonicLibrary[cats[c]].length;
-  if (_paletteIndexCache && _paletteIndexCache.size === size) return _paletteIndexCache;
   var items = Object.create(null);
   var categories = Object.create(null);
   cats.forEach(function (cat) {
@@ -397,7 +395,7 @@ function _paletteIndex() {
       if (!(it.mnemonic in items)) { items[it.mnemonic] = it; categories[it.mnemonic] = cat; }
     });
   });
-  _paletteIndexCache = { size: size, items: items, categories: categories };
+  _paletteIndexCache = { library: mnemonicLibrary, items: items, categories: categories };
   return _paletteIndexCache;
 }
 
