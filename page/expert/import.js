@@ -221,8 +221,9 @@ function _importInstruction(mnemonic, operand) {
   }
   var modes = opcodeMap[b.mnemonic];
   var other = IMPORT_WIDER_MODE[b.addressingMode] || IMPORT_NARROWER_MODE[b.addressingMode];
-  if (modes && other && !(b.addressingMode in modes) && other in modes) b.addressingMode = other;
-  if (bin || indirect || other) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
+  var switched = !!(modes && other && !(b.addressingMode in modes) && other in modes);
+  if (switched) b.addressingMode = other;
+  if (bin || indirect || switched) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
   return b;
 }
 
