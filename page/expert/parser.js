@@ -394,11 +394,10 @@ function _xpBraceBlocks(code, comment, state) {
   var top = braces.length ? braces[braces.length - 1] : '';
   if (code === '}') {
     if (top === 'if') { braces.pop(); return [_importMakeEndIf()]; }
-    if (top === 'macro') { braces.pop(); return null; }
-    // a "}" with no brace open is the ENDM of a macro written with .macro and no brace
-    if (top === '' && state.macroDepth > 0) return null;
-    if (top === 'other') braces.pop();
-    return [_importMakeUnread(comment ? code + ' ; ' + comment : code, 'unmatchedBrace')];
+    if (top === 'other') { braces.pop(); return [_importMakeUnread(comment ? code + ' ; ' + comment : code, 'unmatchedBrace')]; }
+    // the "}" of a ".macro name {", and one with no brace open: an ENDM
+    if (top === 'macro') braces.pop();
+    return null;
   }
   if (code.charAt(code.length - 1) !== '{') return null;
   if (/^\}\s*else\s*\{$/i.test(code)) {

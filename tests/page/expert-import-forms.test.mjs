@@ -73,7 +73,9 @@ const REFUSED = [
   ['* = $1000\n.var count = 3', [1], /Line not understood: \.var count = 3/],
   ['* = $1000\n.import source "lib.asm"', [1], /Unknown directive: \.import/],
   ['* = $1000\n.import binary "data.bin"', [1], /Unknown directive: \.import/],
-  ['* = $1000\n.for (var i = 0; i < 3; i++) {\n  nop\n}', [1, 3], /Line not understood: \.for/],
+  // (the ";" inside its parentheses starts a comment, so its "{" is not seen; its "}" is an ENDM)
+  ['* = $1000\n.for (var i = 0; i < 3; i++) {\n  nop\n}', [1], /Line not understood: \.for/],
+  ['* = $1000\n.for (var i = 0 : i < 3 : i++) {\n  nop\n}', [1, 3], /Line not understood: \.for/],
   ['* = $1000\n.text "hello"', [1], /Line not understood: \.text "hello"/],
   ['* = $1000\nmusic: {\n  init: rts\n}', [1, 3], /Line not understood: music: \{/],
   ['* = $1000\n  jsr music.init', [1], /invalid operand/],
