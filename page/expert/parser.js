@@ -501,7 +501,11 @@ function _xpLineBlocks(rawLine, state) {
   var commentBlock = null;
   if (matched) {
     blocks = matched.blocks;
-    if (comment && !(blocks.length === 1 && blocks[0].isComment && blocks[0].validationError)) {
+    var unread = blocks.length === 1 && blocks[0].isComment && blocks[0].validationError ? blocks[0] : null;
+    if (unread && comment && unread.rawOperand === code) {
+      // the line's comment stays in the text of the line that could not be read
+      unread.operand = unread.rawOperand = unread.commentText = code + ' ; ' + comment;
+    } else if (comment && !unread) {
       commentBlock = _importMakeComment(comment);
       blocks.push(commentBlock);
     }

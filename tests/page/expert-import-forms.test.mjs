@@ -119,6 +119,11 @@ test('one text holding every form: each line is read or named, and import names 
   const note = page._asmfUnreadLinesNote(fresh);
   assert.match(note, new RegExp(`^Lines not read \\(${unread.size}\\): ${[...unread].slice(0, 20).join(', ')}, \u2026$`));
   assert.equal(page._asmfUnreadLinesNote(page.parseExpertText('* = $1000\nstart\n  rts')), '');
+
+  // written back as expert text (expert mode after an import, a switch of modes) the lines stay errors
+  const written = page.parseExpertText(text).map((b) => page._blockToExpertSourceLine(b)).join('\n');
+  const messages = (blocks) => toHost(blocks).map((b) => b.validationError).filter(Boolean).sort();
+  assert.deepEqual(messages(page.parseExpertText(written)), messages(page.parseExpertText(text)));
 });
 
 test('the import note in every language names the count and the lines', () => {
