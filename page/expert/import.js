@@ -40,25 +40,43 @@ function _importParseScalar(raw) {
   return { base: 'hex', value: s.toUpperCase() };
 }
 
-/** List-base rule: {base, normalized} of a comma list of numbers. */
+/** List-base rule: {base, normalized} of a comma list of numbers. One pass over the pieces: a list may be a megabyte long. */
 function _importDetectListBase(rawList) {
   var text = _importText(rawList);
-  var pieces = text.split(',').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
-  if (!pieces.length) return { base: 'hex', normalized: text.trim() };
-  if (pieces.some(function (p) { return /^[<>][A-Za-z_.][A-Za-z0-9_.]*$/.test(p); })) {
-    return { base: 'dec', normalized: pieces.join(',') };
+  var split = text.split(',');
+  var pieces = [];
+  var allBin = true;
+  var allDec = true;
+  for (var i = 0; i < split.length; i++) {
+    var p = split[i].trim();
+    if (p === '') continue;
+    pieces.push(p);
+    var c = p.charAt(0);
+    if ((c === '<' || c === '>') && /^[<>][A-Za-z_.][A-Za-z0-9_.]*$/.test(p)) return { base: 'dec', normalized: _importJoinPieces(split) };
+    if (allBin && (c !== '%' || !/^%[01]+$/.test(p))) allBin = false;
+    if (allDec && !/^[0-9]+$/.test(p)) allDec = false;
   }
+  if (!pieces.length) return { base: 'hex', normalized: text.trim() };
+  if (allDec) return { base: 'dec', normalized: pieces.join(',') };
   var stripped = pieces.map(function (p) { return p.replace(/^[$%]/, '').replace(/^0[xX]/, ''); });
-  var joined = stripped.join(',');
-  if (pieces.every(function (p) { return /^%[01]+$/.test(p); })) return { base: 'bin', normalized: joined };
-  if (pieces.every(function (p) { return /^[0-9]+$/.test(p); })) return { base: 'dec', normalized: joined };
+  if (allBin) return { base: 'bin', normalized: stripped.join(',') };
   // A mixed list: its "$" and bare numbers are hexadecimal digits; a "%" number keeps its "%", so it
   // is still read as binary; any other element (an expression, a name) stays as written.
-  var kept = pieces.map(function (p, i) {
+  var kept = pieces.map(function (p, k) {
     if (/^%[01]+$/.test(p)) return p;
-    return /^(?:\$|0[xX])?[0-9A-Fa-f]+$/.test(p) ? stripped[i].toUpperCase() : p;
+    return /^(?:\$|0[xX])?[0-9A-Fa-f]+$/.test(p) ? stripped[k].toUpperCase() : p;
   });
   return { base: 'hex', normalized: kept.join(',') };
+}
+
+/** The non-empty trimmed pieces of a split list, joined with ",". */
+function _importJoinPieces(split) {
+  var out = [];
+  for (var i = 0; i < split.length; i++) {
+    var p = split[i].trim();
+    if (p !== '') out.push(p);
+  }
+  return out.join(',');
 }
 
 function _importMakeByte(rawByteStr) {
