@@ -354,7 +354,7 @@ var EXPERT_LINE_FORMS = [
 /** The ORG of "* = expression", or an error when the expression has no value here. */
 function _xpExpressionOrigin(code, expression, state) {
   var text = expression.trim();
-  var v = text.charAt(0) === '*' ? null : _evalAsmExpression(text, state.consts);
+  var v = text.charAt(0) === '*' ? null : _evalAsmExpression(text, _xpConstValues(state));
   if (typeof v !== 'number' || !isFinite(v) || v !== Math.floor(v) || v < 0 || v > 0xFFFF) {
     return _importMakeUnread(code, 'unreadableOrigin', { text: text });
   }
@@ -432,10 +432,19 @@ function _xpNoteDefinition(b, state) {
     if (state.labels[name]) b.validationError = tf('duplicateLabel', { name: name });
     state.labels[name] = true;
   } else if (b.isConstMacro && b.constName) {
+    state.constBlocks.push(b);
+  }
+}
+
+/** The values of the constants read so far (worked out when an origin needs them, each once). */
+function _xpConstValues(state) {
+  for (; state.constsDone < state.constBlocks.length; state.constsDone++) {
+    var b = state.constBlocks[state.constsDone];
     var v = typeof b.constValue === 'number' ? b.constValue
       : (/^\s*\*/.test(String(b.rawOperand)) ? null : _evalAsmExpression(String(b.rawOperand), state.consts));
     if (typeof v === 'number' && isFinite(v)) state.consts[b.constName] = v;
   }
+  return state.consts;
 }
 
 function _xpInvoke(name, args, syntax) {
@@ -466,7 +475,11 @@ var _xpFormLeads = null;
 
 function _xpFormLead(re) {
   var m = /^\^\\([.*])(?![?*+{])/.exec(re.source);
-  return m ? m[1] : '';
+  if (m) return m[1];
+  // an optional dot before words ("delay" and "wait", also without the dot)
+  var words = /^\^\\\.\?\(\?:([a-z|]+)\)/.exec(re.source);
+  if (!words) return '';
+  return '.' + words[1].split('|').map(function (w) { return w.charAt(0) + w.charAt(0).toUpperCase(); }).join('');
 }
 
 /** The blocks of one matched form: {blocks} or null when no form matches. */
@@ -477,7 +490,7 @@ function _xpMatchForm(code, state) {
   var first = code.charAt(0);
   for (var i = 0; i < EXPERT_LINE_FORMS.length; i++) {
     var lead = _xpFormLeads[i];
-    if (lead !== '' && lead !== first) continue;
+    if (lead !== '' && lead.indexOf(first) < 0) continue;
     var form = EXPERT_LINE_FORMS[i];
     var m = form[0].exec(code);
     if (!m) continue;
@@ -542,7 +555,7 @@ var _xpLastRead = { text: null, lines: null };
 function _xpReadLines(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
     labels: Object.create(null),
-    consts: Object.create(null), macros: Object.create(null), macroDepth: 0, condDepth: 0 };
+    consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), macroDepth: 0, condDepth: 0 };
   var blocks = [];
   var lineOf = [];
   var source = String(text === undefined || text === null ? '' : text);
