@@ -502,42 +502,36 @@ function _xpMatchForm(code, state) {
   return null;
 }
 
-/** The blocks of one line and how its comment was handled. */
+/**
+ * The blocks of one line and how its comment was handled: the comment of a line that made one
+ * block becomes that block's inline comment; after several blocks (or none) it is a comment block
+ * of its own; a line that could not be read keeps it in its own text.
+ */
 function _xpLineBlocks(rawLine, state) {
   var parts = _splitAsmLineComment(rawLine);
   var code = parts.code.trim();
   var comment = parts.commentText;
   if (!code) return [comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine')];
-  var braced = _xpBraceBlocks(code, comment, state);
-  var matched = braced ? { blocks: braced } : _xpMatchForm(code, state);
-  var blocks;
-  var commentBlock = null;
-  if (matched) {
-    blocks = matched.blocks;
-    var unread = blocks.length === 1 && blocks[0].isComment && blocks[0].validationError ? blocks[0] : null;
-    if (unread && comment && unread.rawOperand === code) {
-      // the line's comment stays in the text of the line that could not be read
-      unread.operand = unread.rawOperand = unread.commentText = code + ' ; ' + comment;
-    } else if (comment && !unread) {
-      commentBlock = _importMakeComment(comment);
-      blocks.push(commentBlock);
-    }
-  } else if (/^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) {
-    // a macro of the text named alone on its line is its invocation
-    blocks = [_xpInvoke(code, '', ':')];
-    if (comment) { commentBlock = _importMakeComment(comment); blocks.push(commentBlock); }
-  } else {
-    blocks = [];
-    _importCodeBlocks(code, comment, blocks);
-    if (blocks.length === 1 && blocks[0].isComment) {
-      if (/^\.[A-Za-z_]/.test(code)) blocks[0] = _xpUnread(code, comment);
-    } else if (comment && blocks.length && blocks[blocks.length - 1].isComment) {
-      commentBlock = blocks[blocks.length - 1];
+  var blocks = _xpBraceBlocks(code, comment, state);
+  if (!blocks) {
+    var matched = _xpMatchForm(code, state);
+    if (matched) blocks = matched.blocks;
+    else if (/^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) blocks = [_xpInvoke(code, '', ':')];
+    else {
+      // a macro of the text named alone on its line (above) is its invocation; else the line forms of other assemblers
+      blocks = _importLineBlocks(code);
+      if (!blocks) blocks = [_xpUnread(code, comment)];
     }
   }
-  if (commentBlock && blocks.length === 2 && blocks[1] === commentBlock) {
-    blocks = [blocks[0]];
-    blocks[0].inlineComment = comment;
+  var unread = blocks.length === 1 && blocks[0].isComment && blocks[0].validationError ? blocks[0] : null;
+  if (comment) {
+    if (unread) {
+      if (unread.rawOperand === code) unread.operand = unread.rawOperand = unread.commentText = code + ' ; ' + comment;
+    } else if (blocks.length === 1) {
+      blocks[0].inlineComment = comment;
+    } else {
+      blocks.push(_importMakeComment(comment));
+    }
   }
   for (var i = 0; i < blocks.length; i++) {
     _xpNoteDefinition(blocks[i], state);
