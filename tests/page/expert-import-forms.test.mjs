@@ -120,6 +120,11 @@ test('one text holding every form: each line is read or named, and import names 
   assert.match(note, new RegExp(`^Lines not read \\(${unread.size}\\): ${[...unread].slice(0, 20).join(', ')}, \u2026$`));
   assert.equal(page._asmfUnreadLinesNote(page.parseExpertText('* = $1000\nstart\n  rts')), '');
 
+  // the block cards say why (a line that could not be read, a label defined twice)
+  for (const b of page.parseExpertText(text).filter((x) => (x.isComment || x.isLabel) && x.validationError)) {
+    assert.equal(page.getBlockDescription(b), b.validationError);
+  }
+
   // written back as expert text (expert mode after an import, a switch of modes) the lines stay errors
   const written = page.parseExpertText(text).map((b) => page._blockToExpertSourceLine(b)).join('\n');
   const messages = (blocks) => toHost(blocks).map((b) => b.validationError).filter(Boolean).sort();
