@@ -515,10 +515,11 @@ function _xpLineBlocks(rawLine, state) {
   var blocks = _xpBraceBlocks(code, comment, state);
   if (!blocks) {
     var matched = _xpMatchForm(code, state);
+    // a macro of the text named alone on its line is its invocation
     if (matched) blocks = matched.blocks;
     else if (/^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) blocks = [_xpInvoke(code, '', ':')];
     else {
-      // a macro of the text named alone on its line (above) is its invocation; else the line forms of other assemblers
+      // the line forms of other assemblers; a line of none of them is an error
       blocks = _importLineBlocks(code);
       if (!blocks) blocks = [_xpUnread(code, comment)];
     }
