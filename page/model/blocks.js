@@ -76,8 +76,8 @@ function _blockKindFlag(block) {
   return best;
 }
 
-var _uuidPool = { bytes: null, at: 0, codes: null };
-var _UUID_HEX_CODES = [48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 97, 98, 99, 100, 101, 102];
+var _blockIdPool = { bytes: null, at: 0, codes: null };
+var _BLOCK_ID_HEX_CODES = [48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 97, 98, 99, 100, 101, 102];
 
 /**
  * A random (version 4) UUID. Random bytes are drawn 4 KiB at a time, and the text is made in one
@@ -85,7 +85,7 @@ var _UUID_HEX_CODES = [48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 97, 98, 99, 100, 
  */
 function _newUuid() {
   if (typeof crypto !== 'undefined' && crypto && typeof crypto.getRandomValues === 'function') {
-    var pool = _uuidPool;
+    var pool = _blockIdPool;
     if (!pool.bytes || pool.at + 16 > pool.bytes.length) { pool.bytes = crypto.getRandomValues(new Uint8Array(4096)); pool.at = 0; }
     if (!pool.codes) pool.codes = new Array(36);
     var r = pool.bytes;
@@ -96,8 +96,8 @@ function _newUuid() {
       if (i === 6) v = (v & 0x0f) | 0x40;
       if (i === 8) v = (v & 0x3f) | 0x80;
       if (i === 4 || i === 6 || i === 8 || i === 10) codes[c++] = 45;
-      codes[c++] = _UUID_HEX_CODES[v >> 4];
-      codes[c++] = _UUID_HEX_CODES[v & 15];
+      codes[c++] = _BLOCK_ID_HEX_CODES[v >> 4];
+      codes[c++] = _BLOCK_ID_HEX_CODES[v & 15];
     }
     pool.at += 16;
     return String.fromCharCode.apply(null, codes);

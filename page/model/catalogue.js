@@ -369,24 +369,24 @@ function getAllPaletteItems() {
 
 /** The palette item of a mnemonic, or null. */
 function findPaletteItem(mnemonic) {
-  var found = _paletteIndex().items[mnemonic];
+  var found = _catalogIndex().items[mnemonic];
   return found === undefined ? null : found;
 }
 
 /** The category key that holds a mnemonic, or "". */
 function findPaletteCategory(mnemonic) {
-  var found = _paletteIndex().categories[mnemonic];
+  var found = _catalogIndex().categories[mnemonic];
   return found === undefined ? '' : found;
 }
 
-var _paletteIndexCache = null;
+var _catalogIndexCache = null;
 
 /**
  * The first palette item and the first category of every mnemonic, looked up once per catalogue
  * (the text reader asks for each of its instruction lines).
  */
-function _paletteIndex() {
-  if (_paletteIndexCache && _paletteIndexCache.library === mnemonicLibrary) return _paletteIndexCache;
+function _catalogIndex() {
+  if (_catalogIndexCache && _catalogIndexCache.library === mnemonicLibrary) return _catalogIndexCache;
   var cats = Object.keys(mnemonicLibrary);
   var items = Object.create(null);
   var categories = Object.create(null);
@@ -395,8 +395,8 @@ function _paletteIndex() {
       if (!(it.mnemonic in items)) { items[it.mnemonic] = it; categories[it.mnemonic] = cat; }
     });
   });
-  _paletteIndexCache = { library: mnemonicLibrary, items: items, categories: categories };
-  return _paletteIndexCache;
+  _catalogIndexCache = { library: mnemonicLibrary, items: items, categories: categories };
+  return _catalogIndexCache;
 }
 
 var kernalRoutines = [
