@@ -53,7 +53,8 @@ function _prgAssetErrors() {
     if (!b) return;
     var message = '';
     if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
-    else if (b.isComment && b.validationError) message = b.validationError;
+    // a line the text reader could not read, and a label the text defines a second time
+    else if ((b.isComment || b.isLabel) && b.validationError) message = b.validationError;
     if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
     if (!message) return;
     var tag = _prgTag(b, i + 1);

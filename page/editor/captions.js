@@ -110,8 +110,8 @@ function _capFileName(name) { return _capText(name) ? _capQuoted(name) : t('noFi
 // Description rows: [kind flag, shows the validation error first, text of the block].
 var BLOCK_DESCRIPTION_ROWS = [
   ['isAnonymousLabel', false, function () { return t('anonymousLocalLabel2'); }],
-  ['isLabel', false, function (b) { return t('label') + ': ' + _capText(b.labelName, 'start'); }],
-  ['isComment', false, function (b) { return t('comment') + ': ' + _capText(b.rawOperand); }],
+  ['isLabel', true, function (b) { return t('label') + ': ' + _capText(b.labelName, 'start'); }],
+  ['isComment', true, function (b) { return t('comment') + ': ' + _capText(b.rawOperand); }],
   ['isTextMacro', true, function (b) { return t('textMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ (' + _capText(b.textX, 0) + ', ' + _capText(b.textY, 0) + ')'; }],
   ['isByteMacro', true, function (b) { return t('byteMacro') + ': ' + _capText(b.rawOperand); }],
   ['isStringMacro', true, function (b) { return t('stringMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ ' + _capText(b.stringAddress, 'C000') + _capOffsetNote(b); }],

@@ -76,6 +76,23 @@ function _importAsmFromPath(filePath, content, sourceName) {
   return _asmfOpenInTab(filePath, content, sourceName, true);
 }
 
+/**
+ * How many lines of an opened text could not be read, and which (1-based line numbers, the first
+ * twenty): the lines whose blocks carry an error; "" when every line was read.
+ */
+function _asmfUnreadLinesNote(blocks) {
+  var lines = [];
+  var seen = Object.create(null);
+  (blocks || []).forEach(function (b) {
+    if (!b || !b.validationError || typeof b._srcLine !== 'number' || seen[b._srcLine]) return;
+    seen[b._srcLine] = true;
+    lines.push(b._srcLine + 1);
+  });
+  if (!lines.length) return '';
+  var shown = lines.slice(0, 20).join(', ') + (lines.length > 20 ? ', \u2026' : '');
+  return tf('importUnreadLines', { n: lines.length, text: shown });
+}
+
 /** The "choose, then open" of Load .asm and Import ASM; `report(text, type)` shows the outcome. */
 async function _asmfChooseAndOpen(open, report) {
   try {
@@ -83,7 +100,12 @@ async function _asmfChooseAndOpen(open, report) {
     if (!answer || answer.canceled) return;
     if (!answer.ok) { report(t('blasmLoadError') + ': ' + _asmfText(answer.error), 'error'); return; }
     var name = open(answer.filePath, answer.content);
-    report(t('blasmLoadedStatus') + ': ' + name, 'ok');
+    var unread = _asmfUnreadLinesNote(program);
+    if (!unread) { report(t('blasmLoadedStatus') + ': ' + name, 'ok'); return; }
+    var text = t('blasmLoadedStatus') + ': ' + name + ' \u2014 ' + unread;
+    report(text, 'error');
+    // also where the user looks whatever the mode (the status line soon shows the first error)
+    _asmfCall('showToast', [text, true]);
   } catch (e) {
     report(t('blasmLoadError') + ': ' + _asmfErrorText(e), 'error');
   }

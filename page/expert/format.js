@@ -205,7 +205,8 @@ var EXPERT_LINE_WRITERS = {
   isOrgMacro: function (b) { return '* = $' + _xOr(b.orgAddress, '0801').toUpperCase(); },
   isLabel: function (b) { return _xOr(b.labelName, 'start') + ':'; },
   isAnonymousLabel: function () { return '-'; },
-  isComment: function (b) { return '; ' + _xText(b.rawOperand); },
+  // a line the reader could not read goes back as it was, so it reads back as the same error
+  isComment: function (b) { return (_xText(b.validationError) ? '' : '; ') + _xText(b.rawOperand); },
   isTextMacro: function (b) {
     return _xDirective('.text', [_xOr(b.textX, '0'), _xOr(b.textY, '0'), _xQuoted(b.rawOperand),
       b.textCharset === 'lower' ? 'lower' : '']);

@@ -40,25 +40,43 @@ function _importParseScalar(raw) {
   return { base: 'hex', value: s.toUpperCase() };
 }
 
-/** List-base rule: {base, normalized} of a comma list of numbers. */
+/** List-base rule: {base, normalized} of a comma list of numbers. One pass over the pieces: a list may be a megabyte long. */
 function _importDetectListBase(rawList) {
   var text = _importText(rawList);
-  var pieces = text.split(',').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
-  if (!pieces.length) return { base: 'hex', normalized: text.trim() };
-  if (pieces.some(function (p) { return /^[<>][A-Za-z_.][A-Za-z0-9_.]*$/.test(p); })) {
-    return { base: 'dec', normalized: pieces.join(',') };
+  var split = text.split(',');
+  var pieces = [];
+  var allBin = true;
+  var allDec = true;
+  for (var i = 0; i < split.length; i++) {
+    var p = split[i].trim();
+    if (p === '') continue;
+    pieces.push(p);
+    var c = p.charAt(0);
+    if ((c === '<' || c === '>') && /^[<>][A-Za-z_.][A-Za-z0-9_.]*$/.test(p)) return { base: 'dec', normalized: _importJoinPieces(split) };
+    if (allBin && (c !== '%' || !/^%[01]+$/.test(p))) allBin = false;
+    if (allDec && !/^[0-9]+$/.test(p)) allDec = false;
   }
+  if (!pieces.length) return { base: 'hex', normalized: text.trim() };
+  if (allDec) return { base: 'dec', normalized: pieces.join(',') };
   var stripped = pieces.map(function (p) { return p.replace(/^[$%]/, '').replace(/^0[xX]/, ''); });
-  var joined = stripped.join(',');
-  if (pieces.every(function (p) { return /^%[01]+$/.test(p); })) return { base: 'bin', normalized: joined };
-  if (pieces.every(function (p) { return /^[0-9]+$/.test(p); })) return { base: 'dec', normalized: joined };
+  if (allBin) return { base: 'bin', normalized: stripped.join(',') };
   // A mixed list: its "$" and bare numbers are hexadecimal digits; a "%" number keeps its "%", so it
   // is still read as binary; any other element (an expression, a name) stays as written.
-  var kept = pieces.map(function (p, i) {
+  var kept = pieces.map(function (p, k) {
     if (/^%[01]+$/.test(p)) return p;
-    return /^(?:\$|0[xX])?[0-9A-Fa-f]+$/.test(p) ? stripped[i].toUpperCase() : p;
+    return /^(?:\$|0[xX])?[0-9A-Fa-f]+$/.test(p) ? stripped[k].toUpperCase() : p;
   });
   return { base: 'hex', normalized: kept.join(',') };
+}
+
+/** The non-empty trimmed pieces of a split list, joined with ",". */
+function _importJoinPieces(split) {
+  var out = [];
+  for (var i = 0; i < split.length; i++) {
+    var p = split[i].trim();
+    if (p !== '') out.push(p);
+  }
+  return out.join(',');
 }
 
 function _importMakeByte(rawByteStr) {
@@ -109,6 +127,31 @@ function _importMakeConst(name, rawValue) {
   return _importBlock('CONST', 'Makrok', 'isConstMacro', {
     operand: r.value, rawOperand: r.value, base: r.base, constName: _importText(name), constValue: parseNumberByBase(r.value, r.base),
   });
+}
+
+/**
+ * A CONST whose value is an expression ("BASE + $10", "* + 2", a name): its text is kept as
+ * written (names keep their case) and worked out when the program is laid out; the base "dec"
+ * writes it back without a "$" in front.
+ */
+function _importMakeExpressionConst(name, text) {
+  var s = _importText(text).trim();
+  return _importBlock('CONST', 'Makrok', 'isConstMacro', {
+    operand: s, rawOperand: s, base: 'dec', constName: _importText(name), constValue: null,
+  });
+}
+
+/** A comment block holding a line the reader could not read, with the error that says so. */
+function _importMakeUnread(text, key, values) {
+  var b = _importMakeComment(text);
+  b.validationError = tf(key, values || { text: _importText(text) });
+  return b;
+}
+
+/** True for a value the expression grammar reads ("*" alone or with a number added or taken away too). */
+function _importIsExpression(text) {
+  var s = _importText(text).trim();
+  return /^\*(?:\s*[+-]\s*[0-9]+)?$/.test(s) || _exprTree(s) !== null;
 }
 
 function _importMakeVar(name, size) {
@@ -196,8 +239,9 @@ function _importInstruction(mnemonic, operand) {
   }
   var modes = opcodeMap[b.mnemonic];
   var other = IMPORT_WIDER_MODE[b.addressingMode] || IMPORT_NARROWER_MODE[b.addressingMode];
-  if (modes && other && !(b.addressingMode in modes) && other in modes) b.addressingMode = other;
-  if (bin || indirect || other) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
+  var switched = !!(modes && other && !(b.addressingMode in modes) && other in modes);
+  if (switched) b.addressingMode = other;
+  if (bin || indirect || switched) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
   return b;
 }
 
@@ -216,6 +260,12 @@ var IMPORT_LINE_FORMS = [
   [/^([A-Za-z_][A-Za-z0-9_]*)(?:\s*=\s*|\s+\.equ\s+)(\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9]+)$/i, function (m) {
     return [_importMakeConst(m[1], m[2])];
   }],
+  // An equate given by an expression; one the expression grammar cannot read is an error.
+  [/^([A-Za-z_][A-Za-z0-9_]*)(?:\s*=\s*|\s+\.equ\s+)(.+)$/i, function (m) {
+    var value = m[2].trim();
+    if (!_importIsExpression(value)) return [_importMakeUnread(m[0], 'unreadableValue', { text: value })];
+    return [_importMakeExpressionConst(m[1], value.replace(/^\*\s*$/, '* + 0'))];
+  }],
   [_importRe(_IMPORT_LABEL + ':\\s*\\.byte\\s+(.+)'), function (m) { return [_importMakeLabel(_importLabelName(m[1])), _importMakeByte(m[2])]; }],
   [_importRe(_IMPORT_LABEL + ':\\s*([A-Za-z]{2,4})(?:\\s+(.*))?'), function (m) {
     return [_importMakeLabel(_importLabelName(m[1])), _importInstruction(m[2], m[3])];
@@ -227,6 +277,10 @@ var IMPORT_LINE_FORMS = [
     return [_importMakeAnonymousLabel(m[1]), _importInstruction(m[2], m[3])];
   }],
   [/^\.([A-Za-z][A-Za-z0-9_]*)$/, function (m) { return [_importMakeLabel(m[1])]; }],
+  // A name alone that no instruction has is a label written without its colon ("start").
+  [/^(@?[A-Za-z_][A-Za-z0-9_]*)$/, function (m) {
+    return Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase()) ? undefined : [_importMakeLabel(m[1])];
+  }],
   [/^([A-Za-z]{2,4})(.*)$/, function (m) { return [_importInstruction(m[1], m[2])]; }],
 ];
 
@@ -234,9 +288,27 @@ var IMPORT_LINE_FORMS = [
 function _importLineBlocks(code) {
   for (var i = 0; i < IMPORT_LINE_FORMS.length; i++) {
     var m = IMPORT_LINE_FORMS[i][0].exec(code);
-    if (m) return IMPORT_LINE_FORMS[i][1](m);
+    if (!m) continue;
+    var made = IMPORT_LINE_FORMS[i][1](m);
+    if (made !== undefined) return made;
   }
   return null;
+}
+
+/**
+ * Appends to out the blocks of one trimmed, non-empty code line and its comment text. A line of
+ * no known form stays in a comment block (its text is kept) that carries an error: it is not a
+ * comment, and nothing of it would be assembled.
+ */
+function _importCodeBlocks(code, commentText, out) {
+  var made = _importLineBlocks(code);
+  if (!made) {
+    var text = commentText ? code + ' ; ' + commentText : code;
+    out.push(_importMakeUnread(text, 'unreadableLine', { text: code }));
+    return;
+  }
+  for (var i = 0; i < made.length; i++) out.push(made[i]);
+  if (commentText) out.push(_importMakeComment(commentText));
 }
 
 function parseAsmText(text) {
@@ -248,13 +320,7 @@ function parseAsmText(text) {
       if (parts.commentText) out.push(_importMakeComment(parts.commentText));
       return;
     }
-    var made = _importLineBlocks(code);
-    if (!made) {
-      out.push(_importMakeComment(parts.commentText ? code + ' ; ' + parts.commentText : code));
-      return;
-    }
-    made.forEach(function (b) { out.push(b); });
-    if (parts.commentText) out.push(_importMakeComment(parts.commentText));
+    _importCodeBlocks(code, parts.commentText, out);
   });
   return out;
 }

@@ -5,6 +5,7 @@
 /** Splits a line at its comment (";" or "//" outside a quoted string). */
 function _splitAsmLineComment(rawLine) {
   var line = rawLine === undefined || rawLine === null ? '' : String(rawLine);
+  if (line.indexOf(';') < 0 && line.indexOf('/') < 0) return { code: line, commentText: '', commentPrefix: '' };
   var quote = '';
   for (var i = 0; i < line.length; i++) {
     var c = line.charAt(i);
@@ -123,15 +124,12 @@ function _xpColor(mnemonic, flag, other, m) {
   return _xpMake(mnemonic, flag, fields);
 }
 
-function _xpLastMade(state, test) {
-  for (var i = state.made.length - 1; i >= 0; i--) if (test(state.made[i])) return state.made[i];
-  return null;
-}
-
 // The line forms in order: a pattern and a maker (match, state) giving a block, or null for none.
 var EXPERT_LINE_FORMS = [
   [/^\*\s*=\s*(?:\$([0-9A-Fa-f]{1,4})|([0-9]{1,5}))(?:\s+"[^"]*")?$/, _xpOrigin],
   [/^\.pc\s*=\s*(?:\$([0-9A-Fa-f]{1,4})|([0-9]{1,5}))(?:\s+"[^"]*")?$/i, _xpOrigin],
+  // An origin given by an expression over numbers and the constants read so far.
+  [/^(?:\*|\.pc)\s*=\s*(.+?)(?:\s+"[^"]*")?$/i, function (m, state) { return _xpExpressionOrigin(m[0], m[1], state); }],
   [_xp('\\.text\\s+', '(' + _XP_NAME + '|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + '|[0-9]+)' + _XP_SEP + _XP_QUOTED +
     '(?:' + _XP_SEP + '(lower|[0-9A-Fa-f]{1,2}))?'), function (m) {
     var last = m[4] || '';
@@ -184,12 +182,12 @@ var EXPERT_LINE_FORMS = [
   }],
   [_xp('\\.loop\\s+', '([XY])' + _XP_SEP + '(\\$[0-9A-Fa-f]+|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + ')'), _xpLoopLike('LOOP', 'isLoopMacro')],
   [_xp('\\.next\\s+', '(' + _XP_NAME + ')'), function (m, state) {
-    var loop = _xpLastMade(state, function (b) { return b.isLoopMacro && b.loopLabel === m[1]; });
+    var loop = state.lastLoop[m[1]];
     return _xpMake('NEXT', 'isNextMacro', { nextLabel: m[1], nextReg: loop ? loop.loopReg : 'X' });
   }],
   [_xp('\\.for\\s+', '([XY])' + _XP_SEP + '(\\$[0-9A-Fa-f]+|[0-9]+)' + _XP_SEP + '(' + _XP_NAME + ')'), _xpLoopLike('FOR', 'isForMacro')],
   [_xp('\\.endf\\s+', '(' + _XP_NAME + ')'), function (m, state) {
-    var loop = _xpLastMade(state, function (b) { return b.isForMacro && b.loopLabel === m[1]; });
+    var loop = state.lastFor[m[1]];
     return _xpMake('ENDF', 'isEndfMacro', { nextLabel: m[1], nextReg: loop ? loop.loopReg : 'X', nextCount: loop ? loop.loopCount : '0A' });
   }],
   [_xp('\\.sprite_init\\s+', '(' + _XP_NAME + '|[0-9])' + _XP_SEP + '(' + _XP_NAME + '|[0-9]{1,2})' + _XP_SEP + _XP_ZP +
@@ -253,7 +251,14 @@ var EXPERT_LINE_FORMS = [
     fields[push ? 'pushRegs' : 'pullRegs'] = regs;
     return _xpMake(push ? 'PUSH' : 'PULL', push ? 'isPushMacro' : 'isPullMacro', fields);
   }],
-  [_xp('\\.(?:const|label)\\s+', '(' + _XP_NAME + ')\\s*=\\s*(.+)'), function (m) { return _importMakeConst(m[1], m[2].trim()); }],
+  [_xp('\\.(?:const|label)\\s+', '(' + _XP_NAME + ')\\s*=\\s*(.+)'), function (m) {
+    // A number (also bare hexadecimal digits that start with a digit) by the scalar rule; a value
+    // that starts with a letter or holds an operator is a name or an expression, kept as written.
+    var value = m[2].trim();
+    if (/^(?:\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9][0-9A-Fa-f]*)$/.test(value)) return _importMakeConst(m[1], value);
+    if (!_importIsExpression(value)) return _importMakeUnread(m[0], 'unreadableValue', { text: value });
+    return _importMakeExpressionConst(m[1], value.replace(/^\*$/, '* + 0'));
+  }],
   [_xp('\\.var\\s+', '(' + _XP_NAME + ')(?:' + _XP_SEP + '(' + _XP_NAME + '|[0-9]+|\\$[0-9A-Fa-f]+))?'), function (m) {
     return _importMakeVar(m[1], m[2] || '1');
   }],
@@ -318,7 +323,7 @@ var EXPERT_LINE_FORMS = [
     state.ifs.push({ elseLabel: b.runtimeIfElseLabel, endLabel: b.runtimeIfEndLabel, hasElse: false });
     return b;
   }],
-  [_xp('\\.if\\s+', '(.*)'), function (m) { return _importMakeIf(m[1].trim()); }],
+  [_xp('\\.if\\s+', '(.*)'), function (m) { return _xpConditionalIf(m[0], m[1]); }],
   [_xp('\\.else'), function (m, state) {
     var open = state.ifs[state.ifs.length - 1];
     if (!open) return _importMakeElse();
@@ -346,6 +351,102 @@ var EXPERT_LINE_FORMS = [
   }],
 ];
 
+/** The ORG of "* = expression", or an error when the expression has no value here. */
+function _xpExpressionOrigin(code, expression, state) {
+  var text = expression.trim();
+  var v = text.charAt(0) === '*' ? null : _evalAsmExpression(text, _xpConstValues(state));
+  if (typeof v !== 'number' || !isFinite(v) || v !== Math.floor(v) || v < 0 || v > 0xFFFF) {
+    return _importMakeUnread(code, 'unreadableOrigin', { text: text });
+  }
+  return _xpMake('ORG', 'isOrgMacro', { orgAddress: _xpPad(v.toString(16), 4) });
+}
+
+/**
+ * A conditional IF on a symbol (one pair of parentheses around it allowed); a condition that is no
+ * symbol cannot be evaluated by the conditional assembly and is an error.
+ */
+function _xpConditionalIf(code, condition) {
+  var text = condition.trim();
+  var inner = /^\((.*)\)$/.exec(text);
+  var symbol = inner ? inner[1].trim() : text;
+  if (!/^[A-Za-z_.@][A-Za-z0-9_.@]*$/.test(symbol)) return _importMakeUnread(code, 'unreadableCondition', { text: text });
+  return _importMakeIf(symbol);
+}
+
+/** The error block of a line that is read as a comment although it is not one. */
+function _xpUnread(code, comment) {
+  var text = comment ? code + ' ; ' + comment : code;
+  var directive = /^\.([A-Za-z_][A-Za-z0-9_]*)/.exec(code);
+  if (directive && EXPERT_DIRECTIVE_NAMES.indexOf(directive[1].toLowerCase()) < 0) {
+    return _importMakeUnread(text, 'unknownDirective', { directive: '.' + directive[1] });
+  }
+  return _importMakeUnread(text, 'unreadableLine', { text: code });
+}
+
+/**
+ * Lines that open or close a block with braces: ".if symbol {" (its "}" is the ENDIF, "} else {"
+ * its ELSE), ".macro name {" (its "}" is the ENDM) and any other line ending in "{" (a scope, a
+ * loop, a block of another assembler), which is an error, as is the "}" that closes it. Answers
+ * the line's blocks, or null for a line that is none of these.
+ */
+function _xpBraceBlocks(code, comment, state) {
+  var braces = state.braces;
+  var top = braces.length ? braces[braces.length - 1] : '';
+  if (code === '}') {
+    if (top === 'if') { braces.pop(); return [_importMakeEndIf()]; }
+    if (top === 'other') { braces.pop(); return [_importMakeUnread(comment ? code + ' ; ' + comment : code, 'unmatchedBrace')]; }
+    // the "}" of a ".macro name {", and one with no brace open: an ENDM
+    if (top === 'macro') braces.pop();
+    return null;
+  }
+  if (code.charAt(code.length - 1) !== '{') return null;
+  if (/^\}\s*else\s*\{$/i.test(code)) {
+    if (top === 'if') return [_importMakeElse()];
+    if (top !== 'other') braces.push('other');
+    return [_xpUnread(code, comment)];
+  }
+  if (/^\.macro\s/i.test(code)) { braces.push('macro'); return null; }
+  var conditional = /^\.if\s+(.*?)\s*\{$/i.exec(code);
+  if (conditional && !_xp('\\.if', _XP_CONDITION).test(code.slice(0, -1).trim())) {
+    var block = _xpConditionalIf(code, conditional[1]);
+    braces.push(block.isIfMacro ? 'if' : 'other');
+    return [block];
+  }
+  braces.push('other');
+  return [_xpUnread(code, comment)];
+}
+
+/**
+ * Notes what a block of the text defines: macro names, the values of constants (for origins given
+ * by an expression), and labels, where a label defined a second time at the top level of the text
+ * (outside macros and conditionals) carries an error.
+ */
+function _xpNoteDefinition(b, state) {
+  if (b.isMacroDefStart) { state.macroDepth++; state.macros[b.macroName] = true; return; }
+  if (b.isMacroDefEnd) { if (state.macroDepth > 0) state.macroDepth--; return; }
+  if (state.macroDepth > 0) return;
+  if (b.isIfMacro) state.condDepth++;
+  else if (b.isEndIfMacro && state.condDepth > 0) state.condDepth--;
+  else if (b.isLabel && state.condDepth === 0) {
+    var name = String(b.labelName);
+    if (state.labels[name]) b.validationError = tf('duplicateLabel', { name: name });
+    state.labels[name] = true;
+  } else if (b.isConstMacro && b.constName) {
+    state.constBlocks.push(b);
+  }
+}
+
+/** The values of the constants read so far (worked out when an origin needs them, each once). */
+function _xpConstValues(state) {
+  for (; state.constsDone < state.constBlocks.length; state.constsDone++) {
+    var b = state.constBlocks[state.constsDone];
+    var v = typeof b.constValue === 'number' ? b.constValue
+      : (/^\s*\*/.test(String(b.rawOperand)) ? null : _evalAsmExpression(String(b.rawOperand), state.consts));
+    if (typeof v === 'number' && isFinite(v)) state.consts[b.constName] = v;
+  }
+  return state.consts;
+}
+
 function _xpInvoke(name, args, syntax) {
   return _xpMake('INVOKE', 'isMacroInvoke', { operand: name, rawOperand: name, invokeMacroName: name,
     invokeArgs: (args || '').trim(), invokeSyntax: syntax });
@@ -368,9 +469,28 @@ function _xpQuotedGroup(re) {
   return -1;
 }
 
+// Per form, the first character every line it matches starts with ("." or "*"), else "": a line
+// that starts otherwise (an instruction, a label) skips those forms without trying them.
+var _xpFormLeads = null;
+
+function _xpFormLead(re) {
+  var m = /^\^\\([.*])(?![?*+{])/.exec(re.source);
+  if (m) return m[1];
+  // an optional dot before words ("delay" and "wait", also without the dot)
+  var words = /^\^\\\.\?\(\?:([a-z|]+)\)/.exec(re.source);
+  if (!words) return '';
+  return '.' + words[1].split('|').map(function (w) { return w.charAt(0) + w.charAt(0).toUpperCase(); }).join('');
+}
+
 /** The blocks of one matched form: {blocks} or null when no form matches. */
 function _xpMatchForm(code, state) {
+  if (_xpFormLeads === null || _xpFormLeads.length !== EXPERT_LINE_FORMS.length) {
+    _xpFormLeads = EXPERT_LINE_FORMS.map(function (form) { return _xpFormLead(form[0]); });
+  }
+  var first = code.charAt(0);
   for (var i = 0; i < EXPERT_LINE_FORMS.length; i++) {
+    var lead = _xpFormLeads[i];
+    if (lead !== '' && lead.indexOf(first) < 0) continue;
     var form = EXPERT_LINE_FORMS[i];
     var m = form[0].exec(code);
     if (!m) continue;
@@ -382,54 +502,79 @@ function _xpMatchForm(code, state) {
   return null;
 }
 
-/** The blocks of one line and how its comment was handled. */
+/**
+ * The blocks of one line and how its comment was handled: the comment of a line that made one
+ * block becomes that block's inline comment; after several blocks (or none) it is a comment block
+ * of its own; a line that could not be read keeps it in its own text.
+ */
 function _xpLineBlocks(rawLine, state) {
   var parts = _splitAsmLineComment(rawLine);
   var code = parts.code.trim();
   var comment = parts.commentText;
   if (!code) return [comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine')];
-  var matched = _xpMatchForm(code, state);
-  var blocks;
-  var commentBlock = null;
-  if (matched) {
-    blocks = matched.blocks;
-    if (comment) { commentBlock = _importMakeComment(comment); blocks.push(commentBlock); }
-  } else {
-    blocks = parseAsmText(comment ? code + ' ; ' + comment : code);
-    var directive = /^\.([A-Za-z_][A-Za-z0-9_]*)/.exec(code);
-    if (directive && blocks.length === 1 && blocks[0].isComment) {
-      blocks[0].validationError = tf('unknownDirective', { directive: '.' + directive[1] });
-    } else if (comment && blocks.length && blocks[blocks.length - 1].isComment) {
-      commentBlock = blocks[blocks.length - 1];
+  var blocks = _xpBraceBlocks(code, comment, state);
+  if (!blocks) {
+    var matched = _xpMatchForm(code, state);
+    // a macro of the text named alone on its line is its invocation
+    if (matched) blocks = matched.blocks;
+    else if (/^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) blocks = [_xpInvoke(code, '', ':')];
+    else {
+      // the line forms of other assemblers; a line of none of them is an error
+      blocks = _importLineBlocks(code);
+      if (!blocks) blocks = [_xpUnread(code, comment)];
     }
   }
-  if (commentBlock && blocks.length === 2 && blocks[1] === commentBlock) {
-    blocks = [blocks[0]];
-    blocks[0].inlineComment = comment;
+  var unread = blocks.length === 1 && blocks[0].isComment && blocks[0].validationError ? blocks[0] : null;
+  if (comment) {
+    if (unread) {
+      if (unread.rawOperand === code) unread.operand = unread.rawOperand = unread.commentText = code + ' ; ' + comment;
+    } else if (blocks.length === 1) {
+      blocks[0].inlineComment = comment;
+    } else {
+      blocks.push(_importMakeComment(comment));
+    }
   }
-  blocks.forEach(function (b) { state.made.push(b); });
+  for (var i = 0; i < blocks.length; i++) {
+    _xpNoteDefinition(blocks[i], state);
+    // the last LOOP and FOR of each label, for the NEXT and ENDF that close them
+    if (blocks[i].isLoopMacro) state.lastLoop[blocks[i].loopLabel] = blocks[i];
+    if (blocks[i].isForMacro) state.lastFor[blocks[i].loopLabel] = blocks[i];
+  }
   return blocks;
 }
 
+// The line numbers of the last text read, so that stamping the same text's blocks needs no second reading.
+var _xpLastRead = { text: null, lines: null };
+
+/** The blocks of a text and, index for index, the line each came from. */
 function _xpReadLines(text) {
-  var state = { ifs: [], whiles: [], repeats: [], made: [] };
-  var out = [];
-  String(text === undefined || text === null ? '' : text).split('\n').forEach(function (line, index) {
-    _xpLineBlocks(line, state).forEach(function (b) { out.push({ block: b, line: index }); });
-  });
-  return out;
+  var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
+    labels: Object.create(null),
+    consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), macroDepth: 0, condDepth: 0 };
+  var blocks = [];
+  var lineOf = [];
+  var source = String(text === undefined || text === null ? '' : text);
+  var lines = source.split('\n');
+  for (var index = 0; index < lines.length; index++) {
+    var made = _xpLineBlocks(lines[index], state);
+    for (var k = 0; k < made.length; k++) { blocks.push(made[k]); lineOf.push(index); }
+  }
+  _xpLastRead = { text: source, lines: lineOf };
+  return { blocks: blocks, lines: lineOf };
 }
 
 function parseExpertText(text) {
   var read = _xpReadLines(text);
-  if (!read.length) return [_xpMake('BLANK', 'isBlankLine')];
-  return read.map(function (r) { r.block._srcLine = r.line; return r.block; });
+  if (!read.blocks.length) return [_xpMake('BLANK', 'isBlankLine')];
+  for (var i = 0; i < read.blocks.length; i++) read.blocks[i]._srcLine = read.lines[i];
+  return read.blocks;
 }
 
 function _addSrcLineToBlocks(text, blocks) {
   if (!Array.isArray(blocks) || !blocks.length) return;
-  var read = _xpReadLines(text);
-  for (var i = 0; i < blocks.length && i < read.length; i++) blocks[i]._srcLine = read[i].line;
+  var source = String(text === undefined || text === null ? '' : text);
+  var lines = _xpLastRead.text === source ? _xpLastRead.lines : _xpReadLines(source).lines;
+  for (var i = 0; i < blocks.length && i < lines.length; i++) blocks[i]._srcLine = lines[i];
 }
 
 // Every directive word the expert text knows (its own forms and the assembly line reader's).

@@ -76,7 +76,32 @@ function _blockKindFlag(block) {
   return best;
 }
 
+var _blockIdPool = { bytes: null, at: 0, codes: null };
+var _BLOCK_ID_HEX_CODES = [48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 97, 98, 99, 100, 101, 102];
+
+/**
+ * A random (version 4) UUID. Random bytes are drawn 4 KiB at a time, and the text is made in one
+ * piece from its character codes: reading a large text makes a block, and so an id, for every line.
+ */
 function _newUuid() {
+  if (typeof crypto !== 'undefined' && crypto && typeof crypto.getRandomValues === 'function') {
+    var pool = _blockIdPool;
+    if (!pool.bytes || pool.at + 16 > pool.bytes.length) { pool.bytes = crypto.getRandomValues(new Uint8Array(4096)); pool.at = 0; }
+    if (!pool.codes) pool.codes = new Array(36);
+    var r = pool.bytes;
+    var codes = pool.codes;
+    var c = 0;
+    for (var i = 0; i < 16; i++) {
+      var v = r[pool.at + i];
+      if (i === 6) v = (v & 0x0f) | 0x40;
+      if (i === 8) v = (v & 0x3f) | 0x80;
+      if (i === 4 || i === 6 || i === 8 || i === 10) codes[c++] = 45;
+      codes[c++] = _BLOCK_ID_HEX_CODES[v >> 4];
+      codes[c++] = _BLOCK_ID_HEX_CODES[v & 15];
+    }
+    pool.at += 16;
+    return String.fromCharCode.apply(null, codes);
+  }
   if (typeof crypto !== 'undefined' && crypto && typeof crypto.randomUUID === 'function') return crypto.randomUUID();
   var hex = '';
   for (var i = 0; i < 32; i++) hex += Math.floor(Math.random() * 16).toString(16);

@@ -38,7 +38,7 @@ test('import: lists, equates, binary includes, labels and operands', () => {
     ['lda $20', { addressingMode: 'zeroPage' }], ['lda $0020', { addressingMode: 'absolute' }],
     ['lda 255', { addressingMode: 'zeroPage' }], ['lda 256', { addressingMode: 'absolute' }],
     ['bne 5', { addressingMode: 'relative', base: 'dec' }],
-    ['123 xyz', { isComment: true, rawOperand: '123 xyz', validationError: '' }],
+    ['123 xyz', { isComment: true, rawOperand: '123 xyz', validationError: 'Line not understood: 123 xyz' }],
     ['hello world', { mnemonic: 'HELL', rawOperand: 'o world' }],
   ];
   for (const [text, fields] of cases) {

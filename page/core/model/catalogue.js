@@ -372,18 +372,34 @@ function getAllPaletteItems() {
 
 /** The palette item of a mnemonic, or null. */
 function findPaletteItem(mnemonic) {
-  var all = getAllPaletteItems();
-  for (var i = 0; i < all.length; i++) if (all[i].mnemonic === mnemonic) return all[i];
-  return null;
+  var found = _catalogIndex().items[mnemonic];
+  return found === undefined ? null : found;
 }
 
 /** The category key that holds a mnemonic, or "". */
 function findPaletteCategory(mnemonic) {
+  var found = _catalogIndex().categories[mnemonic];
+  return found === undefined ? '' : found;
+}
+
+var _catalogIndexCache = null;
+
+/**
+ * The first palette item and the first category of every mnemonic, looked up once per catalogue
+ * (the text reader asks for each of its instruction lines).
+ */
+function _catalogIndex() {
+  if (_catalogIndexCache && _catalogIndexCache.library === mnemonicLibrary) return _catalogIndexCache;
   var cats = Object.keys(mnemonicLibrary);
-  for (var c = 0; c < cats.length; c++) {
-    if (mnemonicLibrary[cats[c]].some(function (it) { return it.mnemonic === mnemonic; })) return cats[c];
-  }
-  return '';
+  var items = Object.create(null);
+  var categories = Object.create(null);
+  cats.forEach(function (cat) {
+    mnemonicLibrary[cat].forEach(function (it) {
+      if (!(it.mnemonic in items)) { items[it.mnemonic] = it; categories[it.mnemonic] = cat; }
+    });
+  });
+  _catalogIndexCache = { library: mnemonicLibrary, items: items, categories: categories };
+  return _catalogIndexCache;
 }
 
 var kernalRoutines = [

@@ -1,0 +1,86 @@
+#!/usr/bin/env node
+// Benchmark: reading a large assembly text into blocks, as Import ASM and Load .asm do (the text
+// reader of the expert mode, then the source line of every block), in node with the page's own
+// scripts. Two texts: 100,000 lines of instructions, labels, data, equates, conditionals and
+// comments (64tass source, so that 64tass assembles the very same text), and one line of 1 MB
+// (a data list). Peers measured in the same run: 64tass assembling the text to a PRG (when it is
+// installed) and a plain split of the text into lines and comments. Medians of the runs, and the
+// ratios, are printed. Target: < 1 s for the 100,000 lines.
+//   node bench/expert-parse.mjs [lines] [runs]
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { loadPage } from '../tests/page/load-page.mjs';
+
+const lineCount = Number(process.argv[2]) || 100000;
+const runs = Number(process.argv[3]) || 5;
+
+/** 64tass source of about `count` lines; an origin every 2,000 lines keeps the code inside 64 KiB. */
+function programText(count) {
+  const lines = [];
+  for (let n = 0; lines.length < count; n++) {
+    if (n % 200 === 0) lines.push('* = $1000');
+    lines.push(`l${n}:`, '    lda #$10 ; load', '    sta $d020,x', `    bne l${n}`, '    .byte 1, 2, 3',
+      `c${n} = $0400 + ${n % 40}`, '    jmp (vector)', '; a note', '');
+  }
+  return lines.slice(0, count - 1).concat('vector = $0314').join('\n');
+}
+
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+/** Wall time of fn over the runs: median and fastest (the fastest is the least disturbed on a busy machine), and the median CPU time of this process. */
+function time(fn) {
+  const wall = [];
+  const cpu = [];
+  for (let i = 0; i < runs; i++) {
+    const start = performance.now();
+    const used = process.cpuUsage();
+    fn();
+    const spent = process.cpuUsage(used);
+    wall.push(performance.now() - start);
+    cpu.push((spent.user + spent.system) / 1000);
+  }
+  return { median: median(wall), fastest: Math.min(...wall), cpu: median(cpu) };
+}
+
+const show = (t) => `median ${t.median.toFixed(0)} ms, fastest ${t.fastest.toFixed(0)} ms`;
+
+const page = loadPage({ plainGlobal: true });
+const readText = (text) => {
+  const blocks = page.parseExpertText(text);
+  page._addSrcLineToBlocks(text, blocks);
+  return blocks;
+};
+const splitText = (text) => text.split('\n').map((line) => page._splitAsmLineComment(line).code.trim()).length;
+
+function has64tass() {
+  try { execFileSync('64tass', ['--version'], { stdio: 'ignore' }); return true; } catch { return false; }
+}
+
+const text = programText(lineCount);
+const bigLine = '.byte ' + Array.from({ length: 250000 }, (_, i) => String(i % 256)).join(',');
+const unread = readText(text).filter((b) => b.validationError);
+if (unread.length) throw new Error(`the bench text should read without errors: ${unread[0].validationError}`);
+
+const ours = time(() => readText(text));
+const split = time(() => splitText(text));
+console.log(`${lineCount} lines (${(text.length / 1e6).toFixed(1)} MB):`);
+console.log(`  text reader       ${show(ours)} (CPU ${ours.cpu.toFixed(0)} ms)`);
+console.log(`  plain line split  ${show(split)}  (reader / split = ${(ours.fastest / split.fastest).toFixed(1)})`);
+if (has64tass()) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-parse-bench-'));
+  const src = path.join(dir, 'bench.asm');
+  fs.writeFileSync(src, text);
+  const tass = time(() => execFileSync('64tass', ['-i', '--cbm-prg', '-q', '-o', path.join(dir, 'bench.prg'), src], { stdio: 'ignore' }));
+  fs.rmSync(dir, { recursive: true, force: true });
+  console.log(`  64tass assembling ${show(tass)}  (reader / 64tass = ${(ours.fastest / tass.fastest).toFixed(2)})`);
+} else {
+  console.log('  64tass not installed: no assembler peer');
+}
+const big = time(() => readText(bigLine));
+const bigSplit = time(() => splitText(bigLine));
+console.log(`one line of ${(bigLine.length / 1e6).toFixed(1)} MB:`);
+console.log(`  text reader       ${show(big)} (CPU ${big.cpu.toFixed(0)} ms)`);
+console.log(`  plain line split  ${show(bigSplit)}`);
+console.log(`target: < 1000 ms for the ${lineCount} lines: ${ours.fastest < 1000 ? 'met' : 'NOT met'} (fastest run)`);

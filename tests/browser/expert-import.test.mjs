@@ -1,0 +1,88 @@
+// Import ASM in the whole page: a file holding lines the reader cannot read opens with those
+// lines named, marked in the expert editor and counted on its status line; Run refuses (the
+// compile-error dialog, no emulator started) until the lines are turned into comments with the
+// keyboard, and then runs.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-import-'));
+const asmPath = path.join(work, 'intro.asm');
+const vice = path.join(work, 'x64sc');
+const viceLog = path.join(work, 'vice.log');
+let server, browser, page;
+
+// lines 3 and 5 (1-based) are forms of other assemblers that the reader does not read
+const SOURCE = ['* = $1000', 'start', '!source "music.a"', '  inc $d020', 'music: {', '  jmp start'].join('\n');
+
+before(async () => {
+  fs.writeFileSync(asmPath, SOURCE);
+  // a stand-in VICE that writes down its arguments
+  fs.writeFileSync(vice, `#!/bin/sh\nprintf '%s\\n' "$@" > '${viceLog}.part' && mv '${viceLog}.part' '${viceLog}'\n`, { mode: 0o755 });
+  server = await startTestServer({ dialogScript: [asmPath], configFiles: { 'config.json': JSON.stringify({ vicePath: vice }) } });
+  browser = await launchBrowser();
+  page = await openStartedPage(browser, server);
+  await page.waitForFunction((p) => vicePath === p, vice);
+  await page.click('#expert-mode-tb-btn');
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+const errorLines = () => page.$$eval('#expert-hl-code .expert-hl-line', (spans) =>
+  spans.flatMap((s, i) => (s.classList.contains('expert-err-line') ? [i] : [])));
+const statusText = () => page.textContent('#expert-status');
+
+async function runRefused() {
+  await page.click('#run-emulator');
+  await page.waitForFunction(() => document.getElementById('compile-error-dialog').open, null, { timeout: 10000 });
+  const text = await page.textContent('#compile-error-dialog');
+  await page.click('#compile-error-close');
+  assert.equal(fs.existsSync(viceLog), false, 'no emulator was started');
+  return text;
+}
+
+test('an imported file names the lines it could not read, and Run refuses until they are comments', async () => {
+  await page.click('.control-menu-trigger');
+  await page.click('#import-asm');
+  await page.waitForFunction(() => !document.getElementById('vice-toast').hidden
+    && /Lines not read/.test(document.getElementById('vice-toast-text').textContent), null, { timeout: 10000 });
+  assert.equal(await page.textContent('#vice-toast-text'), 'Loaded: intro.asm \u2014 Lines not read (2): 3, 5');
+
+  // the text keeps both lines as they were; the validation marks them and counts them
+  assert.equal(await page.inputValue('#expert-editor'), SOURCE.replace('start\n', 'start:\n').replace('  inc $d020', '    INC $D020')
+    .replace('  jmp start', '    JMP start'));
+  await page.waitForFunction(() => /\(\+1 more\)/.test(document.getElementById('expert-status').textContent), null, { timeout: 10000 });
+  assert.equal(await statusText(), 'Line not understood: !source "music.a" (+1 more)');
+  assert.deepEqual(await errorLines(), [2, 4]);
+  assert.match(await runRefused(), /Line not understood: !source "music\.a"/);
+
+  // the user turns both lines into comments with the keyboard
+  await page.click('#expert-editor');
+  for (const line of [2, 4]) {
+    await page.keyboard.press('Control+Home');
+    for (let i = 0; i < line; i++) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Home');
+    await page.keyboard.type('; ');
+  }
+  await page.waitForFunction(() => /: OK$/.test(document.getElementById('expert-status').textContent), null, { timeout: 10000 });
+  assert.deepEqual(await errorLines(), []);
+
+  await page.click('#run-emulator');
+  const until = Date.now() + 15000;
+  while (!fs.existsSync(viceLog)) {
+    if (Date.now() > until) throw new Error('the emulator was not started');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const prg = fs.readFileSync(fs.readFileSync(viceLog, 'utf8').trim());
+  // the BASIC SYS line at $0801 (on by default), then start: INC $D020, JMP start at $1000
+  const load = prg[0] | (prg[1] << 8);
+  assert.deepEqual([...prg.subarray(2 + 0x1000 - load)], [0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x10]);
+  assert.deepEqual(page.blErrors, []);
+});
