@@ -250,11 +250,17 @@ function _disasmDataRows(block, labels) {
 function _disasmPush(rows, more) { for (var i = 0; i < more.length; i++) rows.push(more[i]); }
 
 /** The view's markup for the blocks now in `program`, laid out from originOverride. */
-function _buildDisasmHTML(originOverride, stubSection) {
+function _buildDisasmHTML(originOverride, stubSection) { return _buildDisasmRows(originOverride, stubSection).join('\n'); }
+
+/**
+ * The view's rows for the blocks now in `program`, laid out from originOverride, or from the
+ * given layout of them (the one the listing refresh has made at that origin).
+ */
+function _buildDisasmRows(originOverride, stubSection, givenLayout) {
   var rows = stubSection ? _buildBasicStubDisasmLines(stubSection) : [];
   try {
-    var layout = getProgramLayout(originOverride);
-    var labels = buildLabelMap(layout);
+    var layout = givenLayout || getProgramLayout(originOverride);
+    var labels = buildViewLabelMap(layout);
     var rev = _disasmReverseLabels(labels);
     var refs = [];
     layout.lines.forEach(function (line, index) {
@@ -264,7 +270,7 @@ function _buildDisasmHTML(originOverride, stubSection) {
     refs.forEach(function (ref) {
       var line = ref.line;
       var b = line.block;
-      var r = compileLineBytes(line, labels);
+      var r = viewLineBytes(layout, ref.index);
       if (!r || !r.ok) return;
       if (_isDisasmDataLine(b)) { _disasmPush(rows, _disasmDataRows(b, labels)); return; }
       var bytes = r.bytes || [];
@@ -281,7 +287,7 @@ function _buildDisasmHTML(originOverride, stubSection) {
   } catch (e) {
     rows.push(_disasmCommentRow('; Error: ' + (e && e.message ? e.message : String(e))));
   }
-  return rows.join('\n');
+  return rows;
 }
 
 // ---- the BASIC stub section --------------------------------------------------------------
@@ -320,7 +326,8 @@ function _buildBasicStubDisasmLines(section) {
 
 // ---- panes -------------------------------------------------------------------------------
 
-function renderDisasmOutput() {
+/** Draws the block mode's disassembly pane; `layout`, when given, is the program laid out at its code origin. */
+function renderDisasmOutput(layout) {
   var el = _pageElement('disasm-output');
   if (!el) return;
   if (!Array.isArray(program) || !program.length) {
@@ -328,7 +335,9 @@ function renderDisasmOutput() {
     return;
   }
   var origin = _getDisassemblyCodeOrigin();
-  el.innerHTML = _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
+  var rows = _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection(), layout);
+  if (typeof showRowWindow === 'function') showRowWindow(el, rows.length, function (i) { return rows[i]; });
+  else el.innerHTML = rows.join('\n');
 }
 
 /** Runs fn with the expert text's blocks in `program`; both program and macro table restored. */

@@ -317,12 +317,20 @@ function _asmLineText(layout, index, labels, deferred) {
   return _lsInstructionText(b, ' ; ', !!b.operand);
 }
 
-/** Every line numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
-function withAsmLineNumbers(text) {
-  var lines = String(text).split('\n');
+/** The lines numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
+function _lsNumberLines(lines) {
   var width = Math.max(3, String(lines.length).length);
-  return lines.map(function (l, i) { return String(i + 1).padStart(width, '0') + ' | ' + l; }).join('\n');
+  var out = new Array(lines.length);
+  for (var i = 0; i < lines.length; i++) {
+    var n = String(i + 1);
+    while (n.length < width) n = '0' + n;
+    out[i] = n + ' | ' + lines[i];
+  }
+  return out;
 }
+
+/** Every line numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
+function withAsmLineNumbers(text) { return _lsNumberLines(String(text).split('\n')).join('\n'); }
 
 function _lsEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
 function _lsSpan(cls, html) { return '<span class="asm-tok-' + cls + '">' + html + '</span>'; }
@@ -356,9 +364,34 @@ function syntaxHighlightAsmLine(line) {
 /** HTML of a whole numbered text. */
 function highlightAsmHtml(text) { return String(text).split('\n').map(syntaxHighlightAsmLine).join('\n'); }
 
-function _lsShow() {
+// The numbered lines of asmDisplayText, split once per text.
+var _lsShownText = null;
+var _lsShownLines = [];
+
+function _lsDisplayLines() {
+  if (_lsShownText !== asmDisplayText) {
+    _lsShownText = asmDisplayText;
+    _lsShownLines = asmDisplayText.split('\n');
+  }
+  return _lsShownLines;
+}
+
+function _lsSetText(plainLines) {
+  asmPlainText = plainLines.join('\n');
+  _lsShownLines = _lsNumberLines(plainLines);
+  _lsShownText = asmDisplayText = _lsShownLines.join('\n');
+}
+
+/**
+ * Draws the listing: the lines in sight coloured (a long listing is drawn as a window of rows,
+ * see showRowWindow), lines first..last of `mark` as marked plain text.
+ */
+function _lsShow(mark) {
   var el = _pageElement('asm-output');
-  if (el) el.innerHTML = highlightAsmHtml(asmDisplayText);
+  if (!el) return;
+  var lines = _lsDisplayLines();
+  showRowWindow(el, lines.length, function (i) { return syntaxHighlightAsmLine(lines[i]); },
+    { mark: mark || null, markText: function (i) { return lines[i]; } });
 }
 
 // The monitor and disassembly follow every listing refresh. After a field edit only the ones the
@@ -367,11 +400,12 @@ var LISTING_FOLLOWER_VIEWS = [['renderMonitorOutput', ['monitor', 'both']], ['re
 var _lsDeferHidden = false;
 var _lsStaleViews = {};
 
-function _lsRefreshFollowerViews() {
+/** Redraws the follower views, from the listing's layout when it is given (they lay out at the same origin). */
+function _lsRefreshFollowerViews(layout) {
   var mode = typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
     _lsStaleViews[v[0]] = _lsDeferHidden && v[1].indexOf(mode) < 0;
-    if (!_lsStaleViews[v[0]]) _lsCall(v[0]);
+    if (!_lsStaleViews[v[0]]) _lsCall(v[0], layout || undefined);
   });
 }
 
@@ -391,72 +425,61 @@ function refreshShownOutputViews() {
 
 /** Rebuilds the listing from the program, then the monitor, disassembly and memory panel. */
 function renderAsmOutput() {
-  // The listing shows the addresses the PRG has (behind the BASIC SYS stub when it is on).
+  // The listing shows the addresses the PRG has (behind the BASIC SYS stub when it is on); the
+  // monitor and the disassembly lay the program out at the same code address, so they share it.
   var layout = program.length ? getBuildLayout() : getProgramLayout();
   if (!layout.lines.length) {
-    asmPlainText = '*= ' + layout.origin.text + '\n; ' + t('theC64AssemblySourceWillAppearHere');
-    asmDisplayText = withAsmLineNumbers(asmPlainText);
+    _lsSetText(['*= ' + layout.origin.text, '; ' + t('theC64AssemblySourceWillAppearHere')]);
     _lsShow();
-    _lsRefreshFollowerViews();
+    _lsRefreshFollowerViews(null);
     return;
   }
-  var labels = buildLabelMap(layout);
+  var labels = buildViewLabelMap(layout);
   var deferred = [];
-  var texts = layout.lines.map(function (line, i) {
-    return { line: line, text: _asmLineText(layout, i, labels, deferred) };
-  });
-  deferred = deferred.map(function (d, i) { return { d: d, i: i }; })
-    .sort(function (x, y) { return x.d.address - y.d.address || x.i - y.i; }).map(function (x) { return x.d; });
   var ranges = {};
   var out = [];
-  texts.forEach(function (entry) {
-    if (entry.text === null) return;
-    var b = entry.line.block;
+  for (var i = 0; i < layout.lines.length; i++) {
+    var text = _asmLineText(layout, i, labels, deferred);
+    if (text === null) continue;
+    var b = layout.lines[i].block;
     var key = b._fromInclude ? b._fromInclude : b._fromMacro ? b._invokeBlockId : b.id;
-    var count = entry.text.split('\n').length;
+    var first = out.length;
+    if (text.indexOf('\n') < 0) out.push(text);
+    else text.split('\n').forEach(function (l) { out.push(l); });
     if (key !== undefined && key !== null) {
       var r = ranges[key];
-      if (!r) ranges[key] = { firstLine: out.length, lastLine: out.length + count - 1 };
-      else r.lastLine = out.length + count - 1;
+      if (!r) ranges[key] = { firstLine: first, lastLine: out.length - 1 };
+      else r.lastLine = out.length - 1;
     }
-    entry.text.split('\n').forEach(function (l) { out.push(l); });
-  });
+  }
+  deferred = deferred.map(function (d, k) { return { d: d, k: k }; })
+    .sort(function (x, y) { return x.d.address - y.d.address || x.k - y.k; }).map(function (x) { return x.d; });
   if (deferred.length) {
     out.push('', '; ' + t('remoteMemoryData'), '');
     deferred.forEach(function (d) { d.text.split('\n').forEach(function (l) { out.push(l); }); });
   }
   asmBlockRanges = ranges;
-  asmPlainText = out.join('\n');
-  asmDisplayText = withAsmLineNumbers(asmPlainText);
-  _lsShow();
-  if (typeof selectedBlockId !== 'undefined' && selectedBlockId && asmBlockRanges[selectedBlockId]) applyAsmHighlight(selectedBlockId);
-  _lsRefreshFollowerViews();
+  _lsSetText(out);
+  var selected = typeof selectedBlockId !== 'undefined' && selectedBlockId ? asmBlockRanges[selectedBlockId] : null;
+  if (selected) applyAsmHighlight(selectedBlockId);
+  else _lsShow();
+  _lsRefreshFollowerViews(program.length ? layout : null);
   if (typeof renderMemoryMap === 'function' && typeof getMemoryUsage === 'function') renderMemoryMap(getMemoryUsage(layout));
 }
 
-/** Redraws the listing with lines first..last (0-based) marked and scrolls to the first. */
+/** Redraws the listing with lines first..last (0-based) marked and scrolls to put scrollLine near the top. */
 function _lsMark(first, last, scrollLine) {
   var el = _pageElement('asm-output');
   if (!el) return;
-  var lines = asmDisplayText.split('\n');
-  el.textContent = '';
-  lines.forEach(function (l, i) {
-    if (i >= first && i <= last) {
-      var mark = el.ownerDocument.createElement('span');
-      mark.className = 'asm-line-highlight';
-      mark.textContent = l;
-      el.appendChild(mark);
-    } else {
-      var holder = el.ownerDocument.createElement('span');
-      holder.innerHTML = syntaxHighlightAsmLine(l);
-      while (holder.firstChild) el.appendChild(holder.firstChild);
-    }
-    if (i < lines.length - 1) el.appendChild(el.ownerDocument.createTextNode('\n'));
-  });
+  _lsShow({ first: first, last: last });
+  rowWindowScrollTo(el, Math.max(0, (scrollLine - 3) * _lsLineHeight(el)));
+}
+
+function _lsLineHeight(el) {
+  if (_lsDisplayLines().length > ROW_WINDOW_WHOLE) return rowWindowRowHeight(el);
   var view = el.ownerDocument.defaultView;
   var height = view && view.getComputedStyle ? parseFloat(view.getComputedStyle(el).lineHeight) : NaN;
-  if (!isFinite(height)) height = 18;
-  el.scrollTop = Math.max(0, (scrollLine - 3) * height);
+  return isFinite(height) ? height : 18;
 }
 
 /** Shows the listing with the block's lines marked; nothing when the block has no lines. */
@@ -469,7 +492,7 @@ function applyAsmHighlight(blockId) {
 /** Marks the 1-based listing line and scrolls to it; nothing for 0 or a missing number. */
 function scrollAsmOutputToLine(lineNumber) {
   var n = Math.floor(Number(lineNumber));
-  if (!n || n < 1 || n > asmDisplayText.split('\n').length) return;
+  if (!n || n < 1 || n > _lsDisplayLines().length) return;
   _lsMark(n - 1, n - 1, n);
 }
 
