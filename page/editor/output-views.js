@@ -37,7 +37,8 @@ function viewLineBytes(layout, index) {
 
 var ROW_WINDOW_WHOLE = 400;   // views up to this many rows are drawn whole
 var ROW_WINDOW_MARGIN = 40;   // rows drawn above and below the ones in sight
-var ROW_WINDOW_UNSEEN = 60;   // rows taken as in sight while the view has no height (hidden)
+var ROW_WINDOW_UNSEEN = 60;   // rows taken as in sight until the view has been seen laid out
+var ROW_WINDOW_GUESS = 18;    // row height in pixels until the drawn rows have been measured
 
 // Per view element: {count, row (index -> markup), mark ({first, last} or null), markText
 // (index -> text of a marked row), first, last (drawn rows), height (of one row)}.
@@ -51,47 +52,50 @@ function _rowWindowMarkup(state, i) {
   return state.row(i);
 }
 
-/** The height of one row: measured on the drawn rows, else the element's line height, else 18. */
-function _rowWindowHeight(el, rowsElement, drawn) {
-  var measured = rowsElement && drawn > 0 ? rowsElement.getBoundingClientRect().height / drawn : 0;
-  if (measured > 0) return measured;
-  var view = el.ownerDocument && el.ownerDocument.defaultView;
-  var h = view && view.getComputedStyle ? parseFloat(view.getComputedStyle(el).lineHeight) : NaN;
-  return isFinite(h) && h > 0 ? h : 18;
+/**
+ * The view's height, scroll offset and row height as last seen after the browser laid the page
+ * out (on scrolling and resizing): reading them while drawing would make the browser lay out the
+ * whole page at once, in the middle of an edit.
+ */
+function _rowWindowLook(el, state) {
+  state.viewHeight = el.clientHeight;
+  state.scrollTop = el.scrollTop;
+  var rows = el.children[1];
+  var drawn = state.last - state.first + 1;
+  if (!rows || rows.className !== 'row-window__rows' || drawn <= 0) return;
+  var height = rows.getBoundingClientRect().height / drawn;
+  if (height > 0 && Math.abs(height - state.height) > 0.01) {
+    state.height = height;
+    el.children[0].style.height = state.first * height + 'px';
+    el.children[2].style.height = (state.count - 1 - state.last) * height + 'px';
+  }
 }
 
-function _rowWindowRange(el, state) {
+function _rowWindowRange(state) {
   var height = state.height;
-  var seen = el.clientHeight > 0 ? Math.ceil(el.clientHeight / height) : ROW_WINDOW_UNSEEN;
-  var top = Math.floor((el.scrollTop || 0) / height);
-  var first = Math.max(0, top - ROW_WINDOW_MARGIN);
+  var seen = state.viewHeight > 0 ? Math.ceil(state.viewHeight / height) : ROW_WINDOW_UNSEEN;
+  var top = Math.floor(state.scrollTop / height);
+  var first = Math.max(0, Math.min(top, state.count - 1) - ROW_WINDOW_MARGIN);
   return { first: first, last: Math.min(state.count - 1, top + seen + ROW_WINDOW_MARGIN) };
 }
 
 function _rowWindowDrawWindow(el, state) {
-  var range = _rowWindowRange(el, state);
+  var range = _rowWindowRange(state);
   var parts = [];
   for (var i = range.first; i <= range.last; i++) parts.push(_rowWindowMarkup(state, i));
-  var below = state.count - 1 - range.last;
   el.innerHTML = '<div class="row-window__space" style="height:' + range.first * state.height + 'px"></div>' +
     '<div class="row-window__rows">' + parts.join('\n') + '</div>' +
-    '<div class="row-window__space" style="height:' + below * state.height + 'px"></div>';
+    '<div class="row-window__space" style="height:' + (state.count - 1 - range.last) * state.height + 'px"></div>';
   state.first = range.first;
   state.last = range.last;
-  var height = _rowWindowHeight(el, el.children[1], range.last - range.first + 1);
-  if (Math.abs(height - state.height) > 0.01) {
-    // The first drawing learns the real row height; the spacers are sized again with it.
-    state.height = height;
-    el.children[0].style.height = range.first * height + 'px';
-    el.children[2].style.height = below * height + 'px';
-  }
 }
 
-/** Draws the rows now in sight when scrolling or resizing has moved them past the drawn ones. */
+/** After scrolling or resizing: draws the rows now in sight when they have moved past the drawn ones. */
 function _rowWindowFollow(el) {
   var state = _rowWindows.get(el);
   if (!state || state.count <= ROW_WINDOW_WHOLE) return;
-  var range = _rowWindowRange(el, state);
+  _rowWindowLook(el, state);
+  var range = _rowWindowRange(state);
   var inside = range.first >= state.first && range.last <= state.last;
   var nearEdge = (range.first - state.first < ROW_WINDOW_MARGIN / 2 && state.first > 0) ||
     (state.last - range.last < ROW_WINDOW_MARGIN / 2 && state.last < state.count - 1);
@@ -114,7 +118,7 @@ function _rowWindowWatch(el, state) {
 function showRowWindow(el, count, row, opts) {
   if (!el) return;
   var o = opts || {};
-  var state = _rowWindows.get(el) || { height: 0, first: 0, last: -1, watching: false };
+  var state = _rowWindows.get(el) || { height: ROW_WINDOW_GUESS, viewHeight: 0, scrollTop: 0, first: 0, last: -1, watching: false };
   state.count = count;
   state.row = row;
   state.mark = o.mark || null;
@@ -128,7 +132,6 @@ function showRowWindow(el, count, row, opts) {
     state.last = count - 1;
     return;
   }
-  if (!(state.height > 0)) state.height = _rowWindowHeight(el, null, 0);
   _rowWindowWatch(el, state);
   _rowWindowDrawWindow(el, state);
 }
@@ -137,17 +140,15 @@ function showRowWindow(el, count, row, opts) {
 function rowWindowScrollTo(el, top) {
   if (!el) return;
   el.scrollTop = top;
-  _rowWindowFollow(el);
+  var state = _rowWindows.get(el);
+  if (!state || state.count <= ROW_WINDOW_WHOLE) return;
+  state.scrollTop = top;
+  var range = _rowWindowRange(state);
+  if (range.first < state.first || range.last > state.last) _rowWindowDrawWindow(el, state);
 }
 
-/** The height of one row of a view shown by showRowWindow (its line height before the first drawing). */
+/** The height of one row of a view shown by showRowWindow as a window (its first guess before it is measured). */
 function rowWindowRowHeight(el) {
   var state = el ? _rowWindows.get(el) : null;
-  return state && state.height > 0 ? state.height : el ? _rowWindowHeight(el, null, 0) : 18;
-}
-
-/** The rows of the view now drawn, as {first, last} (0-based, inclusive). */
-function rowWindowDrawn(el) {
-  var state = el ? _rowWindows.get(el) : null;
-  return state ? { first: state.first, last: state.last } : { first: 0, last: -1 };
+  return state ? state.height : ROW_WINDOW_GUESS;
 }
