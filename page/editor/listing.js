@@ -410,8 +410,8 @@ function _lsShow(mark) {
   var el = _pageElement('asm-output');
   if (!el) return;
   var lines = _lsDisplayLines();
-  showRowWindow(el, lines.length, function (i) { return syntaxHighlightAsmLine(lines[i]); },
-    { mark: mark || null, markText: function (i) { return lines[i]; } });
+  var line = function (i) { return lines[i]; };
+  showRowWindow(el, lines.length, function (i) { return syntaxHighlightAsmLine(lines[i]); }, { mark: mark || null, markText: line, key: line });
 }
 
 // The monitor and disassembly follow every listing refresh. After a field edit only the ones the

@@ -76,5 +76,5 @@ function renderMonitorOutput(layout) {
   var origin = _getDisassemblyCodeOrigin();
   var used = layout || getProgramLayout(origin === null ? undefined : origin);
   var rows = _buildMonitorRows(used, _getGeneratedBasicStubSection());
-  showRowWindow(el, rows.length, function (i) { return escapeHtmlAttribute(rows[i]); });
+  showRowWindow(el, rows.length, function (i) { return escapeHtmlAttribute(rows[i]); }, { key: function (i) { return rows[i]; } });
 }

@@ -47,8 +47,7 @@ var _rowWindows = new WeakMap();
 function _rowWindowEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
 
 function _rowWindowMarkup(state, i) {
-  var m = state.mark;
-  if (m && i >= m.first && i <= m.last) return '<span class="asm-line-highlight">' + _rowWindowEscape(state.markText(i)) + '</span>';
+  if (_rowWindowMarked(state, i)) return '<span class="asm-line-highlight">' + _rowWindowEscape(state.markText(i)) + '</span>';
   return state.row(i);
 }
 
@@ -79,13 +78,41 @@ function _rowWindowRange(state) {
   return { first: first, last: Math.min(state.count - 1, top + seen + ROW_WINDOW_MARGIN) };
 }
 
+function _rowWindowMarked(state, i) { var m = state.mark; return !!m && i >= m.first && i <= m.last; }
+
+/** What row i shows, compared to tell a changed row: its key text, marked or not. */
+function _rowWindowKey(state, i) { return (_rowWindowMarked(state, i) ? '\u0001' : '') + state.key(i); }
+
+/**
+ * Draws the window of rows in sight: one element per row between the two spacers. When the
+ * window holds the same rows as the last drawing, only the rows whose text changed are redrawn.
+ */
 function _rowWindowDrawWindow(el, state) {
   var range = _rowWindowRange(state);
-  var parts = [];
-  for (var i = range.first; i <= range.last; i++) parts.push(_rowWindowMarkup(state, i));
-  el.innerHTML = '<div class="row-window__space" style="height:' + range.first * state.height + 'px"></div>' +
-    '<div class="row-window__rows">' + parts.join('\n') + '</div>' +
-    '<div class="row-window__space" style="height:' + (state.count - 1 - range.last) * state.height + 'px"></div>';
+  var rowsEl = el.children[1];
+  var same = state.windowed && rowsEl && rowsEl.className === 'row-window__rows' && el.children.length === 3 &&
+    range.first === state.first && range.last === state.last && rowsEl.children.length === range.last - range.first + 1;
+  var keys = [];
+  var i;
+  if (same) {
+    for (i = range.first; i <= range.last; i++) {
+      var key = _rowWindowKey(state, i);
+      keys.push(key);
+      if (state.keys[i - range.first] !== key) rowsEl.children[i - range.first].innerHTML = _rowWindowMarkup(state, i);
+    }
+    el.children[2].style.height = (state.count - 1 - range.last) * state.height + 'px';
+  } else {
+    var parts = [];
+    for (i = range.first; i <= range.last; i++) {
+      keys.push(_rowWindowKey(state, i));
+      parts.push('<div class="row-window__row">' + _rowWindowMarkup(state, i) + '</div>');
+    }
+    el.innerHTML = '<div class="row-window__space" style="height:' + range.first * state.height + 'px"></div>' +
+      '<div class="row-window__rows">' + parts.join('') + '</div>' +
+      '<div class="row-window__space" style="height:' + (state.count - 1 - range.last) * state.height + 'px"></div>';
+  }
+  state.windowed = true;
+  state.keys = keys;
   state.first = range.first;
   state.last = range.last;
 }
@@ -112,15 +139,18 @@ function _rowWindowWatch(el, state) {
 
 /**
  * Shows `count` rows in the view element: row(i) gives the markup of row i, called only for the
- * rows drawn. opts: {mark: {first, last} rows shown marked, as the plain text markText(i) gives}.
- * Views of up to ROW_WINDOW_WHOLE rows are drawn whole, rows joined by line breaks.
+ * rows drawn. opts: {mark: {first, last} rows shown marked, as the plain text markText(i) gives;
+ * key: (i) -> a text that changes whenever row i's markup does (default row), so an unchanged
+ * row is neither built nor drawn again}. Views of up to ROW_WINDOW_WHOLE rows are drawn whole,
+ * rows joined by line breaks; longer ones as a window of row elements.
  */
 function showRowWindow(el, count, row, opts) {
   if (!el) return;
   var o = opts || {};
-  var state = _rowWindows.get(el) || { height: ROW_WINDOW_GUESS, viewHeight: 0, scrollTop: 0, first: 0, last: -1, watching: false };
+  var state = _rowWindows.get(el) || { height: ROW_WINDOW_GUESS, viewHeight: 0, scrollTop: 0, first: 0, last: -1, watching: false, windowed: false, keys: [] };
   state.count = count;
   state.row = row;
+  state.key = o.key || row;
   state.mark = o.mark || null;
   state.markText = o.markText || function () { return ''; };
   _rowWindows.set(el, state);
@@ -128,6 +158,7 @@ function showRowWindow(el, count, row, opts) {
     var parts = [];
     for (var i = 0; i < count; i++) parts.push(_rowWindowMarkup(state, i));
     el.innerHTML = parts.join('\n');
+    state.windowed = false;
     state.first = 0;
     state.last = count - 1;
     return;

@@ -59,14 +59,13 @@ const shown = (el) => el.textContent;
  */
 function drawnRows(el, total) {
   const rowsEl = el.querySelector(':scope > .row-window__rows');
-  if (!rowsEl) return { first: 0, html: el.innerHTML };
+  if (!rowsEl) return { first: 0, rows: el.innerHTML.split('\n') };
   const [above, , below] = el.children;
-  const height = parseFloat(above.style.height) || 0;
   const perRow = 18;
-  const first = Math.round(height / perRow);
-  const count = rowsEl.innerHTML.split('\n').length;
-  assert.equal(parseFloat(below.style.height), (total - first - count) * perRow, 'the spacer below stands for the rows after the window');
-  return { first, html: rowsEl.innerHTML };
+  const first = Math.round((parseFloat(above.style.height) || 0) / perRow);
+  const rows = [...rowsEl.children].map((r) => r.innerHTML);
+  assert.equal(parseFloat(below.style.height), (total - first - rows.length) * perRow, 'the spacer below stands for the rows after the window');
+  return { first, rows };
 }
 
 /** Markup as the document writes it back (attribute and entity spelling aside). */
@@ -77,9 +76,9 @@ function normal(el, markup) {
 }
 
 function assertWindow(el, fullRows, what) {
-  const { first, html } = drawnRows(el, fullRows.length);
-  const want = fullRows.slice(first, first + html.split('\n').length).join('\n');
-  assert.equal(html, normal(el, want), what);
+  const { first, rows } = drawnRows(el, fullRows.length);
+  assert.ok(rows.length > 0 || fullRows.length === 0, `${what}: rows drawn`);
+  assert.deepEqual(rows, fullRows.slice(first, first + rows.length).map((r) => normal(el, r)), what);
 }
 
 test('100 random edits of a 2,000-block program: every view equals a full redraw', () => {
