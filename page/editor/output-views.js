@@ -183,3 +183,17 @@ function rowWindowRowHeight(el) {
   var state = el ? _rowWindows.get(el) : null;
   return state ? state.height : ROW_WINDOW_GUESS;
 }
+
+/**
+ * The whole text of a view drawn as a window of rows (every row, not only the ones drawn), rows
+ * joined by line breaks; null for a view drawn whole, whose element holds all of its text.
+ */
+function rowWindowText(el) {
+  var state = el ? _rowWindows.get(el) : null;
+  if (!state || !state.windowed || state.count <= ROW_WINDOW_WHOLE) return null;
+  var parts = new Array(state.count);
+  for (var i = 0; i < state.count; i++) parts[i] = state.row(i);
+  var holder = el.ownerDocument.createElement('div');
+  holder.innerHTML = parts.join('\n');
+  return holder.textContent;
+}

@@ -113,4 +113,13 @@ test('the monitor and the disassembly show the rows scrolled to', async () => {
       [...document.getElementById(viewId).querySelectorAll('.row-window__row')].some((r) => r.textContent === want), [id, rows[n]], { timeout: 60000 });
     assert.equal(await topRow(id), rows[n], `${id}: row ${n} at the top`);
   }
+  // Copying the disassembly source copies every row, not only the ones drawn.
+  const copied = await page.evaluate(() => _getDisasmSourceText(false));
+  const all = await page.evaluate(() => {
+    const origin = _getDisassemblyCodeOrigin();
+    const holder = document.createElement('div');
+    holder.innerHTML = _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
+    return holder.textContent;
+  });
+  assert.equal(copied, all);
 });
