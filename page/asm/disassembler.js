@@ -330,12 +330,12 @@ function _buildBasicStubDisasmLines(section) {
 function renderDisasmOutput(layout) {
   var el = _pageElement('disasm-output');
   if (!el) return;
-  if (!Array.isArray(program) || !program.length) {
-    el.innerHTML = _disasmCommentRow('; ' + t('disassemblyWillAppearHere'));
-    return;
+  var rows;
+  if (!Array.isArray(program) || !program.length) rows = [_disasmCommentRow('; ' + t('disassemblyWillAppearHere'))];
+  else {
+    var origin = _getDisassemblyCodeOrigin();
+    rows = _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection(), layout);
   }
-  var origin = _getDisassemblyCodeOrigin();
-  var rows = _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection(), layout);
   if (typeof showRowWindow === 'function') showRowWindow(el, rows.length, function (i) { return rows[i]; });
   else el.innerHTML = rows.join('\n');
 }

@@ -129,4 +129,13 @@ test('100 random edits of a 2,000-block program: every view equals a full redraw
     assert.equal($('memory-strip').innerHTML, normal($('memory-strip'), fresh.buildMemoryStripMarkup(usage)), `${what}: memory strip`);
     assert.equal(shown($('memory-overlap-badge')).includes(String(usage.overlaps.length)), usage.overlaps.length > 0, `${what}: overlap badge`);
   }
+  // Copying the disassembly takes every row, also of a view that only draws some; an emptied
+  // program leaves nothing of the old rows behind.
+  const origin = page._getDisassemblyCodeOrigin();
+  const holder = doc.createElement('div');
+  holder.innerHTML = page._buildDisasmHTML(origin === null ? undefined : origin, page._getGeneratedBasicStubSection());
+  assert.equal(page._getDisasmSourceText(false), holder.textContent);
+  page.program = [];
+  page.renderAsmOutput();
+  assert.equal(page._getDisasmSourceText(false), '; Disassembly will appear here');
 });
