@@ -3,7 +3,9 @@
 // headless Chromium (the test server of tests/browser/harness.mjs serves it): a full render of
 // the cards and the views that follow them, and one field edit typed into a card, timed from the
 // input event until the card, the listing, the monitor and the memory map are updated (they are
-// redrawn synchronously by the edit). Target: edit to views under 50 ms.
+// redrawn synchronously by the edit), and until the next frame has been laid out after it. The
+// peer is one frame of the same page in the same run (the interval between animation frames).
+// Target: edit to views within one frame (under 16 ms).
 //   node bench/block-editor.mjs [blocks] [runs]
 import { startTestServer, launchBrowser, openPage } from '../tests/browser/harness.mjs';
 
@@ -16,7 +18,7 @@ try {
   const page = await openPage(browser, server);
   await page.setViewportSize({ width: 1600, height: 980 });
   await page.evaluate(() => document.getElementById('splash-screen')?.remove());
-  const result = await page.evaluate(({ count, runs }) => {
+  const result = await page.evaluate(async ({ count, runs }) => {
     const make = (mn, fields) => Object.assign(createBlockForPaletteItem(findPaletteItem(mn), {}), fields);
     // A mix of instructions, labels, data and macro kinds, every card expanded (the costliest case).
     const blocks = [make('ORG', { orgAddress: '0801', collapsed: false })];
@@ -32,6 +34,7 @@ try {
     program = blocks.slice(0, count);
     parseUserMacros();
     const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
     const time = (fn) => {
       const times = [];
       for (let i = 0; i < runs; i++) {
@@ -44,18 +47,38 @@ try {
     const render = time(() => renderProgram());
     const index = program.findIndex((b, i) => i > count / 2 && b.mnemonic === 'LDA');
     const input = document.querySelector(`#program-list .asm-block[data-index="${index}"] .block-operand`);
-    const edit = time((i) => {
+    const type = (i) => {
       input.value = (0x20 + i).toString(16);
       input.dispatchEvent(new Event('input'));
-    });
-    const want = `#$${(0x20 + runs - 1).toString(16).toUpperCase()}`;
+    };
+    const edit = time(type);
+    // The same edits up to the frame after them: the browser's style and layout of what changed.
+    const framed = [];
+    for (let i = 0; i < runs; i++) {
+      await frame();
+      const t0 = performance.now();
+      type(runs + i);
+      await frame();
+      document.body.offsetHeight;
+      framed.push(performance.now() - t0);
+    }
+    const ticks = [];
+    let last = await frame();
+    for (let i = 0; i < 30; i++) {
+      const now = await frame();
+      ticks.push(now - last);
+      last = now;
+    }
+    const want = `#$${(0x20 + 2 * runs - 1).toString(16).toUpperCase()}`;
     const shown = document.querySelector(`#program-list .asm-block[data-index="${index}"] .collapsed-operand`).textContent;
-    return { render, edit, followed: shown === want && asmPlainText.includes(want) };
+    return { render, edit, framed: median(framed), frame: median(ticks), followed: shown === want && asmPlainText.includes(want) };
   }, { count, runs });
   if (!result.followed) throw new Error('the views did not follow the edit');
   console.log(`render ${count} blocks (cards, listing, monitor, memory map): median ${result.render.toFixed(1)} ms over ${runs} runs`);
   console.log(`one field edit to every view updated: median ${result.edit.toFixed(1)} ms over ${runs} runs`);
-  console.log(`target: edit to views < 50 ms: ${result.edit < 50 ? 'met' : 'NOT met'}`);
+  console.log(`  the same edit until the next frame is laid out: median ${result.framed.toFixed(1)} ms`);
+  console.log(`peer: one frame of the page: median ${result.frame.toFixed(1)} ms`);
+  console.log(`ratio edit/frame ${(result.edit / result.frame).toFixed(2)}; target edit < 16 ms: ${result.edit < 16 ? 'met' : 'NOT met'}`);
 } finally {
   await browser.close();
   await server.close();

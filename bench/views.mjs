@@ -1,8 +1,11 @@
 #!/usr/bin/env node
 // Benchmark: the views drawn after every edit of a generated program of 10,000 blocks, with the
-// page's own scripts: the disassembly view, the memory usage with the map and strip markup,
-// and the byte disassembler over 64 KB (compared with da65 on the same bytes). Target: memory
-// usage, map and strip within 20 ms. The scripts run with an ordinary global object, as in the page.
+// page's own scripts: the disassembly view, the memory usage with the map and strip markup (from
+// the layout the listing refresh has made, as the page does, compared with that layout itself),
+// and the byte disassembler over 64 KB (compared with da65 on the same bytes in the same run, its
+// process start-up taken off: da65 on one byte is timed too and subtracted). Targets: memory
+// usage, map and strip under 10 ms; the 64 KB disassembly no slower than da65.
+// The scripts run with an ordinary global object, as in the page.
 //   node bench/views.mjs [blocks] [runs]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -43,19 +46,33 @@ function time(name, fn, warmup = 5) {
 
 console.log(`blocks ${page.program.length}`);
 time('disassembly view', () => page._buildDisasmHTML());
-time('memory usage, map and strip', () => {
-  const usage = page.getMemoryUsage();
+const layout = page.getBuildLayout();
+const laying = time('peer: laying the program out (every view starts from it)', () => page.getBuildLayout());
+const memory = time('memory usage, map and strip', () => {
+  const usage = page.getMemoryUsage(layout);
   return page.buildMemoryMapMarkup(usage) + page.buildMemoryStripMarkup(usage);
 });
+const usage = page.getMemoryUsage(layout);
+const markup = page.buildMemoryMapMarkup(usage) + page.buildMemoryStripMarkup(usage);
+console.log(`  ${usage.overlaps.length} overlaps, ${markup.length} characters of markup`);
+console.log(`ratio memory views/layout ${(memory / laying).toFixed(2)}; target < 10 ms: ${memory < 10 ? 'met' : 'NOT met'}`);
+
 const bytes = Array.from({ length: 65536 }, (_, i) => (i * 7 + (i >> 8)) & 0xFF);
-const ours = time('byte disassembly of 64 KB', () => page._disasmBytes(bytes, 0));
+const ours = time('byte disassembly of 64 KB (instruction records with their operand texts)', () => page._disasmBytes(bytes, 0));
+time('  the same drawn as the view\'s rows (markup, about six times the text da65 writes)', () => page._disasmCodeRows(bytes, 0).join('\n'));
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'views-bench-'));
 try {
-  const file = path.join(dir, 'mem.bin');
-  fs.writeFileSync(file, Buffer.from(bytes));
-  const theirs = time('da65 on the same 64 KB (process start included)', () =>
-    execFileSync('da65', ['--cpu', '6502', '--start-addr', '0', file], { maxBuffer: 1 << 26 }), 0);
-  console.log(`ratio ours/da65 ${(ours / theirs).toFixed(2)}`);
+  const da65 = (name) => {
+    const file = path.join(dir, name);
+    return () => execFileSync('da65', ['--cpu', '6502', '--start-addr', '0', file], { maxBuffer: 1 << 26 });
+  };
+  fs.writeFileSync(path.join(dir, 'mem.bin'), Buffer.from(bytes));
+  fs.writeFileSync(path.join(dir, 'one.bin'), Buffer.from([0xEA]));
+  const whole = time('da65 on the same 64 KB', da65('mem.bin'), 2);
+  const start = time('da65 on one byte (its start-up)', da65('one.bin'), 2);
+  const theirs = Math.max(whole - start, 0.1);
+  console.log(`da65 without start-up: ${theirs.toFixed(1)} ms`);
+  console.log(`ratio ours/da65 ${(ours / theirs).toFixed(2)}; target <= 1: ${ours <= theirs ? 'met' : 'NOT met'}`);
 } finally {
   fs.rmSync(dir, { recursive: true, force: true });
 }

@@ -22,42 +22,69 @@ function _disasmHex(value, digits) {
 
 function _disasmAddressText(value) { return '$' + _disasmHex(value & 0xFFFF, 4); }
 
-/** The operand text of one instruction in a mode; value is the operand byte or word. */
-function _disasmOperandText(mode, value, address) {
-  switch (mode) {
-    case 'immediate': return '#$' + _disasmHex(value, value > 0xFF ? 4 : 2);
-    case 'zeroPage': return '$' + _disasmHex(value, 2);
-    case 'zeroPageX': return '$' + _disasmHex(value, 2) + ',X';
-    case 'zeroPageY': return '$' + _disasmHex(value, 2) + ',Y';
-    case 'indirectX': return '($' + _disasmHex(value, 2) + ',X)';
-    case 'indirectY': return '($' + _disasmHex(value, 2) + '),Y';
-    case 'relative': return _disasmAddressText(address + 2 + (value >= 0x80 ? value - 0x100 : value));
-    case 'absolute': return '$' + _disasmHex(value, 4);
-    case 'absoluteX': return '$' + _disasmHex(value, 4) + ',X';
-    case 'absoluteY': return '$' + _disasmHex(value, 4) + ',Y';
-    case 'indirect': return '($' + _disasmHex(value, 4) + ')';
-    default: return '';
-  }
+// Two upper-case hex digits of every byte value.
+var _DISASM_HEX2 = (function () {
+  var out = [];
+  for (var i = 0; i < 256; i++) out.push((i < 16 ? '0' : '') + i.toString(16).toUpperCase());
+  return out;
+})();
+
+// How each mode writes its operand: [operand kind, text before the value, text after it]. Kind
+// 1 is a byte, 2 a little-endian word, 3 a branch target; implied has none.
+var _DISASM_MODE_FORMS = {
+  immediate: [1, '#$', ''], zeroPage: [1, '$', ''], zeroPageX: [1, '$', ',X'], zeroPageY: [1, '$', ',Y'],
+  indirectX: [1, '($', ',X)'], indirectY: [1, '($', '),Y'], relative: [3, '$', ''],
+  absolute: [2, '$', ''], absoluteX: [2, '$', ',X'], absoluteY: [2, '$', ',Y'], indirect: [2, '($', ')'],
+};
+
+// The operand form of each byte value, looked up once per instruction by the decoders below.
+var _DISASM_FORMS = _REV_OP.map(function (rev, i) {
+  return rev.mode === 'unknown' ? [4, '$' + _DISASM_HEX2[i], ''] : _DISASM_MODE_FORMS[rev.mode] || [0, '', ''];
+});
+
+// Operand pieces already made, per byte value: the whole text of a byte operand by the operand
+// byte; for a word or branch target, the text up to its high byte, by that byte. Filled as they
+// are first met (at most 256 x 256 short texts), so a disassembly makes each piece once.
+var _DISASM_OPERANDS = [];
+for (var _op = 0; _op < 256; _op++) _DISASM_OPERANDS.push(null);
+
+function _disasmOperandFor(op, form, value) {
+  var cache = _DISASM_OPERANDS[op] || (_DISASM_OPERANDS[op] = new Array(256));
+  if (form[0] === 1) return cache[value] || (cache[value] = form[1] + _DISASM_HEX2[value] + form[2]);
+  var hi = value >> 8;
+  return (cache[hi] || (cache[hi] = form[1] + _DISASM_HEX2[hi])) + _DISASM_HEX2[value & 0xFF] + form[2];
 }
+
+/** The operand text of the instruction at data[i] (address), or '' when its bytes run past the end. */
+function _disasmOperandAt(data, i, n, address) {
+  var op = data[i] & 0xFF;
+  var form = _DISASM_FORMS[op];
+  var kind = form[0];
+  if (kind === 4) return form[1];
+  if (kind === 0 || i + _REV_OP[op].size > n) return '';
+  var lo = data[i + 1] & 0xFF;
+  if (kind === 1) return _disasmOperandFor(op, form, lo);
+  if (kind === 2) return _disasmOperandFor(op, form, lo | ((data[i + 2] & 0xFF) << 8));
+  return _disasmOperandFor(op, form, (address + 2 + (lo >= 0x80 ? lo - 0x100 : lo)) & 0xFFFF);
+}
+
+function _disasmData(bytes) { return Array.isArray(bytes) ? bytes : Array.from(bytes || []); }
 
 /** The instructions of a byte list placed at baseAddress, as DisasmLine records. */
 function _disasmBytes(bytes, baseAddress) {
-  var data = Array.isArray(bytes) ? bytes : Array.from(bytes || []);
+  var data = _disasmData(bytes);
+  var n = data.length;
   var base = Number(baseAddress) || 0;
   var out = [];
-  for (var i = 0; i < data.length;) {
+  for (var i = 0; i < n;) {
     var op = data[i] & 0xFF;
     var rev = _REV_OP[op];
+    var size = rev.size;
     var address = (base + i) & 0xFFFF;
-    var own = data.slice(i, i + rev.size).map(function (v) { return v & 0xFF; });
-    var operand = '';
-    if (rev.mode === 'unknown') operand = '$' + _disasmHex(op, 2);
-    else if (own.length === rev.size && rev.size > 1) {
-      var value = rev.size === 3 ? own[1] | (own[2] << 8) : own[1];
-      operand = _disasmOperandText(rev.mode, value, address);
-    }
-    out.push({ address: address, bytes: own, mnemonic: rev.mnem, operand: operand });
-    i += rev.size;
+    var have = i + size <= n ? size : n - i;
+    var own = have === 1 ? [op] : have === 2 ? [op, data[i + 1] & 0xFF] : [op, data[i + 1] & 0xFF, data[i + 2] & 0xFF];
+    out.push({ address: address, bytes: own, mnemonic: rev.mnem, operand: _disasmOperandAt(data, i, n, address) });
+    i += size;
   }
   return out;
 }
@@ -109,8 +136,37 @@ function _disasmByteRows(address, bytes, opts) {
   return rows;
 }
 
-function _disasmInstructionRows(lines) {
-  return lines.map(function (l) { return _disasmRow(l.address, l.bytes, l.mnemonic, l.operand, 8); });
+// The fixed pieces of an instruction row: the mnemonic's span after the dump, per byte value.
+var _DISASM_ROW_MNEMONIC = _REV_OP.map(function (rev) {
+  return '</span>  <span class="asm-tok-mnemonic">' + escapeHtmlAttribute(rev.mnem) + '</span>';
+});
+var _DISASM_DUMP_PAD = ['', '      ', '   ', ''];
+
+/**
+ * The view's rows of a byte list decoded at address, pushed onto rows: one instruction row
+ * (as _disasmRow draws it) per record of _disasmBytes, built straight from the bytes (operand
+ * texts hold no markup characters).
+ */
+function _disasmCodeRows(bytes, address, rows) {
+  var data = _disasmData(bytes);
+  var n = data.length;
+  var base = Number(address) || 0;
+  var out = rows || [];
+  for (var i = 0; i < n;) {
+    var op = data[i] & 0xFF;
+    var size = _REV_OP[op].size;
+    var at = (base + i) & 0xFFFF;
+    var dump = _DISASM_HEX2[op];
+    var have = i + size <= n ? size : n - i;
+    if (have > 1) dump += ' ' + _DISASM_HEX2[data[i + 1] & 0xFF];
+    if (have > 2) dump += ' ' + _DISASM_HEX2[data[i + 2] & 0xFF];
+    var operand = _disasmOperandAt(data, i, n, at);
+    out.push('<span class="dsm-addr">$' + _DISASM_HEX2[at >> 8] + _DISASM_HEX2[at & 0xFF] +
+      '</span>  <span class="dsm-bytes">' + dump + _DISASM_DUMP_PAD[have] + _DISASM_ROW_MNEMONIC[op] +
+      (operand ? '  <span class="asm-tok-operand">' + operand + '</span>' : ''));
+    i += size;
+  }
+  return out;
 }
 
 // ---- order of the view -------------------------------------------------------------------
@@ -194,11 +250,17 @@ function _disasmDataRows(block, labels) {
 function _disasmPush(rows, more) { for (var i = 0; i < more.length; i++) rows.push(more[i]); }
 
 /** The view's markup for the blocks now in `program`, laid out from originOverride. */
-function _buildDisasmHTML(originOverride, stubSection) {
+function _buildDisasmHTML(originOverride, stubSection) { return _buildDisasmRows(originOverride, stubSection).join('\n'); }
+
+/**
+ * The view's rows for the blocks now in `program`, laid out from originOverride, or from the
+ * given layout of them (the one the listing refresh has made at that origin).
+ */
+function _buildDisasmRows(originOverride, stubSection, givenLayout) {
   var rows = stubSection ? _buildBasicStubDisasmLines(stubSection) : [];
   try {
-    var layout = getProgramLayout(originOverride);
-    var labels = buildLabelMap(layout);
+    var layout = givenLayout || getProgramLayout(originOverride);
+    var labels = buildViewLabelMap(layout);
     var rev = _disasmReverseLabels(labels);
     var refs = [];
     layout.lines.forEach(function (line, index) {
@@ -208,25 +270,24 @@ function _buildDisasmHTML(originOverride, stubSection) {
     refs.forEach(function (ref) {
       var line = ref.line;
       var b = line.block;
-      var r = compileLineBytes(line, labels);
+      var r = viewLineBytes(layout, ref.index);
       if (!r || !r.ok) return;
       if (_isDisasmDataLine(b)) { _disasmPush(rows, _disasmDataRows(b, labels)); return; }
       var bytes = r.bytes || [];
       if (!bytes.length) return;
       if (rev[line.address] !== undefined) rows.push(_disasmLabelRow(rev[line.address]));
       if (_isInstructionBlock(b)) {
-        var one = _disasmBytes(bytes, line.address)[0];
-        rows.push(_disasmRow(line.address, bytes, b.mnemonic, one.operand, 8));
+        rows.push(_disasmRow(line.address, bytes, b.mnemonic, _disasmOperandAt(bytes, 0, bytes.length, line.address & 0xFFFF), 8));
       } else if (b.isByteMacro || b.isWordMacro || b.isFillMacro) {
         _disasmPush(rows, _disasmByteRows(line.address, bytes, { mnemonic: b.mnemonic, pieces: _disasmOperandPieces(b) }));
       } else {
-        _disasmPush(rows, _disasmInstructionRows(_disasmBytes(bytes, line.address)));
+        _disasmCodeRows(bytes, line.address, rows);
       }
     });
   } catch (e) {
     rows.push(_disasmCommentRow('; Error: ' + (e && e.message ? e.message : String(e))));
   }
-  return rows.join('\n');
+  return rows;
 }
 
 // ---- the BASIC stub section --------------------------------------------------------------
@@ -265,15 +326,18 @@ function _buildBasicStubDisasmLines(section) {
 
 // ---- panes -------------------------------------------------------------------------------
 
-function renderDisasmOutput() {
+/** Draws the block mode's disassembly pane; `layout`, when given, is the program laid out at its code origin. */
+function renderDisasmOutput(layout) {
   var el = _pageElement('disasm-output');
   if (!el) return;
-  if (!Array.isArray(program) || !program.length) {
-    el.innerHTML = _disasmCommentRow('; ' + t('disassemblyWillAppearHere'));
-    return;
+  var rows;
+  if (!Array.isArray(program) || !program.length) rows = [_disasmCommentRow('; ' + t('disassemblyWillAppearHere'))];
+  else {
+    var origin = _getDisassemblyCodeOrigin();
+    rows = _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection(), layout);
   }
-  var origin = _getDisassemblyCodeOrigin();
-  el.innerHTML = _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
+  if (typeof showRowWindow === 'function') showRowWindow(el, rows.length, function (i) { return rows[i]; });
+  else el.innerHTML = rows.join('\n');
 }
 
 /** Runs fn with the expert text's blocks in `program`; both program and macro table restored. */

@@ -215,29 +215,62 @@ function _memoryBoxMarkup(cls, start, width, titleMarkup) {
   return '<div class="' + cls + '" style="left:' + _memoryPercent(start) + ';width:' + width + '" title="' + titleMarkup + '"></div>';
 }
 
-// The markup of each overlap as last built for the strip and for the map: a redraw after an edit
-// builds only the rows of overlaps that are new or changed (an overlap is compared with the one
-// that stood at its place in the list). `context` is the translated text the rows hold; another
-// one builds every row again.
-var _memoryStripRows = { context: null, overlaps: [], rows: [] };
-var _memoryMapRows = { context: null, overlaps: [], rows: [] };
+// The markup of each overlap run as last built for the strip and for the map: a redraw after an
+// edit builds only the rows of runs that are new or changed (a run is compared with the one that
+// stood at its place in the list). `context` is the translated text the rows hold; another one
+// builds every row again.
+var _memoryStripRows = { context: null, runs: [], rows: [] };
+var _memoryMapRows = { context: null, runs: [], rows: [] };
 
-function _memorySameOverlap(a, b) {
-  return a.overlapStart === b.overlapStart && a.overlapEnd === b.overlapEnd && a.bytes === b.bytes &&
-    a.regionA.label === b.regionA.label && a.regionB.label === b.regionB.label;
+/**
+ * The overlaps joined into runs where their byte ranges meet or touch, in address order:
+ * {start, end, bytes, overlaps}. Thousands of overlapping data blocks thus draw as a few marks.
+ */
+function _memoryOverlapRuns(overlaps) {
+  var order = overlaps.map(function (o, i) { return i; }).sort(function (x, y) {
+    return overlaps[x].overlapStart - overlaps[y].overlapStart || x - y;
+  });
+  var runs = [];
+  var run = null;
+  for (var k = 0; k < order.length; k++) {
+    var o = overlaps[order[k]];
+    if (run && o.overlapStart <= run.end + 1) {
+      if (o.overlapEnd > run.end) run.end = o.overlapEnd;
+      run.overlaps.push(o);
+    } else {
+      runs.push(run = { start: o.overlapStart, end: o.overlapEnd, overlaps: [o] });
+    }
+  }
+  runs.forEach(function (r) { r.bytes = r.end - r.start + 1; });
+  return runs;
 }
 
-/** The row of every overlap, in order: kept from the last drawing when the overlap is the same, else built. */
-function _memoryOverlapRows(cache, context, overlaps, build) {
+function _memorySameRun(a, b) {
+  var x = a.overlaps[0];
+  var y = b.overlaps[0];
+  return a.start === b.start && a.end === b.end && a.overlaps.length === b.overlaps.length &&
+    x.regionA.label === y.regionA.label && x.regionB.label === y.regionB.label;
+}
+
+/** The row of every run, in order: kept from the last drawing when the run is the same, else built. */
+function _memoryOverlapRows(cache, context, runs, build) {
   var same = cache.context === context;
-  var rows = overlaps.map(function (o, i) {
-    var was = same ? cache.overlaps[i] : undefined;
-    return was && _memorySameOverlap(was, o) ? cache.rows[i] : build(o);
+  var rows = runs.map(function (r, i) {
+    var was = same ? cache.runs[i] : undefined;
+    return was && _memorySameRun(was, r) ? cache.rows[i] : build(r);
   });
   cache.context = context;
-  cache.overlaps = overlaps;
+  cache.runs = runs;
   cache.rows = rows;
   return rows;
+}
+
+/** A run's pair text: the first pair's labels, and the count of overlaps when it joins several. */
+function _memoryRunPairs(run, label) {
+  var first = run.overlaps[0];
+  var pair = label(first.regionA) + ' \u2194 ' + label(first.regionB);
+  var n = run.overlaps.length;
+  return n > 1 ? pair + ' \u2026 (' + escapeHtmlAttribute(_memoryOverlapCountText(n)) + ')' : pair;
 }
 
 /** The escaped labels of regions, each escaped once however many overlaps it takes part in. */
@@ -282,10 +315,10 @@ function buildMemoryStripMarkup(usage) {
     parts.push('<div class="memory-strip__collisions">');
     var bytesWord = escapeHtmlAttribute(t('memoryOverlapBytes'));
     var label = _memoryRegionLabels();
-    var marks = _memoryOverlapRows(_memoryStripRows, bytesWord, u.overlaps, function (o) {
-      var width = Math.max(o.bytes / 65536 * 100, 0.2).toFixed(4).replace(/\.?0+$/, '') + '%';
-      var title = '\u26A0 ' + o.bytes + ' ' + bytesWord + ': ' + label(o.regionA) + ' \u2194 ' + label(o.regionB);
-      return _memoryBoxMarkup('memory-strip__collision', o.overlapStart, width, title);
+    var marks = _memoryOverlapRows(_memoryStripRows, bytesWord + '|' + t('memoryOverlapMultiple'), _memoryOverlapRuns(u.overlaps), function (r) {
+      var width = Math.max(r.bytes / 65536 * 100, 0.2).toFixed(4).replace(/\.?0+$/, '') + '%';
+      var title = '\u26A0 ' + r.bytes + ' ' + bytesWord + ': ' + _memoryRunPairs(r, label);
+      return _memoryBoxMarkup('memory-strip__collision', r.start, width, title);
     });
     for (var i = 0; i < marks.length; i++) parts.push(marks[i]);
     parts.push('</div>');
@@ -313,12 +346,12 @@ function renderMemoryStrip(usage) {
   _memoryShow(top, markup);
 }
 
-/** Adds the pieces of the overlap entry to a markup list. */
+/** Adds the pieces of the overlap entry to a markup list: one row per run of overlaps. */
 function _memoryOverlapEntry(overlaps, parts) {
   var label = _memoryRegionLabels();
-  var rows = _memoryOverlapRows(_memoryMapRows, '', overlaps, function (o) {
-    return '<li>' + formatAddress(o.overlapStart) + '\u2013' + formatAddress(o.overlapEnd) +
-      ' (' + o.bytes + ' byte) ' + label(o.regionA) + ' \u2194 ' + label(o.regionB) + '</li>';
+  var rows = _memoryOverlapRows(_memoryMapRows, t('memoryOverlapMultiple'), _memoryOverlapRuns(overlaps), function (r) {
+    return '<li>' + formatAddress(r.start) + '\u2013' + formatAddress(r.end) +
+      ' (' + r.bytes + ' byte) ' + _memoryRunPairs(r, label) + '</li>';
   });
   parts.push('<details class="memory-map__entry memory-map__entry--overlap" open><summary>' +
     '<span class="memory-map__title">' + escapeHtmlAttribute('\u26A0\uFE0F ' + t('memoryOverlapTitle')) + '</span> ' +

@@ -124,10 +124,6 @@ function _lsCondition(word, b) {
   return '; .' + word + ' ' + _lsText(b.runtimeIfReg, 'A') + ' ' + op + ' ' + _lsText(b.rawOperand, '?');
 }
 
-function _lsSimpleText(b) {
-  for (var i = 0; i < _LISTING_SIMPLE_KINDS.length; i++) if (b[_LISTING_SIMPLE_KINDS[i][0]] === true) return _LISTING_SIMPLE_KINDS[i][1](b);
-  return null;
-}
 
 /** The SID line: load, init and play shifted by a custom address; "no file loaded" without bytes. */
 function _lsSidText(b) {
@@ -223,12 +219,99 @@ function _lsDeferredText(b, line, tag, labels, deferred) {
   return '; .' + kind[1] + ' ' + label;
 }
 
+// The text of a layout line by the block's kind, in the order the kinds are tried (a block with
+// several kind flags takes the first): flag, text of (block, line context {layout, index,
+// address, tag, labels, deferred}). Blocks with none of these flags are instructions.
+var _LISTING_KIND_TEXTS = [
+  ['isLabel', function (b, c) { return _lsText(b.labelName) + ':  ; ' + formatAddress(c.address); }],
+  ['isAnonymousLabel', function (b, c) { return '-  ; ' + formatAddress(c.address); }],
+  ['isComment', function (b) { return '; ' + _lsText(b.rawOperand); }],
+  ['isRegionMacro', function (b) { return showRegionComments ? '; region ' + _lsText(b.regionName, 'region') : null; }],
+  ['isEndRegionMacro', function (b, c) { return showRegionComments ? '; endregion ' + _lsEndRegionName(c.layout.lines, c.index) : null; }],
+].concat(_LISTING_DEFERRED_KINDS.map(function (kind) {
+  return [kind[0], function (b, c) { return _lsDeferredText(b, c.layout.lines[c.index], c.tag, c.labels, c.deferred); }];
+}), [
+  ['isIncBinMacro', function (b, c) {
+    var file = _lsText(b.incBinFileName || b.incBinFile, '?');
+    var bin = Array.isArray(b.incBinBytes) ? b.incBinBytes : Array.from(b.incBinBytes || []);
+    if (!bin.length) return '; .incbin "' + file + '" @ ' + formatAddress(c.address) + ' (' + t('noFileLoaded') + ')';
+    var binAt = parseAddressValue(b.incBinAddress);
+    if (binAt === null) binAt = 0xC000;
+    c.deferred.push({ address: binAt, text: _lsSectionText('incbin_' + c.tag, 'incbin "' + file + '" -> ' + formatAddress(binAt), binAt, bin) });
+    return '; .incbin incbin_' + c.tag + ' (' + bin.length + ' bytes)';
+  }],
+  ['isSidMacro', _lsSidText],
+  ['isIncludeMacro', function (b) {
+    var inc = Array.isArray(b.includedBlocks) ? b.includedBlocks : [];
+    var at = _lsText(b.includeAddress).trim().replace(/^\$/, '').toUpperCase();
+    var note = at ? ' @ $' + at.padStart(4, '0') : '';
+    var head = '; .include "' + _lsText(b.includeFileName, '?') + '"' + note;
+    return inc.length ? head + ' — ' + inc.length + ' ' + t('includeBlocksCount') : head + ' (' + t('noBlocksLoaded') + ')';
+  }],
+  ['isByteMacro', function (b, c) { return _formatByteMacroAsmLines(b.rawOperand, b.base, c.labels, 8, '    ').join('\n'); }],
+  ['isWordMacro', function (b) {
+    return chunkBytes(parseWordMacro(_lsText(b.rawOperand), b.base), 4).map(function (g) {
+      return '    .word ' + g.map(function (v) { return toHex(v & 0xFFFF, 4); }).join(', ');
+    }).join('\n');
+  }],
+  ['isFillMacro', function (b, c) {
+    var fill = parseFillMacro(_lsText(b.rawOperand), b.base, c.labels);
+    return fill && typeof fill.count === 'number' && typeof fill.value === 'number'
+      ? '    .fill ' + fill.count + ', ' + toHex(fill.value & 0xFF, 2) : '    ; FILL: invalid parameters';
+  }],
+  ['isLoopMacro', function (b) { return '    LD' + _lsText(b.loopReg, 'X') + ' #' + _lsCountHex(b.loopCount, b.base, true) + '\n' + _lsText(b.loopLabel, 'loop') + ':'; }],
+  ['isForMacro', function (b) { return '    LD' + _lsText(b.loopReg, 'X') + ' #$00\n' + _lsText(b.loopLabel, 'loop') + ':'; }],
+  ['isNextMacro', function (b) { return '    DE' + _lsText(b.nextReg, 'X') + '\n    BNE ' + _lsText(b.nextLabel, 'loop'); }],
+  ['isEndfMacro', function (b) {
+    var reg = _lsText(b.nextReg, 'X');
+    return '    IN' + reg + '\n    CP' + reg + ' #' + _lsCountHex(b.nextCount, b.base, false) + '\n    BNE ' + _lsText(b.nextLabel, 'loop');
+  }],
+  ['isAlignMacro', function (b, c) { return _lsAlignText(b, c.address); }],
+  ['isTableMacro', function (b) { return _lsText(b.tableName, 'table') + ':'; }],
+  ['isOrgMacro', function (b) { return '* = $' + _lsText(b.orgAddress, '0900').toUpperCase(); }],
+  ['isCharsetMacro', function (b) { return '; .charset ' + _lsText(b.charsetMode, 'lower'); }],
+  ['isDefineMacro', function (b) { return '; .DEFINE ' + _lsText(b.defineSymbol, '?'); }],
+  ['isClearScreenMacro', function () { return '; .clear_screen'; }],
+  ['isWaitKeyMacro', function () { return '; .wait_key'; }],
+  ['isDelayMacro', function (b) { return '; .delay ' + (_lsText(b.delayFrames).trim() || '1'); }],
+  ['isEndMacro', function () { return '; .end'; }],
+  ['isIfMacro', function (b) { return '; .IF ' + _lsText(b.ifCondition, '?'); }],
+  ['isElseMacro', function () { return '; .ELSE'; }],
+  ['isEndIfMacro', function () { return '; .ENDIF'; }],
+  ['isMacroDefStart', function (b) { return '; .MACRO ' + _lsText(b.macroName, '?') + (b.macroParams ? '(' + b.macroParams + ')' : ''); }],
+  ['isMacroDefEnd', function () { return '; .ENDM'; }],
+  ['isPushMacro', function (b) { return _lsPushPull(b.pushRegs, true); }],
+  ['isPullMacro', function (b) { return _lsPushPull(b.pullRegs, false); }],
+  ['isSetBorderMacro', _lsColourText],
+  ['isSetBgMacro', _lsColourText],
+  ['isWaitRasterMacro', function (b) { return '; .wait_raster $' + _lsText(b.rasterLine, 'FF').toUpperCase(); }],
+  ['isIrqSetupMacro', function (b) { return '; .irq_setup handler=' + _lsText(b.irqHandler, '?') + ', raster=$' + _lsNoDollar(b.irqRaster, 'FA'); }],
+  ['isPrintCharMacro', function (b) { return '; .print_char ' + _lsText(b.rawOperand, '$41'); }],
+], _LISTING_SIMPLE_KINDS);
+
+function _lsColourText(b) {
+  var colour = _lsText(b.colorValue || b.rawOperand, '00').trim();
+  return (b.isSetBorderMacro ? '; .set_border ' : '; .set_bg ') + (/^[A-Za-z_]/.test(colour) ? colour : '$' + _lsNoDollar(colour, '00'));
+}
+
+// The row of _LISTING_KIND_TEXTS found for a block (-1: an instruction). A block's kind flag is
+// set when it is made, so each block is looked up once; a row whose flag is no longer set is
+// looked up again.
+var _lsKindRowCache = new WeakMap();
+
+function _lsKindRow(b) {
+  var known = _lsKindRowCache.get(b);
+  if (known === -1 || (known !== undefined && b[_LISTING_KIND_TEXTS[known][0]] === true)) return known;
+  var row = -1;
+  for (var i = 0; i < _LISTING_KIND_TEXTS.length; i++) if (b[_LISTING_KIND_TEXTS[i][0]] === true) { row = i; break; }
+  _lsKindRowCache.set(b, row);
+  return row;
+}
+
 /** The text of one layout line (may hold several lines), or null when the line shows nothing. */
 function _asmLineText(layout, index, labels, deferred) {
   var line = layout.lines[index];
   var b = line.block;
-  var a = line.address;
-  var tag = String(index + 1).padStart(2, '0');
   if (b.isBlankLine) return '';
   if (line.conditionallySkipped) return '; [IF skipped] ' + _lsText(b.mnemonic) + (b.operand ? ' ' + b.operand : '');
   if (b._isMacroInvokeHeader) {
@@ -248,81 +331,26 @@ function _asmLineText(layout, index, labels, deferred) {
     if (b.isLabel) return _lsText(b.labelName) + ':';
     if (b.isComment) return '; ' + _lsText(b.rawOperand);
   }
-  if (b.isLabel) return _lsText(b.labelName) + ':  ; ' + formatAddress(a);
-  if (b.isAnonymousLabel) return '-  ; ' + formatAddress(a);
-  if (b.isComment) return '; ' + _lsText(b.rawOperand);
-  if (b.isRegionMacro) return showRegionComments ? '; region ' + _lsText(b.regionName, 'region') : null;
-  if (b.isEndRegionMacro) return showRegionComments ? '; endregion ' + _lsEndRegionName(layout.lines, index) : null;
-  if (_lsDeferredKind(b)) return _lsDeferredText(b, line, tag, labels, deferred);
-  if (b.isIncBinMacro) {
-    var file = _lsText(b.incBinFileName || b.incBinFile, '?');
-    var bin = Array.isArray(b.incBinBytes) ? b.incBinBytes : Array.from(b.incBinBytes || []);
-    if (!bin.length) return '; .incbin "' + file + '" @ ' + formatAddress(a) + ' (' + t('noFileLoaded') + ')';
-    var binAt = parseAddressValue(b.incBinAddress);
-    if (binAt === null) binAt = 0xC000;
-    deferred.push({ address: binAt, text: _lsSectionText('incbin_' + tag, 'incbin "' + file + '" -> ' + formatAddress(binAt), binAt, bin) });
-    return '; .incbin incbin_' + tag + ' (' + bin.length + ' bytes)';
+  var row = _lsKindRow(b);
+  if (row < 0) return _lsInstructionText(b, ' ; ', !!b.operand);
+  var tag = index < 9 ? '0' + (index + 1) : String(index + 1);
+  return _LISTING_KIND_TEXTS[row][1](b, { layout: layout, index: index, address: line.address, tag: tag, labels: labels, deferred: deferred });
+}
+
+/** The lines numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
+function _lsNumberLines(lines) {
+  var width = Math.max(3, String(lines.length).length);
+  var out = new Array(lines.length);
+  for (var i = 0; i < lines.length; i++) {
+    var n = String(i + 1);
+    while (n.length < width) n = '0' + n;
+    out[i] = n + ' | ' + lines[i];
   }
-  if (b.isSidMacro) return _lsSidText(b);
-  if (b.isIncludeMacro) {
-    var inc = Array.isArray(b.includedBlocks) ? b.includedBlocks : [];
-    var at = _lsText(b.includeAddress).trim().replace(/^\$/, '').toUpperCase();
-    var note = at ? ' @ $' + at.padStart(4, '0') : '';
-    var head = '; .include "' + _lsText(b.includeFileName, '?') + '"' + note;
-    return inc.length ? head + ' — ' + inc.length + ' ' + t('includeBlocksCount') : head + ' (' + t('noBlocksLoaded') + ')';
-  }
-  if (b.isByteMacro) return _formatByteMacroAsmLines(b.rawOperand, b.base, labels, 8, '    ').join('\n');
-  if (b.isWordMacro) {
-    return chunkBytes(parseWordMacro(_lsText(b.rawOperand), b.base), 4).map(function (g) {
-      return '    .word ' + g.map(function (v) { return toHex(v & 0xFFFF, 4); }).join(', ');
-    }).join('\n');
-  }
-  if (b.isFillMacro) {
-    var fill = parseFillMacro(_lsText(b.rawOperand), b.base, labels);
-    return fill && typeof fill.count === 'number' && typeof fill.value === 'number'
-      ? '    .fill ' + fill.count + ', ' + toHex(fill.value & 0xFF, 2) : '    ; FILL: invalid parameters';
-  }
-  if (b.isLoopMacro) return '    LD' + _lsText(b.loopReg, 'X') + ' #' + _lsCountHex(b.loopCount, b.base, true) + '\n' + _lsText(b.loopLabel, 'loop') + ':';
-  if (b.isForMacro) return '    LD' + _lsText(b.loopReg, 'X') + ' #$00\n' + _lsText(b.loopLabel, 'loop') + ':';
-  if (b.isNextMacro) return '    DE' + _lsText(b.nextReg, 'X') + '\n    BNE ' + _lsText(b.nextLabel, 'loop');
-  if (b.isEndfMacro) {
-    var reg = _lsText(b.nextReg, 'X');
-    return '    IN' + reg + '\n    CP' + reg + ' #' + _lsCountHex(b.nextCount, b.base, false) + '\n    BNE ' + _lsText(b.nextLabel, 'loop');
-  }
-  if (b.isAlignMacro) return _lsAlignText(b, a);
-  if (b.isTableMacro) return _lsText(b.tableName, 'table') + ':';
-  if (b.isOrgMacro) return '* = $' + _lsText(b.orgAddress, '0900').toUpperCase();
-  if (b.isCharsetMacro) return '; .charset ' + _lsText(b.charsetMode, 'lower');
-  if (b.isDefineMacro) return '; .DEFINE ' + _lsText(b.defineSymbol, '?');
-  if (b.isClearScreenMacro) return '; .clear_screen';
-  if (b.isWaitKeyMacro) return '; .wait_key';
-  if (b.isDelayMacro) return '; .delay ' + (_lsText(b.delayFrames).trim() || '1');
-  if (b.isEndMacro) return '; .end';
-  if (b.isIfMacro) return '; .IF ' + _lsText(b.ifCondition, '?');
-  if (b.isElseMacro) return '; .ELSE';
-  if (b.isEndIfMacro) return '; .ENDIF';
-  if (b.isMacroDefStart) return '; .MACRO ' + _lsText(b.macroName, '?') + (b.macroParams ? '(' + b.macroParams + ')' : '');
-  if (b.isMacroDefEnd) return '; .ENDM';
-  if (b.isPushMacro) return _lsPushPull(b.pushRegs, true);
-  if (b.isPullMacro) return _lsPushPull(b.pullRegs, false);
-  if (b.isSetBorderMacro || b.isSetBgMacro) {
-    var colour = _lsText(b.colorValue || b.rawOperand, '00').trim();
-    return (b.isSetBorderMacro ? '; .set_border ' : '; .set_bg ') + (/^[A-Za-z_]/.test(colour) ? colour : '$' + _lsNoDollar(colour, '00'));
-  }
-  if (b.isWaitRasterMacro) return '; .wait_raster $' + _lsText(b.rasterLine, 'FF').toUpperCase();
-  if (b.isIrqSetupMacro) return '; .irq_setup handler=' + _lsText(b.irqHandler, '?') + ', raster=$' + _lsNoDollar(b.irqRaster, 'FA');
-  if (b.isPrintCharMacro) return '; .print_char ' + _lsText(b.rawOperand, '$41');
-  var simple = _lsSimpleText(b);
-  if (simple !== null) return simple;
-  return _lsInstructionText(b, ' ; ', !!b.operand);
+  return out;
 }
 
 /** Every line numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
-function withAsmLineNumbers(text) {
-  var lines = String(text).split('\n');
-  var width = Math.max(3, String(lines.length).length);
-  return lines.map(function (l, i) { return String(i + 1).padStart(width, '0') + ' | ' + l; }).join('\n');
-}
+function withAsmLineNumbers(text) { return _lsNumberLines(String(text).split('\n')).join('\n'); }
 
 function _lsEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
 function _lsSpan(cls, html) { return '<span class="asm-tok-' + cls + '">' + html + '</span>'; }
@@ -356,9 +384,34 @@ function syntaxHighlightAsmLine(line) {
 /** HTML of a whole numbered text. */
 function highlightAsmHtml(text) { return String(text).split('\n').map(syntaxHighlightAsmLine).join('\n'); }
 
-function _lsShow() {
+// The numbered lines of asmDisplayText, split once per text.
+var _lsShownText = null;
+var _lsShownLines = [];
+
+function _lsDisplayLines() {
+  if (_lsShownText !== asmDisplayText) {
+    _lsShownText = asmDisplayText;
+    _lsShownLines = asmDisplayText.split('\n');
+  }
+  return _lsShownLines;
+}
+
+function _lsSetText(plainLines) {
+  asmPlainText = plainLines.join('\n');
+  _lsShownLines = _lsNumberLines(plainLines);
+  _lsShownText = asmDisplayText = _lsShownLines.join('\n');
+}
+
+/**
+ * Draws the listing: the lines in sight coloured (a long listing is drawn as a window of rows,
+ * see showRowWindow), lines first..last of `mark` as marked plain text.
+ */
+function _lsShow(mark) {
   var el = _pageElement('asm-output');
-  if (el) el.innerHTML = highlightAsmHtml(asmDisplayText);
+  if (!el) return;
+  var lines = _lsDisplayLines();
+  var line = function (i) { return lines[i]; };
+  showRowWindow(el, lines.length, function (i) { return syntaxHighlightAsmLine(lines[i]); }, { mark: mark || null, markText: line, key: line });
 }
 
 // The monitor and disassembly follow every listing refresh. After a field edit only the ones the
@@ -367,11 +420,12 @@ var LISTING_FOLLOWER_VIEWS = [['renderMonitorOutput', ['monitor', 'both']], ['re
 var _lsDeferHidden = false;
 var _lsStaleViews = {};
 
-function _lsRefreshFollowerViews() {
+/** Redraws the follower views, from the listing's layout when it is given (they lay out at the same origin). */
+function _lsRefreshFollowerViews(layout) {
   var mode = typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
     _lsStaleViews[v[0]] = _lsDeferHidden && v[1].indexOf(mode) < 0;
-    if (!_lsStaleViews[v[0]]) _lsCall(v[0]);
+    if (!_lsStaleViews[v[0]]) _lsCall(v[0], layout || undefined);
   });
 }
 
@@ -391,72 +445,61 @@ function refreshShownOutputViews() {
 
 /** Rebuilds the listing from the program, then the monitor, disassembly and memory panel. */
 function renderAsmOutput() {
-  // The listing shows the addresses the PRG has (behind the BASIC SYS stub when it is on).
+  // The listing shows the addresses the PRG has (behind the BASIC SYS stub when it is on); the
+  // monitor and the disassembly lay the program out at the same code address, so they share it.
   var layout = program.length ? getBuildLayout() : getProgramLayout();
   if (!layout.lines.length) {
-    asmPlainText = '*= ' + layout.origin.text + '\n; ' + t('theC64AssemblySourceWillAppearHere');
-    asmDisplayText = withAsmLineNumbers(asmPlainText);
+    _lsSetText(['*= ' + layout.origin.text, '; ' + t('theC64AssemblySourceWillAppearHere')]);
     _lsShow();
-    _lsRefreshFollowerViews();
+    _lsRefreshFollowerViews(null);
     return;
   }
-  var labels = buildLabelMap(layout);
+  var labels = buildViewLabelMap(layout);
   var deferred = [];
-  var texts = layout.lines.map(function (line, i) {
-    return { line: line, text: _asmLineText(layout, i, labels, deferred) };
-  });
-  deferred = deferred.map(function (d, i) { return { d: d, i: i }; })
-    .sort(function (x, y) { return x.d.address - y.d.address || x.i - y.i; }).map(function (x) { return x.d; });
   var ranges = {};
   var out = [];
-  texts.forEach(function (entry) {
-    if (entry.text === null) return;
-    var b = entry.line.block;
+  for (var i = 0; i < layout.lines.length; i++) {
+    var text = _asmLineText(layout, i, labels, deferred);
+    if (text === null) continue;
+    var b = layout.lines[i].block;
     var key = b._fromInclude ? b._fromInclude : b._fromMacro ? b._invokeBlockId : b.id;
-    var count = entry.text.split('\n').length;
+    var first = out.length;
+    if (text.indexOf('\n') < 0) out.push(text);
+    else text.split('\n').forEach(function (l) { out.push(l); });
     if (key !== undefined && key !== null) {
       var r = ranges[key];
-      if (!r) ranges[key] = { firstLine: out.length, lastLine: out.length + count - 1 };
-      else r.lastLine = out.length + count - 1;
+      if (!r) ranges[key] = { firstLine: first, lastLine: out.length - 1 };
+      else r.lastLine = out.length - 1;
     }
-    entry.text.split('\n').forEach(function (l) { out.push(l); });
-  });
+  }
+  deferred = deferred.map(function (d, k) { return { d: d, k: k }; })
+    .sort(function (x, y) { return x.d.address - y.d.address || x.k - y.k; }).map(function (x) { return x.d; });
   if (deferred.length) {
     out.push('', '; ' + t('remoteMemoryData'), '');
     deferred.forEach(function (d) { d.text.split('\n').forEach(function (l) { out.push(l); }); });
   }
   asmBlockRanges = ranges;
-  asmPlainText = out.join('\n');
-  asmDisplayText = withAsmLineNumbers(asmPlainText);
-  _lsShow();
-  if (typeof selectedBlockId !== 'undefined' && selectedBlockId && asmBlockRanges[selectedBlockId]) applyAsmHighlight(selectedBlockId);
-  _lsRefreshFollowerViews();
+  _lsSetText(out);
+  var selected = typeof selectedBlockId !== 'undefined' && selectedBlockId ? asmBlockRanges[selectedBlockId] : null;
+  if (selected) applyAsmHighlight(selectedBlockId);
+  else _lsShow();
+  _lsRefreshFollowerViews(program.length ? layout : null);
   if (typeof renderMemoryMap === 'function' && typeof getMemoryUsage === 'function') renderMemoryMap(getMemoryUsage(layout));
 }
 
-/** Redraws the listing with lines first..last (0-based) marked and scrolls to the first. */
+/** Redraws the listing with lines first..last (0-based) marked and scrolls to put scrollLine near the top. */
 function _lsMark(first, last, scrollLine) {
   var el = _pageElement('asm-output');
   if (!el) return;
-  var lines = asmDisplayText.split('\n');
-  el.textContent = '';
-  lines.forEach(function (l, i) {
-    if (i >= first && i <= last) {
-      var mark = el.ownerDocument.createElement('span');
-      mark.className = 'asm-line-highlight';
-      mark.textContent = l;
-      el.appendChild(mark);
-    } else {
-      var holder = el.ownerDocument.createElement('span');
-      holder.innerHTML = syntaxHighlightAsmLine(l);
-      while (holder.firstChild) el.appendChild(holder.firstChild);
-    }
-    if (i < lines.length - 1) el.appendChild(el.ownerDocument.createTextNode('\n'));
-  });
+  _lsShow({ first: first, last: last });
+  rowWindowScrollTo(el, Math.max(0, (scrollLine - 3) * _lsLineHeight(el)));
+}
+
+function _lsLineHeight(el) {
+  if (_lsDisplayLines().length > ROW_WINDOW_WHOLE) return rowWindowRowHeight(el);
   var view = el.ownerDocument.defaultView;
   var height = view && view.getComputedStyle ? parseFloat(view.getComputedStyle(el).lineHeight) : NaN;
-  if (!isFinite(height)) height = 18;
-  el.scrollTop = Math.max(0, (scrollLine - 3) * height);
+  return isFinite(height) ? height : 18;
 }
 
 /** Shows the listing with the block's lines marked; nothing when the block has no lines. */
@@ -469,7 +512,7 @@ function applyAsmHighlight(blockId) {
 /** Marks the 1-based listing line and scrolls to it; nothing for 0 or a missing number. */
 function scrollAsmOutputToLine(lineNumber) {
   var n = Math.floor(Number(lineNumber));
-  if (!n || n < 1 || n > asmDisplayText.split('\n').length) return;
+  if (!n || n < 1 || n > _lsDisplayLines().length) return;
   _lsMark(n - 1, n - 1, n);
 }
 

@@ -2,57 +2,72 @@
 // would, rows of eight bytes with their address and printable characters, gaps left out.
 
 /** The monitor text of a memory map (address -> byte); the fallback address when it is empty. */
-function _formatMonitorMemory(memory, fallbackAddress) {
+function _formatMonitorMemory(memory, fallbackAddress) { return _monitorRows(memory, fallbackAddress).join('\n'); }
+
+// The character column's text of every byte value.
+var _MONITOR_CHARS = (function () {
+  var out = [];
+  for (var v = 0; v < 256; v++) out.push(v >= 0x20 && v <= 0x7E ? String.fromCharCode(v) : '.');
+  return out;
+})();
+
+/** The monitor rows of a memory map, segments parted by an empty row. */
+function _monitorRows(memory, fallbackAddress) {
   var map = memory || {};
-  var addresses = (map instanceof Map ? Array.from(map.keys()) : Object.keys(map))
+  var isMap = map instanceof Map;
+  var addresses = (isMap ? Array.from(map.keys()) : Object.keys(map))
     .map(Number).filter(function (a) { return isFinite(a); }).sort(function (x, y) { return x - y; });
   var byteAt = function (a) {
-    var v = map instanceof Map ? map.get(a) : (Object.prototype.hasOwnProperty.call(map, a) ? map[a] : undefined);
+    var v = isMap ? map.get(a) : (Object.prototype.hasOwnProperty.call(map, a) ? map[a] : undefined);
     return typeof v === 'number' ? v & 0xFF : null;
   };
-  if (!addresses.length) return '>' + formatAddress(fallbackAddress || 0);
-  var segments = [];
-  addresses.forEach(function (a, i) {
-    if (i === 0 || a - addresses[i - 1] > 256) segments.push({ first: a, last: a });
-    else segments[segments.length - 1].last = a;
-  });
-  return segments.map(function (seg) {
-    var rows = [];
-    for (var row = seg.first - (seg.first % 8); row <= seg.last; row += 8) {
-      var cells = [];
+  if (!addresses.length) return ['>' + formatAddress(fallbackAddress || 0)];
+  var rows = [];
+  var segStart = 0;
+  for (var i = 0; i <= addresses.length; i++) {
+    if (i < addresses.length && (i === 0 || addresses[i] - addresses[i - 1] <= 256)) continue;
+    // addresses[segStart .. i - 1] form one segment.
+    if (rows.length) rows.push('');
+    var last = addresses[i - 1];
+    for (var row = addresses[segStart] - (addresses[segStart] % 8); row <= last; row += 8) {
+      var cells = '';
       var chars = '';
       for (var k = 0; k < 8; k++) {
         var v = byteAt(row + k);
-        cells.push(v === null ? '..' : toHex(v, 2).slice(1));
-        chars += v === null ? ' ' : (v >= 0x20 && v <= 0x7E ? String.fromCharCode(v) : '.');
+        cells += (k ? ' ' : '') + (v === null ? '..' : _DISASM_HEX2[v]);
+        chars += v === null ? ' ' : _MONITOR_CHARS[v];
       }
-      rows.push('>' + formatAddress(row) + '  ' + cells.join(' ') + '  |' + chars + '|');
+      rows.push('>' + formatAddress(row) + '  ' + cells + '  |' + chars + '|');
     }
-    return rows.join('\n');
-  }).join('\n\n');
+    segStart = i;
+  }
+  return rows;
 }
 
 function _monWrite(memory, address, bytes) {
-  Array.from(bytes || []).forEach(function (v, i) { memory.set(address + i, v & 0xFF); });
+  var list = bytes || [];
+  for (var i = 0; i < list.length; i++) memory.set(address + i, list[i] & 0xFF);
 }
 
-/** The monitor text of a layout, with an optional BASIC stub section ({address, bytes}). */
-function _buildMonitorText(layout, stubSection) {
+/** The monitor rows of a layout, with an optional BASIC stub section ({address, bytes}). */
+function _buildMonitorRows(layout, stubSection) {
   var memory = new Map();
   var sections = getDeferredMemorySections(layout);
-  var labels = buildLabelMap(layout);
-  layout.lines.forEach(function (line) {
+  layout.lines.forEach(function (line, index) {
     var b = line.block;
     if (b.isLabel || b.isComment || line.conditionallySkipped) return;
-    var r = compileLineBytes(line, labels);
+    var r = viewLineBytes(layout, index);
     if (r && r.ok) _monWrite(memory, line.address, r.bytes);
   });
   sections.forEach(function (s) { _monWrite(memory, s.address, s.bytes); });
   if (stubSection && typeof stubSection.address === 'number' && stubSection.bytes && stubSection.bytes.length) {
     _monWrite(memory, stubSection.address, stubSection.bytes);
   }
-  return _formatMonitorMemory(memory, layout.origin.value);
+  return _monitorRows(memory, layout.origin.value);
 }
+
+/** The monitor text of a layout, with an optional BASIC stub section ({address, bytes}). */
+function _buildMonitorText(layout, stubSection) { return _buildMonitorRows(layout, stubSection).join('\n'); }
 
 /** Redraws the monitor view from the given layout, or the program laid out at its code address. */
 function renderMonitorOutput(layout) {
@@ -60,5 +75,6 @@ function renderMonitorOutput(layout) {
   if (!el) return;
   var origin = _getDisassemblyCodeOrigin();
   var used = layout || getProgramLayout(origin === null ? undefined : origin);
-  el.textContent = _buildMonitorText(used, _getGeneratedBasicStubSection());
+  var rows = _buildMonitorRows(used, _getGeneratedBasicStubSection());
+  showRowWindow(el, rows.length, function (i) { return escapeHtmlAttribute(rows[i]); }, { key: function (i) { return rows[i]; } });
 }

@@ -299,7 +299,9 @@ function _getDisasmSourceText(forExpert, outputElement) {
   var el = outputElement || (typeof document !== 'undefined' && document
     ? document.getElementById(forExpert ? 'expert-disasm-output' : 'disasm-output') : null);
   if (!el) return '';
-  return String(el.textContent || '').replace(/\u00A0/g, ' ');
+  // A long view draws only the rows in sight; its whole text comes from the rows it holds.
+  var whole = typeof rowWindowText === 'function' ? rowWindowText(el) : null;
+  return String(whole !== null ? whole : el.textContent || '').replace(/\u00A0/g, ' ');
 }
 
 function copyDisasmSourceToClipboard(forExpert, outputElement) {

@@ -105,6 +105,16 @@ test('byte decoding cases', () => {
   }
 });
 
+test('rows of generated code are the decoded records drawn one by one, cut instructions included', () => {
+  // Every byte value as an opcode with two operand bytes, then lists cut inside their last instruction.
+  const every = Array.from({ length: 256 }, (_, op) => [op, (op * 37) & 0xFF, (op * 91 + 5) & 0xFF]).flat();
+  const lists = [[every, 0x0000], [every, 0xFF80], [hex('20'), 0xC000], [hex('AD 34'), 0xC000], [hex('D0 80'), 0x0010], [[], 0x1000]];
+  for (const [bytes, base] of lists) {
+    const want = toHost(page._disasmBytes(bytes, base)).map((l) => page._disasmRow(l.address, l.bytes, l.mnemonic, l.operand, 8));
+    assert.deepEqual(toHost(page._disasmCodeRows(bytes, base)), want, `${bytes.length} bytes at ${base}`);
+  }
+});
+
 // ---- the view ----------------------------------------------------------------------------
 
 /** The view's rows as plain text. */

@@ -141,3 +141,22 @@ test('a redraw after an edit shows the edit: changed overlaps, the language, an 
   assert.notEqual(dom.t('memoryOverlapBytes'), dom.translations.en.memoryOverlapBytes);
   dom.currentLanguage = 'en';
 });
+
+test('overlaps whose bytes meet or touch draw as one mark and one row; the badge still counts every overlap', () => {
+  const { dom, doc } = pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
+  const D = blocks(dom);
+  const text = (s, at) => D.make('RAWTEXT', { rawOperand: s, rawTextAddress: at });
+  // $C000-$C003, $C002-$C005 and $C004-$C007 give overlaps $C002-$C003 and $C004-$C005 (touching: one run);
+  // $C100 twice gives a run of its own.
+  setProgram(dom, [D.org('C000'), text('ABCD', 'C000'), text('EFGH', 'C002'), text('IJKL', 'C004'), text('Q', 'C100'), text('R', 'C100')]);
+  dom.renderMemoryMap();
+  assert.equal(doc.getElementById('memory-overlap-badge').textContent, '\u26A0 3 overlaps found');
+  const rows = [...doc.querySelectorAll('#memory-map .memory-map__overlaps li')].map((e) => e.textContent);
+  assert.deepEqual(rows, [
+    '$C002\u2013$C005 (4 byte) RAWTEXT "ABCD" -> $C000 \u2194 RAWTEXT "EFGH" -> $C002 \u2026 (2 overlaps found)',
+    '$C100\u2013$C100 (1 byte) RAWTEXT "Q" -> $C100 \u2194 RAWTEXT "R" -> $C100']);
+  const marks = [...doc.querySelectorAll('#memory-strip .memory-strip__collision')];
+  assert.deepEqual(marks.map((m) => m.getAttribute('title')), [
+    '\u26A0 4 byte overlap: RAWTEXT "ABCD" -> $C000 \u2194 RAWTEXT "EFGH" -> $C002 \u2026 (2 overlaps found)',
+    '\u26A0 1 byte overlap: RAWTEXT "Q" -> $C100 \u2194 RAWTEXT "R" -> $C100']);
+});

@@ -1,0 +1,199 @@
+// What the output views (the listing, the monitor, the disassembly) share: the label map and the
+// encoded bytes of the layout one refresh makes, worked out once for all of them; and drawing a
+// long view as a window of rows: a view of a few hundred rows is drawn whole; a longer one keeps
+// the full scroll height (a spacer above and below) and draws only the rows in sight plus a
+// margin, drawing the next ones as it scrolls. An edit then costs the rows on screen, however
+// long the program.
+
+// ---- one layout, shared ------------------------------------------------------------------
+
+// Per layout: its label map and the encoded bytes of its lines, as far as asked for.
+var _viewLayoutData = new WeakMap();
+
+function _viewData(layout) {
+  var data = _viewLayoutData.get(layout);
+  if (!data) {
+    data = { labels: null, bytes: [] };
+    _viewLayoutData.set(layout, data);
+  }
+  return data;
+}
+
+/** The label map of a layout as the assembler builds it (buildLabelMap), built once per layout. */
+function buildViewLabelMap(layout) {
+  var data = _viewData(layout);
+  return data.labels || (data.labels = buildLabelMap(layout));
+}
+
+/** compileLineBytes of the layout's line `index` with its label map, encoded once per layout. */
+function viewLineBytes(layout, index) {
+  var data = _viewData(layout);
+  var r = data.bytes[index];
+  if (r === undefined) r = data.bytes[index] = compileLineBytes(layout.lines[index], buildViewLabelMap(layout));
+  return r;
+}
+
+// ---- a window of rows ----------------------------------------------------------------------
+
+var ROW_WINDOW_WHOLE = 400;   // views up to this many rows are drawn whole
+var ROW_WINDOW_MARGIN = 40;   // rows drawn above and below the ones in sight
+var ROW_WINDOW_UNSEEN = 60;   // rows taken as in sight until the view has been seen laid out
+var ROW_WINDOW_GUESS = 18;    // row height in pixels until the drawn rows have been measured
+
+// Per view element: {count, row (index -> markup), mark ({first, last} or null), markText
+// (index -> text of a marked row), first, last (drawn rows), height (of one row)}.
+var _rowWindows = new WeakMap();
+
+function _rowWindowEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
+
+function _rowWindowMarkup(state, i) {
+  if (_rowWindowMarked(state, i)) return '<span class="asm-line-highlight">' + _rowWindowEscape(state.markText(i)) + '</span>';
+  return state.row(i);
+}
+
+/**
+ * The view's height, scroll offset and row height as last seen after the browser laid the page
+ * out (on scrolling and resizing): reading them while drawing would make the browser lay out the
+ * whole page at once, in the middle of an edit.
+ */
+function _rowWindowLook(el, state) {
+  state.viewHeight = el.clientHeight;
+  state.scrollTop = el.scrollTop;
+  var rows = el.children[1];
+  var drawn = state.last - state.first + 1;
+  if (!rows || rows.className !== 'row-window__rows' || drawn <= 0) return;
+  var height = rows.getBoundingClientRect().height / drawn;
+  if (height > 0 && Math.abs(height - state.height) > 0.01) {
+    state.height = height;
+    el.children[0].style.height = state.first * height + 'px';
+    el.children[2].style.height = (state.count - 1 - state.last) * height + 'px';
+  }
+}
+
+function _rowWindowRange(state) {
+  var height = state.height;
+  var seen = state.viewHeight > 0 ? Math.ceil(state.viewHeight / height) : ROW_WINDOW_UNSEEN;
+  var top = Math.floor(state.scrollTop / height);
+  var first = Math.max(0, Math.min(top, state.count - 1) - ROW_WINDOW_MARGIN);
+  return { first: first, last: Math.min(state.count - 1, top + seen + ROW_WINDOW_MARGIN) };
+}
+
+function _rowWindowMarked(state, i) { var m = state.mark; return !!m && i >= m.first && i <= m.last; }
+
+/** What row i shows, compared to tell a changed row: its key text, marked or not. */
+function _rowWindowKey(state, i) { return (_rowWindowMarked(state, i) ? '\u0001' : '') + state.key(i); }
+
+/**
+ * Draws the window of rows in sight: one element per row between the two spacers. When the
+ * window holds the same rows as the last drawing, only the rows whose text changed are redrawn.
+ */
+function _rowWindowDrawWindow(el, state) {
+  var range = _rowWindowRange(state);
+  var rowsEl = el.children[1];
+  var same = state.windowed && rowsEl && rowsEl.className === 'row-window__rows' && el.children.length === 3 &&
+    range.first === state.first && range.last === state.last && rowsEl.children.length === range.last - range.first + 1;
+  var keys = [];
+  var i;
+  if (same) {
+    for (i = range.first; i <= range.last; i++) {
+      var key = _rowWindowKey(state, i);
+      keys.push(key);
+      if (state.keys[i - range.first] !== key) rowsEl.children[i - range.first].innerHTML = _rowWindowMarkup(state, i);
+    }
+    el.children[2].style.height = (state.count - 1 - range.last) * state.height + 'px';
+  } else {
+    var parts = [];
+    for (i = range.first; i <= range.last; i++) {
+      keys.push(_rowWindowKey(state, i));
+      parts.push('<div class="row-window__row">' + _rowWindowMarkup(state, i) + '</div>');
+    }
+    el.innerHTML = '<div class="row-window__space" style="height:' + range.first * state.height + 'px"></div>' +
+      '<div class="row-window__rows">' + parts.join('') + '</div>' +
+      '<div class="row-window__space" style="height:' + (state.count - 1 - range.last) * state.height + 'px"></div>';
+  }
+  state.windowed = true;
+  state.keys = keys;
+  state.first = range.first;
+  state.last = range.last;
+}
+
+/** After scrolling or resizing: draws the rows now in sight when they have moved past the drawn ones. */
+function _rowWindowFollow(el) {
+  var state = _rowWindows.get(el);
+  if (!state || state.count <= ROW_WINDOW_WHOLE) return;
+  _rowWindowLook(el, state);
+  var range = _rowWindowRange(state);
+  var inside = range.first >= state.first && range.last <= state.last;
+  var nearEdge = (range.first - state.first < ROW_WINDOW_MARGIN / 2 && state.first > 0) ||
+    (state.last - range.last < ROW_WINDOW_MARGIN / 2 && state.last < state.count - 1);
+  if (!inside || nearEdge) _rowWindowDrawWindow(el, state);
+}
+
+function _rowWindowWatch(el, state) {
+  if (state.watching) return;
+  state.watching = true;
+  el.addEventListener('scroll', function () { _rowWindowFollow(el); });
+  var view = el.ownerDocument && el.ownerDocument.defaultView;
+  if (view && typeof view.ResizeObserver === 'function') new view.ResizeObserver(function () { _rowWindowFollow(el); }).observe(el);
+}
+
+/**
+ * Shows `count` rows in the view element: row(i) gives the markup of row i, called only for the
+ * rows drawn. opts: {mark: {first, last} rows shown marked, as the plain text markText(i) gives;
+ * key: (i) -> a text that changes whenever row i's markup does (default row), so an unchanged
+ * row is neither built nor drawn again}. Views of up to ROW_WINDOW_WHOLE rows are drawn whole,
+ * rows joined by line breaks; longer ones as a window of row elements.
+ */
+function showRowWindow(el, count, row, opts) {
+  if (!el) return;
+  var o = opts || {};
+  var state = _rowWindows.get(el) || { height: ROW_WINDOW_GUESS, viewHeight: 0, scrollTop: 0, first: 0, last: -1, watching: false, windowed: false, keys: [] };
+  state.count = count;
+  state.row = row;
+  state.key = o.key || row;
+  state.mark = o.mark || null;
+  state.markText = o.markText || function () { return ''; };
+  _rowWindows.set(el, state);
+  if (count <= ROW_WINDOW_WHOLE) {
+    var parts = [];
+    for (var i = 0; i < count; i++) parts.push(_rowWindowMarkup(state, i));
+    el.innerHTML = parts.join('\n');
+    state.windowed = false;
+    state.first = 0;
+    state.last = count - 1;
+    return;
+  }
+  _rowWindowWatch(el, state);
+  _rowWindowDrawWindow(el, state);
+}
+
+/** Scrolls a view shown by showRowWindow to `top` pixels and draws the rows that come into sight. */
+function rowWindowScrollTo(el, top) {
+  if (!el) return;
+  el.scrollTop = top;
+  var state = _rowWindows.get(el);
+  if (!state || state.count <= ROW_WINDOW_WHOLE) return;
+  state.scrollTop = top;
+  var range = _rowWindowRange(state);
+  if (range.first < state.first || range.last > state.last) _rowWindowDrawWindow(el, state);
+}
+
+/** The height of one row of a view shown by showRowWindow as a window (its first guess before it is measured). */
+function rowWindowRowHeight(el) {
+  var state = el ? _rowWindows.get(el) : null;
+  return state ? state.height : ROW_WINDOW_GUESS;
+}
+
+/**
+ * The whole text of a view drawn as a window of rows (every row, not only the ones drawn), rows
+ * joined by line breaks; null for a view drawn whole, whose element holds all of its text.
+ */
+function rowWindowText(el) {
+  var state = el ? _rowWindows.get(el) : null;
+  if (!state || !state.windowed || state.count <= ROW_WINDOW_WHOLE) return null;
+  var parts = new Array(state.count);
+  for (var i = 0; i < state.count; i++) parts[i] = state.row(i);
+  var holder = el.ownerDocument.createElement('div');
+  holder.innerHTML = parts.join('\n');
+  return holder.textContent;
+}
