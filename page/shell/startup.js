@@ -534,7 +534,10 @@ function _onGlobalKeyDown(event) {
   // copied or pasted.
   if (document.querySelector('dialog[open]')) return;
   var key = String(event.key || '').toLowerCase();
-  if (key === 'c' || key === 'x') {
+  if ((key === 'z' || key === 'y') && !event.altKey) {
+    event.preventDefault();
+    _shellCall(key === 'y' || event.shiftKey ? '_historyRedo' : '_historyUndo');
+  } else if (key === 'c' || key === 'x') {
     event.preventDefault();
     _shellCall('_copySelectedBlocks', key === 'x');
   } else if (key === 'v') {
