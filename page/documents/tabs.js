@@ -404,6 +404,8 @@ function renderTabBar() {
     tabs.forEach(function (tab) { bar.appendChild(_tabBarItem(doc, tab)); });
   }
   if (_docQuendelOn()) _docCall('_qdRenderProjectFiles');
+  _refreshWindowTitle();
+  _docCall('_recoveryRemember');
   if (!bar) return;
   var add = doc.createElement('button');
   add.type = 'button';

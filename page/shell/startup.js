@@ -668,5 +668,5 @@ function _runStartupTail() {
     if (active) active.program = JSON.parse(JSON.stringify(program));
   }
   ['renderOriginPreview', 'renderEmulatorRunHint', 'renderMemoryStrip', 'renderTabBar', 'renderProgram',
-    '_historySyncCurrent'].forEach(function (name) { _shellCall(name); });
+    '_historySyncCurrent', 'restoreTabsAfterPageEnded'].forEach(function (name) { _shellCall(name); });
 }
