@@ -71,7 +71,7 @@ async function saveProjectToFile(options) {
   payload._defaultName = _docSuggestedName(tab);
   var answer = await exportCall('saveProject', payload);
   if (answer && answer.canceled) return;
-  if (!answer || !answer.ok) { setEmulatorStatus((answer && answer.error) || t('projectSaveFailed')); return; }
+  if (!answer || !answer.ok) { reportFailure((answer && answer.error) || t('projectSaveFailed')); return; }
   setEmulatorStatus(t('projectSaved') + ': ' + _docText(answer.filePath));
   if (answer.filePath) {
     var fileName = exportFileNameOf(answer.filePath);
@@ -88,11 +88,11 @@ async function saveProjectToFile(options) {
 
 /** "Load program": true when a document was applied, false when refused, undefined otherwise. */
 async function loadProjectFromFile() {
-  if (!exportBridgeHas('loadProject')) { setEmulatorStatus(t('projectLoadFailed')); return undefined; }
+  if (!exportBridgeHas('loadProject')) { reportFailure(t('projectLoadFailed')); return undefined; }
   var answer = await exportCall('loadProject');
   if (answer && answer.canceled) return undefined;
-  if (!answer || !answer.ok) { setEmulatorStatus((answer && answer.error) || t('projectLoadFailed')); return undefined; }
-  if (!isProgramDocument(answer.project)) { setEmulatorStatus(t('projectInvalid')); return undefined; }
+  if (!answer || !answer.ok) { reportFailure((answer && answer.error) || t('projectLoadFailed')); return undefined; }
+  if (!isProgramDocument(answer.project)) { reportFailure(t('projectInvalid')); return undefined; }
   var path = _docText(answer.filePath);
   setEmulatorStatus(t('projectLoaded') + ': ' + path);
   return _applyProjectPayload(answer.project, { sourceFilePath: path });

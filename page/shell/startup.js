@@ -200,12 +200,6 @@ function bugReportMailLink(versionText) {
   return 'mailto:' + REPORT_BUG_ADDRESS + '?subject=' + encodeURIComponent(subject) + '&body=' + encodeURIComponent(body);
 }
 
-function _bridgeCallQuietly(method, args) {
-  var api = _shellBridge();
-  if (!api || typeof api[method] !== 'function') return;
-  Promise.resolve().then(function () { return api[method].apply(api, args || []); }).catch(function () {});
-}
-
 // ---- wiring tables ---------------------------------------------------------------------------
 
 // Table rows: [id, page function, arguments]; a click calls the function when it exists.
@@ -351,7 +345,7 @@ function _wireFileMenu() {
 }
 
 function _wireInfoMenu() {
-  _on('help-manual-btn', 'click', function () { _bridgeCallQuietly('openManual'); });
+  _on('help-manual-btn', 'click', function () { openWithSystemHandler('openManual'); });
   _on('whats-new-btn', 'click', function () {
     _closeMenuNow();
     _shellShowModal(_shellEl('whats-new-dialog'));
