@@ -214,6 +214,8 @@ function _tabNew() {
     tab.editorMode = 'qd';
     tab.qdText = '';
     _tabQdFill('', '', false, []);
+    // The build output belongs to the tab left: the new one starts ready.
+    _docCall('_qdSetBuildOutput', 'Ready.', false);
     var editor = _tabQdEditor();
     if (editor && typeof editor.focus === 'function') editor.focus();
   } else if (_docExpertOn()) {
