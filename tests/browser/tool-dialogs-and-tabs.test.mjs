@@ -72,3 +72,20 @@ test('a new tab in Quendel mode does not show the build output of the tab before
   }));
   assert.equal(shown.gutter, shown.lines);
 });
+
+test('the Quendel resizers show their dragging look while dragged with the mouse', async () => {
+  if (!(await page.evaluate(() => quendelMode))) await page.click('#qd-mode-tb-btn');
+  let dragged = 0;
+  for (const id of ['#qd-disasm-resizer', '#qd-command-resizer', '#qd-symbols-splitter']) {
+    const box = await page.locator(id).boundingBox();
+    if (!box || !box.width) continue; // a strip of a view that is not shown
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 4, box.y + box.height / 2 + 4);
+    assert.equal(await page.evaluate((sel) => document.querySelector(sel).classList.contains('dragging'), id), true, id);
+    await page.mouse.up();
+    assert.equal(await page.evaluate((sel) => document.querySelector(sel).classList.contains('dragging'), id), false, id);
+    dragged += 1;
+  }
+  assert.ok(dragged >= 2, `${dragged} strips shown`);
+});
