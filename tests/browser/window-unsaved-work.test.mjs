@@ -40,6 +40,10 @@ async function addInstruction(program, mnemonic) {
   await click(program, '#add-selected');
 }
 
+async function openMenu(program) {
+  if (!(await program.evaluate('return document.querySelector("details.control-menu").open'))) await click(program, '.control-menu-trigger');
+}
+
 const TABS = 'return JSON.stringify(tabs.map((t) => [t.name, t.dirty, (t.id === activeTabId ? program : t.program).filter((b) => b.mnemonic).map((b) => b.mnemonic.toLowerCase()).join(" ")]))';
 const DOT_SHOWN = 'const dot = document.querySelector(".tab-item--active .tab-dirty-dot"); if (!dot) return false; const r = dot.getBoundingClientRect(); return r.width > 0 && r.height > 0';
 
@@ -51,7 +55,7 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
     // A saved document, written by the page itself and opened with "Load program".
     await addInstruction(program, 'nop');
     fs.writeFileSync(saved, await program.evaluate('return JSON.stringify(getProjectPayload())'));
-    await click(program, '.control-menu-trigger');
+    await openMenu(program);
     await click(program, '#load-project');
     await answerFileChooser(program, saved);
     await waitUntil('the document to load', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
@@ -79,6 +83,8 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
     // The first tab is active when the web process ends.
     await click(program, '.tab-item[data-tab-id="1"]');
     await waitUntil('border.json active', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+    // The start-up message was dismissed for good, so the new page shows none.
+    await program.evaluate('localStorage.setItem(CUSTOMER_MESSAGE_SEEN_KEY, CUSTOMER_MESSAGE.id); return 1');
     const loads = program.events.filter((e) => e.event === 'load-finished').length;
     const [pid] = webProcesses(program.child.pid);
     process.kill(pid, 'SIGKILL');
@@ -90,8 +96,11 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
     assert.equal(await program.evaluate('return tabs.findIndex((t) => t.id === activeTabId)'), 0);
     await waitUntil('the title of the active tab', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
 
-    // The unsaved tab still shows its dot and still belongs to its file-less history.
-    await click(program, '.tab-item:nth-child(2)');
+    // The unsaved tab still shows its dot. The host's notice now stands above the page, so the
+    // pointer goes that much lower than the page's own coordinates.
+    const [, windowHeight] = xwin('size', program.window).split(' ').map(Number);
+    const [x, y, pageHeight] = await program.evaluate('const r = document.querySelector(".tab-item:nth-child(2)").getBoundingClientRect(); return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2), innerHeight]');
+    xwin('click', program.window, x, y + windowHeight - pageHeight);
     await waitUntil('the title of the unsaved tab', async () => (await windowTitle(program)) === 'C64 Brightloom *');
     assert.equal(await program.evaluate(DOT_SHOWN), true);
   } finally {
@@ -105,6 +114,7 @@ test('loading a sample over unsaved work opens it in a tab of its own', { skip }
   const program = await startForUser(home);
   try {
     // A clean start tab takes the sample itself.
+    await openMenu(program);
     await click(program, '#load-sample');
     await waitUntil('the first sample', async () => /\.c64bl$/.test(await program.evaluate('return tabs[0].name')));
     assert.equal(await program.evaluate('return tabs.length'), 1);
@@ -112,6 +122,7 @@ test('loading a sample over unsaved work opens it in a tab of its own', { skip }
     await addInstruction(program, 'dey');
     await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
     const work = await program.evaluate('return JSON.stringify(program)');
+    await openMenu(program);
     await click(program, '#load-sample');
     await waitUntil('the sample in a new tab', () => program.evaluate('return tabs.length === 2 && tabs[1].id === activeTabId && /\\.c64bl$/.test(tabs[1].name)'));
     const kept = await program.evaluate('return [tabs[0].dirty, JSON.stringify(tabs[0].program)]');
