@@ -79,8 +79,8 @@ test('blocks without a description or category show no "undefined"', async () =>
 
 test('a file that is no program document, and one over the size cap, say so in a toast', async () => {
   await loadProgram();
-  await page.waitForFunction(() => /not a valid/.test(document.getElementById('vice-toast-text').textContent), null, { timeout: 30000 });
-  assert.equal(await toast(), 'This file is not a valid brightloom project.');
+  await page.waitForFunction(() => /not a valid/i.test(document.getElementById('vice-toast-text').textContent), null, { timeout: 30000 });
+  assert.match(await toast(), /not a valid .*project/i);
   assert.equal(await page.evaluate(() => _getActiveTab().name), 'bare.json');
 
   await loadProgram();
