@@ -7,32 +7,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  makeHome, xwin, waitUntil, clickElement as click, startForUser, answerFileChooser, answerSaveDialog,
+  makeHome, xwin, waitUntil, clickElement as click, startForUser, answerFileChooser, webProcesses,
 } from './window-driver.mjs';
 
 const skip = !process.env.DISPLAY && 'no X display';
 
 const windowTitle = (program) => xwin('list').split('\n').map((line) => line.split(' ')).find(([id]) => id === program.window)?.slice(2).join(' ');
-
-// The web processes below the program (their name says so).
-function webProcesses(rootPid) {
-  const parents = new Map();
-  const names = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const close = stat.lastIndexOf(')');
-      names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
-      parents.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
-    } catch { /* ended meanwhile */ }
-  }
-  const descends = (pid) => {
-    for (let p = pid, n = 0; p > 1 && n < 64; p = parents.get(p), n++) if (p === rootPid) return true;
-    return false;
-  };
-  return [...names].filter(([pid, name]) => name.startsWith('WebKitWebProces') && descends(pid)).map(([pid]) => pid);
-}
 
 async function addInstruction(program, mnemonic) {
   await program.evaluate(`const s = document.getElementById("palette-search"); s.value = ${JSON.stringify(mnemonic)}; s.dispatchEvent(new Event("input", { bubbles: true })); return 1`);
