@@ -10,10 +10,14 @@
 
 namespace bl {
 
-inline constexpr std::uintmax_t kMaxSourceTextBytes = 1u << 20;  // source texts and documents
+inline constexpr std::uintmax_t kMaxSourceTextBytes = 1u << 20;  // source texts
+// A program document: the largest program the assembler lays out fills the 64 KiB address space
+// with one-byte instructions, 65,536 blocks of up to about 350 bytes each as saved.
+inline constexpr std::uintmax_t kMaxDocumentBytes = 24u << 20;
 inline constexpr std::uintmax_t kMaxBinaryAssetBytes = 64u << 10;  // INCBIN, SID and other binaries
-// A document's snapshot history: ten whole documents, indented.
-inline constexpr std::uintmax_t kMaxHistoryTextBytes = 16u << 20;
+// A document's snapshot history: ten whole documents of the sizes programs reach in practice,
+// indented (a longer history cannot be read and is started anew).
+inline constexpr std::uintmax_t kMaxHistoryTextBytes = 32u << 20;
 
 struct NamedFileRead {
   std::optional<std::string> bytes;  // the whole file when it could be read

@@ -4,6 +4,9 @@
 
 var _historyTimer = null;
 var _historyApplying = false;
+// Typing in a text editor is one undo step per pause or line: a text change that comes within this
+// time of the previous one and keeps the number of lines joins the step in progress.
+var HISTORY_TYPING_PAUSE_MS = 1000;
 
 /** The current state of the editor mode in use: Quendel text, expert text, or blocks and macros. */
 function _historyCaptureState() {
@@ -37,10 +40,22 @@ function _historyObserve() {
     return;
   }
   if (_historySameState(state, tab.historyState)) return;
-  tab.undoStack.push(tab.historyState);
+  var now = Date.now();
+  if (!_historyContinuesTyping(tab, state, now)) tab.undoStack.push(tab.historyState);
+  tab._historyTypedAt = state.mode === 'block' ? 0 : now;
   tab.redoStack = [];
   tab.historyState = state;
   _historyUpdateButtons();
+}
+
+function _historyLineCount(text) { return _docText(text).split('\n').length; }
+
+/** True when a text change goes on typing that the newest undo step already covers. */
+function _historyContinuesTyping(tab, state, now) {
+  var base = tab.historyState;
+  if (state.mode === 'block' || base.mode !== state.mode || !tab.undoStack.length) return false;
+  if (!tab._historyTypedAt || now - tab._historyTypedAt > HISTORY_TYPING_PAUSE_MS) return false;
+  return _historyLineCount(base.text) === _historyLineCount(state.text);
 }
 
 /** Takes what is shown as the active tab's base state; the stacks stay. */
@@ -79,21 +94,32 @@ function _historyApplyQuendelText(text) {
   _docCall('_qdUpdateCursor');
 }
 
-/** Puts a state back into its own mode's data; nothing it changes is recorded as a step. */
+function _historyApplyBlocks(blocks, macros) {
+  program = blocks;
+  userMacros = macros;
+  clearBlockSelection();
+  parseUserMacros();
+  _docCall('renderProgram');
+  _docCall('renderAsmOutput');
+}
+
+/**
+ * Puts a state back; nothing it changes is recorded as a step. A state made in the other of the
+ * block and expert modes is shown in the mode in use: expert text becomes blocks, blocks become
+ * expert text. A Quendel state goes into the Quendel editor.
+ */
 function _historyApplyState(state) {
   _historyApplying = true;
   try {
-    if (state.mode === 'expert') {
-      _historyApplyExpertText(_docText(state.text));
-    } else if (state.mode === 'qd') {
+    if (state.mode === 'qd') {
       _historyApplyQuendelText(_docText(state.text));
+    } else if (state.mode === 'expert' && _docExpertOn()) {
+      _historyApplyExpertText(_docText(state.text));
+    } else if (state.mode === 'expert') {
+      _historyApplyBlocks(_docCall('_expertBuildProgramFromText', _docText(state.text), program) || [], userMacros);
     } else {
-      program = _deepCopy(state.program || []);
-      userMacros = _deepCopy(state.userMacros || {});
-      clearBlockSelection();
-      parseUserMacros();
-      _docCall('renderProgram');
-      _docCall('renderAsmOutput');
+      _historyApplyBlocks(_deepCopy(state.program || []), _deepCopy(state.userMacros || {}));
+      if (_docExpertOn()) _docCall('_expertSyncFromProgram');
     }
   } finally {
     _historyApplying = false;
@@ -113,9 +139,16 @@ function _historyStep(from, to) {
   var target = tab[from].pop();
   tab[to].push(current);
   _historyApplyState(target);
-  tab.historyState = target;
+  // A state of another mode was converted: what is shown now is the base of the next step.
+  tab.historyState = _historySameMode(target) ? target : _historyCaptureState();
+  tab._historyTypedAt = 0;
   markTabDirty();
   _historyUpdateButtons();
+}
+
+function _historySameMode(state) {
+  var mode = _docQuendelOn() ? 'qd' : _docExpertOn() ? 'expert' : 'block';
+  return state.mode === mode || state.mode === 'qd';
 }
 
 function _historyUndo() { _historyStep('undoStack', 'redoStack'); }

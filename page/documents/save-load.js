@@ -7,12 +7,25 @@ var _DOC_FILE_EXT_RE = /\.(json|c64bl)$/i;
 
 // ---- window title --------------------------------------------------------------------------
 
-/** Sets the native window title: the application's name, and " - " and the file name when given. */
+// The title's file name as last given; the unsaved mark is added while the active tab is dirty.
+var _windowTitleFileName = '';
+var WINDOW_TITLE_UNSAVED_MARK = ' *';
+
+/**
+ * Sets the native window title: the application's name, and " - " and the file name when given,
+ * and the unsaved mark while the active tab has unsaved changes.
+ */
 function updateWindowTitle(fileName) {
-  var title = fileName ? WINDOW_TITLE_BASE + ' - ' + fileName : WINDOW_TITLE_BASE;
+  _windowTitleFileName = _docText(fileName);
+  var title = _windowTitleFileName ? WINDOW_TITLE_BASE + ' - ' + _windowTitleFileName : WINDOW_TITLE_BASE;
+  var tab = _getActiveTab();
+  if (tab && tab.dirty) title += WINDOW_TITLE_UNSAVED_MARK;
   if (typeof document !== 'undefined' && document) document.title = title;
   if (exportBridgeHas('setWindowTitle')) exportCall('setWindowTitle', title);
 }
+
+/** The title again with the current file name, after the active tab's unsaved state changed. */
+function _refreshWindowTitle() { updateWindowTitle(_windowTitleFileName); }
 
 /**
  * Title from `titleName`, the active tab renamed (to `displayText`, else its untitled name) and,
@@ -58,7 +71,7 @@ async function saveProjectToFile(options) {
   payload._defaultName = _docSuggestedName(tab);
   var answer = await exportCall('saveProject', payload);
   if (answer && answer.canceled) return;
-  if (!answer || !answer.ok) { setEmulatorStatus((answer && answer.error) || t('projectSaveFailed')); return; }
+  if (!answer || !answer.ok) { reportFailure((answer && answer.error) || t('projectSaveFailed')); return; }
   setEmulatorStatus(t('projectSaved') + ': ' + _docText(answer.filePath));
   if (answer.filePath) {
     var fileName = exportFileNameOf(answer.filePath);
@@ -75,11 +88,11 @@ async function saveProjectToFile(options) {
 
 /** "Load program": true when a document was applied, false when refused, undefined otherwise. */
 async function loadProjectFromFile() {
-  if (!exportBridgeHas('loadProject')) { setEmulatorStatus(t('projectLoadFailed')); return undefined; }
+  if (!exportBridgeHas('loadProject')) { reportFailure(t('projectLoadFailed')); return undefined; }
   var answer = await exportCall('loadProject');
   if (answer && answer.canceled) return undefined;
-  if (!answer || !answer.ok) { setEmulatorStatus((answer && answer.error) || t('projectLoadFailed')); return undefined; }
-  if (!isProgramDocument(answer.project)) { setEmulatorStatus(t('projectInvalid')); return undefined; }
+  if (!answer || !answer.ok) { reportFailure((answer && answer.error) || t('projectLoadFailed')); return undefined; }
+  if (!isProgramDocument(answer.project)) { reportFailure(t('projectInvalid')); return undefined; }
   var path = _docText(answer.filePath);
   setEmulatorStatus(t('projectLoaded') + ': ' + path);
   return _applyProjectPayload(answer.project, { sourceFilePath: path });

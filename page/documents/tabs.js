@@ -214,6 +214,8 @@ function _tabNew() {
     tab.editorMode = 'qd';
     tab.qdText = '';
     _tabQdFill('', '', false, []);
+    // The build output belongs to the tab left: the new one starts ready.
+    _docCall('_qdSetBuildOutput', 'Ready.', false);
     var editor = _tabQdEditor();
     if (editor && typeof editor.focus === 'function') editor.focus();
   } else if (_docExpertOn()) {
@@ -404,6 +406,8 @@ function renderTabBar() {
     tabs.forEach(function (tab) { bar.appendChild(_tabBarItem(doc, tab)); });
   }
   if (_docQuendelOn()) _docCall('_qdRenderProjectFiles');
+  _refreshWindowTitle();
+  _docCall('_recoveryRemember');
   if (!bar) return;
   var add = doc.createElement('button');
   add.type = 'button';

@@ -42,11 +42,16 @@ function _capMacroCall(name) {
   return tf('invokeMacroNotDefined', { name: n });
 }
 
+/** The block's own description, else the catalogue's (a document may leave it out). */
+function _capOwnDescription(block) {
+  return _capText(block.description) || _capText(mnemonicDescriptionsHu[block.mnemonic]);
+}
+
 function _capMnemonicDescription(block) {
   var lang = _catalogLanguage();
-  if (lang === 'hu') return _capText(block.description);
+  if (lang === 'hu') return _capOwnDescription(block);
   var own = { es: mnemonicDescriptionsEs, de: mnemonicDescriptionsDe, nl: mnemonicDescriptionsNl }[lang];
-  return (own && own[block.mnemonic]) || mnemonicDescriptionsEn[block.mnemonic] || _capText(block.description);
+  return (own && own[block.mnemonic]) || mnemonicDescriptionsEn[block.mnemonic] || _capOwnDescription(block);
 }
 
 function _capItems(raw, max) {
@@ -178,7 +183,7 @@ function _capFillCount(b) {
 
 // Mode caption rows: [kind flag, caption of the block]; the first set flag decides.
 var MODE_CAPTION_ROWS = [
-  ['isComment', function (b) { return getCategoryLabel(b.category) + ' | ' + t('comment2'); }],
+  ['isComment', function (b) { return _capJoin(_capCategory(b), t('comment2')); }],
   ['isTextMacro', function (b) {
     return t('screen') + ' | X:' + _capText(b.textX, 0) + ' Y:' + _capText(b.textY, 0) + _capCount(encodeTextMacro(_capText(b.rawOperand), b.textCharset).length);
   }],
@@ -217,17 +222,27 @@ var MODE_CAPTION_ROWS = [
   ['isMacroInvoke', function () { return t('userMacroInvoke'); }],
   ['isRegionMacro', function () { return t('structureRegion'); }],
   ['isEndRegionMacro', function () { return t('structureEndRegion'); }],
-  ['isAnonymousLabel', function (b) { return getCategoryLabel(b.category); }],
+  ['isAnonymousLabel', function (b) { return _capCategory(b); }],
 ];
+
+/**
+ * The category's name; a block loaded from a document without one takes its mnemonic's
+ * category from the catalogue, else it has none.
+ */
+function _capCategory(block) {
+  return _capText(getCategoryLabel(_capText(block.category) || findPaletteCategory(block.mnemonic)));
+}
+
+function _capJoin(first, second) { return first ? first + ' | ' + second : second; }
 
 function getBlockModeCaption(block) {
   var row = _capFirstRow(MODE_CAPTION_ROWS, block);
   if (row) return row[1](block);
-  var cat = getCategoryLabel(block.category);
+  var cat = _capCategory(block);
   if (_capUserMacro(block.mnemonic) && !isOpcodeMnemonic(block.mnemonic)) return t('userMacroInvoke');
-  if (block.isLabel) return cat + ' | label';
+  if (block.isLabel) return _capJoin(cat, 'label');
   if (getMnemonicModes(block.mnemonic).length <= 1) return cat;
-  return cat + ' | ' + modeText(block.addressingMode, 'label');
+  return _capJoin(cat, modeText(block.addressingMode, 'label'));
 }
 
 function _capFirstRow(rows, block) {

@@ -146,11 +146,14 @@ function _syncCarryAssets(blocks, stateSource) {
   var sid = SYNC_ASSET_KINDS.sid;
   blocks.forEach(function (b) {
     if (b.isIncBinMacro && _syncText(b.incBinFileName)) {
-      var ib = _syncFirstSameName(incbin, stateSource, b);
+      // The re-read names the block by the file's own name, the text may give a path: matched as
+      // assets are. A file that could not be read keeps its error, so the line shows it and the
+      // build refuses.
+      var ib = _syncFirstMatch(incbin, stateSource, b, function (s) { return incbin.loaded(s) || !!_syncText(s.validationError); });
       if (ib) {
-        b.incBinBytes = ib.incBinBytes;
-        b.incBinFile = _syncText(ib.incBinFile);
-        b.validationError = validateIncBinMacro(b.incBinBytes, b.incBinAddress);
+        b.incBinBytes = incbin.loaded(ib) ? ib.incBinBytes : [];
+        b.incBinFile = _syncText(ib.incBinFile) || _syncText(b.incBinFile);
+        b.validationError = incbin.loaded(ib) ? validateIncBinMacro(b.incBinBytes, b.incBinAddress) : _syncText(ib.validationError);
       }
     } else if (b.isSidMacro && _syncText(b.sidFileName)) {
       var sb = _syncFirstSameName(sid, stateSource, b);
@@ -175,10 +178,29 @@ function _syncCarryAssets(blocks, stateSource) {
   });
 }
 
+// An .incbin line that gives no address of its own: its bytes go where the text stands.
+var SYNC_INCBIN_WITHOUT_ADDRESS_RE = /^\s*\.incbin\s+"[^"]*"\s*(;.*)?$/i;
+var SYNC_NO_BYTES_FLAGS = ['isComment', 'isBlankLine', 'isLabel', 'isAnonymousLabel'];
+
+/**
+ * Places the data of every .incbin line without an address at the address the text sets for it:
+ * the origin of the "* =" line it follows (comments, blank lines and labels between).
+ */
+function _syncIncBinAtTextAddress(blocks, text) {
+  var lines = _syncText(text).split('\n');
+  var origin = null;
+  blocks.forEach(function (b) {
+    if (b.isOrgMacro) { origin = _syncText(b.orgAddress).replace(/^\$/, ''); return; }
+    if (b.isIncBinMacro && origin && SYNC_INCBIN_WITHOUT_ADDRESS_RE.test(lines[b._srcLine] || '')) b.incBinAddress = '$' + origin;
+    if (!SYNC_NO_BYTES_FLAGS.some(function (flag) { return b[flag] === true; })) origin = null;
+  });
+}
+
 function _expertBuildProgramFromText(text, stateSource) {
   var state = Array.isArray(stateSource) ? stateSource : (arguments.length < 2 && Array.isArray(program) ? program : []);
   // The reader stamps every block with its source line already.
   var blocks = parseExpertText(text);
+  _syncIncBinAtTextAddress(blocks, text);
   if (typeof _expertCopyRegionFoldState === 'function') _expertCopyRegionFoldState(state, blocks);
   _syncCarryTags(blocks, state, text);
   _syncCarryAssets(blocks, state);

@@ -17,13 +17,12 @@ var d64ExportState = {
 
 
 
+/** The disk and program name a document suggests: its file or tab name without extension, else "DISK". */
 function defaultDiskName() {
-  var select = _exportEl('sample-select');
-  if (select && select.value) {
-    var name = String(select.value).replace(/[^A-Za-z0-9]/g, '').toUpperCase().slice(0, D64_NAME_MAX);
-    return name || 'DISK';
-  }
-  return 'DISK';
+  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  var source = tab ? String(tab.filePath || '').split(/[\\/]/).pop() || (/^Untitled/.test(tab.name || '') ? '' : String(tab.name || '')) : '';
+  var name = source.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9]/g, '').toUpperCase().slice(0, D64_NAME_MAX);
+  return name || 'DISK';
 }
 
 /** A typed disk-file name: upper case, printable ASCII without " , / \ : * ? < > |, 16 at most. */

@@ -75,11 +75,21 @@ function exportCloseModal(dialog) {
   }
 }
 
-/** Outcome of a save command in the status paragraph: success text and file name, or the error. */
+/**
+ * Outcome of a save command, in the status paragraph and as a toast: the success text with the
+ * written file's whole path, or the error.
+ */
 function reportSaveAnswer(answer, successKey, failedKey) {
   if (!answer || answer.canceled) return;
-  if (!answer.ok) { setEmulatorStatus(answer.error || t(failedKey)); return; }
+  if (!answer.ok) { reportFailure(answer.error || t(failedKey)); return; }
   setEmulatorStatus(t(successKey) + ': ' + exportFileNameOf(answer.filePath));
+  showToast(t(successKey) + ': ' + String(answer.filePath), false);
+}
+
+/** A failure the user must see: in the status paragraph and as an error toast. */
+function reportFailure(text) {
+  setEmulatorStatus(text);
+  showToast(text, true);
 }
 
 // ---- toast and status --------------------------------------------------------------------

@@ -732,7 +732,8 @@ function _hgKeyDown(e) {
   var key = String(e.key || '').toLowerCase();
   if (mod && key === 'c') { e.preventDefault(); _hgCopySelection(); return; }
   if (mod && key === 'v') { e.preventDefault(); _hgStartPaste(e.shiftKey); return; }
-  if (key === 'escape') {
+  // Escape first drops a paste or a selection; with neither it closes the dialog as in every tool.
+  if (key === 'escape' && (_hgPaste || _hgSelection)) {
     e.preventDefault();
     if (_hgPaste) _hgPaste = null;
     else _hgSelection = null;

@@ -42,8 +42,8 @@ function _qdSetFile(path) {
 
 /** A new, empty Quendel source in a tab of its own. */
 function _qdNew() {
+  // A new tab in Quendel mode starts with its build output ready.
   _qdCallIfPresent('_tabNew');
-  _qdCallIfPresent('_qdSetBuildOutput', 'Ready.', false);
   _qdStatus(t('qdNewSource'), false);
   _qdCallIfPresent('_qdRefreshEditor');
   _qdFocusEditor();

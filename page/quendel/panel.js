@@ -716,13 +716,19 @@ function _qdOnGutterClick(event) {
 
 // ---- splitters ------------------------------------------------------------------------------
 
-/** A mouse drag from `event`: `move(dx, dy)` on every move, `done()` once at release. */
+/**
+ * A mouse drag from `event` on a strip: `move(dx, dy)` on every move, `done()` once at release;
+ * the strip shows its dragging look meanwhile.
+ */
 function _qdDrag(event, move, done) {
   event.preventDefault();
+  var strip = event.currentTarget;
+  if (strip && strip.classList) strip.classList.add('dragging');
   var x0 = event.clientX;
   var y0 = event.clientY;
   var onMove = function (e) { move(e.clientX - x0, e.clientY - y0); };
   var onUp = function () {
+    if (strip && strip.classList) strip.classList.remove('dragging');
     document.removeEventListener('mousemove', onMove);
     document.removeEventListener('mouseup', onUp);
     done();

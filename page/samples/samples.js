@@ -97,6 +97,11 @@ async function loadSampleFromFile(sampleName) {
   var filePath = _sampleText(answer.filePath);
   var tab = _tabActiveOrNew();
   if (!tab) return false;
+  // Unsaved work stays in its tab: the sample gets a tab of its own.
+  if (tab.dirty) {
+    _tabNew();
+    tab = _getActiveTab();
+  }
 
   program = collapseLoadedProgram(_sampleBlocks(doc));
   tab.filePath = null;

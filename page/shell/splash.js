@@ -64,12 +64,21 @@ function _shellBridge() {
   return typeof electronAPI !== 'undefined' && electronAPI ? electronAPI : null;
 }
 
-// Opens an address with the system's default handler; without the bridge nothing happens.
-function _shellOpenExternal(url) {
+/**
+ * Asks the host to open something with the system's handler (`method` of the bridge); a failure
+ * (no program registered for it, a missing file) is shown as an error toast.
+ */
+function openWithSystemHandler(method, args) {
   var api = _shellBridge();
-  if (!api || typeof api.openExternal !== 'function') return;
-  Promise.resolve().then(function () { return api.openExternal(url); }).catch(function () {});
+  if (!api || typeof api[method] !== 'function') return Promise.resolve();
+  return Promise.resolve().then(function () { return api[method].apply(api, args || []); }).catch(function (e) {
+    var reason = e && e.message !== undefined ? e.message : e;
+    _shellCall('showToast', tf('openWithSystemFailed', { error: reason === undefined || reason === null ? '' : String(reason) }), true);
+  });
 }
+
+// Opens an address with the system's default handler; without the bridge nothing happens.
+function _shellOpenExternal(url) { openWithSystemHandler('openExternal', [url]); }
 
 function _shellNextFrame(fn) {
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(fn);
@@ -221,12 +230,7 @@ function setupProductDialogs() {
     _shellStorageSet(CUSTOMER_MESSAGE_SEEN_KEY, CUSTOMER_MESSAGE.id);
     _shellCloseDialog(_shellEl('customer-message-dialog'));
   });
-  on('customer-message-manual', function () {
-    var api = _shellBridge();
-    if (api && typeof api.openQuendelManual === 'function') {
-      Promise.resolve().then(function () { return api.openQuendelManual(); }).catch(function () {});
-    }
-  });
+  on('customer-message-manual', function () { openWithSystemHandler('openQuendelManual'); });
   _shellAll('.customer-message-site').forEach(function (link) {
     link.addEventListener('click', function (event) {
       event.preventDefault();

@@ -200,12 +200,6 @@ function bugReportMailLink(versionText) {
   return 'mailto:' + REPORT_BUG_ADDRESS + '?subject=' + encodeURIComponent(subject) + '&body=' + encodeURIComponent(body);
 }
 
-function _bridgeCallQuietly(method, args) {
-  var api = _shellBridge();
-  if (!api || typeof api[method] !== 'function') return;
-  Promise.resolve().then(function () { return api[method].apply(api, args || []); }).catch(function () {});
-}
-
 // ---- wiring tables ---------------------------------------------------------------------------
 
 // Table rows: [id, page function, arguments]; a click calls the function when it exists.
@@ -351,7 +345,7 @@ function _wireFileMenu() {
 }
 
 function _wireInfoMenu() {
-  _on('help-manual-btn', 'click', function () { _bridgeCallQuietly('openManual'); });
+  _on('help-manual-btn', 'click', function () { openWithSystemHandler('openManual'); });
   _on('whats-new-btn', 'click', function () {
     _closeMenuNow();
     _shellShowModal(_shellEl('whats-new-dialog'));
@@ -534,7 +528,10 @@ function _onGlobalKeyDown(event) {
   // copied or pasted.
   if (document.querySelector('dialog[open]')) return;
   var key = String(event.key || '').toLowerCase();
-  if (key === 'c' || key === 'x') {
+  if ((key === 'z' || key === 'y') && !event.altKey) {
+    event.preventDefault();
+    _shellCall(key === 'y' || event.shiftKey ? '_historyRedo' : '_historyUndo');
+  } else if (key === 'c' || key === 'x') {
     event.preventDefault();
     _shellCall('_copySelectedBlocks', key === 'x');
   } else if (key === 'v') {
@@ -665,5 +662,5 @@ function _runStartupTail() {
     if (active) active.program = JSON.parse(JSON.stringify(program));
   }
   ['renderOriginPreview', 'renderEmulatorRunHint', 'renderMemoryStrip', 'renderTabBar', 'renderProgram',
-    '_historySyncCurrent'].forEach(function (name) { _shellCall(name); });
+    '_historySyncCurrent', 'restoreTabsAfterPageEnded'].forEach(function (name) { _shellCall(name); });
 }

@@ -16,10 +16,10 @@ struct JsonDocumentRead {
   std::string error;     // the system's, the UTF-8 check's or the JSON reader's text
 };
 
-// The regular file at `path` (at most 1 MiB of UTF-8 text) parsed as JSON (nested at most
+// The regular file at `path` (UTF-8 text no larger than a program document may be) parsed as JSON (nested at most
 // kMaxJsonDepth deep).
 inline JsonDocumentRead read_json_document(const std::filesystem::path& path) {
-  const NamedFileRead read = read_named_file(path, kMaxSourceTextBytes);
+  const NamedFileRead read = read_named_file(path, kMaxDocumentBytes);
   if (!read.bytes) return {nullptr, read.error};
   if (!is_valid_utf8(*read.bytes)) return {nullptr, "stream did not contain valid UTF-8"};
   auto parsed = parse_json_text(*read.bytes);

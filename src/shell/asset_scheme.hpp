@@ -9,6 +9,8 @@ namespace bl::shell {
 inline constexpr const char* kPageScheme = "brightloom";
 inline constexpr const char* kPageOrigin = "brightloom://app";
 inline constexpr const char* kPageStartUri = "brightloom://app/index.html";
+// The page loaded again after its web process ended: the page brings its open tabs back.
+inline constexpr const char* kPageRecoverUri = "brightloom://app/index.html#after-page-ended";
 
 // True for a URI of the page's own origin.
 bool is_page_uri(const std::string& uri);

@@ -290,7 +290,9 @@ void MainWindow::web_process_ended(WebKitWebProcessTerminationReason reason) {
 void MainWindow::reload_page() {
   last_reload_us_ = g_get_monotonic_time();
   test_event({{"event", "page-reload"}});
-  webkit_web_view_load_uri(view_, kPageStartUri);
+  // The title named the file of the page that ended; the page names it again once its tabs are back.
+  gtk_window_set_title(GTK_WINDOW(window_), kProductName);
+  webkit_web_view_load_uri(view_, kPageRecoverUri);
 }
 
 void MainWindow::end(int code) {

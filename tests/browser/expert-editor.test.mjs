@@ -47,11 +47,9 @@ test('an operand out of range marks its line and shows the error on the status l
   assert.equal(await page.$$eval('#tab-bar .tab-item--active .tab-dirty-dot', (els) => els.length), 1);
   await page.screenshot({ path: path.join(work, 'expert-error.png') });
 
-  // every keystroke is one undo step; the last one takes back the final digit
+  // the line typed without a pause is one undo step
   assert.equal(await page.isDisabled('#undo-action'), false);
   await page.click('#undo-action');
-  assert.equal(await editorText(), '* = $0801\nlda #30');
-  for (let i = 0; i < 8; i++) await page.click('#undo-action');
   assert.equal(await editorText(), '* = $0801');
   assert.equal(await page.isDisabled('#undo-action'), true);
   // the validation of each undone state follows; the one of the first text comes last
@@ -59,7 +57,7 @@ test('an operand out of range marks its line and shows the error on the status l
   assert.deepEqual(await status(), { text: '1 block : OK', cls: 'expert-status expert-status--ok' });
   assert.deepEqual(await errorLines(), []);
   await page.click('#redo-action');
-  assert.equal(await editorText(), '* = $0801\n');
+  assert.equal(await editorText(), '* = $0801\nlda #300');
 });
 
 test('a text typed as markup stays text in the line layer and on the status line', async () => {

@@ -3,8 +3,7 @@
 // nested too deep are refused without harm.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
-import { makeHome, startProgram, waitUntil, xwin, WINDOW_TITLE } from './window-driver.mjs';
+import { makeHome, startProgram, waitUntil, xwin, WINDOW_TITLE, webProcesses } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 
@@ -14,26 +13,6 @@ async function started(home) {
   // The page has run its start-up once the first tab exists.
   await waitUntil('the first tab', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
   return program;
-}
-
-// The page's web processes: descendants of the program whose name says so.
-function webProcesses(rootPid) {
-  const parents = new Map();
-  const names = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const close = stat.lastIndexOf(')');
-      names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
-      parents.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
-    } catch { /* ended meanwhile */ }
-  }
-  const descends = (pid) => {
-    for (let p = pid, n = 0; p > 1 && n < 64; p = parents.get(p), n++) if (p === rootPid) return true;
-    return false;
-  };
-  return [...names].filter(([pid, name]) => name.startsWith('WebKitWebProces') && descends(pid)).map(([pid]) => pid);
 }
 
 // Adds an instruction as a user does: search the palette, pick the first entry, add it.

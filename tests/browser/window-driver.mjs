@@ -2,7 +2,7 @@
 // test hooks (BL_TEST_HOOKS=1: events as "bl-test: {JSON}" lines on standard error, scripts
 // from standard input run in the page), and acts on the window through the xwin helper.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -185,4 +185,24 @@ export async function answerSaveDialog(program, file) {
   xwin('type', dialog, file);
   await sleep(300);
   xwin('key', dialog, 'Return');
+}
+
+// The page's web processes: descendants of the program `rootPid` whose name says so.
+export function webProcesses(rootPid) {
+  const parents = new Map();
+  const names = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      names.set(Number(entry), stat.slice(stat.indexOf('(') + 1, close));
+      parents.set(Number(entry), Number(stat.slice(close + 2).split(' ')[1]));
+    } catch { /* ended meanwhile */ }
+  }
+  const descends = (pid) => {
+    for (let p = pid, n = 0; p > 1 && n < 64; p = parents.get(p), n++) if (p === rootPid) return true;
+    return false;
+  };
+  return [...names].filter(([pid, name]) => name.startsWith('WebKitWebProces') && descends(pid)).map(([pid]) => pid);
 }

@@ -72,7 +72,7 @@ TEST_F(HostTest, FileReadsTakeRegularFilesOfBoundedSizeOnly) {
       {fifo.string(), fifo_error, fifo_error},
       {"/dev/zero", "/dev/zero is not a regular file", "/dev/zero is not a regular file"},
       {"/dev/null", "/dev/null is not a regular file", "/dev/null is not a regular file"},
-      {big_text.string(), big_text.string() + " is larger than 16777216 bytes", big_text.string() + " is larger than 65536 bytes"},
+      {big_text.string(), big_text.string() + " is larger than 33554432 bytes", big_text.string() + " is larger than 65536 bytes"},
       {big_bin.string(), nullptr, big_bin.string() + " is larger than 65536 bytes"},
       {max_bin.string(), nullptr, nullptr},
   };

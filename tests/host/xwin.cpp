@@ -9,10 +9,12 @@
 //   xwin shot FILE.png       saves a screenshot of the whole screen
 //   xwin list                prints the top-level windows shown, one a line: "0xID WxH TITLE"
 //
-// TITLE may also be a window id as "xwin list" prints it (0x...), for windows without a title.
+// TITLE may also be a window id as "xwin list" prints it (0x...), for windows without a title;
+// without a window of exactly that title, one whose title begins with TITLE and a space is taken.
 //   xwin click TITLE X Y     moves the pointer to X,Y inside it and clicks the left button
 //   xwin type TITLE TEXT     gives it the keyboard focus and types TEXT (plain ASCII)
-//   xwin key TITLE KEYSYM    gives it the keyboard focus and presses one key (Return, Tab, ...)
+//   xwin key TITLE KEYSYM    gives it the keyboard focus and presses one key (Return, Tab, ...);
+//                            modifiers held meanwhile go before it: ctrl+z, ctrl+shift+z, alt+x
 //
 // Clicks and keys go through the XTEST extension, as real input devices would.
 // Exits 1 when the window is not found.
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -54,14 +57,17 @@ void list_windows(Display* d, Window root) {
   if (children) XFree(children);
 }
 
-Window find_window(Display* d, Window from, const std::string& title) {
+// The window titled `title`; with `prefix` also one whose title begins with it (a title that
+// carries a file name or an unsaved mark after the program's name).
+Window find_window(Display* d, Window from, const std::string& title, bool prefix = false) {
   if (title.rfind("0x", 0) == 0) return static_cast<Window>(std::strtoul(title.c_str(), nullptr, 16));
-  if (window_title(d, from) == title) return from;
+  const std::string own = window_title(d, from);
+  if (own == title || (prefix && own.rfind(title + " ", 0) == 0)) return from;
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(d, from, &root, &parent, &children, &count)) return 0;
   Window found = 0;
-  for (unsigned int i = 0; i < count && !found; ++i) found = find_window(d, children[i], title);
+  for (unsigned int i = 0; i < count && !found; ++i) found = find_window(d, children[i], title, prefix);
   if (children) XFree(children);
   return found;
 }
@@ -85,6 +91,41 @@ bool press(Display* d, KeySym sym) {
   if (shifted) XTestFakeKeyEvent(d, shift, False, CurrentTime);
   XSync(d, False);
   return true;
+}
+
+// The modifier key of a name in a key chord ("ctrl", "shift", "alt"), or NoSymbol.
+KeySym modifier_sym(const std::string& name) {
+  if (name == "ctrl") return XK_Control_L;
+  if (name == "shift") return XK_Shift_L;
+  if (name == "alt") return XK_Alt_L;
+  return NoSymbol;
+}
+
+// Presses a chord such as "ctrl+shift+z": the modifiers go down, the key is pressed, the
+// modifiers come up again in reverse order.
+bool press_chord(Display* d, const std::string& chord) {
+  std::vector<KeyCode> held;
+  std::string rest = chord;
+  for (std::size_t plus; (plus = rest.find('+')) != std::string::npos && plus > 0;) {
+    const KeySym mod = modifier_sym(rest.substr(0, plus));
+    if (mod == NoSymbol) break;
+    held.push_back(XKeysymToKeycode(d, mod));
+    rest = rest.substr(plus + 1);
+  }
+  const KeySym sym = XStringToKeysym(rest.c_str());
+  bool ok = sym != NoSymbol;
+  for (KeyCode code : held) XTestFakeKeyEvent(d, code, True, CurrentTime);
+  if (ok) {
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    ok = code != 0;
+    if (ok) {
+      XTestFakeKeyEvent(d, code, True, CurrentTime);
+      XTestFakeKeyEvent(d, code, False, CurrentTime);
+    }
+  }
+  for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+  XSync(d, False);
+  return ok;
 }
 
 }  // namespace
@@ -122,7 +163,8 @@ int main(int argc, char** argv) {
     XCloseDisplay(d);
     return ok ? 0 : 1;
   }
-  const Window w = find_window(d, root, argv[2]);
+  Window w = find_window(d, root, argv[2]);
+  if (!w) w = find_window(d, root, argv[2], true);
   if (!w) {
     std::fprintf(stderr, "xwin: no window titled %s\n", argv[2]);
     XCloseDisplay(d);
@@ -172,8 +214,11 @@ int main(int argc, char** argv) {
     }
   } else if (verb == "key" && argc == 4) {
     focus(d, w);
+    const std::string chord = argv[3];
     const KeySym sym = XStringToKeysym(argv[3]);
-    if (sym == NoSymbol || !press(d, sym)) {
+    const bool ok = chord.find('+') != std::string::npos && chord.size() > 1 ? press_chord(d, chord)
+                                                                              : sym != NoSymbol && press(d, sym);
+    if (!ok) {
       std::fprintf(stderr, "xwin: no key %s\n", argv[3]);
       XCloseDisplay(d);
       return 1;

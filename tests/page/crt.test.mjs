@@ -175,7 +175,7 @@ function crtPage({ prg, answer = { ok: true, filePath: '/home/u/out/demo.crt' },
 test('Build CRT: outcomes in the status paragraph and the toast', async () => {
   const prg = { ok: true, bytes: [0x00, 0xC0, 0xEA, 0x60] };
   const cases = [
-    { name: 'saved', prg, status: 'CRT saved: demo.crt' },
+    { name: 'saved', prg, status: 'CRT saved: demo.crt', toast: 'CRT saved: /home/u/out/demo.crt' },
     { name: 'no bridge method', prg, bridge: false, status: 'CRT save failed' },
     { name: 'load address only', prg: { ok: true, bytes: [0x00, 0xC0] }, status: 'Nothing to save as CRT' },
     { name: 'too large', prg: { ok: true, bytes: [0x01, 0x08, ...new Array(65409).fill(0)] },
@@ -187,11 +187,12 @@ test('Build CRT: outcomes in the status paragraph and the toast', async () => {
     { name: 'over the exit stub', prg: { ok: true, bytes: [0x00, 0x01, 1] },
       status: 'The program ($0100-$0100) reaches memory that the cartridge loader cannot fill: $0000-$0107 and $D000-$DFFF.',
       toast: 'The program ($0100-$0100) reaches memory that the cartridge loader cannot fill: $0000-$0107 and $D000-$DFFF.' },
-    { name: 'just below the I/O area', prg: { ok: true, bytes: [0x00, 0xC0, ...new Array(0x1000).fill(0)] }, status: 'CRT saved: demo.crt' },
+    { name: 'just below the I/O area', prg: { ok: true, bytes: [0x00, 0xC0, ...new Array(0x1000).fill(0)] }, status: 'CRT saved: demo.crt',
+      toast: 'CRT saved: /home/u/out/demo.crt' },
     { name: 'build error text', prg: { ok: false, error: 'Exomizer?' }, status: '', toast: 'Exomizer?' },
     { name: 'build without text', prg: { ok: false }, status: 'CRT save failed' },
     { name: 'host failure', prg, answer: { ok: false, error: 'Permission denied (os error 13)' },
-      status: 'Permission denied (os error 13)' },
+      status: 'Permission denied (os error 13)', toast: 'Permission denied (os error 13)' },
     { name: 'dismissed', prg, answer: { canceled: true }, status: '' },
   ];
   for (const c of cases) {

@@ -36,18 +36,19 @@ test('typed names and addresses are cleaned as they are typed', async () => {
   assert.equal($('d64-export-extras-list').children.length, 0);
 });
 
-test('opening: default names from the sample, remembered settings, pending extras read once', async () => {
+test('opening: default names from the document, not the sample list; remembered settings, pending extras read once', async () => {
   const { page, calls, $ } = exportPage({
     answers: { readBinFile: (p) => (p.includes('gone') ? { ok: false, error: 'x' } : { ok: true, bytes: [7] }) },
     storage: { d64LastSettings: JSON.stringify({ diskName: 'SAVED', progName: '', extras: [{ name: 'M', sourcePath: '/abs/m.bin' }] }) },
   });
   $('sample-select').value = 'basic-colors';
+  page._tabActiveOrNew().filePath = '/docs/border.json';
   page.d64ExportState._pendingExtras = [{ name: 'A', sourcePath: 'a.bin', loadAddress: 'C000' }, { name: 'G', sourcePath: 'gone.bin' },
     { name: 'N' }, { name: 'W', sourcePath: 'D:\\x\\w.bin', crunch: true }];
   page.d64ExportState._pendingExtrasBaseDir = '/docs';
   await page.openD64ExportDialog(PRG);
-  assert.equal($('d64-export-diskname').value, 'BASICCOLORS');
-  assert.equal($('d64-export-progname').value, 'BASICCOLORS');
+  assert.equal($('d64-export-diskname').value, 'BORDER');
+  assert.equal($('d64-export-progname').value, 'BORDER');
   assert.deepEqual(calls.map((c) => c[1]), ['/docs/a.bin', '/docs/gone.bin', 'D:\\x\\w.bin']);
   assert.deepEqual(JSON.parse(JSON.stringify(page.d64ExportState.extras)), [
     { name: 'A', sourcePath: '/docs/a.bin', bytes: [7], loadAddress: 'C000', decompressAddress: '', crunch: false },
@@ -57,7 +58,7 @@ test('opening: default names from the sample, remembered settings, pending extra
   page.d64ExportState.extras = [];
   await page.openD64ExportDialog(PRG);
   assert.equal($('d64-export-diskname').value, 'SAVED', 'remembered name when the state has none');
-  assert.equal($('d64-export-progname').value, 'BASICCOLORS');
+  assert.equal($('d64-export-progname').value, 'BORDER');
   assert.equal(page.d64ExportState.extras[0].sourcePath, '/abs/m.bin');
 });
 

@@ -156,9 +156,9 @@ test('progress: indeterminate form, done state, and completing a closed dialog',
 test('Build PRG: payload and outcomes', async () => {
   const prg = { ok: true, bytes: [0x00, 0xC0, 0x60] };
   const cases = [
-    { name: 'saved', answer: { ok: true, filePath: 'C:\\games\\out.prg' }, status: 'PRG saved: out.prg' },
-    { name: 'host error', answer: { ok: false, error: 'Disk full (os error 28)' }, status: 'Disk full (os error 28)' },
-    { name: 'no text', answer: { ok: false }, status: 'PRG save failed' },
+    { name: 'saved', answer: { ok: true, filePath: 'C:\\games\\out.prg' }, status: 'PRG saved: out.prg', toast: 'PRG saved: C:\\games\\out.prg' },
+    { name: 'host error', answer: { ok: false, error: 'Disk full (os error 28)' }, status: 'Disk full (os error 28)', toast: 'Disk full (os error 28)' },
+    { name: 'no text', answer: { ok: false }, status: 'PRG save failed', toast: 'PRG save failed' },
     { name: 'dismissed', answer: { canceled: true }, status: 'before' },
     { name: 'build text', prg: { ok: false, error: 'no exomizer' }, status: 'before', toast: 'no exomizer' },
     { name: 'build silent', prg: { ok: false }, status: '' },

@@ -82,7 +82,7 @@ test('each tab keeps its own stacks and the buttons follow the active tab', asyn
   assert.deepEqual(mnemonics(page), ['ORG', 'RTS']);
 });
 
-test('in expert mode every input is one step holding the whole text', async () => {
+test('in expert mode typing is one step per line, each holding the whole text', async () => {
   const h = documentPage();
   const { page, doc, clock } = h;
   const editor = doc.createElement('textarea');
@@ -90,15 +90,19 @@ test('in expert mode every input is one step holding the whole text', async () =
   doc.body.appendChild(editor);
   page.expertMode = true;
   page._historySyncCurrent();
-  for (const ch of 'lda #') {
+  for (const ch of 'lda #\nrts') {
     editor.value += ch;
     page.markTabDirty();
     await clock.advance(0);
   }
   const tab = page._getActiveTab();
-  assert.equal(tab.undoStack.length, 5);
-  assert.deepEqual(toHost(tab.undoStack.at(-1)), { mode: 'expert', text: 'lda ' });
+  assert.deepEqual(toHost(tab.undoStack), [{ mode: 'expert', text: '' }, { mode: 'expert', text: 'lda #' }]);
   page._historyUndo();
-  assert.equal(editor.value, 'lda ');
-  assert.equal(page._expertSourceText, 'lda ');
+  assert.equal(editor.value, 'lda #');
+  assert.equal(page._expertSourceText, 'lda #');
+  page._historyUndo();
+  assert.equal(editor.value, '');
+  page._historyRedo();
+  page._historyRedo();
+  assert.equal(editor.value, 'lda #\nrts');
 });

@@ -308,6 +308,8 @@ import { addTranslationRows } from './translations.js';
     sampleBoxDemo: ['Forgó 3D kocka (dupla puffer, hires)', '3D rotating cube (double buffer, hires)',
       'Cubo 3D giratorio (doble búfer, hires)', 'Rotierender 3D-Würfel (Doppelpuffer, Hires)',
       'Draaiende 3D-kubus (dubbele buffer, hires)'],
+    openWithSystemFailed: ['Nem sikerült megnyitni: {error}', 'Could not open it: {error}', 'No se pudo abrir: {error}',
+      'Konnte nicht geöffnet werden: {error}', 'Kon niet worden geopend: {error}'],
     sampleMacroShowcase: ['Új makrók bemutató', 'New macros showcase', 'Muestra de macros nuevas', 'Schaufenster der neuen Makros',
       'Showcase van nieuwe macro\'s'],
   };

@@ -1,0 +1,125 @@
+// Open tabs brought back after the page was loaded again because its web process ended: the page
+// keeps a short record of its tabs (file, snapshot id, name, unsaved state) in local storage on
+// every change of the tab bar. When the host loads the page again after such an end (the address
+// carries RECOVERY_HASH), every tab comes back: unsaved work from its newest automatic snapshot
+// taken after it was last clean, else its file opened again. A normal start does not read it.
+
+var RECOVERY_STORAGE_KEY = 'c64-open-tabs';
+var RECOVERY_HASH = '#after-page-ended';
+var RECOVERY_ASM_RE = /\.(asm|s|a65|inc)$/i;
+var RECOVERY_QUENDEL_RE = /\.qd$/i;
+
+// Tab id -> when it was last seen clean (its file or its empty start held everything).
+var _recoveryCleanAt = {};
+// Set from the start of a page loaded again until its tabs are back: the record is left as the
+// ended page wrote it until then.
+var _recoveryRunning = typeof location !== 'undefined' && location.hash === RECOVERY_HASH;
+
+/** Writes the record of the open tabs (called whenever the tab bar is redrawn). */
+function _recoveryRemember() {
+  var storage = exportStorage();
+  if (!storage || _recoveryRunning || !Array.isArray(tabs)) return;
+  var now = new Date().toISOString();
+  var record = {
+    active: tabs.findIndex(function (tab) { return tab.id === activeTabId; }),
+    tabs: tabs.map(function (tab) {
+      if (!tab.dirty || !_recoveryCleanAt[tab.id]) _recoveryCleanAt[tab.id] = now;
+      return {
+        name: _docText(tab.name), filePath: _docText(tab.filePath), snapshotId: _docText(tab.snapshotId),
+        dirty: !!tab.dirty, cleanAt: _recoveryCleanAt[tab.id],
+      };
+    }),
+  };
+  try { storage.setItem(RECOVERY_STORAGE_KEY, JSON.stringify(record)); } catch (e) { /* storage full: nothing kept */ }
+}
+
+function _recoveryRecord() {
+  var storage = exportStorage();
+  try {
+    var record = storage ? JSON.parse(storage.getItem(RECOVERY_STORAGE_KEY)) : null;
+    return record && Array.isArray(record.tabs) ? record : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+
+/** The newest snapshot document of a remembered tab taken after it was last clean, or null. */
+async function _recoverySnapshotOf(entry) {
+  var probe = { id: 0, snapshotId: entry.snapshotId, filePath: entry.filePath || null };
+  var list = await _readProjectSnapshotEntries(probe);
+  var newest = list[0];
+  if (!newest || !newest.payload || _docText(newest.createdAt) <= _docText(entry.cleanAt)) return null;
+  return newest.payload;
+}
+
+async function _recoveryReadFile(path) {
+  if (!exportBridgeHas('readTextFile')) return null;
+  var answer = await exportCall('readTextFile', path);
+  return answer && answer.ok && typeof answer.content === 'string' ? answer.content : null;
+}
+
+/** Opens a program document in a new tab; `unsaved` keeps the remembered name and marks it dirty. */
+async function _recoveryOpenDocument(doc, entry, unsaved) {
+  _tabSaveCurrent();
+  var tab = _tabAddBlank();
+  if (_docQuendelOn()) {
+    var kept = program;
+    _docCall('setQuendelMode', false);
+    program = kept;
+  }
+  tab.snapshotId = entry.snapshotId || tab.snapshotId;
+  if (!(await _applyProjectPayload(doc, { sourceFilePath: entry.filePath }))) {
+    tabs.splice(tabs.indexOf(tab), 1);
+    return null;
+  }
+  if (unsaved) {
+    if (!entry.filePath && entry.name) tab.name = entry.name;
+    tab.dirty = true;
+  }
+  return tab;
+}
+
+/** Brings one remembered tab back; the new tab, or null when nothing of it could be read. */
+async function _recoveryRestoreTab(entry) {
+  var snapshot = entry.dirty || !entry.filePath ? await _recoverySnapshotOf(entry) : null;
+  if (snapshot) return _recoveryOpenDocument(snapshot, entry, true);
+  if (!entry.filePath) return null;
+  var text = await _recoveryReadFile(entry.filePath);
+  if (text === null) return null;
+  if (RECOVERY_QUENDEL_RE.test(entry.filePath)) return _docCall('_qdCreateFileTab', entry.filePath, text) || null;
+  if (RECOVERY_ASM_RE.test(entry.filePath)) {
+    _docCall('_expertLoadAsmFromPath', entry.filePath, text, '');
+    return _getActiveTab();
+  }
+  try {
+    return await _recoveryOpenDocument(JSON.parse(text), entry, false);
+  } catch (e) {
+    return null;
+  }
+}
+
+/** After the page was loaded again: the remembered tabs replace the blank start tab. */
+async function restoreTabsAfterPageEnded() {
+  if (!_recoveryRunning) return false;
+  if (typeof history !== 'undefined' && history.replaceState) history.replaceState(null, '', location.pathname);
+  var record = _recoveryRecord();
+  var start = _getActiveTab();
+  var restored = [];
+  try {
+    var entries = record ? record.tabs : [];
+    for (var i = 0; i < entries.length; i++) {
+      var tab = await _recoveryRestoreTab(entries[i] || {});
+      if (tab) restored.push({ tab: tab, index: i });
+    }
+  } finally {
+    _recoveryRunning = false;
+  }
+  if (!restored.length) { renderTabBar(); return false; }
+  if (start && !_tabHasContent(start) && !start.dirty) tabs.splice(tabs.indexOf(start), 1);
+  var active = restored.find(function (r) { return r.index === record.active; }) || restored[restored.length - 1];
+  if (active.tab.id !== activeTabId) _tabActivate(active.tab.id);
+  _historyResetCurrent();
+  renderTabBar();
+  return true;
+}

@@ -1,0 +1,114 @@
+// Unsaved work in the real program window under X: a changed tab shows its unsaved dot and the
+// window title its mark until the tab is saved, and when the page's web process is killed the
+// page comes back with its tabs: the saved file opened again, the unsaved tab from its newest
+// automatic snapshot, the title naming the active tab's file.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  makeHome, xwin, waitUntil, clickElement as click, startForUser, answerFileChooser, webProcesses,
+} from './window-driver.mjs';
+
+const skip = !process.env.DISPLAY && 'no X display';
+
+const windowTitle = (program) => xwin('list').split('\n').map((line) => line.split(' ')).find(([id]) => id === program.window)?.slice(2).join(' ');
+
+async function addInstruction(program, mnemonic) {
+  await program.evaluate(`const s = document.getElementById("palette-search"); s.value = ${JSON.stringify(mnemonic)}; s.dispatchEvent(new Event("input", { bubbles: true })); return 1`);
+  await click(program, '#palette-list .palette-item');
+  await click(program, '#add-selected');
+}
+
+async function openMenu(program) {
+  if (!(await program.evaluate('return document.querySelector("details.control-menu").open'))) await click(program, '.control-menu-trigger');
+}
+
+const TABS = 'return JSON.stringify(tabs.map((t) => [t.name, t.dirty, (t.id === activeTabId ? program : t.program).filter((b) => b.mnemonic).map((b) => b.mnemonic.toLowerCase()).join(" ")]))';
+const DOT_SHOWN = 'const dot = document.querySelector(".tab-item--active .tab-dirty-dot"); if (!dot) return false; const r = dot.getBoundingClientRect(); return r.width > 0 && r.height > 0';
+
+test('unsaved marks follow the tab; after the web process is killed the tabs come back', { skip }, async () => {
+  const home = makeHome();
+  const saved = path.join(home.root, 'border.json');
+  let program = await startForUser(home);
+  try {
+    // A saved document, written by the page itself and opened with "Load program".
+    await addInstruction(program, 'nop');
+    fs.writeFileSync(saved, await program.evaluate('return JSON.stringify(getProjectPayload())'));
+    await openMenu(program);
+    await click(program, '#load-project');
+    await answerFileChooser(program, saved);
+    await waitUntil('the document to load', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+    assert.equal(await program.evaluate(DOT_SHOWN), false);
+
+    // A change shows the dot and the title's mark.
+    await addInstruction(program, 'inx');
+    await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
+    await waitUntil('the title mark', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json *');
+    // Saving takes both away.
+    xwin('key', program.window, 'ctrl+s');
+    await waitUntil('the save', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+    assert.equal(await program.evaluate(DOT_SHOWN), false);
+    assert.match(fs.readFileSync(saved, 'utf8'), /"inx"/i);
+
+    // A second, unsaved tab, left alone until its automatic snapshot is written.
+    await click(program, '#tab-new-btn');
+    await addInstruction(program, 'dey');
+    await waitUntil('the unsaved dot of the new tab', () => program.evaluate(DOT_SHOWN));
+    const history = await program.evaluate('return (await electronAPI.getProjectSnapshotPath("", _getActiveTab().snapshotId)).path');
+    await waitUntil('the automatic snapshot', () => fs.existsSync(history) && /"dey"/i.test(fs.readFileSync(history, 'utf8')), 20000);
+    const before = JSON.parse(await program.evaluate(TABS));
+    assert.deepEqual(before.map(([name, dirty]) => [name, dirty]), [['border.json', false], ['Untitled 2', true]]);
+
+    // The first tab is active when the web process ends.
+    await click(program, '.tab-item[data-tab-id="1"]');
+    await waitUntil('border.json active', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+    // The start-up message was dismissed for good, so the new page shows none.
+    await program.evaluate('localStorage.setItem(CUSTOMER_MESSAGE_SEEN_KEY, CUSTOMER_MESSAGE.id); return 1');
+    const loads = program.events.filter((e) => e.event === 'load-finished').length;
+    const [pid] = webProcesses(program.child.pid);
+    process.kill(pid, 'SIGKILL');
+    await program.waitFor((e) => e.event === 'load-finished' && program.events.filter((x) => x.event === 'load-finished').length > loads, 'the page to load again');
+    await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'), 20000);
+    await waitUntil('the tabs to come back', async () => (await program.evaluate('return typeof tabs !== "undefined" ? tabs.length : 0')) === 2);
+    const after = JSON.parse(await program.evaluate(TABS));
+    assert.deepEqual(after, before.map(([name, dirty, blocks]) => [name, dirty, blocks]));
+    assert.equal(await program.evaluate('return tabs.findIndex((t) => t.id === activeTabId)'), 0);
+    await waitUntil('the title of the active tab', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+
+    // The unsaved tab still shows its dot. The host's notice now stands above the page, so the
+    // pointer goes that much lower than the page's own coordinates.
+    const [, windowHeight] = xwin('size', program.window).split(' ').map(Number);
+    const [x, y, pageHeight] = await program.evaluate('const r = document.querySelector(".tab-item:nth-child(2)").getBoundingClientRect(); return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2), innerHeight]');
+    xwin('click', program.window, x, y + windowHeight - pageHeight);
+    await waitUntil('the title of the unsaved tab', async () => (await windowTitle(program)) === 'C64 Brightloom *');
+    assert.equal(await program.evaluate(DOT_SHOWN), true);
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('loading a sample over unsaved work opens it in a tab of its own', { skip }, async () => {
+  const home = makeHome();
+  const program = await startForUser(home);
+  try {
+    // A clean start tab takes the sample itself.
+    await openMenu(program);
+    await click(program, '#load-sample');
+    await waitUntil('the first sample', async () => /\.c64bl$/.test(await program.evaluate('return tabs[0].name')));
+    assert.equal(await program.evaluate('return tabs.length'), 1);
+
+    await addInstruction(program, 'dey');
+    await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
+    const work = await program.evaluate('return JSON.stringify(program)');
+    await openMenu(program);
+    await click(program, '#load-sample');
+    await waitUntil('the sample in a new tab', () => program.evaluate('return tabs.length === 2 && tabs[1].id === activeTabId && /\\.c64bl$/.test(tabs[1].name)'));
+    const kept = await program.evaluate('return [tabs[0].dirty, JSON.stringify(tabs[0].program)]');
+    assert.deepEqual(kept, [true, work]);
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
