@@ -1,10 +1,14 @@
-// Renders a PSID or RSID tune to 16-bit mono PCM with libsidplayfp (reSIDfp), on a worker thread
-// of its own that keeps a few seconds ahead of what the reader has taken.
+// Renders a PSID or RSID tune to 16-bit mono PCM for the page's player. The emulation
+// (libsidplayfp with reSIDfp) runs in a process of its own, bl-sid-render, one per tune: whatever
+// a tune makes the emulation do (read out of bounds, abort, loop for ever) ends that process
+// only, and the tune answers the playback error. One process is always started ahead and warm
+// (its emulation tables built), so a tune starts as fast as in the program's own process.
 //
-// Opening loads the tune and renders its first fraction of a second at once, so a tune that does
-// not parse or whose init routine stops the CPU is refused before anything plays. After that the
-// worker renders in short chunks while less than `kAheadSeconds` lie waiting; `take` hands out
-// what is ready and waits a bounded time when nothing is.
+// Opening checks the tune with the host's own reader (sid_file.hpp) first; only a tune that
+// passes reaches the emulation. The process then renders the first fraction of a second at once,
+// so a tune whose init routine stops the CPU is refused before anything plays. After that the
+// process renders ahead while less than `kAheadSeconds` lie waiting here; `take` hands out what
+// is ready and waits a bounded time when nothing is.
 #pragma once
 
 #include <chrono>
@@ -17,21 +21,28 @@
 #include <thread>
 #include <vector>
 
+#include "sid/render_frames.hpp"
+
+namespace bl::platform {
+class HelperProcess;
+}
+
 namespace bl::sid {
 
-inline constexpr unsigned kSampleRate = 44100;
-inline constexpr unsigned kFirstChunkSamples = kSampleRate / 10;  // rendered while opening
-inline constexpr unsigned kChunkSamples = kSampleRate / 20;       // the worker's step
 inline constexpr unsigned kAheadSeconds = 3;
 // A SID file is a 124-byte header and at most 64 KiB of C64 memory with its load address.
 inline constexpr std::size_t kMaxTuneBytes = 124 + 2 + 65536;
+// The render process's program, beside the host's.
+inline constexpr const char* kRenderProgram = "bl-sid-render";
+// A render process that sends nothing for this long while samples are wanted hangs, and is ended.
+inline constexpr std::chrono::seconds kSilenceLimit{8};
 
 class Renderer;
 
 struct OpenResult {
   enum class Stage { Load, Play };
   std::shared_ptr<Renderer> renderer;  // null on failure
-  Stage stage = Stage::Load;           // Load: the tune was refused; Play: its code failed at once
+  Stage stage = Stage::Load;           // Load: the tune was refused; Play: its emulation failed at once
   std::string error;
   std::string title, author, released;
   unsigned songs = 0, start_song = 0;
@@ -45,7 +56,7 @@ struct Taken {
 
 class Renderer {
  public:
-  // Loads `tune` (a whole PSID/RSID file) and starts rendering its default song.
+  // Checks `tune` (a whole PSID/RSID file) and starts rendering its default song.
   static OpenResult open(const std::vector<std::uint8_t>& tune);
 
   ~Renderer();
@@ -54,16 +65,16 @@ class Renderer {
 
   // At most `max_samples` rendered samples; waits up to `wait` when none are ready.
   Taken take(std::size_t max_samples, std::chrono::milliseconds wait);
-  // Ends the worker; later takes answer ended.
+  // Ends the rendering and its process; later takes answer ended.
   void stop();
-
-  struct Engine;  // libsidplayfp's player, builder and tune
+  // The render process (for tests that end it from outside).
+  int process_id() const;
 
  private:
-  explicit Renderer(std::unique_ptr<Engine> engine);
+  explicit Renderer(std::unique_ptr<platform::HelperProcess> process);
   void run();
 
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<platform::HelperProcess> process_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::int16_t> ready_;

@@ -1,0 +1,47 @@
+#include "platform/helper_channel.hpp"
+
+#include <cerrno>
+#include <thread>
+#include <unistd.h>
+
+namespace bl::platform::helper_channel {
+
+bool read_exact(void* out, std::size_t size) {
+  auto* at = static_cast<char*>(out);
+  while (size > 0) {
+    const ssize_t n = ::read(0, at, size);
+    if (n == 0) return false;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(1, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void end_when_host_closes() {
+  std::thread([] {
+    char byte;
+    for (;;) {
+      const ssize_t n = ::read(0, &byte, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ::_exit(0);
+    }
+  }).detach();
+}
+
+}  // namespace bl::platform::helper_channel
