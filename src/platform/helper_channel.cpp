@@ -1,7 +1,6 @@
 #include "platform/helper_channel.hpp"
 
 #include <cerrno>
-#include <thread>
 #include <unistd.h>
 
 namespace bl::platform::helper_channel {
@@ -31,17 +30,6 @@ bool write_all(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-void end_when_host_closes() {
-  std::thread([] {
-    char byte;
-    for (;;) {
-      const ssize_t n = ::read(0, &byte, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ::_exit(0);
-    }
-  }).detach();
 }
 
 }  // namespace bl::platform::helper_channel

@@ -13,8 +13,4 @@ bool read_exact(void* out, std::size_t size);
 // Sends all of `bytes` to the host; false when the host is gone.
 bool write_all(std::string_view bytes);
 
-// From now on the host sends nothing: a thread ends the process as soon as the host closes its end
-// of the socket (or ends), even while the main thread is busy or stuck.
-void end_when_host_closes();
-
 }  // namespace bl::platform::helper_channel

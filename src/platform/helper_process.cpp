@@ -73,6 +73,12 @@ bool HelperProcess::send(std::string_view bytes) {
   return true;
 }
 
+bool HelperProcess::readable(std::chrono::milliseconds wait) {
+  pollfd fd{socket_, POLLIN, 0};
+  const int ready = ::poll(&fd, 1, static_cast<int>(wait.count()));
+  return ready != 0;  // an error is an answer too: the next receive reports it
+}
+
 HelperProcess::Received HelperProcess::receive(void* out, std::size_t size,
                                                std::chrono::steady_clock::time_point deadline) {
   auto* at = static_cast<char*>(out);

@@ -39,6 +39,9 @@ class HelperProcess {
   // Sends all of `bytes`; false when the helper is gone.
   bool send(std::string_view bytes);
 
+  // Whether something (or the end) arrived from the helper within `wait`.
+  bool readable(std::chrono::milliseconds wait);
+
   enum class Received { Got, Closed, TimedOut };
   // Fills `out` with exactly `size` bytes, waiting until `deadline` at most; Closed when the helper
   // closed its end (it ended) first.

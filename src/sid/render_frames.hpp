@@ -2,12 +2,17 @@
 // 32-bit little-endian payload length and the payload.
 //
 //   host -> process   kTune      the whole PSID/RSID file (already checked by the host's reader)
-//   process -> host   kSamples   rendered 16-bit little-endian mono samples, in playing order
+//                     kStop      stop rendering the tune and wait for the next one
+//   process -> host   kReady     sent once at the start, when the emulation's tables are built
+//                     kSamples   rendered 16-bit little-endian mono samples, in playing order
 //                     kRefused   the emulation did not take the tune: the reason as text
 //                     kStopped   the emulation stopped (the tune's code halted): the reason as text
+//                     kIdle      the answer to kStop: the tune is dropped, a next one may come
 //
-// After kTune the host sends nothing more; closing its end of the socket ends the process. The
-// process renders ahead as far as the socket lets it: a host that does not read holds it up.
+// The process renders ahead as far as the socket lets it: a host that does not read holds it up.
+// After kRefused or kStopped the process ends; closing the host's end of the socket ends it at
+// any time. A process that answered kIdle has its emulation tables built, so it is kept for the
+// next tune.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +33,7 @@ inline constexpr unsigned kChunkSamples = kSampleRate / 20;
 
 namespace bl::sid::frames {
 
-enum Kind : char { kTune = 'T', kSamples = 'S', kRefused = 'R', kStopped = 'X' };
+enum Kind : char { kTune = 'T', kStop = 'Q', kSamples = 'S', kRefused = 'R', kStopped = 'X', kIdle = 'I', kReady = 'W' };
 
 inline constexpr std::size_t kHeaderBytes = 5;
 // Larger payloads are a broken peer: a tune is at most a SID file, samples a chunk.

@@ -10,15 +10,21 @@ namespace bl::sid {
 namespace {
 using platform::HelperProcess;
 using Clock = std::chrono::steady_clock;
+// How long a process may take to drop its tune when asked; and the step in which a waiting
+// renderer looks whether it is asked to stop.
+constexpr std::chrono::seconds kHandBackLimit{2};
+constexpr std::chrono::milliseconds kStopCheck{100};
 
 using Started = std::variant<std::unique_ptr<HelperProcess>, std::string>;
 
 Started start_process() { return HelperProcess::start(platform::helper_program_path(kRenderProgram), {}); }
 
-// The process started ahead for the next tune.
+// A render process kept for the next tune: one whose tune was stopped (its emulation tables are
+// built), or one started when a tune lost its own.
 struct Spare {
   std::mutex mutex;
   std::unique_ptr<HelperProcess> process;
+  bool ready = false;
 };
 
 Spare& spare() {
@@ -26,15 +32,40 @@ Spare& spare() {
   return *s;
 }
 
-// The warm spare process (or a new one when there is none, or it ended) for a tune; another
-// spare starts.
-Started take_process() {
+// The kept process when it still runs, or a new one; `ready` tells whether its tables are
+// known to be built (it already sent kReady).
+Started take_process(bool& ready) {
+  std::unique_ptr<HelperProcess> kept;
+  {
+    std::lock_guard lock(spare().mutex);
+    kept = std::move(spare().process);
+    ready = spare().ready;
+  }
+  if (kept && kept->running()) return kept;
+  ready = false;
+  return start_process();
+}
+
+// Keeps `process`, whose tune was stopped, for the next tune (it replaces one that was started
+// cold, which may still be making its tables).
+void keep(std::unique_ptr<HelperProcess> process) {
+  std::unique_ptr<HelperProcess> replaced;
   std::lock_guard lock(spare().mutex);
-  const bool warm = spare().process && spare().process->running();
-  Started taken = warm ? Started(std::move(spare().process)) : start_process();
-  if (auto next = start_process(); std::holds_alternative<std::unique_ptr<HelperProcess>>(next))
-    spare().process = std::move(std::get<std::unique_ptr<HelperProcess>>(next));
-  return taken;
+  replaced = std::move(spare().process);
+  spare().process = std::move(process);
+  spare().ready = true;
+}
+
+// A tune lost its process (the tune stopped, was refused or failed): it is ended, and when no
+// process is kept, a new one starts making its tables for the next tune.
+void lose(std::unique_ptr<HelperProcess> process) {
+  process.reset();
+  std::lock_guard lock(spare().mutex);
+  if (spare().process && spare().process->running()) return;
+  if (auto started = start_process(); std::holds_alternative<std::unique_ptr<HelperProcess>>(started)) {
+    spare().process = std::move(std::get<std::unique_ptr<HelperProcess>>(started));
+    spare().ready = false;
+  }
 }
 
 struct Frame {
@@ -100,10 +131,11 @@ OpenResult Renderer::open(const std::vector<std::uint8_t>& bytes) {
   // From here on a failure is the emulation's: the tune loaded, but does not play.
   result.stage = OpenResult::Stage::Play;
   std::unique_ptr<HelperProcess> process;
+  bool ready = false;
   const std::string tune_frame = frames::frame(frames::kTune, file);
-  // A spare that ended while it waited takes no tune; a new process gets it then.
+  // A kept process that ended while it waited takes no tune; a new process gets it then.
   for (int attempt = 0; attempt < 2 && !process; ++attempt) {
-    Started started = take_process();
+    Started started = take_process(ready);
     if (auto* error = std::get_if<std::string>(&started)) {
       result.error = "The SID emulation did not start: " + *error;
       return result;
@@ -113,14 +145,20 @@ OpenResult Renderer::open(const std::vector<std::uint8_t>& bytes) {
   }
   if (!process) {
     result.error = "The SID emulation did not take the tune.";
+    lose(nullptr);
     return result;
   }
 
   // The tune's init routine runs in the first chunk: a tune whose code halts the CPU fails here.
+  // A process started for this tune (or not long before) says when its tables are built.
   std::deque<std::int16_t> first;
-  const auto deadline = Clock::now() + kSilenceLimit;
+  auto deadline = Clock::now() + (ready ? kSilenceLimit : kStartLimit);
   while (first.size() < kFirstChunkSamples) {
     const Frame f = read_frame(*process, deadline);
+    if (f.received == HelperProcess::Received::Got && f.kind == frames::kReady) {
+      deadline = Clock::now() + kSilenceLimit;
+      continue;
+    }
     if (f.received == HelperProcess::Received::Got && f.kind == frames::kSamples) {
       append_samples(f.payload, first);
       continue;
@@ -128,6 +166,7 @@ OpenResult Renderer::open(const std::vector<std::uint8_t>& bytes) {
     if (f.received == HelperProcess::Received::Got && f.kind == frames::kRefused)
       result.stage = OpenResult::Stage::Load;
     result.error = failure_text(*process, f);
+    lose(std::move(process));
     return result;
   }
   result.renderer.reset(new Renderer(std::move(process)));
@@ -136,11 +175,12 @@ OpenResult Renderer::open(const std::vector<std::uint8_t>& bytes) {
   return result;
 }
 
-Renderer::Renderer(std::unique_ptr<HelperProcess> process) : process_(std::move(process)) {}
+Renderer::Renderer(std::unique_ptr<HelperProcess> process)
+    : process_(std::move(process)), process_id_(process_->pid()) {}
 
 Renderer::~Renderer() { stop(); }
 
-int Renderer::process_id() const { return process_->pid(); }
+int Renderer::process_id() const { return process_id_; }
 
 void Renderer::stop() {
   {
@@ -148,39 +188,61 @@ void Renderer::stop() {
     stopping_ = true;
   }
   changed_.notify_all();
-  process_->kill();  // a worker waiting for samples reads the end at once
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
 
+// Asks the process to drop its tune; one that answers within a moment is kept for the next tune.
+void Renderer::hand_back() {
+  const auto deadline = Clock::now() + kHandBackLimit;
+  if (process_->send(frames::header(frames::kStop, 0))) {
+    for (;;) {
+      const Frame f = read_frame(*process_, deadline);
+      if (f.received != HelperProcess::Received::Got || f.kind == frames::kStopped || f.kind == frames::kRefused) break;
+      if (f.kind == frames::kIdle) return keep(std::move(process_));
+    }
+  }
+  lose(std::move(process_));
+}
+
 void Renderer::run() {
+  auto silent_since = Clock::now();
   for (;;) {
+    bool stopping = false;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || ready_.size() < kAheadSeconds * kSampleRate; });
-      if (stopping_) return;
+      if (!stopping_ && ready_.size() >= kAheadSeconds * kSampleRate) {
+        changed_.wait(lock, [&] { return stopping_ || ready_.size() < kAheadSeconds * kSampleRate; });
+        silent_since = Clock::now();  // silence counts only while samples are wanted
+      }
+      stopping = stopping_;
+    }
+    if (stopping) return hand_back();
+    // Short waits, so that a stop is seen at once.
+    if (!process_->readable(kStopCheck)) {
+      if (Clock::now() - silent_since < kSilenceLimit) continue;
+      Frame silence;
+      silence.received = HelperProcess::Received::TimedOut;
+      return end(failure_text(*process_, silence));
     }
     const Frame f = read_frame(*process_, Clock::now() + kSilenceLimit);
-    std::string error;
-    const bool going = f.received == HelperProcess::Received::Got && f.kind == frames::kSamples;
-    if (!going) {
-      {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-      }
-      error = failure_text(*process_, f);
-    }
+    if (f.received != HelperProcess::Received::Got || f.kind != frames::kSamples) return end(failure_text(*process_, f));
+    silent_since = Clock::now();
     {
       std::lock_guard lock(mutex_);
-      if (going) {
-        append_samples(f.payload, ready_);
-      } else {
-        ended_ = true;
-        error_ = error;
-      }
+      append_samples(f.payload, ready_);
     }
     changed_.notify_all();
-    if (!going) return;
   }
+}
+
+void Renderer::end(std::string error) {
+  lose(std::move(process_));
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    error_ = std::move(error);
+  }
+  changed_.notify_all();
 }
 
 Taken Renderer::take(std::size_t max_samples, std::chrono::milliseconds wait) {

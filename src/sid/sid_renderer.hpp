@@ -1,8 +1,9 @@
 // Renders a PSID or RSID tune to 16-bit mono PCM for the page's player. The emulation
-// (libsidplayfp with reSIDfp) runs in a process of its own, bl-sid-render, one per tune: whatever
-// a tune makes the emulation do (read out of bounds, abort, loop for ever) ends that process
-// only, and the tune answers the playback error. One process is always started ahead and warm
-// (its emulation tables built), so a tune starts as fast as in the program's own process.
+// (libsidplayfp with reSIDfp) runs in a process of its own, bl-sid-render, one for each tune that
+// plays: whatever a tune makes the emulation do (read out of bounds, abort, loop for ever) ends
+// that process only, and the tune answers the playback error. A process whose tune was stopped
+// is kept for the next tune, its emulation tables built, so a tune starts as fast as it did in
+// the program's own process; when a tune lost its process, a new one starts making its tables.
 //
 // Opening checks the tune with the host's own reader (sid_file.hpp) first; only a tune that
 // passes reaches the emulation. The process then renders the first fraction of a second at once,
@@ -36,6 +37,9 @@ inline constexpr std::size_t kMaxTuneBytes = 124 + 2 + 65536;
 inline constexpr const char* kRenderProgram = "bl-sid-render";
 // A render process that sends nothing for this long while samples are wanted hangs, and is ended.
 inline constexpr std::chrono::seconds kSilenceLimit{8};
+// A new render process makes its emulation tables before it takes a tune (about half a second,
+// far longer on a loaded machine); no tune's code runs meanwhile, so it is given this long.
+inline constexpr std::chrono::seconds kStartLimit{60};
 
 class Renderer;
 
@@ -73,8 +77,11 @@ class Renderer {
  private:
   explicit Renderer(std::unique_ptr<platform::HelperProcess> process);
   void run();
+  void hand_back();
+  void end(std::string error);
 
-  std::unique_ptr<platform::HelperProcess> process_;
+  std::unique_ptr<platform::HelperProcess> process_;  // the worker's while it runs
+  int process_id_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::int16_t> ready_;

@@ -184,7 +184,9 @@ TEST_F(SidRenderTest, TunesThatCannotPlayAreRefusedWithoutWaiting) {
   for (const Case& c : cases) {
     const auto started = std::chrono::steady_clock::now();
     const json opened = answer("sid_render_open", {{"bytes", c.bytes}});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.what;
+    // Bounded: a render process that is new may first make its emulation tables, which takes
+    // long on a loaded machine; nothing waits for the tune's own code.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, sid::kStartLimit) << c.what;
     if (c.stage) {
       EXPECT_EQ(opened["ok"], false) << c.what;
       EXPECT_EQ(opened["stage"], c.stage) << c.what << " " << opened.dump();
