@@ -60,6 +60,12 @@ void keep(std::unique_ptr<HelperProcess> process) {
 // process is kept, a new one starts making its tables for the next tune.
 void lose(std::unique_ptr<HelperProcess> process) {
   process.reset();
+  start_render_process_ahead();
+}
+
+}  // namespace
+
+void start_render_process_ahead() {
   std::lock_guard lock(spare().mutex);
   if (spare().process && spare().process->running()) return;
   if (auto started = start_process(); std::holds_alternative<std::unique_ptr<HelperProcess>>(started)) {
@@ -67,6 +73,8 @@ void lose(std::unique_ptr<HelperProcess> process) {
     spare().ready = false;
   }
 }
+
+namespace {
 
 struct Frame {
   HelperProcess::Received received = HelperProcess::Received::Closed;
