@@ -1,5 +1,6 @@
 #include "sid/sid_renderer.hpp"
 
+#include <condition_variable>
 #include <string_view>
 #include <variant>
 
@@ -13,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 // How long a process may take to drop its tune when asked; and the step in which a waiting
 // renderer looks whether it is asked to stop.
 constexpr std::chrono::seconds kHandBackLimit{2};
-constexpr std::chrono::milliseconds kStopCheck{100};
+constexpr std::chrono::milliseconds kStopCheck{20};
 
 using Started = std::variant<std::unique_ptr<HelperProcess>, std::string>;
 
@@ -23,8 +24,10 @@ Started start_process() { return HelperProcess::start(platform::helper_program_p
 // built), or one started when a tune lost its own.
 struct Spare {
   std::mutex mutex;
+  std::condition_variable back;  // a stopped tune's process was kept
   std::unique_ptr<HelperProcess> process;
   bool ready = false;
+  int returning = 0;  // stopped tunes whose processes are on their way back
 };
 
 Spare& spare() {
@@ -37,9 +40,13 @@ Spare& spare() {
 Started take_process(bool& ready) {
   std::unique_ptr<HelperProcess> kept;
   {
-    std::lock_guard lock(spare().mutex);
+    // A tune stopped just before (Stop, then Play at once) hands its process back in a moment:
+    // that one is waited for rather than a new one started.
+    std::unique_lock lock(spare().mutex);
+    spare().back.wait_for(lock, kHandBackLimit, [] { return (spare().process && spare().ready) || spare().returning == 0; });
     kept = std::move(spare().process);
     ready = spare().ready;
+    spare().ready = false;
   }
   if (kept && kept->running()) return kept;
   ready = false;
@@ -54,6 +61,14 @@ void keep(std::unique_ptr<HelperProcess> process) {
   replaced = std::move(spare().process);
   spare().process = std::move(process);
   spare().ready = true;
+  spare().back.notify_all();
+}
+
+// Counts a stopped tune's process on its way back (+1) or arrived (-1).
+void coming_back(int step) {
+  std::lock_guard lock(spare().mutex);
+  spare().returning += step;
+  spare().back.notify_all();
 }
 
 // A tune lost its process (the tune stopped, was refused or failed): it is ended, and when no
@@ -191,12 +206,16 @@ Renderer::~Renderer() { stop(); }
 int Renderer::process_id() const { return process_id_; }
 
 void Renderer::stop() {
+  bool hands_back = false;
   {
     std::lock_guard lock(mutex_);
+    hands_back = !stopping_ && !ended_ && worker_.joinable();
     stopping_ = true;
   }
+  if (hands_back) coming_back(+1);
   changed_.notify_all();
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+  if (hands_back) coming_back(-1);
 }
 
 // Asks the process to drop its tune; one that answers within a moment is kept for the next tune.
