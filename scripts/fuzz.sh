@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [SECONDS] [NAME...]
 #
 # SECONDS for each harness (default: $BL_FUZZ_SECONDS, else 60); NAMEs of harnesses
-# (host_json_fuzz, compile_fuzz, ...), all of tests/fuzz/*_fuzz.cpp when none is given.
+# (host_json_fuzz, compile_fuzz, sid_render_fuzz, ...), all of tests/fuzz/*_fuzz.cpp when none is given.
 # A longer run: scripts/fuzz.sh 3600 host_json_fuzz
 #
 # Builds with clang into build-fuzz/. Each harness starts from its seeds (tests/fuzz/corpus/NAME/)

@@ -4,7 +4,15 @@
 //   10 init address          12 play address    14 songs    16 start song         low byte first)
 //   22 name, 54 author, 86 released: 32 bytes each, Latin-1, ended by the first zero byte
 //
-// Nothing else of the header is read; an RSID file is read like a PSID file.
+// `parse_sid` (SID blocks) reads nothing else of the header and reads an RSID file like a PSID
+// file. `parse_sid_tune` (the SID player) reads the same fields and also checks the rest of the
+// format's rules before an emulation sees the file:
+//
+//   4  version: PSID 1 to 4, RSID 2 to 4; the header is 118 bytes for version 1, 124 for the others
+//   6  data offset: the header's size      the data: a load address when the header's is 0, then
+//      at least one byte, all inside 64 KiB; the init address inside it (an RSID tune may start at
+//      0, through BASIC); 1 to 256 songs, the start song one of them (0 counts as 1); an RSID file
+//      has load and play address 0
 #pragma once
 
 #include <cstdint>
@@ -30,6 +38,9 @@ struct SidInfo {
 
 // The tune's record, or the error text for a file that is no tune.
 std::variant<SidInfo, std::string> parse_sid(std::string_view file);
+
+// The tune's record, or the error text (naming the field) for a file the SID player must refuse.
+std::variant<SidInfo, std::string> parse_sid_tune(std::string_view file);
 
 nlohmann::json sid_info_to_json(SidInfo info);
 

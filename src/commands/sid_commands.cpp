@@ -7,6 +7,10 @@
 //                               second when none are ready; "ended" once the emulation stopped
 //   sid_render_close {session}  stops the rendering and forgets the session
 //
+// The tune is checked by the host's own reader first (a malformed one answers stage "load");
+// the emulation runs in a process of its own (sid/sid_renderer.hpp), so a fault inside it
+// answers stage "play" at opening, or ends the tune with its error while reading.
+//
 // Samples travel as base64 of 16-bit little-endian mono values ("pcm"). Sessions are the only
 // state the host keeps between commands; a few at most live at once, the oldest giving way.
 #include <map>

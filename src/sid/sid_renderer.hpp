@@ -1,10 +1,15 @@
-// Renders a PSID or RSID tune to 16-bit mono PCM with libsidplayfp (reSIDfp), on a worker thread
-// of its own that keeps a few seconds ahead of what the reader has taken.
+// Renders a PSID or RSID tune to 16-bit mono PCM for the page's player. The emulation
+// (libsidplayfp with reSIDfp) runs in a process of its own, bl-sid-render, one for each tune that
+// plays: whatever a tune makes the emulation do (read out of bounds, abort, loop for ever) ends
+// that process only, and the tune answers the playback error. A process whose tune was stopped
+// is kept for the next tune, its emulation tables built, so a tune starts as fast as it did in
+// the program's own process; when a tune lost its process, a new one starts making its tables.
 //
-// Opening loads the tune and renders its first fraction of a second at once, so a tune that does
-// not parse or whose init routine stops the CPU is refused before anything plays. After that the
-// worker renders in short chunks while less than `kAheadSeconds` lie waiting; `take` hands out
-// what is ready and waits a bounded time when nothing is.
+// Opening checks the tune with the host's own reader (sid_file.hpp) first; only a tune that
+// passes reaches the emulation. The process then renders the first fraction of a second at once,
+// so a tune whose init routine stops the CPU is refused before anything plays. After that the
+// process renders ahead while less than `kAheadSeconds` lie waiting here; `take` hands out what
+// is ready and waits a bounded time when nothing is.
 #pragma once
 
 #include <chrono>
@@ -17,21 +22,31 @@
 #include <thread>
 #include <vector>
 
+#include "sid/render_frames.hpp"
+
+namespace bl::platform {
+class HelperProcess;
+}
+
 namespace bl::sid {
 
-inline constexpr unsigned kSampleRate = 44100;
-inline constexpr unsigned kFirstChunkSamples = kSampleRate / 10;  // rendered while opening
-inline constexpr unsigned kChunkSamples = kSampleRate / 20;       // the worker's step
 inline constexpr unsigned kAheadSeconds = 3;
 // A SID file is a 124-byte header and at most 64 KiB of C64 memory with its load address.
 inline constexpr std::size_t kMaxTuneBytes = 124 + 2 + 65536;
+// The render process's program, beside the host's.
+inline constexpr const char* kRenderProgram = "bl-sid-render";
+// A render process that sends nothing for this long while samples are wanted hangs, and is ended.
+inline constexpr std::chrono::seconds kSilenceLimit{8};
+// A new render process makes its emulation tables before it takes a tune (about half a second,
+// far longer on a loaded machine); no tune's code runs meanwhile, so it is given this long.
+inline constexpr std::chrono::seconds kStartLimit{60};
 
 class Renderer;
 
 struct OpenResult {
   enum class Stage { Load, Play };
   std::shared_ptr<Renderer> renderer;  // null on failure
-  Stage stage = Stage::Load;           // Load: the tune was refused; Play: its code failed at once
+  Stage stage = Stage::Load;           // Load: the tune was refused; Play: its emulation failed at once
   std::string error;
   std::string title, author, released;
   unsigned songs = 0, start_song = 0;
@@ -45,7 +60,7 @@ struct Taken {
 
 class Renderer {
  public:
-  // Loads `tune` (a whole PSID/RSID file) and starts rendering its default song.
+  // Checks `tune` (a whole PSID/RSID file) and starts rendering its default song.
   static OpenResult open(const std::vector<std::uint8_t>& tune);
 
   ~Renderer();
@@ -54,16 +69,19 @@ class Renderer {
 
   // At most `max_samples` rendered samples; waits up to `wait` when none are ready.
   Taken take(std::size_t max_samples, std::chrono::milliseconds wait);
-  // Ends the worker; later takes answer ended.
+  // Ends the rendering and its process; later takes answer ended.
   void stop();
-
-  struct Engine;  // libsidplayfp's player, builder and tune
+  // The render process (for tests that end it from outside).
+  int process_id() const;
 
  private:
-  explicit Renderer(std::unique_ptr<Engine> engine);
+  explicit Renderer(std::unique_ptr<platform::HelperProcess> process);
   void run();
+  void hand_back();
+  void end(std::string error);
 
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<platform::HelperProcess> process_;  // the worker's while it runs
+  int process_id_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::int16_t> ready_;
@@ -72,6 +90,10 @@ class Renderer {
   std::string error_;
   std::thread worker_;
 };
+
+// Starts a render process for the first tune when none is kept (the program does so at start-up),
+// so that the first tune finds the emulation's tables made.
+void start_render_process_ahead();
 
 // Standard base64 of the samples as little-endian 16-bit values (how the page receives PCM).
 std::string pcm_base64(const std::vector<std::int16_t>& samples);

@@ -1,11 +1,15 @@
 // sid_render_open/read/close: a tune rendered by reSIDfp, read back as samples and measured;
-// tunes that must be refused, and never a hang.
+// tunes that must be refused (by the host's own reader, before any emulation), and never a hang;
+// a render process that crashes or hangs ends its tune only.
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +124,16 @@ class SidRenderTest : public HostTest {
     }
     return all;
   }
+
+  // Reads a session until its emulation ended (at most a generous deadline); the last answer.
+  json read_until_ended(const json& session) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    json more;
+    do {
+      more = answer("sid_render_read", {{"session", session}});
+    } while (more["ok"] == true && more["ended"] == false && std::chrono::steady_clock::now() < deadline);
+    return more;
+  }
 };
 
 TEST_F(SidRenderTest, APulseNoteOnA4SoundsAt440Hz) {
@@ -170,7 +184,9 @@ TEST_F(SidRenderTest, TunesThatCannotPlayAreRefusedWithoutWaiting) {
   for (const Case& c : cases) {
     const auto started = std::chrono::steady_clock::now();
     const json opened = answer("sid_render_open", {{"bytes", c.bytes}});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.what;
+    // Bounded: a render process that is new may first make its emulation tables, which takes
+    // long on a loaded machine; nothing waits for the tune's own code.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, sid::kStartLimit) << c.what;
     if (c.stage) {
       EXPECT_EQ(opened["ok"], false) << c.what;
       EXPECT_EQ(opened["stage"], c.stage) << c.what << " " << opened.dump();
@@ -182,6 +198,140 @@ TEST_F(SidRenderTest, TunesThatCannotPlayAreRefusedWithoutWaiting) {
   }
   EXPECT_EQ(answer("sid_render_read", {{"session", "nonsense"}})["ok"], false);
   EXPECT_EQ(answer("sid_render_close", {{"session", "12345"}}), json({{"ok", true}}));
+}
+
+// A PSID header of `version` (v1: 118 bytes, later 124) with the given fields, then `data`.
+struct Header {
+  const char* magic = "PSID";
+  int version = 2, data_offset = -1, load = 0x1000, init = 0x1000, play = 0x1003, songs = 1, start = 1;
+};
+std::vector<int> tune_file(const Header& h, const std::vector<int>& data) {
+  const int header_size = h.version == 1 ? 0x76 : 0x7C;
+  std::vector<int> f(header_size, 0);
+  for (int i = 0; i < 4; ++i) f[i] = h.magic[i];
+  auto word = [&](int at, int v) { f[at] = (v >> 8) & 0xFF; f[at + 1] = v & 0xFF; };
+  word(4, h.version);
+  word(6, h.data_offset < 0 ? header_size : h.data_offset);
+  word(8, h.load);
+  word(10, h.init);
+  word(12, h.play);
+  word(14, h.songs);
+  word(16, h.start);
+  f.insert(f.end(), data.begin(), data.end());
+  return f;
+}
+const std::vector<int> kFourRts = {0x60, 0x60, 0x60, 0x60};
+
+// Files found by fuzzing that made the emulation read past the file's end (the data offset lies
+// beyond it), and the other ways a header can lie: each is refused by the host's own reader
+// before any emulation sees it, with the field named.
+TEST_F(SidRenderTest, MalformedHeadersAreRefusedBeforeTheEmulation) {
+  struct Case {
+    const char* what;
+    std::vector<int> bytes;
+    const char* error;  // a part of the answer's error text
+  } cases[] = {
+      {"data offset $1000 past the end", tune_file({.data_offset = 0x1000}, kFourRts), "data offset is 4096"},
+      {"data offset $FFFF", tune_file({.data_offset = 0xFFFF}, kFourRts), "data offset is 65535"},
+      {"data offset at the very end", tune_file({.data_offset = 128}, kFourRts), "data offset is 128"},
+      {"data offset inside the header", tune_file({.data_offset = 0x76}, kFourRts), "data offset is 118"},
+      {"version 1 with a version 2 offset", tune_file({.version = 1, .data_offset = 0x7C}, kFourRts),
+       "version 1 header is 118"},
+      {"RSID data offset $FFFF", tune_file({.magic = "RSID", .data_offset = 0xFFFF, .load = 0, .play = 0}, {0x00, 0x10, 0x60}),
+       "data offset is 65535"},
+      {"version 0", tune_file({.version = 0}, kFourRts), "version is 0"},
+      {"version 5", tune_file({.version = 5}, kFourRts), "version is 5"},
+      {"RSID version 1", tune_file({.magic = "RSID", .version = 1, .load = 0, .play = 0}, {0x00, 0x10, 0x60}), "version is 1"},
+      {"cut inside the header", [] { auto f = tune_file({}, kFourRts); f.resize(120); return f; }(),
+       "File too short to be a SID file."},
+      {"no data", tune_file({}, {}), "no C64 data"},
+      {"load address 0 and one data byte", tune_file({.load = 0}, {0x60}), "load address is 0"},
+      {"data past $FFFF", tune_file({.load = 0xFFFE, .init = 0xFFFE}, kFourRts), "run past the end of C64 memory"},
+      {"init outside the data", tune_file({.init = 0x2000}, kFourRts), "init address $2000"},
+      {"init below the data", tune_file({.init = 0x0FFF}, kFourRts), "init address $0FFF"},
+      {"no songs", tune_file({.songs = 0}, kFourRts), "0 songs"},
+      {"257 songs", tune_file({.songs = 257}, kFourRts), "257 songs"},
+      {"start song past the songs", tune_file({.songs = 2, .start = 3}, kFourRts), "start song 3"},
+      {"RSID with a load address in its header", tune_file({.magic = "RSID", .play = 0}, kFourRts), "RSID"},
+      {"RSID with a play address", tune_file({.magic = "RSID", .load = 0}, {0x00, 0x10, 0x60}), "RSID"},
+  };
+  for (const Case& c : cases) {
+    const json opened = answer("sid_render_open", {{"bytes", c.bytes}});
+    EXPECT_EQ(opened["ok"], false) << c.what;
+    EXPECT_EQ(opened["stage"], "load") << c.what;
+    EXPECT_NE(opened.value("error", "").find(c.error), std::string::npos) << c.what << ": " << opened.dump();
+  }
+}
+
+TEST_F(SidRenderTest, WellFormedHeadersOfEveryKindPlay) {
+  struct Case {
+    const char* what;
+    std::vector<int> bytes;
+    int start_song;
+  } cases[] = {
+      {"version 1", tune_file({.version = 1}, kFourRts), 1},
+      {"version 4, init 0 (the load address)", tune_file({.version = 4, .init = 0}, kFourRts), 1},
+      {"load address in the data", tune_file({.load = 0}, {0x00, 0x10, 0x60, 0x60, 0x60, 0x60}), 1},
+      {"start song 0 counts as 1", tune_file({.songs = 3, .start = 0}, kFourRts), 1},
+      {"start song 2 of 3", tune_file({.songs = 3, .start = 2}, kFourRts), 2},
+      {"data up to $FFFF", tune_file({.load = 0xFFFC, .init = 0xFFFC, .play = 0xFFFD}, kFourRts), 1},
+  };
+  for (const Case& c : cases) {
+    const json opened = answer("sid_render_open", {{"bytes", c.bytes}});
+    EXPECT_EQ(opened["ok"], true) << c.what << ": " << opened.dump();
+    EXPECT_EQ(opened["startSong"], c.start_song) << c.what;
+    if (opened["ok"] == true) answer("sid_render_close", {{"session", opened["session"]}});
+  }
+}
+
+// The render processes this test program started (the sessions' and the one kept warm).
+std::vector<int> render_processes() {
+  std::vector<int> pids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (int pid; children >> pid;) {
+      std::error_code ec;
+      const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+      if (!ec && exe.filename() == sid::kRenderProgram) pids.push_back(pid);
+    }
+  }
+  return pids;
+}
+
+// A fault inside the emulation (here: its process killed by a segmentation fault, as a bad read
+// in libsidplayfp would end it) ends that tune only, with the error; the next tune plays.
+TEST_F(SidRenderTest, ACrashedRenderProcessEndsItsTuneAndTheNextTunePlays) {
+  const json opened = answer("sid_render_open", {{"bytes", psid(kA4Pulse)}});
+  ASSERT_EQ(opened["ok"], true) << opened.dump();
+  const auto processes = render_processes();
+  ASSERT_FALSE(processes.empty());
+  for (const int pid : processes) ::kill(pid, SIGSEGV);  // the kept-warm one as well
+  const json last = read_until_ended(opened["session"]);
+  EXPECT_EQ(last["ok"], true);
+  EXPECT_EQ(last["ended"], true);
+  EXPECT_NE(last.value("error", "").find("signal 11"), std::string::npos) << last.dump();
+  answer("sid_render_close", {{"session", opened["session"]}});
+
+  const json again = answer("sid_render_open", {{"bytes", psid(kA4Pulse)}});
+  ASSERT_EQ(again["ok"], true) << again.dump();
+  EXPECT_FALSE(render(again, sid::kSampleRate).empty());
+  answer("sid_render_close", {{"session", again["session"]}});
+}
+
+// An emulation that stops answering (here: its process stopped) is ended once the silence limit
+// has passed; the tune ends with the error.
+TEST(SidRendererProcess, AHangingRenderProcessIsEndedAndItsTuneEnds) {
+  const auto file = psid(kA4Pulse);
+  sid::OpenResult opened = sid::Renderer::open(std::vector<std::uint8_t>(file.begin(), file.end()));
+  ASSERT_TRUE(opened.renderer) << opened.error;
+  const int pid = opened.renderer->process_id();
+  ::kill(pid, SIGSTOP);
+  const auto deadline = std::chrono::steady_clock::now() + sid::kSilenceLimit + std::chrono::seconds(60);
+  sid::Taken taken;
+  while (!taken.ended && std::chrono::steady_clock::now() < deadline)
+    taken = opened.renderer->take(sid::kSampleRate, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(taken.ended);
+  EXPECT_NE(taken.error.find("stopped answering"), std::string::npos) << taken.error;
 }
 
 TEST_F(SidRenderTest, RenderingKeepsAheadAndFewSessionsLive) {
@@ -199,9 +349,9 @@ TEST_F(SidRenderTest, RenderingKeepsAheadAndFewSessionsLive) {
   for (const auto& id : ids) answer("sid_render_close", {{"session", id}});
 }
 
-// reSIDfp fills tables shared by all emulations while it makes its first one. Tunes opened from
-// several threads at once (the SID editor's warm-up tune and a quick Play) in a fresh process,
-// where those tables are not made yet, all open and the program goes on.
+// Tunes opened from several threads at once (the SID editor's warm-up tune and a quick Play) in a
+// fresh program, before any render process was started ahead, all open: each gets a process of
+// its own, one of them the process started ahead by another.
 TEST(SidRendererThreads, TunesOpenedTogetherInAFreshProcessAllOpen) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // the test runs again in a process of its own
   EXPECT_EXIT(
