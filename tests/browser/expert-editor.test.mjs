@@ -37,8 +37,13 @@ test('an operand out of range marks its line and shows the error on the status l
   assert.equal(await page.isDisabled('#undo-action'), true);
   await page.click('#expert-editor');
   await page.keyboard.press('Control+End');
-  // at a typist's pace: each keystroke is its own turn of the page
-  await page.keyboard.type('\nlda #300', { delay: 25 });
+  // at a typist's pace: each keystroke is its own turn of the page, which the history records
+  // as one step before the next key comes
+  const steps = await page.evaluate(() => _getActiveTab().undoStack.length);
+  for (const [i, key] of [...'\nlda #300'].entries()) {
+    await page.keyboard.type(key);
+    await page.waitForFunction((n) => _getActiveTab().undoStack.length === n, steps + i + 1);
+  }
   // the status stays as it was until the typing pauses for the validation delay
   await page.waitForFunction(() => document.getElementById('expert-status').textContent === 'Cannot compile: invalid operand on the LDA line.');
   assert.deepEqual(await status(), { text: 'Cannot compile: invalid operand on the LDA line.', cls: 'expert-status expert-status--error' });

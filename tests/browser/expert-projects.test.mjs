@@ -258,9 +258,12 @@ test('a file that is not UTF-8 text opens no tab; Close project in block mode cl
   const count = await page.evaluate(() => tabs.length);
   await server.addDialogAnswers([bad]);
   await page.click('#expert-load-asm-btn');
-  await page.waitForFunction(() => /^Load error: /.test(document.getElementById('expert-status').textContent));
+  // the message and its kind are set together; the validation of the open text may follow it
+  await page.waitForFunction(() => {
+    const el = document.getElementById('expert-status');
+    return /^Load error: /.test(el.textContent) && el.classList.contains('expert-status--error');
+  });
   assert.equal(await page.evaluate(() => tabs.length), count);
-  assert.match(await page.evaluate(() => document.getElementById('expert-status').className), /expert-status--error/);
 
   await page.click('#expert-mode-tb-btn');
   await page.waitForFunction(() => expertMode === false);

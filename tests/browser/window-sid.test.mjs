@@ -14,8 +14,8 @@ test('Play in the SID editor streams the song from the host in the program windo
   const program = startProgram(home);
   try {
     await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
-    assert.equal(await program.evaluate(
-      'document.getElementById("splash-screen")?.remove(); document.getElementById("sid-editor-btn").click(); return document.getElementById("sid-editor-dialog").open'), true);
+    await program.evaluate('document.getElementById("splash-screen")?.remove(); document.getElementById("sid-editor-btn").click(); return 1');
+    await waitUntil('the SID editor to open', () => program.evaluate('return document.getElementById("sid-editor-dialog").open'));
     await program.evaluate('_sidCurPat()[0][0] = { note: 57, inst: 0 }; document.getElementById("sid-play").click(); return 1');
     // the host's first samples are scheduled, then more follow while the song plays
     await waitUntil('the first samples', () => program.evaluate('return _sidWebSidPlaying && SidPlayer.scheduledUntil() > 0'));
