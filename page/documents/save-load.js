@@ -10,6 +10,8 @@ var _DOC_FILE_EXT_RE = /\.(json|c64bl)$/i;
 // The title's file name as last given; the unsaved mark is added while the active tab is dirty.
 var _windowTitleFileName = '';
 var WINDOW_TITLE_UNSAVED_MARK = ' *';
+// The title the window shows: the host starts (and restarts after a page reload) with the base.
+var _windowTitleShown = WINDOW_TITLE_BASE;
 
 /**
  * Sets the native window title: the application's name, and " - " and the file name when given,
@@ -21,6 +23,8 @@ function updateWindowTitle(fileName) {
   var tab = _getActiveTab();
   if (tab && tab.dirty) title += WINDOW_TITLE_UNSAVED_MARK;
   if (typeof document !== 'undefined' && document) document.title = title;
+  if (title === _windowTitleShown) return;
+  _windowTitleShown = title;
   if (exportBridgeHas('setWindowTitle')) exportCall('setWindowTitle', title);
 }
 

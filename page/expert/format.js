@@ -232,6 +232,10 @@ var EXPERT_LINE_WRITERS = {
   isIncBinMacro: function (b) {
     var addr = _xText(b.incBinAddress);
     var item = addr !== '' && addr !== '$C000' ? '$' + _xDropDollar(addr) : '';
+    // After a "* =" line an .incbin without an address reads as placed at that origin: the
+    // address is written unless it is that origin.
+    var origin = _xIncBinOrigins ? _xIncBinOrigins.get(b) : undefined;
+    if (origin !== undefined) item = _xHexNumber(addr || '$C000') === origin ? '' : '$' + _xDropDollar(addr || '$C000');
     return _xDirective('.incbin', [_xQuoted(_xOr(b.incBinFileName, 'data.bin')), item]);
   },
   isPetsciiMacro: function (b) {
@@ -361,6 +365,34 @@ function _xNamesDefinedBy(blocks) {
   return names;
 }
 
+// The .incbin blocks of the block list being written that follow a "* =" line, with its origin.
+var _xIncBinOrigins = null;
+
+function _xHexNumber(text) {
+  var digits = _xDropDollar(_xText(text).trim());
+  return /^[0-9A-Fa-f]{1,4}$/.test(digits) ? parseInt(digits, 16) : null;
+}
+
+// Blocks that place no bytes between a "* =" line and the .incbin that follows it.
+var _X_NO_BYTES_FLAGS = ['isComment', 'isBlankLine', 'isLabel', 'isAnonymousLabel'];
+
+/**
+ * The .incbin blocks that follow a "* =" block (comments, blank lines and labels between), each
+ * with that origin as a number: in the text, an .incbin line there without an address of its own
+ * places its bytes at the origin.
+ */
+function _expertIncBinOrigins(blocks) {
+  var origins = new Map();
+  var origin = null;
+  (blocks || []).forEach(function (b) {
+    if (!b) return;
+    if (b.isOrgMacro) { origin = _xHexNumber(b.orgAddress); return; }
+    if (b.isIncBinMacro && origin !== null) origins.set(b, origin);
+    if (!_X_NO_BYTES_FLAGS.some(function (flag) { return b[flag] === true; })) origin = null;
+  });
+  return origins;
+}
+
 function _expertDisplayOperand(block) {
   var raw = _xText(block.rawOperand).trim();
   if (_xDefinedNames && block.addressingMode && _xDefinedNames.has(raw)) return _wrapOperandForMode(block.addressingMode, raw);
@@ -392,10 +424,12 @@ function _blockToExpertSourceLine(block) {
 /** The editor text of a block list: one source line per block. */
 function _expertTextOfBlocks(blocks) {
   _xDefinedNames = _xNamesDefinedBy(blocks);
+  _xIncBinOrigins = _expertIncBinOrigins(blocks);
   try {
     return (blocks || []).map(_blockToExpertSourceLine).join('\n');
   } finally {
     _xDefinedNames = null;
+    _xIncBinOrigins = null;
   }
 }
 

@@ -180,7 +180,6 @@ function _syncCarryAssets(blocks, stateSource) {
 
 // An .incbin line that gives no address of its own: its bytes go where the text stands.
 var SYNC_INCBIN_WITHOUT_ADDRESS_RE = /^\s*\.incbin\s+"[^"]*"\s*(;.*)?$/i;
-var SYNC_NO_BYTES_FLAGS = ['isComment', 'isBlankLine', 'isLabel', 'isAnonymousLabel'];
 
 /**
  * Places the data of every .incbin line without an address at the address the text sets for it:
@@ -188,11 +187,8 @@ var SYNC_NO_BYTES_FLAGS = ['isComment', 'isBlankLine', 'isLabel', 'isAnonymousLa
  */
 function _syncIncBinAtTextAddress(blocks, text) {
   var lines = _syncText(text).split('\n');
-  var origin = null;
-  blocks.forEach(function (b) {
-    if (b.isOrgMacro) { origin = _syncText(b.orgAddress).replace(/^\$/, ''); return; }
-    if (b.isIncBinMacro && origin && SYNC_INCBIN_WITHOUT_ADDRESS_RE.test(lines[b._srcLine] || '')) b.incBinAddress = '$' + origin;
-    if (!SYNC_NO_BYTES_FLAGS.some(function (flag) { return b[flag] === true; })) origin = null;
+  _expertIncBinOrigins(blocks).forEach(function (origin, b) {
+    if (SYNC_INCBIN_WITHOUT_ADDRESS_RE.test(lines[b._srcLine] || '')) b.incBinAddress = '$' + origin.toString(16).toUpperCase().padStart(4, '0');
   });
 }
 

@@ -186,9 +186,10 @@ TEST_F(ExomizerTest, LaunchExomizerStartsViceWithTheCrunchedFile) {
   settings({{"exomizerPath", exomizer().string()}});
   const json no_vice = answer("launch_exomizer", {{"payload", {{"bytes", {1}}}}});
   if (!fs::exists("/usr/bin/x64sc") && !fs::exists("/usr/local/bin/x64sc") && !fs::exists("/opt/vice/bin/x64sc") &&
-      !fs::exists("/usr/games/x64sc"))
+      !fs::exists("/usr/games/x64sc")) {
     EXPECT_EQ(no_vice, json({{"ok", false},
                              {"error", "VICE nincs beallitva. Kattints az Edit gombra es add meg a VICE eleresi utjat."}}));
+  }
 
   settings({{"exomizerPath", exomizer().string()}, {"vicePath", vice.string()}});
   const json a = answer("launch_exomizer",

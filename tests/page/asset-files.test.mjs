@@ -9,7 +9,8 @@ import { loadPage, toHost } from './load-page.mjs';
 function hostPage(answer) {
   const calls = [];
   const invoke = async (cmd, args) => {
-    calls.push([cmd, JSON.parse(JSON.stringify(args))]);
+    // The window title follows the tab's unsaved mark; these tests watch the file calls.
+    if (cmd !== 'set_title') calls.push([cmd, JSON.parse(JSON.stringify(args))]);
     const value = await answer(cmd, args);
     if (value && value.throw) return JSON.stringify({ ok: false, error: value.throw });
     return JSON.stringify({ ok: true, value: value === undefined ? null : value });
