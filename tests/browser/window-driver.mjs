@@ -135,6 +135,13 @@ export async function clickElement(program, selector) {
 
 const listedWindows = () => xwin('list').split('\n').filter(Boolean).map((line) => line.split(' '));
 
+// Waits until the page in `program`'s window has loaded and run its start-up (the first tab
+// stands): its controls are wired from then on.
+export async function pageStarted(program) {
+  await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
+  await waitUntil('the first tab', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
+}
+
 // Starts the window on `home` and waits until the page is ready for a person: the splash has
 // gone and the first-start message, when shown, is closed with its button. The answer's `window`
 // is the X id of the program window (its title follows the open file).

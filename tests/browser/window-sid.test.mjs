@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { makeHome, startProgram, waitUntil } from './window-driver.mjs';
+import { makeHome, pageStarted, startProgram, waitUntil } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 
@@ -13,7 +13,7 @@ test('Play in the SID editor streams the song from the host in the program windo
   const home = makeHome();
   const program = startProgram(home);
   try {
-    await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
+    await pageStarted(program);
     await program.evaluate('document.getElementById("splash-screen")?.remove(); document.getElementById("sid-editor-btn").click(); return 1');
     await waitUntil('the SID editor to open', () => program.evaluate('return document.getElementById("sid-editor-dialog").open'));
     await program.evaluate('_sidCurPat()[0][0] = { note: 57, inst: 0 }; document.getElementById("sid-play").click(); return 1');
@@ -86,7 +86,7 @@ test('A tune that crashed the emulation ends alone: the window stays up and the 
   const home = makeHome();
   const program = startProgram(home);
   try {
-    await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
+    await pageStarted(program);
     await program.evaluate('document.getElementById("splash-screen")?.remove(); document.getElementById("sid-editor-btn").click(); return true');
 
     // A file found by fuzzing: its data offset lies past its end (libsidplayfp read out of bounds).

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { makeHome, startProgram, waitUntil, xwin } from './window-driver.mjs';
+import { makeHome, pageStarted, startProgram, waitUntil, xwin } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 const shotDir = process.env.BL_SCREENSHOT_DIR || tmpdir();
@@ -24,7 +24,7 @@ test('the emulator set-up tour runs in the real window, above the settings dialo
   const home = makeHome();
   const program = startProgram(home);
   try {
-    await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
+    await pageStarted(program);
     await program.evaluate('document.getElementById("splash-screen")?.remove(); document.querySelectorAll("dialog[open]").forEach((d) => d.close()); return 1');
     await program.evaluate('document.getElementById("tutorial-btn").click(); document.querySelector("[data-lesson-id=\\"setup-emulators-tour\\"]").click(); document.querySelector(".tutorial-start-tour").click(); return 1');
     assert.equal(await program.evaluate('return ["tour-overlay", "tour-spotlight", "tour-card"].map((id) => document.getElementById(id).matches(":popover-open")).join()'), 'true,true,true');
