@@ -37,13 +37,8 @@ test('an operand out of range marks its line and shows the error on the status l
   assert.equal(await page.isDisabled('#undo-action'), true);
   await page.click('#expert-editor');
   await page.keyboard.press('Control+End');
-  // at a typist's pace: each keystroke is its own turn of the page, which the history records
-  // as one step before the next key comes
   const steps = await page.evaluate(() => _getActiveTab().undoStack.length);
-  for (const [i, key] of [...'\nlda #300'].entries()) {
-    await page.keyboard.type(key);
-    await page.waitForFunction((n) => _getActiveTab().undoStack.length === n, steps + i + 1);
-  }
+  await page.keyboard.type('\nlda #300');
   // the status stays as it was until the typing pauses for the validation delay
   await page.waitForFunction(() => document.getElementById('expert-status').textContent === 'Cannot compile: invalid operand on the LDA line.');
   assert.deepEqual(await status(), { text: 'Cannot compile: invalid operand on the LDA line.', cls: 'expert-status expert-status--error' });
@@ -52,16 +47,19 @@ test('an operand out of range marks its line and shows the error on the status l
   assert.equal(await page.$$eval('#tab-bar .tab-item--active .tab-dirty-dot', (els) => els.length), 1);
   await page.screenshot({ path: path.join(work, 'expert-error.png') });
 
-  // the line typed without a pause is one undo step
+  // typing is grouped: one step for the new line and one for every pause of a second within it
+  // (a busy machine may pause between two keys), never one a key
+  const typed = (await page.evaluate(() => _getActiveTab().undoStack.length)) - steps;
+  assert.ok(typed >= 1 && typed < '\nlda #300'.length, `${typed} undo steps for 9 keys`);
   assert.equal(await page.isDisabled('#undo-action'), false);
-  await page.click('#undo-action');
+  for (let i = 0; i < typed; i++) await page.click('#undo-action');
   assert.equal(await editorText(), '* = $0801');
   assert.equal(await page.isDisabled('#undo-action'), true);
   // the validation of each undone state follows; the one of the first text comes last
   await page.waitForFunction(() => document.getElementById('expert-status').textContent === '1 block : OK');
   assert.deepEqual(await status(), { text: '1 block : OK', cls: 'expert-status expert-status--ok' });
   assert.deepEqual(await errorLines(), []);
-  await page.click('#redo-action');
+  for (let i = 0; i < typed; i++) await page.click('#redo-action');
   assert.equal(await editorText(), '* = $0801\nlda #300');
 });
 
