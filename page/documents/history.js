@@ -41,21 +41,31 @@ function _historyObserve() {
   }
   if (_historySameState(state, tab.historyState)) return;
   var now = Date.now();
-  if (!_historyContinuesTyping(tab, state, now)) tab.undoStack.push(tab.historyState);
+  var lines = state.mode === 'block' ? 0 : _historyLineCount(state.text);
+  if (!_historyContinuesTyping(tab, state, now, lines)) tab.undoStack.push(tab.historyState);
   tab._historyTypedAt = state.mode === 'block' ? 0 : now;
+  tab._historyTypedLines = lines;
   tab.redoStack = [];
   tab.historyState = state;
   _historyUpdateButtons();
 }
 
-function _historyLineCount(text) { return _docText(text).split('\n').length; }
+function _historyLineCount(text) {
+  var s = _docText(text);
+  var count = 1;
+  for (var at = s.indexOf('\n'); at !== -1; at = s.indexOf('\n', at + 1)) count++;
+  return count;
+}
 
-/** True when a text change goes on typing that the newest undo step already covers. */
-function _historyContinuesTyping(tab, state, now) {
+/**
+ * True when a text change of `lines` lines goes on typing that the newest undo step already
+ * covers (the line count of the state before it was kept when that state was recorded).
+ */
+function _historyContinuesTyping(tab, state, now, lines) {
   var base = tab.historyState;
   if (state.mode === 'block' || base.mode !== state.mode || !tab.undoStack.length) return false;
   if (!tab._historyTypedAt || now - tab._historyTypedAt > HISTORY_TYPING_PAUSE_MS) return false;
-  return _historyLineCount(base.text) === _historyLineCount(state.text);
+  return tab._historyTypedLines === lines;
 }
 
 /** Takes what is shown as the active tab's base state; the stacks stay. */
