@@ -8,7 +8,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export BL_BUILD_DIR="${BL_BUILD_DIR:-$PWD/build}"
-mapfile -t node_tests < <(find tests/page tests/tools tests/browser -name '*.test.mjs' ! -name 'window*.test.mjs' 2>/dev/null | sort)
+mapfile -t node_tests < <(find tests/core tests/page tests/tools tests/browser -name '*.test.mjs' ! -name 'window*.test.mjs' 2>/dev/null | sort)
 mapfile -t window_tests < <(find tests/browser -name 'window*.test.mjs' 2>/dev/null | sort)
 run_node() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then

@@ -37,3 +37,14 @@ export { translations, addTranslationRows } from './i18n/translations.js';
 export { t, tf, useLanguageOf, uiLanguage } from './i18n/lookup.js';
 export * from './model/catalogue.js';
 export * from './quendel/reference.js';
+// The data formats of songs, curves and graphics, and the word tables of the expert and Quendel
+// editors.
+export * from './sound/song.js';
+export * from './sound/exports.js';
+export * from './sound/curves.js';
+export * from './graphics/palette.js';
+export * from './graphics/bin-container.js';
+export * from './graphics/picture-colors.js';
+export * from './graphics/glyphs.js';
+export * from './expert/vocabulary.js';
+export * from './quendel/language.js';

@@ -3,55 +3,9 @@
 // bouncing ball, and written as .byte text (8-bit, or lo/hi tables up to 320 for sprite X). The
 // text is copied, inserted as blocks under the tag "curve-editor" (replacing the previous insert),
 // saved as a raw table (CurveTableBin: the values, or N low bytes then N high bytes) or expanded
-// into a runnable sprite demo.
+// into a runnable sprite demo. The curves themselves are page/core/sound/curves.js.
 
 var _CG_INSERT_KEY = 'curve-editor';
-
-function _cgBounceOut(t) {
-  var n = 7.5625, d = 2.75;
-  if (t < 1 / d) return n * t * t;
-  if (t < 2 / d) { t -= 1.5 / d; return n * t * t + 0.75; }
-  if (t < 2.5 / d) { t -= 2.25 / d; return n * t * t + 0.9375; }
-  t -= 2.625 / d;
-  return n * t * t + 0.984375;
-}
-
-// Each curve maps t in 0..1 to 0..1; ph is the phase in radians.
-var _CG_CURVES = {
-  sine: function (t, ph) { return 0.5 - 0.5 * Math.cos(2 * Math.PI * t + ph); },
-  cosine: function (t, ph) { return 0.5 + 0.5 * Math.cos(2 * Math.PI * t + ph); },
-  linear: function (t) { return t; },
-  easeInQuad: function (t) { return t * t; },
-  easeOutQuad: function (t) { return 1 - (1 - t) * (1 - t); },
-  easeInOutQuad: function (t) { return t < 0.5 ? 2 * t * t : 1 - Math.pow(2 - 2 * t, 2) / 2; },
-  easeInCubic: function (t) { return t * t * t; },
-  easeOutCubic: function (t) { return 1 - Math.pow(1 - t, 3); },
-  easeInOutCubic: function (t) { return t < 0.5 ? 4 * t * t * t : 1 - Math.pow(2 - 2 * t, 3) / 2; },
-  easeInCirc: function (t) { return 1 - Math.sqrt(1 - t * t); },
-  easeOutCirc: function (t) { return Math.sqrt(1 - (t - 1) * (t - 1)); },
-  triangle: function (t) { return 1 - Math.abs(2 * t - 1); },
-  sawtooth: function (t) { return t; },
-  square: function (t) { return t < 0.5 ? 0 : 1; },
-  easeInBounce: function (t) { return 1 - _cgBounceOut(1 - t); },
-  easeOutBounce: function (t) { return _cgBounceOut(t); },
-  easeInOutBounce: function (t) { return t < 0.5 ? 0.5 * (1 - _cgBounceOut(1 - 2 * t)) : 0.5 + 0.5 * _cgBounceOut(2 * t - 1); },
-};
-
-var _CG_CURVE_LABELS = {
-  sine: 'Sine', cosine: 'Cosine', linear: 'Linear', easeInQuad: 'Ease In (Quad)', easeOutQuad: 'Ease Out (Quad)',
-  easeInOutQuad: 'Ease InOut (Quad)', easeInCubic: 'Ease In (Cubic)', easeOutCubic: 'Ease Out (Cubic)',
-  easeInOutCubic: 'Ease InOut (Cubic)', easeInCirc: 'Ease In (Circ)', easeOutCirc: 'Ease Out (Circ)', triangle: 'Triangle',
-  sawtooth: 'Sawtooth', square: 'Square', easeInBounce: 'Ease In Bounce', easeOutBounce: 'Ease Out Bounce',
-  easeInOutBounce: 'Ease InOut Bounce',
-};
-
-var _CG_CYCLIC = ['sine', 'cosine', 'triangle', 'sawtooth', 'square'];
-var _CG_PHASED = ['sine', 'cosine'];
-var CG_CURVE2_CHOICES = ['sine', 'cosine', 'linear', 'triangle', 'sawtooth', 'easeOutQuad', 'easeInOutCubic'];
-var CG_COMBINE_MODES = [['mix', 'cgCombMix'], ['add', 'cgCombAdd'], ['mul', 'cgCombMul'], ['min', 'cgCombMin'],
-  ['max', 'cgCombMax'], ['sub', 'cgCombSub']];
-var CG_SUGGESTED_LABELS = ['sinusTable', 'cosineTable', 'linearTable', 'easeInTable', 'easeOutTable', 'easeInOutTable',
-  'triangleTable', 'sawtoothTable', 'squareTable', 'bounceTable', 'table'];
 
 var _CG_STATE = {
   curve: 'sine', start: 0, end: 255, count: 256, cycles: 1, phase: 270, combine: false,
@@ -61,33 +15,7 @@ var _CG_STATE = {
 };
 var _cgAnim = { index: 0, last: 0, frame: 0 };
 
-function _cgClamp(v, lo, hi) { return Math.min(hi, Math.max(lo, v)); }
-
 function _cgRefMax() { return _CG_STATE.bits === 16 ? 320 : 255; }
-
-/** Curve `name` at t (0..1); cyclic curves repeat `cycles` times, sine and cosine take the phase. */
-function _cgSampleCurve(name, t, cycles, phaseDeg) {
-  var f = _CG_CURVES[name] || _CG_CURVES.linear;
-  var x = t;
-  if (_CG_CYCLIC.indexOf(name) >= 0) {
-    x = t * (Number(cycles) || 0);
-    x = x - Math.floor(x);
-  }
-  var ph = _CG_PHASED.indexOf(name) >= 0 ? (Number(phaseDeg) || 0) * Math.PI / 180 : 0;
-  return f(x, ph);
-}
-
-function _cgCombine(a, b, mode, mix) {
-  var w = _cgClamp((Number(mix) || 0) / 100, 0, 1);
-  switch (mode) {
-    case 'add': return _cgClamp(a + b * w, 0, 1);
-    case 'mul': return _cgClamp(a * (b * w + 1 - w), 0, 1);
-    case 'min': return Math.min(a, b * w + a * (1 - w));
-    case 'max': return Math.max(a, b * w);
-    case 'sub': return _cgClamp(a - b * w, 0, 1);
-    default: return a * (1 - w) + b * w;
-  }
-}
 
 /** Samples the table into `samples` (with the two source curves for the graph). */
 function _cgGenerateSamples() {
@@ -133,10 +61,6 @@ function _cgDescription() {
   var s = _CG_STATE;
   return _CG_CURVE_LABELS[s.curve] + (s.combine ? ' + ' + _CG_CURVE_LABELS[s.curve2] : '');
 }
-
-function _cgHexWord(v) { return '$' + ('000' + v.toString(16).toUpperCase()).slice(-4); }
-
-function _cgBits8(v) { return ('0000000' + (v & 0xFF).toString(2)).slice(-8); }
 
 /** The .byte text of the table; `forceReader` adds the reader routine whatever the checkbox says. */
 function _cgFormatBytes(forceReader) {
@@ -187,13 +111,6 @@ function _cgFormatBytes(forceReader) {
   }
   return lines.join('\n');
 }
-
-var CG_BALL_SPRITE = [
-  [0x00, 0x00, 0x00], [0x00, 0x3C, 0x00], [0x01, 0xFF, 0x80], [0x07, 0xFF, 0xE0], [0x0F, 0xFF, 0xF0], [0x1F, 0xFF, 0xF8],
-  [0x3F, 0xFF, 0xFC], [0x3F, 0xFF, 0xFC], [0x7F, 0xFF, 0xFE], [0x7F, 0xFF, 0xFE], [0x7F, 0xFF, 0xFE], [0x7F, 0xFF, 0xFE],
-  [0x7F, 0xFF, 0xFE], [0x3F, 0xFF, 0xFC], [0x3F, 0xFF, 0xFC], [0x1F, 0xFF, 0xF8], [0x0F, 0xFF, 0xF0], [0x07, 0xFF, 0xE0],
-  [0x01, 0xFF, 0x80], [0x00, 0x3C, 0x00], [0x00, 0x00, 0x00],
-];
 
 /** The runnable sprite demo: sprite 0 walks the table, one step per frame. */
 function _cgExportDemoAsm() {

@@ -1,17 +1,5 @@
-// The SID tracker's song: instruments, patterns of 32 rows by three voices, the speed, the
-// "sound.bin" file (SoundBin) and the note sound every preview plays in the page.
-//
-// SoundBin, byte by byte: the number of instruments I and of patterns P (each modulo 256), 9
-// bytes per instrument (control with the gate bit, AD, SR, PW low, PW high nibble, cutoff low 3
-// bits, cutoff bits 3-10, resonance x 16, filter mode | volume), then for each pattern, voice 0-2
-// and row 0-31 the note plus 1 (0 = empty) and the instrument index. Names and speed are not kept.
-
-var SID_ROWS = 32;
-var SID_VOICES = 3;
-var _SID_NOTE_NAMES = ['C-', 'C#', 'D-', 'D#', 'E-', 'F-', 'F#', 'G-', 'G#', 'A-', 'A#', 'B-'];
-// Attack, and decay/release, in milliseconds for the register values 0-15.
-var _SID_ATK = [2, 8, 16, 24, 38, 56, 68, 80, 100, 250, 500, 800, 1000, 3000, 5000, 8000];
-var _SID_DCR = [6, 24, 48, 72, 114, 168, 204, 240, 300, 750, 1500, 2400, 3000, 9000, 15000, 24000];
+// The SID tracker's song being edited (instruments, patterns, the speed; their data format is
+// page/core/sound/song.js) and the note sound every preview plays in the page.
 
 var _sidInstruments = [];
 var _sidPatterns = [];
@@ -24,24 +12,6 @@ var _sidMasterGain = null;
 var _sidMasterVolume = 0.6;
 var _sidNoiseBuffer = null;
 
-function _sidNewInst(name) {
-  return {
-    name: name === undefined ? t('sidNewInstrumentName') : name,
-    tri: false, saw: false, pul: true, noi: false, pw: 2048,
-    a: 2, d: 8, s: 6, r: 4, lp: false, bp: false, hp: false, cut: 1400, res: 0, vol: 15,
-  };
-}
-
-function _sidNewPattern() {
-  var voices = [];
-  for (var v = 0; v < SID_VOICES; v++) {
-    var cells = [];
-    for (var r = 0; r < SID_ROWS; r++) cells.push({ note: null, inst: 0 });
-    voices.push(cells);
-  }
-  return voices;
-}
-
 /** Starts a song of one new instrument and one empty pattern (when there is none yet). */
 function _sidEnsureSong() {
   if (!_sidInstruments.length) _sidInstruments.push(_sidNewInst());
@@ -51,99 +21,29 @@ function _sidEnsureSong() {
 function _sidCurInst() { return _sidInstruments[_sidCurInstIndex] || _sidInstruments[0]; }
 function _sidCurPat() { return _sidPatterns[_sidCurPatIndex] || _sidPatterns[0]; }
 
-function _sidNoteName(note) {
-  if (note === null || note === undefined) return '...';
-  return _SID_NOTE_NAMES[note % 12] + Math.floor(note / 12);
-}
-
-function _sidNoteFreq(note) { return 440 * Math.pow(2, (note - 57) / 12); }
-
-function _sidHex2(n) { return ('0' + (n & 0xFF).toString(16).toUpperCase()).slice(-2); }
-
-function _sidCellText(cell) {
-  return cell && cell.note !== null && cell.note !== undefined ? _sidNoteName(cell.note) + ' ' + _sidHex2(cell.inst) : '... ..';
-}
-
-/** The control byte: waveform bits and the gate bit. */
-function _sidWaveByte(inst) {
-  return (inst.tri ? 0x10 : 0) | (inst.saw ? 0x20 : 0) | (inst.pul ? 0x40 : 0) | (inst.noi ? 0x80 : 0) | 0x01;
-}
-
-function _sidFilterModeByte(inst) {
-  return (inst.lp ? 0x10 : 0) | (inst.bp ? 0x20 : 0) | (inst.hp ? 0x40 : 0) | (inst.vol & 0x0F);
-}
-
-/** The 9 instrument bytes; `routing` is the voice routing nibble beside the resonance (0 in SoundBin). */
-function _sidInstBytes(inst, routing) {
-  return [
-    _sidWaveByte(inst),
-    ((inst.a & 15) << 4) | (inst.d & 15),
-    ((inst.s & 15) << 4) | (inst.r & 15),
-    inst.pw & 0xFF,
-    (inst.pw >> 8) & 0x0F,
-    inst.cut & 7,
-    (inst.cut >> 3) & 0xFF,
-    (((inst.res & 15) << 4) | (routing || 0)) & 0xFF,
-    _sidFilterModeByte(inst),
-  ];
-}
-
 function _sidSerialize() {
-  var out = [_sidInstruments.length & 0xFF, _sidPatterns.length & 0xFF];
-  _sidInstruments.forEach(function (inst) { out.push.apply(out, _sidInstBytes(inst, 0)); });
-  _sidPatterns.forEach(function (pat) {
-    for (var v = 0; v < SID_VOICES; v++) {
-      for (var r = 0; r < SID_ROWS; r++) {
-        var cell = pat[v][r];
-        out.push(cell.note === null ? 0 : (cell.note + 1) & 0xFF, cell.inst & 0xFF);
-      }
-    }
-  });
-  return new Uint8Array(out);
+  return _sidSongBytes(_sidInstruments, _sidPatterns);
 }
 
 /** Replaces the song by a SoundBin; missing bytes read as 0. */
 function _sidDeserialize(bytes) {
-  var at = 0;
-  var next = function () { return at < bytes.length ? bytes[at++] : (at++, 0); };
-  var count = next();
-  var patCount = next();
-  var insts = [];
-  for (var i = 0; i < count; i++) {
-    var b = [];
-    for (var k = 0; k < 9; k++) b.push(next());
-    insts.push({
-      name: 'Sound ' + i,
-      tri: !!(b[0] & 0x10), saw: !!(b[0] & 0x20), pul: !!(b[0] & 0x40), noi: !!(b[0] & 0x80),
-      pw: b[3] | ((b[4] & 0x0F) << 8),
-      a: b[1] >> 4, d: b[1] & 15, s: b[2] >> 4, r: b[2] & 15,
-      lp: !!(b[8] & 0x10), bp: !!(b[8] & 0x20), hp: !!(b[8] & 0x40),
-      cut: (b[5] & 7) + 8 * b[6], res: b[7] >> 4, vol: b[8] & 15,
-    });
-  }
-  var pats = [];
-  for (var p = 0; p < patCount; p++) {
-    var pat = _sidNewPattern();
-    for (var v = 0; v < SID_VOICES; v++) {
-      for (var r = 0; r < SID_ROWS; r++) {
-        var note = next();
-        pat[v][r] = { note: note ? note - 1 : null, inst: next() };
-      }
-    }
-    pats.push(pat);
-  }
-  _sidInstruments = insts.length ? insts : [_sidNewInst()];
-  _sidPatterns = pats.length ? pats : [_sidNewPattern()];
+  var song = _sidSongFromBytes(bytes);
+  _sidInstruments = song.instruments;
+  _sidPatterns = song.patterns;
   _sidCurInstIndex = 0;
   _sidCurPatIndex = 0;
 }
 
-/** Reads the speed field's text: empty, not a number or 0 gives 6; otherwise at least 1. */
-function _sidParseSpeed(text) {
-  var n = parseInt(text, 10);
-  if (!isFinite(n) || n === 0) return 6;
-  return Math.max(1, n);
+/** The song being edited as {instruments, patterns, speed}. */
+function _sidSong() {
+  return { instruments: _sidInstruments, patterns: _sidPatterns, speed: _sidSpeed };
 }
+
+/** The player text of the song being edited (page/core/sound/exports.js). */
+function _sidExportAsmPlayable() { return _sidPlayerText(_sidSong()); }
+
+/** The data text of the song being edited. */
+function _sidExportDataOnly() { return _sidDataText(_sidSong()); }
 
 function _sidComputeBpm(speed) {
   var s = speed === undefined ? _sidSpeed : speed;

@@ -11,18 +11,6 @@ var _sidVkbdInsert = true;
 var _sidSongMade = false;
 var _sidAdsrDrag = null;
 
-// Note keys: offset in semitones from the octave's C.
-var _SID_KEYMAP = {
-  z: 0, s: 1, x: 2, d: 3, c: 4, v: 5, g: 6, b: 7, h: 8, n: 9, j: 10, m: 11,
-  q: 12, 2: 13, w: 14, 3: 15, e: 16, r: 17, 5: 18, t: 19, 6: 20, y: 21, 7: 22, u: 23, i: 24,
-};
-
-var _SID_CHORD_INTERVALS = {
-  major: [0, 4, 7], minor: [0, 3, 7], diminished: [0, 3, 6], augmented: [0, 4, 8], sus2: [0, 2, 7], sus4: [0, 5, 7],
-  dominant7: [0, 4, 10], major7: [0, 4, 11], minor7: [0, 3, 10], sixth: [0, 4, 7, 9], minor6: [0, 3, 7, 9],
-  ninth: [0, 4, 7, 10, 14], flat9: [0, 4, 7, 10, 13], sharp9: [0, 4, 7, 10, 15], dim7: [0, 3, 6, 9], sus47: [0, 5, 7, 10],
-};
-
 var SID_WHITE_KEYS = [0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23];
 var SID_BLACK_KEYS = [[1, 34], [3, 82], [6, 178], [8, 226], [10, 274], [13, 370], [15, 418], [18, 514], [20, 562], [22, 610]];
 
@@ -340,21 +328,6 @@ function _sidInsertNoteAtSelection(note) {
   _sidMoveDown();
   _sidRefreshSel();
   return true;
-}
-
-/** A typed cell entry: {note (null = empty), inst (undefined = keep)} or null when invalid. */
-function _sidParseCellEntry(text) {
-  var s = String(text).trim();
-  if (s === '' || s === '...' || s === '... ..') return { note: null };
-  var m = /^([A-Ga-g])([#b-]?)([0-9])\s*([0-9A-Fa-f]{1,2})?$/.exec(s);
-  if (!m) return null;
-  var semis = { C: 0, D: 2, E: 4, F: 5, G: 7, A: 9, B: 11 }[m[1].toUpperCase()];
-  semis += m[2] === '#' ? 1 : m[2] === 'b' ? -1 : 0;
-  var note = Number(m[3]) * 12 + (semis + 12) % 12;
-  if (note >= 96) return null;
-  var entry = { note: note };
-  if (m[4] !== undefined) entry.inst = Math.min(255, parseInt(m[4], 16));
-  return entry;
 }
 
 function _sidBeginManualEdit(voice, row) {

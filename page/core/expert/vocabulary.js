@@ -2,6 +2,8 @@
 // the formatter share: the 56 documented 6502 mnemonics and the directives of the text format
 // (in completion order, with the palette mnemonic each one stands for and its popup description).
 
+import { mnemonicLibrary } from '../model/catalogue.js';
+
 var _EXPERT_MNEM_SET = new Set(('ADC AND ASL BCC BCS BEQ BIT BMI BNE BPL BRK BVC BVS CLC CLD CLI CLV CMP CPX CPY DEC DEX ' +
   'DEY EOR INC INX INY JMP JSR LDA LDX LDY LSR NOP ORA PHA PHP PLA PLP ROL ROR RTI RTS SBC SEC SED SEI STA STX STY TAX ' +
   'TAY TSX TXA TXS TYA').split(' '));
@@ -55,3 +57,8 @@ function _getExpertMnemCatMap() {
 
 /** Whether a word is one of the 56 documented mnemonics (any letter case). */
 function _expertIsMnemonic(word) { return _EXPERT_MNEM_SET.has(String(word).toUpperCase()); }
+
+export {
+  _EXPERT_MNEM_SET, _EXPERT_DIRECTIVE_ROWS, _EXPERT_DIRECTIVE_ALIASES, _DIRECTIVE_TO_MNEM, _AC_DIRECTIVE_DESC,
+  _getExpertMnemCatMap, _expertIsMnemonic,
+};
