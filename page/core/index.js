@@ -47,4 +47,6 @@ export * from './graphics/bin-container.js';
 export * from './graphics/picture-colors.js';
 export * from './graphics/glyphs.js';
 export * from './expert/vocabulary.js';
+export * from './expert/line-text.js';
+export * from './expert/formatter.js';
 export * from './quendel/language.js';

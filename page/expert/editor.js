@@ -1,7 +1,7 @@
-// The expert editor's text area: helpers its views share (escaping, the comment split, the text
-// area's metrics), the status message, the caret kept across tab switches and the block of the
-// caret line when the user goes back to block mode. Folding, highlighting, find, minimaps,
-// autocomplete and the formatter live in the other expert/*.js files.
+// The expert editor's text area: helpers its views share (the text area's metrics), the status
+// message, the caret kept across tab switches and the block of the caret line when the user goes
+// back to block mode. The text and comment helpers are page/core/expert/line-text.js; folding,
+// highlighting, find, minimaps, autocomplete and the formatter live in the other expert/*.js files.
 
 function _xedEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
@@ -9,20 +9,6 @@ function _xedEl(id) {
 
 // The expert editor's text area (null where the page has none).
 var expertEditor = _xedEl('expert-editor');
-
-function _xedText(value) { return value === undefined || value === null ? '' : String(value); }
-
-/** Escapes a text for the highlight markup: it always shows as text, never as markup. */
-function _xedEscape(text) {
-  return _xedText(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-}
-
-/** Where a line's comment starts (";" or "//" outside quoted texts), or -1. */
-function _expertCommentStart(line) {
-  // The reader's own split, so quoted texts ('"', "'", and "\"" inside them) never start a comment.
-  var split = _splitAsmLineComment(_xedText(line));
-  return split.commentPrefix ? split.code.length : -1;
-}
 
 /** A whole-pixel metric of the text area's computed style, or the fallback when unreadable. */
 function _xedMetric(editor, property, fallback) {

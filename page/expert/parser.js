@@ -1,26 +1,7 @@
 // The expert text reader: every line form the writer produces (and a few other spellings) back to
 // block records; lines of no known form go to the assembly line reader. Records the source line
-// of every block and folds a line's trailing comment into its block.
-
-/** Splits a line at its comment (";" or "//" outside a quoted string). */
-function _splitAsmLineComment(rawLine) {
-  var line = rawLine === undefined || rawLine === null ? '' : String(rawLine);
-  if (line.indexOf(';') < 0 && line.indexOf('/') < 0) return { code: line, commentText: '', commentPrefix: '' };
-  var quote = '';
-  for (var i = 0; i < line.length; i++) {
-    var c = line.charAt(i);
-    if (quote) {
-      if (c === '\\') i++;
-      else if (c === quote) quote = '';
-      continue;
-    }
-    if (c === '"' || c === "'") { quote = c; continue; }
-    if (c === ';' || (c === '/' && line.charAt(i + 1) === '/')) {
-      return { code: line.slice(0, i), commentText: line.slice(i + (c === ';' ? 1 : 2)).trim(), commentPrefix: c === ';' ? ';' : '//' };
-    }
-  }
-  return { code: line, commentText: '', commentPrefix: '' };
-}
+// of every block and folds a line's trailing comment into its block (split off by
+// `_splitAsmLineComment`, page/core/expert/line-text.js).
 
 // ---- item patterns ---------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // The expert editor's views, function by function: fold signatures and hidden lines, the position
 // maps, line comments, the current region, the highlight of a line and its find marks, the find
-// limit, the line-number width, the formatter, the origin field and the build-info dialog.
+// limit, the line-number width and the build-info dialog.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
@@ -136,43 +136,6 @@ test('find collects up to 5,001 literal matches; the line-number column widens w
   assert.equal(page._expertFindAll('(x)(x)', '(x)').length, 2);
   assert.equal(page._expertLineNumberWidth(9, 22), 36);
   assert.equal(page._expertLineNumberWidth(1000, 13.44), 4 * 13.44 * 0.62 + 22);
-});
-
-test('the formatter puts labels, origins and directives at column 0 and instructions four spaces in', () => {
-  const { page } = expertPage();
-  const cases = [
-    ['  lda #$00', '    LDA #$00'],
-    ['   loop:   inx ; next', 'loop: INX  ; next'],
-    ['loop :', 'loop :'],
-    ['    .byte 1, 2 ;  data  ', '.byte 1, 2  ;  data'],
-    ['*   =    $C000', '* = $C000'],
-    ['   ; keep indent  ', '   ; keep indent'],
-    ['     ', ''],
-    ['  sta ($fb),  y', '    STA ($fb),  y'],
-    ['  mymacro 1', '    mymacro 1'],
-    ['  rts', '    RTS'],
-    ['  lda "a;b"', '    LDA "a;b"'],
-    // quoted texts keep their ";" whatever quote or escaped quote they hold
-    [".print_char ';'", ".print_char ';'"],
-    ['.text 1, 2, "A\\";B" ; note', '.text 1, 2, "A\\";B"  ; note'],
-  ];
-  for (const [line, out] of cases) assert.equal(page._expertFormatLine(line), out, line);
-  const text = cases.map((c) => c[0]).join('\n');
-  const once = page._expertFormatText(text);
-  assert.equal(page._expertFormatText(once), once);
-  assert.equal(once.split('\n').length, cases.length);
-});
-
-test('the origin field reads the first origin line and the BASIC stub setting', () => {
-  const { page } = expertPage();
-  const info = (text, stub) => toHost(page._expertOriginInfo(page._expertOriginOf(text), stub));
-  assert.deepEqual(info('lda #1', true), { text: 'SYS 2061 ($080D)', warn: false });
-  assert.deepEqual(info('lda #1', false), { text: '* = $0801 (2049) \u26A0 No BASIC SYS', warn: true });
-  assert.equal(info('* = $C000', true).text, 'SYS 49152 ($C000)');
-  assert.equal(info('* = $0805', true).text, 'SYS 2061 ($080D)');
-  assert.equal(info('*=$0900 ; start', true).text, 'SYS 2304 ($0900)');
-  assert.equal(info('* = 4096 "costs $5"', false).text, '* = $1000 (4096) \u26A0 No BASIC SYS');
-  assert.equal(info('* = $12345\n* = $2000', true).text, 'SYS 8192 ($2000)');
 });
 
 test('the build-info dialog: summary, errors, labels, constants and macro counts, all escaped', () => {
