@@ -46,6 +46,8 @@ export * from './graphics/palette.js';
 export * from './graphics/bin-container.js';
 export * from './graphics/picture-colors.js';
 export * from './graphics/glyphs.js';
+export * from './graphics/sprite-data.js';
+export * from './graphics/bitmap-data.js';
 export * from './expert/vocabulary.js';
 export * from './expert/line-text.js';
 export * from './expert/formatter.js';

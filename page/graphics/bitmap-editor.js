@@ -2,15 +2,8 @@
 // or multicolour mode (160 x 200 double-wide pixels), painted with pencil, eraser, spray, shapes,
 // flood fill and a selection clipboard, with 40 steps of undo.
 //
-// Files it writes:
-//   hires ("image-hires.bin", 9000 bytes): 8000 bitmap bytes, cell by cell in rows of 40 cells,
-//     8 bytes per cell (one per pixel row, leftmost pixel in bit 7); then 1000 screen bytes,
-//     foreground x 16 + background.
-//   multicolour ("image-mc-native.bin", 10000 bytes): 8000 bitmap bytes in the same cell order,
-//     4 pixels per byte as bit pairs (00 paper, 01 screen high nibble, 10 screen low nibble,
-//     11 colour RAM); 1000 screen bytes; 1000 colour-RAM bytes. With the load address $6000 in
-//     front and the paper behind it, this is a Koala Painter file.
-// It reads those files, a few raw layouts (see `_hgImportBytes`) and images the web view decodes.
+// It writes the hires and multicolour files (their layout: page/core/graphics/bitmap-data.js) and
+// reads those files, a few raw layouts (see `_hgImportBytes`) and images the web view decodes.
 
 var HG_UNDO_LIMIT = 40;
 var HG_STATUS_FLASH_MS = 1800;
@@ -336,47 +329,13 @@ function _hgApplyHiresReduction(r) {
 /** The 9000-byte hires file of the hires picture. */
 function _hgExportBytes() {
   _hgInit();
-  var out = new Uint8Array(9000);
-  for (var cell = 0; cell < 1000; cell++) {
-    var x0 = (cell % 40) * 8, y0 = Math.floor(cell / 40) * 8;
-    for (var r = 0; r < 8; r++) {
-      var byte = 0;
-      for (var i = 0; i < 8; i++) byte = (byte << 1) | _hgBit[(y0 + r) * 320 + x0 + i];
-      out[cell * 8 + r] = byte;
-    }
-    out[8000 + cell] = ((_hgFgCell[cell] & 15) << 4) | (_hgBgCell[cell] & 15);
-  }
-  return out;
+  return _hgHiresFile(_hgBit, _hgFgCell, _hgBgCell);
 }
 
-/**
- * The 10000-byte multicolour file of the multicolour picture. Per cell the first three colours
- * other than the paper, in order of appearance, take bit pairs 1-3; further colours become paper.
- */
+/** The 10000-byte multicolour file of the multicolour picture. */
 function _hgExportMultiNative() {
   _hgInit();
-  var out = new Uint8Array(10000);
-  for (var cell = 0; cell < 1000; cell++) {
-    var x0 = (cell % 40) * 4, y0 = Math.floor(cell / 40) * 8;
-    var colors = [];
-    for (var r = 0; r < 8; r++) {
-      for (var i = 0; i < 4; i++) {
-        var c = _hgPixMC[(y0 + r) * 160 + x0 + i];
-        if (c !== _hgPaper && colors.length < 3 && colors.indexOf(c) < 0) colors.push(c);
-      }
-    }
-    for (r = 0; r < 8; r++) {
-      var byte = 0;
-      for (i = 0; i < 4; i++) {
-        var k = colors.indexOf(_hgPixMC[(y0 + r) * 160 + x0 + i]);
-        byte = (byte << 2) | (_hgPixMC[(y0 + r) * 160 + x0 + i] === _hgPaper || k < 0 ? 0 : k + 1);
-      }
-      out[cell * 8 + r] = byte;
-    }
-    out[8000 + cell] = ((colors[0] || 0) << 4) | (colors[1] || 0);
-    out[9000 + cell] = colors[2] || 0;
-  }
-  return out;
+  return _hgMultiFile(_hgPixMC, _hgPaper);
 }
 
 /** The export file of the current mode with its suggested name. */
@@ -393,29 +352,19 @@ function _hgRgbOfIndex(bytes, i) {
 /** Loads C64 bitmap bytes, chosen by their length; the mode follows the file. */
 function _hgImportBytes(bytes) {
   _hgPushUndo();
-  var n = bytes.length, cell, r, i;
+  var n = bytes.length, i;
   if (n === 32000) {
     _hgMulti = true;
     for (i = 0; i < 32000; i++) _hgPixMC[i] = bytes[i] & 15;
   } else if (n === 10000) {
     _hgMulti = true;
-    for (cell = 0; cell < 1000; cell++) {
-      var x0 = (cell % 40) * 4, y0 = Math.floor(cell / 40) * 8;
-      var pair = [_hgPaper, bytes[8000 + cell] >> 4, bytes[8000 + cell] & 15, bytes[9000 + cell] & 15];
-      for (r = 0; r < 8; r++) {
-        for (i = 0; i < 4; i++) _hgPixMC[(y0 + r) * 160 + x0 + i] = pair[(bytes[cell * 8 + r] >> (6 - 2 * i)) & 3];
-      }
-    }
+    _hgPixMC.set(_hgMultiOfFile(bytes, _hgPaper));
   } else if (n === 9000 || n === 8000) {
     _hgMulti = false;
-    for (cell = 0; cell < 1000; cell++) {
-      var hx = (cell % 40) * 8, hy = Math.floor(cell / 40) * 8;
-      for (r = 0; r < 8; r++) {
-        for (i = 0; i < 8; i++) _hgBit[(hy + r) * 320 + hx + i] = (bytes[cell * 8 + r] >> (7 - i)) & 1;
-      }
-      _hgFgCell[cell] = n === 9000 ? bytes[8000 + cell] >> 4 : 1;
-      _hgBgCell[cell] = n === 9000 ? bytes[8000 + cell] & 15 : 0;
-    }
+    var hires = _hgHiresOfFile(bytes);
+    _hgBit.set(hires.bits);
+    _hgFgCell.set(hires.fg);
+    _hgBgCell.set(hires.bg);
   } else if (n === 64000) {
     _hgMulti = false;
     _hgApplyHiresReduction(_hgHiresFromRGB(function (x, y) { return _hgRgbOfIndex(bytes, y * 320 + x); }));

@@ -1,13 +1,7 @@
 // The sprite editor: C64 hardware sprites of 24 x 21 pixels in hires or multicolour mode, drawn as
-// an animation of frames with preview, onion skin and playback; 60 steps of undo.
-//
-// Sprite file ("sprite.bin"), 64 bytes per frame: row y at bytes 3y, 3y + 1, 3y + 2. Hires: byte b
-// of a row holds pixels 8b to 8b + 7, the leftmost in bit 7. Multicolour: byte b holds four pixel
-// pairs, the leftmost pair in bits 7-6; pair values 01 multicolour 1 ($D025), 10 the sprite's own
-// colour ($D027 + n), 11 multicolour 2 ($D026), 00 transparent. Byte 63 is 0.
+// an animation of frames with preview, onion skin and playback; 60 steps of undo. The frames and
+// the sprite file are page/core/graphics/sprite-data.js.
 
-var SP_W = 24;
-var SP_H = 21;
 var SP_UNDO_LIMIT = 60;
 var SP_TOOLS = ['pencil', 'line', 'rect', 'circle'];
 
@@ -32,8 +26,6 @@ var _spDirection = 1;    // ping-pong direction
 var _spStroke = null;    // {tool, value, start, end}
 
 // ---- frames and pixels ----------------------------------------------------------------------
-
-function _spEmptyFrame() { return new Uint8Array(SP_W * SP_H); }
 
 /** Creates the animation on first use. */
 function _spInit() {
@@ -80,38 +72,10 @@ function _spPenColor(v) {
 // ---- the sprite file ------------------------------------------------------------------------
 
 /** The 64 sprite-file bytes of a frame in the current mode. */
-function _spFrameBytes(frame) {
-  var f = frame || _spCurrent();
-  var out = new Uint8Array(64);
-  for (var y = 0; y < SP_H; y++) {
-    for (var b = 0; b < 3; b++) {
-      var byte = 0;
-      if (_spMulti) {
-        for (var j = 0; j < 4; j++) byte = (byte << 2) | (f[y * SP_W + 2 * (4 * b + j)] & 3);
-      } else {
-        for (var i = 0; i < 8; i++) byte = (byte << 1) | (f[y * SP_W + 8 * b + i] ? 1 : 0);
-      }
-      out[y * 3 + b] = byte;
-    }
-  }
-  return out;
-}
+function _spFrameBytes(frame) { return _spEncodeFrame(frame || _spCurrent(), _spMulti); }
 
 /** Decodes 63 sprite-file bytes (missing ones 0) into a frame of the current mode. */
-function _spFrameFromBytes(bytes, offset) {
-  var f = _spEmptyFrame();
-  for (var y = 0; y < SP_H; y++) {
-    for (var b = 0; b < 3; b++) {
-      var k = offset + y * 3 + b;
-      var byte = k < bytes.length ? bytes[k] : 0;
-      for (var i = 0; i < 8; i++) {
-        var x = 8 * b + i;
-        f[y * SP_W + x] = _spMulti ? (byte >> (6 - 2 * (i >> 1))) & 3 : (byte >> (7 - i)) & 1;
-      }
-    }
-  }
-  return f;
-}
+function _spFrameFromBytes(bytes, offset) { return _spDecodeFrame(bytes, offset, _spMulti); }
 
 /** The current frame's first 63 bytes as "$XX, $XX, ...". */
 function _spHexCSV() {

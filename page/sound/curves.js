@@ -15,32 +15,15 @@ var _CG_STATE = {
 };
 var _cgAnim = { index: 0, last: 0, frame: 0 };
 
-function _cgRefMax() { return _CG_STATE.bits === 16 ? 320 : 255; }
+function _cgRefMax() { return _cgRefMaxOf(_CG_STATE.bits); }
 
 /** Samples the table into `samples` (with the two source curves for the graph). */
 function _cgGenerateSamples() {
-  var s = _CG_STATE;
-  var n = _cgClamp(Math.round(Number(s.count) || 0), 2, 4096);
-  var ref = _cgRefMax();
-  var lo = _cgClamp(Number(s.start) || 0, 0, ref), hi = _cgClamp(Number(s.end) || 0, 0, ref);
-  var scale = function (v) { return _cgClamp(Math.round(lo + (hi - lo) * _cgClamp(v, 0, 1)), 0, ref); };
-  var out = [], one = [], two = [];
-  for (var i = 0; i < n; i++) {
-    var t = i / n;
-    var a = _cgSampleCurve(s.curve, t, s.cycles, s.phase);
-    var v = a;
-    if (s.combine) {
-      var b = _cgSampleCurve(s.curve2, t, s.curve2Cycles, s.curve2Phase);
-      v = _cgCombine(a, b, s.combineMode, s.mix);
-      two.push(scale(b));
-    }
-    one.push(scale(a));
-    out.push(scale(v));
-  }
-  s.samples = out;
-  s.samples1 = one;
-  s.samples2 = s.combine ? two : null;
-  return out;
+  var table = _cgSampleTable(_CG_STATE);
+  _CG_STATE.samples = table.samples;
+  _CG_STATE.samples1 = table.samples1;
+  _CG_STATE.samples2 = table.samples2;
+  return table.samples;
 }
 
 function _cgCell(v) { return _CG_STATE.base === 'dec' ? String(v) : '$' + ('0' + (v & 0xFF).toString(16).toUpperCase()).slice(-2); }

@@ -31,7 +31,7 @@ const cellText = (voice, row) => page.locator(`#sid-tracker td[data-voice="${voi
 
 test('notes typed on the piano keys play back as the C64 player writes them', async () => {
   await page.click('#sid-editor-btn');
-  assert.equal(await page.evaluate(() => document.getElementById('sid-editor-dialog').open), true);
+  await page.waitForFunction(() => document.getElementById('sid-editor-dialog').open, null, { timeout: DEADLINE_MS });
   await page.fill('#sid-speed', '3');
   await page.dispatchEvent('#sid-speed', 'change');
 

@@ -1,5 +1,6 @@
 // The curve table generator's curves: each maps t in 0..1 to 0..1 and may be combined with a
-// second curve; their names and labels, and the ball sprite of the runnable demo.
+// second curve; their names and labels, the table they sample into, and the ball sprite of the
+// runnable demo.
 
 function _cgBounceOut(t) {
   var n = 7.5625, d = 2.75;
@@ -84,8 +85,37 @@ var CG_BALL_SPRITE = [
   [0x01, 0xFF, 0x80], [0x00, 0x3C, 0x00], [0x00, 0x00, 0x00],
 ];
 
+/** The largest table value: 320 (sprite X) for 16-bit tables, else 255. */
+function _cgRefMaxOf(bits) { return bits === 16 ? 320 : 255; }
+
+/**
+ * The table of the generator's settings {curve, cycles, phase, combine, curve2, curve2Cycles,
+ * curve2Phase, combineMode, mix, start, end, count, bits}: {samples, samples1 (the first curve),
+ * samples2 (the second curve, or null when not combined)}.
+ */
+function _cgSampleTable(s) {
+  var n = _cgClamp(Math.round(Number(s.count) || 0), 2, 4096);
+  var ref = _cgRefMaxOf(s.bits);
+  var lo = _cgClamp(Number(s.start) || 0, 0, ref), hi = _cgClamp(Number(s.end) || 0, 0, ref);
+  var scale = function (v) { return _cgClamp(Math.round(lo + (hi - lo) * _cgClamp(v, 0, 1)), 0, ref); };
+  var out = [], one = [], two = [];
+  for (var i = 0; i < n; i++) {
+    var t = i / n;
+    var a = _cgSampleCurve(s.curve, t, s.cycles, s.phase);
+    var v = a;
+    if (s.combine) {
+      var b = _cgSampleCurve(s.curve2, t, s.curve2Cycles, s.curve2Phase);
+      v = _cgCombine(a, b, s.combineMode, s.mix);
+      two.push(scale(b));
+    }
+    one.push(scale(a));
+    out.push(scale(v));
+  }
+  return { samples: out, samples1: one, samples2: s.combine ? two : null };
+}
+
 export {
   _cgBounceOut, _CG_CURVES, _CG_CURVE_LABELS, _CG_CYCLIC, _CG_PHASED, CG_CURVE2_CHOICES,
   CG_COMBINE_MODES, CG_SUGGESTED_LABELS, _cgClamp, _cgSampleCurve, _cgCombine, _cgHexWord, _cgBits8,
-  CG_BALL_SPRITE,
+  CG_BALL_SPRITE, _cgRefMaxOf, _cgSampleTable,
 };
