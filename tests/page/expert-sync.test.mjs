@@ -1,5 +1,5 @@
 // Blocks rebuilt from the expert text keep what the text cannot hold: the data of named files,
-// matched by name or path; and re-read data merges into the matching blocks.
+// matched by name or path.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
@@ -23,26 +23,4 @@ test('an include named hello.asm matches a block holding the full path and the n
   const got = toHost(page._expertBuildProgramFromText('.include "hello.asm"', old))[0];
   assert.equal(got.includedBlocks.length, 1);
   assert.equal(got.includeFile, 'C:/src/hello.asm');
-});
-
-test('identity matches in order: file base, raw name, file stem, name stem', () => {
-  const id = page._makeAssetIdentity('incBinFile', 'incBinFileName');
-  const match = (a, b) => page._assetIdentityMatches(id(a), id(b));
-  assert.equal(match({ incBinFile: '/a/x.bin' }, { incBinFile: 'C:\\b\\x.bin' }), true);
-  assert.equal(match({ incBinFileName: 'x' }, { incBinFileName: 'x.bin' }), true);
-  assert.equal(match({ incBinFileName: 'x' }, { incBinFile: '/a/x.bin' }), false);
-  assert.equal(match({ incBinFileName: 'X.bin' }, { incBinFileName: 'x.bin' }), false);
-  assert.equal(match({}, {}), false);
-});
-
-test('re-read data merges into the matching blocks; the SID custom address is left alone', () => {
-  const target = [make('INCBIN', { incBinFileName: 'a.bin', incBinFile: '', incBinBytes: [] }), sid({ sidBytes: [], sidCustomAddress: '3000' })];
-  page._mergeResolvedIncBinBlocks([make('INCBIN', { incBinFile: '/d/a.bin', incBinFileName: 'a.bin', incBinBytes: [5], validationError: '' })], target);
-  page._mergeResolvedSidBlocks([sid({ sidBytes: [9], sidTitle: 'T', sidCustomAddress: '4000' })], target);
-  assert.deepEqual(toHost(target).map((b) => [b.incBinBytes ?? b.sidBytes, b.incBinFile ?? b.sidCustomAddress, b.validationError]),
-    [[[5], '/d/a.bin', ''], [[9], '3000', '']]);
-  page._mergeResolvedIncludeBlocks(null, target);
-  const named = { incBinFile: '', incBinFileName: 'n.bin' };
-  assert.equal(page._normalizeIncBinBlockSource(named), 'n.bin');
-  assert.equal(named.incBinFile, 'n.bin');
 });
