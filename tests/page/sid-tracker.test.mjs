@@ -27,7 +27,7 @@ function song({ speed = 6, patterns = 1, insts = 1, cells = [] } = {}) {
   page._sidSpeed = speed;
 }
 
-test('the page's song: BPM, and SoundBin bytes and the player text of the song being edited', () => {
+test('the song being edited: BPM, its SoundBin bytes and its player and data texts', () => {
   assert.equal(page._sidComputeBpm(6), 125);
   song({ cells: [[0, 1, 3, 0, 2]] });
   page._sidDeserialize(page._sidSerialize());
