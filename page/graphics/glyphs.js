@@ -1,4 +1,5 @@
-// The character-ROM viewer and glyph painting. The glyphs themselves are page/core/graphics/glyphs.js.
+// The character-ROM viewer and glyph painting; the glyphs themselves are
+// page/core/graphics/glyphs.js.
 // Offers `_c64DrawGlyph` (paints a glyph on a canvas) and the viewer dialog `c64-chrrom-dialog`
 // (`setupC64CharRom`, `_buildC64CharRomGrid`, `_c64RomSelect`, ...).
 

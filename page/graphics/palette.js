@@ -1,4 +1,4 @@
-// The colour controls of the graphics and sound tools (the colours are page/core/graphics/palette.js):
+// The colour controls of the graphics and sound tools (the colours: page/core/graphics/palette.js).
 // - `_c64FillColorSelect`: a colour drop-down of the editors;
 // - `_buildToolkitPalette`: the Toolkit tab's swatch grid; a click copies the colour index.
 
