@@ -24,11 +24,31 @@ function _expertCommentStart(line) {
   return split.commentPrefix ? split.code.length : -1;
 }
 
+// The text area's metrics read at one font size: they change only with it, and reading them
+// after an edit would make the browser lay the page out again before the frame.
+var _xedMetrics = { size: null };
+
 /** A whole-pixel metric of the text area's computed style, or the fallback when unreadable. */
 function _xedMetric(editor, property, fallback) {
   if (!editor || typeof getComputedStyle !== 'function') return fallback;
+  var size = typeof _expertFontSize !== 'undefined' ? _expertFontSize : null;
+  if (_xedMetrics.size !== size) _xedMetrics = { size: size };
+  if (property in _xedMetrics) return _xedMetrics[property];
   var n = parseFloat(getComputedStyle(editor)[property]);
-  return Number.isFinite(n) && n > 0 ? n : fallback;
+  if (!(Number.isFinite(n) && n > 0)) return fallback;
+  _xedMetrics[property] = n;
+  return n;
+}
+
+// The text area's scroll offsets as its last scroll event left them. The layers under and beside
+// it follow these, so that a redraw after an edit never waits for the text to be laid out; every
+// scroll, the caret kept in view by typing included, sends its event before the next frame.
+var _expertScroll = { top: 0, left: 0 };
+
+/** Takes the text area's scroll offsets (from its scroll event, when they are current). */
+function _expertNoteScroll(editor) {
+  _expertScroll = { top: editor ? editor.scrollTop : 0, left: editor ? editor.scrollLeft : 0 };
+  return _expertScroll;
 }
 
 function _expertLineHeight(editor, fallback) { return _xedMetric(editor, 'lineHeight', fallback); }

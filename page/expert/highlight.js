@@ -141,6 +141,8 @@ function _expertApplyHighlight() {
   var editor = _xedEl('expert-editor');
   if (!code || !editor) return;
   var lines = _expertGetFoldViewState().lines;
+  var textChanged = !_expertHlText || _expertHlText.length !== lines.length || _expertHlText.some(function (line, i) { return line !== lines[i]; });
+  _expertHlText = lines;
   var region = _expertRegionHighlight;
   var regionStart = region ? _xhDisplayLineOfSource(region.start) : -1;
   var regionEnd = region ? _xhDisplayLineOfSource(region.end) : -1;
@@ -185,15 +187,20 @@ function _expertApplyHighlight() {
     _updateExpertRegionBg();
   }
   var layer = _xedEl('expert-hl');
-  if (layer) layer.style.transform = 'translate(' + -editor.scrollLeft + 'px, ' + -editor.scrollTop + 'px)';
+  if (layer) layer.style.transform = 'translate(' + -_expertScroll.left + 'px, ' + -_expertScroll.top + 'px)';
   _expertUpdateRegionFolds();
   if (globalThis._expertLineNumbersEnabled) _expertUpdateLineNumbers();
   _expertUpdateCaret();
-  if (_expertHlOn() && typeof _expertScheduleMinimapRedraw === 'function') _expertScheduleMinimapRedraw();
+  if (_expertHlOn() && typeof _expertScheduleMinimapRedraw === 'function') {
+    if (textChanged) _expertScheduleMinimapAfterPause();
+    else _expertScheduleMinimapRedraw();
+  }
 }
 
 // The lines, their markup and what else decided it, from the last redraw without find marks.
 var _expertHlLines = null;
+// The lines of the last redraw, marks or not: a redraw of the same text changes no minimap bar.
+var _expertHlText = null;
 
 /** The markup of one shown line: its tokens, find marks, region bracket and error mark. */
 function _xhLinePart(raw, i, look, marks) {
@@ -238,6 +245,6 @@ function _updateExpertRegionBg() {
   var lh = _expertLineHeight(editor, 21);
   bg.style.top = (_expertTopPadding(editor, 16) + start * lh) + 'px';
   bg.style.height = ((end - start + 1) * lh) + 'px';
-  bg.style.transform = 'translateY(' + -editor.scrollTop + 'px)';
+  bg.style.transform = 'translateY(' + -_expertScroll.top + 'px)';
   bg.hidden = false;
 }

@@ -153,10 +153,6 @@ function _wireExpertFind() {
 
 // ---- the editor's events -----------------------------------------------------------------
 
-function _expertLineOf(text, pos) {
-  return text.slice(0, pos).split('\n').length - 1;
-}
-
 function _expertRecordPendingEdit(event) {
   var editor = event.target;
   var display = String(editor.value || '');
@@ -173,9 +169,9 @@ function _expertRecordPendingEdit(event) {
     displaySelEnd: end,
     sourceSelStart: sourceStart,
     sourceSelEnd: sourceEnd,
-    preSourceLineCount: source.split('\n').length,
-    preSourceCursorLine: _expertLineOf(source, sourceStart),
-    preSourceCursorLineEnd: _expertLineOf(source, sourceEnd),
+    preSourceLineCount: _xfLineOf(source, source.length) + 1,
+    preSourceCursorLine: _xfLineOf(source, sourceStart),
+    preSourceCursorLineEnd: _xfLineOf(source, sourceEnd),
   };
 }
 
@@ -199,13 +195,14 @@ function _expertOnInput() {
 
 function _expertOnScroll(event) {
   var editor = event.target;
-  var top = typeof _expertGetVisibleScrollTop === 'function' ? _expertGetVisibleScrollTop() : editor.scrollTop;
+  var scroll = typeof _expertNoteScroll === 'function' ? _expertNoteScroll(editor) : { top: editor.scrollTop, left: editor.scrollLeft };
+  var top = scroll.top;
   var panel = _expertPanelEl('expert-panel');
   var move = function (selector, x, y) {
     var el = panel ? panel.querySelector(selector) : null;
     if (el) el.style.transform = 'translate(' + x + 'px, ' + y + 'px)';
   };
-  move('.expert-highlight', -editor.scrollLeft, -top);
+  move('.expert-highlight', -scroll.left, -top);
   move('.expert-region-bg', 0, -top);
   move('.expert-region-folds-inner', 0, -top);
   move('.expert-line-numbers-inner', 0, -top);
