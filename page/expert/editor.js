@@ -128,3 +128,73 @@ function _selectBlockBySourceLine(sourceLine) {
     if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ block: 'center' });
   });
 }
+
+// ---- the line layers under the text fields ------------------------------------------------------
+
+// Lines per block of a line layer: a block is laid out and painted only while it is near the view.
+var LINE_LAYER_BLOCK_LINES = 64;
+
+function _lineLayerBlock(parts, blockClass) {
+  var block = document.createElement('div');
+  block.className = blockClass;
+  block.style.setProperty('--layer-lines', String(parts.length));
+  block.innerHTML = parts.join('');
+  return block;
+}
+
+/**
+ * Shows one markup string per line (each the whole element of its line) in a layer, in blocks of
+ * lines whose style keeps the browser from laying out or painting a block far from the view. Only
+ * the blocks that hold lines which differ from the last call are built again, so typing in a long
+ * text rebuilds one block, and a line break splits or joins no more than the blocks around it.
+ */
+function _lineLayerRender(layer, parts, blockClass) {
+  var state = layer._lineLayer;
+  if (!state || layer.childElementCount !== state.blocks.length) {
+    layer.textContent = '';
+    state = layer._lineLayer = { parts: [], blocks: [] };
+  }
+  var old = state.parts;
+  var first = 0;
+  while (first < old.length && first < parts.length && old[first] === parts[first]) first++;
+  if (first === old.length && first === parts.length) return;
+  var tail = 0;
+  while (tail < old.length - first && tail < parts.length - first && old[old.length - 1 - tail] === parts[parts.length - 1 - tail]) tail++;
+  var blocks = state.blocks;
+  // blocks a..b hold the old lines start..end-1, which cover every changed old line
+  var a = 0;
+  var start = 0;
+  while (a < blocks.length - 1 && start + blocks[a].count <= first) start += blocks[a++].count;
+  var b = a - 1;
+  var end = start;
+  while (b < blocks.length - 1 && (b < a || end < old.length - tail)) end += blocks[++b].count;
+  var newEnd = end + parts.length - old.length;
+  var fresh = [];
+  for (var i = start; i < newEnd; i += LINE_LAYER_BLOCK_LINES) {
+    var slice = parts.slice(i, Math.min(newEnd, i + LINE_LAYER_BLOCK_LINES));
+    fresh.push({ el: _lineLayerBlock(slice, blockClass), count: slice.length });
+  }
+  var before = b + 1 < blocks.length ? blocks[b + 1].el : null;
+  for (var k = a; k <= b; k++) blocks[k].el.remove();
+  var frag = document.createDocumentFragment();
+  fresh.forEach(function (block) { frag.appendChild(block.el); });
+  layer.insertBefore(frag, before);
+  state.blocks = blocks.slice(0, a).concat(fresh, blocks.slice(b + 1));
+  state.parts = parts;
+}
+
+/** Forgets what a line layer shows (its content was replaced some other way). */
+function _lineLayerReset(layer) {
+  if (layer) layer._lineLayer = null;
+}
+
+/** The element of line `index` of a line layer, or null. */
+function _lineLayerLine(layer, index) {
+  var state = layer && layer._lineLayer;
+  if (!state || index < 0) return null;
+  for (var k = 0; k < state.blocks.length; k++) {
+    if (index < state.blocks[k].count) return state.blocks[k].el.children[index] || null;
+    index -= state.blocks[k].count;
+  }
+  return null;
+}

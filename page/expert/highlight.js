@@ -104,31 +104,6 @@ function _injectMarksInHtml(html, marks) {
   return out + html.slice(i);
 }
 
-// The markup of each line as the layer shows it, so that a redraw replaces only the lines that
-// changed (typing one character in a long text touches one line of the layer).
-var _expertHlShown = null;
-
-function _xhRenderLines(code, parts) {
-  var old = _expertHlShown;
-  _expertHlShown = parts;
-  if (!old || code.childNodes.length !== old.length) {
-    code.innerHTML = parts.join('');
-    return;
-  }
-  var first = 0;
-  while (first < old.length && first < parts.length && old[first] === parts[first]) first++;
-  var tail = 0;
-  while (tail < old.length - first && tail < parts.length - first && old[old.length - 1 - tail] === parts[parts.length - 1 - tail]) tail++;
-  var removeEnd = old.length - tail;
-  if (first === removeEnd && first === parts.length - tail) return;
-  var range = document.createRange();
-  range.setStart(code, first);
-  range.setEnd(code, removeEnd);
-  range.deleteContents();
-  var fresh = parts.slice(first, parts.length - tail).join('');
-  if (fresh) range.insertNode(range.createContextualFragment(fresh));
-}
-
 function _xhDisplayLineOfSource(line) {
   if (!_expertProjectionActive) return line;
   var mapped = _expertSourceToDisplayLines[line];
@@ -147,7 +122,7 @@ function _expertApplyHighlight() {
   var regionStart = region ? _xhDisplayLineOfSource(region.start) : -1;
   var regionEnd = region ? _xhDisplayLineOfSource(region.end) : -1;
   if (!_expertHlOn()) {
-    _expertHlShown = null;
+    _lineLayerReset(code);
     _expertHlLines = null;
     code.innerHTML = lines.map(_xedEscape).join('\n');
     var bg = _xedEl('expert-region-bg');
@@ -183,7 +158,7 @@ function _expertApplyHighlight() {
       }
     }
     _expertHlLines = matches ? null : { lines: lines, parts: parts, key: key };
-    _xhRenderLines(code, parts);
+    _lineLayerRender(code, parts, 'expert-hl-block');
     _updateExpertRegionBg();
   }
   var layer = _xedEl('expert-hl');

@@ -111,16 +111,24 @@ function _qdHighlightLine(line, inAsm) {
   return html;
 }
 
+/**
+ * Whether a line is coloured as inline assembly (`at`) and whether the lines after it are
+ * (`after`), given whether the lines before it were.
+ */
+function _qdAsmStates(line, inAsm) {
+  var at = inAsm || _QD_ASM_OPEN.test(line.trim().toLowerCase());
+  return { at: at, after: at && !/^\s*\}/.test(line) };
+}
+
 /** Markup of the whole source: one line per source line, tokens in spans of their class. */
 function _qdHighlightSource(source) {
   var lines = String(source === undefined || source === null ? '' : source).split('\n');
   var inAsm = false;
   var out = [];
   for (var i = 0; i < lines.length; i++) {
-    var line = lines[i];
-    if (_QD_ASM_OPEN.test(line.trim().toLowerCase())) inAsm = true;
-    out.push(_qdHighlightLine(line, inAsm));
-    if (inAsm && /^\s*\}/.test(line)) inAsm = false;
+    var states = _qdAsmStates(lines[i], inAsm);
+    out.push(_qdHighlightLine(lines[i], states.at));
+    inAsm = states.after;
   }
   return out.join('\n') + '\n';
 }
@@ -213,7 +221,9 @@ function _qdAcHide() {
 /** The identifier that ends at the caret: {start, word}, or null. */
 function _qdAcPrefix(editor) {
   var pos = editor.selectionStart || 0;
-  var m = /[A-Za-z_][A-Za-z0-9_]*\$?$/.exec(String(editor.value || '').slice(0, pos));
+  var text = String(editor.value || '');
+  // an identifier never spans lines: only the caret's line is searched
+  var m = /[A-Za-z_][A-Za-z0-9_]*\$?$/.exec(text.slice(pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0, pos));
   return m ? { start: pos - m[0].length, word: m[0] } : null;
 }
 
@@ -244,7 +254,7 @@ function _qdAcPlace(el, editor) {
   var lineHeight = parseFloat(style.lineHeight) || 21;
   var padTop = parseFloat(style.paddingTop) || 0;
   var pos = editor.selectionStart || 0;
-  var line = String(editor.value || '').slice(0, pos).split('\n').length - 1;
+  var line = _xfLineOf(String(editor.value || ''), pos);
   var lineTop = box.top + padTop + line * lineHeight - editor.scrollTop;
   var lineBottom = lineTop + lineHeight;
   var viewH = window.innerHeight || document.documentElement.clientHeight;
