@@ -169,6 +169,22 @@ function _lineLayerRender(layer, parts, blockClass) {
   var end = start;
   while (b < blocks.length - 1 && (b < a || end < old.length - tail)) end += blocks[++b].count;
   var newEnd = end + parts.length - old.length;
+  var count = newEnd - start;
+  if (a === b && count > 0 && count <= 2 * LINE_LAYER_BLOCK_LINES) {
+    // the changed lines lie in one block that stays a fair size: it keeps its element (and the
+    // browser its state of being near the view) and only those lines are replaced
+    var block = blocks[a];
+    var range = document.createRange();
+    range.setStart(block.el, first - start);
+    range.setEnd(block.el, old.length - tail - start);
+    range.deleteContents();
+    var markup = parts.slice(first, parts.length - tail).join('');
+    if (markup) range.insertNode(range.createContextualFragment(markup));
+    block.count = count;
+    block.el.style.setProperty('--layer-lines', String(count));
+    state.parts = parts;
+    return;
+  }
   var fresh = [];
   for (var i = start; i < newEnd; i += LINE_LAYER_BLOCK_LINES) {
     var slice = parts.slice(i, Math.min(newEnd, i + LINE_LAYER_BLOCK_LINES));

@@ -233,19 +233,24 @@ function _qdRefreshEditor() {
   var panel = _qdPanelEl();
   if (panel) _setStyleVar(panel, '--qd-line-number-width', _qdGutterWidth(_qdLineCount(text), _qdFontSize) + 'px');
   _qdRenderGutter(text);
-  _qdShowCursorPosition();
   _qdSyncScrollAtFrame();
   _qdRedrawAfterPause();
 }
 
-// The layers follow the text field's scroll, and the caret its selection, at the next frame: read
-// then, the text field's layout after a keystroke is the one the frame draws anyway.
+// The layers follow the text field's scroll, and the caret and the line and column its selection,
+// at the next frame: read then, the text field's layout after a keystroke is the one the frame
+// draws anyway, where reading its selection or scroll at once would lay out the whole text twice.
 var _qdFrame = 0;
 
 function _qdSyncScrollAtFrame() {
-  if (_qdFrame || typeof requestAnimationFrame !== 'function') return;
+  if (_qdFrame) return;
+  if (typeof requestAnimationFrame !== 'function') {
+    _qdShowCursorPosition();
+    return;
+  }
   _qdFrame = requestAnimationFrame(function () {
     _qdFrame = 0;
+    _qdShowCursorPosition();
     _qdSyncScroll(false);
   });
 }
@@ -288,12 +293,12 @@ function _qdShowCursorPosition() {
   var pos = editor.selectionStart || 0;
   var line = _xfLineOf(text, pos) + 1;
   var col = pos - (pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0) + 1;
-  el.textContent = 'Ln ' + line + ', Col ' + col;
+  var shown = 'Ln ' + line + ', Col ' + col;
+  if (el.textContent !== shown) el.textContent = shown;
 }
 
-/** "Ln L, Col C" of the selection start, and the drawn caret at the next frame. */
+/** "Ln L, Col C" of the selection start and the drawn caret, at the next frame. */
 function _qdUpdateCursor() {
-  _qdShowCursorPosition();
   _qdSyncScrollAtFrame();
 }
 
@@ -321,33 +326,45 @@ function _qdCaretBox(lineEl, offset) {
   return box && (box.height || box.width || box.top) ? box : null;
 }
 
-/** Places the drawn caret at the text field's caret, measured in the highlight layer. */
-function _qdUpdateCaret() {
-  var caret = _qdEl('qd-caret');
+/** The box of the text field's caret in the highlight layer, or null when no caret is drawn. */
+function _qdCaretPosition() {
   var editor = _qdEditorEl();
   var code = _qdEl('qd-highlight-code');
-  if (!caret) return;
-  caret.hidden = true;
-  if (!editor || !code || document.activeElement !== editor || editor.selectionStart !== editor.selectionEnd) return;
+  if (!editor || !code || document.activeElement !== editor || editor.selectionStart !== editor.selectionEnd) return null;
   var text = String(editor.value || '');
   var pos = editor.selectionStart;
   var lineStart = pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
   var lineEl = _lineLayerLine(code, _xfLineOf(text, pos));
-  if (!lineEl) return;
-  var box = _qdCaretBox(lineEl, pos - lineStart);
-  if (!box) return;
+  return lineEl ? _qdCaretBox(lineEl, pos - lineStart) : null;
+}
+
+/** Places the drawn caret at the text field's caret, measured in the highlight layer. */
+function _qdUpdateCaret() {
+  var caret = _qdEl('qd-caret');
+  if (!caret) return;
+  // shown or hidden only when that changes: the caret sits in the editor's flex box, and each
+  // switch would lay the text field out again
+  var box = _qdCaretPosition();
+  if (!box) {
+    if (!caret.hidden) caret.hidden = true;
+    return;
+  }
+  var editor = _qdEditorEl();
   var wrap = editor.parentNode.getBoundingClientRect();
   var editorBox = editor.getBoundingClientRect();
-  var width = caret.offsetWidth || QD_CARET_WIDTH;
-  var left = Math.min(box.left, editorBox.right - width) - wrap.left;
+  var left = Math.min(box.left, editorBox.right - QD_CARET_WIDTH) - wrap.left;
   var lineHeight = parseFloat(getComputedStyle(editor).lineHeight);
-  caret.style.left = left + 'px';
-  caret.style.top = (box.top - wrap.top) + 'px';
-  caret.style.height = (box.height || lineHeight || QD_FALLBACK_LINE_HEIGHT) + 'px';
-  caret.hidden = false;
-  caret.style.animation = 'none';
-  void caret.offsetWidth;
-  caret.style.animation = '';
+  // moved by a transform from the wrap's corner, so that placing it lays nothing out again
+  var place = 'translate(' + left + 'px, ' + (box.top - wrap.top) + 'px)';
+  var height = (box.height || lineHeight || QD_FALLBACK_LINE_HEIGHT) + 'px';
+  if (caret.hidden) caret.hidden = false;
+  if (caret.style.transform === place && caret.style.height === height) return;
+  if (caret.style.left !== '0px') caret.style.left = '0px';
+  if (caret.style.top !== '0px') caret.style.top = '0px';
+  caret.style.transform = place;
+  if (caret.style.height !== height) caret.style.height = height;
+  // a move starts the blink again
+  (typeof caret.getAnimations === 'function' ? caret.getAnimations() : []).forEach(function (a) { a.currentTime = 0; });
 }
 
 function _qdLineMetrics(editor) {
