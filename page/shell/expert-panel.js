@@ -193,6 +193,18 @@ function _expertOnInput() {
   _shellCall('_expertUpdateCaret');
 }
 
+// A released key updates the line and column at the next frame: read then, the caret's place
+// costs no layout of the text beyond the one the frame makes anyway.
+var _expertCursorFrame = 0;
+
+function _expertUpdateCursorAtFrame() {
+  if (_expertCursorFrame) return;
+  _expertCursorFrame = requestAnimationFrame(function () {
+    _expertCursorFrame = 0;
+    _expertUpdateCursor();
+  });
+}
+
 function _expertOnScroll(event) {
   var editor = event.target;
   var scroll = typeof _expertNoteScroll === 'function' ? _expertNoteScroll(editor) : { top: editor.scrollTop, left: editor.scrollLeft };
@@ -267,7 +279,8 @@ function _wireExpertEditor() {
     var caret = document.querySelector('#expert-panel .expert-caret');
     if (caret) caret.hidden = true;
   });
-  ['keyup', 'click', 'select', 'focus'].forEach(function (type) { editor.addEventListener(type, _expertUpdateCursor); });
+  ['click', 'select', 'focus'].forEach(function (type) { editor.addEventListener(type, _expertUpdateCursor); });
+  editor.addEventListener('keyup', _expertUpdateCursorAtFrame);
   editor.addEventListener('scroll', _expertOnScroll);
   editor.addEventListener('keydown', _expertOnKeyDown);
   _noteTarget('expert-editor', ['_expertUpdateCursor', 'markTabDirty', '_expertValidate']);
