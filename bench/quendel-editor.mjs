@@ -1,12 +1,16 @@
 #!/usr/bin/env node
-// Benchmark: the Quendel editor in headless Chromium with a 5,000-line program: the whole redraw
-// (highlight layer, gutter, minimap, symbols outline) and one typed character to that redraw done.
-// Target: under 30 ms per keystroke. Prints the medians.
+// Benchmark: typing into the Quendel editor with a 5,000-line program, in the whole page in
+// headless Chromium (the test server of tests/browser/harness.mjs serves it). Prints the page's
+// own work per keystroke (its input handling), the whole keystroke from keydown to the painted
+// frame, the same for the bare text field (the page's handling held back) in the same run, and
+// the ratio; and, for scale, one full redraw of every view of the editor.
+// Targets: the page's own work < 8 ms; the whole keystroke <= 1.1x the bare text field.
 //   node bench/quendel-editor.mjs [lines] [runs]
 import { startTestServer, launchBrowser, openStartedPage } from '../tests/browser/harness.mjs';
+import { installKeystrokeTimer, typeAndTime, ratioLine, median, spread } from './keystroke-timing.mjs';
 
 const lines = Number(process.argv[2]) || 5000;
-const runs = Number(process.argv[3]) || 15;
+const runs = Number(process.argv[3]) || 25;
 
 const block = [
   'var score = 0', 'sub draw_row(y)', '  for x = 0 to 39', '    screen x, y, 160, 5 # a cell', '  next', 'end',
@@ -20,36 +24,38 @@ const browser = await launchBrowser();
 try {
   const page = await openStartedPage(browser, server);
   await page.click('#qd-mode-tb-btn');
-  const result = await page.evaluate(({ text, n }) => {
+  await page.evaluate((text) => {
     const editor = document.getElementById('qd-editor');
     editor.value = text;
+    editor.dispatchEvent(new Event('input', { bubbles: true }));
     editor.focus();
-    editor.setSelectionRange(text.length / 2, text.length / 2);
-    const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    const redraw = [];
-    const keystroke = [];
-    const fieldOnly = [];
-    for (let i = 0; i < n + 3; i++) {
-      let t0 = performance.now();
-      _qdRefreshEditor();
+    const at = text.indexOf('\n', text.length / 2);
+    editor.setSelectionRange(at, at);
+  }, source);
+  await installKeystrokeTimer(page, 'qd-editor');
+  const typed = await typeAndTime(page, runs);
+  const bare = await typeAndTime(page, runs, { bare: true });
+  const again = await typeAndTime(page, runs);
+  const all = { page: typed.page.concat(again.page), frame: typed.frame.concat(again.frame) };
+  const redraw = await page.evaluate((n) => {
+    const times = [];
+    for (let i = 0; i < n; i++) {
+      const t0 = performance.now();
+      _qdToggleHighlight();
+      _qdToggleHighlight();
+      _qdDrawMinimap();
+      _qdRenderProjectSymbols();
       document.body.offsetHeight;
-      if (i >= 3) redraw.push(performance.now() - t0);
-      const at = editor.selectionStart;
-      t0 = performance.now();
-      editor.setRangeText('x', at, at, 'end');
-      editor.dispatchEvent(new Event('input', { bubbles: true }));
-      document.body.offsetHeight;
-      if (i >= 3) keystroke.push(performance.now() - t0);
-      t0 = performance.now();
-      editor.setRangeText('y', editor.selectionStart, editor.selectionStart, 'end');
-      document.body.offsetHeight;
-      if (i >= 3) fieldOnly.push(performance.now() - t0);
+      times.push((performance.now() - t0) / 2);
     }
-    return { redraw: median(redraw), keystroke: median(keystroke), field: median(fieldOnly) };
-  }, { text: source, n: runs });
-  console.log(`quendel editor, ${lines} lines: redraw median ${result.redraw.toFixed(1)} ms, ` +
-    `keystroke to redraw median ${result.keystroke.toFixed(1)} ms (target < 30 ms), ` +
-    `of which the browser's own text-field edit ${result.field.toFixed(1)} ms`);
+    return times;
+  }, 5);
+  console.log(`quendel editor, ${lines} lines, ${runs} characters typed and deleted, twice around the bare field`);
+  console.log(`the page's own work per keystroke: ${spread(all.page)} (target < 8 ms: ${median(all.page) < 8 ? 'met' : 'NOT met'})`);
+  const line = ratioLine('quendel editor keystroke', all, bare);
+  const ratio = median(all.frame) / median(bare.frame);
+  console.log(`${line} (target <= 1.1x: ${ratio <= 1.1 ? 'met' : 'NOT met'})`);
+  console.log(`one full redraw of the layer, gutter, minimap and symbols: median ${median(redraw).toFixed(1)} ms`);
 } finally {
   await browser.close();
   await server.close();

@@ -15,7 +15,11 @@ function _historyCaptureState() {
   return { mode: 'block', program: _deepCopy(program), userMacros: _deepCopy(userMacros) };
 }
 
-function _historySameState(a, b) { return JSON.stringify(a) === JSON.stringify(b); }
+function _historySameState(a, b) {
+  // a text state is its mode and its text: compared as they are, not written out as JSON at every keystroke
+  if (a.mode !== 'block' && b.mode !== 'block') return a.mode === b.mode && a.text === b.text;
+  return JSON.stringify(a) === JSON.stringify(b);
+}
 
 function _historyCancelObserve() {
   if (_historyTimer !== null) clearTimeout(_historyTimer);

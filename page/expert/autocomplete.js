@@ -28,13 +28,19 @@ function _expertAcHide() {
   _acActive = -1;
 }
 
+// The labels of the last text asked about: the caret moving through an operand asks again for the same text.
+var _expertLabelsOfText = { text: null, labels: [] };
+
 /** The labels of a text: identifiers at a line's first column directly followed by ":". */
 function _expertGetLabels(src) {
+  var text = _xedText(src);
+  if (_expertLabelsOfText.text === text) return _expertLabelsOfText.labels.slice();
   var labels = [];
   var re = /^([A-Za-z_][A-Za-z0-9_]*):/gm;
   var m;
-  while ((m = re.exec(_xedText(src)))) labels.push(m[1]);
-  return labels;
+  while ((m = re.exec(text))) labels.push(m[1]);
+  _expertLabelsOfText = { text: text, labels: labels };
+  return labels.slice();
 }
 
 /** The completions for the text of a line up to the caret, or an empty list. */
@@ -108,7 +114,7 @@ function _expertAcShowList(items, ta, pos) {
   var style = getComputedStyle(ta);
   var lh = Math.round(parseFloat(style.lineHeight)) || 18;
   var pad = Math.round(parseFloat(style.paddingTop)) || 0;
-  var line = _xedText(ta.value).slice(0, pos).split('\n').length - 1;
+  var line = _xfLineOf(_xedText(ta.value), pos);
   var caretTop = box.top + pad + line * lh - ta.scrollTop;
   el.style.visibility = 'hidden';
   el.hidden = false;

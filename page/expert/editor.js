@@ -10,11 +10,31 @@ function _xedEl(id) {
 // The expert editor's text area (null where the page has none).
 var expertEditor = _xedEl('expert-editor');
 
+// The text area's metrics read at one font size: they change only with it, and reading them
+// after an edit would make the browser lay the page out again before the frame.
+var _xedMetrics = { size: null };
+
 /** A whole-pixel metric of the text area's computed style, or the fallback when unreadable. */
 function _xedMetric(editor, property, fallback) {
   if (!editor || typeof getComputedStyle !== 'function') return fallback;
+  var size = typeof _expertFontSize !== 'undefined' ? _expertFontSize : null;
+  if (_xedMetrics.size !== size) _xedMetrics = { size: size };
+  if (property in _xedMetrics) return _xedMetrics[property];
   var n = parseFloat(getComputedStyle(editor)[property]);
-  return Number.isFinite(n) && n > 0 ? n : fallback;
+  if (!(Number.isFinite(n) && n > 0)) return fallback;
+  _xedMetrics[property] = n;
+  return n;
+}
+
+// The text area's scroll offsets as its last scroll event left them. The layers under and beside
+// it follow these, so that a redraw after an edit never waits for the text to be laid out; every
+// scroll, the caret kept in view by typing included, sends its event before the next frame.
+var _expertScroll = { top: 0, left: 0 };
+
+/** Takes the text area's scroll offsets (from its scroll event, when they are current). */
+function _expertNoteScroll(editor) {
+  _expertScroll = { top: editor ? editor.scrollTop : 0, left: editor ? editor.scrollLeft : 0 };
+  return _expertScroll;
 }
 
 function _expertLineHeight(editor, fallback) { return _xedMetric(editor, 'lineHeight', fallback); }
@@ -93,4 +113,90 @@ function _selectBlockBySourceLine(sourceLine) {
     var card = document.querySelector('[data-block-id="' + CSS.escape(String(block.id)) + '"]');
     if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ block: 'center' });
   });
+}
+
+// ---- the line layers under the text fields ------------------------------------------------------
+
+// Lines per block of a line layer: a block is laid out and painted only while it is near the view.
+var LINE_LAYER_BLOCK_LINES = 64;
+
+function _lineLayerBlock(parts, blockClass) {
+  var block = document.createElement('div');
+  block.className = blockClass;
+  block.style.setProperty('--layer-lines', String(parts.length));
+  block.innerHTML = parts.join('');
+  return block;
+}
+
+/**
+ * Shows one markup string per line (each the whole element of its line) in a layer, in blocks of
+ * lines whose style keeps the browser from laying out or painting a block far from the view. Only
+ * the blocks that hold lines which differ from the last call are built again, so typing in a long
+ * text rebuilds one block, and a line break splits or joins no more than the blocks around it.
+ */
+function _lineLayerRender(layer, parts, blockClass) {
+  var state = layer._lineLayer;
+  if (!state || layer.childElementCount !== state.blocks.length) {
+    layer.textContent = '';
+    state = layer._lineLayer = { parts: [], blocks: [] };
+  }
+  var old = state.parts;
+  var first = 0;
+  while (first < old.length && first < parts.length && old[first] === parts[first]) first++;
+  if (first === old.length && first === parts.length) return;
+  var tail = 0;
+  while (tail < old.length - first && tail < parts.length - first && old[old.length - 1 - tail] === parts[parts.length - 1 - tail]) tail++;
+  var blocks = state.blocks;
+  // blocks a..b hold the old lines start..end-1, which cover every changed old line
+  var a = 0;
+  var start = 0;
+  while (a < blocks.length - 1 && start + blocks[a].count <= first) start += blocks[a++].count;
+  var b = a - 1;
+  var end = start;
+  while (b < blocks.length - 1 && (b < a || end < old.length - tail)) end += blocks[++b].count;
+  var newEnd = end + parts.length - old.length;
+  var count = newEnd - start;
+  if (a === b && count > 0 && count <= 2 * LINE_LAYER_BLOCK_LINES) {
+    // the changed lines lie in one block that stays a fair size: it keeps its element (and the
+    // browser its state of being near the view) and only those lines are replaced
+    var block = blocks[a];
+    var range = document.createRange();
+    range.setStart(block.el, first - start);
+    range.setEnd(block.el, old.length - tail - start);
+    range.deleteContents();
+    var markup = parts.slice(first, parts.length - tail).join('');
+    if (markup) range.insertNode(range.createContextualFragment(markup));
+    block.count = count;
+    block.el.style.setProperty('--layer-lines', String(count));
+    state.parts = parts;
+    return;
+  }
+  var fresh = [];
+  for (var i = start; i < newEnd; i += LINE_LAYER_BLOCK_LINES) {
+    var slice = parts.slice(i, Math.min(newEnd, i + LINE_LAYER_BLOCK_LINES));
+    fresh.push({ el: _lineLayerBlock(slice, blockClass), count: slice.length });
+  }
+  var before = b + 1 < blocks.length ? blocks[b + 1].el : null;
+  for (var k = a; k <= b; k++) blocks[k].el.remove();
+  var frag = document.createDocumentFragment();
+  fresh.forEach(function (block) { frag.appendChild(block.el); });
+  layer.insertBefore(frag, before);
+  state.blocks = blocks.slice(0, a).concat(fresh, blocks.slice(b + 1));
+  state.parts = parts;
+}
+
+/** Forgets what a line layer shows (its content was replaced some other way). */
+function _lineLayerReset(layer) {
+  if (layer) layer._lineLayer = null;
+}
+
+/** The element of line `index` of a line layer, or null. */
+function _lineLayerLine(layer, index) {
+  var state = layer && layer._lineLayer;
+  if (!state || index < 0) return null;
+  for (var k = 0; k < state.blocks.length; k++) {
+    if (index < state.blocks[k].count) return state.blocks[k].el.children[index] || null;
+    index -= state.blocks[k].count;
+  }
+  return null;
 }

@@ -168,22 +168,56 @@ function _expertUpdateLineNumbers() {
     });
     column.appendChild(inner);
   }
-  var displayCount = _xedText(editor.value).split('\n').length;
-  var sourceCount = Math.max(1, _expertGetSourceText().split('\n').length);
-  if (wrap) wrap.style.setProperty('--expert-ln-w', _expertLineNumberWidth(Math.max(sourceCount, displayCount), _expertFontSize) + 'px');
-  var breakpoints = new Set(_getTabBreakpointLines('expert'));
-  var label = t('breakpointToggle');
-  var fragment = document.createDocumentFragment();
-  for (var i = 0; i < displayCount; i++) {
-    var line = _expertProjectionActive ? _expertDisplayToSourceLines[i] : i;
-    var button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'source-line-number bp-toggle' + (breakpoints.has(line) ? ' bp-active' : '');
-    button.dataset.line = String(line);
-    button.textContent = String(line + 1);
-    button.setAttribute('aria-label', label + ' ' + (line + 1));
-    fragment.appendChild(button);
+  var displayCount = _xfLineOf(_xedText(editor.value), Infinity) + 1;
+  var source = _expertGetSourceText();
+  var sourceCount = Math.max(1, _xfLineOf(source, Infinity) + 1);
+  if (wrap) _setStyleVar(wrap, '--expert-ln-w', _expertLineNumberWidth(Math.max(sourceCount, displayCount), _expertFontSize) + 'px');
+  _syncLineNumberButtons(inner, displayCount, function (i) { return _expertProjectionActive ? _expertDisplayToSourceLines[i] : i; },
+    new Set(_getTabBreakpointLines('expert')), t('breakpointToggle'));
+  inner.style.transform = 'translateY(' + -_expertScroll.top + 'px)';
+}
+
+/** Sets a CSS variable of an element when its value differs (an equal value restyles nothing either way). */
+function _setStyleVar(el, name, value) {
+  if (el.style.getPropertyValue(name) !== value) el.style.setProperty(name, value);
+}
+
+/**
+ * Makes a column hold one breakpoint toggle per shown line: button i shows source line
+ * `lineAt(i)` (0-based) numbered from 1, marked while that line is a breakpoint. Only the buttons
+ * whose line or mark changed are touched, and buttons are added or removed at the end, so typing
+ * within a line changes nothing and a new line adds one button.
+ */
+function _syncLineNumberButtons(column, count, lineAt, breakpoints, label) {
+  var rows = column._lineRows;
+  if (!rows || column._lineLabel !== label || column.childElementCount !== rows.length) {
+    column.replaceChildren();
+    rows = [];
   }
-  inner.replaceChildren(fragment);
-  inner.style.transform = 'translateY(' + -editor.scrollTop + 'px)';
+  column._lineLabel = label;
+  column._lineRows = rows;
+  while (rows.length > count) {
+    rows.pop();
+    column.lastChild.remove();
+  }
+  var added = document.createDocumentFragment();
+  for (var i = 0; i < count; i++) {
+    var line = lineAt(i);
+    var active = breakpoints.has(line);
+    var row = rows[i];
+    if (row && row.line === line && row.active === active) continue;
+    var button = row ? column.children[i] : document.createElement('button');
+    if (!row) {
+      button.type = 'button';
+      added.appendChild(button);
+    }
+    button.className = 'source-line-number bp-toggle' + (active ? ' bp-active' : '');
+    if (!row || row.line !== line) {
+      button.dataset.line = String(line);
+      button.textContent = String(line + 1);
+      button.setAttribute('aria-label', label + ' ' + (line + 1));
+    }
+    rows[i] = { line: line, active: active };
+  }
+  column.appendChild(added);
 }

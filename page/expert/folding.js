@@ -195,13 +195,18 @@ function _xfHiddenLinesOf(source) {
   if (typeof expertMode === 'undefined' || !expertMode) return hidden;
   if (!_expertHasCollapsedRegions(typeof program !== 'undefined' ? program : null)) return hidden;
   var stack = [];
+  var next = 0; // the first line not yet decided
+  // the lines up to a region line, and that line itself, lie inside the regions open before it
+  var decideTo = function (last) {
+    if (stack.some(function (collapsed) { return collapsed; })) for (var k = next; k <= last; k++) hidden.add(k);
+    next = last + 1;
+  };
   _xfRegionEvents(source, program, function (line, entry) {
-    if (stack.some(function (collapsed) { return collapsed; })) hidden.add(line);
+    decideTo(line);
     if (entry) stack.push(entry.collapsed);
     else stack.pop();
-  }, function (line) {
-    if (stack.some(function (collapsed) { return collapsed; })) hidden.add(line);
   });
+  decideTo(_xfLineOf(source, source.length));
   return hidden;
 }
 
@@ -464,34 +469,84 @@ function _expertGotoSourceLine(lineIdx, opts) {
 
 var _XF_REGION_LINE = /^\s*\.region\s+(.+)$/i;
 var _XF_ENDREGION_LINE = /^\s*\.endregion\b/i;
+// Only a line that holds one of these words can open or close a region.
+var _XF_REGION_WORD = /\.(?:end)?region/i;
+
+var _xfRegionLinesOfText = { text: null, lines: [] };
+
+/**
+ * The lines of a text that hold a region word, as {line, text} in text order. One search of the
+ * whole text finds them, so the other lines are never looked at; the answer for the last text is
+ * kept, as the caret, the fold gutter and the fold view all ask for the same text.
+ */
+function _xfRegionLines(text) {
+  if (_xfRegionLinesOfText.text === text) return _xfRegionLinesOfText.lines;
+  var found = [];
+  var re = new RegExp(_XF_REGION_WORD.source, 'gi');
+  var line = 0;
+  var lineStart = 0;
+  var m;
+  while ((m = re.exec(text))) {
+    for (var nl = text.indexOf('\n', lineStart); nl >= 0 && nl < m.index; nl = text.indexOf('\n', lineStart)) {
+      line++;
+      lineStart = nl + 1;
+    }
+    var end = text.indexOf('\n', m.index);
+    if (end < 0) end = text.length;
+    found.push({ line: line, text: text.slice(lineStart, end) });
+    re.lastIndex = end + 1;
+  }
+  _xfRegionLinesOfText = { text: text, lines: found };
+  return found;
+}
 
 /** The region around a source line: {start, name, end}, or null. */
 function _expertFindCurrentRegionBounds(lines, sourceLine) {
   if (!Array.isArray(lines) || !lines.length) return null;
-  var caret = Math.max(0, Math.min(Number(sourceLine) || 0, lines.length - 1));
+  var candidates = [];
+  lines.forEach(function (line, i) {
+    var text = _xedText(line);
+    if (_XF_REGION_WORD.test(text)) candidates.push({ line: i, text: text });
+  });
+  return _xfRegionAround(candidates, Math.max(0, Math.min(Number(sourceLine) || 0, lines.length - 1)));
+}
+
+/** The region around a line of a source text, as `_expertFindCurrentRegionBounds` finds it. */
+function _expertRegionAroundSourceLine(source, sourceLine) {
+  var text = _xedText(source);
+  return _xfRegionAround(_xfRegionLines(text), Math.max(0, Math.min(Number(sourceLine) || 0, _xfLineOf(text, text.length))));
+}
+
+/** The region around line `caret`, from the lines that hold a region word. */
+function _xfRegionAround(candidates, caret) {
   var stack = [];
   var current = null;
-  for (var i = 0; i <= caret; i++) {
-    var text = _xedText(lines[i]);
-    var open = _XF_REGION_LINE.exec(text);
+  var caretIsRegionLine = false;
+  var k = 0;
+  for (; k < candidates.length && candidates[k].line <= caret; k++) {
+    var c = candidates[k];
+    var open = _XF_REGION_LINE.exec(c.text);
     if (open) {
-      stack.push({ start: i, name: open[1].trim() });
-      if (i === caret) current = stack[stack.length - 1];
-    } else if (_XF_ENDREGION_LINE.test(text)) {
+      stack.push({ start: c.line, name: open[1].trim() });
+      if (c.line === caret) { current = stack[stack.length - 1]; caretIsRegionLine = true; }
+    } else if (_XF_ENDREGION_LINE.test(c.text)) {
       var closed = stack.pop();
-      if (i === caret && closed) current = { start: closed.start, name: closed.name, end: i };
-    } else if (i === caret && stack.length) {
-      current = stack[stack.length - 1];
+      if (c.line === caret) {
+        caretIsRegionLine = true;
+        if (closed) current = { start: closed.start, name: closed.name, end: c.line };
+      }
     }
   }
+  if (!caretIsRegionLine && stack.length) current = stack[stack.length - 1];
   if (!current) return null;
   if (typeof current.end === 'number') return current;
   var depth = 0;
-  for (var j = current.start + 1; j < lines.length; j++) {
-    var t = _xedText(lines[j]);
+  for (var j = 0; j < candidates.length; j++) {
+    if (candidates[j].line <= current.start) continue;
+    var t = candidates[j].text;
     if (_XF_REGION_LINE.test(t)) depth++;
     else if (_XF_ENDREGION_LINE.test(t)) {
-      if (depth === 0) return { start: current.start, name: current.name, end: j };
+      if (depth === 0) return { start: current.start, name: current.name, end: candidates[j].line };
       depth--;
     }
   }
@@ -510,10 +565,10 @@ function _expertScanRegionLines(sourceText, stateSource) {
 }
 
 /**
- * Walks the lines of a text: `onRegion(line, entry)` for a `.region` line (with its region entry)
- * and `onRegion(line, null)` for an `.endregion` line that closes one; `onOther(line)` for the rest.
+ * Walks the region lines of a text: `onRegion(line, entry)` for a `.region` line (with its region
+ * entry) and `onRegion(line, null)` for an `.endregion` line that closes one.
  */
-function _xfRegionEvents(sourceText, state, onRegion, onOther) {
+function _xfRegionEvents(sourceText, state, onRegion) {
   var bySig = Object.create(null);
   if (Array.isArray(state)) {
     _expertStampRegionFoldSignatures(state);
@@ -523,23 +578,22 @@ function _xfRegionEvents(sourceText, state, onRegion, onOther) {
   }
   var walker = _xfSignatureWalker();
   var depth = 0;
-  _xedText(sourceText).split('\n').forEach(function (line, i) {
-    var dot = line.indexOf('.');
-    var cut = dot < 0 ? -1 : _expertCommentStart(line);
-    var code = dot < 0 ? '' : (cut < 0 ? line : line.slice(0, cut)).trim();
-    var open = code ? /^\.region\s+(.+)$/i.exec(code) : null;
+  _xfRegionLines(_xedText(sourceText)).forEach(function (found) {
+    var line = found.text;
+    var i = found.line;
+    var cut = _expertCommentStart(line);
+    var code = (cut < 0 ? line : line.slice(0, cut)).trim();
+    var open = /^\.region\s+(.+)$/i.exec(code);
     if (open) {
       var name = open[1].trim();
       var sig = walker.open(name);
       var known = bySig[sig];
       depth++;
       onRegion(i, { srcLine: i, regionName: name, sig: sig, collapsed: known ? known.collapsed : false, programIndex: known ? known.index : -1 });
-    } else if (code && depth > 0 && /^\.endregion(?:\s|$)/i.test(code)) {
+    } else if (depth > 0 && /^\.endregion(?:\s|$)/i.test(code)) {
       walker.close();
       depth--;
       onRegion(i, null);
-    } else if (onOther) {
-      onOther(i);
     }
   });
 }
@@ -555,27 +609,43 @@ function _expertUpdateRegionFolds() {
     inner.className = 'expert-region-folds-inner';
     gutter.appendChild(inner);
   }
-  inner.replaceChildren();
-  if (typeof expertMode === 'undefined' || !expertMode || !editor) return;
+  if (typeof expertMode === 'undefined' || !expertMode || !editor) {
+    inner.replaceChildren();
+    _xfFoldsShown = '';
+    return;
+  }
   var top = _expertTopPadding(editor, EXPERT_FOLD_GUTTER_TOP);
   var lh = _expertLineHeight(editor, EXPERT_FOLD_LINE_HEIGHT);
+  var shown = [];
   _expertScanRegionLines(_expertGetSourceText(), program).forEach(function (entry) {
     var line = _expertProjectionActive ? _expertSourceToDisplayLines[entry.srcLine] : entry.srcLine;
-    if (typeof line !== 'number' || line < 0) return;
-    var button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'expert-region-fold-btn' + (entry.collapsed ? ' expert-region-fold-btn--collapsed' : '');
-    button.textContent = entry.collapsed ? '\u25B8' : '\u25BE';
-    var label = t(entry.collapsed ? 'expand' : 'collapse') + ' ' + (entry.regionName || 'region');
-    button.setAttribute('aria-label', label);
-    button.title = label;
-    button.style.top = (top + line * lh) + 'px';
-    button.style.height = Math.max(12, Math.round(lh - 2)) + 'px';
-    button.addEventListener('mousedown', function (e) { e.preventDefault(); });
-    button.addEventListener('click', function () { _expertToggleRegionAt(entry); });
-    inner.appendChild(button);
+    if (typeof line === 'number' && line >= 0) shown.push({ entry: entry, line: line });
   });
-  inner.style.transform = 'translateY(' + -editor.scrollTop + 'px)';
+  // an edit that moves no region line and changes no region leaves the buttons as they are
+  var key = JSON.stringify([top, lh, t('expand'), t('collapse'), shown]);
+  if (key !== _xfFoldsShown || inner.childElementCount !== shown.length) {
+    _xfFoldsShown = key;
+    inner.replaceChildren.apply(inner, shown.map(function (row) { return _xfFoldButton(row.entry, row.line, top, lh); }));
+  }
+  inner.style.transform = 'translateY(' + -_expertScroll.top + 'px)';
+}
+
+// What the fold buttons show, for the redraw that has nothing to change.
+var _xfFoldsShown = '';
+
+function _xfFoldButton(entry, line, top, lh) {
+  var button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'expert-region-fold-btn' + (entry.collapsed ? ' expert-region-fold-btn--collapsed' : '');
+  button.textContent = entry.collapsed ? '\u25B8' : '\u25BE';
+  var label = t(entry.collapsed ? 'expand' : 'collapse') + ' ' + (entry.regionName || 'region');
+  button.setAttribute('aria-label', label);
+  button.title = label;
+  button.style.top = (top + line * lh) + 'px';
+  button.style.height = Math.max(12, Math.round(lh - 2)) + 'px';
+  button.addEventListener('mousedown', function (e) { e.preventDefault(); });
+  button.addEventListener('click', function () { _expertToggleRegionAt(entry); });
+  return button;
 }
 
 /** A fold button's click: finds the region's block (rebuilding the program when needed) and flips it. */

@@ -104,31 +104,6 @@ function _injectMarksInHtml(html, marks) {
   return out + html.slice(i);
 }
 
-// The markup of each line as the layer shows it, so that a redraw replaces only the lines that
-// changed (typing one character in a long text touches one line of the layer).
-var _expertHlShown = null;
-
-function _xhRenderLines(code, parts) {
-  var old = _expertHlShown;
-  _expertHlShown = parts;
-  if (!old || code.childNodes.length !== old.length) {
-    code.innerHTML = parts.join('');
-    return;
-  }
-  var first = 0;
-  while (first < old.length && first < parts.length && old[first] === parts[first]) first++;
-  var tail = 0;
-  while (tail < old.length - first && tail < parts.length - first && old[old.length - 1 - tail] === parts[parts.length - 1 - tail]) tail++;
-  var removeEnd = old.length - tail;
-  if (first === removeEnd && first === parts.length - tail) return;
-  var range = document.createRange();
-  range.setStart(code, first);
-  range.setEnd(code, removeEnd);
-  range.deleteContents();
-  var fresh = parts.slice(first, parts.length - tail).join('');
-  if (fresh) range.insertNode(range.createContextualFragment(fresh));
-}
-
 function _xhDisplayLineOfSource(line) {
   if (!_expertProjectionActive) return line;
   var mapped = _expertSourceToDisplayLines[line];
@@ -141,11 +116,13 @@ function _expertApplyHighlight() {
   var editor = _xedEl('expert-editor');
   if (!code || !editor) return;
   var lines = _expertGetFoldViewState().lines;
+  var textChanged = !_expertHlText || _expertHlText.length !== lines.length || _expertHlText.some(function (line, i) { return line !== lines[i]; });
+  _expertHlText = lines;
   var region = _expertRegionHighlight;
   var regionStart = region ? _xhDisplayLineOfSource(region.start) : -1;
   var regionEnd = region ? _xhDisplayLineOfSource(region.end) : -1;
   if (!_expertHlOn()) {
-    _expertHlShown = null;
+    _lineLayerReset(code);
     _expertHlLines = null;
     code.innerHTML = lines.map(_xedEscape).join('\n');
     var bg = _xedEl('expert-region-bg');
@@ -181,19 +158,24 @@ function _expertApplyHighlight() {
       }
     }
     _expertHlLines = matches ? null : { lines: lines, parts: parts, key: key };
-    _xhRenderLines(code, parts);
+    _lineLayerRender(code, parts, 'expert-hl-block');
     _updateExpertRegionBg();
   }
   var layer = _xedEl('expert-hl');
-  if (layer) layer.style.transform = 'translate(' + -editor.scrollLeft + 'px, ' + -editor.scrollTop + 'px)';
+  if (layer) layer.style.transform = 'translate(' + -_expertScroll.left + 'px, ' + -_expertScroll.top + 'px)';
   _expertUpdateRegionFolds();
   if (globalThis._expertLineNumbersEnabled) _expertUpdateLineNumbers();
   _expertUpdateCaret();
-  if (_expertHlOn() && typeof _expertScheduleMinimapRedraw === 'function') _expertScheduleMinimapRedraw();
+  if (_expertHlOn() && typeof _expertScheduleMinimapRedraw === 'function') {
+    if (textChanged) _expertScheduleMinimapAfterPause();
+    else _expertScheduleMinimapRedraw();
+  }
 }
 
 // The lines, their markup and what else decided it, from the last redraw without find marks.
 var _expertHlLines = null;
+// The lines of the last redraw, marks or not: a redraw of the same text changes no minimap bar.
+var _expertHlText = null;
 
 /** The markup of one shown line: its tokens, find marks, region bracket and error mark. */
 function _xhLinePart(raw, i, look, marks) {
@@ -238,6 +220,6 @@ function _updateExpertRegionBg() {
   var lh = _expertLineHeight(editor, 21);
   bg.style.top = (_expertTopPadding(editor, 16) + start * lh) + 'px';
   bg.style.height = ((end - start + 1) * lh) + 'px';
-  bg.style.transform = 'translateY(' + -editor.scrollTop + 'px)';
+  bg.style.transform = 'translateY(' + -_expertScroll.top + 'px)';
   bg.hidden = false;
 }

@@ -122,11 +122,29 @@ function _expertApplyMinimap() {
 }
 
 function _expertScheduleMinimapRedraw() {
+  if (_expertMinimapPauseTimer) clearTimeout(_expertMinimapPauseTimer);
+  _expertMinimapPauseTimer = 0;
   if (!_expertMinimapEnabled) return;
   _expertMinimapRaf = _mmRequestFrame(_expertMinimapRaf, function () {
     _expertMinimapRaf = 0;
     _expertDrawMinimap();
   });
+}
+
+// A typed character moves no bar of the strip by more than a few pixels: while the text changes
+// the strip is drawn again once typing pauses, not at every keystroke.
+var EXPERT_MM_PAUSE_MS = 300;
+var _expertMinimapPauseTimer = 0;
+
+function _expertScheduleMinimapAfterPause() {
+  if (!_expertMinimapEnabled) return;
+  if (_expertMinimapPauseTimer) clearTimeout(_expertMinimapPauseTimer);
+  _expertMinimapPauseTimer = setTimeout(_expertScheduleMinimapRedraw, EXPERT_MM_PAUSE_MS);
+}
+
+/** Whether a redraw of the strip is still to come (after a pause in typing or at the next frame). */
+function _expertMinimapPending() {
+  return !!(_expertMinimapPauseTimer || _expertMinimapRaf);
 }
 
 /** The colour role of an expert text line (tested without its leading whitespace). */

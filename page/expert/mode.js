@@ -305,6 +305,9 @@ function _expertShiftErrorLinesForEdit(meta) {
 
 // ---- timed re-read of named files -------------------------------------------------------------
 
+// Every line that names a file to read holds one of these words (".include", ".incbin", ".sid", "!bin").
+var EXPERT_FILE_DIRECTIVE_WORD = /[.!](?:include|incbin|sid|bin)/i;
+
 var EXPERT_RELOAD_STEPS = [
   { kind: 'include', flag: 'isIncludeMacro', bridge: 'reloadIncludeFile', reread: 'reloadIncludeBlocks', normalize: '_normalizeIncludeBlockSource',
     merge: '_mergeResolvedIncludeBlocks' },
@@ -327,6 +330,8 @@ async function _expertRunIncludeReload() {
   if (!expertMode || !api) return;
   var seq = ++_expertIncludeReloadSeq;
   var text = _modeSourceText();
+  // a text that names no file has nothing to read again: it is not parsed for nothing
+  if (!EXPERT_FILE_DIRECTIVE_WORD.test(text)) return;
   var built = _expertBuildProgramFromText(text, program);
   var steps = EXPERT_RELOAD_STEPS.filter(function (step) {
     return built.some(function (b) { return b[step.flag] && globalThis[step.normalize](Object.assign({}, b)) !== ''; });
@@ -407,19 +412,20 @@ function _expertUpdateCursor() {
   if (!editor) return;
   var value = String(editor.value || '');
   var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
-  var before = value.slice(0, pos);
-  var displayLine = before.split('\n').length;
-  var column = pos - (before.lastIndexOf('\n') + 1) + 1;
+  var lineStart = pos > 0 ? value.lastIndexOf('\n', pos - 1) + 1 : 0;
+  var lineEnd = value.indexOf('\n', pos);
+  var displayLine = _xfLineOf(value, pos) + 1;
+  var column = pos - lineStart + 1;
   var source = _modeSourceText();
   var mapped = _modeCall('_expertDisplayPosToSourcePos', [pos]);
-  var sourceLine = source.slice(0, typeof mapped === 'number' ? mapped : pos).split('\n').length - 1;
+  var sourceLine = _xfLineOf(source, typeof mapped === 'number' ? mapped : pos);
   var region = null;
   if (globalThis._expertRegionSelectionEnabled) {
-    region = _modeCall('_expertFindCurrentRegionBounds', [source.split('\n'), sourceLine]) || null;
+    region = _modeCall('_expertRegionAroundSourceLine', [source, sourceLine]) || null;
   }
   var posEl = _modeEl('expert-cursor-pos');
   if (posEl) posEl.textContent = 'Ln ' + displayLine + ', Col ' + column + (region ? '  \u00B7  ' + region.name : '');
-  if (_expertPaletteSyncOn()) _expertSyncPaletteTo(_expertPaletteTargetOf(value.split('\n')[displayLine - 1]));
+  if (_expertPaletteSyncOn()) _expertSyncPaletteTo(_expertPaletteTargetOf(value.slice(lineStart, lineEnd < 0 ? value.length : lineEnd)));
   var old = globalThis._expertRegionHighlight || null;
   var next = region ? { start: region.start, end: region.end } : null;
   var changed = (old === null) !== (next === null) || (old && next && (old.start !== next.start || old.end !== next.end));

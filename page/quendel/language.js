@@ -48,7 +48,9 @@ function _qdAcHide() {
 /** The identifier that ends at the caret: {start, word}, or null. */
 function _qdAcPrefix(editor) {
   var pos = editor.selectionStart || 0;
-  var m = /[A-Za-z_][A-Za-z0-9_]*\$?$/.exec(String(editor.value || '').slice(0, pos));
+  var text = String(editor.value || '');
+  // an identifier never spans lines: only the caret's line is searched
+  var m = /[A-Za-z_][A-Za-z0-9_]*\$?$/.exec(text.slice(pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0, pos));
   return m ? { start: pos - m[0].length, word: m[0] } : null;
 }
 
@@ -58,7 +60,7 @@ function _qdAcPlace(el, editor) {
   var lineHeight = parseFloat(style.lineHeight) || 21;
   var padTop = parseFloat(style.paddingTop) || 0;
   var pos = editor.selectionStart || 0;
-  var line = String(editor.value || '').slice(0, pos).split('\n').length - 1;
+  var line = _xfLineOf(String(editor.value || ''), pos);
   var lineTop = box.top + padTop + line * lineHeight - editor.scrollTop;
   var lineBottom = lineTop + lineHeight;
   var viewH = window.innerHeight || document.documentElement.clientHeight;

@@ -170,7 +170,7 @@ function _qdGutterWidth(lines, size) {
 
 var _qdGutterKey = '';
 
-/** One button per line; rebuilt only when the line count, the breakpoints or the language change. */
+/** One button per line; touched only when the line count, the breakpoints or the language change. */
 function _qdRenderGutter(text) {
   var content = _qdEl('qd-line-numbers-content');
   if (!content) return;
@@ -180,69 +180,101 @@ function _qdRenderGutter(text) {
   var key = count + '|' + lines.join(',') + '|' + label;
   if (key === _qdGutterKey && content.childNodes.length === count) return;
   _qdGutterKey = key;
-  var breakpoints = new Set(lines);
-  var frag = document.createDocumentFragment();
-  for (var i = 0; i < count; i++) {
-    var btn = document.createElement('button');
-    btn.type = 'button';
-    btn.className = 'source-line-number bp-toggle' + (breakpoints.has(i) ? ' bp-active' : '');
-    btn.textContent = String(i + 1);
-    btn.dataset.line = String(i);
-    btn.setAttribute('aria-label', label + ' ' + (i + 1));
-    frag.appendChild(btn);
-  }
-  content.textContent = '';
-  content.appendChild(frag);
+  _syncLineNumberButtons(content, count, function (i) { return i; }, new Set(lines), label);
 }
 
-var _qdLayerLines = [];
+// What the highlight layer shows: each line's text, the markup of its element and whether the
+// lines before it are inline assembly; the markup setting it was made with.
+var _qdLayer = { lines: [], parts: [], inAsm: [], highlight: null };
+
+function _qdLinePart(line, inAsm) {
+  return '<div class="qd-line">' + (_qdHighlightEnabled ? _qdHighlightLine(line, inAsm) : _qdEsc(line)) + '</div>';
+}
 
 /**
- * Puts the markup of each source line into the highlight layer, one block per line, so that a
- * change lays out only its own line. Only the lines whose markup changed are replaced.
+ * The markup of every line of a text, worked out again only for the lines that changed since the
+ * last text and for the lines after them whose assembly state the change turned: typing in a long
+ * text colours one line. The last, empty element keeps the layer as tall as the text field.
  */
-function _qdRenderHighlightLayer(code, markup) {
-  var lines = markup.split('\n');
-  var old = code.children.length === _qdLayerLines.length ? _qdLayerLines : [];
-  if (!old.length) code.textContent = '';
-  var start = 0;
-  while (start < lines.length && start < old.length && lines[start] === old[start]) start++;
-  var endNew = lines.length;
-  var endOld = old.length;
-  while (endNew > start && endOld > start && lines[endNew - 1] === old[endOld - 1]) { endNew--; endOld--; }
-  for (var r = start; r < endOld; r++) code.removeChild(code.children[start]);
-  var anchor = code.children[start] || null;
-  var frag = document.createDocumentFragment();
-  for (var i = start; i < endNew; i++) {
-    var line = document.createElement('div');
-    line.className = 'qd-line';
-    line.innerHTML = lines[i];
-    frag.appendChild(line);
+function _qdLayerParts(text) {
+  var lines = text.split('\n');
+  var last = _qdLayer.highlight === _qdHighlightEnabled ? _qdLayer : { lines: [], parts: [], inAsm: [] };
+  var old = last.lines;
+  var first = 0;
+  while (first < old.length && first < lines.length && old[first] === lines[first]) first++;
+  var tail = 0;
+  while (tail < old.length - first && tail < lines.length - first && old[old.length - 1 - tail] === lines[lines.length - 1 - tail]) tail++;
+  var shift = old.length - lines.length;
+  var parts = last.parts.slice(0, first);
+  var before = last.inAsm.slice(0, first);
+  var inAsm = first > 0 && first < last.inAsm.length ? last.inAsm[first] : (first > 0 ? _qdAsmStates(lines[first - 1], before[first - 1]).after : false);
+  for (var i = first; i < lines.length; i++) {
+    if (i >= lines.length - tail && last.inAsm[i + shift] === inAsm) {
+      parts = parts.concat(last.parts.slice(i + shift, old.length));
+      before = before.concat(last.inAsm.slice(i + shift));
+      break;
+    }
+    var states = _qdAsmStates(lines[i], inAsm);
+    before.push(inAsm);
+    parts.push(_qdLinePart(lines[i], states.at));
+    inAsm = states.after;
   }
-  code.insertBefore(frag, anchor);
-  _qdLayerLines = lines;
+  _qdLayer = { lines: lines, parts: parts, inAsm: before, highlight: _qdHighlightEnabled };
+  return parts.concat('<div class="qd-line"></div>');
 }
 
-/** Redraws highlight layer, gutter, cursor, scroll, minimap and symbols after any change. */
+/** Redraws the highlight layer and the gutter after any change; the views that follow the scroll at the next frame, the minimap and the symbols once typing pauses. */
 function _qdRefreshEditor() {
   var editor = _qdEditorEl();
   if (!editor) return;
   var text = String(editor.value || '');
   var code = _qdEl('qd-highlight-code');
-  if (code) {
-    _qdRenderHighlightLayer(code, _qdHighlightEnabled ? _qdHighlightSource(text)
-      : text.split('\n').map(_qdEsc).join('\n') + '\n');
-  }
+  if (code) _lineLayerRender(code, _qdLayerParts(text), 'qd-line-block');
   var panel = _qdPanelEl();
-  if (panel) panel.style.setProperty('--qd-line-number-width', _qdGutterWidth(_qdLineCount(text), _qdFontSize) + 'px');
+  if (panel) _setStyleVar(panel, '--qd-line-number-width', _qdGutterWidth(_qdLineCount(text), _qdFontSize) + 'px');
   _qdRenderGutter(text);
-  _qdShowCursorPosition();
-  _qdSyncScroll();
-  _qdRenderProjectSymbols();
+  _qdSyncScrollAtFrame();
+  _qdRedrawAfterPause();
+}
+
+// The layers follow the text field's scroll, and the caret and the line and column its selection,
+// at the next frame: read then, the text field's layout after a keystroke is the one the frame
+// draws anyway, where reading its selection or scroll at once would lay out the whole text twice.
+var _qdFrame = 0;
+
+function _qdSyncScrollAtFrame() {
+  if (_qdFrame) return;
+  if (typeof requestAnimationFrame !== 'function') {
+    _qdShowCursorPosition();
+    return;
+  }
+  _qdFrame = requestAnimationFrame(function () {
+    _qdFrame = 0;
+    _qdShowCursorPosition();
+    _qdSyncScroll(false);
+  });
+}
+
+// The minimap and the symbols outline follow the text once typing pauses.
+var QD_PAUSE_MS = 300;
+var _qdPauseTimer = 0;
+
+function _qdRedrawAfterPause() {
+  if (_qdPauseTimer) clearTimeout(_qdPauseTimer);
+  _qdPauseTimer = setTimeout(function () {
+    _qdPauseTimer = 0;
+    _qdDrawMinimap();
+    _qdRenderProjectSymbols();
+  }, QD_PAUSE_MS);
+}
+
+/** Whether a redraw is still to come (the next frame, or the pause after typing). */
+function _qdRedrawPending() {
+  return !!(_qdFrame || _qdPauseTimer);
 }
 
 /** Keeps the highlight layer and the gutter in step with the text field's scroll. */
-function _qdSyncScroll() {
+function _qdSyncScroll(withMinimap) {
   var editor = _qdEditorEl();
   if (!editor) return;
   var code = _qdEl('qd-highlight-code');
@@ -250,71 +282,89 @@ function _qdSyncScroll() {
   var gutter = _qdEl('qd-line-numbers-content');
   if (gutter) gutter.style.transform = 'translateY(' + (-editor.scrollTop) + 'px)';
   _qdUpdateCaret();
-  _qdDrawMinimap();
+  if (withMinimap !== false) _qdDrawMinimap();
 }
 
 function _qdShowCursorPosition() {
   var editor = _qdEditorEl();
   var el = _qdEl('qd-cursor-pos');
   if (!editor || !el) return;
-  var before = String(editor.value || '').slice(0, editor.selectionStart || 0);
-  var line = before.split('\n').length;
-  var col = before.length - before.lastIndexOf('\n');
-  el.textContent = 'Ln ' + line + ', Col ' + col;
+  var text = String(editor.value || '');
+  var pos = editor.selectionStart || 0;
+  var line = _xfLineOf(text, pos) + 1;
+  var col = pos - (pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0) + 1;
+  var shown = 'Ln ' + line + ', Col ' + col;
+  if (el.textContent !== shown) el.textContent = shown;
 }
 
-/** "Ln L, Col C" of the selection start, and the drawn caret. */
+/** "Ln L, Col C" of the selection start and the drawn caret, at the next frame. */
 function _qdUpdateCursor() {
-  _qdShowCursorPosition();
-  _qdUpdateCaret();
+  _qdSyncScrollAtFrame();
+}
+
+/** The box of the character position `offset` of a line element, or null when it has none. */
+function _qdCaretBox(lineEl, offset) {
+  var walker = document.createTreeWalker(lineEl, NodeFilter.SHOW_TEXT);
+  for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (offset <= node.nodeValue.length) {
+      // a collapsed range at the offset measures the caret without changing the layer
+      var range = document.createRange();
+      range.setStart(node, offset);
+      range.collapse(true);
+      var rect = range.getBoundingClientRect();
+      if (rect && rect.height) return rect;
+      break;
+    }
+    offset -= node.nodeValue.length;
+  }
+  // an empty line, or a position the range cannot measure: a zero-width marker at the end
+  var marker = document.createElement('span');
+  marker.textContent = '\u200b';
+  lineEl.appendChild(marker);
+  var box = marker.getBoundingClientRect();
+  marker.remove();
+  return box && (box.height || box.width || box.top) ? box : null;
+}
+
+/** The box of the text field's caret in the highlight layer, or null when no caret is drawn. */
+function _qdCaretPosition() {
+  var editor = _qdEditorEl();
+  var code = _qdEl('qd-highlight-code');
+  if (!editor || !code || document.activeElement !== editor || editor.selectionStart !== editor.selectionEnd) return null;
+  var text = String(editor.value || '');
+  var pos = editor.selectionStart;
+  var lineStart = pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
+  var lineEl = _lineLayerLine(code, _xfLineOf(text, pos));
+  return lineEl ? _qdCaretBox(lineEl, pos - lineStart) : null;
 }
 
 /** Places the drawn caret at the text field's caret, measured in the highlight layer. */
 function _qdUpdateCaret() {
   var caret = _qdEl('qd-caret');
-  var editor = _qdEditorEl();
-  var code = _qdEl('qd-highlight-code');
   if (!caret) return;
-  caret.hidden = true;
-  if (!editor || !code || document.activeElement !== editor || editor.selectionStart !== editor.selectionEnd) return;
-  var marker = document.createElement('span');
-  marker.textContent = '\u200b';
-  var before = String(editor.value || '').slice(0, editor.selectionStart);
-  var lineIndex = before.split('\n').length - 1;
-  var offset = before.length - before.lastIndexOf('\n') - 1;
-  var lineEl = code.children[lineIndex];
-  if (!lineEl) return;
-  var walker = document.createTreeWalker(lineEl, NodeFilter.SHOW_TEXT);
-  var node = walker.nextNode();
-  var placed = false;
-  while (node) {
-    if (offset <= node.nodeValue.length) {
-      var rest = node.splitText(offset);
-      rest.parentNode.insertBefore(marker, rest);
-      placed = true;
-      break;
-    }
-    offset -= node.nodeValue.length;
-    node = walker.nextNode();
+  // shown or hidden only when that changes: the caret sits in the editor's flex box, and each
+  // switch would lay the text field out again
+  var box = _qdCaretPosition();
+  if (!box) {
+    if (!caret.hidden) caret.hidden = true;
+    return;
   }
-  if (!placed) lineEl.appendChild(marker);
-  var box = marker.getBoundingClientRect();
+  var editor = _qdEditorEl();
   var wrap = editor.parentNode.getBoundingClientRect();
   var editorBox = editor.getBoundingClientRect();
-  var parent = marker.parentNode;
-  parent.removeChild(marker);
-  parent.normalize();
-  if (!box || (!box.height && !box.width && !box.top)) return;
-  var width = caret.offsetWidth || QD_CARET_WIDTH;
-  var left = Math.min(box.left, editorBox.right - width) - wrap.left;
+  var left = Math.min(box.left, editorBox.right - QD_CARET_WIDTH) - wrap.left;
   var lineHeight = parseFloat(getComputedStyle(editor).lineHeight);
-  caret.style.left = left + 'px';
-  caret.style.top = (box.top - wrap.top) + 'px';
-  caret.style.height = (box.height || lineHeight || QD_FALLBACK_LINE_HEIGHT) + 'px';
-  caret.hidden = false;
-  caret.style.animation = 'none';
-  void caret.offsetWidth;
-  caret.style.animation = '';
+  // moved by a transform from the wrap's corner, so that placing it lays nothing out again
+  var place = 'translate(' + left + 'px, ' + (box.top - wrap.top) + 'px)';
+  var height = (box.height || lineHeight || QD_FALLBACK_LINE_HEIGHT) + 'px';
+  if (caret.hidden) caret.hidden = false;
+  if (caret.style.transform === place && caret.style.height === height) return;
+  if (caret.style.left !== '0px') caret.style.left = '0px';
+  if (caret.style.top !== '0px') caret.style.top = '0px';
+  caret.style.transform = place;
+  if (caret.style.height !== height) caret.style.height = height;
+  // a move starts the blink again
+  (typeof caret.getAnimations === 'function' ? caret.getAnimations() : []).forEach(function (a) { a.currentTime = 0; });
 }
 
 function _qdLineMetrics(editor) {
@@ -592,8 +642,8 @@ function _qdDrawMinimap() {
   var height = canvas.clientHeight;
   if (!width || !height) return;
   var ratio = Math.min(window.devicePixelRatio || 1, 2);
-  canvas.width = Math.round(width * ratio);
-  canvas.height = Math.round(height * ratio);
+  if (canvas.width !== Math.round(width * ratio)) canvas.width = Math.round(width * ratio);
+  if (canvas.height !== Math.round(height * ratio)) canvas.height = Math.round(height * ratio);
   var ctx = canvas.getContext('2d');
   if (!ctx) return;
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);

@@ -153,10 +153,6 @@ function _wireExpertFind() {
 
 // ---- the editor's events -----------------------------------------------------------------
 
-function _expertLineOf(text, pos) {
-  return text.slice(0, pos).split('\n').length - 1;
-}
-
 function _expertRecordPendingEdit(event) {
   var editor = event.target;
   var display = String(editor.value || '');
@@ -173,9 +169,9 @@ function _expertRecordPendingEdit(event) {
     displaySelEnd: end,
     sourceSelStart: sourceStart,
     sourceSelEnd: sourceEnd,
-    preSourceLineCount: source.split('\n').length,
-    preSourceCursorLine: _expertLineOf(source, sourceStart),
-    preSourceCursorLineEnd: _expertLineOf(source, sourceEnd),
+    preSourceLineCount: _xfLineOf(source, source.length) + 1,
+    preSourceCursorLine: _xfLineOf(source, sourceStart),
+    preSourceCursorLineEnd: _xfLineOf(source, sourceEnd),
   };
 }
 
@@ -197,15 +193,28 @@ function _expertOnInput() {
   _shellCall('_expertUpdateCaret');
 }
 
+// A released key updates the line and column at the next frame: read then, the caret's place
+// costs no layout of the text beyond the one the frame makes anyway.
+var _expertCursorFrame = 0;
+
+function _expertUpdateCursorAtFrame() {
+  if (_expertCursorFrame) return;
+  _expertCursorFrame = requestAnimationFrame(function () {
+    _expertCursorFrame = 0;
+    _expertUpdateCursor();
+  });
+}
+
 function _expertOnScroll(event) {
   var editor = event.target;
-  var top = typeof _expertGetVisibleScrollTop === 'function' ? _expertGetVisibleScrollTop() : editor.scrollTop;
+  var scroll = typeof _expertNoteScroll === 'function' ? _expertNoteScroll(editor) : { top: editor.scrollTop, left: editor.scrollLeft };
+  var top = scroll.top;
   var panel = _expertPanelEl('expert-panel');
   var move = function (selector, x, y) {
     var el = panel ? panel.querySelector(selector) : null;
     if (el) el.style.transform = 'translate(' + x + 'px, ' + y + 'px)';
   };
-  move('.expert-highlight', -editor.scrollLeft, -top);
+  move('.expert-highlight', -scroll.left, -top);
   move('.expert-region-bg', 0, -top);
   move('.expert-region-folds-inner', 0, -top);
   move('.expert-line-numbers-inner', 0, -top);
@@ -270,7 +279,8 @@ function _wireExpertEditor() {
     var caret = document.querySelector('#expert-panel .expert-caret');
     if (caret) caret.hidden = true;
   });
-  ['keyup', 'click', 'select', 'focus'].forEach(function (type) { editor.addEventListener(type, _expertUpdateCursor); });
+  ['click', 'select', 'focus'].forEach(function (type) { editor.addEventListener(type, _expertUpdateCursor); });
+  editor.addEventListener('keyup', _expertUpdateCursorAtFrame);
   editor.addEventListener('scroll', _expertOnScroll);
   editor.addEventListener('keydown', _expertOnKeyDown);
   _noteTarget('expert-editor', ['_expertUpdateCursor', 'markTabDirty', '_expertValidate']);

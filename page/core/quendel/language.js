@@ -111,16 +111,24 @@ function _qdHighlightLine(line, inAsm) {
   return html;
 }
 
+/**
+ * Whether a line is coloured as inline assembly (`at`) and whether the lines after it are
+ * (`after`), given whether the lines before it were.
+ */
+function _qdAsmStates(line, inAsm) {
+  var at = inAsm || _QD_ASM_OPEN.test(line.trim().toLowerCase());
+  return { at: at, after: at && !/^\s*\}/.test(line) };
+}
+
 /** Markup of the whole source: one line per source line, tokens in spans of their class. */
 function _qdHighlightSource(source) {
   var lines = String(source === undefined || source === null ? '' : source).split('\n');
   var inAsm = false;
   var out = [];
   for (var i = 0; i < lines.length; i++) {
-    var line = lines[i];
-    if (_QD_ASM_OPEN.test(line.trim().toLowerCase())) inAsm = true;
-    out.push(_qdHighlightLine(line, inAsm));
-    if (inAsm && /^\s*\}/.test(line)) inAsm = false;
+    var states = _qdAsmStates(lines[i], inAsm);
+    out.push(_qdHighlightLine(lines[i], states.at));
+    inAsm = states.after;
   }
   return out.join('\n') + '\n';
 }
@@ -192,6 +200,6 @@ function _qdAcDescription(word) {
 export {
   _QD_KEYWORDS, _QD_TYPES, _QD_FUNCTIONS, _QD_ASM_MNEMONICS, _QD_VOCABULARY, _qdEsc, _QD_ASM_OPEN,
   _qdCommentStart, _qdAsmCommentStart, _QD_TOKEN, _qdTokenClass, _qdHighlightCode,
-  _qdLineMarkupCache, _qdHighlightLine, _qdHighlightSource, _QD_CLOSERS, _QD_OPENERS, _qdFormatText,
+  _qdLineMarkupCache, _qdHighlightLine, _qdAsmStates, _qdHighlightSource, _QD_CLOSERS, _QD_OPENERS, _qdFormatText,
   _qdMapFormattedPosition, _qdAcCandidates, _qdAcDescription,
 };
