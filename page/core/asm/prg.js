@@ -1,28 +1,39 @@
 // Whole-program assembly: asset check, layout, labels, code sections, remote data and the
 // zero-filled PRG image behind its load address.
+import { compileLineBytes } from './encode.js';
+import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './expression.js';
+import { buildDelayHelperBytes } from './generators/hardware.js';
+import { asmInput, asmProgram } from './input.js';
+import { buildLabelMap } from './label-map.js';
+import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, getProgramLayout, includeNestingDepth } from './layout.js';
+import { tf } from '../i18n/lookup.js';
+import { translations } from '../i18n/translations.js';
+import { DELAY_HELPER_LABEL } from '../model/blocks.js';
+import { encodePetsciiMacro, encodeTextMacro, parseByteMacro, validateAssetMacroHasFile } from '../model/operands.js';
 
-function _prgPad3(n) { var s = String(n); while (s.length < 3) s = '0' + s; return s; }
 
-function _prgHex4(n) { return formatAddress(n).slice(1); }
+export function _prgPad3(n) { var s = String(n); while (s.length < 3) s = '0' + s; return s; }
+
+export function _prgHex4(n) { return formatAddress(n).slice(1); }
 
 /** The listing line range of a layout block, or null. */
-function _prgListingRange(block) {
-  var ranges = typeof asmBlockRanges === 'object' && asmBlockRanges ? asmBlockRanges : {};
+export function _prgListingRange(block) {
+  var ranges = asmInput().listingRanges || {};
   var key = block._fromInclude ? block._fromInclude : block._fromMacro ? block._invokeBlockId : block.id;
   if (!key || !Object.prototype.hasOwnProperty.call(ranges, key)) return null;
   var r = ranges[key];
   return r && typeof r.firstLine === 'number' ? r : null;
 }
 
-function _prgTag(block, position) {
+export function _prgTag(block, position) {
   var range = _prgListingRange(block);
   if (range) return { tag: 'L' + _prgPad3(range.firstLine + 1), asmLine: range.firstLine + 1 };
   return { tag: 'P' + _prgPad3(position), asmLine: null };
 }
 
-function _prgSourceLine(block) { return typeof block._srcLine === 'number' ? block._srcLine : null; }
+export function _prgSourceLine(block) { return typeof block._srcLine === 'number' ? block._srcLine : null; }
 
-function _prgLineError(line, position, message) {
+export function _prgLineError(line, position, message) {
   var b = line.block;
   var tag = _prgTag(b, position);
   var text = '[' + tag.tag + '] $' + _prgHex4(line.address) + '  ' + (b.mnemonic || '?') +
@@ -30,14 +41,14 @@ function _prgLineError(line, position, message) {
   return { text: text, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) };
 }
 
-var _PRG_NEEDS_FILE_KEYS = ['includeMacroNeedsFile', 'incbinMacroNeedsFile', 'sidMacroNeedsFile'];
+export var _PRG_NEEDS_FILE_KEYS = ['includeMacroNeedsFile', 'incbinMacroNeedsFile', 'sidMacroNeedsFile'];
 
 /**
  * The error an INCLUDE, INCBIN or SID block carries from reading its file (or from its address):
  * never assemble without the file's content. The "needs a file" text a new block starts with, in
  * any language, is not such an error once the block names a file.
  */
-function _prgAssetReadError(b) {
+export function _prgAssetReadError(b) {
   var text = String(b.validationError === undefined || b.validationError === null ? '' : b.validationError).trim();
   if (!text) return '';
   var table = typeof translations === 'object' && translations ? translations : {};
@@ -47,9 +58,9 @@ function _prgAssetReadError(b) {
   return text;
 }
 
-function _prgAssetErrors() {
+export function _prgAssetErrors() {
   var errors = [];
-  (program || []).forEach(function (b, i) {
+  asmProgram().forEach(function (b, i) {
     if (!b) return;
     var message = '';
     if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
@@ -63,10 +74,10 @@ function _prgAssetErrors() {
   return errors;
 }
 
-function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
+export function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
 
 /** The data blocks place away from the code stream, as sections {addr, bytes}, in line order. */
-function _prgRemoteChunks(layout, labels) {
+export function _prgRemoteChunks(layout, labels) {
   var chunks = [];
   function at(text, withLabels) {
     var a = parseAddressValue(text, withLabels ? labels : null);
@@ -109,7 +120,7 @@ function _prgRemoteChunks(layout, labels) {
 }
 
 /** Joins sections into one zero-filled image: {start, bytes}; null when there are none. */
-function _prgJoinSections(sections) {
+export function _prgJoinSections(sections) {
   var parts = sections.filter(function (s) { return s.bytes.length > 0; });
   if (!parts.length) return null;
   var lo = Infinity;
@@ -128,9 +139,9 @@ function _prgJoinSections(sections) {
 
 // Images may reach past $FFFF (the loader decides), but not far beyond it nor below $0000:
 // such an address comes from a mistyped ORG or data address and would need a huge buffer.
-var PRG_HIGHEST_ADDRESS = 0x1FFFF;
+export var PRG_HIGHEST_ADDRESS = 0x1FFFF;
 
-function _prgOutsideAddressSpace(sections) {
+export function _prgOutsideAddressSpace(sections) {
   for (var i = 0; i < sections.length; i++) {
     var s = sections[i];
     if (!s.bytes.length) continue;
@@ -142,11 +153,26 @@ function _prgOutsideAddressSpace(sections) {
   return '';
 }
 
-function assembleProgramToPrg(originOverride) {
-  var assetErrors = _prgAssetErrors();
-  if (assetErrors.length) return _prgFail(assetErrors);
-  var layout = getProgramLayout(originOverride);
-  var labels = buildLabelMap(layout);
+export function assembleProgramToPrg(originOverride) { return buildPrg(originOverride).result; }
+
+/**
+ * The PRG of the program in force laid out from originOverride (optional), with the layout and
+ * label map it was built from (null when an asset is missing): { result, layout, labels }.
+ */
+export function buildPrg(originOverride) {
+  var layout = null;
+  var labels = null;
+  var result = (function () {
+    var assetErrors = _prgAssetErrors();
+    if (assetErrors.length) return _prgFail(assetErrors);
+    layout = getProgramLayout(originOverride);
+    labels = buildLabelMap(layout);
+    return _prgImage(layout, labels);
+  })();
+  return { result: result, layout: layout, labels: labels };
+}
+
+export function _prgImage(layout, labels) {
   var sections = [{ addr: layout.origin.value, bytes: [] }];
   var errors = [];
   layout.lines.forEach(function (line, i) {

@@ -1,7 +1,9 @@
 // User macros: the table rebuilt from MACRO ... ENDM pairs, and the check of INVOKE blocks.
+import { t, tf } from '../i18n/lookup.js';
+
 
 /** The program's records in order, each INCLUDE followed by its included records. */
-function _macrosFlatList(blocks) {
+export function _macrosFlatList(blocks) {
   var out = [];
   (blocks || []).forEach(function (b) {
     out.push(b);
@@ -12,31 +14,15 @@ function _macrosFlatList(blocks) {
   return out;
 }
 
-function _macroParamList(text) {
+export function _macroParamList(text) {
   return String(text === undefined || text === null ? '' : text).split(',')
     .map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
 }
 
-/**
- * Runs fn with `blocks` as the program and their macro table, then puts the program and the macro
- * table back as they were (also when fn throws); returns what fn returns.
- */
-function withProgram(blocks, fn) {
-  var savedProgram = program;
-  var savedMacros = userMacros;
-  try {
-    program = blocks;
-    parseUserMacros();
-    return fn();
-  } finally {
-    program = savedProgram;
-    userMacros = savedMacros;
-  }
-}
-
-function parseUserMacros() {
+/** The macro table of the MACRO ... ENDM pairs among the blocks (INCLUDEd blocks too): name -> { params, body }. */
+export function buildUserMacroTable(blocks) {
   var table = {};
-  var flat = _macrosFlatList(program);
+  var flat = _macrosFlatList(blocks);
   var open = null;
   for (var i = 0; i < flat.length; i++) {
     var b = flat[i];
@@ -52,8 +38,12 @@ function parseUserMacros() {
       }
     }
   }
-  userMacros = table;
-  (program || []).forEach(function (b) {
+  return table;
+}
+
+/** Sets the error of every INVOKE block among the blocks whose macro the table lacks (clears it otherwise). */
+export function checkMacroInvokes(blocks, table) {
+  (blocks || []).forEach(function (b) {
     if (!b || !b.isMacroInvoke) return;
     var name = String(b.invokeMacroName || '');
     if (!name) b.validationError = t('noMacrosDefinedYet');
