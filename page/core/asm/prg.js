@@ -119,33 +119,16 @@ export function _prgRemoteChunks(layout, labels) {
   return chunks;
 }
 
-/** Joins sections into one zero-filled image: {start, bytes}; null when there are none. */
-export function _prgJoinSections(sections) {
-  var parts = sections.filter(function (s) { return s.bytes.length > 0; });
-  if (!parts.length) return null;
-  var lo = Infinity;
-  var hi = -Infinity;
-  parts.forEach(function (s) { lo = Math.min(lo, s.addr); hi = Math.max(hi, s.addr + s.bytes.length - 1); });
-  var image = new Uint8Array(hi - lo + 1);
-  parts.forEach(function (s) {
-    for (var i = 0; i < s.bytes.length; i++) {
-      var v = s.bytes[i];
-      if (typeof v !== 'number') v = Number(v);
-      image[s.addr - lo + i] = isFinite(v) ? Math.trunc(v) & 0xFF : 0;
-    }
-  });
-  return { start: lo, bytes: Array.from(image) };
-}
-
 // Images may reach past $FFFF (the loader decides), but not far beyond it nor below $0000:
 // such an address comes from a mistyped ORG or data address and would need a huge buffer.
 export var PRG_HIGHEST_ADDRESS = 0x1FFFF;
 
+/** The error text of the first section {addr, length} that reaches outside the addresses a PRG may hold, or "". */
 export function _prgOutsideAddressSpace(sections) {
   for (var i = 0; i < sections.length; i++) {
     var s = sections[i];
-    if (!s.bytes.length) continue;
-    var end = s.addr + s.bytes.length - 1;
+    if (!s.length) continue;
+    var end = s.addr + s.length - 1;
     if (s.addr < 0 || end > PRG_HIGHEST_ADDRESS) {
       return tf('compileAddressOutsideMemory', { addr: s.addr < 0 ? String(s.addr) : formatAddress(s.addr), text: formatAddress(end) });
     }
@@ -173,27 +156,81 @@ export function buildPrg(originOverride) {
 }
 
 export function _prgImage(layout, labels) {
-  var sections = [{ addr: layout.origin.value, bytes: [] }];
+  var image = _prgImageBytes();
+  var written = { lo: Infinity, hi: -Infinity };
+  var cur = { addr: layout.origin.value, length: 0 };
+  var sections = [cur];
   var errors = [];
-  layout.lines.forEach(function (line, i) {
+  var lines = layout.lines;
+  for (var i = 0; i < lines.length; i++) {
+    var line = lines[i];
     var b = line.block;
-    if (line.conditionallySkipped) return;
-    if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) return;
-    if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) return;
+    if (line.conditionallySkipped) continue;
+    if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) continue;
+    if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
     if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
-      sections.push({ addr: line.address, bytes: [] });
-      return;
+      cur = { addr: line.address, length: 0 };
+      sections.push(cur);
+      continue;
     }
     var r = compileLineBytes(line, labels);
-    if (!r.ok) { errors.push(_prgLineError(line, i + 1, r.error)); return; }
-    var cur = sections[sections.length - 1];
-    for (var k = 0; k < r.bytes.length; k++) cur.bytes.push(r.bytes[k]);
-  });
-  if (errors.length) return _prgFail(errors);
-  var all = sections.concat(_prgRemoteChunks(layout, labels));
-  var outside = _prgOutsideAddressSpace(all);
+    if (!r.ok) errors.push(_prgLineError(line, i + 1, r.error));
+    else _prgWrite(image, written, cur, r.bytes);
+  }
+  if (!errors.length) {
+    _prgRemoteChunks(layout, labels).forEach(function (chunk) {
+      var section = { addr: chunk.addr, length: 0 };
+      sections.push(section);
+      _prgWrite(image, written, section, chunk.bytes);
+    });
+  }
+  var result = errors.length ? _prgFail(errors) : _prgJoined(image, sections, layout.origin.value);
+  if (written.lo <= written.hi) image.fill(0, written.lo, written.hi + 1);
+  return result;
+}
+
+// The bytes of a PRG are written straight to their addresses in one byte array that holds every
+// address a PRG may reach; it is kept from one build to the next, and only the range a build
+// wrote is copied out and cleared again.
+var _prgImageBuffer = null;
+
+export function _prgImageBytes() {
+  if (!_prgImageBuffer) _prgImageBuffer = new Uint8Array(PRG_HIGHEST_ADDRESS + 1);
+  return _prgImageBuffer;
+}
+
+/** Appends bytes to a section (its addresses in the image from addr + length on); `written` grows to cover them. */
+export function _prgWrite(image, written, section, bytes) {
+  var at = section.addr + section.length;
+  var n = bytes.length;
+  for (var k = 0; k < n; k++) {
+    var a = at + k;
+    if (a >= 0 && a <= PRG_HIGHEST_ADDRESS) image[a] = bytes[k];
+  }
+  section.length += n;
+  if (n) {
+    var lo = Math.max(at, 0);
+    var hi = Math.min(at + n - 1, PRG_HIGHEST_ADDRESS);
+    if (lo < written.lo) written.lo = lo;
+    if (hi > written.hi) written.hi = hi;
+  }
+}
+
+/** The PRG of the written sections (zero-filled between them) behind its load address; origin loads an empty one. */
+export function _prgJoined(image, sections, origin) {
+  var outside = _prgOutsideAddressSpace(sections);
   if (outside) return _prgFail([{ text: outside, asmLine: null, sourceLine: null }]);
-  var joined = _prgJoinSections(all);
-  if (!joined) return { ok: true, bytes: [layout.origin.value & 0xFF, (layout.origin.value >> 8) & 0xFF] };
-  return { ok: true, bytes: [joined.start & 0xFF, (joined.start >> 8) & 0xFF].concat(joined.bytes) };
+  var lo = Infinity;
+  var hi = -Infinity;
+  sections.forEach(function (s) {
+    if (!s.length) return;
+    lo = Math.min(lo, s.addr);
+    hi = Math.max(hi, s.addr + s.length - 1);
+  });
+  if (lo > hi) return { ok: true, bytes: [origin & 0xFF, (origin >> 8) & 0xFF] };
+  var bytes = new Array(hi - lo + 3);
+  bytes[0] = lo & 0xFF;
+  bytes[1] = (lo >> 8) & 0xFF;
+  for (var a = lo; a <= hi; a++) bytes[a - lo + 2] = image[a];
+  return { ok: true, bytes: bytes };
 }
