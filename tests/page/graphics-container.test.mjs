@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const page = loadPage({ only: (p) => p.startsWith('i18n/') || p === 'shell/i18n.js' || p === 'model/operands.js' || p.startsWith('graphics/') });
+const page = loadPage({ only: (p) => p.startsWith('i18n/') || p === 'shell/i18n.js' || p.startsWith('graphics/') });
 const ascii = (s) => [...s].map((c) => c.charCodeAt(0));
 const text = (bytes) => Buffer.from(bytes).toString('utf8');
 
