@@ -6,6 +6,11 @@ import * as core from './core/index.js';
 /** Sets every name the core exports on a global object whose scripts use them. */
 export function setCoreGlobals(global) {
   Object.assign(global, core);
+  useStateOf(global);
+}
+
+/** Points the core at the page state a global object keeps: its UI language and its program. */
+export function useStateOf(global) {
   core.useLanguageOf(() => global.currentLanguage);
   core.useAsmInputOf(pageAsmInput(global));
 }
