@@ -30,7 +30,7 @@ export default [
   {
     files: ['page/core/**/*.js', 'page/core-globals.js'],
     plugins: { 'import-x': importX },
-    languageOptions: { sourceType: 'module', globals: { ...globals.es2021, console: 'readonly' } },
+    languageOptions: { sourceType: 'module', globals: { ...globals.es2021, console: 'readonly', crypto: 'readonly' } },
     rules: {
       'import-x/no-cycle': 'error',
       'import-x/no-unresolved': 'error',

@@ -1,80 +1,102 @@
 #!/usr/bin/env node
-// Benchmark: assembles a generated program of 10,000 blocks with the page's own scripts and
-// prints the median time, then runs 64tass on the same program written as source text and prints
-// the ratio (target: at most 3). The scripts run with an ordinary global object, as in the page,
-// and each run assembles the unchanged program again, as the page does after an edit.
+// Benchmark: assembles a generated program of 10,000 blocks and one five times as long (labels,
+// comments and instructions; the long one still fits the address space) with the page's own
+// assembler (imported as a module, as the page runs it) and prints the median times,
+// then runs 64tass on the same programs written as source text. It prints two ratios:
+//   ours/64tass at 10,000 blocks (target: at most 3), and
+//   the growth from 10,000 to 50,000 blocks, ours beside 64tass's (target: ours at most 5.5).
+// Each run assembles the unchanged program again, as the page does after an edit.
 //   node bench/assemble.mjs [blocks] [runs]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { loadPage } from '../tests/page/load-page.mjs';
+import { assemble } from '../page/core/asm/assemble.js';
+import { _importMakeInstruction, createBlockForPaletteItem } from '../page/core/model/blocks.js';
+import { findPaletteItem } from '../page/core/model/catalogue.js';
+import { buildUserMacroTable } from '../page/core/model/macros.js';
 
 const count = Number(process.argv[2]) || 10000;
 const runs = Number(process.argv[3]) || 15;
-const page = loadPage({ plainGlobal: true });
+const GROWTH = 5;
 
-function generate() {
+function generate(total) {
   const blocks = [];
   const src = ['* = $0801'];
   const ins = (mn, operand, text) => {
-    blocks.push(page._importMakeInstruction(mn, operand, ['BNE', 'BEQ']));
+    blocks.push(_importMakeInstruction(mn, operand, ['BNE', 'BEQ']));
     src.push(`  ${mn.toLowerCase()} ${text === undefined ? operand : text}`);
   };
-  const org = page.createBlockForPaletteItem(page.findPaletteItem('ORG'), {});
+  const org = createBlockForPaletteItem(findPaletteItem('ORG'), {});
   org.orgAddress = '0801';
   blocks.push(org);
   let n = 0;
-  while (blocks.length < count) {
-    const label = page.createBlockForPaletteItem(page.findPaletteItem('LABEL'), {});
+  while (blocks.length < total) {
+    const label = createBlockForPaletteItem(findPaletteItem('LABEL'), {});
     label.labelName = `l${n}`;
     blocks.push(label);
     src.push(`l${n}`);
+    for (let c = 0; c < 4; c++) {
+      blocks.push(createBlockForPaletteItem(findPaletteItem('COMMENT'), { input: `step ${c}` }));
+      src.push(`; step ${c}`);
+    }
     ins('LDA', '#$10');
-    ins('STA', '$D020', '@w $d020');
     ins('LDX', '$FB', '@b $fb');
     ins('INC', 'l' + n, `@w l${n}`);
     ins('BNE', `l${n}`);
-    ins('JSR', '$FFD2', '@w $ffd2');
     ins('LDA', '($FB),Y', '($fb),y');
     ins('ADC', '#<l' + n, `#<l${n}`);
     ins('RTS', '', '');
     n++;
   }
-  return { blocks: blocks.slice(0, count), source: src.join('\n') + '\n' };
+  return { blocks: blocks.slice(0, total), source: src.join('\n') + '\n' };
 }
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const { blocks, source } = generate();
-page.program = blocks;
-page.parseUserMacros();
-// A few untimed runs first: the page is warm after its first edits.
-for (let i = 0; i < 5; i++) page.assembleProgramToPrg();
-const times = [];
-let size = 0;
-for (let i = 0; i < runs; i++) {
-  const t0 = performance.now();
-  const r = page.assembleProgramToPrg();
-  times.push(performance.now() - t0);
-  if (!r.ok) throw new Error(r.error);
-  size = r.bytes.length;
+
+/** Median time of assembling the blocks, after a few untimed runs (the page is warm after its first edits). */
+function timeOurs(blocks, n) {
+  const macros = buildUserMacroTable(blocks);
+  let size = 0;
+  for (let i = 0; i < 5; i++) assemble(blocks, { macros });
+  const times = [];
+  for (let i = 0; i < n; i++) {
+    const t0 = performance.now();
+    const r = assemble(blocks, { macros });
+    times.push(performance.now() - t0);
+    if (!r.ok) throw new Error(r.error);
+    size = r.bytes.length;
+  }
+  return { ms: median(times), size };
 }
-const ours = median(times);
-console.log(`blocks ${blocks.length}, PRG ${size} bytes, median ${ours.toFixed(1)} ms over ${runs} runs`);
+
+function timeTass(dir, name, source) {
+  const file = path.join(dir, `${name}.asm`);
+  fs.writeFileSync(file, source);
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const t0 = performance.now();
+    execFileSync('64tass', ['-i', '--cbm-prg', '-q', '-o', path.join(dir, `${name}.prg`), file]);
+    times.push(performance.now() - t0);
+  }
+  return median(times);
+}
+
+const small = generate(count);
+const large = generate(count * GROWTH);
+const oursSmall = timeOurs(small.blocks, runs);
+const oursLarge = timeOurs(large.blocks, Math.max(5, Math.ceil(runs / GROWTH)));
+console.log(`blocks ${small.blocks.length}, PRG ${oursSmall.size} bytes, median ${oursSmall.ms.toFixed(1)} ms over ${runs} runs`);
+console.log(`blocks ${large.blocks.length}, PRG ${oursLarge.size} bytes, median ${oursLarge.ms.toFixed(1)} ms`);
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'blasm-bench-'));
 try {
-  const file = path.join(dir, 'bench.asm');
-  fs.writeFileSync(file, source);
-  const tassTimes = [];
-  for (let i = 0; i < 5; i++) {
-    const t0 = performance.now();
-    execFileSync('64tass', ['-i', '--cbm-prg', '-q', '-o', path.join(dir, 'bench.prg'), file]);
-    tassTimes.push(performance.now() - t0);
-  }
-  const theirs = median(tassTimes);
-  console.log(`64tass median ${theirs.toFixed(1)} ms (process start included); ratio ours/64tass ${(ours / theirs).toFixed(2)} (target <= 3)`);
+  const tassSmall = timeTass(dir, 'small', small.source);
+  const tassLarge = timeTass(dir, 'large', large.source);
+  console.log(`64tass median ${tassSmall.toFixed(1)} ms (process start included); ratio ours/64tass ${(oursSmall.ms / tassSmall).toFixed(2)} (target <= 3)`);
+  console.log(`${large.blocks.length} vs ${small.blocks.length} blocks: ours ${(oursLarge.ms / oursSmall.ms).toFixed(2)}x (target <= 5.5), ` +
+    `64tass ${(tassLarge / tassSmall).toFixed(2)}x`);
 } finally {
   fs.rmSync(dir, { recursive: true, force: true });
 }

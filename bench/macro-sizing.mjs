@@ -5,13 +5,12 @@
 // ratio; the ALIGN chain of depth 8 must finish in under 1 s.
 //   node bench/macro-sizing.mjs [depth] [runs]
 import { performance } from 'node:perf_hooks';
-import { loadPage } from '../tests/page/load-page.mjs';
-import { blocks, setProgram } from '../tests/page/asm-tools.mjs';
+import * as core from '../page/core/index.js';
+import { blocks } from '../tests/page/asm-tools.mjs';
 
 const depth = Number(process.argv[2]) || 8;
 const runs = Number(process.argv[3]) || 5;
-const page = loadPage({ plainGlobal: true });
-const B = blocks(page);
+const B = blocks(core);
 
 /** ORG $C000, macros m0..m<depth> (m0 holds `bottom`), one INVOKE of the top macro. */
 function macroChain(bottom, levels) {
@@ -25,12 +24,13 @@ function macroChain(bottom, levels) {
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 function measure(bottom) {
-  setProgram(page, macroChain(bottom, depth));
+  const program = macroChain(bottom, depth);
+  const macros = core.buildUserMacroTable(program);
   const times = [];
   let result = null;
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();
-    result = page.assembleProgramToPrg();
+    result = core.assemble(program, { macros });
     times.push(performance.now() - t0);
   }
   return { ms: median(times), error: result.ok ? '' : String(result.error).split('\n')[0] };

@@ -6,7 +6,25 @@ import * as core from './core/index.js';
 /** Sets every name the core exports on a global object whose scripts use them. */
 export function setCoreGlobals(global) {
   Object.assign(global, core);
+  useStateOf(global);
+}
+
+/** Points the core at the page state a global object keeps: its UI language and its program. */
+export function useStateOf(global) {
   core.useLanguageOf(() => global.currentLanguage);
+  core.useAsmInputOf(pageAsmInput(global));
+}
+
+/** Where the page keeps what the assembler works on: its program, macro table and settings. */
+function pageAsmInput(global) {
+  return {
+    get program() { return global.program; },
+    get macros() { return global.userMacros; },
+    get showMacroSource() { return global.showMacroSource === undefined ? !!(global.uiSettings && global.uiSettings.showMacroSource) : !!global.showMacroSource; },
+    get listingRanges() { return global.asmBlockRanges; },
+    get basicSys() { return typeof global._isBasicSysEnabled === 'function' ? global._isBasicSysEnabled() : true; },
+    get addressingMode() { return (global.savedUiSettings && global.savedUiSettings.addressingMode) || null; },
+  };
 }
 
 if (typeof window !== 'undefined') setCoreGlobals(window);

@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Assembles a program document with the page's own scripts, from a shell.
+// Assembles a program document with the page's own assembler, from a shell.
 //
 //   node tools/blasm.mjs DOC.json [-o OUT.prg] [--no-basic-sys] [--plain]
 //
@@ -11,7 +11,8 @@
 // more than 256 levels deep, not a program document).
 import fs from 'node:fs';
 import path from 'node:path';
-import { loadPage } from '../tests/page/load-page.mjs';
+import { assemble } from '../page/core/asm/assemble.js';
+import { normalizeProgramOperands } from '../page/core/model/blocks.js';
 
 const USAGE = 'usage: node tools/blasm.mjs DOC.json [-o OUT.prg] [--no-basic-sys] [--plain]';
 
@@ -156,10 +157,7 @@ function hexLines(bytes) {
 
 const opts = parseArgs(process.argv.slice(2));
 const doc = readDocument(opts.doc);
-const page = loadPage({ plainGlobal: true });
-page.program = page.normalizeProgramOperands(doc.program);
-page.parseUserMacros();
-const result = opts.plain ? page.assembleProgramToPrg() : page.buildAutostartPrgForEmulator(opts.basicSys);
+const result = assemble(normalizeProgramOperands(doc.program), { run: !opts.plain, basicSys: opts.basicSys });
 if (!result.ok) {
   // One line per error: a line break from a document's text must not start another.
   for (const e of result.errors) process.stderr.write(e.text.replace(/[\u0000-\u001f\u007f]/g, ' ') + '\n');

@@ -11,27 +11,8 @@
 // Inside the core, files import each other directly; the layers above import from here. The lint
 // (eslint.config.mjs) keeps the core free of imports from above, of cycles and of the window.
 
-// The feature tables fill `translations` as they load, in this order.
-import './i18n/segments-and-categories.js';
-import './i18n/model.js';
-import './i18n/assembler.js';
-import './i18n/generators.js';
-import './i18n/editing.js';
-import './i18n/export.js';
-import './i18n/documents.js';
-import './i18n/asset-files.js';
-import './i18n/expert.js';
-import './i18n/expert-views.js';
-import './i18n/quendel.js';
-import './i18n/editor.js';
-import './i18n/listing.js';
-import './i18n/graphics.js';
-import './i18n/graphics-bitmap-sprite.js';
-import './i18n/sound.js';
-import './i18n/shell.js';
-import './i18n/tool-settings.js';
-import './i18n/app-exit.js';
-import './i18n/tutorials.js';
+// The feature tables fill `translations` as they load (i18n/tables.js).
+import './i18n/tables.js';
 
 export { translations, addTranslationRows } from './i18n/translations.js';
 export { t, tf, useLanguageOf, uiLanguage } from './i18n/lookup.js';
@@ -53,3 +34,27 @@ export * from './expert/line-text.js';
 export * from './expert/formatter.js';
 export * from './expert/asset-identity.js';
 export * from './quendel/language.js';
+
+// The block model and the assembler.
+export * from './model/block-kinds.js';
+export * from './model/blocks.js';
+export * from './model/operands.js';
+export * from './model/macros.js';
+export * from './model/descriptions.js';
+export * from './asm/input.js';
+export * from './asm/assemble.js';
+export * from './asm/expression.js';
+export * from './asm/kinds.js';
+export * from './asm/layout.js';
+export * from './asm/labels.js';
+export * from './asm/label-map.js';
+export * from './asm/encode.js';
+export * from './asm/prg.js';
+export * from './asm/autostart.js';
+export * from './asm/memory.js';
+export * from './asm/disassembler.js';
+export * from './asm/generators/common.js';
+export * from './asm/generators/data.js';
+export * from './asm/generators/hardware.js';
+export * from './asm/generators/loops.js';
+export * from './asm/generators/structures.js';

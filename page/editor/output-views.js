@@ -36,8 +36,11 @@ function viewLineBytes(layout, index) {
 // ---- a window of rows ----------------------------------------------------------------------
 
 var ROW_WINDOW_WHOLE = 400;   // views up to this many rows are drawn whole
+
 var ROW_WINDOW_MARGIN = 40;   // rows drawn above and below the ones in sight
+
 var ROW_WINDOW_UNSEEN = 60;   // rows taken as in sight until the view has been seen laid out
+
 var ROW_WINDOW_GUESS = 18;    // row height in pixels until the drawn rows have been measured
 
 // Per view element: {count, row (index -> markup), mark ({first, last} or null), markText
@@ -196,4 +199,124 @@ function rowWindowText(el) {
   var holder = el.ownerDocument.createElement('div');
   holder.innerHTML = parts.join('\n');
   return holder.textContent;
+}
+
+// ---- the disassembly views -----------------------------------------------------------------
+
+/** The view's markup for the blocks now in `program`, laid out from originOverride. */
+function _buildDisasmHTML(originOverride, stubSection) { return _buildDisasmRows(originOverride, stubSection).join('\n'); }
+
+/**
+ * The view's rows for the blocks now in `program`, laid out from originOverride, or from the
+ * given layout of them (the one the listing refresh has made at that origin).
+ */
+function _buildDisasmRows(originOverride, stubSection, givenLayout) {
+  var rows = stubSection ? _buildBasicStubDisasmLines(stubSection) : [];
+  try {
+    var layout = givenLayout || getProgramLayout(originOverride);
+    var labels = buildViewLabelMap(layout);
+    var rev = _disasmReverseLabels(labels);
+    var refs = [];
+    layout.lines.forEach(function (line, index) {
+      if (_disasmShowsLine(line)) refs.push({ line: line, index: index, sortAddress: _disasmLineSortAddress(line, labels) });
+    });
+    refs.sort(_compareDisasmLayoutLineRefs);
+    refs.forEach(function (ref) {
+      var line = ref.line;
+      var b = line.block;
+      var r = viewLineBytes(layout, ref.index);
+      if (!r || !r.ok) return;
+      if (_isDisasmDataLine(b)) { _disasmPush(rows, _disasmDataRows(b, labels)); return; }
+      var bytes = r.bytes || [];
+      if (!bytes.length) return;
+      if (rev[line.address] !== undefined) rows.push(_disasmLabelRow(rev[line.address]));
+      if (_isInstructionBlock(b)) {
+        rows.push(_disasmRow(line.address, bytes, b.mnemonic, _disasmOperandAt(bytes, 0, bytes.length, line.address & 0xFFFF), 8));
+      } else if (b.isByteMacro || b.isWordMacro || b.isFillMacro) {
+        _disasmPush(rows, _disasmByteRows(line.address, bytes, { mnemonic: b.mnemonic, pieces: _disasmOperandPieces(b) }));
+      } else {
+        _disasmCodeRows(bytes, line.address, rows);
+      }
+    });
+  } catch (e) {
+    rows.push(_disasmCommentRow('; Error: ' + (e && e.message ? e.message : String(e))));
+  }
+  return rows;
+}
+
+// ---- the BASIC stub section --------------------------------------------------------------
+function _disasmOptionOn(id, whenMissing) {
+  var el = _pageElement(id);
+  return el ? !!el.checked : whenMissing;
+}
+
+/** Where the code of the program in `program` starts in the disassembly; null with its own BASIC line. */
+function _getDisassemblyCodeOrigin() { return getBuildCodeOrigin(); }
+
+/** The BASIC line at the start of a PRG image as {address, bytes}, or null. */
+function _extractBasicStubSection(image) {
+  var data = Array.isArray(image) ? image : Array.from(image || []);
+  if (data.length < 9) return null;
+  var load = data[0] | (data[1] << 8);
+  var next = data[2] | (data[3] << 8);
+  if (load !== BASIC_STUB_START || data[6] !== 0x9E || next <= load) return null;
+  var length = next - load + 2;
+  if (2 + length > data.length) return null;
+  return { address: BASIC_STUB_START, bytes: data.slice(2, 2 + length) };
+}
+
+/** The stub the build puts in front of the code, when both options are on; else null. */
+function _getGeneratedBasicStubSection() {
+  if (!_disasmOptionOn('show-basic-stub-toggle', false) || !_isBasicSysEnabled()) return null;
+  if (!Array.isArray(program) || !program.length || _programHasEmbeddedBasicAutostart(program)) return null;
+  var origin = _getDisassemblyCodeOrigin();
+  return origin === null ? null : _extractBasicStubSection(buildBasicSysStub(origin));
+}
+
+function _buildBasicStubDisasmLines(section) {
+  return [_disasmLabelRow('basic_stub')].concat(_disasmByteRows(section.address, section.bytes, { minWidth: true }), ['']);
+}
+
+// ---- panes -------------------------------------------------------------------------------
+/** Draws the block mode's disassembly pane; `layout`, when given, is the program laid out at its code origin. */
+function renderDisasmOutput(layout) {
+  var el = _pageElement('disasm-output');
+  if (!el) return;
+  var rows;
+  if (!Array.isArray(program) || !program.length) rows = [_disasmCommentRow('; ' + t('disassemblyWillAppearHere'))];
+  else {
+    var origin = _getDisassemblyCodeOrigin();
+    rows = _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection(), layout);
+  }
+  if (typeof showRowWindow === 'function') showRowWindow(el, rows.length, function (i) { return rows[i]; });
+  else el.innerHTML = rows.join('\n');
+}
+
+/** Runs fn with the expert text's blocks in `program`; both program and macro table restored. */
+function _withExpertProgram(fn) {
+  return withProgram(_expertBuildProgram(), fn);
+}
+
+function _expertRenderPane(id, build) {
+  var el = _pageElement(id);
+  if (!el) return;
+  try {
+    el.innerHTML = _withExpertProgram(build);
+  } catch (e) {
+    el.textContent = e && e.message ? e.message : String(e);
+  }
+}
+
+function _expertRenderDisasm() {
+  _expertRenderPane('expert-disasm-panel', function () {
+    var origin = _getDisassemblyCodeOrigin();
+    return _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
+  });
+}
+
+function _expertRenderMonitor() {
+  _expertRenderPane('expert-monitor-panel', function () {
+    var origin = _getDisassemblyCodeOrigin();
+    return escapeHtmlAttribute(_buildMonitorText(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()));
+  });
 }

@@ -20,8 +20,8 @@ function _editGlobal(name) {
 
 /** Calls a page function by name when it is loaded; answers its value. */
 function _editCall(name, args) {
-  var fn = _asmGlobalFunction(name);
-  return fn ? fn.apply(null, args || []) : undefined;
+  var fn = _editGlobal(name);
+  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
 function _editDocument() { return typeof document !== 'undefined' && document ? document : null; }
@@ -40,7 +40,7 @@ function _editMarkDirty() { _editCall('markTabDirty'); }
 function _editRerender() { _editCall('renderProgram'); }
 function _editRefreshCard(index) { _editCall('renderBlockPreview', [index]); }
 function _editRefreshListing() {
-  if (typeof _asmGlobalFunction('renderAsmOutputAfterEdit') === 'function') _editCall('renderAsmOutputAfterEdit');
+  if (typeof _editGlobal('renderAsmOutputAfterEdit') === 'function') _editCall('renderAsmOutputAfterEdit');
   else _editCall('renderAsmOutput');
 }
 function _editRefresh(index) { _editRefreshCard(index); _editRefreshListing(); }

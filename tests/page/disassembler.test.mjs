@@ -209,14 +209,13 @@ test('the generated stub follows both options and leaves out programs with their
 });
 
 test('a failure while building ends the view with its message', () => {
-  setProgram(page, [B.org('C000'), B.ins('RTS')]);
-  const saved = page.compileLineBytes;
-  page.compileLineBytes = () => { throw new Error('<boom>'); };
-  try {
-    assert.equal(page._buildDisasmHTML(), '<span class="asm-tok-comment">; Error: &lt;boom&gt;</span>');
-  } finally {
-    page.compileLineBytes = saved;
-  }
+  // A block that throws when read stands in for any fault inside the build.
+  const { dom } = pageWithElements({});
+  const D = blocks(dom);
+  const broken = D.ins('RTS');
+  Object.defineProperty(broken, 'addressingMode', { get() { throw new Error('<boom>'); } });
+  setProgram(dom, [D.org('C000'), broken]);
+  assert.equal(dom._buildDisasmHTML(), '<span class="asm-tok-comment">; Error: &lt;boom&gt;</span>');
 });
 
 test('the expert pane disassembles the expert text and puts the live program back, also on failure', () => {

@@ -1,4 +1,4 @@
-// Numbers, CONST look-up and the expression grammar of page/asm/expression.js.
+// Numbers, CONST look-up and the expression grammar of page/core/asm/expression.js.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';

@@ -8,7 +8,7 @@ import { loadPage, toHost } from './load-page.mjs';
 const hostSaves = [];
 const page = loadPage({
   dom: true,
-  only: (p) => p.startsWith('i18n/') || p === 'shell/i18n.js' || p === 'model/operands.js' || p.startsWith('graphics/'),
+  only: (p) => p.startsWith('i18n/') || p === 'shell/i18n.js' || p.startsWith('graphics/'),
   globals: { electronAPI: { saveBin: ({ bytes, fileName }) => { hostSaves.push([fileName, Uint8Array.from(bytes)]); return { ok: true }; } } },
 });
 const bytes = (a) => [...a];

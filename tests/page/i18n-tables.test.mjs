@@ -33,10 +33,10 @@ function entries(table) {
 const placeholders = (text) => [...new Set(text.match(/\{[A-Za-z]+\}/g) || [])].sort();
 
 test('the core loads every feature table beside the root table', () => {
-  const index = fs.readFileSync(path.join(pageDir, 'core', 'index.js'), 'utf8');
-  const tables = i18nFiles.filter((f) => f !== 'translations.js' && f !== 'lookup.js');
+  const list = fs.readFileSync(path.join(pageDir, 'core', 'i18n', 'tables.js'), 'utf8');
+  const tables = i18nFiles.filter((f) => !['translations.js', 'lookup.js', 'tables.js'].includes(f));
   assert.ok(tables.length > 1, i18nFiles.join(', '));
-  assert.deepEqual(tables.filter((f) => !index.includes(`import './i18n/${f}';`)), [], 'tables page/core/index.js does not import');
+  assert.deepEqual(tables.filter((f) => !list.includes(`import './${f}';`)), [], 'tables page/core/i18n/tables.js does not import');
 });
 
 test('the five languages, in their order', () => {

@@ -26,8 +26,9 @@
 //
 // The core modules (page/core) are imported once for the whole test process, as node modules:
 // every loaded page finds their names on its global object, as the page's classic scripts find
-// them in the browser (page/core-globals.js), and their translation lookup reads the UI language
-// of the page loaded last. Tests of the core import its modules directly.
+// them in the browser (page/core-globals.js), and the state they read of the page (the UI
+// language, the program the assembler works on) is the page loaded last; usePage(page) points
+// them at another loaded page. Tests of the core import its modules directly.
 //
 // Values created inside the context have that context's prototypes, so compare them with
 // toHost (a JSON round trip) or assert.deepEqual rather than deepStrictEqual.
@@ -37,7 +38,7 @@ import vm from 'node:vm';
 import { webcrypto } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
-import { setCoreGlobals } from '../../page/core-globals.js';
+import { setCoreGlobals, useStateOf } from '../../page/core-globals.js';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageDir = path.join(repoRoot, 'page');
@@ -102,6 +103,12 @@ export function loadPage(options = {}) {
     vm.runInContext(fs.readFileSync(file, 'utf8'), ctx, { filename: file });
   }
   return ctx;
+}
+
+/** Points the core's page state (UI language, the assembler's program) at a loaded page. */
+export function usePage(page) {
+  useStateOf(page);
+  return page;
 }
 
 /** Runs a piece of script inside a loaded page and answers its value. */

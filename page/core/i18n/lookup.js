@@ -3,6 +3,7 @@
 // lookup holds no language of its own: whoever owns the UI language tells it where to read it
 // (useLanguageOf); until then it is English.
 import { translations } from './translations.js';
+import './tables.js';
 
 let languageOf = () => 'en';
 

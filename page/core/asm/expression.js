@@ -3,29 +3,32 @@
 // Every value a user types (CONST values, instruction operands, macro fields, FILL counts and
 // values, sizes) is read here. The grammar is hand-written (tokenizer, parser, evaluator); no user
 // text is ever run as script. None of these functions throws: a text that does not read gives null.
+import { asmProgram } from './input.js';
+import { t } from '../i18n/lookup.js';
+
 
 // ---------------------------------------------------------------------------------------------
 // Number readers
 
-var _EXPR_BIN_RE = /^[01]+$/;
-var _EXPR_HEX_RE = /^[0-9A-Fa-f]+$/;
-var _EXPR_DEC_RE = /^[0-9]+$/;
-var _EXPR_SIGNED_DEC_RE = /^-?[0-9]+$/;
-var _EXPR_IDENT_RE = /^[A-Za-z_][A-Za-z0-9_]*$/;
+export var _EXPR_BIN_RE = /^[01]+$/;
+export var _EXPR_HEX_RE = /^[0-9A-Fa-f]+$/;
+export var _EXPR_DEC_RE = /^[0-9]+$/;
+export var _EXPR_SIGNED_DEC_RE = /^-?[0-9]+$/;
+export var _EXPR_IDENT_RE = /^[A-Za-z_][A-Za-z0-9_]*$/;
 
-function _exprFiniteOrNull(value) {
+export function _exprFiniteOrNull(value) {
   return typeof value === 'number' && isFinite(value) ? value : null;
 }
 
 // True when text is a plain identifier: a letter or "_", then letters, digits or "_".
-function _exprIsIdentifier(text) {
+export function _exprIsIdentifier(text) {
   return typeof text === 'string' && _EXPR_IDENT_RE.test(text);
 }
 
 // Reads text as a number. "%" binary, "$" hex and "0x" hex are read in their own radix whatever
 // the base; otherwise "bin" reads binary digits, "hex" hex digits and any other base an optional
 // "-" and decimal digits.
-function parseNumberByBase(text, base) {
+export function parseNumberByBase(text, base) {
   if (text === null || text === undefined) return null;
   var s = String(text).trim();
   if (s.charAt(0) === '#') s = s.slice(1);
@@ -45,35 +48,52 @@ function parseNumberByBase(text, base) {
 }
 
 // The message for a number that does not read in base.
-function getNumberFormatError(base) {
+export function getNumberFormatError(base) {
   if (base === 'bin') return t('inBinaryModeUseOnly0And1CharactersOption');
   if (base === 'hex') return t('inHexModeUseOnly09AndAFCharactersOptiona');
   return t('inDecimalModeProvideOnlyWholeNumbersBina');
 }
 
-var _HEX_BYTE_TEXT = (function () {
+export var _HEX_BYTE_TEXT = (function () {
   var texts = [];
   for (var i = 0; i < 256; i++) texts.push((i < 16 ? '0' : '') + i.toString(16).toUpperCase());
   return texts;
 })();
 
 // "$" and upper-case hex digits, at least four of them.
-function formatAddress(value) {
+export function formatAddress(value) {
   var n = Math.trunc(Number(value));
   if (n >= 0 && n <= 0xFFFF) return '$' + _HEX_BYTE_TEXT[n >> 8] + _HEX_BYTE_TEXT[n & 0xFF];
   var sign = n < 0 ? '-' : '';
   return sign + '$' + Math.abs(n).toString(16).toUpperCase().padStart(4, '0');
 }
 
+export function isIdentifier(text) {
+  return typeof text === 'string' && /^[A-Za-z_][A-Za-z0-9_]*$/.test(text);
+}
+
+/** An address text: "$"/"0x" hex, one to four hex digits, five or more decimal digits, a label. */
+export function parseAddressValue(text, labels) {
+  if (text === undefined || text === null) return null;
+  var s = String(text).trim();
+  if (!s) return null;
+  var m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(s);
+  if (m) return parseInt(m[1], 16);
+  if (/^[0-9A-Fa-f]{1,4}$/.test(s)) return parseInt(s, 16);
+  if (/^[0-9]{5,}$/.test(s)) return parseInt(s, 10);
+  if (labels && isIdentifier(s)) return _exprLabelValue(labels, s);
+  return null;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CONST blocks of the live program
 
-function _exprProgramBlocks() {
-  return typeof program !== 'undefined' && Array.isArray(program) ? program : [];
+export function _exprProgramBlocks() {
+  return asmProgram();
 }
 
 // The value of the top-level CONST of that name (compared ignoring case), or null.
-function resolveProgramConstValue(name) {
+export function resolveProgramConstValue(name) {
   if (name === null || name === undefined) return null;
   var key = String(name).trim();
   if (key.charAt(0) === '#') key = key.slice(1);
@@ -98,12 +118,12 @@ function resolveProgramConstValue(name) {
   return null;
 }
 
-function lookupProgramConstValue(name) {
+export function lookupProgramConstValue(name) {
   return resolveProgramConstValue(name);
 }
 
 // The distinct names of the top-level CONST blocks, in program order.
-function getProgramConstNames() {
+export function getProgramConstNames() {
   var names = [];
   var blocks = _exprProgramBlocks();
   for (var i = 0; i < blocks.length; i++) {
@@ -119,11 +139,11 @@ function getProgramConstNames() {
 // ---------------------------------------------------------------------------------------------
 // Label look-up
 
-function _exprIsMapLike(labels) {
+export function _exprIsMapLike(labels) {
   return typeof labels.get === 'function' && typeof labels.has === 'function' && typeof labels.keys === 'function';
 }
 
-function _exprLabelValue(labels, name) {
+export function _exprLabelValue(labels, name) {
   if (!labels) return null;
   var value;
   if (_exprIsMapLike(labels)) value = labels.get(name);
@@ -131,7 +151,7 @@ function _exprLabelValue(labels, name) {
   return _exprFiniteOrNull(value);
 }
 
-function _exprLabelNames(labels) {
+export function _exprLabelNames(labels) {
   if (!labels) return [];
   if (_exprIsMapLike(labels)) return Array.from(labels.keys());
   return Object.keys(labels);
@@ -139,7 +159,7 @@ function _exprLabelNames(labels) {
 
 // Rule A: a label matches when the reference equals its name, its name in lower case or its name
 // in upper case ("Score" is found as SCORE, "score" is not found as Score).
-function lookupLabelRuleA(labels, ref) {
+export function lookupLabelRuleA(labels, ref) {
   var exact = _exprLabelValue(labels, ref);
   if (exact !== null) return exact;
   var names = _exprLabelNames(labels);
@@ -155,7 +175,7 @@ function lookupLabelRuleA(labels, ref) {
 
 // Rule B: the label named as the reference, else the reference in lower case, else in upper case
 // ("score" is found as Score, "Score" is not found as SCORE).
-function lookupLabelRuleB(labels, ref) {
+export function lookupLabelRuleB(labels, ref) {
   var v = _exprLabelValue(labels, ref);
   if (v === null) v = _exprLabelValue(labels, ref.toLowerCase());
   if (v === null) v = _exprLabelValue(labels, ref.toUpperCase());
@@ -166,15 +186,15 @@ function lookupLabelRuleB(labels, ref) {
 // The expression grammar: tokenizer
 
 // Token kinds: num (value), name (text), sel ("<" or ">"), op (text), "(", ")", ",".
-function _exprIsDigit(c) { return c >= '0' && c <= '9'; }
-function _exprIsBinDigit(c) { return c === '0' || c === '1'; }
-function _exprIsHexDigit(c) { return _exprIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-function _exprIsNameStart(c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c === '_'; }
-function _exprIsNameChar(c) { return _exprIsNameStart(c) || _exprIsDigit(c); }
-function _exprIsSpace(c) { return c === ' ' || c === '\t' || c === '\r' || c === '\n' || c === '\f' || c === '\v'; }
+export function _exprIsDigit(c) { return c >= '0' && c <= '9'; }
+export function _exprIsBinDigit(c) { return c === '0' || c === '1'; }
+export function _exprIsHexDigit(c) { return _exprIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+export function _exprIsNameStart(c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c === '_'; }
+export function _exprIsNameChar(c) { return _exprIsNameStart(c) || _exprIsDigit(c); }
+export function _exprIsSpace(c) { return c === ' ' || c === '\t' || c === '\r' || c === '\n' || c === '\f' || c === '\v'; }
 
 // True when a byte selector may start at text[pos]: optional white space, then a name or "(".
-function _exprSelectorFollows(text, pos) {
+export function _exprSelectorFollows(text, pos) {
   while (pos < text.length && _exprIsSpace(text.charAt(pos))) pos++;
   var c = text.charAt(pos);
   if (c === '(' || _exprIsNameStart(c)) return true;
@@ -186,20 +206,20 @@ function _exprSelectorFollows(text, pos) {
   return false;
 }
 
-function _exprWordAt(text, pos) {
+export function _exprWordAt(text, pos) {
   var end = pos;
   while (end < text.length && _exprIsNameChar(text.charAt(end))) end++;
   return text.slice(pos, end);
 }
 
-function _exprRunAt(text, pos, test) {
+export function _exprRunAt(text, pos, test) {
   var end = pos;
   while (end < text.length && test(text.charAt(end))) end++;
   return text.slice(pos, end);
 }
 
 // The token list of text, or null when text holds anything the grammar does not know.
-function _exprTokenize(text) {
+export function _exprTokenize(text) {
   var tokens = [];
   var pos = 0;
   var n = text.length;
@@ -293,12 +313,12 @@ function _exprTokenize(text) {
 // Precedence from loosest: | ^ & (<< >>) (+ -) (* / %), then prefix - + ~ and the byte
 // selectors, then numbers, names, PI, calls and parentheses.
 
-var _EXPR_FUNCTIONS_ANY_CASE = ['round', 'sin', 'cos', 'max', 'min', 'abs'];
-var _EXPR_FUNCTIONS_LOWER = ['lo', 'hi'];
-var _EXPR_BINARY_LEVELS = [['|'], ['^'], ['&'], ['<<', '>>'], ['+', '-'], ['*', '/', '%']];
+export var _EXPR_FUNCTIONS_ANY_CASE = ['round', 'sin', 'cos', 'max', 'min', 'abs'];
+export var _EXPR_FUNCTIONS_LOWER = ['lo', 'hi'];
+export var _EXPR_BINARY_LEVELS = [['|'], ['^'], ['&'], ['<<', '>>'], ['+', '-'], ['*', '/', '%']];
 
 // The function a name calls ("round" ... "abs" in any case, "lo" and "hi" in lower case), or "".
-function _exprFunctionName(name) {
+export function _exprFunctionName(name) {
   var lower = name.toLowerCase();
   if (_EXPR_FUNCTIONS_ANY_CASE.indexOf(lower) >= 0) return lower;
   if (_EXPR_FUNCTIONS_LOWER.indexOf(name) >= 0) return name;
@@ -306,7 +326,7 @@ function _exprFunctionName(name) {
 }
 
 // The syntax tree of text, or null when text is not an expression.
-function _exprParse(text) {
+export function _exprParse(text) {
   if (text === null || text === undefined) return null;
   var s = String(text).trim();
   if (s.charAt(0) === '#') s = s.slice(1);
@@ -391,9 +411,9 @@ function _exprParse(text) {
 // ---------------------------------------------------------------------------------------------
 // The expression grammar: evaluator
 
-var _EXPR_FUNCTION_ARITY = { round: 1, sin: 1, cos: 1, abs: 1, lo: 1, hi: 1, max: -1, min: -1 };
+export var _EXPR_FUNCTION_ARITY = { round: 1, sin: 1, cos: 1, abs: 1, lo: 1, hi: 1, max: -1, min: -1 };
 
-function _exprApplyFunction(fn, args) {
+export function _exprApplyFunction(fn, args) {
   var arity = _EXPR_FUNCTION_ARITY[fn];
   if (arity > 0 ? args.length !== arity : args.length === 0) return null;
   var x = args[0];
@@ -410,7 +430,7 @@ function _exprApplyFunction(fn, args) {
   return null;
 }
 
-function _exprApplyBinary(op, a, b) {
+export function _exprApplyBinary(op, a, b) {
   switch (op) {
     case '+': return a + b;
     case '-': return a - b;
@@ -428,7 +448,7 @@ function _exprApplyBinary(op, a, b) {
 }
 
 // The value of one name: the caller's variables, then the labels by rule A or B, then a CONST.
-function _exprResolveName(name, labels, variables, rule) {
+export function _exprResolveName(name, labels, variables, rule) {
   if (variables && Object.prototype.hasOwnProperty.call(variables, name)) {
     var v = _exprFiniteOrNull(variables[name]);
     if (v !== null) return v;
@@ -438,7 +458,7 @@ function _exprResolveName(name, labels, variables, rule) {
   return _exprFiniteOrNull(resolveProgramConstValue(name));
 }
 
-function _exprEvaluateNode(node, labels, variables, rule) {
+export function _exprEvaluateNode(node, labels, variables, rule) {
   var value = null;
   switch (node.kind) {
     case 'num': value = node.value; break;
@@ -474,7 +494,7 @@ function _exprEvaluateNode(node, labels, variables, rule) {
 
 // The syntax tree of text, or null when text is not an expression. Never throws: only a nesting
 // deep enough to exhaust the stack could, and that is no expression either.
-function _exprTree(text) {
+export function _exprTree(text) {
   try {
     return _exprParse(text);
   } catch (e) {
@@ -484,7 +504,7 @@ function _exprTree(text) {
 
 // Evaluates a tree of _exprTree; labels are looked up by rule "A" (the default) or "B".
 // The value, or null when there is no tree, it names something unknown or is not finite.
-function _exprEvaluateTree(tree, labels, variables, rule) {
+export function _exprEvaluateTree(tree, labels, variables, rule) {
   if (!tree) return null;
   try {
     return _exprEvaluateNode(tree, labels || null, variables || null, rule === 'B' ? 'B' : 'A');
@@ -494,21 +514,21 @@ function _exprEvaluateTree(tree, labels, variables, rule) {
 }
 
 // Evaluates text by the grammar (see _exprEvaluateTree).
-function _exprEvaluate(text, labels, variables, rule) {
+export function _exprEvaluate(text, labels, variables, rule) {
   return _exprEvaluateTree(_exprTree(text), labels, variables, rule);
 }
 
 // The grammar with label lookup rule A.
-function _evalAsmExpression(text, labels, variables) {
+export function _evalAsmExpression(text, labels, variables) {
   return _exprEvaluate(text, labels, variables, 'A');
 }
 
-function evaluateFillExpression(text, labels, variables) {
+export function evaluateFillExpression(text, labels, variables) {
   return _exprEvaluate(text, labels, variables, 'A');
 }
 
 // The grammar with label lookup rule B (instruction operands, macro numbers).
-function _evalAsmExpressionRuleB(text, labels, variables) {
+export function _evalAsmExpressionRuleB(text, labels, variables) {
   return _exprEvaluate(text, labels, variables, 'B');
 }
 
@@ -516,7 +536,7 @@ function _evalAsmExpressionRuleB(text, labels, variables) {
 // Readers built on the above
 
 // A number in fallbackBase, a label (rule B) or CONST for a plain identifier, else an expression.
-function parseMacroNumber(text, labels, fallbackBase) {
+export function parseMacroNumber(text, labels, fallbackBase) {
   var base = fallbackBase === undefined || fallbackBase === null ? 'hex' : fallbackBase;
   if (text === null || text === undefined) return null;
   var s = String(text).trim();
@@ -534,7 +554,7 @@ function parseMacroNumber(text, labels, fallbackBase) {
 
 // Counts and sizes: "$"/"0x" and hex digits with a letter read as hex, plain digits in the
 // preferred base, anything else as an expression (rule A) with the caller's variables.
-function parseMacroCountOrSize(text, labels, preferredBase, variables) {
+export function parseMacroCountOrSize(text, labels, preferredBase, variables) {
   var preferred = preferredBase === undefined || preferredBase === null ? 'dec' : preferredBase;
   if (text === null || text === undefined) return null;
   var s = String(text).trim();
@@ -549,7 +569,7 @@ function parseMacroCountOrSize(text, labels, preferredBase, variables) {
 }
 
 // Address fields: decimal digits when decimal is preferred, else the address reader, else a CONST.
-function parseMacroAddress(text, labels, preferredBase) {
+export function parseMacroAddress(text, labels, preferredBase) {
   var preferred = preferredBase === undefined || preferredBase === null ? 'hex' : preferredBase;
   if (text === null || text === undefined) return null;
   var s = String(text).trim();
@@ -561,7 +581,7 @@ function parseMacroAddress(text, labels, preferredBase) {
 }
 
 // A number or a CONST name; never sees labels (the layout and previews use it).
-function resolveProgramValueWithConst(text, fallbackBase) {
+export function resolveProgramValueWithConst(text, fallbackBase) {
   var base = fallbackBase === undefined || fallbackBase === null ? 'hex' : fallbackBase;
   if (text === null || text === undefined) return null;
   var s = String(text).trim();
@@ -574,7 +594,7 @@ function resolveProgramValueWithConst(text, fallbackBase) {
 }
 
 // With a label map: numbers, labels, CONSTs and expressions; then numbers and CONSTs alone.
-function resolveProgramNumericValue(text, labels, fallbackBase) {
+export function resolveProgramNumericValue(text, labels, fallbackBase) {
   var base = fallbackBase === undefined || fallbackBase === null ? 'hex' : fallbackBase;
   if (text === null || text === undefined) return null;
   if (String(text).trim() === '') return null;

@@ -1,16 +1,25 @@
 // The code pass: one layout line to its bytes, given the finished label map. Built-in macro
 // kinds go to their generators through the kind table; instructions are encoded here.
+import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveProgramConstValue } from './expression.js';
+import { asmInput } from './input.js';
+import { asmHasKindFlag, asmKindGenerator, asmKindOf, instructionSizeForMode } from './kinds.js';
+import { _resolveAnonymousLabel } from './labels.js';
+import { MACRO_SIZING_WORK_LIMIT, _hasMacroPlaceholder, macroInvokesItself } from './layout.js';
+import { t, tf } from '../i18n/lookup.js';
+import { isOpcodeMnemonic, opcodeMap } from '../model/catalogue.js';
+import { buildOperandPreview } from '../model/operands.js';
 
-function _isInstructionBlock(block) {
+
+export function _isInstructionBlock(block) {
   return isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode && !asmHasKindFlag(block);
 }
 
 // An instruction's operand text is read once per change: the reading of a block is kept until its
 // mnemonic, mode, operand text or base changes. It holds whether the operand passes its check and
 // the parts of the text that do not depend on labels; the encoder resolves the rest per pass.
-var _operandReadings = new WeakMap();
+export var _operandReadings = new WeakMap();
 
-function _operandReading(block) {
+export function _operandReading(block) {
   var r = _operandReadings.get(block);
   if (r && r.mnemonic === block.mnemonic && r.mode === block.addressingMode &&
       r.rawOperand === block.rawOperand && r.base === block.base) return r;
@@ -19,9 +28,9 @@ function _operandReading(block) {
   return r;
 }
 
-var _OPERAND_LABEL_OFFSET_RE = /^([A-Za-z_][A-Za-z0-9_]*)\s*([+-])\s*(\$[0-9A-Fa-f]+|[0-9]+)$/;
+export var _OPERAND_LABEL_OFFSET_RE = /^([A-Za-z_][A-Za-z0-9_]*)\s*([+-])\s*(\$[0-9A-Fa-f]+|[0-9]+)$/;
 
-function _readOperand(block) {
+export function _readOperand(block) {
   var base = block.base || 'hex';
   var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
   var r = {
@@ -61,12 +70,12 @@ function _readOperand(block) {
 }
 
 /** The expression of a reading's value, by the grammar with label lookup rule B. */
-function _operandExpression(reading, labels) {
+export function _operandExpression(reading, labels) {
   if (reading.valueTree === undefined) reading.valueTree = _exprTree(reading.value);
   return _exprEvaluateTree(reading.valueTree, labels, null, 'B');
 }
 
-function getLiveValidationError(block) {
+export function getLiveValidationError(block) {
   if (_isInstructionBlock(block)) {
     if ((block._fromMacroDef || block._macroSourceBlock) && _hasMacroPlaceholder(block)) {
       block.validationError = '';
@@ -80,13 +89,13 @@ function getLiveValidationError(block) {
   return block.validationError || '';
 }
 
-function _labelNumber(labels, name) {
+export function _labelNumber(labels, name) {
   return labels && Object.prototype.hasOwnProperty.call(labels, name) && typeof labels[name] === 'number' ? labels[name] : null;
 }
 
-function _encodeFail(key, values) { return { ok: false, error: values ? tf(key, values) : t(key) }; }
+export function _encodeFail(key, values) { return { ok: false, error: values ? tf(key, values) : t(key) }; }
 
-function resolveNumericOperand(block, labels) {
+export function resolveNumericOperand(block, labels) {
   var r = _operandReading(block);
   var unresolved = function () { return _encodeFail('operandNotResolvable', { mnemonic: block.mnemonic }); };
   var exact = _labelNumber(labels, r.raw);
@@ -112,9 +121,9 @@ function resolveNumericOperand(block, labels) {
   return { ok: true, value: Math.trunc(n) };
 }
 
-function _branchDisplacement(target, address) { return target - (address + 2); }
+export function _branchDisplacement(target, address) { return target - (address + 2); }
 
-function resolveRelativeOperand(block, address, labels) {
+export function resolveRelativeOperand(block, address, labels) {
   var reading = _operandReading(block);
   var raw = reading.raw;
   if (raw === '*') return { ok: true, value: 0xFE };
@@ -132,13 +141,13 @@ function resolveRelativeOperand(block, address, labels) {
   return { ok: true, value: dist & 0xFF };
 }
 
-function _encodeAnonymous(ref, line, labels) {
+export function _encodeAnonymous(ref, line, labels) {
   var target = _resolveAnonymousLabel(ref, line.address, labels && labels._anonAddrs);
   if (target === null) return _encodeFail('anonymousLabelNotFound', { label: ref });
   return { ok: true, value: target };
 }
 
-function _encodeInstruction(line, labels) {
+export function _encodeInstruction(line, labels) {
   var b = line.block;
   var mode = b.addressingMode || 'implied';
   var row = opcodeMap[b.mnemonic];
@@ -171,15 +180,15 @@ function _encodeInstruction(line, labels) {
   return { ok: true, bytes: [opcode, v & 0xFF, (v >> 8) & 0xFF] };
 }
 
-function _encodeShowValue(v) { return v < 0 ? String(v) : '$' + v.toString(16).toUpperCase(); }
+export function _encodeShowValue(v) { return v < 0 ? String(v) : '$' + v.toString(16).toUpperCase(); }
 
-function _isOlderFormInvocation(block) {
-  var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
+export function _isOlderFormInvocation(block) {
+  var table = asmInput().macros || {};
   return !!block.mnemonic && Object.prototype.hasOwnProperty.call(table, block.mnemonic) &&
     !isOpcodeMnemonic(block.mnemonic) && !asmHasKindFlag(block);
 }
 
-function compileLineBytes(line, labels) {
+export function compileLineBytes(line, labels) {
   var b = line.block;
   if (line.conditionallySkipped) return { ok: true, bytes: [] };
   if (b._isMacroInvokeHeader || b._macroSourceBlock) return { ok: true, bytes: [] };
@@ -206,12 +215,12 @@ function compileLineBytes(line, labels) {
 }
 
 /** The macro name an invocation line gives: the INVOKE's name, or the older form's mnemonic. */
-function _invocationName(block) {
+export function _invocationName(block) {
   return block.isMacroInvoke ? String(block.invokeMacroName || '') : String(block.mnemonic || '');
 }
 
 /** The error of an invocation the layout did not expand: a macro that invokes itself, else an unknown macro. */
-function _encodeUnexpandedInvocation(block) {
+export function _encodeUnexpandedInvocation(block) {
   var name = _invocationName(block);
   var recursive = name ? macroInvokesItself(name) : null;
   if (recursive !== null) return _encodeFail('compileRecursiveMacro', { name: recursive });

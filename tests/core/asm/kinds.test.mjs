@@ -2,21 +2,17 @@
 // the number of bytes the code pass emits for it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram } from './asm-tools.mjs';
+import { B, core as page, useProgram } from './core-program.mjs';
 
-const page = loadPage();
-const B = blocks(page);
-
-test('every kind flag has one row; every named size and generator is loaded', () => {
-  const rows = toHost(page.ASM_KIND_TABLE);
+test('every kind flag has one row; every size is a number or a function, every generator a function or none', () => {
+  const rows = page.ASM_KIND_TABLE;
   const flags = rows.map((r) => r.flag);
   assert.equal(new Set(flags).size, flags.length, 'one row per flag');
   const expanded = ['isMacroInvoke'];
-  assert.deepEqual(toHost(page.BLOCK_KIND_FLAGS).filter((f) => !flags.includes(f) && !expanded.includes(f)), []);
+  assert.deepEqual(page.BLOCK_KIND_FLAGS.filter((f) => !flags.includes(f) && !expanded.includes(f)), []);
   for (const r of rows) {
-    if (typeof r.size === 'string') assert.equal(typeof page[r.size], 'function', r.size);
-    if (r.generator) assert.equal(typeof page[r.generator], 'function', r.generator);
+    assert.ok(typeof r.size === 'number' || typeof r.size === 'function', r.flag);
+    assert.ok(r.generator === null || typeof r.generator === 'function', r.flag);
   }
 });
 
@@ -58,7 +54,7 @@ test('for every kind the layout size equals the emitted bytes', () => {
   const support = [B.org('1001'), B.label('my_irq'), B.make('VAR', { varName: 'counter' }), loop, next, forB, endf,
     ifB, elseB, endB, ifX, B.ins('NOP'), endX, whileB, endw, repeat, until];
   const list = support.concat(variants()).map((b) => Object.assign(b, { validationError: page.getBlockCheckError(b) }));
-  setProgram(page, list);
+  useProgram(list);
   const layout = page.getProgramLayout();
   const labels = page.buildLabelMap(layout);
   const seen = new Set();
@@ -75,7 +71,7 @@ test('for every kind the layout size equals the emitted bytes', () => {
     if (row) seen.add(row.flag);
   }
   assert.ok(emitted > 1000);
-  const missing = toHost(page.ASM_KIND_TABLE).map((r) => r.flag).filter((f) => !seen.has(f));
+  const missing = page.ASM_KIND_TABLE.map((r) => r.flag).filter((f) => !seen.has(f));
   assert.deepEqual(missing, ['isAnonymousLabel', 'isBlankLine', 'isIncludeMacro', 'isOrgMacro', 'isMacroDefStart',
     'isMacroDefEnd', 'isIncBinMacro', 'isSidMacro'], 'kinds not walked here are covered by the layout and PRG tests');
 });
@@ -97,15 +93,15 @@ test('programs of every kind with odd field values: no exception, and every emit
       b.validationError = '';
       list.push(b);
     }
-    setProgram(page, list);
+    useProgram(list);
     const layout = page.getProgramLayout();
     const labels = page.buildLabelMap(layout);
     for (const line of layout.lines) {
       if (line.block.isOrgMacro || line.block.isIncludeMacro) continue;
       const r = page.compileLineBytes(line, labels);
-      if (r.ok) assert.equal(r.bytes.length, line.size, `round ${round}: ${JSON.stringify(toHost(line.block))}`);
+      if (r.ok) assert.equal(r.bytes.length, line.size, `round ${round}: ${JSON.stringify(line.block)}`);
     }
-    page.assembleProgramToPrg();
-    page.buildAutostartPrgForEmulator(true);
+    page.assemble(list);
+    page.assemble(list, { run: true });
   }
 });

@@ -1,9 +1,14 @@
-// The disassembler: the reverse of the catalogue's opcode table, the byte disassembler, the
-// disassembly view of the laid-out program in memory order (with the BASIC stub section) and
-// the disassembly and monitor panes of the expert mode.
+// The disassembler: the reverse of the catalogue's opcode table, the byte disassembler, and the
+// rows of the disassembly of a laid-out program (code, data sections, comments and labels).
+import { parseAddressValue, parseMacroAddress } from './expression.js';
+import { instructionSizeForMode } from './kinds.js';
+import { getDeferredMacroAddressField } from './layout.js';
+import { deferredSectionBytes, escapeHtmlAttribute } from './memory.js';
+import { opcodeMap } from '../model/catalogue.js';
+
 
 // For each byte value {mnem, mode, size}; byte values the table lacks are one-byte ".BYTE" rows.
-var _REV_OP = (function () {
+export var _REV_OP = (function () {
   var table = [];
   for (var i = 0; i < 256; i++) table.push({ mnem: '.BYTE', mode: 'unknown', size: 1 });
   Object.keys(opcodeMap).forEach(function (mnem) {
@@ -14,16 +19,16 @@ var _REV_OP = (function () {
   return table;
 })();
 
-function _disasmHex(value, digits) {
+export function _disasmHex(value, digits) {
   var s = (Number(value) >>> 0).toString(16).toUpperCase();
   while (s.length < digits) s = '0' + s;
   return s;
 }
 
-function _disasmAddressText(value) { return '$' + _disasmHex(value & 0xFFFF, 4); }
+export function _disasmAddressText(value) { return '$' + _disasmHex(value & 0xFFFF, 4); }
 
 // Two upper-case hex digits of every byte value.
-var _DISASM_HEX2 = (function () {
+export var _DISASM_HEX2 = (function () {
   var out = [];
   for (var i = 0; i < 256; i++) out.push((i < 16 ? '0' : '') + i.toString(16).toUpperCase());
   return out;
@@ -31,24 +36,24 @@ var _DISASM_HEX2 = (function () {
 
 // How each mode writes its operand: [operand kind, text before the value, text after it]. Kind
 // 1 is a byte, 2 a little-endian word, 3 a branch target; implied has none.
-var _DISASM_MODE_FORMS = {
+export var _DISASM_MODE_FORMS = {
   immediate: [1, '#$', ''], zeroPage: [1, '$', ''], zeroPageX: [1, '$', ',X'], zeroPageY: [1, '$', ',Y'],
   indirectX: [1, '($', ',X)'], indirectY: [1, '($', '),Y'], relative: [3, '$', ''],
   absolute: [2, '$', ''], absoluteX: [2, '$', ',X'], absoluteY: [2, '$', ',Y'], indirect: [2, '($', ')'],
 };
 
 // The operand form of each byte value, looked up once per instruction by the decoders below.
-var _DISASM_FORMS = _REV_OP.map(function (rev, i) {
+export var _DISASM_FORMS = _REV_OP.map(function (rev, i) {
   return rev.mode === 'unknown' ? [4, '$' + _DISASM_HEX2[i], ''] : _DISASM_MODE_FORMS[rev.mode] || [0, '', ''];
 });
 
 // Operand pieces already made, per byte value: the whole text of a byte operand by the operand
 // byte; for a word or branch target, the text up to its high byte, by that byte. Filled as they
 // are first met (at most 256 x 256 short texts), so a disassembly makes each piece once.
-var _DISASM_OPERANDS = [];
+export var _DISASM_OPERANDS = [];
 for (var _op = 0; _op < 256; _op++) _DISASM_OPERANDS.push(null);
 
-function _disasmOperandFor(op, form, value) {
+export function _disasmOperandFor(op, form, value) {
   var cache = _DISASM_OPERANDS[op] || (_DISASM_OPERANDS[op] = new Array(256));
   if (form[0] === 1) return cache[value] || (cache[value] = form[1] + _DISASM_HEX2[value] + form[2]);
   var hi = value >> 8;
@@ -56,7 +61,7 @@ function _disasmOperandFor(op, form, value) {
 }
 
 /** The operand text of the instruction at data[i] (address), or '' when its bytes run past the end. */
-function _disasmOperandAt(data, i, n, address) {
+export function _disasmOperandAt(data, i, n, address) {
   var op = data[i] & 0xFF;
   var form = _DISASM_FORMS[op];
   var kind = form[0];
@@ -68,10 +73,10 @@ function _disasmOperandAt(data, i, n, address) {
   return _disasmOperandFor(op, form, (address + 2 + (lo >= 0x80 ? lo - 0x100 : lo)) & 0xFFFF);
 }
 
-function _disasmData(bytes) { return Array.isArray(bytes) ? bytes : Array.from(bytes || []); }
+export function _disasmData(bytes) { return Array.isArray(bytes) ? bytes : Array.from(bytes || []); }
 
 /** The instructions of a byte list placed at baseAddress, as DisasmLine records. */
-function _disasmBytes(bytes, baseAddress) {
+export function _disasmBytes(bytes, baseAddress) {
   var data = _disasmData(bytes);
   var n = data.length;
   var base = Number(baseAddress) || 0;
@@ -91,20 +96,20 @@ function _disasmBytes(bytes, baseAddress) {
 
 // ---- rows of the view --------------------------------------------------------------------
 
-function _disasmSpan(cls, text) { return '<span class="' + cls + '">' + escapeHtmlAttribute(text) + '</span>'; }
+export function _disasmSpan(cls, text) { return '<span class="' + cls + '">' + escapeHtmlAttribute(text) + '</span>'; }
 
-function _disasmPad(text, width) {
+export function _disasmPad(text, width) {
   var s = String(text);
   while (s.length < width) s += ' ';
   return s;
 }
 
-function _disasmHexDump(bytes) {
+export function _disasmHexDump(bytes) {
   return bytes.map(function (v) { return _disasmHex(v & 0xFF, 2); }).join(' ');
 }
 
 /** One row: address, hex dump padded to dumpWidth, mnemonic and (when not empty) operand. */
-function _disasmRow(address, bytes, mnemonic, operand, dumpWidth) {
+export function _disasmRow(address, bytes, mnemonic, operand, dumpWidth) {
   var row = _disasmSpan('dsm-addr', _disasmAddressText(address)) + '  ' +
     _disasmSpan('dsm-bytes', _disasmPad(_disasmHexDump(bytes), dumpWidth || 8)) + '  ' +
     _disasmSpan('asm-tok-mnemonic', mnemonic);
@@ -112,18 +117,18 @@ function _disasmRow(address, bytes, mnemonic, operand, dumpWidth) {
   return row;
 }
 
-function _disasmCommentRow(text, address) {
+export function _disasmCommentRow(text, address) {
   var comment = _disasmSpan('asm-tok-comment', text);
   return address === undefined ? comment : _disasmSpan('dsm-addr', _disasmAddressText(address)) + '  ' + comment;
 }
 
-function _disasmLabelRow(name) { return _disasmSpan('asm-tok-label', name + ':'); }
+export function _disasmLabelRow(name) { return _disasmSpan('asm-tok-label', name + ':'); }
 
 /**
  * Byte rows of 8 bytes from address. opts: {mnemonic (".BYTE"), pieces (operand texts by byte
  * position, instead of the bytes), minWidth (true: pad the dump to 8 characters only)}.
  */
-function _disasmByteRows(address, bytes, opts) {
+export function _disasmByteRows(address, bytes, opts) {
   var o = opts || {};
   var width = !o.minWidth && bytes.length > 8 ? 23 : 8;
   var rows = [];
@@ -137,17 +142,17 @@ function _disasmByteRows(address, bytes, opts) {
 }
 
 // The fixed pieces of an instruction row: the mnemonic's span after the dump, per byte value.
-var _DISASM_ROW_MNEMONIC = _REV_OP.map(function (rev) {
+export var _DISASM_ROW_MNEMONIC = _REV_OP.map(function (rev) {
   return '</span>  <span class="asm-tok-mnemonic">' + escapeHtmlAttribute(rev.mnem) + '</span>';
 });
-var _DISASM_DUMP_PAD = ['', '      ', '   ', ''];
+export var _DISASM_DUMP_PAD = ['', '      ', '   ', ''];
 
 /**
  * The view's rows of a byte list decoded at address, pushed onto rows: one instruction row
  * (as _disasmRow draws it) per record of _disasmBytes, built straight from the bytes (operand
  * texts hold no markup characters).
  */
-function _disasmCodeRows(bytes, address, rows) {
+export function _disasmCodeRows(bytes, address, rows) {
   var data = _disasmData(bytes);
   var n = data.length;
   var base = Number(address) || 0;
@@ -172,23 +177,23 @@ function _disasmCodeRows(bytes, address, rows) {
 // ---- order of the view -------------------------------------------------------------------
 
 /** The sort address of a layout line: its own address, lines without one last. */
-function _layoutLineSortAddress(line) {
+export function _layoutLineSortAddress(line) {
   return line && typeof line.address === 'number' && isFinite(line.address) ? line.address : Infinity;
 }
 
 /** Layout line references {line, index}: by address, ties by layout index. */
-function _compareLayoutLineRefs(a, b) {
+export function _compareLayoutLineRefs(a, b) {
   var d = _layoutLineSortAddress(a.line) - _layoutLineSortAddress(b.line);
   if (d !== 0 && !isNaN(d)) return d < 0 ? -1 : 1;
   return a.index - b.index;
 }
 
-function _isDisasmDataLine(block) {
+export function _isDisasmDataLine(block) {
   return !!(block.isIncBinMacro || block.isRawBytesMacro || block.isRawTextMacro || block.isPetsciiMacro);
 }
 
 /** Where an INCBIN, RAWBYTES, RAWTEXT or PETSCII line's data lies; null for other lines. */
-function _disasmDataAddress(block, labels) {
+export function _disasmDataAddress(block, labels) {
   var a;
   if (block.isIncBinMacro) {
     var text = String(block.incBinAddress === undefined || block.incBinAddress === null ? '' : block.incBinAddress).trim();
@@ -200,25 +205,25 @@ function _disasmDataAddress(block, labels) {
 }
 
 /** The sort address of a line in the view: data placed elsewhere sorts by where it lies. */
-function _disasmLineSortAddress(line, labels) {
+export function _disasmLineSortAddress(line, labels) {
   var target = _disasmDataAddress(line.block, labels);
   return target !== null ? target : _layoutLineSortAddress(line);
 }
 
 /** View order of references {line, index, sortAddress}: by sort address, ties by layout index. */
-function _compareDisasmLayoutLineRefs(a, b) {
+export function _compareDisasmLayoutLineRefs(a, b) {
   if (a.sortAddress !== b.sortAddress) return a.sortAddress < b.sortAddress ? -1 : 1;
   return a.index - b.index;
 }
 
-function _disasmShowsLine(line) {
+export function _disasmShowsLine(line) {
   var b = line.block;
   return !(line.conditionallySkipped || b._isSavedAddress || b._isRestoreAddress || b._macroSourceBlock ||
     b._syntheticMacroLabel || b.isComment || b.isIncludeMacro || b.isOrgMacro || b.isRegionMacro || b.isEndRegionMacro);
 }
 
 /** Address -> name; when names share an address, the one entered last into the map wins. */
-function _disasmReverseLabels(labels) {
+export function _disasmReverseLabels(labels) {
   var rev = Object.create(null);
   Object.keys(labels).forEach(function (name) {
     var v = labels[name];
@@ -227,13 +232,13 @@ function _disasmReverseLabels(labels) {
   return rev;
 }
 
-function _disasmOperandPieces(block) {
+export function _disasmOperandPieces(block) {
   var text = String(block.operand || block.rawOperand || '');
   return text.split(',').map(function (p) { return p.trim(); });
 }
 
 // The rows of an INCBIN, RAWBYTES, RAWTEXT or PETSCII line at its data address.
-function _disasmDataRows(block, labels) {
+export function _disasmDataRows(block, labels) {
   var address = _disasmDataAddress(block, labels);
   if (block.isIncBinMacro) {
     var name = block.incBinFileName || block.incBinFile || '?';
@@ -247,124 +252,4 @@ function _disasmDataRows(block, labels) {
   return bytes.length ? _disasmByteRows(address, bytes) : [];
 }
 
-function _disasmPush(rows, more) { for (var i = 0; i < more.length; i++) rows.push(more[i]); }
-
-/** The view's markup for the blocks now in `program`, laid out from originOverride. */
-function _buildDisasmHTML(originOverride, stubSection) { return _buildDisasmRows(originOverride, stubSection).join('\n'); }
-
-/**
- * The view's rows for the blocks now in `program`, laid out from originOverride, or from the
- * given layout of them (the one the listing refresh has made at that origin).
- */
-function _buildDisasmRows(originOverride, stubSection, givenLayout) {
-  var rows = stubSection ? _buildBasicStubDisasmLines(stubSection) : [];
-  try {
-    var layout = givenLayout || getProgramLayout(originOverride);
-    var labels = buildViewLabelMap(layout);
-    var rev = _disasmReverseLabels(labels);
-    var refs = [];
-    layout.lines.forEach(function (line, index) {
-      if (_disasmShowsLine(line)) refs.push({ line: line, index: index, sortAddress: _disasmLineSortAddress(line, labels) });
-    });
-    refs.sort(_compareDisasmLayoutLineRefs);
-    refs.forEach(function (ref) {
-      var line = ref.line;
-      var b = line.block;
-      var r = viewLineBytes(layout, ref.index);
-      if (!r || !r.ok) return;
-      if (_isDisasmDataLine(b)) { _disasmPush(rows, _disasmDataRows(b, labels)); return; }
-      var bytes = r.bytes || [];
-      if (!bytes.length) return;
-      if (rev[line.address] !== undefined) rows.push(_disasmLabelRow(rev[line.address]));
-      if (_isInstructionBlock(b)) {
-        rows.push(_disasmRow(line.address, bytes, b.mnemonic, _disasmOperandAt(bytes, 0, bytes.length, line.address & 0xFFFF), 8));
-      } else if (b.isByteMacro || b.isWordMacro || b.isFillMacro) {
-        _disasmPush(rows, _disasmByteRows(line.address, bytes, { mnemonic: b.mnemonic, pieces: _disasmOperandPieces(b) }));
-      } else {
-        _disasmCodeRows(bytes, line.address, rows);
-      }
-    });
-  } catch (e) {
-    rows.push(_disasmCommentRow('; Error: ' + (e && e.message ? e.message : String(e))));
-  }
-  return rows;
-}
-
-// ---- the BASIC stub section --------------------------------------------------------------
-
-function _disasmOptionOn(id, whenMissing) {
-  var el = _pageElement(id);
-  return el ? !!el.checked : whenMissing;
-}
-
-/** Where the code of the program in `program` starts in the disassembly; null with its own BASIC line. */
-function _getDisassemblyCodeOrigin() { return getBuildCodeOrigin(); }
-
-/** The BASIC line at the start of a PRG image as {address, bytes}, or null. */
-function _extractBasicStubSection(image) {
-  var data = Array.isArray(image) ? image : Array.from(image || []);
-  if (data.length < 9) return null;
-  var load = data[0] | (data[1] << 8);
-  var next = data[2] | (data[3] << 8);
-  if (load !== BASIC_STUB_START || data[6] !== 0x9E || next <= load) return null;
-  var length = next - load + 2;
-  if (2 + length > data.length) return null;
-  return { address: BASIC_STUB_START, bytes: data.slice(2, 2 + length) };
-}
-
-/** The stub the build puts in front of the code, when both options are on; else null. */
-function _getGeneratedBasicStubSection() {
-  if (!_disasmOptionOn('show-basic-stub-toggle', false) || !_isBasicSysEnabled()) return null;
-  if (!Array.isArray(program) || !program.length || _programHasEmbeddedBasicAutostart(program)) return null;
-  var origin = _getDisassemblyCodeOrigin();
-  return origin === null ? null : _extractBasicStubSection(buildBasicSysStub(origin));
-}
-
-function _buildBasicStubDisasmLines(section) {
-  return [_disasmLabelRow('basic_stub')].concat(_disasmByteRows(section.address, section.bytes, { minWidth: true }), ['']);
-}
-
-// ---- panes -------------------------------------------------------------------------------
-
-/** Draws the block mode's disassembly pane; `layout`, when given, is the program laid out at its code origin. */
-function renderDisasmOutput(layout) {
-  var el = _pageElement('disasm-output');
-  if (!el) return;
-  var rows;
-  if (!Array.isArray(program) || !program.length) rows = [_disasmCommentRow('; ' + t('disassemblyWillAppearHere'))];
-  else {
-    var origin = _getDisassemblyCodeOrigin();
-    rows = _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection(), layout);
-  }
-  if (typeof showRowWindow === 'function') showRowWindow(el, rows.length, function (i) { return rows[i]; });
-  else el.innerHTML = rows.join('\n');
-}
-
-/** Runs fn with the expert text's blocks in `program`; both program and macro table restored. */
-function _withExpertProgram(fn) {
-  return withProgram(_expertBuildProgram(), fn);
-}
-
-function _expertRenderPane(id, build) {
-  var el = _pageElement(id);
-  if (!el) return;
-  try {
-    el.innerHTML = _withExpertProgram(build);
-  } catch (e) {
-    el.textContent = e && e.message ? e.message : String(e);
-  }
-}
-
-function _expertRenderDisasm() {
-  _expertRenderPane('expert-disasm-panel', function () {
-    var origin = _getDisassemblyCodeOrigin();
-    return _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
-  });
-}
-
-function _expertRenderMonitor() {
-  _expertRenderPane('expert-monitor-panel', function () {
-    var origin = _getDisassemblyCodeOrigin();
-    return escapeHtmlAttribute(_buildMonitorText(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()));
-  });
-}
+export function _disasmPush(rows, more) { for (var i = 0; i < more.length; i++) rows.push(more[i]); }

@@ -2,19 +2,23 @@
 // and the run-time IF/ELSE/ENDIF, WHILE/ENDW, REPEAT/UNTIL that compare a register with a value.
 // The structures are tied by labels: the opening block defines or names a label, the closing
 // block refers to it, and the label map gives each its address.
+import { parseAddressValue, parseNumberByBase } from '../expression.js';
+import { genAbs, genByteOrNull, genCode, genFail, genFieldText, genImm, genImp, genInRange, genIsAddress, genLabel, genOk, genOp, genReadDec, genReadHex, genRel } from './common.js';
+import { t, tf } from '../../i18n/lookup.js';
 
-function _genLoopRegister(value) {
+
+export function _genLoopRegister(value) {
   return genFieldText(value, 'X').trim().toUpperCase() === 'Y' ? 'Y' : 'X';
 }
 
-function _genBranchInRange(displacement) {
+export function _genBranchInRange(displacement) {
   return displacement >= -128 && displacement <= 127;
 }
 
 // ---------------------------------------------------------------------------------------------
 // LOOP / NEXT
 
-function generateLoopMacro(line) {
+export function generateLoopMacro(line) {
   var block = line.block;
   var count = parseNumberByBase(genFieldText(block.loopCount, '0A'), genFieldText(block.base, 'hex'));
   if (!genInRange(count, 0, 255)) return genFail('LOOP: ' + t('invalidOperand'));
@@ -23,7 +27,7 @@ function generateLoopMacro(line) {
 }
 
 // The backward BNE of NEXT and ENDF: the label, its distance from the end of the line, or an error.
-function _genLoopBranch(line, labels, size, kind) {
+export function _genLoopBranch(line, labels, size, kind) {
   var name = genFieldText(line.block.nextLabel, '').trim();
   var target = genLabel(labels, name);
   if (target === null) return { error: kind + ': ismeretlen cimke: ' + name };
@@ -34,7 +38,7 @@ function _genLoopBranch(line, labels, size, kind) {
   return { displacement: displacement };
 }
 
-function generateNextMacro(line, labels) {
+export function generateNextMacro(line, labels) {
   var block = line.block;
   if (genFieldText(block.nextLabel, '').trim() === '') return genFail(t('compileNextMissingLoop'));
   var branch = _genLoopBranch(line, labels, 3, 'NEXT');
@@ -48,19 +52,19 @@ function generateNextMacro(line, labels) {
 // FOR / ENDF
 
 // A FOR count or ENDF limit: decimal in a decimal block, else hex (leading digits); 0..255.
-function _genForCount(value, base) {
+export function _genForCount(value, base) {
   var count = base === 'dec' ? genReadDec(genFieldText(value, '0A')) : genReadHex(genFieldText(value, '0A'));
   return genByteOrNull(count);
 }
 
-function generateForMacro(line) {
+export function generateForMacro(line) {
   var block = line.block;
   if (_genForCount(block.loopCount, block.base) === null) return genFail('FOR: ervenytelen szamlalo');
   var code = genCode(line.address);
   return genOk(genImm(code, _genLoopRegister(block.loopReg) === 'Y' ? 'LDY' : 'LDX', 0x00).bytes);
 }
 
-function generateEndfMacro(line, labels) {
+export function generateEndfMacro(line, labels) {
   var block = line.block;
   if (genFieldText(block.nextLabel, '').trim() === '') return genFail(t('compileEndfMissingFor'));
   var limit = _genForCount(block.nextCount, block.base);
@@ -77,23 +81,23 @@ function generateEndfMacro(line, labels) {
 // ---------------------------------------------------------------------------------------------
 // PUSH, PULL, END
 
-var STACK_REGISTER_CODE = {
+export var STACK_REGISTER_CODE = {
   push: { A: ['PHA'], X: ['TXA', 'PHA'], Y: ['TYA', 'PHA'] },
   pull: { A: ['PLA'], X: ['PLA', 'TAX'], Y: ['PLA', 'TAY'] },
 };
 
-function _genStackRegisters(block) {
+export function _genStackRegisters(block) {
   return Array.from(genFieldText(block.isPullMacro ? block.pullRegs : block.pushRegs, 'A').toUpperCase());
 }
 
-function stackMacroSize(block) {
+export function stackMacroSize(block) {
   return _genStackRegisters(block).reduce(function (sum, r) {
     return sum + (r === 'A' ? 1 : r === 'X' || r === 'Y' ? 2 : 0);
   }, 0);
 }
 
 // PUSH reads the registers in order, PULL from the last to the first.
-function generateStackMacro(line) {
+export function generateStackMacro(line) {
   var block = line.block;
   var pull = !!block.isPullMacro;
   var registers = _genStackRegisters(block);
@@ -108,7 +112,7 @@ function generateStackMacro(line) {
   return genOk(code.bytes);
 }
 
-function generateEndMacro(line) {
+export function generateEndMacro(line) {
   return genOk(genImp(genCode(line.address), 'RTS').bytes);
 }
 
@@ -116,7 +120,7 @@ function generateEndMacro(line) {
 // Run-time compare and branch (IF, WHILE, UNTIL)
 
 // Branches taken when the condition is false: one or two [mnemonic, target-or-skip] steps.
-var RUNTIME_CONDITION_BRANCHES = {
+export var RUNTIME_CONDITION_BRANCHES = {
   '==': [['BNE', true]],
   '!=': [['BEQ', true]],
   '<': [['BCS', true]],
@@ -125,17 +129,17 @@ var RUNTIME_CONDITION_BRANCHES = {
   '>': [['BEQ', true], ['BCC', true]],
 };
 
-function _genRuntimeOperator(block) {
+export function _genRuntimeOperator(block) {
   var op = genFieldText(block.runtimeIfOp, '').trim() || '==';
   return op === '=' ? '==' : op;
 }
 
-function _genRuntimeOperand(block) {
+export function _genRuntimeOperand(block) {
   return genFieldText(block.rawOperand, '').trim();
 }
 
 // The messages of each structure that compares: IF, WHILE (loop) and UNTIL (loop).
-var RUNTIME_CONDITION_KINDS = {
+export var RUNTIME_CONDITION_KINDS = {
   IF: { label: 'runtimeIfElseLabel', missing: 'compileIfMissingEndif', operand: 'compileIfCannotResolveOperand',
     operator: 'compileIfOperatorNotSupported', tooLarge: 'compileIfBranchTooLarge', range: 'compileIfOperandRange' },
   WHILE: { label: 'whileEndLabel', missing: 'compileWhileMissingEndw', operand: 'compileLoopCannotResolveOperand',
@@ -144,7 +148,7 @@ var RUNTIME_CONDITION_KINDS = {
     operator: 'compileLoopOperatorNotSupported', tooLarge: 'compileLoopBranchTooLarge', range: 'compileLoopOperandRange' },
 };
 
-function _genRuntimeCondition(line, labels, kind) {
+export function _genRuntimeCondition(line, labels, kind) {
   var block = line.block;
   var messages = RUNTIME_CONDITION_KINDS[kind];
   var reg = genFieldText(block.runtimeIfReg, 'A').trim().toUpperCase();
@@ -176,29 +180,29 @@ function _genRuntimeCondition(line, labels, kind) {
   return genOk(code.bytes);
 }
 
-function generateRuntimeIfMacro(line, labels) {
+export function generateRuntimeIfMacro(line, labels) {
   return _genRuntimeCondition(line, labels, 'IF');
 }
 
-function generateRuntimeWhileMacro(line, labels) {
+export function generateRuntimeWhileMacro(line, labels) {
   return _genRuntimeCondition(line, labels, 'WHILE');
 }
 
-function generateRuntimeUntilMacro(line, labels) {
+export function generateRuntimeUntilMacro(line, labels) {
   return _genRuntimeCondition(line, labels, 'UNTIL');
 }
 
 // JMP abs to a structure label (ELSE to the end of its IF, ENDW back to its WHILE).
-function _genJumpTo(line, labels, name, missingKey) {
+export function _genJumpTo(line, labels, name, missingKey) {
   var target = genLabel(labels, name);
   if (target === null) return genFail(t(missingKey));
   return genOk(genAbs(genCode(line.address), 'JMP', target).bytes);
 }
 
-function generateRuntimeElseMacro(line, labels) {
+export function generateRuntimeElseMacro(line, labels) {
   return _genJumpTo(line, labels, line.block.runtimeIfEndLabel, 'compileElseMissingEndif');
 }
 
-function generateRuntimeEndwMacro(line, labels) {
+export function generateRuntimeEndwMacro(line, labels) {
   return _genJumpTo(line, labels, line.block.whileStartLabel, 'compileEndwMissingWhile');
 }

@@ -1,32 +1,40 @@
 // The layout pass: expands macros, INCLUDE and INVOKE blocks, gives VAR blocks zero-page
 // addresses, marks blocks in inactive conditional branches, and gives every line its address
 // and size (from the kind table).
+import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
+import { asmInput, asmProgram } from './input.js';
+import { asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
+import { t } from '../i18n/lookup.js';
+import { _blockKindFlag } from '../model/block-kinds.js';
+import { DEFAULT_ORIGIN, _blockIdStem, _deepCopy, _importMakeInstruction, _newUuid } from '../model/blocks.js';
+import { isOpcodeMnemonic } from '../model/catalogue.js';
+import { encodePetsciiMacro, encodeTextMacro, parseByteMacro } from '../model/operands.js';
 
-function _layoutShowMacroSource() {
-  if (typeof showMacroSource !== 'undefined') return !!showMacroSource;
-  return !!(typeof uiSettings === 'object' && uiSettings && uiSettings.showMacroSource);
+
+export function _layoutShowMacroSource() {
+  return !!asmInput().showMacroSource;
 }
 
-var _REMOTE_ADDRESS_FIELDS = {
+export var _REMOTE_ADDRESS_FIELDS = {
   isStringMacro: 'stringAddress', isRawTextMacro: 'rawTextAddress', isDataMacro: 'dataAddress',
   isRawBytesMacro: 'rawBytesAddress', isPetsciiMacro: 'petsciiAddress',
 };
 
 /** The name of a block's remote address field (STRING, RAWTEXT, DATA, RAWBYTES, PETSCII), or null. */
-function getDeferredMacroAddressField(block) {
+export function getDeferredMacroAddressField(block) {
   for (var flag in _REMOTE_ADDRESS_FIELDS) if (block && block[flag] === true) return _REMOTE_ADDRESS_FIELDS[flag];
   return null;
 }
 
-function isBareLabelToken(text) { return /^[A-Za-z_][A-Za-z0-9_]*$/.test(String(text === undefined || text === null ? '' : text)); }
+export function isBareLabelToken(text) { return /^[A-Za-z_][A-Za-z0-9_]*$/.test(String(text === undefined || text === null ? '' : text)); }
 
-function makeMacroBufferLabel(invokeId, paramName) {
+export function makeMacroBufferLabel(invokeId, paramName) {
   var stem = _blockIdStem(invokeId) || 'invk';
   return '__buf_' + stem + '_' + String(paramName).replace(/[^A-Za-z0-9_]/g, '_');
 }
 
 /** Splits INVOKE arguments at commas outside quotes; a backslash protects the next character. */
-function splitMacroInvokeArgs(text) {
+export function splitMacroInvokeArgs(text) {
   var s = String(text === undefined || text === null ? '' : text);
   var parts = [];
   var cur = '';
@@ -43,22 +51,22 @@ function splitMacroInvokeArgs(text) {
   return parts.map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
 }
 
-function normalizeMacroInvokeArg(arg) {
+export function normalizeMacroInvokeArg(arg) {
   var s = String(arg);
   if (s.length >= 2 && (s.charAt(0) === '"' || s.charAt(0) === "'") && s.charAt(s.length - 1) === s.charAt(0)) return s.slice(1, -1);
   return s;
 }
 
-function _escapeRegExp(text) { return String(text).replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); }
+export function _escapeRegExp(text) { return String(text).replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); }
 
-function _replaceWholeWord(text, word, replacement) {
+export function _replaceWholeWord(text, word, replacement) {
   if (!word) return text;
   var re = new RegExp('(^|[^A-Za-z0-9_])' + _escapeRegExp(word) + '(?![A-Za-z0-9_])', 'g');
   return text.replace(re, function (m, before) { return before + replacement; });
 }
 
 /** Substitutes macro parameters in a text: "{name}" first, then the bare name. */
-function applyParams(text, params, args, bufferLabels) {
+export function applyParams(text, params, args, bufferLabels) {
   if (text === undefined || text === null || text === '' || !params || !params.length) return text;
   var s = String(text);
   params.forEach(function (p, k) {
@@ -70,7 +78,7 @@ function applyParams(text, params, args, bufferLabels) {
   return s;
 }
 
-function _layoutLabelBlock(name, extra) {
+export function _layoutLabelBlock(name, extra) {
   var b = { id: _newUuid(), isLabel: true, labelName: name, operand: name, rawOperand: name, mnemonic: 'LABEL',
     addressingMode: 'implied', base: 'hex', _syntheticMacroLabel: true };
   return Object.assign(b, extra || {});
@@ -80,7 +88,7 @@ function _layoutLabelBlock(name, extra) {
  * A copy of a block for the layout. An INCLUDE block among the copied ones keeps its own included
  * blocks as they are: the layout never expands them, and a long chain of them must not be walked.
  */
-function _layoutCopy(block, extra) {
+export function _layoutCopy(block, extra) {
   var copy;
   if (Array.isArray(block.includedBlocks)) {
     var shallow = Object.assign({}, block);
@@ -94,10 +102,10 @@ function _layoutCopy(block, extra) {
 }
 
 // INCLUDE blocks may hold INCLUDE blocks; a chain deeper than this is an error.
-var INCLUDE_DEPTH_LIMIT = 32;
+export var INCLUDE_DEPTH_LIMIT = 32;
 
 /** How many INCLUDE blocks deep a block's included blocks nest (1 for a single INCLUDE), counted up to one past the limit. */
-function includeNestingDepth(block) {
+export function includeNestingDepth(block) {
   var depth = 0;
   var level = [block];
   while (depth <= INCLUDE_DEPTH_LIMIT) {
@@ -110,10 +118,10 @@ function includeNestingDepth(block) {
   return depth;
 }
 
-var _LAYOUT_BRANCHES = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
+export var _LAYOUT_BRANCHES = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
 
 /** The copies one invocation of a macro expands to (header first). */
-function _layoutExpandInvocation(invoke, name, macro) {
+export function _layoutExpandInvocation(invoke, name, macro) {
   var out = [_layoutCopy(invoke, { _isMacroInvokeHeader: true })];
   var suffix = '__m' + _blockIdStem(invoke.id);
   var params = macro.params || [];
@@ -162,15 +170,15 @@ function _layoutExpandInvocation(invoke, name, macro) {
 }
 
 /** The macro a block invokes, as {name, macro}, or null. */
-function _layoutInvocationOf(block) {
-  var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
+export function _layoutInvocationOf(block) {
+  var table = asmInput().macros || {};
   var name = block.isMacroInvoke ? String(block.invokeMacroName || '') : String(block.mnemonic || '');
   if (!name || !Object.prototype.hasOwnProperty.call(table, name)) return null;
   if (!block.isMacroInvoke && _blockKindFlag(block)) return null;
   return { name: name, macro: table[name] };
 }
 
-function _layoutIncludeLines(block, out, showSource) {
+export function _layoutIncludeLines(block, out, showSource) {
   var included = Array.isArray(block.includedBlocks) ? block.includedBlocks : [];
   if (!included.length) return;
   var fileName = block.includeFileName || block.includeFile || '';
@@ -208,7 +216,7 @@ function _layoutIncludeLines(block, out, showSource) {
   if (addr) out.push({ id: _newUuid(), _isRestoreAddress: true });
 }
 
-function _layoutExpand(blocks) {
+export function _layoutExpand(blocks) {
   var showSource = _layoutShowMacroSource();
   var out = [];
   var def = null;
@@ -242,7 +250,7 @@ function _layoutExpand(blocks) {
   return out;
 }
 
-function _layoutAllocateVars(blocks) {
+export function _layoutAllocateVars(blocks) {
   var cursor = 0x02;
   blocks.forEach(function (b) {
     if (!b.isVarMacro || !b.varName) return;
@@ -263,9 +271,9 @@ function _layoutAllocateVars(blocks) {
 }
 
 /** Marks, per expanded block, whether conditional assembly skips it. */
-function _layoutSkipFlags(blocks) {
+export function _layoutSkipFlags(blocks) {
   var symbols = {};
-  (program || []).forEach(function (b) {
+  asmProgram().forEach(function (b) {
     if (!b || !b.isDefineMacro) return;
     var text = b.defineSymbol !== undefined ? b.defineSymbol : b.rawOperand;
     String(text === undefined || text === null ? '' : text).split(',').forEach(function (s) {
@@ -286,19 +294,19 @@ function _layoutSkipFlags(blocks) {
   });
 }
 
-function _layoutFramesSkip(frames) {
+export function _layoutFramesSkip(frames) {
   for (var i = 0; i < frames.length; i++) if (frames[i].active === frames[i].inElse) return true;
   return false;
 }
 
-var _PLACEHOLDER_RE = /\{[A-Za-z_][A-Za-z0-9_]*\}/;
+export var _PLACEHOLDER_RE = /\{[A-Za-z_][A-Za-z0-9_]*\}/;
 
 /** True when a block's raw operand still holds a macro parameter placeholder ("{name}"). */
-function _hasMacroPlaceholder(block) {
+export function _hasMacroPlaceholder(block) {
   return _PLACEHOLDER_RE.test(String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand));
 }
 
-function getInstructionSize(block, address) {
+export function getInstructionSize(block, address) {
   if (!block || block.isBlankLine) return 0;
   if (block._isMacroInvokeHeader || block._macroSourceBlock) return 0;
   // A definition-site body line with an unfilled placeholder emits nothing, so it takes no room.
@@ -313,7 +321,7 @@ function getInstructionSize(block, address) {
 }
 
 /** The macro of an invocation that is sized as a whole (INVOKE, or a mnemonic naming a macro), or null. */
-function _sizedInvocationOf(block) {
+export function _sizedInvocationOf(block) {
   return block.isMacroInvoke || !isOpcodeMnemonic(block.mnemonic) ? _layoutInvocationOf(block) : null;
 }
 
@@ -326,14 +334,14 @@ function _sizedInvocationOf(block) {
 // is marked, and the code pass reports it. A macro met again inside its own body (one that invokes
 // itself, directly or through others) adds nothing there; the code pass reports that line
 // (`macroInvokesItself`).
-var _macroSizing = null;
+export var _macroSizing = null;
 
 // Invocations nested deeper than this inside one line add nothing to its size.
-var MACRO_SIZING_DEPTH_LIMIT = 64;
-var MACRO_SIZING_WORK_LIMIT = 100000;
+export var MACRO_SIZING_DEPTH_LIMIT = 64;
+export var MACRO_SIZING_WORK_LIMIT = 100000;
 
 /** Runs `fn` inside one sizing session (the one already open, else a new one for this call). */
-function _withMacroSizing(fn) {
+export function _withMacroSizing(fn) {
   var outermost = _macroSizing === null;
   if (outermost) {
     _macroSizing = { sizes: Object.create(null), movable: Object.create(null), open: Object.create(null), depth: 0, work: 0, stopped: false };
@@ -345,11 +353,11 @@ function _withMacroSizing(fn) {
   }
 }
 
-function _invocationSize(name, macro, address) {
+export function _invocationSize(name, macro, address) {
   return _withMacroSizing(function () { return _macroBodySize(name, macro, address); });
 }
 
-function _macroBodySize(name, macro, address) {
+export function _macroBodySize(name, macro, address) {
   var state = _macroSizing;
   var key = state.movable[name] ? name + '@' + address : name;
   if (key in state.sizes) return state.sizes[key];
@@ -380,8 +388,8 @@ function _macroBodySize(name, macro, address) {
  * The macro whose body invokes itself, directly or through other macros, that an invocation of
  * `name` reaches; null when there is none.
  */
-function macroInvokesItself(name) {
-  var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
+export function macroInvokesItself(name) {
+  var table = asmInput().macros || {};
   var has = function (n) { return Object.prototype.hasOwnProperty.call(table, n); };
   if (!has(name)) return null;
   // Depth-first walk with an explicit stack: a macro met again while it is open closes a cycle.
@@ -407,9 +415,9 @@ function macroInvokesItself(name) {
 }
 
 /** The first top-level ORG outside macro definitions whose address reads as 0..$FFFF, or null. */
-function _originOrgBlock() {
+export function _originOrgBlock() {
   var inDef = false;
-  var list = typeof program !== 'undefined' && Array.isArray(program) ? program : [];
+  var list = asmProgram();
   for (var i = 0; i < list.length; i++) {
     var b = list[i];
     if (!b) continue;
@@ -422,17 +430,17 @@ function _originOrgBlock() {
   return null;
 }
 
-function parseOriginValue() {
+export function parseOriginValue() {
   var org = _originOrgBlock();
-  var value = org ? parseAddressValue(org.orgAddress) : defaultOrigin;
+  var value = org ? parseAddressValue(org.orgAddress) : DEFAULT_ORIGIN;
   return { value: value, text: formatAddress(value), error: '' };
 }
 
-function getProgramLayout(originOverride) {
+export function getProgramLayout(originOverride) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
   var originOrg = hasOverride ? _originOrgBlock() : null;
-  var blocks = _layoutExpand(Array.isArray(program) ? program : []);
+  var blocks = _layoutExpand(asmProgram());
   _layoutAllocateVars(blocks);
   var skipped = _layoutSkipFlags(blocks);
   var cursor = origin.value;
@@ -471,14 +479,14 @@ function getProgramLayout(originOverride) {
 }
 
 /** The number of bytes a remote-data block writes at its target address. */
-function _layoutRemoteLength(block) {
+export function _layoutRemoteLength(block) {
   if (block.isStringMacro || block.isRawTextMacro) return encodeTextMacro(block.rawOperand, block.textCharset).length;
   if (block.isPetsciiMacro) return encodePetsciiMacro(block.rawOperand, block.petsciiCharset).length + (block.petsciiNullTerminated ? 1 : 0);
   if (block.isDataMacro || block.isRawBytesMacro) return parseByteMacro(block.rawOperand, block.base).length;
   return 0;
 }
 
-function _layoutPlaceAutoBuffers(lines, origin) {
+export function _layoutPlaceAutoBuffers(lines, origin) {
   var cursor = lines.length ? lines[lines.length - 1].end + 1 : origin;
   lines.forEach(function (line) {
     var b = line.block;

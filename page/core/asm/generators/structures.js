@@ -14,7 +14,7 @@
 // duplicates (after giving them new ids).
 
 // The index of the nearest opener above `index` that no closer between them has closed, or -1.
-function _findOpenStructure(blocks, index, isOpener, isCloser) {
+export function _findOpenStructure(blocks, index, isOpener, isCloser) {
   var depth = 0;
   for (var i = Math.min(index, blocks.length) - 1; i >= 0; i--) {
     var b = blocks[i];
@@ -28,18 +28,18 @@ function _findOpenStructure(blocks, index, isOpener, isCloser) {
   return -1;
 }
 
-function _isIfOpener(b) { return !!(b.isIfMacro || b.isRuntimeIfMacro); }
-function _isIfCloser(b) { return !!(b.isEndIfMacro || b.isRuntimeEndIfMacro); }
-function _isWhileOpener(b) { return !!b.isRuntimeWhileMacro; }
-function _isWhileCloser(b) { return !!b.isRuntimeEndwMacro; }
-function _isRepeatOpener(b) { return !!b.isRuntimeRepeatMacro; }
-function _isRepeatCloser(b) { return !!b.isRuntimeUntilMacro; }
+export function _isIfOpener(b) { return !!(b.isIfMacro || b.isRuntimeIfMacro); }
+export function _isIfCloser(b) { return !!(b.isEndIfMacro || b.isRuntimeEndIfMacro); }
+export function _isWhileOpener(b) { return !!b.isRuntimeWhileMacro; }
+export function _isWhileCloser(b) { return !!b.isRuntimeEndwMacro; }
+export function _isRepeatOpener(b) { return !!b.isRuntimeRepeatMacro; }
+export function _isRepeatCloser(b) { return !!b.isRuntimeUntilMacro; }
 
-function _hasText(value) {
+export function _hasText(value) {
   return typeof value === 'string' && value.trim() !== '';
 }
 
-function _linkRuntimeIfBranch(blocks, index, record) {
+export function _linkRuntimeIfBranch(blocks, index, record) {
   var opener = _findOpenStructure(blocks, index, _isIfOpener, _isIfCloser);
   if (opener < 0 || !blocks[opener].isRuntimeIfMacro) return;
   var ifBlock = blocks[opener];
@@ -63,7 +63,7 @@ function _linkRuntimeIfBranch(blocks, index, record) {
 }
 
 // Gives a closing run-time structure block the labels of its opening block; answers the record.
-function linkRuntimeStructureOnInsert(blocks, index, record) {
+export function linkRuntimeStructureOnInsert(blocks, index, record) {
   if (!record || !Array.isArray(blocks)) return record;
   var opener;
   if (record.isRuntimeEndwMacro && !_hasText(record.whileStartLabel)) {
@@ -85,7 +85,7 @@ function linkRuntimeStructureOnInsert(blocks, index, record) {
 // (already given their new ids) gets fresh labels derived from its own id, and the closing
 // blocks in the same set that named the old labels are renamed with them, so two structures
 // never share a label. Answers the records.
-var STRUCTURE_LABEL_FIELDS = [
+export var STRUCTURE_LABEL_FIELDS = [
   { opener: 'isLoopMacro', fields: [['loopLabel', 'loop_']], closers: [['isNextMacro', 'nextLabel', 'loopLabel']] },
   { opener: 'isForMacro', fields: [['loopLabel', 'for_']], closers: [['isEndfMacro', 'nextLabel', 'loopLabel']] },
   { opener: 'isRuntimeIfMacro', fields: [['runtimeIfElseLabel', '_if_else_'], ['runtimeIfEndLabel', '_if_end_']],
@@ -97,7 +97,7 @@ var STRUCTURE_LABEL_FIELDS = [
     closers: [['isRuntimeUntilMacro', 'repeatStartLabel', 'repeatStartLabel']] },
 ];
 
-function freshStructureLabels(records) {
+export function freshStructureLabels(records) {
   if (!Array.isArray(records)) return records;
   var old = records.map(function (b) { return b ? Object.assign({}, b) : b; });
   STRUCTURE_LABEL_FIELDS.forEach(function (kind) {

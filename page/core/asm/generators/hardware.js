@@ -2,37 +2,42 @@
 // SPRITE_COL, SPRITE_ANIM, BOX_HIT, JOYSTICK, MOUSE, WAIT_RASTER, WAIT_KEY, DELAY (with the shared
 // delay routine), IRQ_SETUP, RAND, LOADFILE, EXODECRUNCH, REU_CHECK, REU_STASH/FETCH/SWAP,
 // TURBO_SET, SUPERCPU_DETECT, TURBO_ENABLE. Same conventions as the data generators.
+import { parseAddressValue, parseMacroAddress, parseMacroNumber, resolveProgramConstValue, resolveProgramNumericValue } from '../expression.js';
+import { genAbs, genAbsX, genBytes, genCode, genFail, genFieldText, genFinish, genImm, genImp, genInRange, genIsAddress, genLabel, genLabelHere, genOk, genReadDec, genReadHex, genRel, genStoreImm, genZp } from './common.js';
+import { t, tf } from '../../i18n/lookup.js';
+import { DELAY_HELPER_LABEL } from '../../model/blocks.js';
 
-var VIC_RASTER = 0xD012;
-var VIC_SPRITE_X_HIGH = 0xD010;
-var VIC_SPRITE_ENABLE = 0xD015;
-var VIC_SPRITE_MULTICOLOR = 0xD01C;
-var SPRITE_POINTERS = 0x07F8;
-var REU_BASE = 0xDF00;
-var KERNAL_GETIN = 0xFFE4;
-var KERNAL_SETNAM = 0xFFBD;
-var KERNAL_SETLFS = 0xFFBA;
-var KERNAL_LOAD = 0xFFD5;
 
-function _genSpriteBit(n) {
+export var VIC_RASTER = 0xD012;
+export var VIC_SPRITE_X_HIGH = 0xD010;
+export var VIC_SPRITE_ENABLE = 0xD015;
+export var VIC_SPRITE_MULTICOLOR = 0xD01C;
+export var SPRITE_POINTERS = 0x07F8;
+export var REU_BASE = 0xDF00;
+export var KERNAL_GETIN = 0xFFE4;
+export var KERNAL_SETNAM = 0xFFBD;
+export var KERNAL_SETLFS = 0xFFBA;
+export var KERNAL_LOAD = 0xFFD5;
+
+export function _genSpriteBit(n) {
   return 1 << n;
 }
 
-function _genNumber(block, field, fallback, labels, base) {
+export function _genNumber(block, field, fallback, labels, base) {
   return parseMacroNumber(genFieldText(block[field], fallback), labels, base);
 }
 
-function _genNumeric(block, field, fallback, labels, base) {
+export function _genNumeric(block, field, fallback, labels, base) {
   return resolveProgramNumericValue(genFieldText(block[field], fallback), labels, base);
 }
 
 // A zero-page field: a leading "$" removed, then read in hex.
-function _genZpField(block, field, fallback, labels) {
+export function _genZpField(block, field, fallback, labels) {
   return resolveProgramNumericValue(genFieldText(block[field], fallback).trim().replace(/^\$/, ''), labels, 'hex');
 }
 
 // ORA #bit when `set`, else AND #(bit XOR $FF), between LDA abs register and STA abs register.
-function _genSetOrClearBit(code, register, bit, set) {
+export function _genSetOrClearBit(code, register, bit, set) {
   genAbs(code, 'LDA', register);
   if (set) genImm(code, 'ORA', bit); else genImm(code, 'AND', bit ^ 0xFF);
   genAbs(code, 'STA', register);
@@ -41,7 +46,7 @@ function _genSetOrClearBit(code, register, bit, set) {
 // ---------------------------------------------------------------------------------------------
 // Sprites
 
-function generateSpriteInitMacro(line, labels) {
+export function generateSpriteInitMacro(line, labels) {
   var block = line.block;
   var n = _genNumber(block, 'spriteNum', '0', labels, 'dec');
   var colour = _genNumber(block, 'spriteColor', '7', labels, 'dec');
@@ -57,7 +62,7 @@ function generateSpriteInitMacro(line, labels) {
   return genOk(code.bytes);
 }
 
-function generateSpritePosMacro(line, labels) {
+export function generateSpritePosMacro(line, labels) {
   var block = line.block;
   var n = _genNumber(block, 'spriteNum', '0', labels, 'dec');
   var x = _genNumber(block, 'spriteX', '152', labels, 'dec');
@@ -72,7 +77,7 @@ function generateSpritePosMacro(line, labels) {
   return genOk(code.bytes);
 }
 
-function generateSpriteColMacro(line, labels) {
+export function generateSpriteColMacro(line, labels) {
   var block = line.block;
   var n = _genNumeric(block, 'spriteNum', '0', labels, 'dec');
   if (!genInRange(n, 0, 7)) return genFail(t('spriteColSpriteNumberMustBe07'));
@@ -82,7 +87,7 @@ function generateSpriteColMacro(line, labels) {
   return genOk(code.bytes);
 }
 
-function generateSpriteAnimMacro(line, labels) {
+export function generateSpriteAnimMacro(line, labels) {
   var block = line.block;
   var n = _genNumeric(block, 'animSpriteNum', '0', labels, 'dec');
   var count = _genNumeric(block, 'animFrameCount', '4', labels, 'dec');
@@ -106,7 +111,7 @@ function generateSpriteAnimMacro(line, labels) {
   return genOk(genFinish(code));
 }
 
-function generateBoxHitMacro(line) {
+export function generateBoxHitMacro(line) {
   var block = line.block;
   var b1 = parseAddressValue(genFieldText(block.boxHitBox1ZP, '$FB'));
   var b2 = parseAddressValue(genFieldText(block.boxHitBox2ZP, '$F7'));
@@ -132,7 +137,7 @@ function generateBoxHitMacro(line) {
 // ---------------------------------------------------------------------------------------------
 // Input
 
-function generateJoystickMacro(line, labels) {
+export function generateJoystickMacro(line, labels) {
   var block = line.block;
   var port = _genNumeric(block, 'joyPort', '2', labels, 'dec');
   var n = _genNumeric(block, 'joySpriteNum', '0', labels, 'dec');
@@ -150,7 +155,7 @@ function generateJoystickMacro(line, labels) {
 }
 
 // The signed move of one pot: the code from the pot read down to the position update.
-function _genMouseAxis(code, axis, pot, store, position, bit) {
+export function _genMouseAxis(code, axis, pot, store, position, bit) {
   var isX = axis === 'x';
   var done = axis + 'done';
   var negative = axis + 'neg';
@@ -178,7 +183,7 @@ function _genMouseAxis(code, axis, pot, store, position, bit) {
 }
 
 // X: add the delta with sign and toggle bit 8 on a carry; Y: subtract it.
-function _genMouseApply(code, isX, store, position, bit, done) {
+export function _genMouseApply(code, isX, store, position, bit, done) {
   genZp(code, isX ? 'STY' : 'STX', store);
   if (isX) {
     genImp(code, 'CLC');
@@ -198,7 +203,7 @@ function _genMouseApply(code, isX, store, position, bit, done) {
   genAbs(code, 'STA', VIC_SPRITE_X_HIGH);
 }
 
-function generateMouseMacro(line, labels) {
+export function generateMouseMacro(line, labels) {
   var block = line.block;
   var port = _genNumeric(block, 'mousePort', '2', labels, 'dec');
   var n = _genNumeric(block, 'mouseSpriteNum', '0', labels, 'dec');
@@ -222,7 +227,7 @@ function generateMouseMacro(line, labels) {
   return genOk(genFinish(code));
 }
 
-function generateWaitKeyMacro(line) {
+export function generateWaitKeyMacro(line) {
   var code = genCode(line.address);
   genLabelHere(code, 'loop');
   genAbs(code, 'JSR', KERNAL_GETIN);
@@ -235,14 +240,14 @@ function generateWaitKeyMacro(line) {
 // Timing and interrupts
 
 // loop: LDA abs $D012; CMP #line; <branch> loop
-function _genRasterWait(code, rasterLine, branch, loop) {
+export function _genRasterWait(code, rasterLine, branch, loop) {
   genLabelHere(code, loop);
   genAbs(code, 'LDA', VIC_RASTER);
   genImm(code, 'CMP', rasterLine);
   genRel(code, branch, loop);
 }
 
-function generateWaitRasterMacro(line, labels) {
+export function generateWaitRasterMacro(line, labels) {
   var rasterLine = _genNumber(line.block, 'rasterLine', 'FF', labels, 'hex');
   if (!genInRange(rasterLine, 0, 255)) return genFail(t('compileWaitRasterByte'));
   var code = genCode(line.address);
@@ -251,7 +256,7 @@ function generateWaitRasterMacro(line, labels) {
 }
 
 // The DELAY frame count: 1..255 from a number, label or CONST; null otherwise.
-function parseDelayFrameCount(text, labels) {
+export function parseDelayFrameCount(text, labels) {
   var value = parseMacroNumber(text, labels, 'dec');
   if (value !== null && value !== undefined) return genInRange(value, 1, 255) ? value : null;
   var name = genFieldText(text, '').trim();
@@ -261,7 +266,7 @@ function parseDelayFrameCount(text, labels) {
 }
 
 // Caption of a DELAY block: "8 frames", "1 frame"; an identifier without a CONST shows itself.
-function formatDelayFramesValue(text) {
+export function formatDelayFramesValue(text) {
   var s = genFieldText(text, '').trim();
   var n;
   if (/^[A-Za-z_][A-Za-z0-9_]*$/.test(s)) {
@@ -274,7 +279,7 @@ function formatDelayFramesValue(text) {
   return n + ' frame' + (n === 1 ? '' : 's');
 }
 
-function generateDelayMacro(line, labels) {
+export function generateDelayMacro(line, labels) {
   var block = line.block;
   var frames = parseDelayFrameCount(genFieldText(block.delayFrames, '1'), labels);
   if (frames === null) return genFail('DELAY: value must be 1-255 or a defined const');
@@ -287,7 +292,7 @@ function generateDelayMacro(line, labels) {
 }
 
 // The shared delay routine at `address`: waits X frames, keeps A, X and Y; 34 bytes.
-function buildDelayHelperBytes(address) {
+export function buildDelayHelperBytes(address) {
   var counter = address + 33;
   var code = genCode(address);
   genImp(code, 'PHA');
@@ -310,7 +315,7 @@ function buildDelayHelperBytes(address) {
   return genFinish(code);
 }
 
-function generateIrqSetupMacro(line, labels) {
+export function generateIrqSetupMacro(line, labels) {
   var block = line.block;
   var handlerName = genFieldText(block.irqHandler, '').trim();
   var handler = genLabel(labels, handlerName);
@@ -331,7 +336,7 @@ function generateIrqSetupMacro(line, labels) {
   return genOk(code.bytes);
 }
 
-function generateRandMacro(line, labels) {
+export function generateRandMacro(line, labels) {
   var seed = parseMacroAddress(genFieldText(line.block.randSeed, '$FB'), labels);
   if (!genIsAddress(seed)) return genFail('RAND: invalid seed address');
   var code = genCode(line.address);
@@ -351,21 +356,21 @@ function generateRandMacro(line, labels) {
 // Loading and unpacking
 
 // The LOADFILE name: upper case, characters $20-$7E only, at most 16.
-function _genLoadFileName(block) {
+export function _genLoadFileName(block) {
   return Array.from(genFieldText(block.loadFileName, '').toUpperCase())
     .filter(function (c) { var k = c.charCodeAt(0); return c.length === 1 && k >= 0x20 && k <= 0x7E; })
     .slice(0, 16).join('');
 }
 
-function _genHasLoadAddress(block) {
+export function _genHasLoadAddress(block) {
   return genFieldText(block.loadFileAddress, '').trim() !== '';
 }
 
-function loadFileMacroSize(block) {
+export function loadFileMacroSize(block) {
   return 28 + Math.max(1, _genLoadFileName(block).length) + (_genHasLoadAddress(block) ? 4 : 0);
 }
 
-function generateLoadFileMacro(line, labels) {
+export function generateLoadFileMacro(line, labels) {
   var block = line.block;
   var name = _genLoadFileName(block);
   if (name === '') return genFail(t('loadfileErrEmptyName'));
@@ -407,7 +412,7 @@ function generateLoadFileMacro(line, labels) {
   return genOk(genFinish(code));
 }
 
-function generateExoDecrunchMacro(line) {
+export function generateExoDecrunchMacro(line) {
   var depacker = genReadHex(genFieldText(line.block.exoDepackerAddr, 'B000'));
   if (!genIsAddress(depacker)) return genFail(t('exoDecrunchErrBadDepacker'));
   var code = genCode(line.address);
@@ -426,7 +431,7 @@ function generateExoDecrunchMacro(line) {
 // ---------------------------------------------------------------------------------------------
 // RAM Expansion Unit
 
-function generateReuCheckMacro(line) {
+export function generateReuCheckMacro(line) {
   var code = genCode(line.address);
   [0x55, 0xAA].forEach(function (pattern) {
     genStoreImm(code, pattern, REU_BASE + 4);
@@ -444,9 +449,9 @@ function generateReuCheckMacro(line) {
   return genOk(genFinish(code));
 }
 
-var REU_COMMANDS = { REU_STASH: 0x90, REU_FETCH: 0x91, REU_SWAP: 0x92 };
+export var REU_COMMANDS = { REU_STASH: 0x90, REU_FETCH: 0x91, REU_SWAP: 0x92 };
 
-function generateReuTransferMacro(line, labels) {
+export function generateReuTransferMacro(line, labels) {
   var block = line.block;
   var c64 = genReadHex(genFieldText(block.reuC64Addr, 'C000'));
   var reu = genReadHex(genFieldText(block.reuExpAddr, '0000'));
@@ -471,7 +476,7 @@ function generateReuTransferMacro(line, labels) {
 // ---------------------------------------------------------------------------------------------
 // Turbo registers
 
-function generateTurboSetMacro(line, labels) {
+export function generateTurboSetMacro(line, labels) {
   var block = line.block;
   var speed = _genNumber(block, 'turboSpeed', '7', labels, 'dec');
   if (!genInRange(speed, 0, 15)) return genFail(t('turboSetSpeedMustBe015'));
@@ -480,14 +485,14 @@ function generateTurboSetMacro(line, labels) {
   return genOk(genStoreImm(code, (speed & 0x0F) | (badline === 1 ? 0x80 : 0x00), 0xD031).bytes);
 }
 
-function generateSuperCpuDetectMacro(line) {
+export function generateSuperCpuDetectMacro(line) {
   var code = genCode(line.address);
   genAbs(code, 'LDA', 0xD0B8);
   genImm(code, 'CMP', 0xFF);
   return genOk(code.bytes);
 }
 
-function generateTurboEnableMacro(line) {
+export function generateTurboEnableMacro(line) {
   var on = genFieldText(line.block.turboEnableMode, 'on') === 'on';
   var code = genCode(line.address);
   return genOk(genStoreImm(code, 0x00, on ? 0xD07A : 0xD07B).bytes);

@@ -1,28 +1,31 @@
 // Shared pieces of the built-in macro code generators: the line result, field readers, label
 // look-up, and a small code builder that takes its opcodes from the catalogue's `opcodeMap` and
 // resolves branch and jump targets named inside one generated piece of code.
+import { _exprLabelValue } from '../expression.js';
+import { opcodeMap } from '../../model/catalogue.js';
+
 
 // ---------------------------------------------------------------------------------------------
 // Results
 
-function genOk(bytes) {
+export function genOk(bytes) {
   return { ok: true, bytes: bytes };
 }
 
-function genFail(error) {
+export function genFail(error) {
   return { ok: false, error: error };
 }
 
 // ---------------------------------------------------------------------------------------------
 // Field readers
 
-function genFieldText(value, fallback) {
+export function genFieldText(value, fallback) {
   if (value === undefined || value === null) return fallback;
   return String(value);
 }
 
 // A field read as hex: blanks trimmed, one leading "$" removed, then the leading hex digits.
-function genReadHex(value) {
+export function genReadHex(value) {
   var s = genFieldText(value, '').trim();
   if (s.charAt(0) === '$') s = s.slice(1);
   var m = /^[0-9A-Fa-f]+/.exec(s);
@@ -30,48 +33,48 @@ function genReadHex(value) {
 }
 
 // A field read as decimal: blanks trimmed, the leading decimal digits (with a sign when signed).
-function genReadDec(value, signed) {
+export function genReadDec(value, signed) {
   var s = genFieldText(value, '').trim();
   var m = (signed ? /^-?[0-9]+/ : /^[0-9]+/).exec(s);
   return m ? parseInt(m[0], 10) : null;
 }
 
-function genInRange(value, low, high) {
+export function genInRange(value, low, high) {
   return typeof value === 'number' && Number.isInteger(value) && value >= low && value <= high;
 }
 
-function genIsAddress(value) {
+export function genIsAddress(value) {
   return genInRange(value, 0, 0xFFFF);
 }
 
 // The exact label of that name in the label map (a Map or a plain object), or null.
-function genLabel(labels, name) {
+export function genLabel(labels, name) {
   var s = genFieldText(name, '').trim();
   if (s === '') return null;
   return _exprLabelValue(labels, s);
 }
 
 // The value in 0..255, or null when it does not read or lies outside.
-function genByteOrNull(value) {
+export function genByteOrNull(value) {
   return genInRange(value, 0, 255) ? value : null;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Code builder
 
-var GEN_OPERAND_SIZE = {
+export var GEN_OPERAND_SIZE = {
   implied: 0, immediate: 1, zeroPage: 1, zeroPageX: 1, zeroPageY: 1, indirectX: 1, indirectY: 1,
   relative: 1, absolute: 2, absoluteX: 2, absoluteY: 2, indirect: 2,
 };
 
 // Starts a piece of code that will lie at `address`.
-function genCode(address) {
+export function genCode(address) {
   return { address: address, bytes: [], labels: {}, fixups: [] };
 }
 
 // Emits one instruction. `value` is a number, or for relative and two-byte modes the name of a
 // label that genLabelHere defines in the same piece (resolved by genFinish).
-function genOp(code, mnemonic, mode, value) {
+export function genOp(code, mnemonic, mode, value) {
   var opcode = opcodeMap[mnemonic] && opcodeMap[mnemonic][mode];
   if (typeof opcode !== 'number') throw new Error('no opcode for ' + mnemonic + ' ' + mode);
   code.bytes.push(opcode);
@@ -87,27 +90,27 @@ function genOp(code, mnemonic, mode, value) {
   return code;
 }
 
-function genImp(code, mnemonic) { return genOp(code, mnemonic, 'implied'); }
-function genImm(code, mnemonic, value) { return genOp(code, mnemonic, 'immediate', value); }
-function genZp(code, mnemonic, value) { return genOp(code, mnemonic, 'zeroPage', value); }
-function genAbs(code, mnemonic, value) { return genOp(code, mnemonic, 'absolute', value); }
-function genAbsX(code, mnemonic, value) { return genOp(code, mnemonic, 'absoluteX', value); }
-function genRel(code, mnemonic, target) { return genOp(code, mnemonic, 'relative', target); }
+export function genImp(code, mnemonic) { return genOp(code, mnemonic, 'implied'); }
+export function genImm(code, mnemonic, value) { return genOp(code, mnemonic, 'immediate', value); }
+export function genZp(code, mnemonic, value) { return genOp(code, mnemonic, 'zeroPage', value); }
+export function genAbs(code, mnemonic, value) { return genOp(code, mnemonic, 'absolute', value); }
+export function genAbsX(code, mnemonic, value) { return genOp(code, mnemonic, 'absoluteX', value); }
+export function genRel(code, mnemonic, target) { return genOp(code, mnemonic, 'relative', target); }
 
 // Defines a label at the current position of the piece.
-function genLabelHere(code, name) {
+export function genLabelHere(code, name) {
   code.labels[name] = code.bytes.length;
   return code;
 }
 
 // Emits raw bytes (data inside the code).
-function genBytes(code, bytes) {
+export function genBytes(code, bytes) {
   for (var i = 0; i < bytes.length; i++) code.bytes.push(bytes[i] & 0xFF);
   return code;
 }
 
 // The finished bytes, with every named target filled in.
-function genFinish(code) {
+export function genFinish(code) {
   for (var i = 0; i < code.fixups.length; i++) {
     var f = code.fixups[i];
     var offset = code.labels[f.label];
@@ -123,7 +126,7 @@ function genFinish(code) {
 }
 
 // LDA #value; STA abs address: the store pair of the text, data and hardware generators.
-function genStoreImm(code, value, address) {
+export function genStoreImm(code, value, address) {
   genImm(code, 'LDA', value);
   return genAbs(code, 'STA', address);
 }

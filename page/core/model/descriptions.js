@@ -1,6 +1,10 @@
 // Palette item descriptions by language, expert-syntax hints and the palette's description card.
+import { asmInput } from '../asm/input.js';
+import { t } from '../i18n/lookup.js';
+import { _catalogLanguage, mnemonicLibrary } from './catalogue.js';
 
-var mnemonicDescriptionsEn = {
+
+export var mnemonicDescriptionsEn = {
   LDA: 'Load accumulator from memory or constant.', LDX: 'Load the X register.', LDY: 'Load the Y register.',
   STA: 'Store the accumulator in memory.', STX: 'Store the X register in memory.', STY: 'Store the Y register in memory.',
   ADC: 'Add with carry to the accumulator.', SBC: 'Subtract with borrow from the accumulator.',
@@ -61,7 +65,7 @@ var mnemonicDescriptionsEn = {
   REGION: 'Start of a named, foldable group.', ENDREGION: 'End of the group.',
 };
 
-var mnemonicDescriptionsEs = {
+export var mnemonicDescriptionsEs = {
   LDA: 'Carga el acumulador desde memoria o una constante.',
   LDX: 'Carga el registro X.',
   LDY: 'Carga el registro Y.',
@@ -212,7 +216,7 @@ var mnemonicDescriptionsEs = {
   ENDREGION: 'Fin del grupo.',
 };
 
-var mnemonicDescriptionsDe = {
+export var mnemonicDescriptionsDe = {
   LDA: 'Lädt den Akkumulator aus dem Speicher oder einer Konstante.',
   LDX: 'Lädt das X-Register.',
   LDY: 'Lädt das Y-Register.',
@@ -363,7 +367,7 @@ var mnemonicDescriptionsDe = {
   ENDREGION: 'Ende der Gruppe.',
 };
 
-var mnemonicDescriptionsNl = {
+export var mnemonicDescriptionsNl = {
   LDA: 'Laadt de accumulator uit het geheugen of een constante.',
   LDX: 'Laadt het X-register.',
   LDY: 'Laadt het Y-register.',
@@ -514,7 +518,7 @@ var mnemonicDescriptionsNl = {
   ENDREGION: 'Einde van de groep.',
 };
 
-var mnemonicDescriptionsHu = (function () {
+export var mnemonicDescriptionsHu = (function () {
   var out = {};
   Object.keys(mnemonicLibrary).forEach(function (cat) {
     mnemonicLibrary[cat].forEach(function (item) { out[item.mnemonic] = item.description; });
@@ -522,7 +526,7 @@ var mnemonicDescriptionsHu = (function () {
   return out;
 })();
 
-function getItemDescription(item) {
+export function getItemDescription(item) {
   var lang = _catalogLanguage();
   if (lang === 'hu') return item.description;
   var own = { es: mnemonicDescriptionsEs, de: mnemonicDescriptionsDe, nl: mnemonicDescriptionsNl }[lang];
@@ -530,9 +534,9 @@ function getItemDescription(item) {
   return mnemonicDescriptionsEn[item.mnemonic] || item.description;
 }
 
-function _hint(name, parts) { return '.' + name + ' ' + parts.join(', '); }
+export function _hint(name, parts) { return '.' + name + ' ' + parts.join(', '); }
 
-var mnemonicExpertHints = {
+export var mnemonicExpertHints = {
   TEXT: _hint('text', ['"HELLO"', '0', '0']), BYTE: '.BYTE $A9, $11, $00', WORD: _hint('word', ['$1000', '$C000']),
   FILL: _hint('fill', ['256', '$00']), ALIGN: _hint('align', ['256']), TABLE: _hint('table', ['table1', '$C000']),
   STRING: _hint('string', ['"HELLO"', '$C000']), DATA: _hint('data', ['$C000', '1,2,3']),
@@ -567,20 +571,20 @@ var mnemonicExpertHints = {
   REPEAT: '.repeat',
 };
 
-var _OPCODE_SYNTAX_EXAMPLES = {
+export var _OPCODE_SYNTAX_EXAMPLES = {
   implied: '', immediate: '#$10', zeroPage: '$FB', zeroPageX: '$FB,X', zeroPageY: '$FB,Y', absolute: '$C000',
   absoluteX: '$C000,X', absoluteY: '$C000,Y', indirectX: '($FB,X)', indirectY: '($FB),Y', indirect: '($C000)',
   relative: 'label',
 };
 
-function buildOpcodeSyntax(item, modeKey) {
+export function buildOpcodeSyntax(item, modeKey) {
   var modes = item.modes || [];
   var mode = modes.indexOf(modeKey) >= 0 ? modeKey : modes[0];
   var ex = _OPCODE_SYNTAX_EXAMPLES[mode] || '';
   return ex ? item.mnemonic + ' ' + ex : item.mnemonic;
 }
 
-function _descriptionsKindHint(item) {
+export function _descriptionsKindHint(item) {
   var reg = item.runtimeIfReg || 'A';
   var table = [
     ['isComment', '; note'], ['isLabel', 'my_label:'], ['isAnonymousLabel', '* = *'], ['isRegionMacro', '.region Print'],
@@ -596,24 +600,24 @@ function _descriptionsKindHint(item) {
   return '';
 }
 
-function getMnemonicExpertHint(item, modeKey) {
+export function getMnemonicExpertHint(item, modeKey) {
   if (!item) return '';
   if (mnemonicExpertHints[item.mnemonic]) return mnemonicExpertHints[item.mnemonic];
   var byKind = _descriptionsKindHint(item);
   if (byKind) return byKind;
   if (item.modes && item.modes.length) {
-    return buildOpcodeSyntax(item, modeKey || (typeof savedUiSettings === 'object' && savedUiSettings && savedUiSettings.addressingMode) || 'implied');
+    return buildOpcodeSyntax(item, modeKey || asmInput().addressingMode || 'implied');
   }
   return '';
 }
 
-function _escapeMarkup(text) {
+export function _escapeMarkup(text) {
   return String(text === undefined || text === null ? '' : text)
     .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
 }
 
 // Accepts (item, noteLines, example, exampleError) or (item, {lines, example, exampleError}).
-function buildMnemonicDescriptionMarkup(item, noteLines, example, exampleError) {
+export function buildMnemonicDescriptionMarkup(item, noteLines, example, exampleError) {
   if (noteLines && !Array.isArray(noteLines) && typeof noteLines === 'object') {
     example = noteLines.example;
     exampleError = noteLines.exampleError;

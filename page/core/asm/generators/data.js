@@ -5,38 +5,43 @@
 // Each generator takes (line, labels) as the line encoder does and answers {ok, bytes} or
 // {ok: false, error}; each size function takes (block, address) and gives exactly the number of
 // bytes its generator emits.
+import { evaluateFillExpression, parseAddressValue, parseMacroAddress, parseMacroCountOrSize, parseMacroNumber, parseNumberByBase, resolveProgramNumericValue } from '../expression.js';
+import { genAbs, genAbsX, genByteOrNull, genBytes, genCode, genFail, genFieldText, genFinish, genImm, genImp, genInRange, genIsAddress, genLabelHere, genOk, genOp, genReadDec, genReadHex, genRel, genStoreImm } from './common.js';
+import { t } from '../../i18n/lookup.js';
+import { _byteListFormatError, encodePetsciiMacro, encodeTextMacro, parseByteMacro, parseFillMacro, parsePetsciiCharValue, parseWordMacro } from '../../model/operands.js';
 
-var KERNAL_CHROUT = 0xFFD2;
-var SCREEN_RAM = 0x0400;
+
+export var KERNAL_CHROUT = 0xFFD2;
+export var SCREEN_RAM = 0x0400;
 
 // ---------------------------------------------------------------------------------------------
 // TEXT, STRING, DATA, BYTE, WORD
 
-function _genTextCodes(block) {
+export function _genTextCodes(block) {
   return encodeTextMacro(genFieldText(block.rawOperand, ''), genFieldText(block.textCharset, 'standard'));
 }
 
-function _genListPieces(text) {
+export function _genListPieces(text) {
   return genFieldText(text, '').split(',').map(function (p) { return p.trim(); })
     .filter(function (p) { return p !== ''; });
 }
 
-function _genLowByte(value) {
+export function _genLowByte(value) {
   return typeof value === 'number' && isFinite(value) ? value & 0xFF : 0;
 }
 
 // LDA #code; STA abs address + n for every code: TEXT, STRING and DATA.
-function _genStoreList(values, address) {
+export function _genStoreList(values, address) {
   var code = genCode(0);
   for (var n = 0; n < values.length; n++) genStoreImm(code, values[n], address + n);
   return code.bytes;
 }
 
-function textMacroSize(block) {
+export function textMacroSize(block) {
   return 5 * _genTextCodes(block).length;
 }
 
-function generateTextMacro(line, labels) {
+export function generateTextMacro(line, labels) {
   var block = line.block;
   var column = resolveProgramNumericValue(genFieldText(block.textX, '0'), labels, 'dec');
   var row = resolveProgramNumericValue(genFieldText(block.textY, '0'), labels, 'dec');
@@ -44,7 +49,7 @@ function generateTextMacro(line, labels) {
   return genOk(_genStoreList(_genTextCodes(block).map(_genLowByte), start));
 }
 
-function generateStringMacro(line, labels) {
+export function generateStringMacro(line, labels) {
   var block = line.block;
   var offset = resolveProgramNumericValue(genFieldText(block.charOffset, '0'), labels, 'hex');
   var address = parseAddressValue(genFieldText(block.stringAddress, ''), labels);
@@ -53,13 +58,13 @@ function generateStringMacro(line, labels) {
   return genOk(_genStoreList(codes, address));
 }
 
-function byteMacroSize(block) {
+export function byteMacroSize(block) {
   return _genListPieces(block.rawOperand).length;
 }
 
 // The values of a byte list, or the failure of the first element that does not read as a byte:
 // an element never silently turns into another value (a cut-off $101, a 0 for a text).
-function _genByteListValues(kind, block, labels) {
+export function _genByteListValues(kind, block, labels) {
   var text = genFieldText(block.rawOperand, '');
   var parts = _genListPieces(text);
   var values = parseByteMacro(text, block.base, labels);
@@ -71,15 +76,15 @@ function _genByteListValues(kind, block, labels) {
   return genOk(values);
 }
 
-function generateByteMacro(line, labels) {
+export function generateByteMacro(line, labels) {
   return _genByteListValues('BYTE', line.block, labels);
 }
 
-function dataMacroSize(block) {
+export function dataMacroSize(block) {
   return 5 * _genListPieces(block.rawOperand).length;
 }
 
-function generateDataMacro(line, labels) {
+export function generateDataMacro(line, labels) {
   var block = line.block;
   var address = parseAddressValue(genFieldText(block.dataAddress, ''), labels);
   if (address === null || address === undefined) address = 0xC000;
@@ -88,18 +93,18 @@ function generateDataMacro(line, labels) {
 }
 
 // RAWBYTES places its list away from the code (the PRG builder); its line only checks the list.
-function checkRawBytesMacro(line) {
+export function checkRawBytesMacro(line) {
   var values = _genByteListValues('RAWBYTES', line.block);
   return values.ok ? genOk([]) : values;
 }
 
-function wordMacroSize(block) {
+export function wordMacroSize(block) {
   return 2 * _genListPieces(block.rawOperand).length;
 }
 
 // A WORD element is a number; one that does not read (a name, a text) or does not fit 16 bits fails
 // the line instead of being emitted as some other value.
-function generateWordMacro(line) {
+export function generateWordMacro(line) {
   var block = line.block;
   var text = genFieldText(block.rawOperand, '');
   var parts = _genListPieces(text);
@@ -119,12 +124,12 @@ function generateWordMacro(line) {
 // ---------------------------------------------------------------------------------------------
 // FILL and ALIGN
 
-function _genFillMessage() {
+export function _genFillMessage() {
   return 'FILL: ' + t('invalidOperand');
 }
 
 // The FILL count as the layout and the generator both read it: without labels, i = I = address.
-function _genFillCount(block, address) {
+export function _genFillCount(block, address) {
   var parsed = parseFillMacro(genFieldText(block.rawOperand, ''), block.base, undefined, { i: address, I: address });
   if (!parsed) return null;
   var count = parsed.count;
@@ -132,12 +137,12 @@ function _genFillCount(block, address) {
   return Math.trunc(count);
 }
 
-function fillMacroSize(block, address) {
+export function fillMacroSize(block, address) {
   var count = _genFillCount(block, address);
   return count === null ? 0 : count;
 }
 
-function generateFillMacro(line, labels) {
+export function generateFillMacro(line, labels) {
   var block = line.block;
   var address = line.address;
   var count = _genFillCount(block, address);
@@ -155,19 +160,19 @@ function generateFillMacro(line, labels) {
   return genOk(out);
 }
 
-function _genAlignBoundary(block) {
+export function _genAlignBoundary(block) {
   var text = genFieldText(block.rawOperand, '').trim();
   if (text.charAt(0) === '$') text = text.slice(1);
   var boundary = parseNumberByBase(text, block.base);
   return typeof boundary === 'number' && boundary > 0 ? boundary : null;
 }
 
-function alignMacroSize(block, address) {
+export function alignMacroSize(block, address) {
   var boundary = _genAlignBoundary(block);
   return boundary === null ? 0 : (boundary - (address % boundary)) % boundary;
 }
 
-function generateAlignMacro(line) {
+export function generateAlignMacro(line) {
   if (_genAlignBoundary(line.block) === null) return genFail('ALIGN: ' + t('invalidOperand'));
   return genOk(new Array(alignMacroSize(line.block, line.address)).fill(0));
 }
@@ -175,9 +180,9 @@ function generateAlignMacro(line) {
 // ---------------------------------------------------------------------------------------------
 // CHARSET and CHARDEF
 
-var VIC_MEMORY_SETUP = 0xD018;
+export var VIC_MEMORY_SETUP = 0xD018;
 
-function generateCharsetMacro(line) {
+export function generateCharsetMacro(line) {
   var lower = genFieldText(line.block.charsetMode, 'lower') === 'lower';
   var code = genCode(line.address);
   genAbs(code, 'LDA', VIC_MEMORY_SETUP);
@@ -186,7 +191,7 @@ function generateCharsetMacro(line) {
   return genOk(code.bytes);
 }
 
-function generateCharDefMacro(line, labels) {
+export function generateCharDefMacro(line, labels) {
   var block = line.block;
   var base = parseAddressValue(genFieldText(block.charDefBase, '$3800'));
   if (base === null || base === undefined) base = 0x3800;
@@ -210,7 +215,7 @@ function generateCharDefMacro(line, labels) {
 
 // Full pages: LDA abs src,X; STA abs dst,X; INX; BNE. A partial page adds CPX #rest before BNE.
 // `source` is null for a fill (the LDA is left out).
-function _genPageLoop(code, source, destination, rest) {
+export function _genPageLoop(code, source, destination, rest) {
   var loop = 'page' + code.bytes.length;
   genLabelHere(code, loop);
   if (source !== null) genAbsX(code, 'LDA', source);
@@ -222,7 +227,7 @@ function _genPageLoop(code, source, destination, rest) {
 
 // Copies (or fills, with source null) `size` bytes page by page; `ldxEach` loads X before every
 // loop (MEMCPY, MEMSET), otherwise once at the start (MAP_COPY).
-function _genPageCopy(code, source, destination, size, ldxEach) {
+export function _genPageCopy(code, source, destination, size, ldxEach) {
   var pages = Math.floor(size / 256);
   var rest = size % 256;
   if (!ldxEach) genImm(code, 'LDX', 0x00);
@@ -234,14 +239,14 @@ function _genPageCopy(code, source, destination, size, ldxEach) {
   }
 }
 
-function _genMapCopySize(block) {
+export function _genMapCopySize(block) {
   var text = genFieldText(block.mapCopySize, '').trim();
   var n = genReadDec(text, true);
   return n === null || n === 0 ? 1000 : n;
 }
 
 // The colour section's {from, to}, or null when it is left out.
-function _genMapCopyColorSection(block, source, size) {
+export function _genMapCopyColorSection(block, source, size) {
   var to = genReadHex(genFieldText(block.mapCopyColorDst, 'D800'));
   if (block.mapCopyCombined) return to === null ? null : { from: source + size, to: to };
   if (genFieldText(block.mapCopyColorSrc, '').trim() === '') return null;
@@ -249,7 +254,7 @@ function _genMapCopyColorSection(block, source, size) {
   return from === null || to === null ? null : { from: from, to: to };
 }
 
-function mapCopyMacroSize(block) {
+export function mapCopyMacroSize(block) {
   var n = _genMapCopySize(block);
   if (!genInRange(n, 1, 65536)) return 0;
   var section = 2 + 9 * Math.floor(n / 256) + (n % 256 ? 11 : 0);
@@ -257,7 +262,7 @@ function mapCopyMacroSize(block) {
   return _genMapCopyColorSection(block, source === null ? 0 : source, n) ? 2 * section : section;
 }
 
-function generateMapCopyMacro(line) {
+export function generateMapCopyMacro(line) {
   var block = line.block;
   var source = genReadHex(genFieldText(block.mapCopySrc, 'C000'));
   var destination = genReadHex(genFieldText(block.mapCopyDst, '0400'));
@@ -273,19 +278,19 @@ function generateMapCopyMacro(line) {
 }
 
 // The MEMCPY and MEMSET size: resolved without labels, so layout and code agree; 1..65536.
-function _genMemSize(text, base) {
+export function _genMemSize(text, base) {
   var size = parseMacroCountOrSize(genFieldText(text, '0'), undefined, genFieldText(base, 'hex'));
   if (typeof size !== 'number' || !isFinite(size)) return null;
   size = Math.trunc(size);
   return size >= 1 && size <= 65536 ? size : null;
 }
 
-function memCpyMacroSize(block) {
+export function memCpyMacroSize(block) {
   var size = _genMemSize(block.memcpySize, block.base);
   return size === null ? 0 : 11 * Math.floor(size / 256) + (size % 256 ? 13 : 0);
 }
 
-function generateMemCpyMacro(line, labels) {
+export function generateMemCpyMacro(line, labels) {
   var block = line.block;
   var base = genFieldText(block.base, 'hex');
   var size = _genMemSize(block.memcpySize, block.base);
@@ -297,12 +302,12 @@ function generateMemCpyMacro(line, labels) {
   return genOk(genFinish(code));
 }
 
-function memSetMacroSize(block) {
+export function memSetMacroSize(block) {
   var size = _genMemSize(block.memsetSize, block.base);
   return size === null ? 0 : 2 + 8 * Math.floor(size / 256) + (size % 256 ? 10 : 0);
 }
 
-function generateMemSetMacro(line, labels) {
+export function generateMemSetMacro(line, labels) {
   var block = line.block;
   var base = genFieldText(block.base, 'hex');
   var size = _genMemSize(block.memsetSize, block.base);
@@ -319,7 +324,7 @@ function generateMemSetMacro(line, labels) {
 // ---------------------------------------------------------------------------------------------
 // MAP_COPY16X16
 
-function generateMapCopy16Macro(line) {
+export function generateMapCopy16Macro(line) {
   var block = line.block;
   var source = genReadHex(genFieldText(block.map16Src, '3000'));
   var screen = genReadHex(genFieldText(block.map16ScreenDst, '0400'));
@@ -353,20 +358,20 @@ function generateMapCopy16Macro(line) {
 // ---------------------------------------------------------------------------------------------
 // SCORE_BCD
 
-function _genScoreDigits(block) {
+export function _genScoreDigits(block) {
   var digits = Number(genFieldText(block.scoreDigits, '4'));
   return digits === 2 || digits === 6 ? digits : 4;
 }
 
-function scoreBcdMacroSize(block) {
+export function scoreBcdMacroSize(block) {
   return 3 + 29 * (_genScoreDigits(block) / 2);
 }
 
-function _genBcd(value) {
+export function _genBcd(value) {
   return 16 * (Math.floor(value / 10) % 10) + (value % 10);
 }
 
-function generateScoreBcdMacro(line) {
+export function generateScoreBcdMacro(line) {
   var block = line.block;
   var storage = genReadHex(genFieldText(block.scoreBcdAddr, 'C200'));
   var screen = genReadHex(genFieldText(block.scoreScreenAddr, '0400'));
@@ -403,15 +408,15 @@ function generateScoreBcdMacro(line) {
 // ---------------------------------------------------------------------------------------------
 // PRINT, PRINT_CHAR, PRINT_HEX, CLEAR_SCREEN, SET_BORDER, SET_BG
 
-function _genPrintCodes(block) {
+export function _genPrintCodes(block) {
   return encodePetsciiMacro(genFieldText(block.rawOperand, ''), genFieldText(block.printCharset, 'upper'));
 }
 
-function printMacroSize(block) {
+export function printMacroSize(block) {
   return 17 + _genPrintCodes(block).length;
 }
 
-function generatePrintMacro(line) {
+export function generatePrintMacro(line) {
   var codes = _genPrintCodes(line.block);
   if (codes.length > 255) return genFail('PRINT: text too long (' + codes.length + ', max 255)');
   var code = genCode(line.address);
@@ -430,7 +435,7 @@ function generatePrintMacro(line) {
   return genOk(genFinish(code));
 }
 
-function generatePrintCharMacro(line, labels) {
+export function generatePrintCharMacro(line, labels) {
   var operand = genFieldText(line.block.rawOperand, '');
   var value = genByteOrNull(parsePetsciiCharValue(operand, labels));
   if (value === null) return genFail('PRINT_CHAR: cannot resolve value "' + operand + '"');
@@ -440,17 +445,17 @@ function generatePrintCharMacro(line, labels) {
   return genOk(code.bytes);
 }
 
-function _genPrintHexRegister(block) {
+export function _genPrintHexRegister(block) {
   return (genFieldText(block.printReg, '').trim() || genFieldText(block.rawOperand, '').trim() || 'A').toUpperCase();
 }
 
-function printHexMacroSize(block) {
+export function printHexMacroSize(block) {
   var reg = _genPrintHexRegister(block);
   return reg === 'X' || reg === 'Y' ? 31 : 30;
 }
 
 // One hex digit of the low nibble in A through CHROUT.
-function _genHexDigit(code, n) {
+export function _genHexDigit(code, n) {
   genImm(code, 'CMP', 0x0A);
   genRel(code, 'BCC', 'skip' + n);
   genImm(code, 'ADC', 0x06);
@@ -459,7 +464,7 @@ function _genHexDigit(code, n) {
   genAbs(code, 'JSR', KERNAL_CHROUT);
 }
 
-function generatePrintHexMacro(line) {
+export function generatePrintHexMacro(line) {
   var reg = _genPrintHexRegister(line.block);
   if (reg !== 'A' && reg !== 'X' && reg !== 'Y') return genFail('PRINT_HEX: register must be A, X or Y');
   var code = genCode(line.address);
@@ -474,14 +479,14 @@ function generatePrintHexMacro(line) {
   return genOk(genFinish(code));
 }
 
-function generateClearScreenMacro(line) {
+export function generateClearScreenMacro(line) {
   var code = genCode(line.address);
   genImm(code, 'LDA', 0x93);
   genAbs(code, 'JSR', KERNAL_CHROUT);
   return genOk(code.bytes);
 }
 
-function _genColorMacro(line, labels, register, name) {
+export function _genColorMacro(line, labels, register, name) {
   var block = line.block;
   var text = genFieldText(block.colorValue, '').trim() || genFieldText(block.rawOperand, '').trim() || '0';
   var colour = parseMacroNumber(text, labels, 'hex');
@@ -490,10 +495,10 @@ function _genColorMacro(line, labels, register, name) {
   return genOk(genStoreImm(code, colour, register).bytes);
 }
 
-function generateSetBorderMacro(line, labels) {
+export function generateSetBorderMacro(line, labels) {
   return _genColorMacro(line, labels, 0xD020, 'SET_BORDER');
 }
 
-function generateSetBgMacro(line, labels) {
+export function generateSetBgMacro(line, labels) {
   return _genColorMacro(line, labels, 0xD021, 'SET_BG');
 }

@@ -1,16 +1,19 @@
-// The label pass: the symbols each layout line defines, anonymous labels and the label of the
-// shared delay routine.
+// The label pass: the symbols each layout line defines and the anonymous labels.
+import { _evalAsmExpression, parseAddressValue, parseNumberByBase, resolveProgramValueWithConst } from './expression.js';
+import { asmKindOf } from './kinds.js';
+import { getDeferredMacroAddressField } from './layout.js';
 
-function createLabelMap() { return Object.create(null); }
 
-function _labelsTextValue(block) {
+export function createLabelMap() { return Object.create(null); }
+
+export function _labelsTextValue(block) {
   var row = resolveProgramValueWithConst(String(block.textY === undefined || block.textY === '' ? '0' : block.textY), 'dec');
   var col = resolveProgramValueWithConst(String(block.textX === undefined || block.textX === '' ? '0' : block.textX), 'dec');
   return 0x0400 + 40 * (typeof row === 'number' ? row : 0) + (typeof col === 'number' ? col : 0);
 }
 
 /** The CONST value of a block on a line, or null when it cannot be worked out yet. */
-function _labelsConstValue(block, address, labels) {
+export function _labelsConstValue(block, address, labels) {
   var s = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
   var m = /^\*\s*([+-])\s*([0-9]+)$/.exec(s);
   if (m) return ((address + (m[1] === '+' ? 1 : -1) * parseInt(m[2], 10)) % 0x10000 + 0x10000) % 0x10000;
@@ -21,7 +24,7 @@ function _labelsConstValue(block, address, labels) {
   return ((Math.trunc(v) | 0) & 0xFFFF);
 }
 
-function addLayoutLabels(labels, line) {
+export function addLayoutLabels(labels, line) {
   if (!line || line.conditionallySkipped) return;
   var b = line.block;
   var a = line.address;
@@ -64,12 +67,12 @@ function addLayoutLabels(labels, line) {
   }
 }
 
-function _collectAnonLabels(layout) {
+export function _collectAnonLabels(layout) {
   return layout.lines.filter(function (l) { return l.block.isAnonymousLabel && !l.conditionallySkipped; })
     .map(function (l) { return l.address; }).sort(function (x, y) { return x - y; });
 }
 
-function _resolveAnonymousLabel(reference, currentAddress, anonAddrs) {
+export function _resolveAnonymousLabel(reference, currentAddress, anonAddrs) {
   if (!anonAddrs || !anonAddrs.length) return null;
   var found = null;
   for (var i = 0; i < anonAddrs.length; i++) {
@@ -78,42 +81,4 @@ function _resolveAnonymousLabel(reference, currentAddress, anonAddrs) {
     if (reference === '+' && a > currentAddress) return a;
   }
   return reference === '-' ? found : null;
-}
-
-/** The ends of the data that blocks place away from their own line (without labels). */
-function _asmDeferredEnds(layout) {
-  if (typeof getDeferredMemorySections === 'function') {
-    return getDeferredMemorySections(layout).map(function (s) { return s.end; });
-  }
-  var ends = [];
-  layout.lines.forEach(function (line) {
-    if (line.conditionallySkipped) return;
-    var b = line.block;
-    var start = null;
-    var len = 0;
-    if (b.isTextMacro) { start = _labelsTextValue(b); len = encodeTextMacro(b.rawOperand, b.textCharset).length; }
-    else if (b.isIncBinMacro) { start = parseAddressValue(b.incBinAddress); len = (b.incBinBytes || []).length; }
-    else if (getDeferredMacroAddressField(b)) { start = parseAddressValue(b[getDeferredMacroAddressField(b)]); len = _layoutRemoteLength(b); }
-    else return;
-    if (start === null) start = 0xC000;
-    if (len > 0) ends.push(start + len - 1);
-  });
-  return ends;
-}
-
-function appendDelayHelperLabel(labels, layout) {
-  var hasDelay = layout.lines.some(function (l) { return l.block.isDelayMacro; });
-  if (!hasDelay) return;
-  var top = layout.end;
-  _asmDeferredEnds(layout).forEach(function (e) { if (e > top) top = e; });
-  labels[DELAY_HELPER_LABEL] = top + 1;
-}
-
-/** The finished label map of a layout: every line's symbols, anonymous labels, delay label. */
-function buildLabelMap(layout) {
-  var labels = createLabelMap();
-  layout.lines.forEach(function (line) { addLayoutLabels(labels, line); });
-  labels._anonAddrs = _collectAnonLabels(layout);
-  appendDelayHelperLabel(labels, layout);
-  return labels;
 }

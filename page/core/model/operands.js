@@ -1,24 +1,13 @@
 // Operand values of blocks: display forms in the three bases, the instruction operand preview,
 // the per-kind checks with their messages, the list readers and the two text encoders.
+import { _exprTree, evaluateFillExpression, getNumberFormatError, isIdentifier, lookupLabelRuleB, parseAddressValue, parseMacroAddress, parseMacroCountOrSize, parseMacroNumber, parseNumberByBase, resolveProgramConstValue, resolveProgramNumericValue, resolveProgramValueWithConst } from '../asm/expression.js';
+import { asmInput } from '../asm/input.js';
+import { t, tf } from '../i18n/lookup.js';
+import { _blockKindFlag } from './block-kinds.js';
+import { addressingModes, isOpcodeMnemonic } from './catalogue.js';
 
-function isIdentifier(text) {
-  return typeof text === 'string' && /^[A-Za-z_][A-Za-z0-9_]*$/.test(text);
-}
 
-/** An address text: "$"/"0x" hex, one to four hex digits, five or more decimal digits, a label. */
-function parseAddressValue(text, labels) {
-  if (text === undefined || text === null) return null;
-  var s = String(text).trim();
-  if (!s) return null;
-  var m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(s);
-  if (m) return parseInt(m[1], 16);
-  if (/^[0-9A-Fa-f]{1,4}$/.test(s)) return parseInt(s, 16);
-  if (/^[0-9]{5,}$/.test(s)) return parseInt(s, 10);
-  if (labels && isIdentifier(s)) return _exprLabelValue(labels, s);
-  return null;
-}
-
-function toHex(value, digits) {
+export function toHex(value, digits) {
   var n = Number(value);
   var neg = n < 0;
   var h = Math.abs(n).toString(16).toUpperCase();
@@ -26,21 +15,21 @@ function toHex(value, digits) {
   return (neg ? '-' : '') + '$' + h;
 }
 
-function toDec(value) { return String(value); }
+export function toDec(value) { return String(value); }
 
-function toBin(value, digits) {
+export function toBin(value, digits) {
   var b = Math.abs(Number(value)).toString(2);
   while (b.length < 4 * (digits || 0)) b = '0' + b;
   return (Number(value) < 0 ? '-' : '') + '%' + b;
 }
 
-var _OPERAND_DIGITS = {
+export var _OPERAND_DIGITS = {
   immediate: 2, indirectX: 2, indirectY: 2, indirect: 4, zeroPageX: 2, zeroPageY: 2,
   absoluteX: 4, absoluteY: 4, absolute: 4, zeroPage: 2, relative: 2, implied: 2,
 };
 
 /** Wraps an operand text in the syntax of a mode ("#", ",X", parentheses). */
-function _wrapOperandForMode(mode, text) {
+export function _wrapOperandForMode(mode, text) {
   switch (mode) {
     case 'immediate': return '#' + text;
     case 'indirectX': return '(' + text + ',X)';
@@ -52,20 +41,20 @@ function _wrapOperandForMode(mode, text) {
   }
 }
 
-function _formatNumberInBase(value, base, digits) {
+export function _formatNumberInBase(value, base, digits) {
   if (base === 'dec') return toDec(value);
   if (base === 'bin') return toBin(value, digits);
   return toHex(value, digits);
 }
 
-function formatOperand(mode, value, base) {
+export function formatOperand(mode, value, base) {
   return _wrapOperandForMode(mode, _formatNumberInBase(value, base, _OPERAND_DIGITS[mode] || 2));
 }
 
-var _BYTE_MODES = ['immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'indirectX', 'indirectY'];
-var _WORD_MODES = ['absolute', 'absoluteX', 'absoluteY', 'indirect'];
+export var _BYTE_MODES = ['immediate', 'zeroPage', 'zeroPageX', 'zeroPageY', 'indirectX', 'indirectY'];
+export var _WORD_MODES = ['absolute', 'absoluteX', 'absoluteY', 'indirect'];
 
-function validateRange(mode, value) {
+export function validateRange(mode, value) {
   if (typeof value !== 'number' || !isFinite(value) || Math.floor(value) !== value) return t('onlyWholeNumbersAreSupported');
   if (_BYTE_MODES.indexOf(mode) >= 0) return value >= 0 && value <= 255 ? '' : t('thisModeExpectsAValueBetween0And255');
   if (_WORD_MODES.indexOf(mode) >= 0) return value >= 0 && value <= 65535 ? '' : t('absoluteAddressingRequiresAValueBetween0');
@@ -73,17 +62,17 @@ function validateRange(mode, value) {
   return '';
 }
 
-var _LABEL_OFFSET_RE = /^[A-Za-z_][A-Za-z0-9_]*\s*[+-]\s*(\$[0-9A-Fa-f]+|[0-9]+)$/;
-var _IMMEDIATE_EXPR_RE = /^[A-Za-z0-9_.$%<>()+\-*\/&|^ ]+$/;
+export var _LABEL_OFFSET_RE = /^[A-Za-z_][A-Za-z0-9_]*\s*[+-]\s*(\$[0-9A-Fa-f]+|[0-9]+)$/;
+export var _IMMEDIATE_EXPR_RE = /^[A-Za-z0-9_.$%<>()+\-*\/&|^ ]+$/;
 
 // An expression of the assembler's grammar ("$0400+$10", "(SCREEN+40)*2") that is more than a lone
 // number: the encoder works out its value. A lone number that did not read in the base stays an error.
-function _isOperandExpression(text) {
+export function _isOperandExpression(text) {
   var tree = _exprTree(text);
   return !!tree && tree.kind !== 'num';
 }
 
-function buildOperandPreview(mode, rawText, base) {
+export function buildOperandPreview(mode, rawText, base) {
   var b = base || 'hex';
   var s = String(rawText === undefined || rawText === null ? '' : rawText).trim();
   if (mode === 'immediate' && s.charAt(0) === '#') s = s.slice(1).trim();
@@ -113,19 +102,19 @@ function buildOperandPreview(mode, rawText, base) {
 
 // ---- list readers ------------------------------------------------------------------------
 
-function _radixOfBase(base) { return base === 'bin' ? 2 : base === 'hex' ? 16 : 10; }
+export function _radixOfBase(base) { return base === 'bin' ? 2 : base === 'hex' ? 16 : 10; }
 
-function _readInRadix(text, base) {
+export function _readInRadix(text, base) {
   var re = base === 'bin' ? /^[01]+$/ : base === 'hex' ? /^[0-9A-Fa-f]+$/ : /^-?[0-9]+$/;
   return re.test(text) ? parseInt(text, _radixOfBase(base)) : null;
 }
 
-function _splitList(text) {
+export function _splitList(text) {
   return String(text === undefined || text === null ? '' : text).split(',')
     .map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
 }
 
-function parseByteMacro(text, base, labels) {
+export function parseByteMacro(text, base, labels) {
   return _splitList(text).map(function (part) {
     var sel = /^([<>])\s*([A-Za-z_.][A-Za-z0-9_.]*)$/.exec(part);
     if (sel) {
@@ -138,7 +127,7 @@ function parseByteMacro(text, base, labels) {
   });
 }
 
-function parseWordMacro(text, base) {
+export function parseWordMacro(text, base) {
   return _splitList(text).map(function (part) {
     var m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(part);
     if (m) return parseInt(m[1], 16);
@@ -147,7 +136,7 @@ function parseWordMacro(text, base) {
   });
 }
 
-function convertByteArray(values, targetBase) {
+export function convertByteArray(values, targetBase) {
   return values.filter(function (v) { return typeof v === 'number' && Math.floor(v) === v && v >= 0 && v <= 255; })
     .map(function (v) {
       if (targetBase === 'hex') return (v < 16 ? '0' : '') + v.toString(16).toUpperCase();
@@ -157,7 +146,7 @@ function convertByteArray(values, targetBase) {
 }
 
 /** Splits at commas that stand outside parentheses. */
-function _splitOutsideParens(text) {
+export function _splitOutsideParens(text) {
   var parts = [];
   var depth = 0;
   var cur = '';
@@ -171,7 +160,7 @@ function _splitOutsideParens(text) {
   return parts;
 }
 
-function _fillPartValue(part, base, labels, variables) {
+export function _fillPartValue(part, base, labels, variables) {
   var names = Object.create(null);
   [labels, variables].forEach(function (src) {
     if (!src) return;
@@ -187,7 +176,7 @@ function _fillPartValue(part, base, labels, variables) {
   return _readInRadix(part, base);
 }
 
-function parseFillMacro(text, base, labels, variables) {
+export function parseFillMacro(text, base, labels, variables) {
   var parts = _splitOutsideParens(String(text === undefined || text === null ? '' : text));
   if (parts.length !== 2) return null;
   var countExpr = parts[0].trim();
@@ -201,7 +190,7 @@ function parseFillMacro(text, base, labels, variables) {
 
 // ---- text encoders -----------------------------------------------------------------------
 
-function encodeTextMacro(text, charset) {
+export function encodeTextMacro(text, charset) {
   var s = text === undefined || text === null || text === '' ? 'HELLO C64' : String(text);
   var lower = charset === 'lower' || charset === 'lowercase';
   var out = [];
@@ -217,7 +206,7 @@ function encodeTextMacro(text, charset) {
   return out;
 }
 
-function encodePetsciiMacro(text, charset) {
+export function encodePetsciiMacro(text, charset) {
   var s = text === undefined || text === null || text === '' ? 'HELLO' : String(text);
   var lower = charset === 'lower';
   var out = [];
@@ -233,7 +222,7 @@ function encodePetsciiMacro(text, charset) {
   return out;
 }
 
-function parsePetsciiCharValue(text, labels) {
+export function parsePetsciiCharValue(text, labels) {
   var s = String(text === undefined || text === null ? '' : text).trim();
   if (s.charAt(0) === '#') s = s.slice(1).trim();
   var m;
@@ -246,9 +235,9 @@ function parsePetsciiCharValue(text, labels) {
 
 // ---- checks by kind ----------------------------------------------------------------------
 
-function _inRange(v, lo, hi) { return typeof v === 'number' && isFinite(v) && v >= lo && v <= hi; }
+export function _inRange(v, lo, hi) { return typeof v === 'number' && isFinite(v) && v >= lo && v <= hi; }
 
-function validateTextMacroPosition(x, y, text) {
+export function validateTextMacroPosition(x, y, text) {
   var xv = resolveProgramNumericValue(String(x === undefined || x === null ? '0' : x), null, 'dec');
   var yv = resolveProgramNumericValue(String(y === undefined || y === null ? '0' : y), null, 'dec');
   if (xv === null || yv === null || Math.floor(xv) !== xv || Math.floor(yv) !== yv) return t('textMacroXAndYMustBeWholeNumbers');
@@ -259,13 +248,13 @@ function validateTextMacroPosition(x, y, text) {
   return '';
 }
 
-function _byteListFormatError(base) {
+export function _byteListFormatError(base) {
   if (base === 'bin') return t('inBinaryModeUseOnly0And1SeparatedByComma');
   if (base === 'hex') return t('byteMacroOnlyAcceptsHexBytesSeparatedByC');
   return t('byteMacroOnlyAcceptsDecimalOrHexBytesSep');
 }
 
-function validateByteMacro(raw, base) {
+export function validateByteMacro(raw, base) {
   var parts = _splitList(raw);
   if (!parts.length) return t('byteMacroNeedsAtLeastOneByte');
   for (var i = 0; i < parts.length; i++) {
@@ -286,7 +275,7 @@ function validateByteMacro(raw, base) {
   return '';
 }
 
-function validateWordMacro(raw, base) {
+export function validateWordMacro(raw, base) {
   var parts = _splitList(raw);
   if (!parts.length) return t('wordMacroNeedsAtLeastOne16BitValue');
   for (var i = 0; i < parts.length; i++) {
@@ -303,7 +292,7 @@ function validateWordMacro(raw, base) {
   return '';
 }
 
-function validateFillMacro(raw, base) {
+export function validateFillMacro(raw, base) {
   var s = String(raw === undefined || raw === null ? '' : raw).trim();
   if (!s) return t('fillMacroNeedsCountAndValueEGFill25600');
   var f = parseFillMacro(s, base, null, { i: 0, I: 0 });
@@ -313,7 +302,7 @@ function validateFillMacro(raw, base) {
   return '';
 }
 
-function validateAlignMacro(raw, base) {
+export function validateAlignMacro(raw, base) {
   var s = String(raw === undefined || raw === null ? '' : raw).trim();
   if (!s) return t('alignMacroNeedsABoundaryValueEG642562000');
   var v = resolveProgramNumericValue(s, null, base);
@@ -322,7 +311,7 @@ function validateAlignMacro(raw, base) {
   return '';
 }
 
-function _validateTargetAddress(raw, missingKey, rangeKey) {
+export function _validateTargetAddress(raw, missingKey, rangeKey) {
   var s = String(raw === undefined || raw === null ? '' : raw).trim();
   if (isIdentifier(s) && !/^[0-9A-Fa-f]{1,4}$/.test(s)) return '';
   var v = parseAddressValue(s);
@@ -331,23 +320,23 @@ function _validateTargetAddress(raw, missingKey, rangeKey) {
   return '';
 }
 
-function validateStringMacroAddress(raw) {
+export function validateStringMacroAddress(raw) {
   return _validateTargetAddress(raw, 'stringMacroNeedsAValidStartAddressForExa', 'stringMacroAddressMustBeBetween0And65535');
 }
 
-function validateDataMacro(raw, rawAddress, base) {
+export function validateDataMacro(raw, rawAddress, base) {
   return validateByteMacro(raw, base) ||
     _validateTargetAddress(rawAddress, 'dataMacroNeedsAValidStartAddressForExamp', 'dataMacroAddressMustBeBetween0And65535');
 }
 
-function validateIncBinMacro(bytes, rawAddress) {
+export function validateIncBinMacro(bytes, rawAddress) {
   var v = parseAddressValue(rawAddress);
   if (v === null) return t('incbinMacroNeedsAValidStartAddressForExa');
   if (!_inRange(v, 0, 65535)) return t('incbinMacroAddressMustBeBetween0And65535');
   return '';
 }
 
-function validateDefineMacro(symbols) {
+export function validateDefineMacro(symbols) {
   var s = String(symbols === undefined || symbols === null ? '' : symbols).trim();
   if (!s) return t('defineNeedsAtLeastOneSymbolEGDebugOrDebu');
   var parts = _splitList(s);
@@ -355,13 +344,13 @@ function validateDefineMacro(symbols) {
   return '';
 }
 
-function validateIfMacro(condition) {
+export function validateIfMacro(condition) {
   var s = String(condition === undefined || condition === null ? '' : condition).trim();
   if (!s) return t('ifMacroNeedsAConditionEGDebug');
   return isIdentifier(s) ? '' : t('ifConditionMustBeAValidIdentifier');
 }
 
-function validateCharOffset(block) {
+export function validateCharOffset(block) {
   var off = resolveProgramNumericValue(block.charOffset === undefined || block.charOffset === '' ? '0' : String(block.charOffset), null, 'hex');
   if (!_inRange(off, 0, 255)) return t('byteOffsetMustBeAHexValueBetween00AndFf');
   if (off === 0) return '';
@@ -370,10 +359,10 @@ function validateCharOffset(block) {
   return '';
 }
 
-function _hex2(v) { return ('0' + (v & 0xFF).toString(16).toUpperCase()).slice(-2); }
+export function _hex2(v) { return ('0' + (v & 0xFF).toString(16).toUpperCase()).slice(-2); }
 
 /** The asset check: a message when an INCLUDE, INCBIN or SID block names no file. */
-function validateAssetMacroHasFile(block) {
+export function validateAssetMacroHasFile(block) {
   function blank(v) { return v === undefined || v === null || String(v).trim() === ''; }
   if (block.isIncludeMacro && blank(block.includeFile) && blank(block.includeFileName)) return t('includeMacroNeedsFile');
   if (block.isIncBinMacro && blank(block.incBinFile) && blank(block.incBinFileName)) return t('incbinMacroNeedsFile');
@@ -381,7 +370,7 @@ function validateAssetMacroHasFile(block) {
   return '';
 }
 
-function validateConstMacro(block) {
+export function validateConstMacro(block) {
   if (!isIdentifier(String(block.constName || ''))) return t('constNameMustBeAValidIdentifierEGScoreAd');
   var s = String(block.rawOperand === undefined ? '' : block.rawOperand).trim();
   if (/^\*\s*[+-]\s*[0-9]+$/.test(s)) return '';
@@ -389,20 +378,20 @@ function validateConstMacro(block) {
   return _inRange(v, 0, 65535) ? '' : t('constValueMustBeANumberBetween0And65535');
 }
 
-function validateTableMacro(block) {
+export function validateTableMacro(block) {
   if (!String(block.tableName || '').trim()) return t('tableMacroNeedsALabelName');
   var v = parseAddressValue(block.tableAddress);
   if (v === null) return t('tableMacroNeedsAValidStartAddressForExam');
   return _inRange(v, 0, 65535) ? '' : t('tableMacroAddressMustBeBetween0And65535');
 }
 
-function validateVarMacro(block) {
+export function validateVarMacro(block) {
   var v = resolveProgramValueWithConst(String(block.varSize === undefined || block.varSize === '' ? '1' : block.varSize), 'dec');
   return _inRange(v, 1, 255) ? '' : 'VAR: a meret 1 es 255 kozott lehet.';
 }
 
 /** The check of a block by its kind: a message, or the empty text when the block is valid. */
-function getBlockCheckError(block) {
+export function getBlockCheckError(block) {
   if (!block) return '';
   if (isOpcodeMnemonic(block.mnemonic) && !_blockKindFlag(block)) {
     return buildOperandPreview(block.addressingMode || 'implied', block.rawOperand, block.base || 'hex').error;
@@ -429,41 +418,41 @@ function getBlockCheckError(block) {
   return '';
 }
 
-function _invokeCheck(block) {
+export function _invokeCheck(block) {
   var name = String(block.invokeMacroName || '');
   if (!name) return t('noMacrosDefinedYet');
-  var table = typeof userMacros === 'object' && userMacros ? userMacros : {};
+  var table = asmInput().macros || {};
   return Object.prototype.hasOwnProperty.call(table, name) ? '' : tf('macroNotFound', { name: name });
 }
 
 // ---- field readers of the macro checks ---------------------------------------------------
 
-function _field(value, fallback) {
+export function _field(value, fallback) {
   var s = value === undefined || value === null ? '' : String(value).trim();
   return s === '' ? fallback : s;
 }
 
 /** The leading run of hex digits as a number, or null. */
-function _leadingHex(text) {
+export function _leadingHex(text) {
   var m = /^[0-9A-Fa-f]+/.exec(text);
   return m ? parseInt(m[0], 16) : null;
 }
 
 /** The leading run of decimal digits as a number, or null. */
-function _leadingDec(text) {
+export function _leadingDec(text) {
   var m = /^[0-9]+/.exec(text);
   return m ? parseInt(m[0], 10) : null;
 }
 
 /** Runs checks in order; each is [value, low, high, message key]. The first failing one decides. */
-function _rangeChecks(list) {
+export function _rangeChecks(list) {
   for (var i = 0; i < list.length; i++) if (!_inRange(list[i][0], list[i][1], list[i][2])) return t(list[i][3]);
   return '';
 }
 
-function _spriteNumber(text) { return resolveProgramValueWithConst(_field(text, '0'), 'dec'); }
+export function _spriteNumber(text) { return resolveProgramValueWithConst(_field(text, '0'), 'dec'); }
 
-function _colorCheck(block) {
+export function _colorCheck(block) {
   var v = _field(block.colorValue !== undefined ? block.colorValue : block.rawOperand, '');
   if (!v) return t('colorMustBe015');
   if (isIdentifier(v) && !/^[0-9A-Fa-f]+$/.test(v)) return '';
@@ -471,7 +460,7 @@ function _colorCheck(block) {
 }
 
 // The checks of the macro kinds with fields, by kind flag.
-var MACRO_FIELD_CHECKS = {
+export var MACRO_FIELD_CHECKS = {
   isSetBorderMacro: _colorCheck,
   isSetBgMacro: _colorCheck,
   isPrintCharMacro: function (b) {
@@ -558,12 +547,12 @@ var MACRO_FIELD_CHECKS = {
 
 // ---- palette previews --------------------------------------------------------------------
 
-function formatTextMacroPreview(value) {
+export function formatTextMacroPreview(value) {
   var s = value === undefined || value === null || value === '' ? 'HELLO C64' : String(value);
   return { preview: '"' + s + '"', charCount: s.length };
 }
 
-function formatByteMacroPreview(value, base) {
+export function formatByteMacroPreview(value, base) {
   var b = base || 'dec';
   var s = value === undefined || value === null || String(value).trim() === '' ? '169,0,141,32,208' : String(value);
   var error = validateByteMacro(s, b);

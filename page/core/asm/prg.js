@@ -1,0 +1,236 @@
+// Whole-program assembly: asset check, layout, labels, code sections, remote data and the
+// zero-filled PRG image behind its load address.
+import { compileLineBytes } from './encode.js';
+import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './expression.js';
+import { buildDelayHelperBytes } from './generators/hardware.js';
+import { asmInput, asmProgram } from './input.js';
+import { buildLabelMap } from './label-map.js';
+import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, getProgramLayout, includeNestingDepth } from './layout.js';
+import { tf } from '../i18n/lookup.js';
+import { translations } from '../i18n/translations.js';
+import { DELAY_HELPER_LABEL } from '../model/blocks.js';
+import { encodePetsciiMacro, encodeTextMacro, parseByteMacro, validateAssetMacroHasFile } from '../model/operands.js';
+
+
+export function _prgPad3(n) { var s = String(n); while (s.length < 3) s = '0' + s; return s; }
+
+export function _prgHex4(n) { return formatAddress(n).slice(1); }
+
+/** The listing line range of a layout block, or null. */
+export function _prgListingRange(block) {
+  var ranges = asmInput().listingRanges || {};
+  var key = block._fromInclude ? block._fromInclude : block._fromMacro ? block._invokeBlockId : block.id;
+  if (!key || !Object.prototype.hasOwnProperty.call(ranges, key)) return null;
+  var r = ranges[key];
+  return r && typeof r.firstLine === 'number' ? r : null;
+}
+
+export function _prgTag(block, position) {
+  var range = _prgListingRange(block);
+  if (range) return { tag: 'L' + _prgPad3(range.firstLine + 1), asmLine: range.firstLine + 1 };
+  return { tag: 'P' + _prgPad3(position), asmLine: null };
+}
+
+export function _prgSourceLine(block) { return typeof block._srcLine === 'number' ? block._srcLine : null; }
+
+export function _prgLineError(line, position, message) {
+  var b = line.block;
+  var tag = _prgTag(b, position);
+  var text = '[' + tag.tag + '] $' + _prgHex4(line.address) + '  ' + (b.mnemonic || '?') +
+    (b.operand ? ' ' + b.operand : '') + ' \u2014 ' + message;
+  return { text: text, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) };
+}
+
+export var _PRG_NEEDS_FILE_KEYS = ['includeMacroNeedsFile', 'incbinMacroNeedsFile', 'sidMacroNeedsFile'];
+
+/**
+ * The error an INCLUDE, INCBIN or SID block carries from reading its file (or from its address):
+ * never assemble without the file's content. The "needs a file" text a new block starts with, in
+ * any language, is not such an error once the block names a file.
+ */
+export function _prgAssetReadError(b) {
+  var text = String(b.validationError === undefined || b.validationError === null ? '' : b.validationError).trim();
+  if (!text) return '';
+  var table = typeof translations === 'object' && translations ? translations : {};
+  for (var lang in table) {
+    for (var i = 0; i < _PRG_NEEDS_FILE_KEYS.length; i++) if (table[lang] && table[lang][_PRG_NEEDS_FILE_KEYS[i]] === text) return '';
+  }
+  return text;
+}
+
+export function _prgAssetErrors() {
+  var errors = [];
+  asmProgram().forEach(function (b, i) {
+    if (!b) return;
+    var message = '';
+    if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
+    // a line the text reader could not read, and a label the text defines a second time
+    else if ((b.isComment || b.isLabel) && b.validationError) message = b.validationError;
+    if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
+    if (!message) return;
+    var tag = _prgTag(b, i + 1);
+    errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
+  });
+  return errors;
+}
+
+export function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
+
+/** The data blocks place away from the code stream, as sections {addr, bytes}, in line order. */
+export function _prgRemoteChunks(layout, labels) {
+  var chunks = [];
+  function at(text, withLabels) {
+    var a = parseAddressValue(text, withLabels ? labels : null);
+    return a === null ? 0xC000 : a;
+  }
+  layout.lines.forEach(function (line) {
+    if (line.conditionallySkipped) return;
+    var b = line.block;
+    var bytes = null;
+    var addr = 0;
+    if (b.isRawBytesMacro) {
+      bytes = parseByteMacro(b.rawOperand, b.base);
+      addr = at(b.rawBytesAddress, true);
+    } else if (b.isRawTextMacro) {
+      var off = resolveProgramNumericValue(b.charOffset === undefined || b.charOffset === '' ? '0' : String(b.charOffset), labels, 'hex');
+      if (typeof off !== 'number') off = 0;
+      bytes = encodeTextMacro(b.rawOperand, b.textCharset || 'standard').map(function (c) { return ((c + off) % 256 + 256) % 256; });
+      addr = at(b.rawTextAddress, true);
+    } else if (b.isPetsciiMacro) {
+      bytes = encodePetsciiMacro(b.rawOperand, b.petsciiCharset || 'upper');
+      if (b.petsciiNullTerminated) bytes.push(0);
+      addr = at(b.petsciiAddress, true);
+    } else if (b.isIncBinMacro) {
+      bytes = Array.isArray(b.incBinBytes) ? b.incBinBytes : [];
+      addr = at(b.incBinAddress, false);
+    } else if (b.isSidMacro) {
+      bytes = Array.isArray(b.sidBytes) ? b.sidBytes : [];
+      var custom = String(b.sidCustomAddress === undefined || b.sidCustomAddress === null ? '' : b.sidCustomAddress).trim().replace(/^\$/, '');
+      var ca = custom ? parseAddressValue(custom) : null;
+      addr = ca !== null ? ca : Number(b.sidLoadAddress) || 0;
+      if (!addr) return;
+    } else return;
+    if (bytes && bytes.length) chunks.push({ addr: addr, bytes: bytes });
+  });
+  if (typeof labels[DELAY_HELPER_LABEL] === 'number' && typeof buildDelayHelperBytes === 'function') {
+    var helper = buildDelayHelperBytes(labels[DELAY_HELPER_LABEL]);
+    if (helper && helper.length) chunks.push({ addr: labels[DELAY_HELPER_LABEL], bytes: helper });
+  }
+  return chunks;
+}
+
+// Images may reach past $FFFF (the loader decides), but not far beyond it nor below $0000:
+// such an address comes from a mistyped ORG or data address and would need a huge buffer.
+export var PRG_HIGHEST_ADDRESS = 0x1FFFF;
+
+/** The error text of the first section {addr, length} that reaches outside the addresses a PRG may hold, or "". */
+export function _prgOutsideAddressSpace(sections) {
+  for (var i = 0; i < sections.length; i++) {
+    var s = sections[i];
+    if (!s.length) continue;
+    var end = s.addr + s.length - 1;
+    if (s.addr < 0 || end > PRG_HIGHEST_ADDRESS) {
+      return tf('compileAddressOutsideMemory', { addr: s.addr < 0 ? String(s.addr) : formatAddress(s.addr), text: formatAddress(end) });
+    }
+  }
+  return '';
+}
+
+export function assembleProgramToPrg(originOverride) { return buildPrg(originOverride).result; }
+
+/**
+ * The PRG of the program in force laid out from originOverride (optional), with the layout and
+ * label map it was built from (null when an asset is missing): { result, layout, labels }.
+ */
+export function buildPrg(originOverride) {
+  var layout = null;
+  var labels = null;
+  var result = (function () {
+    var assetErrors = _prgAssetErrors();
+    if (assetErrors.length) return _prgFail(assetErrors);
+    layout = getProgramLayout(originOverride);
+    labels = buildLabelMap(layout);
+    return _prgImage(layout, labels);
+  })();
+  return { result: result, layout: layout, labels: labels };
+}
+
+export function _prgImage(layout, labels) {
+  var image = _prgImageBytes();
+  var written = { lo: Infinity, hi: -Infinity };
+  var cur = { addr: layout.origin.value, length: 0 };
+  var sections = [cur];
+  var errors = [];
+  var lines = layout.lines;
+  for (var i = 0; i < lines.length; i++) {
+    var line = lines[i];
+    var b = line.block;
+    if (line.conditionallySkipped) continue;
+    if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) continue;
+    if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
+    if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
+      cur = { addr: line.address, length: 0 };
+      sections.push(cur);
+      continue;
+    }
+    var r = compileLineBytes(line, labels);
+    if (!r.ok) errors.push(_prgLineError(line, i + 1, r.error));
+    else _prgWrite(image, written, cur, r.bytes);
+  }
+  if (!errors.length) {
+    _prgRemoteChunks(layout, labels).forEach(function (chunk) {
+      var section = { addr: chunk.addr, length: 0 };
+      sections.push(section);
+      _prgWrite(image, written, section, chunk.bytes);
+    });
+  }
+  var result = errors.length ? _prgFail(errors) : _prgJoined(image, sections, layout.origin.value);
+  if (written.lo <= written.hi) image.fill(0, written.lo, written.hi + 1);
+  return result;
+}
+
+// The bytes of a PRG are written straight to their addresses in one byte array that holds every
+// address a PRG may reach; it is kept from one build to the next, and only the range a build
+// wrote is copied out and cleared again.
+var _prgImageBuffer = null;
+
+export function _prgImageBytes() {
+  if (!_prgImageBuffer) _prgImageBuffer = new Uint8Array(PRG_HIGHEST_ADDRESS + 1);
+  return _prgImageBuffer;
+}
+
+/** Appends bytes to a section (its addresses in the image from addr + length on); `written` grows to cover them. */
+export function _prgWrite(image, written, section, bytes) {
+  var at = section.addr + section.length;
+  var n = bytes.length;
+  for (var k = 0; k < n; k++) {
+    var a = at + k;
+    if (a >= 0 && a <= PRG_HIGHEST_ADDRESS) image[a] = bytes[k];
+  }
+  section.length += n;
+  if (n) {
+    var lo = Math.max(at, 0);
+    var hi = Math.min(at + n - 1, PRG_HIGHEST_ADDRESS);
+    if (lo < written.lo) written.lo = lo;
+    if (hi > written.hi) written.hi = hi;
+  }
+}
+
+/** The PRG of the written sections (zero-filled between them) behind its load address; origin loads an empty one. */
+export function _prgJoined(image, sections, origin) {
+  var outside = _prgOutsideAddressSpace(sections);
+  if (outside) return _prgFail([{ text: outside, asmLine: null, sourceLine: null }]);
+  var lo = Infinity;
+  var hi = -Infinity;
+  sections.forEach(function (s) {
+    if (!s.length) return;
+    lo = Math.min(lo, s.addr);
+    hi = Math.max(hi, s.addr + s.length - 1);
+  });
+  if (lo > hi) return { ok: true, bytes: [origin & 0xFF, (origin >> 8) & 0xFF] };
+  var bytes = new Array(hi - lo + 3);
+  bytes[0] = lo & 0xFF;
+  bytes[1] = (lo >> 8) & 0xFF;
+  for (var a = lo; a <= hi; a++) bytes[a - lo + 2] = image[a];
+  return { ok: true, bytes: bytes };
+}
