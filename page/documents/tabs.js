@@ -28,6 +28,13 @@ function _tabCreate(name) {
   };
 }
 
+/** The name a tab shows: an untitled tab's name in the page's language, any other name as it is. */
+function tabDisplayName(tab) {
+  if (!tab) return '';
+  var untitled = tab.name === tab._untitledName && /^Untitled (\d+)$/.exec(_docText(tab.name));
+  return untitled ? tf('tabUntitled', { n: untitled[1] }) : _docText(tab.name);
+}
+
 function _tabById(id) {
   for (var i = 0; i < tabs.length; i++) if (tabs[i].id === id) return tabs[i];
   return null;
@@ -230,7 +237,7 @@ function _tabNew() {
 
 /** The question before closing a tab: the warning about lost changes only while it is dirty. */
 function _tabCloseQuestion(tab) {
-  return tf(tab.dirty ? 'tabCloseConfirmUnsaved' : 'tabCloseConfirm', { name: tab.name });
+  return tf(tab.dirty ? 'tabCloseConfirmUnsaved' : 'tabCloseConfirm', { name: tabDisplayName(tab) });
 }
 
 function _tabDropQuendelStartup(tab) {
@@ -378,7 +385,7 @@ function _tabBarItem(doc, tab) {
     dot.setAttribute('aria-hidden', 'true');
     name.appendChild(dot);
   }
-  name.appendChild(doc.createTextNode(_docText(tab.name)));
+  name.appendChild(doc.createTextNode(tabDisplayName(tab)));
   var close = doc.createElement('button');
   close.type = 'button';
   close.className = 'tab-close';
