@@ -113,14 +113,22 @@ function _tabRedrawViews() {
 
 // ---- content and copies --------------------------------------------------------------------
 
-/** True when closing the tab would drop something: a file, Quendel text, or more than an ORG block. */
+/** The text a new Quendel editor starts with, the one the Quendel mode shows when it opens empty. */
+function _tabQdStarterText() {
+  return _docText(_docGlobal('QD_DEFAULT_TEXT'));
+}
+
+/**
+ * True when closing the tab would drop something: a file, Quendel text other than the untouched
+ * starter text, or more than an ORG block.
+ */
 function _tabHasContent(tab) {
   if (!tab) return false;
   if (tab.filePath) return true;
   var active = tab.id === activeTabId;
   if (tab.editorMode === 'qd') {
-    var text = active && _docQuendelOn() ? _tabQdText() : tab.qdText;
-    return _docText(text).trim() !== '';
+    var text = _docText(active && _docQuendelOn() ? _tabQdText() : tab.qdText);
+    return text.trim() !== '' && !(text === _tabQdStarterText() && !tab.dirty);
   }
   var blocks = (active ? program : tab.program) || [];
   return blocks.length > 1 || (blocks.length === 1 && !(blocks[0] && blocks[0].isOrgMacro === true));
@@ -219,8 +227,8 @@ function _tabNew() {
   updateWindowTitle('');
   if (_docQuendelOn()) {
     tab.editorMode = 'qd';
-    tab.qdText = '';
-    _tabQdFill('', '', false, []);
+    tab.qdText = _tabQdStarterText();
+    _tabQdFill(tab.qdText, '', false, []);
     // The build output belongs to the tab left: the new one starts ready.
     _docCall('_qdSetBuildOutput', 'Ready.', false);
     var editor = _tabQdEditor();
@@ -247,7 +255,7 @@ function _tabDropQuendelStartup(tab) {
 /** Empties the editors of the current mode without marking anything dirty. */
 function _tabEmptyEditors() {
   if (_docExpertOn()) _tabLoadExpertText('');
-  if (_docQuendelOn()) _tabQdFill('', '', false, []);
+  if (_docQuendelOn()) _tabQdFill(_tabQdStarterText(), '', false, []);
 }
 
 /** Clears the only tab instead of removing it: blank program, untitled, clean, empty history. */
