@@ -1,7 +1,7 @@
 // The whole page in Chromium, switched through its five languages as a user does it from the
 // menu: the texts that once stayed English (the Build Info item, the untitled tab, the theme
 // names, the addressing modes, the memory map) read in the chosen language, the Hungarian
-// instruction texts carry their accents, and the German texts name a snapshot one way only.
+// instruction texts carry their accents, and each language names a snapshot one way only.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startTestServer, launchBrowser, openStartedPage, waitUntil } from './harness.mjs';
@@ -70,18 +70,23 @@ test('every language shows its own texts in the menu, the tab bar, the palette a
   await page.close();
 });
 
-test('no German text calls a snapshot "Schnappschuss"', async () => {
+// The one word each language uses for a snapshot, and the other that once crept in beside it.
+const SNAPSHOT_WORDS = [['hu', /pillanatk[ée]p/i], ['de', /schnappschuss/i], ['nl', /momentopname/i]];
+
+test('each language names a snapshot one way only', async () => {
   const page = await openStartedPage(browser, server);
-  const mixed = await page.evaluate(() => {
-    const found = [];
-    const walk = (value, key) => {
-      if (typeof value === 'string') { if (/schnappschuss/i.test(value)) found.push(key); } else if (value && typeof value === 'object') {
-        for (const k of Object.keys(value)) walk(value[k], k);
-      }
-    };
-    walk(translations.de, 'de');
-    return found;
-  });
-  assert.deepEqual(mixed, []);
+  for (const [lang, other] of SNAPSHOT_WORDS) {
+    const mixed = await page.evaluate(([table, pattern]) => {
+      const found = [];
+      const walk = (value, key) => {
+        if (typeof value === 'string') { if (new RegExp(pattern, 'i').test(value)) found.push(key); } else if (value && typeof value === 'object') {
+          for (const k of Object.keys(value)) walk(value[k], k);
+        }
+      };
+      walk(translations[table], table);
+      return found;
+    }, [lang, other.source]);
+    assert.deepEqual(mixed, [], lang);
+  }
   await page.close();
 });
