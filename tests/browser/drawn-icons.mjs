@@ -4,7 +4,8 @@
 // often an empty box), and every drawn icon must point at a symbol of the page and, while its
 // button is shown, take up room. The body answers the list of faults, empty when all is drawn.
 export const ICON_BUTTONS = ['.expert-toolbar button', '.qd-toolbar button', '.expert-project-header button',
-  '.expert-find-bar button', '.qd-find-bar button', '.output-label-row button', '#compile-error-dialog button'].join(', ');
+  '.expert-find-bar button', '.qd-find-bar button', '.output-label-row button', '#compile-error-dialog button',
+  '.region-topline-btns button', '.d64-extra-remove'].join(', ');
 
 export const UNDRAWN_ICONS = `
   const ranges = [];
