@@ -118,17 +118,14 @@ function _tabQdStarterText() {
   return _docText(_docGlobal('QD_DEFAULT_TEXT'));
 }
 
-/**
- * True when closing the tab would drop something: a file, Quendel text other than the untouched
- * starter text, or more than an ORG block.
- */
+/** True when closing the tab would drop something: a file, Quendel text, or more than an ORG block. */
 function _tabHasContent(tab) {
   if (!tab) return false;
   if (tab.filePath) return true;
   var active = tab.id === activeTabId;
   if (tab.editorMode === 'qd') {
-    var text = _docText(active && _docQuendelOn() ? _tabQdText() : tab.qdText);
-    return text.trim() !== '' && !(text === _tabQdStarterText() && !tab.dirty);
+    var text = active && _docQuendelOn() ? _tabQdText() : tab.qdText;
+    return _docText(text).trim() !== '';
   }
   var blocks = (active ? program : tab.program) || [];
   return blocks.length > 1 || (blocks.length === 1 && !(blocks[0] && blocks[0].isOrgMacro === true));

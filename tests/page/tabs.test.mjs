@@ -213,9 +213,8 @@ test('Quendel tabs: content by text, activation fills the Quendel editor, a new 
   const [first, second] = page.tabs;
   assert.deepEqual([first.editorMode, first.qdText, first.qdFilePath], ['qd', 'print "hi"', '/w/game.qd']);
   assert.deepEqual(toHost(first.qdBreakpointLines), [3]);
-  // The new tab starts with the starter text, clean, and closing it drops nothing.
+  // The new tab starts with the starter text the mode opens with, clean.
   assert.deepEqual([second.editorMode, editor.value, second.dirty], ['qd', page.QD_DEFAULT_TEXT, false]);
-  assert.equal(page._tabHasContent(second), false);
   page.quendelMode = false;
   page._tabActivate(2);
   page._tabActivate(1);
