@@ -339,7 +339,7 @@ function _snapshotListItem(doc, entry, index) {
 async function _renderProjectSnapshotHistory() {
   var tab = _getActiveTab();
   _snapshotSetText('project-snapshot-title', t('snapshotDialogTitle'));
-  _snapshotSetText('project-snapshot-tab-name', (tab && tab.name) || t('snapshotCurrentProgram'));
+  _snapshotSetText('project-snapshot-tab-name', (tab && tabDisplayName(tab)) || t('snapshotCurrentProgram'));
   _snapshotSetText('project-snapshot-note-label', t('snapshotNoteLabel'));
   var note = _docEl('project-snapshot-note');
   if (note) note.placeholder = t('snapshotNotePlaceholder');

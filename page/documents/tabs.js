@@ -28,6 +28,13 @@ function _tabCreate(name) {
   };
 }
 
+/** The name a tab shows: an untitled tab's name in the page's language, any other name as it is. */
+function tabDisplayName(tab) {
+  if (!tab) return '';
+  var untitled = tab.name === tab._untitledName && /^Untitled (\d+)$/.exec(_docText(tab.name));
+  return untitled ? tf('tabUntitled', { n: untitled[1] }) : _docText(tab.name);
+}
+
 function _tabById(id) {
   for (var i = 0; i < tabs.length; i++) if (tabs[i].id === id) return tabs[i];
   return null;
@@ -105,6 +112,11 @@ function _tabRedrawViews() {
 }
 
 // ---- content and copies --------------------------------------------------------------------
+
+/** The text a new Quendel editor starts with, the one the Quendel mode shows when it opens empty. */
+function _tabQdStarterText() {
+  return _docText(_docGlobal('QD_DEFAULT_TEXT'));
+}
 
 /** True when closing the tab would drop something: a file, Quendel text, or more than an ORG block. */
 function _tabHasContent(tab) {
@@ -212,8 +224,8 @@ function _tabNew() {
   updateWindowTitle('');
   if (_docQuendelOn()) {
     tab.editorMode = 'qd';
-    tab.qdText = '';
-    _tabQdFill('', '', false, []);
+    tab.qdText = _tabQdStarterText();
+    _tabQdFill(tab.qdText, '', false, []);
     // The build output belongs to the tab left: the new one starts ready.
     _docCall('_qdSetBuildOutput', 'Ready.', false);
     var editor = _tabQdEditor();
@@ -230,7 +242,7 @@ function _tabNew() {
 
 /** The question before closing a tab: the warning about lost changes only while it is dirty. */
 function _tabCloseQuestion(tab) {
-  return tf(tab.dirty ? 'tabCloseConfirmUnsaved' : 'tabCloseConfirm', { name: tab.name });
+  return tf(tab.dirty ? 'tabCloseConfirmUnsaved' : 'tabCloseConfirm', { name: tabDisplayName(tab) });
 }
 
 function _tabDropQuendelStartup(tab) {
@@ -240,7 +252,7 @@ function _tabDropQuendelStartup(tab) {
 /** Empties the editors of the current mode without marking anything dirty. */
 function _tabEmptyEditors() {
   if (_docExpertOn()) _tabLoadExpertText('');
-  if (_docQuendelOn()) _tabQdFill('', '', false, []);
+  if (_docQuendelOn()) _tabQdFill(_tabQdStarterText(), '', false, []);
 }
 
 /** Clears the only tab instead of removing it: blank program, untitled, clean, empty history. */
@@ -378,7 +390,7 @@ function _tabBarItem(doc, tab) {
     dot.setAttribute('aria-hidden', 'true');
     name.appendChild(dot);
   }
-  name.appendChild(doc.createTextNode(_docText(tab.name)));
+  name.appendChild(doc.createTextNode(tabDisplayName(tab)));
   var close = doc.createElement('button');
   close.type = 'button';
   close.className = 'tab-close';

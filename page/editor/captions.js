@@ -42,9 +42,19 @@ function _capMacroCall(name) {
   return tf('invokeMacroNotDefined', { name: n });
 }
 
-/** The block's own description, else the catalogue's (a document may leave it out). */
+function _capWithoutAccents(text) {
+  return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+}
+
+/**
+ * The block's own description, else the catalogue's (a document may leave it out). A stored text
+ * that is the catalogue's written without accents (older documents) shows as the catalogue's.
+ */
 function _capOwnDescription(block) {
-  return _capText(block.description) || _capText(mnemonicDescriptionsHu[block.mnemonic]);
+  var own = _capText(block.description);
+  var catalogue = _capText(mnemonicDescriptionsHu[block.mnemonic]);
+  if (!own || (catalogue && _capWithoutAccents(own) === _capWithoutAccents(catalogue))) return catalogue || own;
+  return own;
 }
 
 function _capMnemonicDescription(block) {

@@ -95,16 +95,23 @@ function selectRegionInAsm(index) {
 /** The small buttons before a REGION card's fold button. */
 function buildRegionButtons(index) {
   var box = _cardEl('span', 'region-topline-btns');
-  box.appendChild(_cardButton('region-expand-all-btn', '\u2195', 'expandAllBlocksInRegion', function () { expandRegionBlocks(index); }));
-  box.appendChild(_cardButton('region-select-asm-btn', '\u25CE', 'selectRegionRangeInAsmView', function () { selectRegionInAsm(index); }));
-  var paste = _cardButton('region-paste-btn', '\u2398', 'pasteCopiedRegionAfterThisRegion', function () { pasteRegionAfter(index); });
+  var expand = _cardButton('region-expand-all-btn', '', 'expandAllBlocksInRegion', function () { expandRegionBlocks(index); });
+  expand.appendChild(drawnIcon('expand'));
+  box.appendChild(expand);
+  var select = _cardButton('region-select-asm-btn', '', 'selectRegionRangeInAsmView', function () { selectRegionInAsm(index); });
+  select.appendChild(drawnIcon('target'));
+  box.appendChild(select);
+  var paste = _cardButton('region-paste-btn', '', 'pasteCopiedRegionAfterThisRegion', function () { pasteRegionAfter(index); });
+  paste.appendChild(drawnIcon('paste'));
   paste.style.opacity = _clipboardRegion.length ? '1' : '0.4';
-  box.appendChild(_cardButton('region-copy-btn', '\u29C9', 'copyRegionWithAllBlocks', function (e, btn) {
+  var copy = _cardButton('region-copy-btn', '', 'copyRegionWithAllBlocks', function (e, btn) {
     copyRegion(index);
-    btn.textContent = '\u2713';
-    setTimeout(function () { btn.textContent = '\u29C9'; }, 700);
+    btn.replaceChildren(drawnIcon('check'));
+    setTimeout(function () { btn.replaceChildren(drawnIcon('copy')); }, 700);
     paste.style.opacity = '1';
-  }));
+  });
+  copy.appendChild(drawnIcon('copy'));
+  box.appendChild(copy);
   box.appendChild(paste);
   return box;
 }

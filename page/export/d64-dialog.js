@@ -208,7 +208,7 @@ function renderD64ExtraFiles() {
     remove.className = 'd64-extra-remove';
     remove.title = t('d64ExtraRemove');
     remove.setAttribute('aria-label', t('d64ExtraRemove'));
-    remove.textContent = '🗑';
+    remove.appendChild(drawnIcon('trash'));
     remove.addEventListener('click', function () {
       d64ExportState.extras.splice(index, 1);
       renderD64ExtraFiles();

@@ -39,6 +39,18 @@ function _shellAll(selector, root) {
   return Array.prototype.slice.call((root || document).querySelectorAll(selector));
 }
 
+/** An icon of the page's symbol sheet (index.html), drawn in the text colour: `name` is its id without "icon-". */
+function drawnIcon(name) {
+  var ns = 'http://www.w3.org/2000/svg';
+  var svg = document.createElementNS(ns, 'svg');
+  svg.setAttribute('class', 'icon');
+  svg.setAttribute('aria-hidden', 'true');
+  var use = document.createElementNS(ns, 'use');
+  use.setAttribute('href', '#icon-' + name);
+  svg.appendChild(use);
+  return svg;
+}
+
 function _shellCurrentTheme() {
   return document.documentElement.getAttribute('data-theme') || 'light';
 }

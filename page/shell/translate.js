@@ -145,6 +145,9 @@ var SHELL_TEXT_WRITES = [
   ['#new-program-cancel', 'cancel'],
   ['#compile-error-title', 'compileErrorTitle'],
   ['#build-info-title', 'buildInfoBtn'],
+  ['#build-info-btn', 'buildInfoBtn'],
+  ['.theme-option[data-theme-opt="light"] .theme-name', 'themeLight'],
+  ['.theme-option[data-theme-opt="dark"] .theme-name', 'themeDark'],
   ['#work-progress-title', 'workProgressTitle'],
   ['#customer-message-manual', 'qdManual'],
   ['#exit-confirm-title', 'exitUnsavedTitle'],
@@ -264,7 +267,7 @@ function _translateSnapshotTabName() {
   var el = _shellEl('project-snapshot-tab-name');
   if (!el) return;
   var tab = _shellCall('_getActiveTab');
-  el.textContent = tab && tab.name ? tab.name : currentLanguage === 'hu' ? 'Aktív program' : 'Current program';
+  el.textContent = (tab && _shellCall('tabDisplayName', tab)) || t('snapshotCurrentProgram');
 }
 
 function applyTranslations() {

@@ -129,3 +129,15 @@ test('a gutter click sets a breakpoint on that line and marks the tab dirty', as
   assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
   assert.deepEqual(page.blErrors, []);
 });
+
+test('a new tab starts with the starter text drawn as code, one gutter number per line, and clean', async () => {
+  const before = await page.evaluate(() => tabs.length);
+  await page.click('#tab-new-btn');
+  await page.waitForFunction((n) => tabs.length === n + 1, before);
+  assert.equal(await page.inputValue('#qd-editor'), 'color bg 0\ncolor border 0\n\nprint "HELLO FROM QUENDEL"');
+  assert.match(await page.innerHTML('#qd-highlight-code'), /<span class="qd-kw">print<\/span>/);
+  const gutter = await page.evaluate(() => [...document.querySelectorAll('#qd-line-numbers-content .bp-toggle')].map((b) => b.textContent));
+  assert.deepEqual(gutter, ['1', '2', '3', '4']);
+  assert.equal(await page.evaluate(() => _getActiveTab().dirty), false);
+  assert.deepEqual(page.blErrors, []);
+});

@@ -139,3 +139,15 @@ test('descriptions of the file-fed and text kinds', () => {
   for (const [block, text] of cases) assert.equal(page.getBlockDescription(block), text);
   page.program = [];
 });
+
+test('a Hungarian card shows the accented catalogue text for a description stored without accents, and keeps its own', () => {
+  page.currentLanguage = 'hu';
+  const lda = (description) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem('LDA'), {}), { description, validationError: '' });
+  const cases = [
+    ['Akkumulator betoltese memoriabol vagy konstansbol.', 'Akkumulátor betöltése memóriából vagy konstansból.'],
+    ['', 'Akkumulátor betöltése memóriából vagy konstansból.'],
+    ['Saját szöveg', 'Saját szöveg'],
+  ];
+  for (const [stored, shown] of cases) assert.equal(page.getBlockDescription(lda(stored)), shown, stored);
+  page.currentLanguage = 'en';
+});

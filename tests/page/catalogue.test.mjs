@@ -86,9 +86,9 @@ test('KERNAL entry points and memory segments', () => {
 test('mode texts, descriptions and hints follow the language', () => {
   const p = loadPage();
   p.currentLanguage = 'es';
-  assert.equal(p.modeText('immediate', 'label'), 'Immediate');
-  assert.equal(p.modeText('zeroPageX', 'label'), 'Zero page,X');
-  assert.equal(p.modeText('zeroPageX', 'help'), 'Zero page cim + X regiszter offset. Pl: LDA $FB,X');
+  assert.equal(p.modeText('immediate', 'label'), 'Inmediato');
+  assert.equal(p.modeText('zeroPageX', 'label'), 'Página cero,X');
+  assert.equal(p.modeText('zeroPageX', 'help'), 'Dirección de página cero + desplazamiento del registro X. Ej.: LDA $FB,X');
   assert.equal(p.modeText('nope', 'label'), 'nope');
   assert.equal(p.getKernalRoutineNote(p.kernalRoutines[0]), 'Imprime carácter en pantalla o dispositivo (A=carácter)');
   p.currentLanguage = 'hu';

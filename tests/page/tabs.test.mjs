@@ -213,7 +213,8 @@ test('Quendel tabs: content by text, activation fills the Quendel editor, a new 
   const [first, second] = page.tabs;
   assert.deepEqual([first.editorMode, first.qdText, first.qdFilePath], ['qd', 'print "hi"', '/w/game.qd']);
   assert.deepEqual(toHost(first.qdBreakpointLines), [3]);
-  assert.deepEqual([second.editorMode, editor.value], ['qd', '']);
+  // The new tab starts with the starter text the mode opens with, clean.
+  assert.deepEqual([second.editorMode, editor.value, second.dirty], ['qd', page.QD_DEFAULT_TEXT, false]);
   page.quendelMode = false;
   page._tabActivate(2);
   page._tabActivate(1);

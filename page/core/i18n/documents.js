@@ -36,6 +36,7 @@ import { addTranslationRows } from './translations.js';
     tabCloseConfirmOk: ['Bezárás', 'Close', 'Cerrar', 'Schließen', 'Sluiten'],
     tabCloseConfirmCancel: ['Mégsem', 'Cancel', 'Cancelar', 'Abbrechen', 'Annuleren'],
     tabCloseBtn: ['Fül bezárása', 'Close tab', 'Cerrar pestaña', 'Tab schließen', 'Tabblad sluiten'],
+    tabUntitled: ['Névtelen {n}', 'Untitled {n}', 'Sin título {n}', 'Unbenannt {n}', 'Naamloos {n}'],
     tabNewBtn: ['Új fül', 'New tab', 'Nueva pestaña', 'Neuer Tab', 'Nieuw tabblad'],
     undoAction: ['Visszavonás', 'Undo', 'Deshacer', 'Rückgängig', 'Ongedaan maken'],
     redoAction: ['Újra', 'Redo', 'Rehacer', 'Wiederholen', 'Opnieuw'],

@@ -96,7 +96,7 @@ Object.assign(translations.de, {
 
 Object.assign(translations.nl, {
   memorySegments: {
-    zeroPageLabel: 'Zero page', zeroPageNote: 'Snel toegankelijke variabelen en pointers.',
+    zeroPageLabel: 'Nulpagina', zeroPageNote: 'Snel toegankelijke variabelen en pointers.',
     stackLabel: 'Stack', stackNote: 'Stackgebied van de 6502.',
     systemRamLabel: 'Systeem-RAM', systemRamNote: 'Werkgebieden van KERNAL/BASIC.',
     basicRamLabel: 'BASIC- / gebruikers-RAM', basicRamNote: 'Gebruikelijk programmagebied bij de start van BASIC.',
@@ -107,7 +107,7 @@ Object.assign(translations.nl, {
     colorRamLabel: 'Kleuren-RAM', colorRamNote: 'Tekenkleuren.',
     cia1Label: 'CIA 1', cia1Note: 'I/O, toetsenbord, joystick.',
     cia2Label: 'CIA 2', cia2Note: 'I/O, seriële bus en bankwisseling.',
-    ioCartLabel: 'I/O / cartridge', ioCartNote: 'Bereik van uitbreidingscartridges.',
+    ioCartLabel: 'I/O / insteekmodule', ioCartNote: 'Bereik van uitbreidingsmodules.',
     kernalRomLabel: 'KERNAL-ROM', kernalRomNote: 'Routines van de systeem-ROM.',
   },
   categoryNames: {

@@ -1,0 +1,92 @@
+// The whole page in Chromium, switched through its five languages as a user does it from the
+// menu: the texts that once stayed English (the Build Info item, the untitled tab, the theme
+// names, the addressing modes, the memory map) read in the chosen language, the Hungarian
+// instruction texts carry their accents, and each language names a snapshot one way only.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startTestServer, launchBrowser, openStartedPage, waitUntil } from './harness.mjs';
+
+let server, browser;
+
+before(async () => {
+  server = await startTestServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// What the user reads in each language: the Build Info menu item, the first tab, the light
+// theme, LDA's zero-page mode in the addressing list, the start of LDA's description and the
+// memory map's first segment.
+const LANGUAGES = [
+  { lang: 'hu', buildInfo: 'Fordítási infó', tab: 'Névtelen 1', light: 'Világos', zeroPage: 'Nullás lap',
+    lda: 'Akkumulátor betöltése memóriából', memory: 'Nullás lap', memoryIo: 'I/O / bővítőmodul' },
+  { lang: 'en', buildInfo: 'Build info', tab: 'Untitled 1', light: 'Light', zeroPage: 'Zero page',
+    lda: 'Load accumulator from memory', memory: 'Zero page', memoryIo: 'I/O / cartridge' },
+  { lang: 'es', buildInfo: 'Información de compilación', tab: 'Sin título 1', light: 'Claro', zeroPage: 'Página cero',
+    lda: 'Carga el acumulador', memory: 'Página cero', memoryIo: 'E/S / cartucho' },
+  { lang: 'de', buildInfo: 'Build-Info', tab: 'Unbenannt 1', light: 'Hell', zeroPage: 'Zeropage',
+    lda: 'Lädt den Akkumulator', memory: 'Zeropage', memoryIo: 'E/A / Modul' },
+  { lang: 'nl', buildInfo: 'Build-info', tab: 'Naamloos 1', light: 'Licht', zeroPage: 'Nulpagina',
+    lda: 'Laadt de accumulator', memory: 'Nulpagina', memoryIo: 'I/O / insteekmodule' },
+];
+
+const shown = (page) => page.evaluate(() => {
+  const text = (selector) => (document.querySelector(selector)?.textContent || '').trim();
+  const titles = [...document.querySelectorAll('#memory-map .memory-map__title')].map((el) => el.textContent);
+  return {
+    buildInfo: text('#build-info-btn'),
+    tab: text('#tab-bar .tab-name'),
+    light: text('.theme-option[data-theme-opt="light"]'),
+    modes: [...document.querySelectorAll('#addressing-select option')].map((o) => o.textContent),
+    description: text('#mnemonic-description'),
+    memory: titles[0],
+    memoryIo: titles.find((title) => title.startsWith('I/O') || title.startsWith('E/')) || '',
+  };
+});
+
+test('every language shows its own texts in the menu, the tab bar, the palette and the memory map', async () => {
+  const page = await openStartedPage(browser, server);
+  const lda = page.locator('#palette-list .palette-item', { has: page.locator('.palette-item-mnemonic', { hasText: /^LDA$/ }) });
+  for (const want of LANGUAGES) {
+    await page.click('.control-menu-trigger');
+    await page.selectOption('#language-select', want.lang);
+    await page.click('.control-menu-trigger');
+    await lda.first().click();
+    const got = await waitUntil(`the page in ${want.lang}`, async () => {
+      const now = await shown(page);
+      return now.buildInfo === want.buildInfo && now.description.includes(want.lda) && now;
+    });
+    assert.equal(got.tab, want.tab, want.lang);
+    assert.equal(got.light, want.light, want.lang);
+    assert.ok(got.modes.includes(want.zeroPage), `${want.lang}: ${got.modes.join(', ')}`);
+    assert.equal(got.memory, want.memory, want.lang);
+    assert.equal(got.memoryIo, want.memoryIo, want.lang);
+  }
+  assert.deepEqual(page.blErrors, []);
+  await page.close();
+});
+
+// The one word each language uses for a snapshot, and the other that once crept in beside it.
+const SNAPSHOT_WORDS = [['hu', /pillanatk[ée]p/i], ['de', /schnappschuss/i], ['nl', /momentopname/i]];
+
+test('each language names a snapshot one way only', async () => {
+  const page = await openStartedPage(browser, server);
+  for (const [lang, other] of SNAPSHOT_WORDS) {
+    const mixed = await page.evaluate(([table, pattern]) => {
+      const found = [];
+      const walk = (value, key) => {
+        if (typeof value === 'string') { if (new RegExp(pattern, 'i').test(value)) found.push(key); } else if (value && typeof value === 'object') {
+          for (const k of Object.keys(value)) walk(value[k], k);
+        }
+      };
+      walk(translations[table], table);
+      return found;
+    }, [lang, other.source]);
+    assert.deepEqual(mixed, [], lang);
+  }
+  await page.close();
+});
