@@ -19,6 +19,7 @@
 import { execFile, execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
+import { TOOL_TOUR, closeButton } from '../tests/browser/tool-tour.mjs';
 import { buildDir, makeHome, repoRoot, startProgram, waitUntil, xwinPath, WINDOW_TITLE } from '../tests/browser/window-driver.mjs';
 
 const runs = Number(process.argv[2] || 5);
@@ -173,37 +174,25 @@ async function readyForUser(program) {
   await waitUntil('the message to close', async () => !(await program.evaluate('return document.getElementById("customer-message-dialog").open')));
 }
 
-// The tools a tour opens: the toolbar button and the dialog it opens.
-const TOOLS = [
-  ['char-editor-btn', 'char-editor-dialog'],
-  ['charset-canvas-btn', 'charset-canvas-dialog'],
-  ['map-editor-btn', 'map-editor-dialog'],
-  ['hires-editor-btn', 'hires-editor-dialog'],
-  ['sprite-editor-btn', 'sprite-editor-dialog'],
-  ['sid-editor-btn', 'sid-editor-dialog'],
-  ['curve-gen-btn', 'curve-gen-dialog'],
-  ['tutorial-btn', 'tutorial-dialog'],
-];
-
 const isOpen = (program, id) => program.evaluate(`return document.getElementById(${JSON.stringify(id)}).open`);
 
 // Opens and closes every tool dialog with its own buttons, plays a note in the SID editor and
 // opens the first tutorial lesson.
 async function tour(program) {
-  for (const [button, dialog] of TOOLS) {
+  for (const [button, dialog, action] of TOOL_TOUR) {
     await program.evaluate(`document.getElementById(${JSON.stringify(button)}).click(); return 1`);
     await waitUntil(`${dialog} to open`, () => isOpen(program, dialog));
-    if (dialog === 'sid-editor-dialog') {
+    if (action === 'play') {
       await program.evaluate('_sidCurPat()[0][0] = { note: 57, inst: 0 }; document.getElementById("sid-play").click(); return 1');
       await waitUntil('the tune to play', () => program.evaluate('return _sidWebSidPlaying && SidPlayer.scheduledUntil() > 0'));
       await program.evaluate('document.getElementById("sid-stop").click(); return 1');
       await waitUntil('the tune to stop', () => program.evaluate('return !_sidWebSidPlaying'));
     }
-    if (dialog === 'tutorial-dialog') {
+    if (action === 'lesson') {
       await program.evaluate('document.querySelector("#tutorial-lesson-list [data-lesson-id]").click(); return 1');
       await waitUntil('a lesson to show', () => program.evaluate('return document.getElementById("tutorial-lesson-view").childElementCount > 0'));
     }
-    await program.evaluate(`const d = document.getElementById(${JSON.stringify(dialog)}); const close = d.querySelector(".tool-close, #tutorial-dialog-close"); if (close) close.click(); else d.close(); return 1`);
+    await program.evaluate(`document.querySelector(${JSON.stringify(closeButton(dialog))}).click(); return 1`);
     await waitUntil(`${dialog} to close`, async () => !(await isOpen(program, dialog)));
   }
 }

@@ -6,18 +6,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPageAlone } from './harness.mjs';
+import { TOOL_TOUR, closeButton } from './tool-tour.mjs';
 
-// [toolbar button, dialog, what to do while it is open]
-const TOOLS = [
-  ['char-editor-btn', 'char-editor-dialog'],
-  ['charset-canvas-btn', 'charset-canvas-dialog'],
-  ['map-editor-btn', 'map-editor-dialog'],
-  ['hires-editor-btn', 'hires-editor-dialog'],
-  ['sprite-editor-btn', 'sprite-editor-dialog'],
-  ['sid-editor-btn', 'sid-editor-dialog', 'play'],
-  ['curve-gen-btn', 'curve-gen-dialog'],
-  ['tutorial-btn', 'tutorial-dialog', 'lesson'],
-];
 const ROUNDS = 4;
 
 let alone, page, cdp;
@@ -49,7 +39,7 @@ after(async () => {
 });
 
 async function tourOnce() {
-  for (const [button, dialog, action] of TOOLS) {
+  for (const [button, dialog, action] of TOOL_TOUR) {
     await page.click(`#${button}`);
     await page.waitForFunction((id) => document.getElementById(id).open, dialog);
     if (action === 'play') {
@@ -63,7 +53,7 @@ async function tourOnce() {
       await page.click('#tutorial-lesson-list [data-lesson-id]');
       await page.waitForFunction(() => document.getElementById('tutorial-lesson-view').childElementCount > 0);
     }
-    await page.click(`#${dialog} .tool-close, #${dialog} #tutorial-dialog-close`);
+    await page.click(closeButton(dialog));
     await page.waitForFunction((id) => !document.getElementById(id).open, dialog);
   }
 }
