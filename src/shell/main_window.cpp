@@ -7,6 +7,7 @@
 #include "platform/main_thread.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/test_hooks.hpp"
+#include "sid/sid_renderer.hpp"
 
 namespace bl::shell {
 using nlohmann::json;
@@ -103,6 +104,8 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
+  // One document that never navigates: no back-forward pages or resource copies to keep.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_page_scheme(context);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -130,6 +133,9 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   g_object_unref(context);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The page is flat 2D (text, lists, small canvases) and draws fast without the GPU; composited
+  // layers drawn through OpenGL would double the web process's memory for nothing it shows.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The page's scheme is a local one; without this every document of a local scheme is kept
   // apart even from its own URLs, so the page could not read its own blobs (a file picked in an
   // <input type=file>, a picture to import, a blob: URL it made). It gives no other access: the
@@ -138,8 +144,11 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   if (test_hooks_enabled()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
-                     if (e == WEBKIT_LOAD_FINISHED)
-                       test_event({{"event", "load-finished"}, {"uri", webkit_web_view_get_uri(v)}});
+                     if (e != WEBKIT_LOAD_FINISHED) return;
+                     test_event({{"event", "load-finished"}, {"uri", webkit_web_view_get_uri(v)}});
+                     // The SID player's first tune then finds its render process with its tables
+                     // made; started once the page is up, its work does not slow the page's start.
+                     sid::start_render_process_ahead();
                    }),
                    nullptr);
   g_signal_connect(view_, "web-process-terminated",
