@@ -133,9 +133,6 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   g_object_unref(context);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  // The page is flat 2D (text, lists, small canvases) and draws fast without the GPU; composited
-  // layers drawn through OpenGL would double the web process's memory for nothing it shows.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The page's scheme is a local one; without this every document of a local scheme is kept
   // apart even from its own URLs, so the page could not read its own blobs (a file picked in an
   // <input type=file>, a picture to import, a blob: URL it made). It gives no other access: the
