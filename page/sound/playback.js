@@ -175,6 +175,31 @@ function _webSidPause() {
   if (_webSidReady) SidPlayer.pause();
 }
 
+/**
+ * Gives back the sound of the SID tools once neither the editor nor the player of outside files is
+ * open: the component's session and audio context, the tune's bytes, the note preview's and the
+ * metronome's audio contexts. Opening the editor makes them again.
+ */
+function _sidReleaseAudio() {
+  var open = ['sid-editor-dialog', 'websid-play-dialog'].some(function (id) {
+    var dialog = document.getElementById(id);
+    return dialog && dialog.open;
+  });
+  if (open) return;
+  if (_webSidReady) SidPlayer.release();
+  _webSidReady = false;
+  _webSidActive = false;
+  SidPlayer.releaseTuneURL(_webSidUrl);
+  _webSidUrl = null;
+  [_sidAudioCtx, _sidClickCtx].forEach(function (ctx) {
+    if (ctx && ctx.close) ctx.close().catch(function () { /* already closed */ });
+  });
+  _sidAudioCtx = null;
+  _sidMasterGain = null;
+  _sidNoiseBuffer = null;
+  _sidClickCtx = null;
+}
+
 /** The player text assembled into a PRG with the page's assembler; null on failure. */
 function _buildSidPreviewPrg() {
   try {

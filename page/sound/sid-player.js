@@ -17,6 +17,8 @@
 //                                                fetched) to the host, which starts rendering;
 //                                                answers a promise
 //   SidPlayer.resume() / pause() / setVolume(v) / isPaused()
+//   SidPlayer.release()                          ends the tune's session and closes the audio
+//                                                context; the next init makes a new one
 
 var SidPlayer = (function () {
   var QUEUE_AHEAD = 1.5;  // seconds of sound scheduled ahead of the audio clock
@@ -68,9 +70,9 @@ var SidPlayer = (function () {
   function init(backend, onEnd) {
     if (!isAvailable()) return false;
     state.onEnd = typeof onEnd === 'function' ? onEnd : null;
+    // made while the user opens the editor, so the web view lets it play later
+    try { ensureContext(); } catch (e) { /* no audio output: resume() answers false */ }
     if (!state.inited) {
-      // made while the user opens the editor, so the web view lets it play later
-      try { ensureContext(); } catch (e) { /* no audio output: resume() answers false */ }
       // The host's first tune builds the emulation's tables (about half a second); a silent tune
       // does that now, so the first real one starts at once.
       api().sidRenderOpen(silentTune()).then(function (answer) {
@@ -219,6 +221,17 @@ var SidPlayer = (function () {
     if (state.ctx && state.ctx.state === 'running' && state.ctx.suspend) state.ctx.suspend();
   }
 
+  // Nothing plays until the next init: the host forgets the session, the audio context (and
+  // with it every scheduled buffer) is closed.
+  function release() {
+    closeSession();
+    state.paused = true;
+    if (state.ctx && state.ctx.close) state.ctx.close().catch(function () { /* already closed */ });
+    state.ctx = null;
+    state.gain = null;
+    state.nextTime = 0;
+  }
+
   function setVolume(v) {
     state.volume = Math.max(0, Number(v) || 0);
     if (state.gain) state.gain.gain.value = state.volume;
@@ -226,7 +239,7 @@ var SidPlayer = (function () {
 
   return {
     isAvailable: isAvailable, init: init, createTuneURL: createTuneURL, releaseTuneURL: releaseTuneURL,
-    loadMusicFromURL: loadMusicFromURL, resume: resume, pause: pause,
+    loadMusicFromURL: loadMusicFromURL, resume: resume, pause: pause, release: release,
     setVolume: setVolume, isPaused: function () { return state.paused; },
     // for the benchmark and tests: seconds of sound scheduled so far on the component's clock
     scheduledUntil: function () { return state.nextTime; },

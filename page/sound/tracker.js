@@ -729,6 +729,7 @@ function setupSidEditor() {
   dialog.addEventListener('close', function () {
     _sidCloseVirtualKeyboard();
     _sidStop();
+    _sidReleaseAudio();
   });
   _sidOn('sid-inst-sel', 'change', function (e) {
     _sidCurInstIndex = Number(e.target.value) || 0;
@@ -813,6 +814,7 @@ function setupSidEditor() {
   _sidOn('sid-export-asm', 'click', _sidCopyExport);
   _sidOn('sid-export-player', 'click', function () { _sidExportToBlocks(true); });
   _sidOn('sid-export-data', 'click', function () { _sidExportToBlocks(false); });
+  _sidOn('websid-play-dialog', 'close', _sidReleaseAudio);
   _sidOn('websid-play-stop', 'click', function () {
     _webSidPause();
     var external = _sidEl('websid-play-dialog');

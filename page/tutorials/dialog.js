@@ -134,6 +134,14 @@ function _tutCloseDialog() {
   if (dialog && dialog.open) _shellCloseDialog(dialog);
 }
 
+/** The closed dialog keeps no lesson list or lesson (the next open builds them afresh). */
+function _tutReleaseDialog() {
+  ['tutorial-lesson-list', 'tutorial-lesson-view'].forEach(function (id) {
+    var el = document.getElementById(id);
+    if (el) el.textContent = '';
+  });
+}
+
 function _tutLoadSample(sampleId) {
   _tutCloseDialog();
   if (typeof loadSampleFromFile === 'function') return loadSampleFromFile(sampleId);

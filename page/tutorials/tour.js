@@ -442,6 +442,8 @@ function _initTutorialEvents() {
   if (button) button.addEventListener('click', openTutorialDialog);
   var close = _tourEl('tutorial-dialog-close');
   if (close) close.addEventListener('click', function () { _tutCloseDialog(); });
+  var dialog = _tourEl('tutorial-dialog');
+  if (dialog) dialog.addEventListener('close', _tutReleaseDialog);
   _tourOnButton('tour-next', _tourNextPressed);
   _tourOnButton('tour-prev', function () { if (_tourActive) _tourShowStep(Math.max(0, _tourIndex - 1)); });
   _tourOnButton('tour-skip', function () { if (_tourActive) _tourEnd(); });

@@ -7,6 +7,7 @@
 #include "platform/main_thread.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/test_hooks.hpp"
+#include "sid/sid_renderer.hpp"
 
 namespace bl::shell {
 using nlohmann::json;
@@ -103,6 +104,8 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
+  // One document that never navigates: no back-forward pages or resource copies to keep.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_page_scheme(context);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -138,8 +141,11 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   if (test_hooks_enabled()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
-                     if (e == WEBKIT_LOAD_FINISHED)
-                       test_event({{"event", "load-finished"}, {"uri", webkit_web_view_get_uri(v)}});
+                     if (e != WEBKIT_LOAD_FINISHED) return;
+                     test_event({{"event", "load-finished"}, {"uri", webkit_web_view_get_uri(v)}});
+                     // The SID player's first tune then finds its render process with its tables
+                     // made; started once the page is up, its work does not slow the page's start.
+                     sid::start_render_process_ahead();
                    }),
                    nullptr);
   g_signal_connect(view_, "web-process-terminated",

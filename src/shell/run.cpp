@@ -12,7 +12,6 @@
 #include "platform/gtk_dialogs.hpp"
 #include "shell/main_window.hpp"
 #include "shell/page_assets.hpp"
-#include "sid/sid_renderer.hpp"
 
 namespace bl::shell {
 namespace {
@@ -76,9 +75,6 @@ int run(int argc, char** argv) {
     if (error) g_error_free(error);
     return fail("error while running the application: " + text);
   }
-
-  // The SID player's first tune then finds its render process with its tables made.
-  sid::start_render_process_ahead();
 
   MainWindow window(job.context->folders);
   App app{job.context->folders, dialogs, window};

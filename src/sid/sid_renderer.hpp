@@ -91,8 +91,8 @@ class Renderer {
   std::thread worker_;
 };
 
-// Starts a render process for the first tune when none is kept (the program does so at start-up),
-// so that the first tune finds the emulation's tables made.
+// Starts a render process for the first tune when none is kept (the program does so once its page
+// has loaded), so that the first tune finds the emulation's tables made.
 void start_render_process_ahead();
 
 // Standard base64 of the samples as little-endian 16-bit values (how the page receives PCM).
