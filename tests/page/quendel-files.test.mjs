@@ -100,12 +100,12 @@ test('Save writes the known path, Save As asks, and a failure leaves the tab dir
     ['status', 'Saved ✓', false], ['status', 'Saved ✓', false], ['status', 'No such file or directory (os error 2)', true]]);
 });
 
-test('New opens an empty Quendel tab with a ready build output', () => {
+test('New opens a Quendel tab holding the starter text, with a ready build output', () => {
   const { page, editor, log } = startPage();
   page.quendelMode = true;
   editor.value = 'old';
   page._qdNew();
   assert.equal(page.tabs.length, 2);
-  assert.equal(editor.value, '');
+  assert.deepEqual([editor.value, page.tabs[1].dirty], [page.QD_DEFAULT_TEXT, false]);
   assert.deepEqual(log.filter((e) => e[0] !== 'mode'), [['output', 'Ready.'], ['status', 'New Quendel source', false]]);
 });
