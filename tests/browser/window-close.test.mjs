@@ -3,6 +3,7 @@
 // nested too deep are refused without harm.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { makeHome, startProgram, waitUntil, xwin, WINDOW_TITLE, webProcesses } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
@@ -53,9 +54,17 @@ test('a page that cannot answer does not hold the exit', { skip: !hasDisplay && 
   const program = await started(home);
   try {
     assert.equal(await program.evaluate(ADD_NOP), 1);
-    // the page's script never returns: the loop starts in the page's next task, queued before the
-    // window is asked to close
-    await program.evaluate('setTimeout(() => { for (;;) {} }); return 1');
+    // The page's script never returns. It is sent without waiting for an answer (none comes), and
+    // the window is asked to close once the web process is seen running it: a second of its CPU
+    // time spent after the page had nothing left to do.
+    const [web] = webProcesses(program.child.pid);
+    const cpu = () => {
+      const fields = readFileSync(`/proc/${web}/stat`, 'utf8').split(')').pop().trim().split(' ');
+      return Number(fields[11]) + Number(fields[12]);  // utime + stime, in clock ticks
+    };
+    const before = cpu();
+    program.send('for (;;) {}');
+    await waitUntil('the page to run its endless script', () => cpu() - before >= 100);
     xwin('close', WINDOW_TITLE);
     assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
     assert.equal(program.events.find((e) => e.event === 'close-answer').answer, 'no answer');
