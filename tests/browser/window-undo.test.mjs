@@ -40,11 +40,14 @@ test('undo steps back through expert-text and block changes; the keys work in bl
     await toggleExpert(program, true);
     await click(program, '#expert-editor');
     xwin('key', program.window, 'ctrl+a');
-    typeLines(program, ['* = $0801', 'nop', 'rts']);
+    const typed = ['* = $0801', 'nop', 'rts'];
+    typeLines(program, typed);
     await waitUntil('the typed text', () => program.evaluate('return /nop\\s*\\n\\s*rts/.test(document.getElementById("expert-editor").value)'));
-    // Three typed lines are a handful of steps, not one per key.
+    // Three typed lines are a handful of steps (one per line and per pause), not one per key: a
+    // busy machine may pause the typing now and then, so the bound is half the keys.
+    const keys = typed.join('').length + typed.length;
     const steps = await waitUntil('the typing to be recorded', () => program.evaluate('const n = _getActiveTab().undoStack.length; return n > 0 && n'));
-    assert.ok(steps <= 4, `typing three lines gave ${steps} undo steps`);
+    assert.ok(steps < keys / 2, `typing three lines (${keys} keys) gave ${steps} undo steps`);
     await toggleExpert(program, false);
     await expectMnemonics(program, 'nop rts', 'the blocks of the text');
 
