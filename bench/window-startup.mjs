@@ -2,7 +2,7 @@
 // a minimal GTK 3 + WebKitGTK window that shows one line of HTML (bench/minimal_window.cpp,
 // compiled by this bench into BL_BUILD_DIR/bench/).
 //
-//   xvfb-run -a -s "-screen 0 1920x1200x24" node bench/window-startup.mjs [RUNS]
+//   xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" node bench/window-startup.mjs [RUNS]
 //
 // Each run starts the minimal window and then the program on a fresh home (no settings, no local
 // storage: the start a new user sees) and measures:

@@ -5,6 +5,8 @@
 # three other test files; $BL_WINDOW_ASAN_OPTIONS, when set, is their ASAN_OPTIONS. A test file
 # that hangs fails after half an hour instead of holding the run (a file of page tests takes more
 # than ten minutes on a machine as busy as ten times its cores).
+# Xvfb runs with -noreset: by default it resets when its last client leaves, and a window test
+# starting its program during that reset gets "Cannot open display".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export BL_BUILD_DIR="${BL_BUILD_DIR:-$PWD/build}"
@@ -12,7 +14,7 @@ mapfile -t node_tests < <(find tests/core tests/page tests/tools tests/browser -
 mapfile -t window_tests < <(find tests/browser -name 'window*.test.mjs' 2>/dev/null | sort)
 run_node() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1920x1200x24" node --test --test-timeout=1800000 "$@"
+    xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" node --test --test-timeout=1800000 "$@"
   else
     node --test --test-timeout=1800000 "$@"
   fi
