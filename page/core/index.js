@@ -18,8 +18,8 @@ export { translations, addTranslationRows } from './i18n/translations.js';
 export { t, tf, useLanguageOf, uiLanguage } from './i18n/lookup.js';
 export * from './model/catalogue.js';
 export * from './quendel/reference.js';
-// The data formats of songs, curves and graphics, and the word tables of the expert and Quendel
-// editors.
+// The data formats of songs, curves and graphics, the word tables of the expert and Quendel
+// editors, and the expert text's reader and writer.
 export * from './sound/song.js';
 export * from './sound/exports.js';
 export * from './sound/curves.js';
@@ -33,6 +33,11 @@ export * from './expert/vocabulary.js';
 export * from './expert/line-text.js';
 export * from './expert/formatter.js';
 export * from './expert/asset-identity.js';
+export * from './expert/asm-lines.js';
+export * from './expert/reader.js';
+export * from './expert/writer.js';
+export * from './expert/text-blocks.js';
+export * from './expert/asm-export.js';
 export * from './quendel/language.js';
 
 // The block model and the assembler.

@@ -444,12 +444,3 @@ function renderBlockPreview(index) {
   }
   _writeBlockTexts(card, block);
 }
-
-/** The operand a listing line shows: the live preview, else the stored operand. */
-function getAsmDisplayOperand(block) {
-  if (block && block.rawOperand && block.addressingMode) {
-    var pv = buildOperandPreview(block.addressingMode, String(block.rawOperand).trim(), block.base || 'hex');
-    if (!pv.error) return pv.operand;
-  }
-  return _capText(block && block.operand);
-}

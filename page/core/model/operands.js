@@ -559,3 +559,13 @@ export function formatByteMacroPreview(value, base) {
   if (error) return { preview: s, error: error };
   return { preview: parseByteMacro(s, b).map(function (v) { return '$' + _hex2(v); }).join(', '), error: '' };
 }
+
+/** The operand a block shows: its raw operand read in its mode and base, else its stored operand. */
+export function getAsmDisplayOperand(block) {
+  if (block && block.rawOperand && block.addressingMode) {
+    var pv = buildOperandPreview(block.addressingMode, String(block.rawOperand).trim(), block.base || 'hex');
+    if (!pv.error) return pv.operand;
+  }
+  var operand = block && block.operand;
+  return operand === undefined || operand === null || operand === '' ? '' : String(operand);
+}

@@ -2,6 +2,13 @@
 // spellings, anonymous labels, .byte/.word/.fill/.align and their "!" spellings, binary includes,
 // equates), and the block constructors the expert text reader shares.
 
+import { t, tf } from '../i18n/lookup.js';
+import { opcodeMap } from '../model/catalogue.js';
+import { _makeBlockRecord, _importMakeInstruction } from '../model/blocks.js';
+import { _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
+import { parseNumberByBase, _exprTree } from '../asm/expression.js';
+import { _splitAsmLineComment } from './line-text.js';
+
 var IMPORT_BRANCH_MNEMONICS = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
 
 function _importText(value) { return value === undefined || value === null ? '' : String(value); }
@@ -324,3 +331,12 @@ function parseAsmText(text) {
   });
   return out;
 }
+
+export {
+  _importBlock, _importMakeComment, _importMakeLabel, _importMakeAnonymousLabel, _importParseScalar, _importDetectListBase,
+  _importMakeByte, _importMakeWord, _importMakeFill, _importMakeAlign, _importMakeIncBin, _importMakeConst,
+  _importMakeExpressionConst, _importMakeUnread, _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion,
+  _importMakeDefine, _importMakeIf, _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart,
+  _importMakeMacroDefEnd, _importNormalizeAddressToken, _importNormalizeSizeToken, _importInstruction, _importLineBlocks,
+  parseAsmText,
+};

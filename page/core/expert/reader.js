@@ -1,7 +1,19 @@
 // The expert text reader: every line form the writer produces (and a few other spellings) back to
 // block records; lines of no known form go to the assembly line reader. Records the source line
 // of every block and folds a line's trailing comment into its block (split off by
-// `_splitAsmLineComment`, page/core/expert/line-text.js).
+// `_splitAsmLineComment`, line-text.js).
+
+import { t, tf } from '../i18n/lookup.js';
+import { opcodeMap } from '../model/catalogue.js';
+import { _blockIdStem } from '../model/blocks.js';
+import { _evalAsmExpression } from '../asm/expression.js';
+import { _splitAsmLineComment } from './line-text.js';
+import {
+  _importBlock, _importMakeComment, _importMakeIncBin, _importMakeConst, _importMakeExpressionConst, _importMakeUnread,
+  _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
+  _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
+  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks,
+} from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
 
@@ -566,3 +578,5 @@ var EXPERT_DIRECTIVE_NAMES = ['pc', 'text', 'string', 'rawtext', 'data', 'rawbyt
   'label', 'var', 'define', 'memcpy', 'memset', 'print', 'print_char', 'print_hex', 'clear_screen', 'wait_key', 'set_border',
   'set_bg', 'irq_setup', 'rand', 'while', 'endw', 'repeat', 'until', 'if', 'else', 'endif', 'region', 'endregion', 'macro',
   'endm', 'end', 'invoke', 'call', 'byte', 'word', 'fill', 'align'];
+
+export { EXPERT_LINE_FORMS, EXPERT_DIRECTIVE_NAMES, _xpMake, parseExpertText, _addSrcLineToBlocks };

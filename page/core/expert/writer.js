@@ -1,5 +1,9 @@
 // The expert text: the line writer that turns each block record into its line (or lines) of
-// assembly text, the text of a whole block list, and the emptiness test of a program.
+// assembly text, the text of a whole block list, and the emptiness test of a block list.
+
+import { _blockKindFlag } from '../model/block-kinds.js';
+import { parseByteMacro, parseWordMacro, _wrapOperandForMode, getAsmDisplayOperand } from '../model/operands.js';
+import { parseNumberByBase, parseMacroAddress, parseMacroCountOrSize } from '../asm/expression.js';
 
 // ---- shared item rules ---------------------------------------------------------------------
 
@@ -350,7 +354,6 @@ var EXPERT_LINE_WRITERS = {
   },
 };
 
-/** The operand a text line shows for an instruction: the operand re-read from its raw form. */
 // The names the block list being written defines (labels, constants, variables, loop and macro
 // labels, tables). The assembler takes an operand that is exactly such a name as the name, so
 // the text writes it as the name: "dead" stays "dead" and never becomes the address $DEAD.
@@ -393,17 +396,11 @@ function _expertIncBinOrigins(blocks) {
   return origins;
 }
 
+/** The operand a text line shows for an instruction: the operand re-read from its raw form. */
 function _expertDisplayOperand(block) {
   var raw = _xText(block.rawOperand).trim();
   if (_xDefinedNames && block.addressingMode && _xDefinedNames.has(raw)) return _wrapOperandForMode(block.addressingMode, raw);
-  if (typeof getAsmDisplayOperand === 'function') return _xText(getAsmDisplayOperand(block));
-  var raw = block.rawOperand;
-  var mode = block.addressingMode;
-  if (raw !== undefined && raw !== null && raw !== '' && mode) {
-    var pv = buildOperandPreview(mode, raw, block.base || 'hex');
-    if (!pv.error) return _xText(pv.operand);
-  }
-  return _xText(block.operand);
+  return getAsmDisplayOperand(block);
 }
 
 function _blockToExpertLine(block) {
@@ -443,11 +440,7 @@ function _expertBlocksAreEmpty(blocks) {
   return list.every(function (b) { return b && _EXPERT_INERT_FLAGS.indexOf(_blockKindFlag(b)) >= 0; });
 }
 
-function isProgramEmpty() {
-  var list = program;
-  if (typeof expertMode !== 'undefined' && expertMode) {
-    var startup = typeof _expertGetStartupProgram === 'function' ? _expertGetStartupProgram() : null;
-    list = startup || (typeof _expertBuildProgram === 'function' ? _expertBuildProgram() : program);
-  }
-  return _expertBlocksAreEmpty(list);
-}
+export {
+  EXPERT_LINE_WRITERS, _expertIncBinOrigins, _blockToExpertLine, _blockToExpertSourceLine, _expertTextOfBlocks,
+  _expertBlocksAreEmpty,
+};
