@@ -6,10 +6,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { tass, TASS_MNEMONIC } from './asm-tools.mjs';
+import { tass, TASS_MNEMONIC } from '../page/asm-tools.mjs';
 import * as x from './expert-support.mjs';
 
-const { page } = x;
+const { core } = x;
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), 'fixtures', 'expert');
 
 const PROGRAMS = {
@@ -21,7 +21,7 @@ const PROGRAMS = {
 };
 
 const withOrigin = (list) => [x.org('0801'), ...list, x.ins('RTS')];
-const textOf = (blocks) => x.withProgram(blocks, () => page._expertTextOfBlocks(blocks));
+const textOf = (blocks) => core._expertTextOfBlocks(blocks);
 
 for (const [name, build] of Object.entries(PROGRAMS)) {
   test(`blocks -> text -> blocks assembles to the same bytes: ${name}`, () => {
@@ -29,7 +29,7 @@ for (const [name, build] of Object.entries(PROGRAMS)) {
     const original = x.assemble(blocks);
     assert.ok(Array.isArray(original), String(original));
     const text = textOf(blocks);
-    const back = page.parseExpertText(text);
+    const back = core.parseExpertText(text);
     assert.deepEqual(x.assemble(back), original);
     // The text of the read blocks is the text they were read from.
     assert.equal(textOf(back), text);
@@ -50,8 +50,8 @@ test('file blocks keep their loaded data through the text when rebuilt against t
   assert.match(text, /^\.incbin "sprites\.bin", \$2000$/m);
   assert.match(text, /^\.include "lib\.asm"$/m);
   // Read alone, the text names the files but holds none of their data.
-  assert.match(String(x.assemble(page.parseExpertText(text))), /^error: /);
-  const rebuilt = page._expertBuildProgramFromText(text, blocks);
+  assert.match(String(x.assemble(core.parseExpertText(text))), /^error: /);
+  const rebuilt = core._expertBlocksOfText(text, blocks);
   assert.deepEqual(x.assemble(rebuilt), original);
   assert.equal(rebuilt.find((b) => b.isSidMacro).sidTitle, 'Tune');
 });
@@ -59,7 +59,7 @@ test('file blocks keep their loaded data through the text when rebuilt against t
 test('random instruction streams in every base survive the text', () => {
   let seed = 12345;
   const rand = (n) => { seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF; return seed % n; };
-  const map = JSON.parse(JSON.stringify(page.opcodeMap));
+  const map = JSON.parse(JSON.stringify(core.opcodeMap));
   const mnemonics = Object.keys(map).sort();
   const WORD = new Set(['absolute', 'absoluteX', 'absoluteY', 'indirect']);
   const list = [];
@@ -79,12 +79,12 @@ test('random instruction streams in every base survive the text', () => {
   const blocks = withOrigin(list);
   const original = x.assemble(blocks);
   assert.ok(Array.isArray(original), String(original));
-  assert.deepEqual(x.assemble(page.parseExpertText(textOf(blocks))), original);
+  assert.deepEqual(x.assemble(core.parseExpertText(textOf(blocks))), original);
 });
 
 test('a zero-page reading falls back to absolute where the mnemonic has no zero-page form', () => {
   const blocks = withOrigin([x.ins('JMP', 'absolute', '100', 'dec'), x.ins('JSR', 'absolute', '0020'), x.ins('LDA', 'absoluteY', '12', 'dec')]);
-  assert.deepEqual(x.assemble(page.parseExpertText(textOf(blocks))), x.assemble(blocks));
+  assert.deepEqual(x.assemble(core.parseExpertText(textOf(blocks))), x.assemble(blocks));
 });
 
 test('indirect operands in decimal and binary keep their mode through the text', () => {
@@ -96,13 +96,13 @@ test('indirect operands in decimal and binary keep their mode through the text',
   for (const [mn, mode, raw, base, written] of rows) {
     const block = x.ins(mn, mode, raw, base);
     assert.equal(textOf([block]), `    ${mn} ${written}`);
-    const back = page.parseExpertText(textOf([block]))[0];
+    const back = core.parseExpertText(textOf([block]))[0];
     assert.deepEqual([back.addressingMode, back.rawOperand, back.base, back.validationError], [mode, raw, base, ''], written);
     assert.deepEqual(x.assemble(withOrigin([back])), x.assemble(withOrigin([block])), written);
   }
   // An imported line reads the same way; a decimal operand of a branch stays its target.
-  assert.equal(page.parseAsmText('  lda (20),y')[0].addressingMode, 'indirectY');
-  assert.equal(page.parseAsmText('  bne (12)')[0].addressingMode, 'relative');
+  assert.equal(core.parseAsmText('  lda (20),y')[0].addressingMode, 'indirectY');
+  assert.equal(core.parseAsmText('  bne (12)')[0].addressingMode, 'relative');
 });
 
 // ---- the assembly export against 64tass -----------------------------------------------------
@@ -133,7 +133,7 @@ for (const [name, build] of Object.entries(EXPORT_PROGRAMS)) {
     const blocks = withOrigin(build());
     const prg = x.assemble(blocks);
     assert.ok(Array.isArray(prg), String(prg));
-    const text = x.withProgram(blocks, () => page._buildUniversalAsmExportText());
+    const text = core.asmExportText({ program: blocks, macros: core.buildUserMacroTable(blocks) }, 'v1');
     assert.deepEqual(tass(exportToTass(text)), prg);
   });
 }
@@ -142,7 +142,7 @@ for (const [name, build] of Object.entries(EXPORT_PROGRAMS)) {
 
 test('an imported .asm file gives blocks that assemble to the bytes 64tass gives', () => {
   const source = fs.readFileSync(path.join(fixtures, 'import.asm'), 'utf8');
-  const blocks = page.parseExpertText(source);
+  const blocks = core.parseExpertText(source);
   assert.ok(!blocks.some((b) => b.validationError), blocks.filter((b) => b.validationError).map((b) => b.validationError).join('; '));
   assert.deepEqual(x.assemble(blocks), tass(source));
 });
@@ -181,7 +181,7 @@ const COMMENTS = ['load', 'a; b', 'see // here', 'quote " inside', 'x = 5', 'reg
 /** A random block program that assembles, with the kinds' partners in place. */
 function randomBlockProgram(seed) {
   const r = seeded(seed);
-  const map = JSON.parse(JSON.stringify(page.opcodeMap));
+  const map = JSON.parse(JSON.stringify(core.opcodeMap));
   const mnemonics = Object.keys(map).sort();
   const used = new Set();
   const newName = () => {
@@ -266,7 +266,7 @@ function randomBlockProgram(seed) {
     },
     () => { const l = labels.length ? r.pick(labels) : null; if (l) out.push(x.ins(r.pick(['JMP', 'JSR']), 'absolute', l)); },
     () => out.push(x.make('COMMENT', { rawOperand: r.pick([...COMMENTS, '']), operand: '' })),
-    () => out.push(x.page._xpMake('BLANK', 'isBlankLine')),
+    () => out.push(x.core._xpMake('BLANK', 'isBlankLine')),
     () => out.push(x.make('BYTE', byteList())),
     () => labels.length && out.push(x.make('BYTE', { rawOperand: `<${r.pick(labels)},>${r.pick(labels)}`, base: 'dec' })),
     () => {
@@ -431,14 +431,14 @@ function comparable(blocks) {
 }
 
 /** What a block is: its kind flag, or for an instruction its mnemonic. */
-const kindOf = (b) => page._blockKindFlag(b) || `instruction ${b.mnemonic}`;
+const kindOf = (b) => core._blockKindFlag(b) || `instruction ${b.mnemonic}`;
 
 /** The kinds the text of generated blocks reads back as: BYTE and WORD write 8 and 4 values a line,
  *  each line a block of its own; an empty comment is written "; ", which reads as a blank line. */
 function kindsAfterText(blocks) {
   return blocks.flatMap((b) => {
     if (b.isComment && !String(b.rawOperand).trim()) return ['isBlankLine'];
-    const lines = String(page._blockToExpertLine(b)).split('\n').length;
+    const lines = String(core._blockToExpertLine(b)).split('\n').length;
     return Array(lines).fill(kindOf(b));
   });
 }
@@ -455,9 +455,9 @@ test(`random block programs: text -> blocks -> text -> blocks keeps the blocks (
     const generated = randomBlockProgram(seed);
     const text = textOf(generated);
     const why = (what) => `${what}\nseed ${seed} (BL_ROUNDTRIP_SEED=${seed} BL_ROUNDTRIP_COUNT=1); the text:\n${text}`;
-    const first = page.parseExpertText(text);
+    const first = core.parseExpertText(text);
     const second = textOf(first);
-    assert.deepEqual(comparable(page.parseExpertText(second)), comparable(first), why('the blocks read from the written text differ'));
+    assert.deepEqual(comparable(core.parseExpertText(second)), comparable(first), why('the blocks read from the written text differ'));
     assert.equal(second, rewritten(text), why('the text written from the read blocks differs'));
     assert.deepEqual([...first].map(kindOf), kindsAfterText(generated), why('the text does not read back as the blocks it was written from'));
     // Rebuilt against the blocks it came from (loaded file data carried over), the program
@@ -465,7 +465,7 @@ test(`random block programs: text -> blocks -> text -> blocks keeps the blocks (
     const bytes = x.assemble(generated);
     if (Array.isArray(bytes)) {
       assembled++;
-      assert.deepEqual(x.assemble(page._expertBuildProgramFromText(text, generated)), bytes, why('the bytes differ'));
+      assert.deepEqual(x.assemble(core._expertBlocksOfText(text, generated)), bytes, why('the bytes differ'));
     }
   }
   t.diagnostic(`${assembled} of ${programCount} programs assembled and kept their bytes`);

@@ -4,16 +4,15 @@
 // assemble to other bytes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { tass } from './asm-tools.mjs';
+import { tass } from '../page/asm-tools.mjs';
 import * as x from './expert-support.mjs';
-import { toHost } from './load-page.mjs';
 
-const { page } = x;
+const { core } = x;
 const ORIGIN = '* = $c000\n';
 
 /** Our PRG bytes of a text, or the "error: ..." text of the assembly. */
 function ours(source) {
-  return x.assemble(page.parseExpertText(ORIGIN + source));
+  return x.assemble(core.parseExpertText(ORIGIN + source));
 }
 
 /** 64tass's PRG bytes of a text, or null when 64tass refuses it. */
@@ -104,17 +103,9 @@ test('a list that mixes bare numbers with "$" numbers reads the bare ones as hex
 test('expression operands and "%" numbers keep their bytes through the text and back', () => {
   const source = ORIGIN + ['lda $0400+$10', 'sta $0400+40*2,x', 'lda ($fb+1),y', 'jmp ($0300+$14)',
     '.byte %101, $10', '.word %101, $10'].join('\n');
-  const blocks = page.parseExpertText(source);
+  const blocks = core.parseExpertText(source);
   const bytes = x.assemble(blocks);
   assert.ok(Array.isArray(bytes), String(bytes));
-  const text = x.withProgram(blocks, () => page._expertTextOfBlocks(blocks));
-  assert.deepEqual(x.assemble(page.parseExpertText(text)), bytes);
-});
-
-test('the expert editor marks the source line of a value that does not fit', () => {
-  const text = `${ORIGIN}    NOP\n.byte %101, $101\n.word label\nlabel: rts`;
-  const blocks = page._expertBuildProgramFromText(text, []);
-  const entries = toHost(page._expertValidationEntries(blocks));
-  assert.deepEqual(entries.map((e) => e.srcLine), [2, 3]);
-  assert.match(entries[0].msg, /^BYTE 101: /);
+  const text = core._expertTextOfBlocks(blocks);
+  assert.deepEqual(x.assemble(core.parseExpertText(text)), bytes);
 });

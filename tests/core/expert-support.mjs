@@ -1,56 +1,40 @@
-// Shared fixtures of the expert text tests: the page, block makers and generated programs that
-// cover every kind of block, and the assembly of a block list to PRG bytes.
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks } from './asm-tools.mjs';
+// Shared fixtures of the expert text tests: block makers and generated programs that cover every
+// kind of block, over the page's core modules, and the assembly of a block list to PRG bytes.
+import * as core from '../../page/core/index.js';
+import { blocks } from '../page/asm-tools.mjs';
 
-export const page = loadPage();
+export { core };
+
+/** A value as plain data, as it would be saved: fields that hold undefined are left out. */
+export const plain = (value) => JSON.parse(JSON.stringify(value));
 
 const item = (mn) => {
-  const found = page.findPaletteItem(mn);
+  const found = core.findPaletteItem(mn);
   if (!found) throw new Error(`no palette item ${mn}`);
   return found;
 };
 
 /** A block of a palette item with its creation values, then the given fields (checked again). */
 export const make = (mn, fields = {}) => {
-  const b = Object.assign(page.createBlockForPaletteItem(item(mn), {}), fields);
-  if (!('validationError' in fields) && Object.keys(fields).length) b.validationError = page.getBlockCheckError(b);
+  const b = Object.assign(core.createBlockForPaletteItem(item(mn), {}), fields);
+  if (!('validationError' in fields) && Object.keys(fields).length) b.validationError = core.getBlockCheckError(b);
   return b;
 };
 
 /** An instruction in a mode with a raw operand in a base. */
-export const ins = (mn, mode = 'implied', raw = '', base = 'hex') => blocks(page).raw(mn, mode, raw, base);
+export const ins = (mn, mode = 'implied', raw = '', base = 'hex') => blocks(core).raw(mn, mode, raw, base);
 
 export const org = (addr) => make('ORG', { orgAddress: addr });
 export const label = (name) => make('LABEL', { labelName: name });
-export const anon = () => page._importMakeAnonymousLabel('-');
+export const anon = () => core._importMakeAnonymousLabel('-');
 
 /** A record of a kind that has no palette item of its own (runtime ELSE and ENDIF). */
-export const record = (mn, flag, fields = {}) => Object.assign(page._makeBlockRecord(mn, 'Makrok', ''), { [flag]: true }, fields);
+export const record = (mn, flag, fields = {}) => Object.assign(core._makeBlockRecord(mn, 'Makrok', ''), { [flag]: true }, fields);
 
-/** PRG bytes of a block list, or the error text; program and macro table restored. */
-export function assemble(blocks) {
-  const saved = [page.program, page.userMacros];
-  try {
-    page.program = blocks;
-    page.parseUserMacros();
-    const r = toHost(page.assembleProgramToPrg());
-    return r.ok ? r.bytes : `error: ${r.error}`;
-  } finally {
-    [page.program, page.userMacros] = saved;
-  }
-}
-
-/** Runs fn with the blocks as the program (macro table rebuilt), both restored afterwards. */
-export function withProgram(blocks, fn) {
-  const saved = [page.program, page.userMacros];
-  try {
-    page.program = blocks;
-    page.parseUserMacros();
-    return fn();
-  } finally {
-    [page.program, page.userMacros] = saved;
-  }
+/** PRG bytes of a block list, or the error text. */
+export function assemble(list) {
+  const r = core.assemble(list);
+  return r.ok ? r.bytes : `error: ${r.error}`;
 }
 
 // Example operands per addressing mode: [raw, base].
@@ -63,7 +47,7 @@ const MODE_OPERANDS = {
 /** Every mnemonic of the opcode table in every mode it has (branches to an anonymous label). */
 export function everyInstruction() {
   const out = [];
-  const map = toHost(page.opcodeMap);
+  const map = core.opcodeMap;
   for (const mn of Object.keys(map).sort()) {
     for (const mode of Object.keys(map[mn])) {
       if (mode === 'relative') {
@@ -131,10 +115,10 @@ const NEEDS_CONTEXT = new Set(['NEXT', 'ENDF', 'LOOP', 'FOR', 'ELSE', 'ENDIF', '
 
 /** One block of every other macro and structure item, with its creation values. */
 export function everyKindWithDefaults() {
-  return toHost(page.getAllPaletteItems())
+  return core.getAllPaletteItems()
     .filter((it) => !NEEDS_CONTEXT.has(it.mnemonic))
     .map((it) => make(it.mnemonic))
-    .filter((b) => page._blockKindFlag(b));
+    .filter((b) => core._blockKindFlag(b));
 }
 
 /** Kinds again with other field values: other bases, optional items, names. */
@@ -172,7 +156,7 @@ export function kindVariants() {
     make('LOADFILE', { loadFileName: 'LEVEL1', loadFileDevice: '9', loadFileAddress: '2000', loadFileErrorLabel: 'load_failed' }),
     make('PUSH', { pushRegs: 'AXY' }), make('PULL', { pullRegs: 'YXA' }),
     make('REU_FETCH', { reuC64Addr: '2000', reuExpAddr: '1000', reuBank: '3', reuLength: '0200' }),
-    page._xpMake('BLANK', 'isBlankLine'), make('COMMENT', { rawOperand: 'a comment', operand: 'a comment' }),
+    core._xpMake('BLANK', 'isBlankLine'), make('COMMENT', { rawOperand: 'a comment', operand: 'a comment' }),
     Object.assign(ins('LDA', 'immediate', '01'), { inlineComment: 'inline note' }),
   ];
 }

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import * as x from './expert-support.mjs';
 
-const { page } = x;
+const { core } = x;
 
 // A small seeded generator (mulberry32), so a failure can be replayed.
 function rng(seed) {
@@ -20,9 +20,9 @@ function rng(seed) {
   };
 }
 
-const textOf = (blocks) => x.withProgram(blocks, () => page._expertTextOfBlocks(blocks));
+const textOf = (blocks) => core._expertTextOfBlocks(blocks);
 // Read with no macros defined, so every reading sees the same macro table.
-const parse = (text) => x.withProgram([], () => page.parseExpertText(text));
+const parse = (text) => core.parseExpertText(text);
 
 // The writer's lines for blocks of every kind, one entry per block.
 const WRITTEN = [...x.everyInstruction(), ...x.operandVariety(), ...x.pairedStructures(), ...x.everyKindWithDefaults(),

@@ -3,16 +3,15 @@
 // error on its own line that the build refuses, with the line's text kept.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
-import { tass } from './asm-tools.mjs';
-import { page, withProgram } from './expert-support.mjs';
+import { tass } from '../page/asm-tools.mjs';
+import { core, plain, assemble } from './expert-support.mjs';
 
 /** The blocks of a text as Import ASM reads them, and the build of them. */
 function importText(text) {
-  const blocks = page.parseExpertText(text);
-  page._addSrcLineToBlocks(text, blocks);
-  const build = withProgram(blocks, () => toHost(page.assembleProgramToPrg()));
-  return { blocks: toHost(blocks), build };
+  const blocks = core.parseExpertText(text);
+  core._addSrcLineToBlocks(text, blocks);
+  const r = core.assemble(blocks);
+  return { blocks: plain(blocks), build: { ok: r.ok, bytes: r.bytes, error: r.error, errors: plain(r.errors) } };
 }
 
 /** 0-based lines that hold an error: a block's error, or a line the build names. */
@@ -25,7 +24,7 @@ function errorLines({ blocks, build }) {
 /** Code lines that became nothing but comment blocks without an error: silently dropped code. */
 function silentlyDropped(text, blocks) {
   return text.split('\n').map((line, i) => ({ line, i })).filter(({ line, i }) => {
-    const code = page._splitAsmLineComment(line).code.trim();
+    const code = core._splitAsmLineComment(line).code.trim();
     if (!code) return false;
     const own = blocks.filter((b) => b._srcLine === i);
     return own.every((b) => b.isComment && !b.validationError);
@@ -107,39 +106,18 @@ test('forms the reader does not read are errors on their lines, the build refuse
   }
 });
 
-test('one text holding every form: each line is read or named, and import names the lines it could not read', () => {
+test('one text holding every form: each line is read or named, also when written back', () => {
   const text = ['* = $1000'].concat(READ.map(([, t]) => t.replace(/^\* = \S+\n/, '')),
     REFUSED.map(([t]) => t.replace(/^\* = \$1000\n/, ''))).join('\n').replace(/\n {2}rts$/, '');
   const read = importText(text);
   assert.deepEqual(silentlyDropped(text, read.blocks), []);
   assert.equal(read.build.ok, false);
-  const fresh = toHost(page.parseExpertText(text));
+  const fresh = plain(core.parseExpertText(text));
   const unread = new Set(fresh.filter((b) => b.validationError).map((b) => b._srcLine + 1));
   assert.ok(unread.size >= REFUSED.length, 'every refused form has its line');
-  const note = page._asmfUnreadLinesNote(fresh);
-  assert.match(note, new RegExp(`^Lines not read \\(${unread.size}\\): ${[...unread].slice(0, 20).join(', ')}, \u2026$`));
-  assert.equal(page._asmfUnreadLinesNote(page.parseExpertText('* = $1000\nstart\n  rts')), '');
-
-  // the block cards say why (a line that could not be read, a label defined twice)
-  for (const b of page.parseExpertText(text).filter((x) => (x.isComment || x.isLabel) && x.validationError)) {
-    assert.equal(page.getBlockDescription(b), b.validationError);
-  }
 
   // written back as expert text (expert mode after an import, a switch of modes) the lines stay errors
-  const written = page.parseExpertText(text).map((b) => page._blockToExpertSourceLine(b)).join('\n');
-  const messages = (blocks) => toHost(blocks).map((b) => b.validationError).filter(Boolean).sort();
-  assert.deepEqual(messages(page.parseExpertText(written)), messages(page.parseExpertText(text)));
-});
-
-test('the import note in every language names the count and the lines', () => {
-  const saved = page.currentLanguage;
-  try {
-    for (const lang of ['hu', 'en', 'es', 'de', 'nl']) {
-      page.currentLanguage = lang;
-      const note = page._asmfUnreadLinesNote(page.parseExpertText('* = $1000\n!source "a"\n  nop\n{'));
-      assert.match(note, /\(2\): 2, 4$/, lang);
-    }
-  } finally {
-    page.currentLanguage = saved;
-  }
+  const written = core.parseExpertText(text).map((b) => core._blockToExpertSourceLine(b)).join('\n');
+  const messages = (blocks) => plain(blocks).map((b) => b.validationError).filter(Boolean).sort();
+  assert.deepEqual(messages(core.parseExpertText(written)), messages(core.parseExpertText(text)));
 });

@@ -1,12 +1,11 @@
 // The expert text line writer and reader on their edge cases.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
-import { page, make, ins, org, label, withProgram } from './expert-support.mjs';
+import { core, make, ins, org, label, plain } from './expert-support.mjs';
 
-const line = (b) => page._blockToExpertSourceLine(b);
-const read = (text) => toHost(page.parseExpertText(text));
-const kind = (b) => page._blockKindFlag(b) || b.mnemonic;
+const line = (b) => core._blockToExpertSourceLine(b);
+const read = (text) => plain(core.parseExpertText(text));
+const kind = (b) => core._blockKindFlag(b) || b.mnemonic;
 
 test('writer: one line per kind, with the fields and defaults that decide it', () => {
   const cases = [
@@ -31,7 +30,7 @@ test('writer: one line per kind, with the fields and defaults that decide it', (
     [make('INCBIN', {}), '.incbin "data.bin"'],
     [make('INCLUDE', { includeFile: '/x/lib.asm', includeFileName: 'other' }), '.include "lib.asm"'],
     [make('INCLUDE', { includeFile: '/x/lib.json', includeFileName: 'lib' }), '.include "lib"'],
-    [Object.assign(page._importMakeAnonymousLabel('+')), '-'],
+    [Object.assign(core._importMakeAnonymousLabel('+')), '-'],
     [make('COMMENT', { rawOperand: '' }), '; '],
     [make('IF_A', { rawOperand: '', operand: '' }), '.if A == #$00'],
     [make('INVOKE', { invokeMacroName: 'm', invokeArgs: '1, 2', invokeSyntax: ':' }), ':m(1, 2)'],
@@ -43,7 +42,7 @@ test('writer: one line per kind, with the fields and defaults that decide it', (
     [make('SET_BORDER', { colorValue: '#$0e' }), '.set_border $0E'],
     [Object.assign(ins('LDA', 'immediate', '01'), { inlineComment: '  load  ' }), '    LDA #$01 ; load'],
   ];
-  for (const [block, text] of cases) assert.equal(withProgram([block], () => line(block)), text, JSON.stringify(toHost(block)));
+  for (const [block, text] of cases) assert.equal(line(block), text, JSON.stringify(plain(block)));
 });
 
 test('a BYTE block of 20 values is three lines that read back as three blocks, the comment on the last', () => {
@@ -57,8 +56,8 @@ test('a BYTE block of 20 values is three lines that read back as three blocks, t
 });
 
 test('the emptiness test: no ORG, or nothing but inert blocks', () => {
-  const empty = (list) => page._expertBlocksAreEmpty(list);
-  assert.equal(empty([org('0801'), page._xpMake('BLANK', 'isBlankLine')]), true);
+  const empty = (list) => core._expertBlocksAreEmpty(list);
+  assert.equal(empty([org('0801'), core._xpMake('BLANK', 'isBlankLine')]), true);
   assert.equal(empty([org('0801'), label('x')]), false);
   assert.equal(empty([label('x'), ins('NOP')]), true);
 });
@@ -129,7 +128,7 @@ test('the comment split: quotes and escapes hide ";" and "//"', () => {
     ["lda #';'", "lda #';'", '', ''], ['.print "a\\";b"', '.print "a\\";b"', '', ''], ['.print "open ; x', '.print "open ; x', '', ''],
   ];
   for (const [lineText, code, comment, prefix] of cases) {
-    assert.deepEqual(toHost(page._splitAsmLineComment(lineText)), { code, commentText: comment, commentPrefix: prefix }, lineText);
+    assert.deepEqual(plain(core._splitAsmLineComment(lineText)), { code, commentText: comment, commentPrefix: prefix }, lineText);
   }
 });
 
@@ -138,7 +137,7 @@ test('texts and file names holding quotes, backslashes or ";" read back as writt
     make('TEXT', { rawOperand: 'SAY "HI"\\ OK', textX: 1, textY: 2 }), make('PRINT', { rawOperand: '"' }),
     make('INCBIN', { incBinFileName: 'gfx\\a.bin' }), make('STRING', { rawOperand: 'A;B // C', macroLabel: 'm' }),
   ];
-  const text = page._expertTextOfBlocks(blocks);
+  const text = core._expertTextOfBlocks(blocks);
   assert.equal(text.split('\n')[0], '.text 1, 2, "SAY \\"HI\\"\\\\ OK"');
   const back = read(text);
   assert.deepEqual(back.map(kind), blocks.map(kind));
@@ -148,7 +147,7 @@ test('texts and file names holding quotes, backslashes or ";" read back as writt
 
 test('an address item of a name plus a number reads back', () => {
   const b = make('STRING', { stringAddress: 'buf+1', rawOperand: 'HI' });
-  const back = read(page._blockToExpertLine(b));
+  const back = read(core._blockToExpertLine(b));
   assert.equal(kind(back[0]), 'isStringMacro');
   assert.equal(back[0].stringAddress, 'buf+1');
 });

@@ -1,0 +1,40 @@
+// What the page tells about an expert text it could not read wholly: the note of Load .asm and
+// Import ASM (how many lines, which), the block cards of the unread lines, and the source lines
+// the expert editor marks. The reading itself is tested in tests/core.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { loadPage, toHost } from './load-page.mjs';
+
+const page = loadPage();
+
+test('the import note counts the unread lines and names the first twenty, in every language', () => {
+  const many = ['* = $1000'].concat(Array.from({ length: 22 }, () => '!source "a"')).join('\n');
+  const lines = Array.from({ length: 20 }, (_, i) => i + 2).join(', ');
+  assert.equal(page._asmfUnreadLinesNote(page.parseExpertText(many)), `Lines not read (22): ${lines}, \u2026`);
+  assert.equal(page._asmfUnreadLinesNote(page.parseExpertText('* = $1000\nstart\n  rts')), '');
+  const saved = page.currentLanguage;
+  try {
+    for (const lang of ['hu', 'en', 'es', 'de', 'nl']) {
+      page.currentLanguage = lang;
+      const note = page._asmfUnreadLinesNote(page.parseExpertText('* = $1000\n!source "a"\n  nop\n{'));
+      assert.match(note, /\(2\): 2, 4$/, lang);
+    }
+  } finally {
+    page.currentLanguage = saved;
+  }
+});
+
+test('the block card of a line that was not read, or of a label defined twice, says why', () => {
+  const blocks = page.parseExpertText('* = $1000\nstart:\n!source "a"\nstart:\n.nosuch 1\n  rts');
+  const wrong = blocks.filter((b) => (b.isComment || b.isLabel) && b.validationError);
+  assert.equal(wrong.length, 3);
+  for (const b of wrong) assert.equal(page.getBlockDescription(b), b.validationError);
+});
+
+test('the expert editor marks the source line of a value that does not fit', () => {
+  const text = '* = $c000\n    NOP\n.byte %101, $101\n.word label\nlabel: rts';
+  const blocks = page._expertBuildProgramFromText(text, []);
+  const entries = toHost(page._expertValidationEntries(blocks));
+  assert.deepEqual(entries.map((e) => e.srcLine), [2, 3]);
+  assert.match(entries[0].msg, /^BYTE 101: /);
+});
