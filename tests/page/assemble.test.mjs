@@ -153,15 +153,16 @@ test('a failed build leaves program and macro table as they were', () => {
   const list = [B.org('0801'), B.raw('STA', 'immediate', '1')];
   setProgram(page, list);
   const macros = page.userMacros;
+  // in expert mode the build assembles the editor's text (here its source, the page has no editor)
   page.expertMode = true;
-  page._expertBuildProgram = () => [B.org('0801'), B.raw('STA', 'immediate', '1')];
+  page._expertSourceText = '* = $0801\n    STA #$01';
   try {
     assert.equal(page.buildAutostartPrgForEmulator().ok, false);
     assert.equal(page.program, list);
     assert.equal(page.userMacros, macros);
   } finally {
     page.expertMode = false;
-    delete page._expertBuildProgram;
+    page._expertSourceText = '';
   }
 });
 

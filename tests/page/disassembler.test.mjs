@@ -219,15 +219,20 @@ test('a failure while building ends the view with its message', () => {
 });
 
 test('the expert pane disassembles the expert text and puts the live program back, also on failure', () => {
-  const { dom, el: { 'expert-disasm-panel': pane } } = pageWithElements({ 'expert-disasm-panel': 'pre' });
+  const { dom, el: { 'expert-disasm-panel': pane, 'expert-editor': editor } } =
+    pageWithElements({ 'expert-disasm-panel': 'pre', 'expert-editor': 'textarea' });
   const D = blocks(dom);
-  const live = [D.org('C000'), D.make('MACRO', { macroName: 'm' }), D.make('ENDM')];
+  // a live block whose file data cannot be read makes the text's reading fail
+  const unreadable = D.make('INCBIN', { incBinFile: 'a.bin', incBinFileName: 'a.bin' });
+  Object.defineProperty(unreadable, 'incBinBytes', { get() { throw new Error('line 3: <bad>'); } });
+  const live = [D.org('C000'), D.make('MACRO', { macroName: 'm' }), D.make('ENDM'), unreadable];
   setProgram(dom, live);
   const liveMacros = dom.userMacros;
-  dom._expertBuildProgram = () => [D.org('C000'), D.ins('INX')];
+  dom.expertMode = true;
+  editor.value = '* = $C000\n    INX';
   dom._expertRenderDisasm();
   assert.equal(pane.textContent, '$C000  E8        INX');
-  dom._expertBuildProgram = () => { throw new Error('line 3: <bad>'); };
+  editor.value = '* = $C000\n.incbin "a.bin"';
   dom._expertRenderDisasm();
   assert.deepEqual([pane.textContent, pane.children.length], ['line 3: <bad>', 0]);
   assert.equal(dom.program, live);

@@ -82,23 +82,20 @@ test('the writer: member order, normalised operands, INCLUDE without its blocks,
   assert.deepEqual(out.d64, { diskName: 'DISK', progName: '', extras: [{ name: 'X', sourcePath: 'x.bin', loadAddress: '2000', decompressAddress: '', crunch: false }] });
 });
 
-test('in expert mode an empty rebuild keeps the live program and writes the editor text', () => {
+test('in expert mode the document holds the program the editor text reads as, and the text', () => {
   const { page, doc } = documentPage();
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
   page.expertMode = true;
-  page._expertBuildProgram = () => [];
   editor.value = '; nothing yet';
-  const kept = toHost(page.program);
   const out = toHost(page.getProjectPayload());
   assert.equal(out.expertText, '; nothing yet');
-  assert.deepEqual(out.program.map((b) => b.id), kept.map((b) => b.id));
+  assert.deepEqual(out.program.map((b) => [b.mnemonic, b.commentText]), [['COMMENT', 'nothing yet']]);
 
-  const rebuilt = [page._importMakeInstruction('RTS', '', [])];
-  page._expertBuildProgram = () => rebuilt;
+  editor.value = '    RTS';
   assert.equal(page.getProjectPayload().program[0].mnemonic, 'RTS');
-  assert.equal(page.program, rebuilt, 'a rebuild that yields blocks replaces the live program');
+  assert.equal(page.program[0].mnemonic, 'RTS', 'the program read from the text replaces the live program');
 });
 
 test('the snapshot writer takes the tab record\'s own program and text', () => {
