@@ -8,6 +8,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { tass, TASS_MNEMONIC } from '../page/asm-tools.mjs';
 import * as x from './expert-support.mjs';
+import { comparable, kindOf, kindsAfterText, rewritten } from './expert-support.mjs';
 
 const { core } = x;
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), 'fixtures', 'expert');
@@ -416,35 +417,6 @@ function randomBlockProgram(seed) {
   out.forEach((b) => { if (!b.isComment && !b.isBlankLine && !b.inlineComment && r.chance(0.08)) b.inlineComment = r.pick(COMMENTS); });
   return out;
 }
-
-// The generated labels of runtime structures come from each new block's id: numbered in order of
-// first appearance, so two readings of one text compare equal.
-const ID_LABELS = ['runtimeIfElseLabel', 'runtimeIfEndLabel', 'whileStartLabel', 'whileEndLabel', 'repeatStartLabel'];
-function comparable(blocks) {
-  const numbers = new Map();
-  const number = (v) => { if (!numbers.has(v)) numbers.set(v, `#${numbers.size}`); return numbers.get(v); };
-  return JSON.parse(JSON.stringify(blocks, (key, value) => {
-    if (key === 'id') return undefined;
-    if (ID_LABELS.includes(key) && value) return number(value);
-    return value;
-  }));
-}
-
-/** What a block is: its kind flag, or for an instruction its mnemonic. */
-const kindOf = (b) => core._blockKindFlag(b) || `instruction ${b.mnemonic}`;
-
-/** The kinds the text of generated blocks reads back as: BYTE and WORD write 8 and 4 values a line,
- *  each line a block of its own; an empty comment is written "; ", which reads as a blank line. */
-function kindsAfterText(blocks) {
-  return blocks.flatMap((b) => {
-    if (b.isComment && !String(b.rawOperand).trim()) return ['isBlankLine'];
-    const lines = String(core._blockToExpertLine(b)).split('\n').length;
-    return Array(lines).fill(kindOf(b));
-  });
-}
-
-/** The text read and written again: an empty comment line "; " comes back as an empty line. */
-const rewritten = (text) => text.replace(/^; $/gm, '');
 
 const baseSeed = Number(process.env.BL_ROUNDTRIP_SEED) || 20261214;
 const programCount = Number(process.env.BL_ROUNDTRIP_COUNT) || 300;

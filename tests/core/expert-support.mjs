@@ -160,3 +160,36 @@ export function kindVariants() {
     Object.assign(ins('LDA', 'immediate', '01'), { inlineComment: 'inline note' }),
   ];
 }
+
+// ---- comparing a block list with its text read back ----------------------------------------------
+
+// The generated labels of runtime structures come from each new block's id: numbered in order of
+// first appearance, so two readings of one text compare equal.
+const ID_LABELS = ['runtimeIfElseLabel', 'runtimeIfEndLabel', 'whileStartLabel', 'whileEndLabel', 'repeatStartLabel'];
+
+/** The blocks as plain data without their ids, the labels made from ids numbered in order. */
+export function comparable(list) {
+  const numbers = new Map();
+  const number = (v) => { if (!numbers.has(v)) numbers.set(v, `#${numbers.size}`); return numbers.get(v); };
+  return JSON.parse(JSON.stringify(list, (key, value) => {
+    if (key === 'id') return undefined;
+    if (ID_LABELS.includes(key) && value) return number(value);
+    return value;
+  }));
+}
+
+/** What a block is: its kind flag, or for an instruction its mnemonic. */
+export const kindOf = (b) => core._blockKindFlag(b) || `instruction ${b.mnemonic}`;
+
+/** The kinds the text of blocks reads back as: BYTE and WORD write 8 and 4 values a line, each
+ *  line a block of its own; an empty comment is written "; ", which reads as a blank line. */
+export function kindsAfterText(list) {
+  return list.flatMap((b) => {
+    if (b.isComment && !String(b.rawOperand).trim()) return ['isBlankLine'];
+    const lines = String(core._blockToExpertLine(b)).split('\n').length;
+    return Array(lines).fill(kindOf(b));
+  });
+}
+
+/** The text read and written again: an empty comment line "; " comes back as an empty line. */
+export const rewritten = (text) => text.replace(/^; $/gm, '');
