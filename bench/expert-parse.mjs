@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Benchmark: reading a large assembly text into blocks, as Import ASM and Load .asm do (the text
-// reader of the expert mode, then the source line of every block), in node with the page's own
-// scripts. Two texts: 100,000 lines of instructions, labels, data, equates, conditionals and
+// reader of the expert mode, then the source line of every block), in node with the page's core
+// modules. Two texts: 100,000 lines of instructions, labels, data, equates, conditionals and
 // comments (64tass source, so that 64tass assembles the very same text), and one line of 1 MB
 // (a data list). Peers measured in the same run: 64tass assembling the text to a PRG (when it is
 // installed) and a plain split of the text into lines and comments. Medians of the runs, and the
@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { loadPage } from '../tests/page/load-page.mjs';
+import { parseExpertText, _addSrcLineToBlocks, _splitAsmLineComment } from '../page/core/index.js';
 
 const lineCount = Number(process.argv[2]) || 100000;
 const runs = Number(process.argv[3]) || 5;
@@ -46,13 +46,12 @@ function time(fn) {
 
 const show = (t) => `median ${t.median.toFixed(0)} ms, fastest ${t.fastest.toFixed(0)} ms`;
 
-const page = loadPage({ plainGlobal: true });
 const readText = (text) => {
-  const blocks = page.parseExpertText(text);
-  page._addSrcLineToBlocks(text, blocks);
+  const blocks = parseExpertText(text);
+  _addSrcLineToBlocks(text, blocks);
   return blocks;
 };
-const splitText = (text) => text.split('\n').map((line) => page._splitAsmLineComment(line).code.trim()).length;
+const splitText = (text) => text.split('\n').map((line) => _splitAsmLineComment(line).code.trim()).length;
 
 function has64tass() {
   try { execFileSync('64tass', ['--version'], { stdio: 'ignore' }); return true; } catch { return false; }
