@@ -1,5 +1,5 @@
 // Blocks rebuilt from the expert text keep what the text cannot hold: the data of named files,
-// matched by name or path.
+// matched by name or path, and the tags of tool inserts; an .incbin after an origin goes there.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { core, make, plain } from './expert-support.mjs';
@@ -22,4 +22,27 @@ test('an include named hello.asm matches a block holding the full path and the n
   const got = plain(core._expertBlocksOfText('.include "hello.asm"', old))[0];
   assert.equal(got.includedBlocks.length, 1);
   assert.equal(got.includeFile, 'C:/src/hello.asm');
+});
+
+test('tool-insert tags stay on the lines of the insert while those lines stand unchanged where they were', () => {
+  const old = core.parseExpertText('* = $C000\n    NOP\ncurve:\n.byte $01, $02');
+  old[2]._cgSource = 'curve-editor';
+  old[3]._cgSource = 'curve-editor';
+  const text = core._expertTextOfBlocks(old);
+  const tags = (t) => core._expertBlocksOfText(t, old).map((b) => b._cgSource ?? '');
+  assert.deepEqual(tags(text), ['', '', 'curve-editor', 'curve-editor']);
+  assert.deepEqual(tags(text.replace('curve:', 'wave:')), ['', '', '', 'curve-editor']);
+  assert.deepEqual(tags('    INX\n' + text), ['', '', '', '', '']);
+});
+
+test('an .incbin line without an address places its data at the origin of the "* =" line it follows', () => {
+  const cases = [
+    ['* = $2000\n.incbin "a.bin"', '$2000'],
+    ['* = $2000\n; sprites\nsprites:\n.incbin "a.bin"', '$2000'],
+    ['* = $2000\n    NOP\n.incbin "a.bin"', '$C000'],
+    ['* = $2000\n.incbin "a.bin", $3000', '$3000'],
+  ];
+  for (const [text, address] of cases) {
+    assert.equal(core._expertBlocksOfText(text, []).find((b) => b.isIncBinMacro).incBinAddress, address, text);
+  }
 });
