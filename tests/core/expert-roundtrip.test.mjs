@@ -154,7 +154,7 @@ test('an imported .asm file gives blocks that assemble to the bytes 64tass gives
 // every number base, nested structures, macros, file blocks with loaded data). Each program is
 // written as text, read, written and read again. BL_ROUNDTRIP_SEED and BL_ROUNDTRIP_COUNT run
 // other or more programs; a failing case names its seed, which replays it alone:
-//   BL_ROUNDTRIP_SEED=<seed> BL_ROUNDTRIP_COUNT=1 node --test tests/page/expert-roundtrip.test.mjs
+//   BL_ROUNDTRIP_SEED=<seed> BL_ROUNDTRIP_COUNT=1 node --test tests/core/expert-roundtrip.test.mjs
 
 /** Seeded random numbers (mulberry32) with a few choosers. */
 function seeded(seed) {
