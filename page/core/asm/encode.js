@@ -1,5 +1,6 @@
 // The code pass: one layout line to its bytes, given the finished label map. Built-in macro
 // kinds go to their generators through the kind table; instructions are encoded here.
+import { createBlockMemo } from './block-memo.js';
 import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveProgramConstValue } from './expression.js';
 import { asmInput } from './input.js';
 import { asmHasKindFlag, asmKindGenerator, asmKindOf, instructionSizeForMode } from './kinds.js';
@@ -17,7 +18,7 @@ export function _isInstructionBlock(block) {
 // An instruction's operand text is read once per change: the reading of a block is kept until its
 // mnemonic, mode, operand text or base changes. It holds whether the operand passes its check and
 // the parts of the text that do not depend on labels; the encoder resolves the rest per pass.
-export var _operandReadings = new WeakMap();
+export var _operandReadings = createBlockMemo('asmOperandReading');
 
 export function _operandReading(block) {
   var r = _operandReadings.get(block);
