@@ -55,20 +55,30 @@ function generate(total) {
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-/** Median time of assembling the blocks, after a few untimed runs (the page is warm after its first edits). */
-function timeOurs(blocks, n) {
-  const macros = buildUserMacroTable(blocks);
-  let size = 0;
-  for (let i = 0; i < 5; i++) assemble(blocks, { macros });
-  const times = [];
-  for (let i = 0; i < n; i++) {
+/**
+ * Median times of assembling each program, after a few untimed runs (the page is warm after its
+ * first edits). The programs take turns, so a busy spell of the machine slows both alike.
+ */
+function timeOurs(programs, n) {
+  const inputs = programs.map((blocks) => ({ blocks, macros: buildUserMacroTable(blocks) }));
+  const once = ({ blocks, macros }) => {
     const t0 = performance.now();
     const r = assemble(blocks, { macros });
-    times.push(performance.now() - t0);
+    const ms = performance.now() - t0;
     if (!r.ok) throw new Error(r.error);
-    size = r.bytes.length;
+    return { ms, size: r.bytes.length };
+  };
+  for (let i = 0; i < 5; i++) inputs.forEach(once);
+  const times = inputs.map(() => []);
+  const sizes = [];
+  for (let i = 0; i < n; i++) {
+    inputs.forEach((input, k) => {
+      const r = once(input);
+      times[k].push(r.ms);
+      sizes[k] = r.size;
+    });
   }
-  return { ms: median(times), size };
+  return times.map((t, k) => ({ ms: median(t), size: sizes[k] }));
 }
 
 function timeTass(dir, name, source) {
@@ -85,10 +95,9 @@ function timeTass(dir, name, source) {
 
 const small = generate(count);
 const large = generate(count * GROWTH);
-const oursSmall = timeOurs(small.blocks, runs);
-const oursLarge = timeOurs(large.blocks, Math.max(5, Math.ceil(runs / GROWTH)));
+const [oursSmall, oursLarge] = timeOurs([small.blocks, large.blocks], runs);
 console.log(`blocks ${small.blocks.length}, PRG ${oursSmall.size} bytes, median ${oursSmall.ms.toFixed(1)} ms over ${runs} runs`);
-console.log(`blocks ${large.blocks.length}, PRG ${oursLarge.size} bytes, median ${oursLarge.ms.toFixed(1)} ms`);
+console.log(`blocks ${large.blocks.length}, PRG ${oursLarge.size} bytes, median ${oursLarge.ms.toFixed(1)} ms over ${runs} runs`);
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'blasm-bench-'));
 try {

@@ -497,6 +497,7 @@ export function getProgramLayout(originOverride) {
   var kept = _layoutKeptLines(origin.value);
   // The kept list stands for the new one as long as every line so far is the same.
   var lines = null;
+  var buffered = [];
   // One sizing session for the whole layout: a macro sized for one line is known to the next.
   _withMacroSizing(function (sizing) {
     for (var i = 0; i < blocks.length; i++) {
@@ -521,16 +522,19 @@ export function getProgramLayout(originOverride) {
           sizing.reported = true;
         }
       }
-      var old = kept[i];
-      var same = _layoutSameLine(old, b, size, cursor, skipped, stopped);
-      if (!same && lines === null) lines = kept.slice(0, i);
-      if (lines !== null) lines.push(same ? old : _layoutNewLine(b, size, cursor, skipped, stopped));
+      var line = kept[i];
+      if (!_layoutSameLine(line, b, size, cursor, skipped, stopped)) {
+        line = _layoutNewLine(b, size, cursor, skipped, stopped);
+        if (lines === null) lines = kept.slice(0, i);
+      }
+      if (lines !== null) lines.push(line);
+      if (b._autoBufferLabel) buffered.push(line);
       cursor += size;
     }
   });
   if (lines === null) lines = blocks.length === kept.length ? kept : kept.slice(0, blocks.length);
   _layoutKeep(origin.value, lines);
-  _layoutPlaceAutoBuffers(lines, origin.value);
+  _layoutPlaceAutoBuffers(buffered, lines.length ? lines[lines.length - 1].end + 1 : origin.value);
   return { origin: origin, lines: lines, start: origin.value, end: lines.length ? lines[lines.length - 1].end : origin.value - 1 };
 }
 
@@ -542,8 +546,8 @@ export function _layoutRemoteLength(block) {
   return 0;
 }
 
-export function _layoutPlaceAutoBuffers(lines, origin) {
-  var cursor = lines.length ? lines[lines.length - 1].end + 1 : origin;
+/** Places the data of the lines with an automatic buffer one after another from `cursor` on. */
+export function _layoutPlaceAutoBuffers(lines, cursor) {
   lines.forEach(function (line) {
     var b = line.block;
     if (!b._autoBufferLabel) return;
