@@ -96,14 +96,15 @@ export function _labelNumber(labels, name) {
 
 export function _encodeFail(key, values) { return { ok: false, error: values ? tf(key, values) : t(key) }; }
 
+export function _operandUnresolved(block) { return _encodeFail('operandNotResolvable', { mnemonic: block.mnemonic }); }
+
 export function resolveNumericOperand(block, labels) {
   var r = _operandReading(block);
-  var unresolved = function () { return _encodeFail('operandNotResolvable', { mnemonic: block.mnemonic }); };
   var exact = _labelNumber(labels, r.raw);
   if (exact !== null) return { ok: true, value: exact };
   if (r.offsetLabel !== null) {
     var base = _labelNumber(labels, r.offsetLabel);
-    if (base === null) return unresolved();
+    if (base === null) return _operandUnresolved(block);
     return { ok: true, value: ((base + r.offset) % 0x10000 + 0x10000) % 0x10000 };
   }
   if (r.selector) {
@@ -111,14 +112,14 @@ export function resolveNumericOperand(block, labels) {
     if (v === null) v = r.valueNumber;
     if (v === null && r.valueIsName) v = resolveProgramConstValue(r.value);
     if (v === null) v = _operandExpression(r, labels);
-    if (typeof v !== 'number' || !isFinite(v)) return unresolved();
+    if (typeof v !== 'number' || !isFinite(v)) return _operandUnresolved(block);
     v = Math.trunc(v);
     return { ok: true, value: r.selector === '<' ? (v & 0xFF) : ((v >> 8) & 0xFF), byteSelected: true };
   }
   var n = r.valueNumber;
   if (n === null) n = _labelNumber(labels, r.value);
   if (n === null) n = _operandExpression(r, labels);
-  if (typeof n !== 'number' || !isFinite(n)) return unresolved();
+  if (typeof n !== 'number' || !isFinite(n)) return _operandUnresolved(block);
   return { ok: true, value: Math.trunc(n) };
 }
 
