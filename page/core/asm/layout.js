@@ -218,9 +218,10 @@ export function _layoutIncludeLines(block, out, showSource) {
 
 /**
  * The blocks the layout places, macros, INCLUDE and INVOKE blocks expanded. A program without any
- * of them is answered as it is (the same array): nothing is copied for it.
+ * of them is answered as it is (the same array): nothing is copied for it. The symbols of its
+ * DEFINE blocks go into `symbols` (name -> true) when it is given.
  */
-export function _layoutExpand(blocks) {
+export function _layoutExpand(blocks, symbols) {
   var showSource = _layoutShowMacroSource();
   var out = null;
   var def = null;
@@ -229,6 +230,7 @@ export function _layoutExpand(blocks) {
   for (var i = 0; i < blocks.length; i++) {
     var b = blocks[i];
     if (!b) { own(i); continue; }
+    if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
       def = { name: String(b.macroName || ''), paramless: !String(b.macroParams || '').trim() };
       own(i);
@@ -264,40 +266,38 @@ export function _layoutExpand(blocks) {
   return out === null ? blocks : out;
 }
 
-export function _layoutAllocateVars(blocks) {
-  var cursor = 0x02;
-  blocks.forEach(function (b) {
-    if (!b.isVarMacro || !b.varName) return;
-    var sizeText = b.varSize === undefined || b.varSize === null || String(b.varSize).trim() === '' ? '1' : String(b.varSize);
-    var size = resolveProgramValueWithConst(sizeText, 'dec');
-    if (typeof size !== 'number' || Math.floor(size) !== size || size < 1 || size > 255) {
-      b.validationError = t('compileVarSizeRange');
-      b._varAddress = null;
-    } else if (cursor + size > 0xFF) {
-      b.validationError = t('compileVarZpOutOfSpace');
-      b._varAddress = null;
-    } else {
-      b._varAddress = cursor;
-      b.validationError = '';
-      cursor += size;
-    }
+/** Gives a VAR block the next zero-page bytes of `vars` ({ cursor }, from $02 on), in block order. */
+export function _layoutAllocateVar(b, vars) {
+  if (!b.isVarMacro || !b.varName) return;
+  var sizeText = b.varSize === undefined || b.varSize === null || String(b.varSize).trim() === '' ? '1' : String(b.varSize);
+  var size = resolveProgramValueWithConst(sizeText, 'dec');
+  if (typeof size !== 'number' || Math.floor(size) !== size || size < 1 || size > 255) {
+    b.validationError = t('compileVarSizeRange');
+    b._varAddress = null;
+  } else if (vars.cursor + size > 0xFF) {
+    b.validationError = t('compileVarZpOutOfSpace');
+    b._varAddress = null;
+  } else {
+    b._varAddress = vars.cursor;
+    b.validationError = '';
+    vars.cursor += size;
+  }
+}
+
+/** Adds the symbols a DEFINE block names (a comma-separated list) to `symbols`. */
+export function _layoutDefineSymbols(symbols, b) {
+  var text = b.defineSymbol !== undefined ? b.defineSymbol : b.rawOperand;
+  String(text === undefined || text === null ? '' : text).split(',').forEach(function (name) {
+    name = name.trim();
+    if (name) symbols[name] = true;
   });
 }
 
 /**
- * Conditional assembly over the expanded blocks in order: the function answers, for each block
- * passed to it in turn, whether the inactive branch of an IF skips it.
+ * Conditional assembly over the expanded blocks in order, with the program's DEFINE symbols: the
+ * function answers, for each block passed to it in turn, whether the inactive branch of an IF skips it.
  */
-export function _layoutSkipper() {
-  var symbols = {};
-  asmProgram().forEach(function (b) {
-    if (!b || !b.isDefineMacro) return;
-    var text = b.defineSymbol !== undefined ? b.defineSymbol : b.rawOperand;
-    String(text === undefined || text === null ? '' : text).split(',').forEach(function (s) {
-      s = s.trim();
-      if (s) symbols[s] = true;
-    });
-  });
+export function _layoutSkipper(symbols) {
   var frames = [];
   return function (b) {
     if (b.isIfMacro) {
@@ -489,9 +489,10 @@ export function getProgramLayout(originOverride) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
   var originOrg = hasOverride ? _originOrgBlock() : null;
-  var blocks = _layoutExpand(asmProgram());
-  _layoutAllocateVars(blocks);
-  var skips = _layoutSkipper();
+  var symbols = Object.create(null);
+  var blocks = _layoutExpand(asmProgram(), symbols);
+  var skips = _layoutSkipper(symbols);
+  var vars = { cursor: 0x02 };
   var cursor = origin.value;
   var saved = null;
   var kept = _layoutKeptLines(origin.value);
@@ -502,6 +503,7 @@ export function getProgramLayout(originOverride) {
   _withMacroSizing(function (sizing) {
     for (var i = 0; i < blocks.length; i++) {
       var b = blocks[i];
+      _layoutAllocateVar(b, vars);
       var skipped = skips(b);
       var size = 0;
       var stopped = false;
