@@ -456,7 +456,8 @@ export function parseOriginValue() {
 // The lines of the layouts made last, by origin. A new layout takes over every line record that
 // comes out the same (block, address, size, marks), and the whole list when all of them do, so
 // assembling an unchanged program again makes no new records. Records and lists are never
-// changed once a layout is handed out: a line that differs gets a record of its own.
+// changed once a layout is handed out: a line that differs gets a record of its own. A record
+// taken over says nothing of its block's other fields: an edit changes the block in place.
 var _LAYOUT_KEPT_ORIGINS = 4;
 var _layoutKept = new Map();
 
