@@ -84,7 +84,8 @@ export function getLiveValidationError(block) {
     }
     var error = _operandReading(block).valid ? '' :
       buildOperandPreview(block.addressingMode, block.rawOperand, block.base || 'hex').error;
-    block.validationError = error;
+    // Written only when it changes: a build of an unchanged program leaves its blocks untouched.
+    if (block.validationError !== error) block.validationError = error;
     return error;
   }
   return block.validationError || '';
