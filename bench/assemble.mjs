@@ -55,20 +55,29 @@ function generate(total) {
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-/** Median time of assembling the blocks, after a few untimed runs (the page is warm after its first edits). */
-function timeOurs(blocks, n) {
-  const macros = buildUserMacroTable(blocks);
-  let size = 0;
-  for (let i = 0; i < 5; i++) assemble(blocks, { macros });
-  const times = [];
-  for (let i = 0; i < n; i++) {
+/**
+ * Median times of assembling each program, after a few untimed runs (the page is warm after its
+ * first edits): ms on the clock, cpu the processor time the process spent meanwhile (all its
+ * threads, the collector's too), which a machine busy with other work changes less. The
+ * programs take turns, so a busy spell of the machine slows both alike.
+ */
+function timeOurs(programs, n) {
+  const inputs = programs.map((blocks) => ({ blocks, macros: buildUserMacroTable(blocks) }));
+  const once = ({ blocks, macros }) => {
+    const c0 = process.cpuUsage();
     const t0 = performance.now();
     const r = assemble(blocks, { macros });
-    times.push(performance.now() - t0);
+    const ms = performance.now() - t0;
+    const c = process.cpuUsage(c0);
     if (!r.ok) throw new Error(r.error);
-    size = r.bytes.length;
-  }
-  return { ms: median(times), size };
+    return { ms, cpu: (c.user + c.system) / 1000, size: r.bytes.length };
+  };
+  for (let i = 0; i < 5; i++) inputs.forEach(once);
+  const runsOf = inputs.map(() => []);
+  for (let i = 0; i < n; i++) inputs.forEach((input, k) => runsOf[k].push(once(input)));
+  return runsOf.map((rs) => ({
+    ms: median(rs.map((r) => r.ms)), cpu: median(rs.map((r) => r.cpu)), size: rs[rs.length - 1].size,
+  }));
 }
 
 function timeTass(dir, name, source) {
@@ -85,18 +94,19 @@ function timeTass(dir, name, source) {
 
 const small = generate(count);
 const large = generate(count * GROWTH);
-const oursSmall = timeOurs(small.blocks, runs);
-const oursLarge = timeOurs(large.blocks, Math.max(5, Math.ceil(runs / GROWTH)));
-console.log(`blocks ${small.blocks.length}, PRG ${oursSmall.size} bytes, median ${oursSmall.ms.toFixed(1)} ms over ${runs} runs`);
-console.log(`blocks ${large.blocks.length}, PRG ${oursLarge.size} bytes, median ${oursLarge.ms.toFixed(1)} ms`);
+const [oursSmall, oursLarge] = timeOurs([small.blocks, large.blocks], runs);
+for (const [blocks, ours] of [[small.blocks, oursSmall], [large.blocks, oursLarge]]) {
+  console.log(`blocks ${blocks.length}, PRG ${ours.size} bytes, median ${ours.ms.toFixed(1)} ms ` +
+    `(processor time ${ours.cpu.toFixed(1)} ms) over ${runs} runs`);
+}
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'blasm-bench-'));
 try {
   const tassSmall = timeTass(dir, 'small', small.source);
   const tassLarge = timeTass(dir, 'large', large.source);
   console.log(`64tass median ${tassSmall.toFixed(1)} ms (process start included); ratio ours/64tass ${(oursSmall.ms / tassSmall).toFixed(2)} (target <= 3)`);
-  console.log(`${large.blocks.length} vs ${small.blocks.length} blocks: ours ${(oursLarge.ms / oursSmall.ms).toFixed(2)}x (target <= 5.5), ` +
-    `64tass ${(tassLarge / tassSmall).toFixed(2)}x`);
+  console.log(`${large.blocks.length} vs ${small.blocks.length} blocks: ours ${(oursLarge.ms / oursSmall.ms).toFixed(2)}x (target <= 5.5; ` +
+    `processor time ${(oursLarge.cpu / oursSmall.cpu).toFixed(2)}x), 64tass ${(tassLarge / tassSmall).toFixed(2)}x`);
 } finally {
   fs.rmSync(dir, { recursive: true, force: true });
 }

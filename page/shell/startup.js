@@ -14,6 +14,9 @@ var REPORT_BUG_ADDRESS = 'brightloom@mellowhart.hu';
 var DOWNLOAD_PAGE_URL = 'https://brightloom.example.org/download';
 
 var _controlMenuClosing = false;
+// Counts the openings of the control menu: a close that an item's action asks for when it
+// finishes closes only the opening the item was clicked in, never one the user opened since.
+var _controlMenuOpenings = 0;
 
 // ---- small helpers ---------------------------------------------------------------------------
 
@@ -82,10 +85,34 @@ function _tourHoldsMenu() {
   return _shellFlag('_tourMenuOpened') && typeof _tourAllowOverlayClose !== 'undefined' && !_tourAllowOverlayClose;
 }
 
-// "Close the menu": at once, without the animation.
-function _closeMenuNow() {
+// "Close the menu": at once, without the animation. With `opening` (a count of
+// _controlMenuOpenings taken earlier) only while the menu is still in that opening.
+function _closeMenuNow(opening) {
   var menu = _controlMenu();
-  if (menu) menu.removeAttribute('open');
+  if (!menu || (typeof opening === 'number' && opening !== _controlMenuOpenings)) return;
+  var panel = _controlMenuPanel(menu);
+  if (panel) panel.classList.remove('menu-closing', 'menu-opening');
+  menu.removeAttribute('open');
+  _controlMenuClosing = false;
+}
+
+/** Closes the menu once `result` (a promise or a value) answers what `closes` accepts, if it is still in the opening of now. */
+function _closeMenuWhenDone(result, closes) {
+  var opening = _controlMenuOpenings;
+  Promise.resolve(result).then(function (answer) { if (closes(answer)) _closeMenuNow(opening); }, function () {});
+}
+
+// An item clicked in the menu closes it a moment later, so its pressed look shows first. The
+// menu is closing from the click on (the trigger waits), and closes with that opening only.
+function _controlMenuCloseAfterItem(menu) {
+  var panel = _controlMenuPanel(menu);
+  var opening = _controlMenuOpenings;
+  _controlMenuClosing = true;
+  if (panel) {
+    panel.classList.remove('menu-opening');
+    panel.classList.add('menu-closing');
+  }
+  setTimeout(function () { _closeMenuNow(opening); }, MENU_ITEM_CLOSE_DELAY_MS);
 }
 
 function _controlMenuAnimatedClose(menu, onDone) {
@@ -128,6 +155,7 @@ function _setupControlMenu() {
       _controlMenuAnimatedClose(menu);
       return;
     }
+    _controlMenuOpenings++;
     if (panel) {
       panel.classList.remove('menu-closing');
       panel.classList.add('menu-opening');
@@ -142,7 +170,7 @@ function _setupControlMenu() {
     var item = target.closest('button, a, .run-mode-item');
     if (!item || !menu.open || _tourHoldsMenu()) return;
     if (target.closest('#theme-picker, #zoom-in, #zoom-out, #crt-toggle')) return;
-    setTimeout(_closeMenuNow, MENU_ITEM_CLOSE_DELAY_MS);
+    _controlMenuCloseAfterItem(menu);
   });
   document.addEventListener('click', function (event) {
     if (!menu.open || _tourHoldsMenu()) return;
@@ -288,7 +316,7 @@ function _wireClickTables() {
 
 // Close the menu when the operation's promise answers something other than false.
 function _closeUnlessFalse(result) {
-  Promise.resolve(result).then(function (answer) { if (answer !== false) _closeMenuNow(); }, function () {});
+  _closeMenuWhenDone(result, function (answer) { return answer !== false; });
 }
 
 // The Quendel editor is active: its mode, the body class, the active tab's editor or its panel.
@@ -302,7 +330,7 @@ function _shellQuendelActive() {
 
 function _wireFileMenu() {
   _on('load-project', 'click', function () {
-    Promise.resolve(_shellCall('loadProjectFromFile')).then(function (ok) { if (ok === true) _closeMenuNow(); }, function () {});
+    _closeMenuWhenDone(_shellCall('loadProjectFromFile'), function (ok) { return ok === true; });
   });
   _noteTarget('load-project', ['loadProjectFromFile']);
   _on('set-working-folder', 'click', function () {

@@ -26,6 +26,7 @@ import { randomBytes } from 'node:crypto';
 import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { DEADLINE_MS, buildDir, repoRoot, waitUntil } from './window-driver.mjs';
 
@@ -152,6 +153,35 @@ export async function openPageAlone(serverOptions = {}) {
   const browser = await launchBrowser();
   const page = await openStartedPage(browser, server);
   return { server, browser, page, close: async () => { await browser.close(); await server.close(); } };
+}
+
+// A test server and a browser for the tests of one file: started before the first test, ended
+// after the last (with `serverOptions` as startTestServer takes them). With `started: true` the
+// answer's page is a started page (openStartedPage) the tests share.
+//   const shared = useServerAndBrowser({ dialogScript: [...] }, { started: true });
+//   test('...', async () => { await shared.page.click(...); });
+export function useServerAndBrowser(serverOptions = {}, { started = false } = {}) {
+  const shared = { server: null, browser: null, page: null };
+  before(async () => {
+    shared.server = await startTestServer(serverOptions);
+    shared.browser = await launchBrowser();
+    if (started) shared.page = await openStartedPage(shared.browser, shared.server);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
+
+// Clicks the item `selector` of the main menu as a user does: opens the menu when it is closed,
+// then clicks the item. An item clicked just before still closes the menu a moment after its
+// click (the panel shows it closing): that close is waited for first, so the item is never
+// clicked in a menu about to vanish.
+export async function clickMenuItem(page, selector) {
+  await page.waitForFunction(() => !document.querySelector('.control-menu-panel').classList.contains('menu-closing'));
+  if (!(await page.evaluate(() => document.querySelector('details.control-menu').open))) await page.click('.control-menu-trigger');
+  await page.click(selector);
 }
 
 // Resolves once the page has handled what was already queued: two frames drawn and the timers

@@ -1,12 +1,12 @@
 // Dialogs and tabs in the whole page (Chromium), used with the mouse and the keyboard: Build D64
 // names the disk and program after the open document; the Hi-Res editor closes on Escape and
 // leaves the toolbar usable; a new tab in Quendel mode starts with its own build output.
-import { test, before, after } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { clickMenuItem, useServerAndBrowser } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(tmpdir(), 'bl-dialogs-'));
 const border = path.join(work, 'border.json');
@@ -16,57 +16,43 @@ fs.writeFileSync(border, JSON.stringify({ app: 'c64-brightloom', program: [
   { mnemonic: 'RTS', addressingMode: 'implied', base: 'hex' },
 ] }));
 
-let server, browser, page;
+const shared = useServerAndBrowser({ dialogScript: [border] }, { started: true });
+after(() => fs.rmSync(work, { recursive: true, force: true }));
 
-before(async () => {
-  server = await startTestServer({ dialogScript: [border] });
-  browser = await launchBrowser();
-  page = await openStartedPage(browser, server);
-});
+const menu = (id) => clickMenuItem(shared.page, id);
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  fs.rmSync(work, { recursive: true, force: true });
-});
-
-async function menu(id) {
-  if (!(await page.evaluate(() => document.querySelector('details.control-menu').open))) await page.click('.control-menu-trigger');
-  await page.click(id);
-}
-
-const isOpen = (id) => page.evaluate((el) => document.getElementById(el).open, id);
+const isOpen = (id) => shared.page.evaluate((el) => document.getElementById(el).open, id);
 
 test('Build D64 names the disk and the program after the document', async () => {
   await menu('#load-project');
-  await page.waitForFunction(() => _getActiveTab().name === 'border.json');
+  await shared.page.waitForFunction(() => _getActiveTab().name === 'border.json');
   await menu('#save-d64');
-  await page.waitForFunction(() => document.getElementById('d64-export-dialog').open);
-  assert.deepEqual([await page.inputValue('#d64-export-diskname'), await page.inputValue('#d64-export-progname')], ['BORDER', 'BORDER']);
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => !document.getElementById('d64-export-dialog').open);
+  await shared.page.waitForFunction(() => document.getElementById('d64-export-dialog').open);
+  assert.deepEqual([await shared.page.inputValue('#d64-export-diskname'), await shared.page.inputValue('#d64-export-progname')], ['BORDER', 'BORDER']);
+  await shared.page.keyboard.press('Escape');
+  await shared.page.waitForFunction(() => !document.getElementById('d64-export-dialog').open);
 });
 
 test('the Hi-Res editor closes on Escape and the toolbar answers again', async () => {
-  await page.click('#hires-editor-btn');
-  await page.waitForFunction(() => document.getElementById('hires-editor-dialog').open);
-  await page.keyboard.press('Escape');
-  await page.waitForFunction(() => !document.getElementById('hires-editor-dialog').open, null, { timeout: 5000 });
-  await page.click('#expert-mode-tb-btn');
-  await page.waitForFunction(() => expertMode === true);
-  await page.click('#expert-mode-tb-btn');
-  await page.waitForFunction(() => expertMode === false);
+  await shared.page.click('#hires-editor-btn');
+  await shared.page.waitForFunction(() => document.getElementById('hires-editor-dialog').open);
+  await shared.page.keyboard.press('Escape');
+  await shared.page.waitForFunction(() => !document.getElementById('hires-editor-dialog').open);
+  await shared.page.click('#expert-mode-tb-btn');
+  await shared.page.waitForFunction(() => expertMode === true);
+  await shared.page.click('#expert-mode-tb-btn');
+  await shared.page.waitForFunction(() => expertMode === false);
   assert.equal(await isOpen('hires-editor-dialog'), false);
 });
 
 test('a new tab in Quendel mode does not show the build output of the tab before', async () => {
-  await page.click('#qd-mode-tb-btn');
-  await page.waitForFunction(() => quendelMode === true);
-  await page.evaluate(() => _qdSetBuildOutput('Build successful', false));
-  await page.click('#tab-new-btn');
-  await page.waitForFunction(() => tabs.length === 2);
-  assert.doesNotMatch(await page.textContent('#qd-build-output'), /Build successful/);
-  const shown = await page.evaluate(() => ({
+  await shared.page.click('#qd-mode-tb-btn');
+  await shared.page.waitForFunction(() => quendelMode === true);
+  await shared.page.evaluate(() => _qdSetBuildOutput('Build successful', false));
+  await shared.page.click('#tab-new-btn');
+  await shared.page.waitForFunction(() => tabs.length === 2);
+  assert.doesNotMatch(await shared.page.textContent('#qd-build-output'), /Build successful/);
+  const shown = await shared.page.evaluate(() => ({
     lines: document.getElementById('qd-editor').value.split('\n').length,
     gutter: document.querySelectorAll('#qd-line-numbers-content > *').length || document.getElementById('qd-line-numbers-content').textContent.length,
   }));
@@ -74,17 +60,17 @@ test('a new tab in Quendel mode does not show the build output of the tab before
 });
 
 test('the Quendel resizers show their dragging look while dragged with the mouse', async () => {
-  if (!(await page.evaluate(() => quendelMode))) await page.click('#qd-mode-tb-btn');
+  if (!(await shared.page.evaluate(() => quendelMode))) await shared.page.click('#qd-mode-tb-btn');
   let dragged = 0;
   for (const id of ['#qd-disasm-resizer', '#qd-command-resizer', '#qd-symbols-splitter']) {
-    const box = await page.locator(id).boundingBox();
+    const box = await shared.page.locator(id).boundingBox();
     if (!box || !box.width) continue; // a strip of a view that is not shown
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await page.mouse.down();
-    await page.mouse.move(box.x + box.width / 2 + 4, box.y + box.height / 2 + 4);
-    assert.equal(await page.evaluate((sel) => document.querySelector(sel).classList.contains('dragging'), id), true, id);
-    await page.mouse.up();
-    assert.equal(await page.evaluate((sel) => document.querySelector(sel).classList.contains('dragging'), id), false, id);
+    await shared.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await shared.page.mouse.down();
+    await shared.page.mouse.move(box.x + box.width / 2 + 4, box.y + box.height / 2 + 4);
+    assert.equal(await shared.page.evaluate((sel) => document.querySelector(sel).classList.contains('dragging'), id), true, id);
+    await shared.page.mouse.up();
+    assert.equal(await shared.page.evaluate((sel) => document.querySelector(sel).classList.contains('dragging'), id), false, id);
     dragged += 1;
   }
   assert.ok(dragged >= 2, `${dragged} strips shown`);

@@ -233,3 +233,40 @@ test('values in an included list that are no records are passed over', () => {
   const r = toHost(page.assembleProgramToPrg());
   assert.deepEqual(r.bytes, [0x00, 0xC0, 0xCA, 0xE8]);
 });
+
+test('a layout made again takes over the records of unchanged lines and never changes one handed out', () => {
+  const lda = B.ins('LDA', '#$10');
+  const note = B.make('COMMENT', { rawOperand: 'note' });
+  const inx = B.ins('INX');
+  const define = B.make('DEFINE', { defineSymbol: 'FAST', rawOperand: 'FAST' });
+  const list = [B.org('C000'), lda, note, B.make('IF', { ifCondition: 'FAST', rawOperand: 'FAST' }), inx, B.make('ENDIF'), B.ins('RTS')];
+  const lines = (layout) => toHost(layout.lines.map((l) => [l.block.mnemonic, l.address, l.size, l.end, !!l.conditionallySkipped]));
+  // Each edit changes the program in place, as the editor does; the layout must equal one of a
+  // copy of the program (whose blocks no earlier layout has seen).
+  const edits = [
+    ['nothing', () => {}],
+    ['a comment text', () => { note.rawOperand = 'other'; }],
+    ['an operand that makes the line longer', () => {
+      Object.assign(lda, B.raw('LDA', 'absolute', '1234'), { id: lda.id });
+    }],
+    ['a DEFINE that makes a branch active', () => { list.splice(1, 0, define); }],
+    ['a removed line', () => { list.splice(list.indexOf(inx) - 1, 3); }],
+  ];
+  setProgram(page, list);
+  let before = page.getProgramLayout();
+  for (const [what, edit] of edits) {
+    const shown = lines(before);
+    edit();
+    setProgram(page, list);
+    const after = page.getProgramLayout();
+    assert.deepEqual(lines(before), shown, `${what}: the earlier layout is unchanged`);
+    setProgram(page, JSON.parse(JSON.stringify(list)));
+    assert.deepEqual(lines(after), lines(page.getProgramLayout()), `${what}: as laid out afresh`);
+    after.lines.forEach((line, i) => {
+      const old = before.lines[i];
+      if (old && old.block === line.block && old.address === line.address && old.size === line.size) assert.equal(line, old, `${what}: line ${i} taken over`);
+    });
+    setProgram(page, list);
+    before = page.getProgramLayout();
+  }
+});

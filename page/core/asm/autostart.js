@@ -117,10 +117,12 @@ export function _withBasicStub(r, sys) {
     var text = tf('basicStubDataBelowCode', { addr: formatAddress(load), text: formatAddress(stubEnd) });
     return { ok: false, error: text, errors: [{ text: text, asmLine: null, sourceLine: null }] };
   }
+  // One pass over the program's bytes: stub, the zeros up to the load address, the code.
   var out = [BASIC_STUB_START & 0xFF, BASIC_STUB_START >> 8].concat(stub);
-  if (r.bytes.length > 2) {
+  var bytes = r.bytes;
+  if (bytes.length > 2) {
     while (out.length - 2 + BASIC_STUB_START < load) out.push(0);
-    out = out.concat(r.bytes.slice(2));
+    for (var i = 2; i < bytes.length; i++) out.push(bytes[i]);
   }
   return { ok: true, bytes: out, sysAddress: sys };
 }

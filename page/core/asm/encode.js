@@ -1,5 +1,6 @@
 // The code pass: one layout line to its bytes, given the finished label map. Built-in macro
 // kinds go to their generators through the kind table; instructions are encoded here.
+import { createBlockMemo } from './block-memo.js';
 import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveProgramConstValue } from './expression.js';
 import { asmInput } from './input.js';
 import { asmHasKindFlag, asmKindGenerator, asmKindOf, instructionSizeForMode } from './kinds.js';
@@ -17,7 +18,7 @@ export function _isInstructionBlock(block) {
 // An instruction's operand text is read once per change: the reading of a block is kept until its
 // mnemonic, mode, operand text or base changes. It holds whether the operand passes its check and
 // the parts of the text that do not depend on labels; the encoder resolves the rest per pass.
-export var _operandReadings = new WeakMap();
+export var _operandReadings = createBlockMemo('asmOperandReading');
 
 export function _operandReading(block) {
   var r = _operandReadings.get(block);
@@ -83,7 +84,8 @@ export function getLiveValidationError(block) {
     }
     var error = _operandReading(block).valid ? '' :
       buildOperandPreview(block.addressingMode, block.rawOperand, block.base || 'hex').error;
-    block.validationError = error;
+    // Written only when it changes: a build of an unchanged program leaves its blocks untouched.
+    if (block.validationError !== error) block.validationError = error;
     return error;
   }
   return block.validationError || '';
@@ -95,14 +97,15 @@ export function _labelNumber(labels, name) {
 
 export function _encodeFail(key, values) { return { ok: false, error: values ? tf(key, values) : t(key) }; }
 
+export function _operandUnresolved(block) { return _encodeFail('operandNotResolvable', { mnemonic: block.mnemonic }); }
+
 export function resolveNumericOperand(block, labels) {
   var r = _operandReading(block);
-  var unresolved = function () { return _encodeFail('operandNotResolvable', { mnemonic: block.mnemonic }); };
   var exact = _labelNumber(labels, r.raw);
   if (exact !== null) return { ok: true, value: exact };
   if (r.offsetLabel !== null) {
     var base = _labelNumber(labels, r.offsetLabel);
-    if (base === null) return unresolved();
+    if (base === null) return _operandUnresolved(block);
     return { ok: true, value: ((base + r.offset) % 0x10000 + 0x10000) % 0x10000 };
   }
   if (r.selector) {
@@ -110,14 +113,14 @@ export function resolveNumericOperand(block, labels) {
     if (v === null) v = r.valueNumber;
     if (v === null && r.valueIsName) v = resolveProgramConstValue(r.value);
     if (v === null) v = _operandExpression(r, labels);
-    if (typeof v !== 'number' || !isFinite(v)) return unresolved();
+    if (typeof v !== 'number' || !isFinite(v)) return _operandUnresolved(block);
     v = Math.trunc(v);
     return { ok: true, value: r.selector === '<' ? (v & 0xFF) : ((v >> 8) & 0xFF), byteSelected: true };
   }
   var n = r.valueNumber;
   if (n === null) n = _labelNumber(labels, r.value);
   if (n === null) n = _operandExpression(r, labels);
-  if (typeof n !== 'number' || !isFinite(n)) return unresolved();
+  if (typeof n !== 'number' || !isFinite(n)) return _operandUnresolved(block);
   return { ok: true, value: Math.trunc(n) };
 }
 

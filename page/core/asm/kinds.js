@@ -3,6 +3,7 @@
 // and its bytes are defined side by side. A size is a number or a size function
 // (block, address); a generator is a function (line, labels) -> LineCompileResult, or null for
 // kinds that emit nothing inline.
+import { createBlockMemo } from './block-memo.js';
 import { alignMacroSize, byteMacroSize, checkRawBytesMacro, dataMacroSize, fillMacroSize, generateAlignMacro, generateByteMacro, generateCharDefMacro, generateCharsetMacro, generateClearScreenMacro, generateDataMacro, generateFillMacro, generateMapCopy16Macro, generateMapCopyMacro, generateMemCpyMacro, generateMemSetMacro, generatePrintCharMacro, generatePrintHexMacro, generatePrintMacro, generateScoreBcdMacro, generateSetBgMacro, generateSetBorderMacro, generateStringMacro, generateTextMacro, generateWordMacro, mapCopyMacroSize, memCpyMacroSize, memSetMacroSize, printHexMacroSize, printMacroSize, scoreBcdMacroSize, textMacroSize, wordMacroSize } from './generators/data.js';
 import { generateBoxHitMacro, generateDelayMacro, generateExoDecrunchMacro, generateIrqSetupMacro, generateJoystickMacro, generateLoadFileMacro, generateMouseMacro, generateRandMacro, generateReuCheckMacro, generateReuTransferMacro, generateSpriteAnimMacro, generateSpriteColMacro, generateSpriteInitMacro, generateSpritePosMacro, generateSuperCpuDetectMacro, generateTurboEnableMacro, generateTurboSetMacro, generateWaitKeyMacro, generateWaitRasterMacro, loadFileMacroSize } from './generators/hardware.js';
 import { generateEndMacro, generateEndfMacro, generateForMacro, generateLoopMacro, generateNextMacro, generateRuntimeElseMacro, generateRuntimeEndwMacro, generateRuntimeIfMacro, generateRuntimeUntilMacro, generateRuntimeWhileMacro, generateStackMacro, stackMacroSize } from './generators/loops.js';
@@ -83,15 +84,15 @@ export var _asmKindByFlag = (function () {
 // A block's kind flag is set when the block is made, so the row found for a block is
 // remembered: each pass then looks a block's kind up once. A remembered row whose flag is no
 // longer set is looked up again.
-export var _asmKindCache = new WeakMap();
+export var _asmKindMemo = createBlockMemo('asmKindRow');
 
 /** The kind row of a block (its true flag first in table order), or null for instructions. */
 export function asmKindOf(block) {
   if (!block || typeof block !== 'object') return null;
-  var known = _asmKindCache.get(block);
+  var known = _asmKindMemo.get(block);
   if (known === null || (known !== undefined && block[known.flag] === true)) return known;
   var row = _asmKindLookup(block);
-  _asmKindCache.set(block, row);
+  _asmKindMemo.set(block, row);
   return row;
 }
 

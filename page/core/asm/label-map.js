@@ -1,6 +1,6 @@
 // The finished label map of a layout: the symbols of every line, the anonymous labels, and the
 // label of the shared delay routine, placed behind the code and every data section.
-import { _collectAnonLabels, addLayoutLabels, createLabelMap } from './labels.js';
+import { _byAddress, _isAnonLabelLine, addLayoutLabels, createLabelMap } from './labels.js';
 import { getDeferredMemorySections } from './memory.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
 
@@ -11,18 +11,29 @@ export function _asmDeferredEnds(layout) {
 }
 
 export function appendDelayHelperLabel(labels, layout) {
-  var hasDelay = layout.lines.some(function (l) { return l.block.isDelayMacro; });
-  if (!hasDelay) return;
+  if (layout.lines.some(function (l) { return l.block.isDelayMacro; })) _placeDelayHelperLabel(labels, layout);
+}
+
+/** Places the delay routine's label behind the code and every data section. */
+export function _placeDelayHelperLabel(labels, layout) {
   var top = layout.end;
   _asmDeferredEnds(layout).forEach(function (e) { if (e > top) top = e; });
   labels[DELAY_HELPER_LABEL] = top + 1;
 }
 
-/** The finished label map of a layout: every line's symbols, anonymous labels, delay label. */
+/** The finished label map of a layout (one walk over its lines): every line's symbols, anonymous labels, delay label. */
 export function buildLabelMap(layout) {
   var labels = createLabelMap();
-  layout.lines.forEach(function (line) { addLayoutLabels(labels, line); });
-  labels._anonAddrs = _collectAnonLabels(layout);
-  appendDelayHelperLabel(labels, layout);
+  var anon = [];
+  var hasDelay = false;
+  var lines = layout.lines;
+  for (var i = 0; i < lines.length; i++) {
+    var line = lines[i];
+    addLayoutLabels(labels, line);
+    if (_isAnonLabelLine(line)) anon.push(line.address);
+    if (line.block.isDelayMacro) hasDelay = true;
+  }
+  labels._anonAddrs = anon.sort(_byAddress);
+  if (hasDelay) _placeDelayHelperLabel(labels, layout);
   return labels;
 }

@@ -24,52 +24,59 @@ export function _labelsConstValue(block, address, labels) {
   return ((Math.trunc(v) | 0) & 0xFFFF);
 }
 
+/** Sets a label, when it has a name. */
+export function _defineLabel(labels, name, value) {
+  if (name !== undefined && name !== null && String(name) !== '') labels[String(name)] = value;
+}
+
 export function addLayoutLabels(labels, line) {
   if (!line || line.conditionallySkipped) return;
   var b = line.block;
   var a = line.address;
-  function def(name, value) { if (name !== undefined && name !== null && String(name) !== '') labels[String(name)] = value; }
   // Every other rule needs a kind flag; an instruction can only carry an automatic buffer.
   if (asmKindOf(b) === null) {
-    if (b._autoBufferLabel) def(b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+    if (b._autoBufferLabel) _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
     return;
   }
-  if (b.isLabel) def(b.labelName, a);
-  if (b.isLoopMacro || b.isForMacro) def(b.loopLabel, a + 2);
+  if (b.isLabel) _defineLabel(labels, b.labelName, a);
+  if (b.isLoopMacro || b.isForMacro) _defineLabel(labels, b.loopLabel, a + 2);
   if (b.isTableMacro) {
     var ta = parseAddressValue(b.tableAddress);
-    def(b.tableName, ta !== null ? ta : a);
+    _defineLabel(labels, b.tableName, ta !== null ? ta : a);
   }
   if (b.isConstMacro && b.constName) {
     var cv = _labelsConstValue(b, a, labels);
-    if (cv !== null) { b.constValue = cv; def(b.constName, cv); }
+    if (cv !== null) { b.constValue = cv; _defineLabel(labels, b.constName, cv); }
   }
-  if (b.isVarMacro && typeof b._varAddress === 'number') def(b.varName, b._varAddress);
-  if (b.isRuntimeElseMacro) def(b.runtimeIfElseLabel, a + 3);
+  if (b.isVarMacro && typeof b._varAddress === 'number') _defineLabel(labels, b.varName, b._varAddress);
+  if (b.isRuntimeElseMacro) _defineLabel(labels, b.runtimeIfElseLabel, a + 3);
   if (b.isRuntimeEndIfMacro) {
-    def(b.runtimeIfEndLabel, a);
-    if (!b.hasElse) def(b.runtimeIfElseLabel, a);
+    _defineLabel(labels, b.runtimeIfEndLabel, a);
+    if (!b.hasElse) _defineLabel(labels, b.runtimeIfElseLabel, a);
   }
-  if (b.isRuntimeWhileMacro) def(b.whileStartLabel, a);
-  if (b.isRuntimeEndwMacro) def(b.whileEndLabel, a + 3);
-  if (b.isRuntimeRepeatMacro) def(b.repeatStartLabel, a);
-  if (b._autoBufferLabel) def(b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+  if (b.isRuntimeWhileMacro) _defineLabel(labels, b.whileStartLabel, a);
+  if (b.isRuntimeEndwMacro) _defineLabel(labels, b.whileEndLabel, a + 3);
+  if (b.isRuntimeRepeatMacro) _defineLabel(labels, b.repeatStartLabel, a);
+  if (b._autoBufferLabel) _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
   var macroLabel = String(b.macroLabel === undefined || b.macroLabel === null ? '' : b.macroLabel).trim();
   if (macroLabel) {
-    if (b.isTextMacro) def(macroLabel, _labelsTextValue(b));
+    if (b.isTextMacro) _defineLabel(labels, macroLabel, _labelsTextValue(b));
     else {
       var field = getDeferredMacroAddressField(b);
       if (field) {
         var ra = parseAddressValue(b[field]);
-        def(macroLabel, ra !== null ? ra : 0xC000);
+        _defineLabel(labels, macroLabel, ra !== null ? ra : 0xC000);
       }
     }
   }
 }
 
+export function _isAnonLabelLine(line) { return !!line.block.isAnonymousLabel && !line.conditionallySkipped; }
+
+export function _byAddress(x, y) { return x - y; }
+
 export function _collectAnonLabels(layout) {
-  return layout.lines.filter(function (l) { return l.block.isAnonymousLabel && !l.conditionallySkipped; })
-    .map(function (l) { return l.address; }).sort(function (x, y) { return x - y; });
+  return layout.lines.filter(_isAnonLabelLine).map(function (l) { return l.address; }).sort(_byAddress);
 }
 
 export function _resolveAnonymousLabel(reference, currentAddress, anonAddrs) {

@@ -216,73 +216,90 @@ export function _layoutIncludeLines(block, out, showSource) {
   if (addr) out.push({ id: _newUuid(), _isRestoreAddress: true });
 }
 
-export function _layoutExpand(blocks) {
+/**
+ * The blocks the layout places, macros, INCLUDE and INVOKE blocks expanded. A program without any
+ * of them is answered as it is (the same array): nothing is copied for it. The symbols of its
+ * DEFINE blocks go into `symbols` (name -> true) when it is given.
+ */
+export function _layoutExpand(blocks, symbols) {
   var showSource = _layoutShowMacroSource();
-  var out = [];
+  var out = null;
   var def = null;
-  blocks.forEach(function (b) {
-    if (!b) return;
+  // Switches from passing the program through to a list of its own, from block i on.
+  function own(i) { if (out === null) out = blocks.slice(0, i); return out; }
+  for (var i = 0; i < blocks.length; i++) {
+    var b = blocks[i];
+    if (!b) { own(i); continue; }
+    if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
       def = { name: String(b.macroName || ''), paramless: !String(b.macroParams || '').trim() };
+      own(i);
       if (def.name && def.paramless) out.push(_layoutLabelBlock(def.name));
       if (showSource) out.push(b);
-      return;
+      continue;
     }
     if (b.isMacroDefEnd) {
+      own(i);
       if (showSource) out.push(b);
       def = null;
-      return;
+      continue;
     }
     if (def) {
+      own(i);
       if (def.paramless) out.push(_layoutCopy(b, { _fromMacroDef: def.name }));
       else if (showSource) out.push(_layoutCopy(b, { _macroSourceBlock: true, _fromMacroDef: def.name }));
-      return;
+      continue;
     }
     if (b.isIncludeMacro) {
-      out.push(b);
+      own(i).push(b);
       _layoutIncludeLines(b, out, showSource);
-      return;
+      continue;
     }
     var inv = _layoutInvocationOf(b);
-    if (inv) { out.push.apply(out, _layoutExpandInvocation(b, inv.name, inv.macro)); return; }
-    out.push(b);
-  });
-  return out;
-}
-
-export function _layoutAllocateVars(blocks) {
-  var cursor = 0x02;
-  blocks.forEach(function (b) {
-    if (!b.isVarMacro || !b.varName) return;
-    var sizeText = b.varSize === undefined || b.varSize === null || String(b.varSize).trim() === '' ? '1' : String(b.varSize);
-    var size = resolveProgramValueWithConst(sizeText, 'dec');
-    if (typeof size !== 'number' || Math.floor(size) !== size || size < 1 || size > 255) {
-      b.validationError = t('compileVarSizeRange');
-      b._varAddress = null;
-    } else if (cursor + size > 0xFF) {
-      b.validationError = t('compileVarZpOutOfSpace');
-      b._varAddress = null;
-    } else {
-      b._varAddress = cursor;
-      b.validationError = '';
-      cursor += size;
+    if (inv) {
+      own(i);
+      out.push.apply(out, _layoutExpandInvocation(b, inv.name, inv.macro));
+      continue;
     }
+    if (out !== null) out.push(b);
+  }
+  return out === null ? blocks : out;
+}
+
+/** Gives a VAR block the next zero-page bytes of `vars` ({ cursor }, from $02 on), in block order. */
+export function _layoutAllocateVar(b, vars) {
+  if (!b.isVarMacro || !b.varName) return;
+  var sizeText = b.varSize === undefined || b.varSize === null || String(b.varSize).trim() === '' ? '1' : String(b.varSize);
+  var size = resolveProgramValueWithConst(sizeText, 'dec');
+  if (typeof size !== 'number' || Math.floor(size) !== size || size < 1 || size > 255) {
+    b.validationError = t('compileVarSizeRange');
+    b._varAddress = null;
+  } else if (vars.cursor + size > 0xFF) {
+    b.validationError = t('compileVarZpOutOfSpace');
+    b._varAddress = null;
+  } else {
+    b._varAddress = vars.cursor;
+    b.validationError = '';
+    vars.cursor += size;
+  }
+}
+
+/** Adds the symbols a DEFINE block names (a comma-separated list) to `symbols`. */
+export function _layoutDefineSymbols(symbols, b) {
+  var text = b.defineSymbol !== undefined ? b.defineSymbol : b.rawOperand;
+  String(text === undefined || text === null ? '' : text).split(',').forEach(function (name) {
+    name = name.trim();
+    if (name) symbols[name] = true;
   });
 }
 
-/** Marks, per expanded block, whether conditional assembly skips it. */
-export function _layoutSkipFlags(blocks) {
-  var symbols = {};
-  asmProgram().forEach(function (b) {
-    if (!b || !b.isDefineMacro) return;
-    var text = b.defineSymbol !== undefined ? b.defineSymbol : b.rawOperand;
-    String(text === undefined || text === null ? '' : text).split(',').forEach(function (s) {
-      s = s.trim();
-      if (s) symbols[s] = true;
-    });
-  });
+/**
+ * Conditional assembly over the expanded blocks in order, with the program's DEFINE symbols: the
+ * function answers, for each block passed to it in turn, whether the inactive branch of an IF skips it.
+ */
+export function _layoutSkipper(symbols) {
   var frames = [];
-  return blocks.map(function (b) {
+  return function (b) {
     if (b.isIfMacro) {
       var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
       frames.push({ active: Object.prototype.hasOwnProperty.call(symbols, cond), inElse: false });
@@ -290,8 +307,8 @@ export function _layoutSkipFlags(blocks) {
     }
     if (b.isElseMacro) { if (frames.length) frames[frames.length - 1].inElse = true; return false; }
     if (b.isEndIfMacro) { frames.pop(); return false; }
-    return _layoutFramesSkip(frames);
-  });
+    return frames.length > 0 && _layoutFramesSkip(frames);
+  };
 }
 
 export function _layoutFramesSkip(frames) {
@@ -436,45 +453,91 @@ export function parseOriginValue() {
   return { value: value, text: formatAddress(value), error: '' };
 }
 
+// The lines of the layouts made last, by origin. A new layout takes over every line record that
+// comes out the same (block, address, size, marks), and the whole list when all of them do, so
+// assembling an unchanged program again makes no new records. Records and lists are never
+// changed once a layout is handed out: a line that differs gets a record of its own. A record
+// taken over says nothing of its block's other fields: an edit changes the block in place.
+var _LAYOUT_KEPT_ORIGINS = 4;
+var _layoutKept = new Map();
+
+/** The kept line list of the last layout from an origin (an empty list when there is none). */
+export function _layoutKeptLines(origin) {
+  return _layoutKept.get(origin) || [];
+}
+
+export function _layoutKeep(origin, lines) {
+  _layoutKept.delete(origin);
+  if (_layoutKept.size >= _LAYOUT_KEPT_ORIGINS) _layoutKept.delete(_layoutKept.keys().next().value);
+  _layoutKept.set(origin, lines);
+}
+
+/** True when a kept record says what a new line would say. */
+export function _layoutSameLine(line, block, size, address, skipped, stopped) {
+  return line !== undefined && line.block === block && line.size === size && line.address === address &&
+    line.conditionallySkipped === (skipped ? true : undefined) && line.macroSizingStopped === (stopped ? true : undefined);
+}
+
+export function _layoutNewLine(block, size, address, skipped, stopped) {
+  if (skipped) return { block: block, size: 0, address: address, end: address - 1, conditionallySkipped: true };
+  var line = { block: block, size: size, address: address, end: address + size - 1 };
+  // The line whose sizing hit the work limit is marked for the code pass.
+  if (stopped) line.macroSizingStopped = true;
+  return line;
+}
+
 export function getProgramLayout(originOverride) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
   var originOrg = hasOverride ? _originOrgBlock() : null;
-  var blocks = _layoutExpand(asmProgram());
-  _layoutAllocateVars(blocks);
-  var skipped = _layoutSkipFlags(blocks);
+  var symbols = Object.create(null);
+  var blocks = _layoutExpand(asmProgram(), symbols);
+  var skips = _layoutSkipper(symbols);
+  var vars = { cursor: 0x02 };
   var cursor = origin.value;
   var saved = null;
-  var lines = [];
+  var kept = _layoutKeptLines(origin.value);
+  // The kept list stands for the new one as long as every line so far is the same.
+  var lines = null;
+  var buffered = [];
   // One sizing session for the whole layout: a macro sized for one line is known to the next.
   _withMacroSizing(function (sizing) {
-    blocks.forEach(function (b, i) {
-      if (skipped[i]) {
-        lines.push({ block: b, size: 0, address: cursor, end: cursor - 1, conditionallySkipped: true });
-        return;
+    for (var i = 0; i < blocks.length; i++) {
+      var b = blocks[i];
+      _layoutAllocateVar(b, vars);
+      var skipped = skips(b);
+      var size = 0;
+      var stopped = false;
+      if (!skipped) {
+        if (b._isSavedAddress) saved = cursor;
+        if (b._isRestoreAddress && saved !== null) { cursor = saved; saved = null; }
+        if (b.isTableMacro) {
+          var ta = parseAddressValue(b.tableAddress);
+          if (ta !== null) cursor = ta;
+        }
+        if (b.isOrgMacro) {
+          var oa = parseAddressValue(b.orgAddress);
+          if (oa !== null) cursor = (b === originOrg && oa < originOverride) ? originOverride : oa;
+        }
+        size = getInstructionSize(b, cursor);
+        if (sizing.stopped && !sizing.reported) {
+          stopped = true;
+          sizing.reported = true;
+        }
       }
-      if (b._isSavedAddress) saved = cursor;
-      if (b._isRestoreAddress && saved !== null) { cursor = saved; saved = null; }
-      if (b.isTableMacro) {
-        var ta = parseAddressValue(b.tableAddress);
-        if (ta !== null) cursor = ta;
+      var line = kept[i];
+      if (!_layoutSameLine(line, b, size, cursor, skipped, stopped)) {
+        line = _layoutNewLine(b, size, cursor, skipped, stopped);
+        if (lines === null) lines = kept.slice(0, i);
       }
-      if (b.isOrgMacro) {
-        var oa = parseAddressValue(b.orgAddress);
-        if (oa !== null) cursor = (b === originOrg && oa < originOverride) ? originOverride : oa;
-      }
-      var size = getInstructionSize(b, cursor);
-      var line = { block: b, size: size, address: cursor, end: cursor + size - 1 };
-      // The line whose sizing hit the work limit is marked for the code pass.
-      if (sizing.stopped && !sizing.reported) {
-        line.macroSizingStopped = true;
-        sizing.reported = true;
-      }
-      lines.push(line);
+      if (lines !== null) lines.push(line);
+      if (b._autoBufferLabel) buffered.push(line);
       cursor += size;
-    });
+    }
   });
-  _layoutPlaceAutoBuffers(lines, origin.value);
+  if (lines === null) lines = blocks.length === kept.length ? kept : kept.slice(0, blocks.length);
+  _layoutKeep(origin.value, lines);
+  _layoutPlaceAutoBuffers(buffered, lines.length ? lines[lines.length - 1].end + 1 : origin.value);
   return { origin: origin, lines: lines, start: origin.value, end: lines.length ? lines[lines.length - 1].end : origin.value - 1 };
 }
 
@@ -486,8 +549,8 @@ export function _layoutRemoteLength(block) {
   return 0;
 }
 
-export function _layoutPlaceAutoBuffers(lines, origin) {
-  var cursor = lines.length ? lines[lines.length - 1].end + 1 : origin;
+/** Places the data of the lines with an automatic buffer one after another from `cursor` on. */
+export function _layoutPlaceAutoBuffers(lines, cursor) {
   lines.forEach(function (line) {
     var b = line.block;
     if (!b._autoBufferLabel) return;

@@ -76,14 +76,19 @@ export function _prgAssetErrors() {
 
 export function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
 
-/** The data blocks place away from the code stream, as sections {addr, bytes}, in line order. */
-export function _prgRemoteChunks(layout, labels) {
+/** True when a block places data away from the code stream (at an address of its own). */
+export function _prgPlacesRemoteData(b) {
+  return !!(b.isRawBytesMacro || b.isRawTextMacro || b.isPetsciiMacro || b.isIncBinMacro || b.isSidMacro);
+}
+
+/** The data the blocks of `lines` place away from the code stream, as sections {addr, bytes}, in line order. */
+export function _prgRemoteChunks(lines, labels) {
   var chunks = [];
   function at(text, withLabels) {
     var a = parseAddressValue(text, withLabels ? labels : null);
     return a === null ? 0xC000 : a;
   }
-  layout.lines.forEach(function (line) {
+  lines.forEach(function (line) {
     if (line.conditionallySkipped) return;
     var b = line.block;
     var bytes = null;
@@ -161,11 +166,13 @@ export function _prgImage(layout, labels) {
   var cur = { addr: layout.origin.value, length: 0 };
   var sections = [cur];
   var errors = [];
+  var remote = [];
   var lines = layout.lines;
   for (var i = 0; i < lines.length; i++) {
     var line = lines[i];
     var b = line.block;
     if (line.conditionallySkipped) continue;
+    if (_prgPlacesRemoteData(b)) remote.push(line);
     if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) continue;
     if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
     if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
@@ -178,7 +185,7 @@ export function _prgImage(layout, labels) {
     else _prgWrite(image, written, cur, r.bytes);
   }
   if (!errors.length) {
-    _prgRemoteChunks(layout, labels).forEach(function (chunk) {
+    _prgRemoteChunks(remote, labels).forEach(function (chunk) {
       var section = { addr: chunk.addr, length: 0 };
       sections.push(section);
       _prgWrite(image, written, section, chunk.bytes);
