@@ -202,7 +202,8 @@ test('editing around a folded region keeps every hidden line of the source text'
 test('typing in the folded view keeps the fold, the highlight, the fold buttons and the status bar equal to a fresh draw', async () => {
   const body = Array.from({ length: 40 }, (_, i) => `    lda #${i}`).join('\n');
   await typeProgram(`* = $C000\nstart:\n.region Setup\n${body}\n.endregion\n    inx\n    rts`);
-  await page.click('.expert-region-fold-btn >> nth=0');
+  // a region of this name folded before folds the typed text by itself
+  if (!(await page.evaluate(() => _expertProjectionActive))) await page.click('.expert-region-fold-btn >> nth=0');
   await page.waitForFunction(() => _expertProjectionActive);
   const caretAfter = (marker) => page.$eval('#expert-editor', (e, m) => { const p = e.value.indexOf(m) + m.length; e.focus(); e.setSelectionRange(p, p); }, marker);
   // what the page shows beside the text, and the same drawn afresh from the text alone
