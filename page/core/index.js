@@ -31,6 +31,7 @@ export * from './graphics/sprite-data.js';
 export * from './graphics/bitmap-data.js';
 export * from './expert/vocabulary.js';
 export * from './expert/line-text.js';
+export * from './expert/line-index.js';
 export * from './expert/formatter.js';
 export * from './expert/asset-identity.js';
 export * from './expert/asm-lines.js';

@@ -220,11 +220,47 @@ function _expertSetSourceText(text, sourceSelStart, sourceSelEnd) {
   _xfProject(_xedText(text), sourceSelStart, sourceSelEnd, true);
 }
 
+// The source text and display text of the last projection.
+var _xfProjected = { source: null, display: null };
+
+/**
+ * The span where `after` differs from `before` when the edit stays inside one line that holds no
+ * region word before or after it (no line break typed or removed); null for any other edit. Such
+ * an edit moves no line and opens, closes or renames no region.
+ */
+function _xfLineLocalEdit(before, after) {
+  if (before === null || before === after) return null;
+  var span = _xedChangedSpan(before, after);
+  if (before.slice(span.start, span.beforeEnd).indexOf('\n') >= 0 || after.slice(span.start, span.afterEnd).indexOf('\n') >= 0) return null;
+  if (_XF_REGION_WORD.test(_xedLinesAround(before, span.start, span.beforeEnd))) return null;
+  if (_XF_REGION_WORD.test(_xedLinesAround(after, span.start, span.afterEnd))) return null;
+  return span;
+}
+
+/**
+ * Whether a typed edit of the folded view leaves the projection as it is: the source text and the
+ * text area changed by the same characters inside one shown line that holds no region word, so
+ * the hidden lines, the maps and the text area stay right and nothing is projected again.
+ */
+function _xfTypedWithinLine(source, display) {
+  if (!_expertProjectionActive || _xfProjected.source === null) return false;
+  var inSource = _xfLineLocalEdit(_xfProjected.source, source);
+  var inDisplay = inSource && _xfLineLocalEdit(_xfProjected.display, display);
+  if (!inDisplay) return false;
+  if (source.slice(inSource.start, inSource.afterEnd) !== display.slice(inDisplay.start, inDisplay.afterEnd)) return false;
+  if (inSource.beforeEnd - inSource.start !== inDisplay.beforeEnd - inDisplay.start) return false;
+  return _expertSourceToDisplayLines[_xfLineOf(source, inSource.start)] === _xfLineOf(display, inDisplay.start);
+}
+
 function _xfProject(source, sourceSelStart, sourceSelEnd, forceSelection) {
   var editor = _xfEditor();
   var start = sourceSelStart === undefined ? null : sourceSelStart;
   var end = sourceSelEnd === undefined ? start : sourceSelEnd;
   _expertSourceText = source;
+  if (editor && !forceSelection && _xfTypedWithinLine(source, _xedText(editor.value))) {
+    _xfProjected = { source: source, display: _xedText(editor.value) };
+    return;
+  }
   var hidden = _xfHiddenLinesOf(source);
   var wasActive = _expertProjectionActive;
   var oldMap = _expertDisplayToSourceLines;
@@ -249,6 +285,7 @@ function _xfProject(source, sourceSelStart, sourceSelEnd, forceSelection) {
     _expertDisplayToSourceLines = [];
     _expertSourceToDisplayLines = [];
   }
+  _xfProjected = { source: source, display: display };
   if (!editor) return;
   var replaced = false;
   if (_xedText(editor.value) !== display) {
@@ -264,10 +301,17 @@ function _xfProject(source, sourceSelStart, sourceSelEnd, forceSelection) {
   }
 }
 
+// The line index of the text area's text, carried from one edit to the next.
+var _xfShownLines = null;
+
 /** The display lines and what the highlight needs to know of the fold view. */
 function _expertGetFoldViewState() {
   var editor = _xfEditor();
-  var lines = editor ? _xedText(editor.value).split('\n') : [''];
+  var lines = [''];
+  if (editor) {
+    _xfShownLines = _xedLineIndex(_xedText(editor.value), _xfShownLines);
+    lines = _xfShownLines.lines;
+  }
   return { lines: lines, hiddenLines: new Set(), hiddenBefore: null, visibleLines: lines.length };
 }
 
@@ -477,10 +521,16 @@ var _xfRegionLinesOfText = { text: null, lines: [] };
 /**
  * The lines of a text that hold a region word, as {line, text} in text order. One search of the
  * whole text finds them, so the other lines are never looked at; the answer for the last text is
- * kept, as the caret, the fold gutter and the fold view all ask for the same text.
+ * kept, as the caret, the fold gutter and the fold view all ask for the same text, and carried
+ * over an edit that stays inside a line without region words.
  */
 function _xfRegionLines(text) {
   if (_xfRegionLinesOfText.text === text) return _xfRegionLinesOfText.lines;
+  // an edit inside a line without region words leaves every region line where it was
+  if (_xfLineLocalEdit(_xfRegionLinesOfText.text, text)) {
+    _xfRegionLinesOfText = { text: text, lines: _xfRegionLinesOfText.lines };
+    return _xfRegionLinesOfText.lines;
+  }
   var found = [];
   var re = new RegExp(_XF_REGION_WORD.source, 'gi');
   var line = 0;

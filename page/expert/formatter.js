@@ -32,11 +32,28 @@ function _expertFormatSource() {
 
 // ---- the origin field ---------------------------------------------------------------------------
 
+// The part of the text that decided the origin field, and what the field shows.
+var _xfmOriginSeen = { prefix: null, origin: 0, text: null, warn: false };
+
+/** The origin of a text, read again only when the text changed before the end of its origin line. */
+function _xfmOriginOfText(text) {
+  var seen = _xfmOriginSeen;
+  if (seen.prefix !== null && text.length >= seen.prefix.length && text.startsWith(seen.prefix)) return seen.origin;
+  var scan = _expertOriginScan(text);
+  seen.prefix = scan.end <= text.length ? text.slice(0, scan.end) : null;
+  seen.origin = scan.origin;
+  return scan.origin;
+}
+
 function renderExpertOriginInfo() {
   var el = _xedEl('expert-origin-info');
   if (!el) return;
   var box = _xedEl('basic-sys-toggle');
-  var info = _expertOriginInfo(_expertOriginOf(_expertGetSourceText()), !box || box.checked);
+  var info = _expertOriginInfo(_xfmOriginOfText(_expertGetSourceText()), !box || box.checked);
+  // an unchanged field is not written: the status bar is laid out only when what it shows changes
+  if (info.text === _xfmOriginSeen.text && info.warn === _xfmOriginSeen.warn && el.textContent === info.text) return;
+  _xfmOriginSeen.text = info.text;
+  _xfmOriginSeen.warn = info.warn;
   el.textContent = info.text;
   el.className = 'expert-origin-info' + (info.warn ? ' expert-origin-info--warn' : '');
 }

@@ -288,7 +288,8 @@ function _expertValidate() {
 function _expertShiftErrorLinesForEdit(meta) {
   if (!meta || !_expertErrorLineNos.size) return;
   if (typeof meta.preSourceLineCount !== 'number') return;
-  var delta = _modeSourceText().split('\n').length - meta.preSourceLineCount;
+  var text = _modeSourceText();
+  var delta = _xfLineOf(text, text.length) + 1 - meta.preSourceLineCount;
   if (!delta) return;
   var a = Number(meta.preSourceCursorLine) || 0;
   var b = Number(meta.preSourceCursorLineEnd) || 0;
@@ -382,15 +383,23 @@ function _expertPaletteCategoryOf(mnemonic) {
   return findPaletteCategory(mnemonic) || '';
 }
 
+// The mnemonic the palette was last turned to by the caret.
+var _expertPaletteShown = '';
+
 function _expertSyncPaletteTo(mnemonic) {
   var category = mnemonic ? _expertPaletteCategoryOf(mnemonic) : '';
   if (!category) return;
   var catSelect = _modeEl('category-select');
+  var mnSelect = _modeEl('mnemonic-select');
+  // the caret moved within the same instruction: the palette already shows it (and is not
+  // scrolled or drawn again at every keystroke)
+  if (mnemonic === _expertPaletteShown && catSelect && catSelect.value === category && mnSelect && mnSelect.value === mnemonic &&
+    document.querySelector('#palette-list .palette-item--active')) return;
+  _expertPaletteShown = mnemonic;
   if (catSelect && catSelect.value !== category) {
     catSelect.value = category;
     _modeCall('syncMnemonicMenu');
   }
-  var mnSelect = _modeEl('mnemonic-select');
   if (mnSelect && mnSelect.value !== mnemonic) {
     mnSelect.value = mnemonic;
     _modeCall('syncAddressingModes');
@@ -424,7 +433,9 @@ function _expertUpdateCursor() {
     region = _modeCall('_expertRegionAroundSourceLine', [source, sourceLine]) || null;
   }
   var posEl = _modeEl('expert-cursor-pos');
-  if (posEl) posEl.textContent = 'Ln ' + displayLine + ', Col ' + column + (region ? '  \u00B7  ' + region.name : '');
+  var posText = 'Ln ' + displayLine + ', Col ' + column + (region ? '  \u00B7  ' + region.name : '');
+  // written only when it changed: the status bar is laid out only when what it shows changes
+  if (posEl && posEl.textContent !== posText) posEl.textContent = posText;
   if (_expertPaletteSyncOn()) _expertSyncPaletteTo(_expertPaletteTargetOf(value.slice(lineStart, lineEnd < 0 ? value.length : lineEnd)));
   var old = globalThis._expertRegionHighlight || null;
   var next = region ? { start: region.start, end: region.end } : null;

@@ -250,8 +250,9 @@ function _qdSyncScrollAtFrame() {
   }
   _qdFrame = requestAnimationFrame(function () {
     _qdFrame = 0;
-    _qdShowCursorPosition();
+    // the caret is measured before the status bar changes, so the measure lays out the layer alone
     _qdSyncScroll(false);
+    _qdShowCursorPosition();
   });
 }
 

@@ -191,6 +191,8 @@ function _expertOnInput() {
   _shellCall('renderExpertOriginInfo');
   _shellCall('_expertAcUpdate');
   _shellCall('_expertUpdateCaret');
+  // the line and column follow in the frame that shows the edit, not in one of their own
+  _expertUpdateCursorAtFrame();
 }
 
 // A released key updates the line and column at the next frame: read then, the caret's place

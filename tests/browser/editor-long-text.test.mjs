@@ -1,5 +1,5 @@
 // The Quendel and expert editors with a 2,000-line text, edited with the keyboard at random places
-// (a seeded sequence): once the page has settled, the highlight layer, the gutters, the fold
+// (a seeded sequence; typing, line breaks, deletions and many lines at once): once the page has settled, the highlight layer, the gutters, the fold
 // buttons, the minimap and the symbols equal what the page's whole-text functions give for the
 // final text, and the highlighted line under the caret lies exactly under the text field's line.
 import { test, before, after } from 'node:test';
@@ -129,8 +129,10 @@ for (const [n, ed] of EDITORS.entries()) {
         el.setSelectionRange(pos, pos);
         return pos;
       }, next());
-      const kind = Math.floor(next() * 4);
+      const kind = Math.floor(next() * 5);
       if (kind === 0) await page.keyboard.type(pick(ed.typed));
+      // many lines at once, as a paste brings them
+      else if (kind === 4) await page.keyboard.insertText(Array.from({ length: 30 }, () => pick(ed.typed)).join('\n'));
       else if (kind === 1) await page.keyboard.press('Enter');
       else if (kind === 2) for (let k = 1 + Math.floor(next() * 12); k > 0; k--) await page.keyboard.press('Backspace');
       else {

@@ -199,6 +199,76 @@ test('editing around a folded region keeps every hidden line of the source text'
   assert.deepEqual(errors, []);
 });
 
+test('typing in the folded view keeps the fold, the highlight, the fold buttons and the status bar equal to a fresh draw', async () => {
+  const body = Array.from({ length: 40 }, (_, i) => `    lda #${i}`).join('\n');
+  await typeProgram(`* = $C000\nstart:\n.region Setup\n${body}\n.endregion\n    inx\n    rts`);
+  // a region of this name folded before folds the typed text by itself
+  if (!(await page.evaluate(() => _expertProjectionActive))) await page.click('.expert-region-fold-btn >> nth=0');
+  await page.waitForFunction(() => _expertProjectionActive);
+  const caretAfter = (marker) => page.$eval('#expert-editor', (e, m) => { const p = e.value.indexOf(m) + m.length; e.focus(); e.setSelectionRange(p, p); }, marker);
+  // what the page shows beside the text, and the same drawn afresh from the text alone
+  const views = () => page.evaluate(() => {
+    const editor = document.getElementById('expert-editor');
+    const shown = () => ({
+      layer: [...document.querySelectorAll('#expert-hl-code .expert-hl-line')].map((l) => l.outerHTML),
+      folds: [...document.querySelectorAll('.expert-region-fold-btn')].map((b) => [b.style.top, b.textContent]),
+      origin: document.getElementById('expert-origin-info').textContent,
+      cursor: document.getElementById('expert-cursor-pos').textContent,
+    });
+    const now = shown();
+    const text = _expertGetSourceText();
+    const stub = document.getElementById('basic-sys-toggle');
+    const value = editor.value;
+    const pos = editor.selectionStart;
+    const line = value.slice(0, pos).split('\n').length;
+    return {
+      now,
+      fresh: {
+        layer: value.split('\n').map((raw, i, all) => _xhLinePart(raw, i, {
+          errors: new Set([..._expertErrorLineNos].map(_expertSourceLineToVisibleLine)),
+          regionStart: _expertRegionHighlight ? _xhDisplayLineOfSource(_expertRegionHighlight.start) : -1,
+          regionEnd: _expertRegionHighlight ? _xhDisplayLineOfSource(_expertRegionHighlight.end) : -1,
+          count: all.length,
+        }, null)),
+        folds: _expertScanRegionLines(text, program).map((entry) => [
+          `${parseFloat(getComputedStyle(editor).paddingTop) + _expertSourceToDisplayLines[entry.srcLine] * parseFloat(getComputedStyle(editor).lineHeight)}px`,
+          entry.collapsed ? '\u25B8' : '\u25BE']),
+        origin: _expertOriginInfo(_expertOriginOf(text), !stub || stub.checked).text,
+        cursor: now.cursor.replace(/^Ln \d+, Col \d+/, `Ln ${line}, Col ${pos - value.lastIndexOf('\n', pos - 1)}`),
+      },
+    };
+  });
+  const settled = async (step, typed) => {
+    await page.waitForFunction((t) => document.getElementById('expert-editor').value.includes(t)
+      && document.getElementById('expert-hl-code').textContent.includes(t), typed);
+    await page.waitForFunction(() => { const v = document.getElementById('expert-editor'); const p = v.selectionStart;
+      return document.getElementById('expert-cursor-pos').textContent.startsWith(`Ln ${v.value.slice(0, p).split('\n').length}, Col ${p - v.value.lastIndexOf('\n', p - 1)}`); });
+    const { now, fresh } = await views();
+    assert.deepEqual(now, fresh, step);
+  };
+  await caretAfter('    inx');
+  await page.keyboard.type(' ; next');
+  await settled('typed after the fold', 'inx ; next');
+  await caretAfter('start:');
+  await page.keyboard.type(' ; entry');
+  await settled('typed before the fold', 'start: ; entry');
+  await caretAfter('* = $C');
+  await page.keyboard.press('Delete');
+  await page.keyboard.type('1');
+  await settled('typed in the origin line', '* = $C100');
+  await caretAfter('    rts');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('.region Late');
+  await settled('a region opened after the fold', '.region Late');
+  const source = await page.evaluate(() => _expertSourceText);
+  assert.equal(source, `* = $C100\nstart: ; entry\n.region Setup\n${body}\n.endregion\n    inx ; next\n    rts\n.region Late`);
+  // unfolded, the text area shows every line, the typed characters included
+  await page.click('.expert-region-fold-btn >> nth=0');
+  await page.waitForFunction(() => !_expertProjectionActive);
+  assert.equal(await editorText(), source);
+  assert.deepEqual(errors, []);
+});
+
 // The blocks of a text without what only says where they came from.
 const blocksOf = (text) => page.evaluate((t) => parseExpertText(t).map((b) => {
   const { id, _srcLine, _regionFoldSig, ...rest } = b;

@@ -1,7 +1,7 @@
 // The expert text's formatter and the origin a text starts at.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { _expertFormatLine, _expertFormatText, _expertOriginInfo, _expertOriginOf } from '../../page/core/index.js';
+import { _expertFormatLine, _expertFormatText, _expertOriginInfo, _expertOriginOf, _expertOriginScan } from '../../page/core/index.js';
 
 test('the formatter puts labels, origins and directives at column 0 and instructions four spaces in', () => {
   const cases = [
@@ -36,4 +36,14 @@ test('the origin field reads the first origin line and the BASIC stub setting', 
   assert.equal(info('*=$0900 ; start', true).text, 'SYS 2304 ($0900)');
   assert.equal(info('* = 4096 "costs $5"', false).text, '* = $1000 (4096) \u26A0 No BASIC SYS');
   assert.equal(info('* = $12345\n* = $2000', true).text, 'SYS 8192 ($2000)');
+});
+
+test('the origin scan tells how much of the text decided the origin', () => {
+  const cases = [
+    ['* = $C000\nlda #1', 0xC000, 10],
+    ['; note\n* = 4096 ; here\nrts', 4096, 23],
+    ['* = $C000', 0xC000, 10],
+    ['lda #1\nrts', 0x0801, 11],
+  ];
+  for (const [text, origin, end] of cases) assert.deepEqual(_expertOriginScan(text), { origin, end }, text);
 });

@@ -41,18 +41,32 @@ function _expertFormatText(text) {
   return _xedText(text).split('\n').map(_expertFormatLine).join('\n');
 }
 
+/**
+ * The address of the first origin line of a text ("* = $hhhh" or "* = ddddd"), else $0801, and
+ * how much of the text decided it: {origin, end}, `end` past the line break that ends the origin
+ * line. Another text that starts with those `end` characters has the same origin; `end` is past
+ * the text's end when no line break closes an origin line (then only the text itself has it).
+ */
+function _expertOriginScan(text) {
+  var s = _xedText(text);
+  for (var at = 0; at <= s.length;) {
+    var nl = s.indexOf('\n', at);
+    var lineEnd = nl < 0 ? s.length : nl;
+    var line = s.slice(at, lineEnd);
+    var cut = line.indexOf(';');
+    var code = (cut < 0 ? line : line.slice(0, cut)).trim();
+    var hex = /^\*\s*=\s*\$\s*([0-9A-Fa-f]{1,4})\b/.exec(code);
+    if (hex) return { origin: parseInt(hex[1], 16), end: lineEnd + 1 };
+    var dec = /^\*\s*=\s*([0-9]{1,5})\b/.exec(code);
+    if (dec) return { origin: parseInt(dec[1], 10), end: lineEnd + 1 };
+    at = lineEnd + 1;
+  }
+  return { origin: EXPERT_DEFAULT_ORIGIN, end: s.length + 1 };
+}
+
 /** The address of the first origin line of a text ("* = $hhhh" or "* = ddddd"), else $0801. */
 function _expertOriginOf(text) {
-  var lines = _xedText(text).split('\n');
-  for (var i = 0; i < lines.length; i++) {
-    var cut = lines[i].indexOf(';');
-    var code = (cut < 0 ? lines[i] : lines[i].slice(0, cut)).trim();
-    var hex = /^\*\s*=\s*\$\s*([0-9A-Fa-f]{1,4})\b/.exec(code);
-    if (hex) return parseInt(hex[1], 16);
-    var dec = /^\*\s*=\s*([0-9]{1,5})\b/.exec(code);
-    if (dec) return parseInt(dec[1], 10);
-  }
-  return EXPERT_DEFAULT_ORIGIN;
+  return _expertOriginScan(text).origin;
 }
 
 /** The origin field's text and whether it warns, for an origin and the BASIC stub setting. */
@@ -66,5 +80,5 @@ function _expertOriginInfo(origin, stubOn) {
 
 export {
   EXPERT_FORMAT_INDENT, EXPERT_DEFAULT_ORIGIN, EXPERT_STUB_START, _xfmHex4, _expertInstructionForm,
-  _expertFormatLine, _expertFormatText, _expertOriginOf, _expertOriginInfo,
+  _expertFormatLine, _expertFormatText, _expertOriginScan, _expertOriginOf, _expertOriginInfo,
 };
