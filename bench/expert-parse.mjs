@@ -46,7 +46,7 @@ function time(fn) {
 
 const show = (t) => `median ${t.median.toFixed(0)} ms, fastest ${t.fastest.toFixed(0)} ms`;
 
-const page = loadPage({ plainGlobal: true });
+const page = await loadPage({ plainGlobal: true });
 const readText = (text) => {
   const blocks = page.parseExpertText(text);
   page._addSrcLineToBlocks(text, blocks);

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const B = blocks(page);
 const en = page.translations.en;
 const checked = (b) => Object.assign(b, { validationError: page.getBlockCheckError(b) });
@@ -165,8 +165,8 @@ test('a failed build leaves program and macro table as they were', () => {
   }
 });
 
-test('a project build uses the startup file when the active tab belongs to the project', () => {
-  const p = loadPage();
+test('a project build uses the startup file when the active tab belongs to the project', async () => {
+  const p = await loadPage();
   const b = blocks(p);
   const startup = [b.org('C000'), b.ins('INX'), b.ins('RTS')];
   const other = [b.org('C000'), b.ins('DEX'), b.ins('RTS')];

@@ -3,7 +3,7 @@
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks } from './asm-tools.mjs';
 
-export const page = loadPage();
+export const page = await loadPage();
 
 const item = (mn) => {
   const found = page.findPaletteItem(mn);
