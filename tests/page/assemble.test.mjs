@@ -176,12 +176,11 @@ test('a project build uses the startup file when the active tab belongs to the p
   ['/proj/sub/a.json', 'C:/x/b.json', '/abs/c.json', '', 'A/B', '']);
   p.tabs = [{ id: 1, filePath: '/proj/main.json', program: startup }, { id: 2, filePath: '/proj/lib.json', program: other },
     { id: 3, filePath: '/samples/demo.json', program: other }];
-  let active = p.tabs[1];
-  p._getActiveTab = () => active;
+  p.activeTabId = 2;
   setProgram(p, other);
   const build = () => toHost(p.buildAutostartPrgForEmulator(false)).bytes;
   assert.deepEqual(build(), hex('00 C0 E8 60'), 'another member builds the startup file');
   assert.equal(p.program, other, 'the live program is put back');
-  active = p.tabs[2];
+  p.activeTabId = 3;
   assert.deepEqual(build(), hex('00 C0 CA 60'), 'a sample tab builds itself');
 });

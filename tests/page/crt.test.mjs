@@ -166,7 +166,8 @@ async function crtPage({ prg, answer = { ok: true, filePath: '/home/u/out/demo.c
   const calls = [];
   dom.electronAPI = bridge ? { saveCrt: async (payload) => { calls.push(toHost(payload)); return answer; } } : undefined;
   dom.buildAutostartPrgForEmulator = () => prg;
-  dom._getActiveTab = () => tab;
+  dom.tabs = tab ? [{ id: 1, ...tab }] : [];
+  dom.activeTabId = tab ? 1 : null;
   dom.setTimeout = () => 0; // the toast stays up
   dom.showCompileErrorDialog = (errors) => calls.push({ dialog: toHost(errors) });
   return { dom, el, calls };

@@ -53,10 +53,9 @@ test('search lists a matching user macro after the catalogue entries and its dra
   page.renderSearchResults('fill');
   const texts = listTexts(page);
   assert.equal(texts.at(-1), 'INVOKE: fill_row');
-  let payload = null;
-  page.startMouseDnd = (e, node, p) => { payload = p; };
   const items = doc(page).querySelectorAll('#palette-list .palette-item');
   items[items.length - 1].dispatchEvent(new page.window.MouseEvent('mousedown', { button: 0, bubbles: true }));
+  const payload = page.dragState.payload;
   assert.equal(payload.type, 'palette');
   assert.equal(payload.block.isMacroInvoke, true);
   assert.equal(payload.block.invokeMacroName, 'fill_row');

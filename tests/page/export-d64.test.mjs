@@ -251,7 +251,7 @@ test('Build D64: no bridge, build failure, Quendel load addresses from the start
   const applied = [];
   page.quendelMode = true;
   page.tabs = [{ id: 'a', name: 'main.qd', qdText: 'load "DATA", $2000' }, { id: 'b', name: 'lib.qd' }];
-  page._getActiveTab = () => page.tabs[1];
+  page.activeTabId = 'b';
   page._qdStartupTabId = 'a';
   page._qdCompileSource = async () => ({ prg: PRG, map: { loadAddress: 2061 }, dbg: 'D' });
   page._qdBuildSidecars = (build) => ({ dbg: build.dbg });

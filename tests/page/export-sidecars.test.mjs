@@ -110,7 +110,8 @@ test('the primary source path', async () => {
   ];
   for (const [c, want] of cases) {
     page._expertAsmFilePath = c.expert || '';
-    page._getActiveTab = () => c.tab || null;
+    page.tabs = c.tab ? [{ id: 1, ...c.tab }] : [];
+    page.activeTabId = c.tab ? 1 : null;
     assert.equal(page._getDebuggerPrimarySourcePath(), want, JSON.stringify(c));
   }
 });

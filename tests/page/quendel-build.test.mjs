@@ -225,7 +225,9 @@ test('the debugger payload takes the uncrunched PRG and every debugger text', as
 test('breakpoint lines toggle per tab, sorted, in the tab and in the editor list', async () => {
   const tab = { id: 1 };
   let dirty = 0;
-  const page = await startPage({ _getActiveTab: () => tab, markTabDirty: () => { dirty++; } });
+  const page = await startPage({ markTabDirty: () => { dirty++; } });
+  page.tabs = [tab];
+  page.activeTabId = tab.id;
   page._setBreakpointLine('qd', 7);
   page._setBreakpointLine('qd', 2);
   page._setBreakpointLine('qd', 7.5);

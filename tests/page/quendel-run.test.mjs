@@ -44,7 +44,7 @@ async function startPage({ answers = {}, text = 'print 1\n', settings = {} } = {
   Object.assign(page, {
     _qdFilePath: '', qdWorkingFolder: '', _qdExplicit: false, vicePath: '/usr/bin/x64sc', debuggerPath: '/opt/rd',
     exomizerEnabled: false, debuggerJmp: true, debuggerWait: false, debuggerWaitMs: 3000, debuggerUnpause: false,
-    uiSettings: {}, tabs: [], _qdStartupTabId: null, _getActiveTab: () => null,
+    uiSettings: {}, tabs: [], activeTabId: null, _qdStartupTabId: null,
   }, settings);
   return { page, log };
 }
@@ -121,7 +121,7 @@ test('the startup file of another tab is built with its own text, path and label
   const startup = { id: 7, name: 'main.qd', qdText: 'print 2\n', qdFilePath: '/p/main.qd', qdBreakpointLines: [1] };
   const { page, log } = await startPage({
     answers: { compileQuendel: okResult(), launchDebugger: { ok: true } },
-    settings: { tabs: [{ id: 1 }, startup], _qdStartupTabId: 7, _getActiveTab: () => ({ id: 1 }), exomizerEnabled: true },
+    settings: { tabs: [{ id: 1 }, startup], _qdStartupTabId: 7, activeTabId: 1, exomizerEnabled: true },
   });
   await page._qdRunDebugger();
   assert.deepEqual(only(log, 'compileQuendel'), [['print 2\n', '/p/main.qd', false]]);

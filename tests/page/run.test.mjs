@@ -104,14 +104,14 @@ test('the Quendel run PRG: blank source, the startup tab, a failed build', async
   assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false, error: 'Nothing to run' });
   const compiled = [];
   page.tabs = [{ id: 1, name: 'main.qd', qdText: 'print 1', qdFilePath: '/q/main.qd' }, { id: 2, name: 'lib.qd' }];
-  page._getActiveTab = () => page.tabs[1];
+  page.activeTabId = 2;
   page._qdStartupTabId = 1;
   page._qdCompileSource = async (src, p, label) => { compiled.push([src, p, label]); return { prg: [1, 8, 96], map: { loadAddress: 2061 } }; };
   page._qdBuildSidecars = () => null;
   const got = await page.buildRunPrgForCurrentMode();
   assert.deepEqual(compiled, [['print 1', '/q/main.qd', 'main.qd']]);
   assert.deepEqual(JSON.parse(JSON.stringify(got)), { ok: true, bytes: [1, 8, 96], sidecars: null, sysAddress: 2061 });
-  page._getActiveTab = () => page.tabs[0];
+  page.activeTabId = 1;
   page.qdEditor = { value: 'print 2' };
   page._qdCompile = async () => null;
   assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false });
