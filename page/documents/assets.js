@@ -4,6 +4,7 @@
 // so the program always holds what is on disk. A file that cannot be read becomes its block's
 // validation error; an INCBIN or SID block then loses its bytes, an INCLUDE keeps its old blocks.
 
+import { electronAPI } from '../bridge.js';
 import { validateIncBinMacro } from '../core/model/operands.js';
 import { program } from '../model/blocks.js';
 
@@ -26,7 +27,7 @@ export function _assetIncludedBlocksOf(answer) {
 /** A host answer: a failed call becomes {error} with the failure's text. */
 export async function _assetAsk(method, args) {
   try {
-    var answer = await globalThis.electronAPI[method].apply(null, args);
+    var answer = await electronAPI[method].apply(null, args);
     return answer && typeof answer === 'object' ? answer : { error: _assetText(answer) || 'No answer' };
   } catch (e) {
     return { error: _assetText(e && e.message !== undefined ? e.message : e) };
@@ -34,7 +35,7 @@ export async function _assetAsk(method, args) {
 }
 
 export function _assetBridgeHas(method) {
-  var api = globalThis.electronAPI;
+  var api = electronAPI;
   return !!api && typeof api[method] === 'function';
 }
 

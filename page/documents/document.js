@@ -3,7 +3,7 @@
 // test every reader applies and the upgrade that turns older documents into current ones.
 
 import { _deepCopy, _newUuid, makeDefaultOrgBlock, normalizeProgramOperands } from '../core/model/blocks.js';
-import { modelState, program } from '../model/blocks.js';
+import { blockScale, modelState, program } from '../model/blocks.js';
 
 export const PROGRAM_DOCUMENT_APP = 'c64-brightloom';
 export const PROGRAM_DOCUMENT_VERSION = 1;
@@ -71,7 +71,7 @@ export function _docTheme() {
 /** The "ui" member: the view choices as the controls show them now. */
 export function _docUiChoices() {
   var sample = _docEl('sample-select');
-  var scale = _docGlobal('blockScale');
+  var scale = blockScale;
   return {
     sample: (sample && sample.value) || 'basic-colors',
     outputMode: _docSelectedOutputMode(),
