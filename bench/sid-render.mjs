@@ -16,8 +16,8 @@ import { startTestServer, launchBrowser, openStartedPage } from '../tests/browse
 const runs = Number(process.argv[2] || 5);
 const SECONDS = 30;
 
-function songPsid() {
-  const page = loadPage();
+async function songPsid() {
+  const page = await loadPage();
   page._sidDeserialize([]);
   const pat = page._sidPatterns[0];
   for (let r = 0; r < 32; r += 2) {
@@ -49,7 +49,7 @@ const call = async (cmd, args) => {
 };
 
 try {
-  const tune = songPsid();
+  const tune = await songPsid();
   const first = [], speed = [];
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();

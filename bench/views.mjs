@@ -16,7 +16,7 @@ import { loadPage } from '../tests/page/load-page.mjs';
 
 const count = Number(process.argv[2]) || 10000;
 const runs = Number(process.argv[3]) || 9;
-const page = loadPage({ plainGlobal: true });
+const page = await loadPage({ plainGlobal: true });
 const make = (mn, fields) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(mn), {}), fields);
 
 const blocks = [make('ORG', { orgAddress: '0801' })];

@@ -7,7 +7,7 @@
 // Without it (the page opened outside the host) electronAPI stays undefined.
 
 // [method, command, argument keys in positional order]
-var BRIDGE_COMMANDS = [
+export const BRIDGE_COMMANDS = [
   ['getAppVersion', 'get_app_version', []],
   ['getQuendelVersion', 'get_quendel_version', []],
   ['setWindowTitle', 'set_title', ['title']],
@@ -70,19 +70,19 @@ var BRIDGE_COMMANDS = [
 ];
 
 // Values the bridge puts in for arguments the caller left out: method -> key -> function.
-var BRIDGE_DEFAULTS = {
+export const BRIDGE_DEFAULTS = {
   openProjFile: { initialDir: _bridgeEmptyTextDefault },
   chooseQdFile: { initialDir: _bridgeEmptyTextDefault },
   saveProjFile: { initialDir: _bridgeEmptyTextDefault },
   compileQuendel: { explicit: function (v) { return !!v; } },
 };
 
-function _bridgeEmptyTextDefault(v) {
+export function _bridgeEmptyTextDefault(v) {
   return v === undefined || v === null ? '' : v;
 }
 
 // One call through the shell's transport: resolves with the answer, rejects with the error text.
-function _bridgeInvoke(shell, cmd, args) {
+export function _bridgeInvoke(shell, cmd, args) {
   return Promise.resolve()
     .then(function () { return shell.invoke(cmd, args); })
     .then(
@@ -97,7 +97,7 @@ function _bridgeInvoke(shell, cmd, args) {
     );
 }
 
-function _bridgeMakeMethod(shell, method, cmd, keys) {
+export function _bridgeMakeMethod(shell, method, cmd, keys) {
   var defaults = BRIDGE_DEFAULTS[method] || {};
   return function () {
     var args = {};
@@ -110,7 +110,7 @@ function _bridgeMakeMethod(shell, method, cmd, keys) {
 }
 
 // Builds electronAPI over `shell` ({invoke(cmd, args)}); undefined without one.
-function _bridgeCreate(shell) {
+export function _bridgeCreate(shell) {
   if (!shell || typeof shell.invoke !== 'function') return undefined;
   var api = {};
   BRIDGE_COMMANDS.forEach(function (row) {
@@ -119,4 +119,9 @@ function _bridgeCreate(shell) {
   return Object.freeze(api);
 }
 
-var electronAPI = _bridgeCreate(typeof window !== 'undefined' ? window.__brightloomShell : undefined);
+export let electronAPI = _bridgeCreate(typeof window !== 'undefined' ? window.__brightloomShell : undefined);
+
+/** electronAPI by name with a getter and a setter (a test puts its stand-in for the host there). */
+export const bridgeState = {
+  get electronAPI() { return electronAPI; }, set electronAPI(value) { electronAPI = value; },
+};

@@ -142,8 +142,8 @@ export function libSourceText(name, table = tables()) {
 
 // The page's own scripts: expert text reader and assembler, with block ids numbered from the
 // document's name so that writing the samples again gives the same files.
-function pageWithIds(stem) {
-  const page = loadPage({ plainGlobal: true });
+async function pageWithIds(stem) {
+  const page = await loadPage({ plainGlobal: true });
   let n = 0;
   page._newUuid = () => `${stem}-${String(++n).padStart(4, '0')}`;
   return page;
@@ -157,8 +157,8 @@ function blocksOf(page, text) {
   });
 }
 
-function documentOf(id, text, extra = {}, includes = {}) {
-  const page = pageWithIds(id);
+async function documentOf(id, text, extra = {}, includes = {}) {
+  const page = await pageWithIds(id);
   const program = blocksOf(page, text);
   for (const b of program) {
     if (b.isIncludeMacro && includes[b.includeFile]) b.includedBlocks = includes[b.includeFile];
@@ -167,8 +167,8 @@ function documentOf(id, text, extra = {}, includes = {}) {
 }
 
 /** Assembles text at its own origin with no BASIC line: the bytes without the load address. */
-export function assembleText(text, stem) {
-  const page = pageWithIds(stem);
+export async function assembleText(text, stem) {
+  const page = await pageWithIds(stem);
   page.program = page.collapseLoadedProgram(page.parseExpertText(text));
   page.parseUserMacros();
   const r = page.assembleProgramToPrg();
@@ -292,11 +292,11 @@ function writeIfChanged(file, content) {
   fs.renameSync(tmp, file);
 }
 
-export function makeAll() {
+export async function makeAll() {
   fs.mkdirSync(outDir, { recursive: true });
   const table = tables();
 
-  const player = assembleText(libSourceText('tune-player', table), 'tune-player');
+  const player = await assembleText(libSourceText('tune-player', table), 'tune-player');
   writeIfChanged(path.join(outDir, 'sample-tune.bin'), Buffer.from(player));
   writeIfChanged(path.join(outDir, 'sample-tune.sid'), psid(player, SAMPLE_TUNE));
   writeIfChanged(path.join(outDir, 'demo-colors.bin'), demoColors());
@@ -306,14 +306,14 @@ export function makeAll() {
   writeIfChanged(path.join(outDir, 'loadfile-bars.prg'), loadfileBars());
 
   const includeText = expand(fs.readFileSync(path.join(sourceDir, 'include-lib.asm'), 'utf8'), table);
-  const includeDoc = documentOf('include-lib', includeText);
+  const includeDoc = await documentOf('include-lib', includeText);
   writeIfChanged(path.join(outDir, 'include-lib.json'), JSON.stringify(includeDoc, null, 1) + '\n');
 
   for (const [id, extra] of SAMPLE_LIST) {
     const text = sampleSourceText(id, table);
-    const doc = documentOf(id, text, extra, { 'include-lib.json': includeDoc.program });
+    const doc = await documentOf(id, text, extra, { 'include-lib.json': includeDoc.program });
     writeIfChanged(path.join(outDir, id + '.json'), JSON.stringify(doc, null, 1) + '\n');
   }
 }
 
-if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) makeAll();
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) await makeAll();

@@ -1,7 +1,7 @@
 // The page's own global names: every top-level function, var, let and const of the classic
 // scripts that page/index.html loads (the inline ones too), every name a script sets on window or
-// globalThis, and the names of the core modules (page/core), which page/core-globals.js sets on
-// the global object. The classic scripts share one global scope, so these are the names one
+// globalThis, and the names of the modules that page/globals.js sets on the global object (the
+// core's and the documents layer's exports). The classic scripts share one global scope, so these are the names one
 // script may use from another.
 //
 //   node tools/page-globals.mjs          prints them, one per line
@@ -53,10 +53,25 @@ export function pageScriptTexts() {
   return out;
 }
 
-// The names page/core-globals.js sets on the global object: everything the core exports.
-const coreNames = Object.keys(await import('../page/core/index.js'));
-
 const NAME = '[A-Za-z_$][\\w$]*';
+
+/** The names a module's text exports by declaration (`export function f`, `export let x`). */
+function exportedNames(text) {
+  return [...text.matchAll(new RegExp(`^export\\s+(?:async\\s+)?(?:function\\s*\\*?|let|const|var|class)\\s*(${NAME})`, 'gm'))].map((m) => m[1]);
+}
+
+// The names page/globals.js sets on the global object: everything the modules it lists export
+// (the core's names as the core itself answers them: it runs in node as it is).
+async function globalsModuleNames() {
+  const text = fs.readFileSync(path.join(pageDir, 'globals.js'), 'utf8');
+  const names = [];
+  for (const m of text.matchAll(/^import \* as \w+ from '\.\/([^']+)';/gm)) {
+    if (m[1] === 'core/index.js') names.push(...Object.keys(await import('../page/core/index.js')));
+    else names.push(...exportedNames(fs.readFileSync(path.join(pageDir, m[1]), 'utf8')));
+  }
+  return names;
+}
+const moduleNames = await globalsModuleNames();
 
 /** The global names that one script text declares at its top level or sets on the global object. */
 export function declaredNames(text) {
@@ -85,7 +100,7 @@ export function notYetBuilt() {
 
 /** Every global name the page's own scripts define. */
 export function pageGlobals() {
-  const all = new Set(coreNames);
+  const all = new Set(moduleNames);
   for (const { text, module } of pageScriptTexts()) if (!module) for (const n of declaredNames(text)) all.add(n);
   return [...all].sort();
 }

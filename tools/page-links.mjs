@@ -82,7 +82,7 @@ const folderOf = (rel) => (rel.includes('/') ? rel.slice(0, rel.lastIndexOf('/')
 export function pageLinks() {
   const files = pageFiles();
   const definer = new Map();
-  // A classic script reaches a module's names through the global object (page/core-globals.js).
+  // A classic script reaches a module's names through the global object (page/globals.js).
   for (const f of files) {
     const names = f.module ? exportsOf(f.rel) : declaredNames(fs.readFileSync(path.join(pageDir, f.rel), 'utf8'));
     for (const n of names) if (!definer.has(n)) definer.set(n, f.rel);

@@ -4,40 +4,45 @@
 // so the program always holds what is on disk. A file that cannot be read becomes its block's
 // validation error; an INCBIN or SID block then loses its bytes, an INCLUDE keeps its old blocks.
 
-function _assetText(value) { return value === undefined || value === null ? '' : String(value); }
+import { electronAPI } from '../bridge.js';
+import { parseExpertText } from '../core/expert/reader.js';
+import { validateIncBinMacro } from '../core/model/operands.js';
+import { program } from '../model/blocks.js';
 
-function _assetHasText(value) { return typeof value === 'string' && value.trim() !== ''; }
+export function _assetText(value) { return value === undefined || value === null ? '' : String(value); }
+
+export function _assetHasText(value) { return typeof value === 'string' && value.trim() !== ''; }
 
 /** The folder a path's file lies in: the text before its last "/" or "\" (empty without one). */
-function _assetBaseDirOf(path) {
+export function _assetBaseDirOf(path) {
   var s = _assetText(path);
   return s.slice(0, Math.max(0, Math.max(s.lastIndexOf('/'), s.lastIndexOf('\\'))));
 }
 
 /** The blocks an INCLUDE answer brings: the parsed text when it has content, else its blocks. */
-function _assetIncludedBlocksOf(answer) {
+export function _assetIncludedBlocksOf(answer) {
   if (_assetHasText(answer.text)) return parseExpertText(answer.text);
   return Array.isArray(answer.blocks) ? answer.blocks : [];
 }
 
 /** A host answer: a failed call becomes {error} with the failure's text. */
-async function _assetAsk(method, args) {
+export async function _assetAsk(method, args) {
   try {
-    var answer = await globalThis.electronAPI[method].apply(null, args);
+    var answer = await electronAPI[method].apply(null, args);
     return answer && typeof answer === 'object' ? answer : { error: _assetText(answer) || 'No answer' };
   } catch (e) {
     return { error: _assetText(e && e.message !== undefined ? e.message : e) };
   }
 }
 
-function _assetBridgeHas(method) {
-  var api = globalThis.electronAPI;
+export function _assetBridgeHas(method) {
+  var api = electronAPI;
   return !!api && typeof api[method] === 'function';
 }
 
 // Per kind: the kind flag, the bridge method, the source path of a block ('' to skip), and the
 // writers of a successful answer and of an error answer.
-var ASSET_RELOAD_KINDS = {
+export const ASSET_RELOAD_KINDS = {
   include: {
     flag: 'isIncludeMacro', method: 'reloadIncludeFile',
     source: function (b) {
@@ -77,7 +82,7 @@ var ASSET_RELOAD_KINDS = {
 };
 
 /** Writes a SID answer (reload or browse) into a block: file, header texts and addresses, tune. */
-function _assetWriteSid(b, a, filePath) {
+export function _assetWriteSid(b, a, filePath) {
   b.sidFile = filePath;
   b.sidFileName = _assetText(a.fileName) || _assetText(b.sidFileName);
   b.sidTitle = a.title !== undefined && a.title !== null ? String(a.title) : _assetText(b.sidTitle);
@@ -90,7 +95,7 @@ function _assetWriteSid(b, a, filePath) {
 }
 
 /** Re-reads every top-level block of one kind, one after the other, against the folder of `path`. */
-async function _assetReloadKind(kind, path) {
+export async function _assetReloadKind(kind, path) {
   if (!_assetBridgeHas(kind.method)) return;
   var baseDir = _assetBaseDirOf(path);
   var blocks = Array.isArray(program) ? program.slice() : [];
@@ -105,12 +110,12 @@ async function _assetReloadKind(kind, path) {
   }
 }
 
-function reloadIncludeBlocks(path) { return _assetReloadKind(ASSET_RELOAD_KINDS.include, path === undefined ? '' : path); }
-function reloadIncBinBlocks(path) { return _assetReloadKind(ASSET_RELOAD_KINDS.incbin, path === undefined ? '' : path); }
-function reloadSidBlocks(path) { return _assetReloadKind(ASSET_RELOAD_KINDS.sid, path === undefined ? '' : path); }
+export function reloadIncludeBlocks(path) { return _assetReloadKind(ASSET_RELOAD_KINDS.include, path === undefined ? '' : path); }
+export function reloadIncBinBlocks(path) { return _assetReloadKind(ASSET_RELOAD_KINDS.incbin, path === undefined ? '' : path); }
+export function reloadSidBlocks(path) { return _assetReloadKind(ASSET_RELOAD_KINDS.sid, path === undefined ? '' : path); }
 
 /** The three re-reads in their order (INCLUDE, INCBIN, SID) against the folder of `path`. */
-async function _assetReloadAll(path) {
+export async function _assetReloadAll(path) {
   await reloadIncludeBlocks(path);
   await reloadIncBinBlocks(path);
   await reloadSidBlocks(path);

@@ -2,38 +2,41 @@
 // view choices and the D64 export settings) as one JSON object; its two writers, the identity
 // test every reader applies and the upgrade that turns older documents into current ones.
 
-var PROGRAM_DOCUMENT_APP = 'c64-brightloom';
-var PROGRAM_DOCUMENT_VERSION = 1;
-var DOCUMENT_ZOOM_MIN = 0.72;
-var DOCUMENT_ZOOM_MAX = 1.25;
-var DOCUMENT_DEFAULT_ORIGIN = '0801';
+import { _deepCopy, _newUuid, makeDefaultOrgBlock, normalizeProgramOperands } from '../core/model/blocks.js';
+import { blockScale, modelState, program } from '../model/blocks.js';
+
+export const PROGRAM_DOCUMENT_APP = 'c64-brightloom';
+export const PROGRAM_DOCUMENT_VERSION = 1;
+export const DOCUMENT_ZOOM_MIN = 0.72;
+export const DOCUMENT_ZOOM_MAX = 1.25;
+export const DOCUMENT_DEFAULT_ORIGIN = '0801';
 
 // ---- small page helpers shared by the document, tab, history and snapshot scripts ---------
 
-function _docGlobal(name) {
+export function _docGlobal(name) {
   return typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
 }
 
 /** Calls a page function by name when it exists; answers its result, else undefined. */
-function _docCall(name) {
+export function _docCall(name) {
   var fn = _docGlobal(name);
   if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
   return undefined;
 }
 
-function _docEl(id) {
+export function _docEl(id) {
   return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
 }
 
-function _docExpertOn() { return _docGlobal('expertMode') === true; }
-function _docQuendelOn() { return _docGlobal('quendelMode') === true; }
+export function _docExpertOn() { return _docGlobal('expertMode') === true; }
+export function _docQuendelOn() { return _docGlobal('quendelMode') === true; }
 
-function _docText(value) { return value === undefined || value === null ? '' : String(value); }
+export function _docText(value) { return value === undefined || value === null ? '' : String(value); }
 
 // ---- identity ------------------------------------------------------------------------------
 
 /** True for a JSON value that is a program document: "app" exactly the identity, "program" a list. */
-function isProgramDocument(value) {
+export function isProgramDocument(value) {
   return !!value && typeof value === 'object' && !Array.isArray(value) &&
     typeof value.app === 'string' && value.app === PROGRAM_DOCUMENT_APP && Array.isArray(value.program);
 }
@@ -41,34 +44,34 @@ function isProgramDocument(value) {
 // ---- writers -------------------------------------------------------------------------------
 
 /** A normalised deep copy of a block list as a document holds it: INCLUDE blocks lose their included blocks. */
-function _docWritableProgram(blocks) {
+export function _docWritableProgram(blocks) {
   return normalizeProgramOperands(Array.isArray(blocks) ? blocks : []).map(function (b) {
     if (b && b.isIncludeMacro === true) delete b.includedBlocks;
     return b;
   });
 }
 
-function _docSelectedOutputMode() {
+export function _docSelectedOutputMode() {
   if (typeof _docGlobal('getSelectedOutputMode') === 'function') return _docCall('getSelectedOutputMode') || 'asm';
   var tab = typeof document !== 'undefined' && document ? document.querySelector('.view-mode-tab.active') : null;
   return (tab && tab.getAttribute('data-mode')) || 'asm';
 }
 
-function _docSelectedBase() {
+export function _docSelectedBase() {
   if (typeof _docGlobal('getSelectedBase') === 'function') return _docCall('getSelectedBase') || 'hex';
   var radio = typeof document !== 'undefined' && document ? document.querySelector('input[name="number-base"]:checked') : null;
   return (radio && radio.value) || 'hex';
 }
 
-function _docTheme() {
+export function _docTheme() {
   var root = typeof document !== 'undefined' && document ? document.documentElement : null;
   return (root && root.getAttribute('data-theme')) || 'light';
 }
 
 /** The "ui" member: the view choices as the controls show them now. */
-function _docUiChoices() {
+export function _docUiChoices() {
   var sample = _docEl('sample-select');
-  var scale = _docGlobal('blockScale');
+  var scale = blockScale;
   return {
     sample: (sample && sample.value) || 'basic-colors',
     outputMode: _docSelectedOutputMode(),
@@ -81,13 +84,13 @@ function _docUiChoices() {
 }
 
 /** The "d64" member: names and extra-file descriptions (never their bytes). */
-function _docD64Settings() {
+export function _docD64Settings() {
   var state = _docGlobal('d64ExportState') || {};
-  var extras = typeof _docGlobal('d64ExtrasDescriptions') === 'function' ? d64ExtrasDescriptions() : [];
+  var extras = typeof _docGlobal('d64ExtrasDescriptions') === 'function' ? _docCall('d64ExtrasDescriptions') : [];
   return { diskName: _docText(state.diskName), progName: _docText(state.progName), extras: extras };
 }
 
-function _docBuild(expertText, blocks) {
+export function _docBuild(expertText, blocks) {
   var doc = { version: PROGRAM_DOCUMENT_VERSION, app: PROGRAM_DOCUMENT_APP };
   if (expertText !== undefined) doc.expertText = expertText;
   doc.program = _docWritableProgram(blocks);
@@ -100,37 +103,37 @@ function _docBuild(expertText, blocks) {
  * The document of the active tab from the live state. In expert mode the live program is first
  * rebuilt from the editor text (an empty rebuild keeps the previous program).
  */
-function getProjectPayload() {
+export function getProjectPayload() {
   var expertText;
   if (_docExpertOn()) {
     var rebuilt = _docCall('_expertBuildProgram');
-    if (Array.isArray(rebuilt) && rebuilt.length) program = rebuilt;
-    if (_docEl('expert-editor')) expertText = _expertSourceTextOrEmpty();
+    if (Array.isArray(rebuilt) && rebuilt.length) modelState.program = rebuilt;
+    if (_docEl('expert-editor')) expertText = _docCall('_expertSourceTextOrEmpty');
   }
   return _docBuild(expertText, program);
 }
 
 /** The document of a tab record that is not the active one; null without a tab. */
-function _buildSnapshotPayloadFromTab(tab) {
+export function _buildSnapshotPayloadFromTab(tab) {
   if (!tab) return null;
   return _docBuild(typeof tab.expertText === 'string' ? tab.expertText : '', tab.program);
 }
 
 // ---- load-time upgrade ---------------------------------------------------------------------
 
-var _DOC_INCLUDE_NAME_RE = /\.(json|inc|asm|s)$/i;
+export const _DOC_INCLUDE_NAME_RE = /\.(json|inc|asm|s)$/i;
 
-function _docHasText(value) { return typeof value === 'string' && value.trim() !== ''; }
+export function _docHasText(value) { return typeof value === 'string' && value.trim() !== ''; }
 
 /** Fills an empty file field from the trimmed name field, passed through `toFile`. */
-function _docFileFromName(block, fileKey, nameKey, toFile) {
+export function _docFileFromName(block, fileKey, nameKey, toFile) {
   if (_docHasText(block[fileKey])) return;
   var name = _docText(block[nameKey]).trim();
   if (name) block[fileKey] = toFile(name);
 }
 
 /** The ORG address of a legacy "origin": no "$", capitals, at least four digits. */
-function _docLegacyOrgAddress(origin) {
+export function _docLegacyOrgAddress(origin) {
   var s = _docText(origin);
   if (!s) s = DOCUMENT_DEFAULT_ORIGIN;
   s = s.replace(/^\$/, '').toUpperCase();
@@ -143,7 +146,7 @@ function _docLegacyOrgAddress(origin) {
  * names turned into file fields, operands normalised, and a default ORG block in front when the
  * list has none. Entries of "program" that are not objects are left out.
  */
-function upgradeDocumentBlocks(doc) {
+export function upgradeDocumentBlocks(doc) {
   var blocks = [];
   doc.program.forEach(function (entry) {
     if (!entry || typeof entry !== 'object' || Array.isArray(entry)) return;

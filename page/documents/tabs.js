@@ -1,11 +1,9 @@
 // Tabs: one open document per tab. The active tab's content is the live editing state (the
 // global program and macro table, the selection, the expert and Quendel editors); every other
 // tab keeps its content in its record. Activation, new tab, closing with its question, the
-// confirmation dialog, the dirty mark and the tab bar.
+// confirmation dialog, the dirty mark and the tab bar. The list of tabs and the active one are
+// kept by documents/tab-list.js.
 
-var tabs = [];
-var activeTabId = null;
-var _tabCounter = 0;
 // Set while a stored text is put into an editor: its input processing must not mark the tab dirty.
 var _tabLoadingText = false;
 // The resolve function of the question the confirmation dialog shows, or null.
@@ -15,42 +13,6 @@ var TAB_SCROLL_REPEAT_MS = 120;
 var TAB_SCROLL_REPEAT_STEP = 80;
 var TAB_SCROLL_CLICK_STEP = 120;
 var TAB_SCROLL_SETTLE_MS = 150;
-
-/** A new tab record (not yet in the list); the name defaults to "Untitled " and the counter. */
-function _tabCreate(name) {
-  _tabCounter += 1;
-  var untitled = 'Untitled ' + _tabCounter;
-  return {
-    id: _tabCounter, snapshotId: _newUuid(), name: name || untitled, _untitledName: untitled, filePath: null,
-    dirty: false, program: [], userMacros: {}, selectedBlockId: null, selectedBlockIds: [], selectionAnchorIndex: -1,
-    expertText: '', editorMode: 'block', qdText: '', qdFilePath: '', undoStack: [], redoStack: [], historyState: null,
-    expertBreakpointLines: [], qdBreakpointLines: [],
-  };
-}
-
-/** The name a tab shows: an untitled tab's name in the page's language, any other name as it is. */
-function tabDisplayName(tab) {
-  if (!tab) return '';
-  var untitled = tab.name === tab._untitledName && /^Untitled (\d+)$/.exec(_docText(tab.name));
-  return untitled ? tf('tabUntitled', { n: untitled[1] }) : _docText(tab.name);
-}
-
-function _tabById(id) {
-  for (var i = 0; i < tabs.length; i++) if (tabs[i].id === id) return tabs[i];
-  return null;
-}
-
-function _getActiveTab() { return _tabById(activeTabId); }
-
-/** The active tab; when there is no tab at all, a new one made active first. */
-function _tabActiveOrNew() {
-  if (!tabs.length) {
-    var first = _tabCreate();
-    tabs.push(first);
-    activeTabId = first.id;
-  }
-  return _getActiveTab();
-}
 
 // ---- the editors as tabs see them ----------------------------------------------------------
 

@@ -5,52 +5,68 @@
 // (cards, listing, memory map) and the tab state belong to other scripts and are called by name
 // when they are loaded.
 
-// Pointer drag state: the armed drag, its source node, whether it moved far enough, the ghost.
-var dragState = null;
-var _dndSrc = null;
-var _dndActive = false;
-var _dndGhost = null;
-var _dndHandlersInstalled = false;
-var DND_START_DISTANCE = 5;
+import { _isInstructionBlock } from '../core/asm/encode.js';
+import { parseNumberByBase, resolveProgramValueWithConst } from '../core/asm/expression.js';
+import { freshStructureLabels, linkRuntimeStructureOnInsert } from '../core/asm/generators/structures.js';
+import { getDeferredMacroAddressField } from '../core/asm/layout.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { _blockKindFlag } from '../core/model/block-kinds.js';
+import { _deepCopy, _newUuid, sanitizeLabelName } from '../core/model/blocks.js';
+import { _WORD_MODES, buildOperandPreview, convertByteArray, getBlockCheckError, parseByteMacro, parseWordMacro, validateAlignMacro, validateAssetMacroHasFile, validateByteMacro, validateCharOffset, validateConstMacro, validateDataMacro, validateDefineMacro, validateFillMacro, validateIfMacro, validateIncBinMacro, validateStringMacroAddress, validateTableMacro, validateTextMacroPosition, validateVarMacro, validateWordMacro } from '../core/model/operands.js';
+import { _copiedBlock, modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros } from './blocks.js';
+import { parseUserMacros } from './macros.js';
 
-function _editGlobal(name) {
+// Pointer drag state: the armed drag, its source node, whether it moved far enough, the ghost.
+export let dragState = null;
+let _dndSrc = null;
+let _dndActive = false;
+let _dndGhost = null;
+let _dndHandlersInstalled = false;
+export const DND_START_DISTANCE = 5;
+
+/** The armed or running drag by name, read-only: the page's other scripts follow it. */
+export const dragDropState = {
+  get dragState() { return dragState; },
+};
+
+export function _editGlobal(name) {
   var g = typeof globalThis !== 'undefined' ? globalThis : window;
   return g[name];
 }
 
 /** Calls a page function by name when it is loaded; answers its value. */
-function _editCall(name, args) {
+export function _editCall(name, args) {
   var fn = _editGlobal(name);
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
-function _editDocument() { return typeof document !== 'undefined' && document ? document : null; }
+export function _editDocument() { return typeof document !== 'undefined' && document ? document : null; }
 
 /** The page element of an id, or null (also when there is no page document). */
-function _pageElement(id) {
+export function _pageElement(id) {
   var doc = _editDocument();
   return doc && typeof doc.getElementById === 'function' ? doc.getElementById(id) : null;
 }
 
-function _editFlag(name) { return !!_editGlobal(name); }
+export function _editFlag(name) { return !!_editGlobal(name); }
 
-function _editInTextMode() { return _editFlag('expertMode') || _editFlag('quendelMode'); }
+export function _editInTextMode() { return _editFlag('expertMode') || _editFlag('quendelMode'); }
 
-function _editMarkDirty() { _editCall('markTabDirty'); }
-function _editRerender() { _editCall('renderProgram'); }
-function _editRefreshCard(index) { _editCall('renderBlockPreview', [index]); }
-function _editRefreshListing() {
+export function _editMarkDirty() { _editCall('markTabDirty'); }
+export function _editRerender() { _editCall('renderProgram'); }
+export function _editRefreshCard(index) { _editCall('renderBlockPreview', [index]); }
+export function _editRefreshListing() {
   if (typeof _editGlobal('renderAsmOutputAfterEdit') === 'function') _editCall('renderAsmOutputAfterEdit');
   else _editCall('renderAsmOutput');
 }
-function _editRefresh(index) { _editRefreshCard(index); _editRefreshListing(); }
+export function _editRefresh(index) { _editRefreshCard(index); _editRefreshListing(); }
 
-function _editText(value) { return value === undefined || value === null ? '' : String(value); }
+export function _editText(value) { return value === undefined || value === null ? '' : String(value); }
 
 // ---- insert, move, delete ----------------------------------------------------------------
 
 /** "prefix" + the smallest N >= 1 that no block for which taken(block, label) holds uses. */
-function _editFreeLabel(prefix, taken) {
+export function _editFreeLabel(prefix, taken) {
   for (var n = 1; ; n++) {
     var label = prefix + n;
     if (!program.some(function (b) { return b && taken(b, label); })) return label;
@@ -58,15 +74,15 @@ function _editFreeLabel(prefix, taken) {
 }
 
 /** The last block above index for which test holds, or null. */
-function _editLastAbove(index, test) {
+export function _editLastAbove(index, test) {
   for (var i = Math.min(index, program.length) - 1; i >= 0; i--) if (program[i] && test(program[i])) return program[i];
   return null;
 }
 
-function _editHasText(value) { return _editText(value).trim() !== ''; }
+export function _editHasText(value) { return _editText(value).trim() !== ''; }
 
 /** Gives a LOOP, NEXT, FOR or ENDF about to be inserted at index its labels when it has none. */
-function _assignLoopLabels(index, record) {
+export function _assignLoopLabels(index, record) {
   if (record.isLoopMacro && !_editHasText(record.loopLabel)) {
     record.loopLabel = _editFreeLabel('loop', function (b, l) { return b.isLoopMacro && b.loopLabel === l; });
   } else if (record.isForMacro && !_editHasText(record.loopLabel)) {
@@ -86,13 +102,13 @@ function _assignLoopLabels(index, record) {
   return record;
 }
 
-function _editClampIndex(index, length) {
+export function _editClampIndex(index, length) {
   var i = Math.trunc(Number(index));
   if (!isFinite(i) || i < 0) return 0;
   return i > length ? length : i;
 }
 
-function insertBlock(index, record) {
+export function insertBlock(index, record) {
   if (!record) return;
   var at = _editClampIndex(index, program.length);
   _editMarkDirty();
@@ -106,7 +122,7 @@ function insertBlock(index, record) {
   _editRerender();
 }
 
-function moveBlock(index, offset) {
+export function moveBlock(index, offset) {
   var j = index + offset;
   if (!program[index] || j < 0 || j >= program.length) return;
   var b = program[index];
@@ -116,7 +132,7 @@ function moveBlock(index, offset) {
   _editRerender();
 }
 
-function deleteBlock(index) {
+export function deleteBlock(index) {
   if (!program[index]) return;
   _editMarkDirty();
   program.splice(index, 1);
@@ -127,17 +143,17 @@ function deleteBlock(index) {
 // ---- folding -----------------------------------------------------------------------------
 
 /** The card of the block at index in the block list, or null. */
-function _editCardAt(index) {
+export function _editCardAt(index) {
   var list = _pageElement('program-list');
   return list ? list.querySelector('.asm-block[data-index="' + index + '"]') : null;
 }
 
-function _editScheduleMinimap() {
+export function _editScheduleMinimap() {
   var raf = _editGlobal('requestAnimationFrame');
   if (typeof raf === 'function') raf(function () { _editCall('_blockDrawMinimap'); });
 }
 
-function toggleBlockCollapsed(index) {
+export function toggleBlockCollapsed(index) {
   var b = program[index];
   if (!b) return;
   b.collapsed = !b.collapsed;
@@ -152,7 +168,7 @@ function toggleBlockCollapsed(index) {
   _editScheduleMinimap();
 }
 
-function toggleRegionCollapsed(index) {
+export function toggleRegionCollapsed(index) {
   var b = program[index];
   if (!b || !b.isRegionMacro) return;
   b.regionCollapsed = !b.regionCollapsed;
@@ -167,7 +183,7 @@ function toggleRegionCollapsed(index) {
   _editCall('renderMemoryMap');
 }
 
-function _editSetAllCollapsed(value) {
+export function _editSetAllCollapsed(value) {
   program.forEach(function (b) {
     if (!b) return;
     b.collapsed = value;
@@ -176,19 +192,19 @@ function _editSetAllCollapsed(value) {
   _editRerender();
 }
 
-function collapseAllBlocks() { _editSetAllCollapsed(true); }
-function expandAllBlocks() { _editSetAllCollapsed(false); }
+export function collapseAllBlocks() { _editSetAllCollapsed(true); }
+export function expandAllBlocks() { _editSetAllCollapsed(false); }
 
 // ---- field update ------------------------------------------------------------------------
 
-function _editHexDigits(value, max) {
+export function _editHexDigits(value, max) {
   return _editText(value).replace(/[^0-9A-Fa-f]/g, '').toUpperCase().slice(0, max);
 }
 
-function _editPad4(text) { while (text.length < 4) text = '0' + text; return text; }
+export function _editPad4(text) { while (text.length < 4) text = '0' + text; return text; }
 
 /** The ORG address field after an edit: four hex digits in base dec and bin, hex digits else. */
-function _editOrgAddress(value, base, previous) {
+export function _editOrgAddress(value, base, previous) {
   var s = _editText(value).trim();
   var fallback = _editHasText(previous) ? String(previous) : '0900';
   if (base === 'dec' || base === 'bin') {
@@ -201,17 +217,17 @@ function _editOrgAddress(value, base, previous) {
 }
 
 /** PUSH and PULL registers: the letters A, X and Y in typed order, "A" when none. */
-function _editStackRegisters(value) {
+export function _editStackRegisters(value) {
   return _editText(value).toUpperCase().replace(/[^AXY]/g, '') || 'A';
 }
 
 /** A LOADFILE file name: upper case, printable ASCII without the characters DOS refuses, 16 at most. */
-function _editLoadFileName(value) {
+export function _editLoadFileName(value) {
   return _editText(value).toUpperCase().replace(/[^\x20-\x7E]/g, '').replace(/[",/\\:*?<>|]/g, '').slice(0, 16);
 }
 
 /** A number in the operand text written in another base (instruction and plain kinds). */
-function _editRewriteNumber(n, base, mode) {
+export function _editRewriteNumber(n, base, mode) {
   if (base === 'hex') return n.toString(16).toUpperCase();
   if (base === 'bin') {
     var width = _WORD_MODES.indexOf(mode) >= 0 ? 16 : 8;
@@ -222,7 +238,7 @@ function _editRewriteNumber(n, base, mode) {
   return String(n);
 }
 
-function _editConstRewrite(n, base) {
+export function _editConstRewrite(n, base) {
   if (base === 'hex') return _editPad4(n.toString(16).toUpperCase());
   if (base === 'bin') {
     var s = n.toString(2);
@@ -238,7 +254,7 @@ function _editConstRewrite(n, base) {
  * plain numbers of the old base are rewritten; names, expressions and numbers with their own "$"
  * or "%" stay as they are.
  */
-function _editRewriteList(text, fromBase, toBase) {
+export function _editRewriteList(text, fromBase, toBase) {
   return text.split(',').map(function (part) {
     var s = part.trim();
     if (!/^[0-9A-Fa-f]+$/.test(s)) return part;
@@ -249,7 +265,7 @@ function _editRewriteList(text, fromBase, toBase) {
 }
 
 /** The error of a remote-data block's address field. */
-function _editTargetAddressCheck(b) {
+export function _editTargetAddressCheck(b) {
   return validateStringMacroAddress(b[getDeferredMacroAddressField(b)]);
 }
 
@@ -257,7 +273,7 @@ function _editTargetAddressCheck(b) {
  * Rule 11: rawOperand, base or addressingMode changed. prevBase and prevMode are the values
  * before the edit. Keeps operand, the kind's derived fields and the error consistent.
  */
-function _rederiveOperand(b, prevBase, prevMode) {
+export function _rederiveOperand(b, prevBase, prevMode) {
   var baseChanged = prevBase !== b.base;
   var raw = _editText(b.rawOperand);
   if (b.isTextMacro) {
@@ -311,7 +327,7 @@ function _rederiveOperand(b, prevBase, prevMode) {
   }
 }
 
-function _rederivePlainOperand(b, prevBase, prevMode) {
+export function _rederivePlainOperand(b, prevBase, prevMode) {
   var raw = _editText(b.rawOperand);
   var mode = b.addressingMode || 'implied';
   var n;
@@ -336,7 +352,7 @@ function _rederivePlainOperand(b, prevBase, prevMode) {
 }
 
 /** The index of the ENDREGION that closes the REGION at index (REGION depth back to 0), or -1. */
-function _regionEndIndex(index) {
+export function _regionEndIndex(index) {
   var depth = 0;
   for (var i = index; i < program.length; i++) {
     var b = program[i];
@@ -348,7 +364,7 @@ function _regionEndIndex(index) {
 }
 
 /** Renames operands that are exactly the old CONST name; shown inputs follow in place. */
-function _editRenameConstUses(index, oldName, newName) {
+export function _editRenameConstUses(index, oldName, newName) {
   program.forEach(function (b, i) {
     if (!b || i === index || _editText(b.rawOperand) !== oldName) return;
     b.rawOperand = newName;
@@ -366,7 +382,7 @@ function _editRenameConstUses(index, oldName, newName) {
   });
 }
 
-function _rederivePlainOperandOrKind(b) {
+export function _rederivePlainOperandOrKind(b) {
   if (_isInstructionBlock(b)) {
     var pv = buildOperandPreview(b.addressingMode || 'implied', b.rawOperand, b.base || 'hex');
     b.operand = pv.operand;
@@ -380,7 +396,7 @@ function _rederivePlainOperandOrKind(b) {
  * The NEXT blocks of a LOOP (ENDF blocks of a FOR) count with the head's register and count, so
  * a register or count changed on the head changes them too; their cards follow in place.
  */
-function _editFollowLoopHead(head) {
+export function _editFollowLoopHead(head) {
   if (!_editHasText(head.loopLabel)) return;
   program.forEach(function (o, i) {
     if (!o || o.nextLabel !== head.loopLabel || !(head.isLoopMacro ? o.isNextMacro : o.isEndfMacro)) return;
@@ -392,7 +408,7 @@ function _editFollowLoopHead(head) {
 }
 
 // Kinds whose listed fields take the kind's check (rule 20).
-var _EDIT_CHECKED_FIELDS = {
+export const _EDIT_CHECKED_FIELDS = {
   isJoystickMacro: ['joyPort', 'joySpriteNum'],
   isMouseMacro: ['mousePort', 'mouseSpriteNum', 'mousePotXZP', 'mousePotYZP'],
   isSpriteColMacro: ['spriteNum', 'colType'],
@@ -406,18 +422,18 @@ var _EDIT_CHECKED_FIELDS = {
 };
 
 // Kinds where any field takes the kind's check (rule 21).
-var _EDIT_WHOLE_CHECK_KINDS = ['isMapCopyMacro', 'isMapCopy16Macro', 'isSpriteAnimMacro', 'isScoreBcdMacro'];
+export const _EDIT_WHOLE_CHECK_KINDS = ['isMapCopyMacro', 'isMapCopy16Macro', 'isSpriteAnimMacro', 'isScoreBcdMacro'];
 
-function _editRule20(b, field) {
+export function _editRule20(b, field) {
   return Object.keys(_EDIT_CHECKED_FIELDS).some(function (flag) {
     return b[flag] === true && _EDIT_CHECKED_FIELDS[flag].indexOf(field) >= 0;
   });
 }
 
-function _editRule21(b) { return _EDIT_WHOLE_CHECK_KINDS.some(function (flag) { return b[flag] === true; }); }
+export function _editRule21(b) { return _EDIT_WHOLE_CHECK_KINDS.some(function (flag) { return b[flag] === true; }); }
 
 /** Sets one field of the block at index and applies the field's effect. */
-function updateProgramBlock(index, field, value) {
+export function updateProgramBlock(index, field, value) {
   var b = program[index];
   if (!b) return;
   _editMarkDirty();
@@ -560,24 +576,24 @@ function updateProgramBlock(index, field, value) {
 
 // ---- selection ---------------------------------------------------------------------------
 
-function _editSelectedIdsInOrder() {
+export function _editSelectedIdsInOrder() {
   return program.filter(function (b) { return b && selectedBlockIds.has(b.id); }).map(function (b) { return b.id; });
 }
 
-function clearBlockSelection() {
-  selectedBlockIds = new Set();
-  selectedBlockId = null;
-  selectionAnchorIndex = -1;
+export function clearBlockSelection() {
+  modelState.selectedBlockIds = new Set();
+  modelState.selectedBlockId = null;
+  modelState.selectionAnchorIndex = -1;
 }
 
-function _setBlockSelection(ids, anchorIndex) {
-  selectedBlockIds = new Set(ids || []);
-  selectionAnchorIndex = typeof anchorIndex === 'number' ? anchorIndex : -1;
-  selectedBlockId = selectedBlockIds.size ? selectedBlockIds.values().next().value : null;
+export function _setBlockSelection(ids, anchorIndex) {
+  modelState.selectedBlockIds = new Set(ids || []);
+  modelState.selectionAnchorIndex = typeof anchorIndex === 'number' ? anchorIndex : -1;
+  modelState.selectedBlockId = selectedBlockIds.size ? selectedBlockIds.values().next().value : null;
   _renderBlockSelection();
 }
 
-function _renderBlockSelection() {
+export function _renderBlockSelection() {
   var doc = _editDocument();
   if (!doc) return;
   Array.prototype.forEach.call(doc.querySelectorAll('.asm-block'), function (card) {
@@ -586,7 +602,7 @@ function _renderBlockSelection() {
   });
 }
 
-function _selectBlockFromPointer(blockId, event) {
+export function _selectBlockFromPointer(blockId, event) {
   var index = -1;
   for (var i = 0; i < program.length; i++) if (program[i] && program[i].id === blockId) { index = i; break; }
   if (index < 0) return;
@@ -610,26 +626,26 @@ function _selectBlockFromPointer(blockId, event) {
 // ---- clipboard ---------------------------------------------------------------------------
 
 /** Deep copies of the region that starts at index: through its closing ENDREGION, or the REGION alone. */
-function _handleRegionClipboard(startIndex) {
+export function _handleRegionClipboard(startIndex) {
   var end = _regionEndIndex(startIndex);
   return _deepCopy(program.slice(startIndex, (end < 0 ? startIndex : end) + 1));
 }
 
 /** The clipboard list: copies of the selection, or of the region of a lone selected REGION. */
-function _editSelectionCopies() {
+export function _editSelectionCopies() {
   var selected = program.filter(function (b) { return b && selectedBlockIds.has(b.id); });
   if (selected.length === 1 && selected[0].isRegionMacro) return _handleRegionClipboard(program.indexOf(selected[0]));
   return _deepCopy(selected);
 }
 
-function _copySelectedBlocks(cut) {
+export function _copySelectedBlocks(cut) {
   if (_editInTextMode() || !selectedBlockIds.size) return;
   var copies = _editSelectionCopies();
   if (!copies.length) return;
-  _copiedBlock = copies.length > 1 || copies[0].isRegionMacro ? copies : copies[0];
+  modelState._copiedBlock = copies.length > 1 || copies[0].isRegionMacro ? copies : copies[0];
   if (!cut) return;
   var gone = new Set(copies.map(function (b) { return b.id; }));
-  program = program.filter(function (b) { return !(b && gone.has(b.id)); });
+  modelState.program = program.filter(function (b) { return !(b && gone.has(b.id)); });
   _editMarkDirty();
   parseUserMacros();
   clearBlockSelection();
@@ -637,7 +653,7 @@ function _copySelectedBlocks(cut) {
 }
 
 /** "copy of " + name, numbered on while a REGION of the program has that name. */
-function _editCopyRegionName(name) {
+export function _editCopyRegionName(name) {
   var base = 'copy of ' + (_editHasText(name) ? name : 'region');
   var taken = function (candidate) { return program.some(function (b) { return b && b.isRegionMacro && b.regionName === candidate; }); };
   var candidate = base;
@@ -649,7 +665,7 @@ function _editCopyRegionName(name) {
  * Fresh copies of clipboard records for paste and duplicate: deep copies with new ids, a
  * leading REGION renamed and unfolded, and loops and run-time structures with labels of their own.
  */
-function _freshBlockCopies(records) {
+export function _freshBlockCopies(records) {
   var copies = _deepCopy(records || []).map(function (b) { b.id = _newUuid(); return b; });
   var first = copies[0];
   if (first && first.isRegionMacro) {
@@ -661,7 +677,7 @@ function _freshBlockCopies(records) {
 }
 
 /** Inserts fresh copies at index, selects exactly them and redraws. */
-function _editInsertCopies(index, records) {
+export function _editInsertCopies(index, records) {
   var copies = _freshBlockCopies(records);
   _editMarkDirty();
   Array.prototype.splice.apply(program, [index, 0].concat(copies));
@@ -671,7 +687,7 @@ function _editInsertCopies(index, records) {
   return copies;
 }
 
-function _pasteCopiedBlocks() {
+export function _pasteCopiedBlocks() {
   if (_editInTextMode() || !_copiedBlock) return;
   var records = Array.isArray(_copiedBlock) ? _copiedBlock : [_copiedBlock];
   if (!records.length) return;
@@ -684,7 +700,7 @@ function _pasteCopiedBlocks() {
  * Duplicates the selection (the whole region of a lone selected REGION) one past its last block;
  * with nothing selected, the block at index. Answers the copies.
  */
-function _duplicateSelectedBlocks(index) {
+export function _duplicateSelectedBlocks(index) {
   if (!selectedBlockIds.size && program[index]) _setBlockSelection([program[index].id], index);
   var ids = _editSelectedIdsInOrder();
   if (!ids.length) return [];
@@ -700,14 +716,14 @@ function _duplicateSelectedBlocks(index) {
 
 // ---- drag and drop -----------------------------------------------------------------------
 
-function _dndList() { return _pageElement('program-list'); }
+export function _dndList() { return _pageElement('program-list'); }
 
-function _dndCards() {
+export function _dndCards() {
   var list = _dndList();
   return list ? Array.prototype.slice.call(list.querySelectorAll('.asm-block[data-index]')) : [];
 }
 
-function startMouseDnd(event, node, payload, label) {
+export function startMouseDnd(event, node, payload, label) {
   if (!event || event.button !== 0) return;
   if (typeof event.preventDefault === 'function') event.preventDefault();
   try {
@@ -718,9 +734,9 @@ function startMouseDnd(event, node, payload, label) {
   _dndActive = false;
 }
 
-function setupProgramDropZone() {}
+export function setupProgramDropZone() {}
 
-function setupMouseDnd() {
+export function setupMouseDnd() {
   var doc = _editDocument();
   if (!doc || _dndHandlersInstalled) return;
   _dndHandlersInstalled = true;
@@ -729,7 +745,7 @@ function setupMouseDnd() {
   doc.addEventListener('pointercancel', _dndPointerCancel);
 }
 
-function _dndOverList(event) {
+export function _dndOverList(event) {
   var list = _dndList();
   if (!list) return false;
   var doc = _editDocument();
@@ -737,13 +753,13 @@ function _dndOverList(event) {
   return list.contains(over || event.target);
 }
 
-function _dndPlaceGhost(event) {
+export function _dndPlaceGhost(event) {
   if (!_dndGhost) return;
   _dndGhost.style.left = (event.clientX + 14) + 'px';
   _dndGhost.style.top = (event.clientY - 10) + 'px';
 }
 
-function _dndPointerMove(event) {
+export function _dndPointerMove(event) {
   if (!dragState) return;
   if (!_dndActive) {
     var dx = Math.abs(event.clientX - dragState.startX);
@@ -763,7 +779,7 @@ function _dndPointerMove(event) {
   else clearDropIndicators();
 }
 
-function _dndEnd() {
+export function _dndEnd() {
   if (_dndSrc && _dndSrc.classList) _dndSrc.classList.remove('dragging');
   var doc = _editDocument();
   if (doc && doc.body) doc.body.classList.remove('dnd-active');
@@ -774,7 +790,7 @@ function _dndEnd() {
   _dndActive = false;
 }
 
-function _dndPointerUp(event) {
+export function _dndPointerUp(event) {
   if (!dragState) return;
   var state = dragState;
   var active = _dndActive;
@@ -791,14 +807,14 @@ function _dndPointerUp(event) {
   }
 }
 
-function _dndPointerCancel() {
+export function _dndPointerCancel() {
   if (!dragState) return;
   clearDropIndicators();
   _dndEnd();
 }
 
 /** The index of the first card whose vertical middle lies below y, else the end of the program. */
-function getDropIndex(y) {
+export function getDropIndex(y) {
   var cards = _dndCards();
   for (var i = 0; i < cards.length; i++) {
     var r = cards[i].getBoundingClientRect();
@@ -807,7 +823,7 @@ function getDropIndex(y) {
   return program.length;
 }
 
-function highlightDropTarget(index) {
+export function highlightDropTarget(index) {
   clearDropIndicators();
   var cards = _dndCards();
   if (!cards.length) {
@@ -820,7 +836,7 @@ function highlightDropTarget(index) {
   card.classList.add('drop-after');
 }
 
-function clearDropIndicators() {
+export function clearDropIndicators() {
   var list = _dndList();
   if (!list) return;
   list.classList.remove('drop-active');
@@ -829,7 +845,7 @@ function clearDropIndicators() {
   });
 }
 
-function reorderBlock(from, drop) {
+export function reorderBlock(from, drop) {
   if (!program[from]) return;
   if (drop === from || drop === from + 1) { _editRerender(); return; }
   var moved = program.splice(from, 1)[0];

@@ -1,25 +1,27 @@
 // Paths of project members, as the build of a project's startup file compares them.
 
+import { t } from '../core/i18n/lookup.js';
+
 /** A path with "\" read as "/" for comparison; the empty text for nothing. Case is kept. */
-function _normFilePath(path) {
+export function _normFilePath(path) {
   if (path === undefined || path === null) return '';
   return String(path).replace(/\\/g, '/');
 }
 
 /** A project member path made absolute against the open project's folder. */
-function _projResolveAbsPath(memberPath) {
+export function _projResolveAbsPath(memberPath) {
   var p = memberPath === undefined || memberPath === null ? '' : String(memberPath);
   if (!p) return p;
   var slashed = p.replace(/\\/g, '/');
   if (/^[A-Za-z]:\//.test(slashed) || slashed.charAt(0) === '/') return slashed;
-  var proj = typeof _expertProjectData === 'object' && _expertProjectData ? _expertProjectData : null;
+  var proj = typeof globalThis._expertProjectData === 'object' && globalThis._expertProjectData ? globalThis._expertProjectData : null;
   if (!proj || !proj._projPath) return p;
   var folder = String(proj._projPath).replace(/\\/g, '/').replace(/\/[^\/]*$/, '');
   return folder + '/' + slashed;
 }
 
 /** The remove button of a project list row: "✕", labelled, runs `action` without passing the click on. */
-function _makeProjDelBtn(action) {
+export function _makeProjDelBtn(action) {
   var btn = document.createElement('button');
   btn.type = 'button';
   btn.className = 'expert-project-del';

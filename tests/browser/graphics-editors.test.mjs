@@ -301,7 +301,7 @@ test('map editor: paint, line, rectangle and fill with undo, a custom charset, b
 });
 
 /** The 320 x 200 display window of c64sim's picture of `prg` as colour numbers. */
-function simPicture(prg, name, extra = []) {
+async function simPicture(prg, name, extra = []) {
   const prgPath = file(name + '.prg');
   const png = file(name + '.png');
   fs.writeFileSync(prgPath, Buffer.from(prg));
@@ -319,7 +319,7 @@ function simPicture(prg, name, extra = []) {
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(idat)); // every row has filter 0
-  const colors = new Map(loadPage({ only: (p) => p === 'graphics/palette.js' })._CE_COLORS.map((hex, i) => [hex.slice(1).toLowerCase(), i]));
+  const colors = new Map((await loadPage({ only: (p) => p === 'graphics/palette.js' }))._CE_COLORS.map((hex, i) => [hex.slice(1).toLowerCase(), i]));
   const out = [];
   for (let y = 0; y < 200; y++) {
     for (let x = 0; x < 320; x++) {
@@ -345,8 +345,8 @@ function differences(a, b) {
 const simSkip = fs.existsSync(simPath) ? false : 'c64sim not built';
 
 /** A block program at $C000 showing the map file (INCBIN at $2000) with the charset file (at $3000). */
-function blockProgram(mapName, charsetName, registers) {
-  const bp = loadPage();
+async function blockProgram(mapName, charsetName, registers) {
+  const bp = await loadPage();
   const B = blocks(bp);
   const incbin = (name, address) => B.make('INCBIN', { incBinFile: file(name), incBinFileName: name,
     incBinBytes: [...fs.readFileSync(file(name))], incBinAddress: address, validationError: '' });
@@ -375,15 +375,15 @@ function quendelProgram(mapName, charsetName) {
 
 const quendelSkip = simSkip || (fs.existsSync(quendelcPath) ? false : 'quendelc not built');
 
-test('a block program with the saved charset and map as INCBIN shows the editor\'s picture in c64sim', { skip: simSkip }, () => {
+test('a block program with the saved charset and map as INCBIN shows the editor\'s picture in c64sim', { skip: simSkip }, async () => {
   assert.ok(editorPicture, 'the map editor test ran first');
-  const prg = blockProgram('map-color.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xC8, $D021: 6 });
-  assert.equal(differences(simPicture(prg, 'blocks', ['--start', '0xC000']), editorPicture), '');
+  const prg = await blockProgram('map-color.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xC8, $D021: 6 });
+  assert.equal(differences(await simPicture(prg, 'blocks', ['--start', '0xC000']), editorPicture), '');
 });
 
-test('a Quendel program with the saved charset and map.bin shows the editor\'s picture in c64sim', { skip: quendelSkip }, () => {
+test('a Quendel program with the saved charset and map.bin shows the editor\'s picture in c64sim', { skip: quendelSkip }, async () => {
   assert.ok(editorPicture, 'the map editor test ran first');
-  assert.equal(differences(simPicture(quendelProgram('map.bin', 'charset-canvas.bin'), 'quendel'), editorPicture), '');
+  assert.equal(differences(await simPicture(quendelProgram('map.bin', 'charset-canvas.bin'), 'quendel'), editorPicture), '');
 });
 
 test('a multicolour map: cells coloured 8-15 are multicolour characters, 0-7 hires, in the editor and in c64sim', { skip: quendelSkip }, async () => {
@@ -411,9 +411,9 @@ test('a multicolour map: cells coloured 8-15 are multicolour characters, 0-7 hir
   const mc = await saveAs('map-editor-dialog', '[data-export="bin-color"]', 'map-mc.bin');
   assert.deepEqual(container(mc).manifest.settings, { multicolor: true, bgColor: 6, mc1Color: 2, mc2Color: 7, charSource: 'custom' });
   await page.click('#me-close');
-  const prg = blockProgram('map-mc.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xD8, $D021: 6, $D022: 2, $D023: 7 });
-  assert.equal(differences(simPicture(prg, 'blocks-mc', ['--start', '0xC000']), picture), '');
-  assert.equal(differences(simPicture(quendelProgram('map-mc.bin', 'charset-canvas.bin'), 'quendel-mc'), picture), '');
+  const prg = await blockProgram('map-mc.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xD8, $D021: 6, $D022: 2, $D023: 7 });
+  assert.equal(differences(await simPicture(prg, 'blocks-mc', ['--start', '0xC000']), picture), '');
+  assert.equal(differences(await simPicture(quendelProgram('map-mc.bin', 'charset-canvas.bin'), 'quendel-mc'), picture), '');
 });
 
 test('map editor: select, copy and paste with the keys; the program behind the dialog is untouched', async () => {

@@ -86,6 +86,7 @@ test('the page comes back with a notice when its web process ends', { skip: !has
     assert.equal(ended.reason, 'crashed');
     assert.match(ended.notice, /stopped unexpectedly and has been loaded again/);
     await program.waitFor((e) => e.event === 'load-finished' && program.events.filter((x) => x.event === 'load-finished').length > loads, 'the page to load again');
+    await waitUntil('the page to start again', () => program.evaluate('return typeof tabs !== "undefined" && tabs.length > 0'));
     assert.equal(await program.evaluate('return await electronAPI.getAppVersion()'), '2.3.7');
     // The notice stands above the page: the window's top row is not the page's.
     const top = xwin('pixel', WINDOW_TITLE, 800, 10);

@@ -5,13 +5,14 @@ import assert from 'node:assert/strict';
 import { readFileSync, existsSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { makeHome, startProgram, xwin, waitUntil, programPath, repoRoot, WINDOW_TITLE, DEADLINE_MS } from './window-driver.mjs';
+import { makeHome, startProgram, pageStarted, xwin, waitUntil, programPath, repoRoot, WINDOW_TITLE, DEADLINE_MS } from './window-driver.mjs';
 
 const hasDisplay = Boolean(process.env.DISPLAY);
 
+// The page's names exist once its scripts have run: load-finished may come before.
 async function started(home) {
   const program = startProgram(home);
-  await program.waitFor((e) => e.event === 'load-finished', 'the page to load');
+  await pageStarted(program);
   return program;
 }
 

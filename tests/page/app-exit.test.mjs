@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage } from './load-page.mjs';
 
-function startedPage(answers = {}) {
+async function startedPage(answers = {}) {
   const calls = [];
   const shell = {
     invoke: async (cmd, args) => {
@@ -13,7 +13,7 @@ function startedPage(answers = {}) {
       return JSON.stringify({ ok: true, value });
     },
   };
-  const page = loadPage({ dom: true, markup: true, globals: { __brightloomShell: shell } });
+  const page = await loadPage({ dom: true, markup: true, globals: { __brightloomShell: shell } });
   page.setupTabBarScrolling();
   page.initPalette();
   return { page, $: (id) => page.document.getElementById(id), calls };
@@ -22,7 +22,7 @@ function startedPage(answers = {}) {
 const flush = () => new Promise((r) => setTimeout(r, 20));
 
 test('nothing unsaved: the host may close at once; Menu -> Exit asks the host to quit', async () => {
-  const { page, $, calls } = startedPage();
+  const { page, $, calls } = await startedPage();
   assert.equal(page.handleWindowCloseRequest(), 'close');
   $('exit-app').click();
   await flush();
@@ -31,7 +31,7 @@ test('nothing unsaved: the host may close at once; Menu -> Exit asks the host to
 });
 
 test('an unsaved tab: the page asks once; cancel keeps the window, discard quits and then answers "close"', async () => {
-  const { page, $, calls } = startedPage();
+  const { page, $, calls } = await startedPage();
   page.markTabDirty();
   assert.equal(page.handleWindowCloseRequest(), 'asking');
   assert.equal($('exit-confirm-dialog').open, true);
@@ -51,7 +51,7 @@ test('an unsaved tab: the page asks once; cancel keeps the window, discard quits
 
 test('save: a cancelled save dialog keeps the window, a save that went through quits', async () => {
   let answer = { canceled: true };
-  const { page, $, calls } = startedPage({ save_project: () => answer, get_project_snapshot_path: () => ({ ok: false }) });
+  const { page, $, calls } = await startedPage({ save_project: () => answer, get_project_snapshot_path: () => ({ ok: false }) });
   page.markTabDirty();
   assert.equal(page.handleWindowCloseRequest(), 'asking');
   $('exit-confirm-save').click();

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const B = blocks(page);
 const en = page.translations.en;
 const checked = (b) => Object.assign(b, { validationError: page.getBlockCheckError(b) });
@@ -166,8 +166,8 @@ test('a failed build leaves program and macro table as they were', () => {
   }
 });
 
-test('a project build uses the startup file when the active tab belongs to the project', () => {
-  const p = loadPage();
+test('a project build uses the startup file when the active tab belongs to the project', async () => {
+  const p = await loadPage();
   const b = blocks(p);
   const startup = [b.org('C000'), b.ins('INX'), b.ins('RTS')];
   const other = [b.org('C000'), b.ins('DEX'), b.ins('RTS')];
@@ -177,12 +177,11 @@ test('a project build uses the startup file when the active tab belongs to the p
   ['/proj/sub/a.json', 'C:/x/b.json', '/abs/c.json', '', 'A/B', '']);
   p.tabs = [{ id: 1, filePath: '/proj/main.json', program: startup }, { id: 2, filePath: '/proj/lib.json', program: other },
     { id: 3, filePath: '/samples/demo.json', program: other }];
-  let active = p.tabs[1];
-  p._getActiveTab = () => active;
+  p.activeTabId = 2;
   setProgram(p, other);
   const build = () => toHost(p.buildAutostartPrgForEmulator(false)).bytes;
   assert.deepEqual(build(), hex('00 C0 E8 60'), 'another member builds the startup file');
   assert.equal(p.program, other, 'the live program is put back');
-  active = p.tabs[2];
+  p.activeTabId = 3;
   assert.deepEqual(build(), hex('00 C0 CA 60'), 'a sample tab builds itself');
 });

@@ -17,7 +17,7 @@ import { Worker, isMainThread, parentPort } from 'node:worker_threads';
 import { loadPage } from './load-page.mjs';
 
 if (!isMainThread) {
-  const page = loadPage({ plainGlobal: true });
+  const page = await loadPage({ plainGlobal: true });
   parentPort.on('message', (doc) => {
     try {
       parentPort.postMessage({ problem: runDocument(page, doc) });
@@ -31,7 +31,7 @@ if (!isMainThread) {
   const limitMs = Number(process.env.BL_FUZZ_MS) || 10000;
 
   test(`assembler fuzz: ${count} documents, seed ${seed}`, { timeout: count * limitMs + 60000 }, async () => {
-    const page = loadPage({ plainGlobal: true });
+    const page = await loadPage({ plainGlobal: true });
     const random = generator(seed);
     const runner = new DocumentRunner(limitMs);
     try {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
 /** A page whose host answers `answer(cmd, args)` (a value, or {throw: text} for a failed call). */
-function hostPage(answer) {
+async function hostPage(answer) {
   const calls = [];
   const invoke = async (cmd, args) => {
     // The window title follows the tab's unsaved mark; these tests watch the file calls.
@@ -15,7 +15,7 @@ function hostPage(answer) {
     if (value && value.throw) return JSON.stringify({ ok: false, error: value.throw });
     return JSON.stringify({ ok: true, value: value === undefined ? null : value });
   };
-  const page = loadPage({ dom: true, markup: true, globals: { __brightloomShell: { invoke } } });
+  const page = await loadPage({ dom: true, markup: true, globals: { __brightloomShell: { invoke } } });
   return { page, calls };
 }
 
@@ -25,7 +25,7 @@ const NOT_FOUND = (p) => ({ error: 'No such file or directory (os error 2): ' + 
 test('re-read after load: per kind in program order against the document\'s folder; errors stay on their blocks', async () => {
   const files = { '/w/lib.json': { fileName: 'lib.json', filePath: '/w/lib.json', blocks: [{ mnemonic: 'NOP' }] },
     '/w/a.bin': { fileName: 'a.bin', filePath: '/w/a.bin', bytes: [1, 2] } };
-  const { page, calls } = hostPage((cmd, args) => {
+  const { page, calls } = await hostPage((cmd, args) => {
     const full = args.filePath.startsWith('/') ? args.filePath : args.baseDir + '/' + args.filePath;
     return files[full] || NOT_FOUND(args.filePath);
   });
@@ -63,7 +63,7 @@ test('re-read after load: per kind in program order against the document\'s fold
 });
 
 test('re-read: an assembly text and a document\'s expert text become blocks; a failed host call is the block\'s error', async () => {
-  const { page } = hostPage((cmd, args) => (args.filePath === 'boom.asm' ? { throw: 'bad arguments' }
+  const { page } = await hostPage((cmd, args) => (args.filePath === 'boom.asm' ? { throw: 'bad arguments' }
     : { fileName: args.filePath, filePath: '/w/' + args.filePath, text: '    INX\n    INY', blocks: [{ mnemonic: 'NOP' }] }));
   page.program = [page.makeDefaultOrgBlock(), block(page, 'INCLUDE', { includeFile: 'lib.asm' }), block(page, 'INCLUDE', { includeFile: 'boom.asm' })];
   await page.reloadIncludeBlocks('');
@@ -72,7 +72,7 @@ test('re-read: an assembly text and a document\'s expert text become blocks; a f
 });
 
 test('the expert re-read of a tab without a file resolves against the working folder itself', async () => {
-  const { page, calls } = hostPage(() => ({ fileName: 'a.bin', bytes: [1] }));
+  const { page, calls } = await hostPage(() => ({ fileName: 'a.bin', bytes: [1] }));
   page.workingFolder = '/home/me/c64/';
   page._expertAsmFilePath = '';
   page.program = [block(page, 'INCBIN', { incBinFile: 'a.bin' })];
@@ -81,7 +81,7 @@ test('the expert re-read of a tab without a file resolves against the working fo
 });
 
 test('a path typed on a card: stored as typed when relative, the host\'s path when absolute; cleared; an error', async () => {
-  const { page, calls } = hostPage((cmd, args) => (/gone/.test(args.filePath) ? NOT_FOUND(args.filePath)
+  const { page, calls } = await hostPage((cmd, args) => (/gone/.test(args.filePath) ? NOT_FOUND(args.filePath)
     : { fileName: 'tune.sid', filePath: '/w/data/tune.sid', title: 'T', author: 'A', loadAddress: 0x1000, initAddress: 0x1000,
       playAddress: 0x1003, bytes: [1, 2, 3] }));
   const tab = page._tabCreate('demo');
@@ -109,8 +109,8 @@ test('a path typed on a card: stored as typed when relative, the host\'s path wh
   assert.equal(page.program.length, 2);
 });
 
-test('SID entry points shown after a custom address', () => {
-  const { page } = hostPage(() => ({}));
+test('SID entry points shown after a custom address', async () => {
+  const { page } = await hostPage(() => ({}));
   const cases = [
     [{ sidLoadAddress: 0x1000, sidInitAddress: 0x1000, sidPlayAddress: 0x1003, sidCustomAddress: 'C000' }, [0xc000, 0xc000, 0xc003, true]],
     [{ sidLoadAddress: 0x1000, sidInitAddress: 0x1000, sidPlayAddress: 0x1003, sidCustomAddress: '' }, [0x1000, 0x1000, 0x1003, false]],
@@ -129,7 +129,7 @@ test('SID entry points shown after a custom address', () => {
 
 test('project members: stored relative below the project\'s folder (case counts), once; older files read and written', async () => {
   let chosen = '';
-  const { page } = hostPage((cmd) => (cmd === 'choose_proj_member' ? { canceled: false, filePath: chosen, fileName: chosen.split('/').pop() } : {}));
+  const { page } = await hostPage((cmd) => (cmd === 'choose_proj_member' ? { canceled: false, filePath: chosen, fileName: chosen.split('/').pop() } : {}));
   page._expertProjectData = { name: 'p', files: [], _projPath: '/p/demo.proj', startupFile: null };
   for (chosen of ['/p/src/main.json', '/lib/x.asm', '/P/src/main.json', '/p/src/main.json']) await page._expertAddProjMember();
   assert.deepEqual(toHost(page._expertProjectData.files).map((m) => m.path), ['src/main.json', '/lib/x.asm', '/P/src/main.json']);
@@ -150,14 +150,14 @@ test('project members: stored relative below the project\'s folder (case counts)
 });
 
 test('a project file that is valid JSON but not an object opens as an empty unnamed project', async () => {
-  const { page } = hostPage((cmd) => (cmd === 'open_proj_file' ? { ok: true, filePath: '/p/x.proj', project: [1, 2] } : {}));
+  const { page } = await hostPage((cmd) => (cmd === 'open_proj_file' ? { ok: true, filePath: '/p/x.proj', project: [1, 2] } : {}));
   await page._expertOpenProject();
   assert.deepEqual(toHost(page._expertProjectData), { name: 'Névtelen projekt', files: [], _projPath: '/p/x.proj', startupFile: null });
   assert.equal(page.document.getElementById('expert-project-name').textContent, 'Névtelen projekt');
 });
 
-test('symbols of an expert text: regions, macros, labels and inline data labels', () => {
-  const { page } = hostPage(() => ({}));
+test('symbols of an expert text: regions, macros, labels and inline data labels', async () => {
+  const { page } = await hostPage(() => ({}));
   const text = ['.region Intro ; first part', '.MACRO blink(x)', 'loop:', '.byte 1,2,3 :sprites', 'loop2: lda #1',
     '  .Data $C000, 1 :tbl ; table', 'bad name:', '.region   ', 'x : ; c'].join('\n');
   assert.deepEqual(toHost(page.symbolsOfText(text)), {
@@ -169,7 +169,7 @@ test('symbols of an expert text: regions, macros, labels and inline data labels'
 
 test('INCLUDE browse: macros of the included text become usable; clearing the path takes them away; cancel changes nothing', async () => {
   let answer = { canceled: false, filePath: '/w/macros.asm', fileName: 'macros.asm', text: '.macro blink(c)\n    INC $D020\n.endm\n' };
-  const { page } = hostPage((cmd) => (cmd === 'choose_include_file' ? answer : {}));
+  const { page } = await hostPage((cmd) => (cmd === 'choose_include_file' ? answer : {}));
   page.program = [page.makeDefaultOrgBlock(), block(page, 'INCLUDE', {})];
   const id = page.program[1].id;
   await page.assetBrowse('include', id);
@@ -188,7 +188,7 @@ test('INCLUDE browse: macros of the included text become usable; clearing the pa
 
 test('Save .asm writes straight to a tab\'s assembly file (any letter case), else asks; a failed save keeps the tab', async () => {
   let reply = { ok: true, filePath: '/w/new.asm' };
-  const { page, calls } = hostPage((cmd, args) => (cmd === 'save_asm_file' ? reply : {}));
+  const { page, calls } = await hostPage((cmd, args) => (cmd === 'save_asm_file' ? reply : {}));
   const tab = page._tabCreate('t');
   page.tabs.push(tab);
   page.activeTabId = tab.id;

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const page = loadPage({ only: (p) => p === 'graphics/bin-container.js' });
+const page = await loadPage({ only: (p) => p === 'graphics/bin-container.js' });
 
 test('saving goes through save_bin, then the PRG save dialog when that call fails, and answers the route\'s answer', async () => {
   const calls = [];
@@ -17,5 +17,5 @@ test('saving goes through save_bin, then the PRG save dialog when that call fail
   page.electronAPI.saveBin = () => Promise.reject(new Error('no such command'));
   assert.deepEqual(toHost(await page._saveBinFile([7], 'b.bin')), { ok: true, filePath: '/x.prg' });
   assert.deepEqual(calls, [['savePrg', { bytes: [7] }]], 'the PRG dialog gets the bytes alone');
-  delete page.electronAPI;
+  page.electronAPI = undefined;
 });

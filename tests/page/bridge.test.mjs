@@ -5,15 +5,15 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
 // A page whose shell records each call and answers with `reply(cmd, args)`.
-function pageWithShell(reply = () => '{"ok":true,"value":null}') {
+async function pageWithShell(reply = () => '{"ok":true,"value":null}') {
   const calls = [];
   const shell = { invoke: (cmd, args) => { calls.push([cmd, toHost(args)]); return Promise.resolve(reply(cmd, args)); } };
-  const page = loadPage({ only: (p) => p === 'bridge.js', globals: { __brightloomShell: shell } });
+  const page = await loadPage({ only: (p) => p === 'bridge.js', globals: { __brightloomShell: shell } });
   return { api: page.electronAPI, calls };
 }
 
 test('methods send their positional arguments under the command keys, with the defaults', async () => {
-  const { api, calls } = pageWithShell();
+  const { api, calls } = await pageWithShell();
   const cases = [
     [() => api.getAppVersion(), ['get_app_version', {}]],
     [() => api.setWindowTitle(), ['set_title', {}]],
@@ -37,20 +37,20 @@ test('methods send their positional arguments under the command keys, with the d
 });
 
 test('answers resolve and failures reject with the error text', async () => {
-  const { api } = pageWithShell((cmd) =>
+  const { api } = await pageWithShell((cmd) =>
     cmd === 'get_app_version' ? '{"ok":true,"value":"2.3.7"}' : '{"ok":false,"error":"Command x not found"}'
   );
   assert.equal(await api.getAppVersion(), '2.3.7');
   await assert.rejects(api.quitApp(), (e) => e === 'Command x not found');
 
-  const broken = loadPage({
+  const broken = await loadPage({
     only: (p) => p === 'bridge.js',
     globals: { __brightloomShell: { invoke: () => Promise.reject(new Error('channel closed')) } },
   });
   await assert.rejects(broken.electronAPI.getAppVersion(), (e) => e === 'channel closed');
 });
 
-test('without the host there is no electronAPI', () => {
-  const page = loadPage({ only: (p) => p === 'bridge.js' });
+test('without the host there is no electronAPI', async () => {
+  const page = await loadPage({ only: (p) => p === 'bridge.js' });
   assert.equal(page.electronAPI, undefined);
 });

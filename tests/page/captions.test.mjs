@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const LANGS = ['hu', 'en', 'es', 'de', 'nl'];
 
 // In each expectation, L(key) is the key's text in the language under test, F(key, values) the

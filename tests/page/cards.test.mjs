@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, pageEval, toHost } from './load-page.mjs';
 
-function freshPage() {
-  return loadPage({ dom: true, markup: true });
+async function freshPage() {
+  return await loadPage({ dom: true, markup: true });
 }
 
 const make = (page, m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
@@ -121,8 +121,8 @@ function edit(page, card, [sel, how, value]) {
   }
 }
 
-test('every palette item: the card renders with its editors and each editor writes its field', () => {
-  const page = freshPage();
+test('every palette item: the card renders with its editors and each editor writes its field', async () => {
+  const page = await freshPage();
   const items = toHost(page.getAllPaletteItems().map((i) => i.mnemonic));
   for (const m of items) {
     const instruction = page.isOpcodeMnemonic(m);
@@ -146,8 +146,8 @@ test('every palette item: the card renders with its editors and each editor writ
   }
 });
 
-test('format groups: which kinds show them and with which radios', () => {
-  const page = freshPage();
+test('format groups: which kinds show them and with which radios', async () => {
+  const page = await freshPage();
   const radios = (m, extra) => {
     page.program = [make(page, m, extra)];
     page.renderProgram();
@@ -179,8 +179,8 @@ function type(page, input, text) {
   input.dispatchEvent(new page.window.Event('input'));
 }
 
-test('ORG in DEC shows the decimal address, and a decimal address typed there is stored as hex', () => {
-  const page = freshPage();
+test('ORG in DEC shows the decimal address, and a decimal address typed there is stored as hex', async () => {
+  const page = await freshPage();
   page.program = [page.makeDefaultOrgBlock()];
   page.renderProgram();
   const card = page.document.querySelector('#program-list .asm-block[data-index="0"]');
@@ -201,8 +201,8 @@ test('ORG in DEC shows the decimal address, and a decimal address typed there is
   assert.deepEqual(toHost(page._fieldAddressShown('0801', 'bin', { hex: '', dec: '', bin: 'x' })), ['0000100000000001', 16, 'x']);
 });
 
-test('base switches convert the shown values of LOOP, TABLE, MEMSET, CONST and instruction operands', () => {
-  const page = freshPage();
+test('base switches convert the shown values of LOOP, TABLE, MEMSET, CONST and instruction operands', async () => {
+  const page = await freshPage();
   let card = oneCard(page, make(page, 'LOOP', { loopCount: '0A' }));
   pickBase(page, card, 'bin');
   assert.equal(card.querySelector('.loop-count').value, '00001010');
@@ -237,8 +237,8 @@ test('base switches convert the shown values of LOOP, TABLE, MEMSET, CONST and i
   assert.equal(page.program[1].operand, '#$10');
 });
 
-test('pickers: NEXT lists LOOP labels, a NEXT without LOOP labels has none, SET_BORDER offers CONST names', () => {
-  const page = freshPage();
+test('pickers: NEXT lists LOOP labels, a NEXT without LOOP labels has none, SET_BORDER offers CONST names', async () => {
+  const page = await freshPage();
   const names = (card, sel) => {
     const input = card.querySelector(sel);
     input.dispatchEvent(new page.window.Event('focus'));
@@ -257,8 +257,8 @@ test('pickers: NEXT lists LOOP labels, a NEXT without LOOP labels has none, SET_
   assert.equal(card(0).querySelector('.next-label').classList.contains('has-label-picker'), false);
 });
 
-test('INVOKE card: the macro selector, its parameter caption, and the empty choice without macros', () => {
-  const page = freshPage();
+test('INVOKE card: the macro selector, its parameter caption, and the empty choice without macros', async () => {
+  const page = await freshPage();
   let card = oneCard(page, make(page, 'INVOKE'));
   const select = card.querySelector('.invoke-macro-select');
   assert.deepEqual([...select.options].map((o) => [o.value, o.textContent]), [['', 'No macros defined']]);
@@ -272,8 +272,8 @@ test('INVOKE card: the macro selector, its parameter caption, and the empty choi
   assert.equal(card.querySelector('.block-description').textContent, 'Invokes user-defined macro "fill" (3 instructions)');
 });
 
-test('MAP_COPY: the combined check box swaps the colour rows without rebuilding the card', () => {
-  const page = freshPage();
+test('MAP_COPY: the combined check box swaps the colour rows without rebuilding the card', async () => {
+  const page = await freshPage();
   const card = oneCard(page, make(page, 'MAP_COPY'));
   const row = card.querySelector('.map-copy-color-row');
   const single = card.querySelector('.map-copy-combined-dst-row');
@@ -283,8 +283,8 @@ test('MAP_COPY: the combined check box swaps the colour rows without rebuilding 
   assert.deepEqual([row.hidden, single.hidden], [true, false]);
 });
 
-test('TURBO_SET preselects its speed; MOUSE shows its zero-page fields upper-cased; PRINT_HEX takes x from the operand', () => {
-  const page = freshPage();
+test('TURBO_SET preselects its speed; MOUSE shows its zero-page fields upper-cased; PRINT_HEX takes x from the operand', async () => {
+  const page = await freshPage();
   assert.equal(oneCard(page, make(page, 'TURBO_SET', { turboSpeed: 12 })).querySelector('.turbo-speed').selectedOptions[0].textContent, '12=24MHz');
   assert.equal(oneCard(page, make(page, 'TURBO_SET', { turboSpeed: '' })).querySelector('.turbo-speed').selectedOptions[0].textContent, '7=10MHz');
   const mouse = oneCard(page, make(page, 'MOUSE', { mousePotXZP: 'fd' }));
@@ -294,8 +294,8 @@ test('TURBO_SET preselects its speed; MOUSE shows its zero-page fields upper-cas
   assert.equal(oneCard(page, hex).querySelector('.print-reg').value, 'X');
 });
 
-test('SET_BORDER: the colour typed on the card reaches the generated code', () => {
-  const page = freshPage();
+test('SET_BORDER: the colour typed on the card reaches the generated code', async () => {
+  const page = await freshPage();
   const card = oneCard(page, make(page, 'SET_BORDER'));
   type(page, card.querySelector('.color-value'), '2');
   const b = page.program[1];
@@ -306,8 +306,8 @@ test('SET_BORDER: the colour typed on the card reaches the generated code', () =
   assert.deepEqual(Array.from(r.bytes).slice(-5), [0xA9, 0x02, 0x8D, 0x20, 0xD0]);
 });
 
-test('an unknown mnemonic is marked on its card at once', () => {
-  const page = freshPage();
+test('an unknown mnemonic is marked on its card at once', async () => {
+  const page = await freshPage();
   const b = make(page, 'LDA', { mnemonic: 'LDZ', addressingMode: 'immediate', rawOperand: '1' });
   const card = oneCard(page, b);
   assert.equal(card.querySelector('.block-description').textContent, 'Unknown mnemonic: LDZ');
@@ -323,8 +323,8 @@ test('an unknown mnemonic is marked on its card at once', () => {
     'Invokes user-defined macro "LDZ" (1 instruction)');
 });
 
-test('normalizeProgramOperands keeps the stored operand when the check fails', () => {
-  const page = freshPage();
+test('normalizeProgramOperands keeps the stored operand when the check fails', async () => {
+  const page = await freshPage();
   const bad = make(page, 'LDA', { addressingMode: 'immediate', rawOperand: '300', base: 'dec', operand: '#$2C' });
   const good = make(page, 'LDA', { addressingMode: 'immediate', rawOperand: '44', base: 'dec', operand: '#$00' });
   const noMode = make(page, 'LDA', { operand: '#$01' });
@@ -337,8 +337,8 @@ test('normalizeProgramOperands keeps the stored operand when the check fails', (
   assert.equal(out[2].operand, '#$01', 'a block without a mode passes through');
 });
 
-test('with the BASIC SYS stub on, the listing and the memory map show the addresses of the PRG', () => {
-  const page = freshPage();
+test('with the BASIC SYS stub on, the listing and the memory map show the addresses of the PRG', async () => {
+  const page = await freshPage();
   const label = make(page, 'LABEL', { labelName: 'loop' });
   page.program = [page.makeDefaultOrgBlock(), label, make(page, 'INC', { addressingMode: 'absolute', rawOperand: 'D020' }),
     make(page, 'JMP', { addressingMode: 'absolute', rawOperand: 'loop' })];
@@ -357,8 +357,8 @@ test('with the BASIC SYS stub on, the listing and the memory map show the addres
 
 // ---- context menu ----------------------------------------------------------------------------
 
-function menuPage() {
-  const page = freshPage();
+async function menuPage() {
+  const page = await freshPage();
   const names = ['A', 'B', 'C', 'D', 'E', 'F'];
   page.program = names.map((n) => make(page, 'COMMENT', { rawOperand: n }));
   page.renderProgram();
@@ -380,8 +380,8 @@ function choose(page, index, action) {
   return menu;
 }
 
-test('context menu: labels, disabled paste, copy and paste before and after, duplicate, cut and delete', () => {
-  const page = menuPage();
+test('context menu: labels, disabled paste, copy and paste before and after, duplicate, cut and delete', async () => {
+  const page = await menuPage();
   let menu = rightClick(page, 2);
   assert.deepEqual([...menu.querySelectorAll('.block-ctx-item')].map((b) => b.textContent.slice(1)),
     ['Copy', 'Cut', 'Paste before', 'Paste after', 'Duplicate', 'Delete']);
@@ -418,8 +418,8 @@ test('context menu: labels, disabled paste, copy and paste before and after, dup
   assert.equal(page.selectedBlockIds.size, 0);
 });
 
-test('context menu on a REGION: copy takes its body, paste after lands past its ENDREGION, delete takes the group', () => {
-  const page = freshPage();
+test('context menu on a REGION: copy takes its body, paste after lands past its ENDREGION, delete takes the group', async () => {
+  const page = await freshPage();
   page.program = [make(page, 'REGION', { regionName: 'intro' }), make(page, 'COMMENT', { rawOperand: 'x' }), make(page, 'COMMENT', { rawOperand: 'y' }),
     make(page, 'ENDREGION'), make(page, 'REGION', { regionName: 'copy of intro' }), make(page, 'ENDREGION'), make(page, 'REGION', { regionName: 'open' })];
   page.renderProgram();
@@ -442,8 +442,8 @@ test('context menu on a REGION: copy takes its body, paste after lands past its 
   assert.deepEqual(texts(page), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION', 'copy of copy of intro', 'ENDREGION']);
 });
 
-test('the context menu stays inside the window and speaks Hungarian in Hungarian', () => {
-  const page = menuPage();
+test('the context menu stays inside the window and speaks Hungarian in Hungarian', async () => {
+  const page = await menuPage();
   page.currentLanguage = 'hu';
   page.window.innerWidth = 800;
   page.window.innerHeight = 600;
@@ -456,8 +456,8 @@ test('the context menu stays inside the window and speaks Hungarian in Hungarian
   assert.equal(menu.hidden, true);
 });
 
-test('editor-mode label follows the mode and the language', () => {
-  const page = freshPage();
+test('editor-mode label follows the mode and the language', async () => {
+  const page = await freshPage();
   const el = page.document.getElementById('editor-mode-indicator');
   page._updateEditorModeIndicator();
   assert.equal(el.textContent, 'Block mode');
@@ -470,8 +470,8 @@ test('editor-mode label follows the mode and the language', () => {
   assert.equal(el.textContent, page.translations.de.editorModeQuendel);
 });
 
-test('a register or count changed on a LOOP or FOR card reaches its NEXT or ENDF', () => {
-  const page = freshPage();
+test('a register or count changed on a LOOP or FOR card reaches its NEXT or ENDF', async () => {
+  const page = await freshPage();
   page.program = [page.makeDefaultOrgBlock()];
   page.renderProgram();
   page.insertBlock(1, make(page, 'LOOP'));
@@ -491,8 +491,8 @@ test('a register or count changed on a LOOP or FOR card reaches its NEXT or ENDF
   assert.ok(Array.from(r.bytes).includes(0x88), 'a DEY is generated');
 });
 
-test('the REGION select button marks the region in the listing and shows the listing view', () => {
-  const page = freshPage();
+test('the REGION select button marks the region in the listing and shows the listing view', async () => {
+  const page = await freshPage();
   page.program = [page.makeDefaultOrgBlock(), make(page, 'REGION', { regionName: 'r', collapsed: false }), make(page, 'NOP'), make(page, 'INX'),
     make(page, 'ENDREGION'), make(page, 'RTS')];
   page.renderProgram();
@@ -506,8 +506,8 @@ test('the REGION select button marks the region in the listing and shows the lis
   assert.equal(Object.keys(ranges).length, Object.keys(toHost(page.asmBlockRanges)).length, 'the temporary range is gone');
 });
 
-test('a field edit redraws the hidden disassembly when its tab is shown', () => {
-  const page = freshPage();
+test('a field edit redraws the hidden disassembly when its tab is shown', async () => {
+  const page = await freshPage();
   page.program = [page.makeDefaultOrgBlock(), make(page, 'LDA', { addressingMode: 'immediate', rawOperand: '01' })];
   page.renderProgram();
   page.setOutputMode('asm');
@@ -519,8 +519,8 @@ test('a field edit redraws the hidden disassembly when its tab is shown', () => 
   assert.match(disasm.textContent, /LDA\s+#\$2A/);
 });
 
-test('FILL and ALIGN keep their values across a base switch', () => {
-  const page = freshPage();
+test('FILL and ALIGN keep their values across a base switch', async () => {
+  const page = await freshPage();
   const bytesOf = () => { const r = page.assembleProgramToPrg(0xC000); assert.equal(r.ok, true, r.error); return Array.from(r.bytes); };
   for (const [kind, raw, base, next, want] of [['ALIGN', '64', 'dec', 'hex', '40'], ['ALIGN', '40', 'hex', 'dec', '64'], ['FILL', '256,10', 'dec', 'hex', '256,10']]) {
     page.program = [page.makeDefaultOrgBlock(), make(page, 'NOP'), make(page, kind, { rawOperand: raw, operand: raw, base }), make(page, 'NOP')];
@@ -532,8 +532,8 @@ test('FILL and ALIGN keep their values across a base switch', () => {
   }
 });
 
-test('an ENDF counts to its FOR count also when the FOR card is in DEC', () => {
-  const page = freshPage();
+test('an ENDF counts to its FOR count also when the FOR card is in DEC', async () => {
+  const page = await freshPage();
   page.program = [page.makeDefaultOrgBlock()];
   page.renderProgram();
   page.insertBlock(1, make(page, 'FOR'));

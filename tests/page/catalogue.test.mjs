@@ -5,7 +5,7 @@ import { loadPage, toHost } from './load-page.mjs';
 import { tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
 import * as catalogue from '../../page/core/model/catalogue.js';
 
-const page = loadPage();
+const page = await loadPage();
 
 test('palette: 148 items in 11 categories, item modes equal the opcode rows', () => {
   const cats = Object.keys(catalogue.mnemonicLibrary);
@@ -83,8 +83,8 @@ test('KERNAL entry points and memory segments', () => {
   assert.equal(ram, 45056);
 });
 
-test('mode texts, descriptions and hints follow the language', () => {
-  const p = loadPage();
+test('mode texts, descriptions and hints follow the language', async () => {
+  const p = await loadPage();
   p.currentLanguage = 'es';
   assert.equal(p.modeText('immediate', 'label'), 'Inmediato');
   assert.equal(p.modeText('zeroPageX', 'label'), 'Página cero,X');
@@ -106,8 +106,8 @@ test('mode texts, descriptions and hints follow the language', () => {
   assert.match(card, /x&lt;y/);
 });
 
-test('descriptions: every palette item in every language', () => {
-  const p = loadPage();
+test('descriptions: every palette item in every language', async () => {
+  const p = await loadPage();
   for (const table of ['mnemonicDescriptionsEn', 'mnemonicDescriptionsEs', 'mnemonicDescriptionsDe', 'mnemonicDescriptionsNl']) {
     const missing = toHost(p.getAllPaletteItems().map((i) => i.mnemonic).filter((m) => !p[table][m]));
     assert.deepEqual(missing, [], table);

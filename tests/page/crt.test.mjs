@@ -7,7 +7,7 @@ import { pageWithElements } from './page-elements.mjs';
 import { tass } from './asm-tools.mjs';
 import { simSkip, image, simulate } from './generators-support.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const PACKET = 16 + 8192;
 const ascii = (bytes) => String.fromCharCode(...bytes);
 const bank = (crt, b) => crt.slice(64 + b * PACKET + 16, 64 + (b + 1) * PACKET);
@@ -161,12 +161,13 @@ test('the loader turns to the next bank when its source reaches $A000', { skip: 
 
 // ---- "Build CRT" ---------------------------------------------------------------------------
 
-function crtPage({ prg, answer = { ok: true, filePath: '/home/u/out/demo.crt' }, tab = { name: 'demo' }, bridge = true }) {
-  const { dom, el } = pageWithElements({ 'emulator-status': 'p', 'vice-toast': 'div', 'vice-toast-text': 'span' });
+async function crtPage({ prg, answer = { ok: true, filePath: '/home/u/out/demo.crt' }, tab = { name: 'demo' }, bridge = true }) {
+  const { dom, el } = await pageWithElements({ 'emulator-status': 'p', 'vice-toast': 'div', 'vice-toast-text': 'span' });
   const calls = [];
   dom.electronAPI = bridge ? { saveCrt: async (payload) => { calls.push(toHost(payload)); return answer; } } : undefined;
   dom.buildAutostartPrgForEmulator = () => prg;
-  dom._getActiveTab = () => tab;
+  dom.tabs = tab ? [{ id: 1, ...tab }] : [];
+  dom.activeTabId = tab ? 1 : null;
   dom.setTimeout = () => 0; // the toast stays up
   dom.showCompileErrorDialog = (errors) => calls.push({ dialog: toHost(errors) });
   return { dom, el, calls };
@@ -196,7 +197,7 @@ test('Build CRT: outcomes in the status paragraph and the toast', async () => {
     { name: 'dismissed', prg, answer: { canceled: true }, status: '' },
   ];
   for (const c of cases) {
-    const { dom, el } = crtPage(c);
+    const { dom, el } = await crtPage(c);
     await dom.saveCrtToFile();
     assert.equal(el['emulator-status'].textContent, c.status, c.name);
     assert.equal(el['vice-toast-text'].textContent, c.toast ?? '', c.name);
@@ -211,7 +212,7 @@ test('Build CRT: the image sent, the entry point and the suggested name', async 
   ];
   for (const c of cases) {
     const prg = { ok: true, bytes: [0x01, 0x08, 1, 2, 3], sysAddress: c.sys };
-    const { dom, calls } = crtPage({ prg, tab: c.tab });
+    const { dom, calls } = await crtPage({ prg, tab: c.tab });
     await dom.saveCrtToFile();
     assert.equal(calls.length, 1);
     assert.equal(calls[0].fileName, c.file);
@@ -221,7 +222,7 @@ test('Build CRT: the image sent, the entry point and the suggested name', async 
 
 test('Build CRT: assembly errors open the compile-error dialog and save nothing', async () => {
   const errors = [{ text: '[L3] $C000 LDA #$100 — value too large', asmLine: 3 }];
-  const { dom, calls } = crtPage({ prg: { ok: false, errors } });
+  const { dom, calls } = await crtPage({ prg: { ok: false, errors } });
   await dom.saveCrtToFile();
   assert.deepEqual(calls, [{ dialog: errors }]);
 });

@@ -6,7 +6,7 @@ import { spawnSync } from 'node:child_process';
 import { loadPage, toHost } from './load-page.mjs';
 import { assembleText, tass } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const DEFAULTS = JSON.stringify(toHost(page._CG_STATE));
 const have64tass = spawnSync('sh', ['-c', 'command -v 64tass']).status === 0;
 

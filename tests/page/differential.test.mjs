@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks, setProgram, tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const B = blocks(page);
 
 // Operand choices per mode: [raw operand, base, 64tass text].

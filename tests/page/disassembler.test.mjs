@@ -10,7 +10,7 @@ import { loadPage, toHost } from './load-page.mjs';
 import { pageWithElements } from './page-elements.mjs';
 import { blocks, setProgram, tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const B = blocks(page);
 const hex = (s) => s.split(/\s+/).filter(Boolean).map((h) => parseInt(h, 16));
 const BASE = 0xC000;
@@ -187,8 +187,8 @@ test('BASIC stub section: extraction, rows and the code origin', () => {
     '$0809  31 00 00 00  .BYTE  $31, $00, $00, $00', '', '$080D  60        RTS']);
 });
 
-test('the generated stub follows both options and leaves out programs with their own BASIC line', () => {
-  const { dom, doc, el } = pageWithElements({ 'basic-sys-toggle': 'input', 'show-basic-stub-toggle': 'input', 'disasm-output': 'pre' });
+test('the generated stub follows both options and leaves out programs with their own BASIC line', async () => {
+  const { dom, doc, el } = await pageWithElements({ 'basic-sys-toggle': 'input', 'show-basic-stub-toggle': 'input', 'disasm-output': 'pre' });
   for (const box of [el['basic-sys-toggle'], el['show-basic-stub-toggle']]) Object.assign(box, { type: 'checkbox', checked: true });
   const D = blocks(dom);
   setProgram(dom, [D.org('0801'), D.ins('RTS')]);
@@ -208,9 +208,9 @@ test('the generated stub follows both options and leaves out programs with their
   assert.equal(doc.getElementById('disasm-output').textContent, '; Disassembly will appear here');
 });
 
-test('a failure while building ends the view with its message', () => {
+test('a failure while building ends the view with its message', async () => {
   // A block that throws when read stands in for any fault inside the build.
-  const { dom } = pageWithElements({});
+  const { dom } = await pageWithElements({});
   const D = blocks(dom);
   const broken = D.ins('RTS');
   Object.defineProperty(broken, 'addressingMode', { get() { throw new Error('<boom>'); } });
@@ -218,9 +218,9 @@ test('a failure while building ends the view with its message', () => {
   assert.equal(dom._buildDisasmHTML(), '<span class="asm-tok-comment">; Error: &lt;boom&gt;</span>');
 });
 
-test('the expert pane disassembles the expert text and puts the live program back, also on failure', () => {
+test('the expert pane disassembles the expert text and puts the live program back, also on failure', async () => {
   const { dom, el: { 'expert-disasm-panel': pane, 'expert-editor': editor } } =
-    pageWithElements({ 'expert-disasm-panel': 'pre', 'expert-editor': 'textarea' });
+    await pageWithElements({ 'expert-disasm-panel': 'pre', 'expert-editor': 'textarea' });
   const D = blocks(dom);
   // a live block whose file data cannot be read makes the text's reading fail
   const unreadable = D.make('INCBIN', { incBinFile: 'a.bin', incBinFileName: 'a.bin' });

@@ -68,7 +68,7 @@ export function historyPath(projectPath, snapshotId) {
  * Starts a page. options.answers: command -> function (args) answering instead of the fake host.
  * Answers {page, calls, files, clock, doc, confirm(answer)}.
  */
-export function documentPage(options = {}) {
+export async function documentPage(options = {}) {
   const calls = [];
   const files = new Map(Object.entries(options.files || {}));
   const answers = options.answers || {};
@@ -89,7 +89,7 @@ export function documentPage(options = {}) {
     },
   };
   const clock = fakeClock();
-  const page = loadPage({
+  const page = await loadPage({
     dom: true,
     only: (p) => fs.existsSync(path.join(pageDir, p)),
     globals: { __brightloomShell: shell, setTimeout: clock.setTimeout, clearTimeout: clock.clearTimeout,

@@ -23,7 +23,7 @@ test('the target path and the suggested name of a save', async () => {
     ['game.qd', '/w/game.qd', false, '', 'game.qd.json'],
   ];
   for (const [name, filePath, saveAs, target, suggested] of cases) {
-    const { page, calls } = documentPage({ answers: { save_project: () => ({ canceled: true }) } });
+    const { page, calls } = await documentPage({ answers: { save_project: () => ({ canceled: true }) } });
     Object.assign(page._getActiveTab(), { name, filePath });
     await page.saveProjectToFile({ forceSaveAs: saveAs });
     const [payload] = saveCalls(calls);
@@ -35,7 +35,7 @@ test('the target path and the suggested name of a save', async () => {
 
 test('a written save: status, tab name and path, window title, clean mark, history moved', async () => {
   const written = '/w/demo.json';
-  const { page, calls, files, status, edit } = documentPage({
+  const { page, calls, files, status, edit } = await documentPage({
     answers: { save_project: () => ({ ok: true, filePath: written }) },
     files: { '/w/demo.snapshots.json': JSON.stringify([{ id: 'old', kind: 'manual', note: 'there', createdAt: '', payload: {} }]) },
   });
@@ -55,7 +55,7 @@ test('a written save: status, tab name and path, window title, clean mark, histo
 test('a dismissed or failed save leaves the tab as it was', async () => {
   for (const [answer, shown] of [[{ canceled: true }, ''], [{ ok: false, error: 'Permission denied (os error 13)' }, 'Permission denied (os error 13)'],
     [{ ok: false }, 'Saving the program failed.']]) {
-    const { page, status, edit } = documentPage({ answers: { save_project: () => answer } });
+    const { page, status, edit } = await documentPage({ answers: { save_project: () => answer } });
     edit();
     await page.saveProjectToFile();
     assert.equal(status(), shown);
@@ -65,7 +65,7 @@ test('a dismissed or failed save leaves the tab as it was', async () => {
 });
 
 test('Quendel mode hands the save over; without the bridge method the save fails visibly', async () => {
-  const { page, calls } = documentPage();
+  const { page, calls } = await documentPage();
   let qdSaves = 0;
   page.quendelMode = true;
   page._qdSave = () => { qdSaves++; };
@@ -73,7 +73,7 @@ test('Quendel mode hands the save over; without the bridge method the save fails
   assert.equal(qdSaves, 1);
   assert.equal(saveCalls(calls).length, 0);
 
-  const bare = documentPage();
+  const bare = await documentPage();
   bare.page.electronAPI = undefined;
   await bare.page.saveProjectToFile();
   assert.equal(bare.status(), 'Saving the program failed.');
@@ -83,7 +83,7 @@ test('Quendel mode hands the save over; without the bridge method the save fails
 
 test('a load replaces the dirty tab without asking: clean, no undo, title and view choices', async () => {
   const project = { ...DOC, ui: { numberBase: 'bin', zoom: 3, runMode: 'tape', language: 'de', outputMode: 'monitor' }, d64: { diskName: 'D', extras: [{ name: 'a', sourcePath: 'a.bin' }] } };
-  const { page, calls, doc, status, edit, clock } = documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/sub/demo.json', project }) } });
+  const { page, calls, doc, status, edit, clock } = await documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/sub/demo.json', project }) } });
   edit();
   await clock.advance(0);
   assert.equal(doc.getElementById('undo-action').disabled, false);
@@ -117,18 +117,18 @@ test('the failures of a load change nothing', async () => {
     [{ ok: true, filePath: '/w/x.json', project: { app: 'other', program: [] } }, undefined, 'This file is not a valid brightloom project.'],
   ];
   for (const [answer, result, shown] of cases) {
-    const { page, status } = documentPage({ answers: { load_project: () => answer } });
+    const { page, status } = await documentPage({ answers: { load_project: () => answer } });
     const before = toHost(page.program);
     assert.equal(await page.loadProjectFromFile(), result);
     assert.equal(status(), shown);
     assert.deepEqual(toHost(page.program), before);
   }
-  const { page } = documentPage();
+  const { page } = await documentPage();
   assert.equal(await page._applyProjectPayload({ app: 'c64-brightloom', program: {} }), false);
 });
 
 test('a document\'s expert text: kept in the record in block mode, put into the editor in expert mode', async () => {
-  const { page, doc } = documentPage();
+  const { page, doc } = await documentPage();
   await page._applyProjectPayload({ ...DOC, expertText: 'rts\n' });
   assert.equal(page._getActiveTab().expertText, 'rts\n');
   assert.deepEqual(toHost(page.program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
@@ -146,7 +146,7 @@ test('a document\'s expert text: kept in the record in block mode, put into the 
 });
 
 test('a tab name or path with markup reaches the tab bar as text', async () => {
-  const { page, doc } = documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/<img src=x onerror=alert(1)>.json', project: DOC }) } });
+  const { page, doc } = await documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/<img src=x onerror=alert(1)>.json', project: DOC }) } });
   await page.loadProjectFromFile();
   await settle();
   assert.equal(doc.querySelector('.tab-name').textContent, '<img src=x onerror=alert(1)>.json');

@@ -34,7 +34,7 @@ function sampleProgram(page) {
 }
 
 test('a document written, stored as the host stores it and read back assembles to the same PRG', async () => {
-  const { page } = documentPage();
+  const { page } = await documentPage();
   page.program = sampleProgram(page);
   const before = Array.from(page.buildAutostartPrgForEmulator(true).bytes);
   const doc = page.getProjectPayload();
@@ -42,7 +42,7 @@ test('a document written, stored as the host stores it and read back assembles t
   assert.deepEqual(JSON.parse(text), toHost(doc), 'the stored file holds the same value as the writer produced');
 
   // Loading reads the INCBIN file again: the host stands in with the same bytes.
-  const other = documentPage({ answers: { reload_incbin_file: () => ({ fileName: 'data.bin', bytes: [9, 8, 7] }) } }).page;
+  const other = (await documentPage({ answers: { reload_incbin_file: () => ({ fileName: 'data.bin', bytes: [9, 8, 7] }) } })).page;
   assert.equal(await other._applyProjectPayload(JSON.parse(text), { sourceFilePath: '/work/demo.json' }), true);
   assert.deepEqual(Array.from(other.buildAutostartPrgForEmulator(true).bytes), before);
   assert.deepEqual(toHost(other.program), toHost(page.program), 'the blocks come back as they were written');
@@ -57,8 +57,8 @@ test('a document written, stored as the host stores it and read back assembles t
   }
 });
 
-test('the writer: member order, normalised operands, INCLUDE without its blocks, view choices and D64 settings', () => {
-  const { page, doc } = documentPage();
+test('the writer: member order, normalised operands, INCLUDE without its blocks, view choices and D64 settings', async () => {
+  const { page, doc } = await documentPage();
   const include = block(page, 'INCLUDE');
   Object.assign(include, { includeFile: 'lib.json', includeFileName: 'lib.json', includedBlocks: [page.makeDefaultOrgBlock()] });
   const lda = page._importMakeInstruction('LDA', '#$05', []);
@@ -82,8 +82,8 @@ test('the writer: member order, normalised operands, INCLUDE without its blocks,
   assert.deepEqual(out.d64, { diskName: 'DISK', progName: '', extras: [{ name: 'X', sourcePath: 'x.bin', loadAddress: '2000', decompressAddress: '', crunch: false }] });
 });
 
-test('in expert mode the document holds the program the editor text reads as, and the text', () => {
-  const { page, doc } = documentPage();
+test('in expert mode the document holds the program the editor text reads as, and the text', async () => {
+  const { page, doc } = await documentPage();
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
@@ -98,8 +98,8 @@ test('in expert mode the document holds the program the editor text reads as, an
   assert.equal(page.program[0].mnemonic, 'RTS', 'the program read from the text replaces the live program');
 });
 
-test('the snapshot writer takes the tab record\'s own program and text', () => {
-  const { page } = documentPage();
+test('the snapshot writer takes the tab record\'s own program and text', async () => {
+  const { page } = await documentPage();
   const tab = page._tabCreate();
   tab.program = [page._importMakeInstruction('RTS', '', [])];
   assert.equal(page._buildSnapshotPayloadFromTab(null), null);
@@ -110,8 +110,8 @@ test('the snapshot writer takes the tab record\'s own program and text', () => {
   assert.equal(page._buildSnapshotPayloadFromTab(tab).expertText, 'rts');
 });
 
-test('the identity test', () => {
-  const { page } = documentPage();
+test('the identity test', async () => {
+  const { page } = await documentPage();
   const cases = [
     [{ app: 'c64-brightloom', program: [] }, true],
     [{ app: 'c64-brightloom', program: [], version: 7 }, true],
@@ -126,8 +126,8 @@ test('the identity test', () => {
   for (const [value, expected] of cases) assert.equal(page.isProgramDocument(value), expected, JSON.stringify(value));
 });
 
-test('the load-time upgrade', () => {
-  const { page } = documentPage();
+test('the load-time upgrade', async () => {
+  const { page } = await documentPage();
   const upgrade = (doc) => toHost(page.upgradeDocumentBlocks({ app: 'c64-brightloom', ...doc }));
   const orgOf = (doc) => upgrade(doc)[0].orgAddress;
 

@@ -6,7 +6,7 @@ import { loadPage, toHost } from './load-page.mjs';
 import { pageWithElements } from './page-elements.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const B = blocks(page);
 const calls = [];
 for (const name of ['markTabDirty', 'renderProgram', 'renderBlockPreview', 'renderAsmOutput', 'renderOriginPreview']) {
@@ -230,8 +230,8 @@ test('duplicate puts the copies one past the last selected block, a region past 
 
 // ---- in the page DOM ---------------------------------------------------------------------
 
-function domPage() {
-  const { dom, doc, el: { 'program-list': list } } = pageWithElements({ 'program-list': 'div' });
+async function domPage() {
+  const { dom, doc, el: { 'program-list': list } } = await pageWithElements({ 'program-list': 'div' });
   const D = blocks(dom);
   dom.renderProgram = () => {
     list.textContent = '';
@@ -256,8 +256,8 @@ function pointer(dom, target, type, x, y) {
   target.dispatchEvent(new dom.MouseEvent(type, { clientX: x, clientY: y, button: 0, bubbles: true }));
 }
 
-test('drag and drop: a short move is a click, a card dropped below itself stays, a palette block is inserted', () => {
-  const { dom, doc, list, D } = domPage();
+test('drag and drop: a short move is a click, a card dropped below itself stays, a palette block is inserted', async () => {
+  const { dom, doc, list, D } = await domPage();
   setProgram(dom, ['A', 'B', 'C'].map((n) => D.label(n)));
   dom.renderProgram();
   const names = () => dom.program.map((b) => b.labelName).join('');
@@ -294,8 +294,8 @@ test('drag and drop: a short move is a click, a card dropped below itself stays,
   assert.equal(dom.dragState, null);
 });
 
-test('folding updates the card in place without marking the tab', () => {
-  const { dom, list, D } = domPage();
+test('folding updates the card in place without marking the tab', async () => {
+  const { dom, list, D } = await domPage();
   let dirty = 0;
   dom.markTabDirty = () => { dirty++; };
   setProgram(dom, [D.ins('NOP'), D.make('REGION', { regionName: 'r' }), D.make('ENDREGION')]);

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { loadPage, pageEval, toHost } from './load-page.mjs';
 import { tass } from './asm-tools.mjs';
 
-function freshPage() {
-  const page = loadPage({ dom: true, markup: true });
+async function freshPage() {
+  const page = await loadPage({ dom: true, markup: true });
   page.requestAnimationFrame = (fn) => fn();
   page._fillCategorySelect();
   return page;
@@ -28,8 +28,8 @@ function listTexts(page) {
     n.classList.contains('palette-item') ? n.querySelector('.palette-mnemonic').textContent : `# ${n.textContent}`);
 }
 
-test('search ranks mnemonic hits and groups them by category runs', () => {
-  const page = freshPage();
+test('search ranks mnemonic hits and groups them by category runs', async () => {
+  const page = await freshPage();
   const cases = [
     ['lda', ['# Data movement', 'LDA']],
     ['ld', ['# Data movement', 'LDA', 'LDX', 'LDY', '# System', 'CLD']],
@@ -45,25 +45,24 @@ test('search ranks mnemonic hits and groups them by category runs', () => {
   assert.ok(listTexts(page).length > 0 && !listTexts(page)[0].startsWith('#'), 'empty query shows the category list');
 });
 
-test('search lists a matching user macro after the catalogue entries and its drag names it', () => {
-  const page = freshPage();
+test('search lists a matching user macro after the catalogue entries and its drag names it', async () => {
+  const page = await freshPage();
   const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
   page.program = [make('MACRO', { macroName: 'fill_row' }), make('ENDM')];
   page.parseUserMacros();
   page.renderSearchResults('fill');
   const texts = listTexts(page);
   assert.equal(texts.at(-1), 'INVOKE: fill_row');
-  let payload = null;
-  page.startMouseDnd = (e, node, p) => { payload = p; };
   const items = doc(page).querySelectorAll('#palette-list .palette-item');
   items[items.length - 1].dispatchEvent(new page.window.MouseEvent('mousedown', { button: 0, bubbles: true }));
+  const payload = page.dragState.payload;
   assert.equal(payload.type, 'palette');
   assert.equal(payload.block.isMacroInvoke, true);
   assert.equal(payload.block.invokeMacroName, 'fill_row');
 });
 
-test('blocks from the palette follow the chosen mode, typed text and base', () => {
-  const page = freshPage();
+test('blocks from the palette follow the chosen mode, typed text and base', async () => {
+  const page = await freshPage();
   choose(page, 'Ugrasok', 'JSR', 'immediate');
   // JSR does not offer immediate: the first mode it offers is taken.
   const jsr = page.createBlockFromMnemonic(page.getSelectedMnemonic());
@@ -77,8 +76,8 @@ test('blocks from the palette follow the chosen mode, typed text and base', () =
   assert.match(lda.id, /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/);
 });
 
-test('Add inserts after the selected block, selects it and empties the operand field', () => {
-  const page = freshPage();
+test('Add inserts after the selected block, selects it and empties the operand field', async () => {
+  const page = await freshPage();
   page.program = [page.makeDefaultOrgBlock()];
   page.renderProgram();
   choose(page, 'Rendszer', 'NOP');
@@ -97,8 +96,8 @@ test('Add inserts after the selected block, selects it and empties the operand f
   assert.equal(selected.getAttribute('data-category-tone'), 'data');
 });
 
-test('editing the operand on a card refreshes its texts in place and the program assembles', () => {
-  const page = freshPage();
+test('editing the operand on a card refreshes its texts in place and the program assembles', async () => {
+  const page = await freshPage();
   page.program = [page.makeDefaultOrgBlock()];
   page.selectedBlockId = null;
   choose(page, 'Adatmozgas', 'LDA', 'immediate', '1');
@@ -122,8 +121,8 @@ test('editing the operand on a card refreshes its texts in place and the program
   assert.deepEqual(bytes.slice(-code.length), code);
 });
 
-test('card captions and descriptions', () => {
-  const page = freshPage();
+test('card captions and descriptions', async () => {
+  const page = await freshPage();
   const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
   // The macro table comes from MACRO ... ENDM blocks, as the page builds it.
   page.program = [make('MACRO', { macroName: 'one' }), make('NOP'), make('ENDM'),
@@ -154,8 +153,8 @@ test('card captions and descriptions', () => {
   assert.equal(page.getBlockDescription(lda), page.mnemonicDescriptionsEn.LDA);
 });
 
-test('regions: a folded region hides its inner cards and its ENDREGION', () => {
-  const page = freshPage();
+test('regions: a folded region hides its inner cards and its ENDREGION', async () => {
+  const page = await freshPage();
   const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
   page.program = [make('REGION', { regionName: 'intro' }), make('NOP'), make('ENDREGION'), make('ENDREGION')];
   page.renderProgram();
@@ -173,16 +172,16 @@ test('regions: a folded region hides its inner cards and its ENDREGION', () => {
   assert.equal(list.textContent, 'Drag a block here from the palette on the left.');
 });
 
-test('card texts from documents stay text', () => {
-  const page = freshPage();
+test('card texts from documents stay text', async () => {
+  const page = await freshPage();
   const b = Object.assign(page.createBlockForPaletteItem(page.findPaletteItem('COMMENT'), {}), { rawOperand: '<img src=x onerror=alert(1)>' });
   page.program = [b];
   page.renderProgram();
   assert.equal(doc(page).querySelector('#program-list img'), null);
 });
 
-test('JSR offers the KERNAL routines; typing narrows them and Down, Enter takes one', () => {
-  const page = freshPage();
+test('JSR offers the KERNAL routines; typing narrows them and Down, Enter takes one', async () => {
+  const page = await freshPage();
   page.setupOperandDropdown();
   choose(page, 'Ugrasok', 'JSR');
   assert.equal(pageEval(page, '_operandSuggestions.length'), 19);
@@ -202,16 +201,16 @@ test('JSR offers the KERNAL routines; typing narrows them and Down, Enter takes 
   assert.equal(doc(page).getElementById('operand-dropdown').hidden, true);
 });
 
-test('output tabs set the output stack mode', () => {
-  const page = freshPage();
+test('output tabs set the output stack mode', async () => {
+  const page = await freshPage();
   page.setOutputMode('monitor');
   assert.equal(page.getSelectedOutputMode(), 'monitor');
   assert.equal(doc(page).getElementById('output-stack').getAttribute('data-mode'), 'monitor');
   assert.equal(doc(page).querySelector('.view-mode-tab[data-mode="asm"]').getAttribute('aria-selected'), 'false');
 });
 
-test('a language change renames the categories and keeps the chosen one', () => {
-  const page = freshPage();
+test('a language change renames the categories and keeps the chosen one', async () => {
+  const page = await freshPage();
   doc(page).getElementById('category-select').value = 'Stack';
   page.currentLanguage = 'de';
   page.refreshCategoryOptions();
@@ -220,8 +219,8 @@ test('a language change renames the categories and keeps the chosen one', () => 
   assert.equal(select.options[0].textContent, page.getCategoryLabel(select.options[0].value));
 });
 
-test('a loaded sample is folded and its NEXT and ENDF take their loop registers', () => {
-  const page = freshPage();
+test('a loaded sample is folded and its NEXT and ENDF take their loop registers', async () => {
+  const page = await freshPage();
   const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
   const input = [make('LOOP', { loopLabel: 'l1', loopReg: 'Y' }), make('NEXT', { nextLabel: 'l1', nextReg: 'X' }),
     make('FOR', { loopLabel: 'f1', loopCount: '10' }), make('ENDF', { nextLabel: 'f1', nextCount: '0A' }), make('REGION')];
@@ -234,8 +233,8 @@ test('a loaded sample is folded and its NEXT and ENDF take their loop registers'
   assert.deepEqual(toHost(page.collapseLoadedProgram(undefined)), []);
 });
 
-test('operand picker: CONST names only in immediate mode, labels first otherwise; renders leave no pickers behind', () => {
-  const page = freshPage();
+test('operand picker: CONST names only in immediate mode, labels first otherwise; renders leave no pickers behind', async () => {
+  const page = await freshPage();
   const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
   page.program = [make('LABEL', { labelName: 'loop' }), make('CONST', { constName: 'K' }),
     make('LDA', { addressingMode: 'immediate', rawOperand: '1' }), make('BNE', { addressingMode: 'relative', rawOperand: 'loop' })];
@@ -262,8 +261,8 @@ test('operand picker: CONST names only in immediate mode, labels first otherwise
   assert.equal(added, 0);
 });
 
-test('region copy and paste: balanced copies with the first free "copy of" name', () => {
-  const page = freshPage();
+test('region copy and paste: balanced copies with the first free "copy of" name', async () => {
+  const page = await freshPage();
   const make = (m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
   page.program = [make('REGION', { regionName: 'intro' }), make('NOP'), make('ENDREGION'), make('REGION', { regionName: 'copy of intro' })];
   page.renderProgram();

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 
 test('the import note counts the unread lines and names the first twenty, in every language', () => {
   const many = ['* = $1000'].concat(Array.from({ length: 22 }, () => '!source "a"')).join('\n');

@@ -4,8 +4,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-function expertPage(globals = {}) {
-  const page = loadPage({ dom: true, markup: true, globals });
+async function expertPage(globals = {}) {
+  const page = await loadPage({ dom: true, markup: true, globals });
   const editor = page.document.getElementById('expert-editor');
   return { page, editor };
 }
@@ -13,8 +13,8 @@ function expertPage(globals = {}) {
 const org = (page, addr = '0801') => Object.assign(page.makeDefaultOrgBlock(), { orgAddress: addr });
 const nop = (page) => page._importMakeInstruction('NOP', '', []);
 
-test('switching on writes the program as text; switching off reads it back', () => {
-  const { page, editor } = expertPage();
+test('switching on writes the program as text; switching off reads it back', async () => {
+  const { page, editor } = await expertPage();
   page.program = [org(page), page._importMakeLabel('start'), nop(page)];
   page.setExpertMode(true);
   assert.equal(editor.value, '* = $0801\nstart:\n    NOP');
@@ -27,8 +27,8 @@ test('switching on writes the program as text; switching off reads it back', () 
   assert.ok(!page.document.body.classList.contains('expert-mode'));
 });
 
-test('new program in expert mode leaves the single origin line', () => {
-  const { page, editor } = expertPage();
+test('new program in expert mode leaves the single origin line', async () => {
+  const { page, editor } = await expertPage();
   page.program = [org(page, 'C000'), nop(page)];
   page.setExpertMode(true);
   page.doClearProgram();
@@ -36,16 +36,16 @@ test('new program in expert mode leaves the single origin line', () => {
   assert.equal(page.program.length, 1);
 });
 
-test('a palette line inserted into an empty editor follows a line feed', () => {
-  const { page, editor } = expertPage();
+test('a palette line inserted into an empty editor follows a line feed', async () => {
+  const { page, editor } = await expertPage();
   page.setExpertMode(true);
   editor.value = '';
   page._expertInsertLine('    LDA #$00');
   assert.equal(editor.value, '\n    LDA #$00');
 });
 
-test('validation entries and the status line', () => {
-  const { page } = expertPage();
+test('validation entries and the status line', async () => {
+  const { page } = await expertPage();
   const status = (text) => {
     const blocks = page._expertBuildProgramFromText(text, []);
     return toHost(page._expertValidationStatus(page._expertValidationEntries(blocks), blocks.length));
@@ -56,8 +56,8 @@ test('validation entries and the status line', () => {
   assert.deepEqual(status('    NOP'), { text: '1 block : OK', type: 'ok' });
 });
 
-test('the first word being typed is not marked', () => {
-  const { page, editor } = expertPage();
+test('the first word being typed is not marked', async () => {
+  const { page, editor } = await expertPage();
   for (const [text, line] of [['    NOP\nLD', 1], ['    NOP\n.wai', 1], ['    NOP\nLDA', -1], ['    NOP\n.byte', -1]]) {
     editor.value = text;
     editor.setSelectionRange(text.length, text.length);
@@ -65,8 +65,8 @@ test('the first word being typed is not marked', () => {
   }
 });
 
-test('marked error lines move with inserted and deleted lines', () => {
-  const { page, editor } = expertPage();
+test('marked error lines move with inserted and deleted lines', async () => {
+  const { page, editor } = await expertPage();
   const shift = (marks, now, meta) => {
     editor.value = Array.from({ length: now }, () => '').join('\n');
     page._expertErrorLineNos = new Set(marks);
@@ -86,7 +86,7 @@ test('the re-read fills the bytes of an INCBIN line into the program', async () 
     const value = cmd === 'reload_incbin_file' ? { fileName: 'a.bin', filePath: '/d/a.bin', bytes: [7, 8, 9] } : {};
     return JSON.stringify({ ok: true, value });
   };
-  const { page, editor } = expertPage({ __brightloomShell: { invoke } });
+  const { page, editor } = await expertPage({ __brightloomShell: { invoke } });
   page.setExpertMode(true);
   editor.value = '* = $0801\n.incbin "a.bin", $2000';
   await page._expertRunIncludeReload();
@@ -100,8 +100,8 @@ test('the re-read fills the bytes of an INCBIN line into the program', async () 
   assert.equal(page.program, before);
 });
 
-test('the caret position shows line, column and the region while region selection is on', () => {
-  const { page, editor } = expertPage();
+test('the caret position shows line, column and the region while region selection is on', async () => {
+  const { page, editor } = await expertPage();
   editor.value = '.region Main\n    NOP\n    LDA #1\n.endregion';
   editor.setSelectionRange(editor.value.indexOf('LDA'), editor.value.indexOf('LDA'));
   page._expertRegionSelectionEnabled = true;
@@ -110,14 +110,14 @@ test('the caret position shows line, column and the region while region selectio
   assert.deepEqual(toHost(page._expertRegionHighlight), { start: 0, end: 3 });
 });
 
-test('palette targets of text lines', () => {
-  const { page } = expertPage();
+test('palette targets of text lines', async () => {
+  const { page } = await expertPage();
   const cases = [['* = $0801', 'ORG'], ['loop: lda #1', 'LABEL'], ['.byte 1', 'BYTE'], ['  lda #1', 'LDA'], ['    nop', 'NOP'], ['; x', '']];
   for (const [line, target] of cases) assert.equal(page._expertPaletteTargetOf(line), target, line);
 });
 
 test('a refused clipboard shows the failure on the export button', async () => {
-  const { page } = expertPage();
+  const { page } = await expertPage();
   Object.defineProperty(page.navigator, 'clipboard', { value: { writeText: async () => { throw new Error('denied'); } }, configurable: true });
   await page.copyAsmToClipboard();
   assert.equal(page.document.getElementById('copy-asm').textContent, 'Copy failed');
@@ -126,8 +126,8 @@ test('a refused clipboard shows the failure on the export button', async () => {
   assert.equal(page.document.getElementById('copy-asm').textContent, 'ASM copied');
 });
 
-test('a tool insert keeps its tag through the rewrite of the text and a later rebuild', () => {
-  const { page, editor } = expertPage();
+test('a tool insert keeps its tag through the rewrite of the text and a later rebuild', async () => {
+  const { page, editor } = await expertPage();
   page.program = [org(page), nop(page)];
   page.setExpertMode(true);
   assert.equal(page.exportAsmToBlocks('curve:\n.byte $01, $02', 'curve-editor'), 2);

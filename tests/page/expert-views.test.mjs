@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-function expertPage() {
-  const page = loadPage({ dom: true, markup: true });
+async function expertPage() {
+  const page = await loadPage({ dom: true, markup: true });
   const editor = page.document.getElementById('expert-editor');
   return { page, editor, $: (id) => page.document.getElementById(id) };
 }
@@ -14,8 +14,8 @@ function expertPage() {
 const region = (page, name, collapsed = false) => ({ isRegionMacro: true, regionName: name, regionCollapsed: collapsed, collapsed });
 const endRegion = () => ({ isEndRegionMacro: true });
 
-test('fold signatures count same-named regions per parent; the state follows the signature across a rename', () => {
-  const { page } = expertPage();
+test('fold signatures count same-named regions per parent; the state follows the signature across a rename', async () => {
+  const { page } = await expertPage();
   const blocks = [region(page, 'Main'), region(page, 'Init'), endRegion(), endRegion(), region(page, 'MAIN'), endRegion(),
     region(page, ''), endRegion(), region(page, 'Loop'), endRegion(), region(page, ' loop '), endRegion(), endRegion()];
   page._expertStampRegionFoldSignatures(blocks);
@@ -28,8 +28,8 @@ test('fold signatures count same-named regions per parent; the state follows the
   assert.deepEqual(after.filter((b) => b.isRegionMacro).map((b) => [b.regionCollapsed, b.collapsed]), [[false, false], [true, true]]);
 });
 
-test('a folded region hides everything after its .region line up to its .endregion, nested regions included', () => {
-  const { page } = expertPage();
+test('a folded region hides everything after its .region line up to its .endregion, nested regions included', async () => {
+  const { page } = await expertPage();
   const at = (b, line) => Object.assign(b, { _srcLine: line });
   const blocks = [at({}, 0), at(region(page, 'A', true), 1), at({}, 2), at(region(page, 'B', false), 3), at({}, 4), at(endRegion(), 5),
     at(endRegion(), 6), at({}, 7), {}, at(region(page, 'C', false), 8), at(endRegion(), 9)];
@@ -38,8 +38,8 @@ test('a folded region hides everything after its .region line up to its .endregi
   assert.equal(page._expertHasCollapsedRegions(blocks.slice(3)), false);
 });
 
-test('positions map both ways through a fold; a hidden line lands on the folded line above it', () => {
-  const { page, editor } = expertPage();
+test('positions map both ways through a fold; a hidden line lands on the folded line above it', async () => {
+  const { page, editor } = await expertPage();
   const source = 'a\n.region R\nhidden 1\nhidden 2\n.endregion\nlast line';
   page.expertMode = true;
   page.program = page.parseExpertText(source);
@@ -74,8 +74,8 @@ test('positions map both ways through a fold; a hidden line lands on the folded 
   assert.equal(editor.value, page._expertSourceText);
 });
 
-test('line comments: "// " after the indentation; uncommenting takes "//", "; " or nothing', () => {
-  const { page } = expertPage();
+test('line comments: "// " after the indentation; uncommenting takes "//", "; " or nothing', async () => {
+  const { page } = await expertPage();
   const text = '  lda #1\n\tsta $d020\nrts\nnext';
   const r = page._expertEditLineComments(text, 3, text.indexOf('rts') + 1);
   assert.equal(r.text, '  // lda #1\n\t// sta $d020\n// rts\nnext');
@@ -87,8 +87,8 @@ test('line comments: "// " after the indentation; uncommenting takes "//", "; " 
   assert.deepEqual(['; note', '//text', '  // lda', 'lda ; x'].map(un), ['note', 'text', '  lda', 'lda ; x']);
 });
 
-test('the region around a line: its own .region or .endregion line, the innermost open one, null when unclosed', () => {
-  const { page } = expertPage();
+test('the region around a line: its own .region or .endregion line, the innermost open one, null when unclosed', async () => {
+  const { page } = await expertPage();
   const lines = ['.region Outer ; main', '  nop', '  .REGION Inner', '  inx', '  .endregion', '  dex', '.endregion', 'rts', '.region Open'];
   const at = (n) => toHost(page._expertFindCurrentRegionBounds(lines, n));
   assert.deepEqual(at(0), { start: 0, name: 'Outer ; main', end: 6 });
@@ -100,8 +100,8 @@ test('the region around a line: its own .region or .endregion line, the innermos
   assert.equal(page._expertFindCurrentRegionBounds([], 0), null);
 });
 
-test('one highlighted line: tokens in order, strings keep their semicolons, markup stays text', () => {
-  const { page } = expertPage();
+test('one highlighted line: tokens in order, strings keep their semicolons, markup stays text', async () => {
+  const { page } = await expertPage();
   const cases = [
     ['    LDA #$10 ; load', '    <span class="hl-mnem">LDA</span> <span class="hl-number">#$10</span> <span class="hl-comment">; load</span>'],
     ['  .text "a;b" // c', '  <span class="hl-directive">.text</span> <span class="hl-string">"a;b"</span> <span class="hl-comment">// c</span>'],
@@ -119,8 +119,8 @@ test('one highlighted line: tokens in order, strings keep their semicolons, mark
   for (const [line, html] of cases) assert.equal(page._expertHighlightLine(line), html, line);
 });
 
-test('find marks are laid over token spans without straddling them; entities count as one character', () => {
-  const { page } = expertPage();
+test('find marks are laid over token spans without straddling them; entities count as one character', async () => {
+  const { page } = await expertPage();
   const html = page._expertHighlightLine('lda #$01 ; a<b');
   const marked = page._injectMarksInHtml(html, [{ start: 2, end: 6, cls: 'hl-find-current' }, { start: 12, end: 13, cls: 'hl-find-match' }]);
   assert.equal(marked, '<span class="hl-mnem">ld<mark class="hl-find-current">a</mark></span><mark class="hl-find-current"> </mark>' +
@@ -129,8 +129,8 @@ test('find marks are laid over token spans without straddling them; entities cou
   assert.equal(page._injectMarksInHtml('ab<span', [{ start: 0, end: 1, cls: 'm' }]), '<mark class="m">a</mark>b<span');
 });
 
-test('find collects up to 5,001 literal matches; the line-number column widens with the digits', () => {
-  const { page } = expertPage();
+test('find collects up to 5,001 literal matches; the line-number column widens with the digits', async () => {
+  const { page } = await expertPage();
   assert.equal(page._expertFindAll('lda\n'.repeat(6000), 'LDA').length, 5001);
   assert.deepEqual(toHost(page._expertFindAll('a $d0 ($fb),y $D0', '$d0')), [{ start: 2, end: 5 }, { start: 14, end: 17 }]);
   assert.equal(page._expertFindAll('(x)(x)', '(x)').length, 2);
@@ -138,8 +138,8 @@ test('find collects up to 5,001 literal matches; the line-number column widens w
   assert.equal(page._expertLineNumberWidth(1000, 13.44), 4 * 13.44 * 0.62 + 22);
 });
 
-test('the build-info dialog: summary, errors, labels, constants and macro counts, all escaped', () => {
-  const { page, $ } = expertPage();
+test('the build-info dialog: summary, errors, labels, constants and macro counts, all escaped', async () => {
+  const { page, $ } = await expertPage();
   page.program = page.parseExpertText('* = $C000\nstart:\n    lda #$01\n    .reu_stash $0400, $0000, 0, $0010\n    .reu_fetch $0400, $0000, 0, $0010\n    .reu_stash $0400, $0000, 0, $0010\n' +
     '    .reu_check\n.const LIMIT = ZZ\n    lda #300');
   const before = page.program;
@@ -174,8 +174,8 @@ test('the build-info dialog: summary, errors, labels, constants and macro counts
   assert.equal($('build-info-content').textContent, 'Build the Quendel program first.');
 });
 
-test('minimap colours, bars and the strip offset that keeps the viewport band centred', () => {
-  const { page } = expertPage();
+test('minimap colours, bars and the strip offset that keeps the viewport band centred', async () => {
+  const { page } = await expertPage();
   assert.equal(page._mmAlphaColor('#2563eb', 0.12), 'rgba(37,99,235,0.12)');
   assert.equal(page._mmAlphaColor('#abc', 0.5), 'rgba(170,187,204,0.5)');
   const roles = [['; c', 'comment'], ['loop: inx', 'label'], ['.sprite_init 0', 'directive'], ['.blank', 'directive'],
@@ -196,8 +196,8 @@ test('minimap colours, bars and the strip offset that keeps the viewport band ce
     { isBlankLine: true }, { isVarMacro: true }].map(blockRole), ['macro', 'macro', 'instruction', 'error', 'comment', 'instruction']);
 });
 
-test('completion lists for the text left of the caret, and what a chosen item replaces', () => {
-  const { page, editor } = expertPage();
+test('completion lists for the text left of the caret, and what a chosen item replaces', async () => {
+  const { page, editor } = await expertPage();
   const words = (typed, text = '') => toHost(page._expertAcCandidates(typed, text)).map((i) => i.value);
   const all = words('.');
   assert.equal(all.length, 73);

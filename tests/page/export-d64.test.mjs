@@ -12,8 +12,8 @@ function type(page, input, text) {
   return input.value;
 }
 
-function withExtra(extra, options = {}) {
-  const ctx = exportPage(options);
+async function withExtra(extra, options = {}) {
+  const ctx = await exportPage(options);
   ctx.page.d64ExportState.extras = [Object.assign({ name: 'DATA', sourcePath: '/d/data.bin', bytes: [1, 2],
     loadAddress: '', decompressAddress: '', crunch: false }, extra)];
   ctx.page.setupD64ExportDialog();
@@ -21,7 +21,7 @@ function withExtra(extra, options = {}) {
 }
 
 test('typed names and addresses are cleaned as they are typed', async () => {
-  const { page, $ } = withExtra({});
+  const { page, $ } = await withExtra({});
   await page.openD64ExportDialog(PRG);
   const row = $('d64-export-extras-list').firstChild;
   const name = row.querySelector('.d64-extra-name');
@@ -37,7 +37,7 @@ test('typed names and addresses are cleaned as they are typed', async () => {
 });
 
 test('opening: default names from the document, not the sample list; remembered settings, pending extras read once', async () => {
-  const { page, calls, $ } = exportPage({
+  const { page, calls, $ } = await exportPage({
     answers: { readBinFile: (p) => (p.includes('gone') ? { ok: false, error: 'x' } : { ok: true, bytes: [7] }) },
     storage: { d64LastSettings: JSON.stringify({ diskName: 'SAVED', progName: '', extras: [{ name: 'M', sourcePath: '/abs/m.bin' }] }) },
   });
@@ -63,7 +63,7 @@ test('opening: default names from the document, not the sample list; remembered 
 });
 
 test('an unreadable remembered value is ignored', async () => {
-  const { page, $ } = exportPage({ storage: { d64LastSettings: '{oops' } });
+  const { page, $ } = await exportPage({ storage: { d64LastSettings: '{oops' } });
   await page.openD64ExportDialog(PRG);
   assert.equal($('d64-export-diskname').value, 'DISK');
   assert.ok($('d64-export-dialog').hasAttribute('open'));
@@ -77,7 +77,7 @@ test('confirm checks the extra files and sends nothing on a fault', async () => 
     [{ crunch: true }, 'DATA: Addr field is required for EXO compression (target address is embedded into the compressed stream).'],
   ];
   for (const [extra, message] of cases) {
-    const { page, calls, $ } = withExtra(extra, { answers: { saveD64: () => ({ ok: true }) } });
+    const { page, calls, $ } = await withExtra(extra, { answers: { saveD64: () => ({ ok: true }) } });
     await page.openD64ExportDialog(PRG);
     await page.confirmD64Export();
     assert.equal($('d64-export-error').textContent, message);
@@ -88,7 +88,7 @@ test('confirm checks the extra files and sends nothing on a fault', async () => 
 });
 
 test('save: names, files, remembered settings and the status line', async () => {
-  const { page, calls, $ } = withExtra({ loadAddress: 'C000' }, {
+  const { page, calls, $ } = await withExtra({ loadAddress: 'C000' }, {
     answers: { saveD64: () => ({ ok: true, filePath: '/out/my.d64', fileCount: 2 }) },
   });
   page.uiSettings.writeDebugSidecars = false;
@@ -112,7 +112,7 @@ test('crunching: $0801 as a program, other addresses as raw data, failures in th
     { name: 'RAW', bytes: [6], loadAddress: 'C000', decompressAddress: '$2000', crunch: true },
     { name: 'RAW2', bytes: [7], loadAddress: '1000', decompressAddress: '', crunch: true },
   ];
-  const { page, calls, clock } = exportPage({ answers: {
+  const { page, calls, clock } = await exportPage({ answers: {
     buildExomizerPrg: () => ({ ok: true, bytes: [1, 8, 0xEE] }),
     buildExomizerRaw: () => ({ ok: true, bytes: [0, 0x20, 0xDD] }),
     runD64: () => ({ ok: true }),
@@ -132,7 +132,7 @@ test('crunching: $0801 as a program, other addresses as raw data, failures in th
   ]);
   assert.deepEqual(page.d64ExportState.extras[0].bytes, [5], 'the entries themselves stay uncrunched');
 
-  const failing = exportPage({ answers: { buildExomizerRaw: () => ({ ok: false }) } });
+  const failing = await exportPage({ answers: { buildExomizerRaw: () => ({ ok: false }) } });
   failing.page.d64ExportState.extras = [extras[1]];
   await failing.page.openD64ExportDialog(PRG, null, true);
   await failing.page.confirmD64Export();
@@ -152,7 +152,7 @@ test('host answers: c1541 and VICE texts outside the device mode, dismissal', as
   ];
   for (const c of cases) {
     const answers = { saveD64: () => c.answer, runD64: () => c.answer, runD64OnUltimate: () => c.answer };
-    const { page, $ } = exportPage({ answers });
+    const { page, $ } = await exportPage({ answers });
     page.ultimateHost = '10.0.0.5';
     await page.openD64ExportDialog(PRG, null, c.mode);
     await page.confirmD64Export();
@@ -164,7 +164,7 @@ test('host answers: c1541 and VICE texts outside the device mode, dismissal', as
 });
 
 test('device mode: host and password read at confirm time; no host stops', async () => {
-  const { page, calls, clock, $ } = exportPage({ answers: { runD64OnUltimate: () => ({ ok: true }) } });
+  const { page, calls, clock, $ } = await exportPage({ answers: { runD64OnUltimate: () => ({ ok: true }) } });
   await page.openD64ExportDialog(PRG, null, 'ultimate');
   await page.confirmD64Export();
   assert.equal($('d64-export-error').textContent, 'C64 Ultimate is not configured. Enter the host IP in Settings.');
@@ -178,7 +178,7 @@ test('device mode: host and password read at confirm time; no host stops', async
 });
 
 test('the + button adds a picked file with a cleaned name', async () => {
-  const { page } = exportPage({ answers: { chooseIncBinFile: () => ({ canceled: false, filePath: '/x/my sprites.v2.bin', fileName: 'my sprites.v2.bin', bytes: [1] }) } });
+  const { page } = await exportPage({ answers: { chooseIncBinFile: () => ({ canceled: false, filePath: '/x/my sprites.v2.bin', fileName: 'my sprites.v2.bin', bytes: [1] }) } });
   await page.pickD64ExtraFile();
   const [extra] = JSON.parse(JSON.stringify(page.d64ExportState.extras));
   assert.deepEqual(extra, { name: 'MY SPRITES.V2', sourcePath: '/x/my sprites.v2.bin', bytes: [1], loadAddress: '',
@@ -189,7 +189,7 @@ test('the + button adds a picked file with a cleaned name', async () => {
 
 test('the legacy password moves to the host and leaves local storage, also when the move fails', async () => {
   for (const answer of [{ ok: true }, { ok: false, error: 'no keyring' }]) {
-    const { page, calls, $ } = exportPage({ answers: { setUltimatePassword: () => answer, getUltimatePassword: () => ({ ok: true, password: 'x' }) },
+    const { page, calls, $ } = await exportPage({ answers: { setUltimatePassword: () => answer, getUltimatePassword: () => ({ ok: true, password: 'x' }) },
       storage: { ultimatePassword: 'secret' } });
     await page.setupUltimateSettings();
     assert.equal(page.localStorage.getItem('ultimatePassword'), null);
@@ -200,7 +200,7 @@ test('the legacy password moves to the host and leaves local storage, also when 
 });
 
 test('the stored password comes from the host; field changes are stored', async () => {
-  const { page, calls, $ } = exportPage({ answers: { getUltimatePassword: () => ({ ok: true, password: 'pw' }), setUltimatePassword: () => ({ ok: true }) },
+  const { page, calls, $ } = await exportPage({ answers: { getUltimatePassword: () => ({ ok: true, password: 'pw' }), setUltimatePassword: () => ({ ok: true }) },
     storage: { ultimatePassword: '', ultimateHost: '10.0.0.1' } });
   page.ultimateHost = page.localStorage.getItem('ultimateHost');
   await page.setupUltimateSettings();
@@ -227,7 +227,7 @@ test('the connection test shows the device or the failure', async () => {
     { answer: null, status: '✗ Connection failed' },
   ];
   for (const c of cases) {
-    const { page, calls, $ } = exportPage({ answers: { testUltimateConnection: () => c.answer } });
+    const { page, calls, $ } = await exportPage({ answers: { testUltimateConnection: () => c.answer } });
     page.ultimateHost = c.host ?? '10.0.0.5';
     page.ultimatePassword = '';
     await page.testUltimateConnection();
@@ -237,21 +237,21 @@ test('the connection test shows the device or the failure', async () => {
 });
 
 test('Build D64: no bridge, build failure, Quendel load addresses from the startup tab', async () => {
-  const none = exportPage();
+  const none = await exportPage();
   await none.page.saveD64ToFile();
   assert.equal(none.$('emulator-status').textContent, 'D64 export failed');
 
-  const failed = exportPage({ answers: { saveD64: () => ({ ok: true }) } });
+  const failed = await exportPage({ answers: { saveD64: () => ({ ok: true }) } });
   failed.page.buildAutostartPrgForEmulator = () => ({ ok: false, error: 'no exomizer' });
   await failed.page.saveD64ToFile();
   assert.equal(failed.$('vice-toast-text').textContent, 'no exomizer');
   assert.ok(!failed.$('d64-export-dialog').hasAttribute('open'));
 
-  const { page, $ } = exportPage({ answers: { saveD64: () => ({ ok: true }) } });
+  const { page, $ } = await exportPage({ answers: { saveD64: () => ({ ok: true }) } });
   const applied = [];
   page.quendelMode = true;
   page.tabs = [{ id: 'a', name: 'main.qd', qdText: 'load "DATA", $2000' }, { id: 'b', name: 'lib.qd' }];
-  page._getActiveTab = () => page.tabs[1];
+  page.activeTabId = 'b';
   page._qdStartupTabId = 'a';
   page._qdCompileSource = async () => ({ prg: PRG, map: { loadAddress: 2061 }, dbg: 'D' });
   page._qdBuildSidecars = (build) => ({ dbg: build.dbg });

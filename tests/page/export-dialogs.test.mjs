@@ -3,8 +3,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { exportPage, finish } from './export-fixtures.mjs';
 
-test('the toast: texts, icons, and the newest one shown for its own full time', () => {
-  const { page, clock, $ } = exportPage();
+test('the toast: texts, icons, and the newest one shown for its own full time', async () => {
+  const { page, clock, $ } = await exportPage();
   page.showViceToast('game.prg');
   assert.equal($('vice-toast-text').textContent, 'VICE running — game.prg');
   assert.equal($('vice-toast').querySelector('.vice-toast-icon').textContent, '▶');
@@ -26,8 +26,8 @@ test('the toast: texts, icons, and the newest one shown for its own full time', 
   assert.equal($('vice-toast').hidden, true);
 });
 
-test('the VICE status line', () => {
-  const { page, $ } = exportPage();
+test('the VICE status line', async () => {
+  const { page, $ } = await exportPage();
   page.vicePath = '/usr/bin/x64sc';
   page.updateEmulatorStatus();
   assert.equal($('emulator-status').textContent, 'VICE is ready. Executable: /usr/bin/x64sc');
@@ -45,8 +45,8 @@ function errorItems(page, $, errors) {
   return Array.from($('compile-error-list').children);
 }
 
-test('compile errors: listing tag, separator, navigable items', () => {
-  const { page, $ } = exportPage();
+test('compile errors: listing tag, separator, navigable items', async () => {
+  const { page, $ } = await exportPage();
   const items = errorItems(page, $, [
     '[L12] $C000 LDA #$100 — Value <too> large',
     { message: 'plain message' },
@@ -66,8 +66,8 @@ test('compile errors: listing tag, separator, navigable items', () => {
   assert.equal(items[2].dataset.asmLine, '');
 });
 
-test('compile errors: a click selects and goes to the line by editor mode', () => {
-  const { page, $ } = exportPage();
+test('compile errors: a click selects and goes to the line by editor mode', async () => {
+  const { page, $ } = await exportPage();
   const went = [];
   page.scrollAsmOutputToLine = (line) => went.push(['listing', line]);
   const errors = [{ text: 'a', asmLine: 7, sourceLine: 2 }, { text: 'b', sourceLine: 5 }, 'c'];
@@ -100,7 +100,7 @@ test('compile errors: a click selects and goes to the line by editor mode', () =
 });
 
 test('compile errors: copy joins the texts, an empty list copies nothing, Escape is refused', async () => {
-  const { page, $ } = exportPage();
+  const { page, $ } = await exportPage();
   const copied = [];
   Object.defineProperty(page.navigator, 'clipboard', { value: { writeText: async (t) => { copied.push(t); } } });
   page.setupCompileErrorDialog();
@@ -117,7 +117,7 @@ test('compile errors: copy joins the texts, an empty list copies nothing, Escape
 });
 
 test('progress: the creep stops at 92 after 28 steps; values are clamped', async () => {
-  const { page, clock, $ } = exportPage();
+  const { page, clock, $ } = await exportPage();
   await page.showWorkProgress('workProgressRun');
   assert.equal($('work-progress-subtitle').textContent, 'Building PRG and launching VICE...');
   assert.equal($('work-progress-title').textContent, 'Compiling...');
@@ -136,7 +136,7 @@ test('progress: the creep stops at 92 after 28 steps; values are clamped', async
 });
 
 test('progress: indeterminate form, done state, and completing a closed dialog', async () => {
-  const { page, clock, $ } = exportPage();
+  const { page, clock, $ } = await exportPage();
   await page.showWorkProgress('workProgressRunUltimate', { indeterminate: true });
   assert.ok($('work-progress-bar').classList.contains('work-progress-bar--indeterminate'));
   clock.advance(1000);
@@ -164,7 +164,7 @@ test('Build PRG: payload and outcomes', async () => {
     { name: 'build silent', prg: { ok: false }, status: '' },
   ];
   for (const c of cases) {
-    const { page, calls, $ } = exportPage({ answers: { savePrg: () => c.answer } });
+    const { page, calls, $ } = await exportPage({ answers: { savePrg: () => c.answer } });
     page.buildAutostartPrgForEmulator = () => c.prg || prg;
     $('emulator-status').textContent = 'before';
     await page.savePrgToFile();

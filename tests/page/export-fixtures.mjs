@@ -31,8 +31,8 @@ const MARKUP = `
  * answers (a missing method is missing from the bridge); every call is recorded in `calls` as
  * [method, ...arguments]. Timers run only when `clock.run()` is called.
  */
-export function exportPage({ answers = {}, storage = {} } = {}) {
-  const page = loadPage({ dom: true });
+export async function exportPage({ answers = {}, storage = {} } = {}) {
+  const page = await loadPage({ dom: true });
   for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
   page.document.body.insertAdjacentHTML('beforeend', MARKUP);
   const calls = [];

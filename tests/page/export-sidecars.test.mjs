@@ -56,8 +56,8 @@ const DBG = `<C64debugger version="1.0">
    </Watchpoints>
 </C64debugger>`;
 
-test('the three sidecar texts of a program with an include, a second ORG and shared addresses', () => {
-  const page = loadPage();
+test('the three sidecar texts of a program with an include, a second ORG and shared addresses', async () => {
+  const page = await loadPage();
   const texts = page._buildDebuggerSidecarTexts(sample(page), 0xC000, '/src/main & co.asm');
   assert.equal(texts.dbg, DBG);
   assert.equal(texts.sym, ['.label counter=$0002', '.label CURSOR=$0286', '.label SCREEN=$0400',
@@ -66,8 +66,8 @@ test('the three sidecar texts of a program with an include, a second ORG and sha
     'al C:c000 .a&b', 'al C:c000 .start', 'al C:c000 .zed'].join('\n'));
 });
 
-test('the debug-information text is well-formed XML', () => {
-  const page = loadPage();
+test('the debug-information text is well-formed XML', async () => {
+  const page = await loadPage();
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-dbg-'));
   try {
     const file = path.join(dir, 'p.dbg');
@@ -80,15 +80,15 @@ test('the debug-information text is well-formed XML', () => {
   }
 });
 
-test('symbols: the first definition wins, breakpoints in layout order', () => {
-  const page = loadPage();
+test('symbols: the first definition wins, breakpoints in layout order', async () => {
+  const page = await loadPage();
   const got = toHost(page._collectDebuggerSymbols(sample(page)));
   assert.deepEqual(got.symbols.find((s) => s.name === 'start'), { name: 'start', address: 0xC000 });
   assert.deepEqual(got.breakpoints, [0xC000]);
 });
 
-test('a program without symbols gives empty Labels and empty symbol texts', () => {
-  const page = loadPage();
+test('a program without symbols gives empty Labels and empty symbol texts', async () => {
+  const page = await loadPage();
   const B = blocks(page);
   setProgram(page, [B.org('C000'), B.ins('RTS')]);
   const texts = page._buildDebuggerSidecarTexts(page.getProgramLayout(), 0xC000, 'x.asm');
@@ -97,8 +97,8 @@ test('a program without symbols gives empty Labels and empty symbol texts', () =
   assert.equal(texts.vs, '');
 });
 
-test('the primary source path', () => {
-  const page = loadPage();
+test('the primary source path', async () => {
+  const page = await loadPage();
   const cases = [
     [{ expert: '/w/game.S' }, '/w/game.S'],
     [{ tab: { filePath: '/w/game.json', name: 'game.json' } }, '/w/game.asm'],
@@ -110,13 +110,14 @@ test('the primary source path', () => {
   ];
   for (const [c, want] of cases) {
     page._expertAsmFilePath = c.expert || '';
-    page._getActiveTab = () => c.tab || null;
+    page.tabs = c.tab ? [{ id: 1, ...c.tab }] : [];
+    page.activeTabId = c.tab ? 1 : null;
     assert.equal(page._getDebuggerPrimarySourcePath(), want, JSON.stringify(c));
   }
 });
 
-test('the code origin: SYS address, else load address, else origin with $0801 turned into $C000', () => {
-  const page = loadPage();
+test('the code origin: SYS address, else load address, else origin with $0801 turned into $C000', async () => {
+  const page = await loadPage();
   const B = blocks(page);
   setProgram(page, [B.org('0801'), B.ins('RTS')]);
   assert.equal(page._getDebuggerCodeOrigin({ sysAddress: 2061, bytes: [0, 0x10] }), 2061);
@@ -126,8 +127,8 @@ test('the code origin: SYS address, else load address, else origin with $0801 tu
   assert.equal(page._getDebuggerCodeOrigin({}), 0x2000);
 });
 
-test('the sidecar payload follows the debug-sidecars option; a failure gives null', () => {
-  const page = loadPage();
+test('the sidecar payload follows the debug-sidecars option; a failure gives null', async () => {
+  const page = await loadPage();
   const B = blocks(page);
   setProgram(page, [B.org('C000'), B.label('here'), B.ins('RTS')]);
   const prg = page.buildAutostartPrgForEmulator(false);
@@ -148,7 +149,7 @@ test('the sidecar payload follows the debug-sidecars option; a failure gives nul
 // ---- the RetroDebugger launch ----------------------------------------------------------------
 
 async function launch(setup) {
-  const page = loadPage();
+  const page = await loadPage();
   const B = blocks(page);
   setProgram(page, [B.org('0801'), Object.assign(B.ins('LDA', '#$01'), { isBreakpoint: true }), B.label('done'), B.ins('RTS')]);
   const sent = [];
@@ -185,14 +186,14 @@ test('the launch carries the PRG, symbols, breakpoints and forced sidecars', asy
   assert.equal(p.sidecars.sym, '.label done=$080f');
 });
 
-test('an automatic buffer label names the buffer, not the line that fills it', () => {
-  const page = loadPage();
+test('an automatic buffer label names the buffer, not the line that fills it', async () => {
+  const page = await loadPage();
   const layout = { lines: [{ block: { _autoBufferLabel: 'msg_buf', _autoBufferAddress: 0xC100 }, address: 0xC000, size: 3, end: 0xC002 }] };
   assert.deepEqual(toHost(page._collectDebuggerSymbols(layout)).symbols, [{ name: 'msg_buf', address: 0xC100 }]);
 });
 
-test('control characters in names and paths never reach a sidecar line', () => {
-  const page = loadPage();
+test('control characters in names and paths never reach a sidecar line', async () => {
+  const page = await loadPage();
   const B = blocks(page);
   const names = ['main\nal C:0000 .x', 'cr\rx', 'tab\there', 'nul\u0000x', 'del\u007fx', 'esc\u001bx'];
   setProgram(page, [B.org('C000'), ...names.map((n) => B.label(n)), B.ins('RTS')]);

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { loadPage } from './load-page.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 page.program = [];
 const labels = { lab: 0x1234, screen: 0x07ff, x: 0x1234, y: 2, a: 1000, b: 3, Score: 50, hits: 9 };
 

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { loadPage, toHost } from './load-page.mjs';
 
-export const page = loadPage();
+export const page = await loadPage();
 
 export function hex(bytes) {
   return bytes.map((b) => b.toString(16).toUpperCase().padStart(2, '0')).join(' ');

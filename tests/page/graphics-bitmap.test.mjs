@@ -9,16 +9,16 @@ import { loadPage, toHost } from './load-page.mjs';
 const PALETTE = ['000000', 'ffffff', '68372b', '70a4b2', '6f3d86', '588d43', '352879', 'b8c76f', '6f4f25', '433900',
   '9a6759', '444444', '6c6c6c', '9ad284', '6c5eb5', '959595'].map((h) => [0, 2, 4].map((i) => parseInt(h.slice(i, i + 2), 16)));
 
-function fresh(options = {}) {
-  const page = loadPage({ plainGlobal: true, ...options });
+async function fresh(options = {}) {
+  const page = await loadPage({ plainGlobal: true, ...options });
   page._hgInit();
   return page;
 }
 
 const bytes = (page, fn) => Array.from(page[fn]());
 
-test('hires writes: a new colour recolours the cell, its background clears the bit', () => {
-  const page = fresh();
+test('hires writes: a new colour recolours the cell, its background clears the bit', async () => {
+  const page = await fresh();
   page._hgSet(0, 0, 1);
   page._hgSet(3, 5, 1);
   page._hgSet(9, 0, 1); // the next cell keeps white
@@ -33,8 +33,8 @@ test('hires writes: a new colour recolours the cell, its background clears the b
   page._hgSet(400, 5, 3); // outside: ignored
 });
 
-test('the hires file: cell-ordered bitmap rows and foreground x 16 + background', () => {
-  const page = fresh();
+test('the hires file: cell-ordered bitmap rows and foreground x 16 + background', async () => {
+  const page = await fresh();
   page._hgSet(0, 0, 1);   // cell 0 row 0 bit 7
   page._hgSet(9, 1, 7);   // cell 1 row 1 bit 6
   page._hgSet(319, 199, 14); // cell 999 row 7 bit 0
@@ -48,8 +48,8 @@ test('the hires file: cell-ordered bitmap rows and foreground x 16 + background'
   assert.equal(out.filter((b, i) => i < 8000 && b).length, 3);
 });
 
-test('the multicolour file: three colours per cell in order of appearance, the fourth as paper', () => {
-  const page = fresh();
+test('the multicolour file: three colours per cell in order of appearance, the fourth as paper', async () => {
+  const page = await fresh();
   page._hgSetMulti(true);
   page._hgSetPaper(6);
   page._hgPixMC.fill(6);
@@ -65,19 +65,19 @@ test('the multicolour file: three colours per cell in order of appearance, the f
   assert.deepEqual([out[8001], out[9001], out[8]], [0, 0, 0]);
 });
 
-test('exported files load back as the same picture (hires, multicolour, Koala layout)', () => {
-  const page = fresh();
+test('exported files load back as the same picture (hires, multicolour, Koala layout)', async () => {
+  const page = await fresh();
   for (let i = 0; i < 3000; i++) page._hgSet((i * 37) % 320, (i * 91) % 200, (i * 7) % 16);
   const hires = bytes(page, '_hgExportBytes');
   const shown = (p, w) => Array.from({ length: w * 200 }, (_, i) => p._hgGet(i % w, Math.floor(i / w)));
   const before = shown(page, 320);
-  const other = fresh();
+  const other = await fresh();
   other._hgSetMulti(true); // a 9000-byte file loads as hires whatever the mode
   other._hgImportBytes(Uint8Array.from(hires));
   assert.equal(other._hgMulti, false);
   assert.deepEqual(shown(other, 320), before);
 
-  const mc = fresh();
+  const mc = await fresh();
   mc._hgSetMulti(true);
   mc._hgSetPaper(11);
   for (let cell = 0; cell < 1000; cell++) { // up to three colours per cell besides the paper
@@ -88,7 +88,7 @@ test('exported files load back as the same picture (hires, multicolour, Koala la
   }
   const native = bytes(mc, '_hgExportMultiNative');
   const mcBefore = shown(mc, 160);
-  const back = fresh();
+  const back = await fresh();
   back._hgSetPaper(11);
   back._hgImportBytes(Uint8Array.from(native));
   assert.equal(back._hgMulti, true);
@@ -96,8 +96,8 @@ test('exported files load back as the same picture (hires, multicolour, Koala la
   assert.deepEqual(bytes(back, '_hgExportMultiNative'), native);
 });
 
-test('files chosen by length: 32000, 8000, 64000 and odd sizes', () => {
-  const page = fresh();
+test('files chosen by length: 32000, 8000, 64000 and odd sizes', async () => {
+  const page = await fresh();
   page._hgImportBytes(Uint8Array.from({ length: 32000 }, (_, i) => (i % 16) | 0xF0));
   assert.equal(page._hgMulti, true);
   assert.equal(page._hgGet(17, 0), 1);
@@ -127,8 +127,8 @@ test('files chosen by length: 32000, 8000, 64000 and odd sizes', () => {
   assert.deepEqual([page._hgGet(0, 0), page._hgGet(1, 0), page._hgGet(2, 0)], [2, 3, 0]);
 });
 
-test('the nearest display colour and the cell reduction agree with the palette', () => {
-  const page = fresh();
+test('the nearest display colour and the cell reduction agree with the palette', async () => {
+  const page = await fresh();
   const nearest = (r, g, b) => {
     let best = 0, bestD = Infinity;
     PALETTE.forEach(([pr, pg, pb], i) => {
@@ -145,8 +145,8 @@ test('the nearest display colour and the cell reduction agree with the palette',
   assert.equal(page._hgNearestColor(0x58, 0x58, 0x58), 11);
 });
 
-test('switching modes converts the picture and undo brings the old mode back', () => {
-  const page = fresh();
+test('switching modes converts the picture and undo brings the old mode back', async () => {
+  const page = await fresh();
   page._hgSet(2, 0, 1);  // pair 1: paper, white -> white
   page._hgSet(4, 0, 1);  // pair 2: white, white -> white
   page._hgSet(7, 0, 1);  // pair 3: paper, white -> white
@@ -166,8 +166,8 @@ test('switching modes converts the picture and undo brings the old mode back', (
   assert.equal(page._hgUndo.length, 2);
 });
 
-test('undo keeps 40 steps; a new step empties redo', () => {
-  const page = fresh();
+test('undo keeps 40 steps; a new step empties redo', async () => {
+  const page = await fresh();
   for (let i = 0; i < 45; i++) { page._hgPushUndo(); page._hgSet(i, 0, 1); }
   assert.equal(page._hgUndo.length, 40);
   for (let i = 0; i < 40; i++) page._hgUndoOp();
@@ -179,8 +179,8 @@ test('undo keeps 40 steps; a new step empties redo', () => {
   assert.equal(page._hgRedo.length, 0);
 });
 
-test('shapes: lines with both ends, outlines, filled boxes and ovals', () => {
-  const page = fresh();
+test('shapes: lines with both ends, outlines, filled boxes and ovals', async () => {
+  const page = await fresh();
   const pts = (a) => toHost(a).map(([x, y]) => `${x},${y}`);
   assert.deepEqual(pts(page._hgLinePoints(0, 0, 4, 2)), ['0,0', '1,0', '2,1', '3,1', '4,2']);
   assert.deepEqual(pts(page._hgLinePoints(2, 2, 2, 2)), ['2,2']);
@@ -194,8 +194,8 @@ test('shapes: lines with both ends, outlines, filled boxes and ovals', () => {
   assert.ok(!outline.has('5,3'));
 });
 
-test('flood fill stays inside its area and does nothing on its own colour', () => {
-  const page = fresh();
+test('flood fill stays inside its area and does nothing on its own colour', async () => {
+  const page = await fresh();
   page._hgSetMulti(true);
   page._hgRect(10, 10, 20, 20, 5, false);
   page._hgFloodFill(15, 15, 7);
@@ -215,8 +215,8 @@ test('flood fill stays inside its area and does nothing on its own colour', () =
   assert.ok(Array.from({ length: 64000 }, (_, i) => page._hgGet(i % 320, Math.floor(i / 320))).every((c) => c === 2));
 });
 
-test('copy and transparent paste stamp the clipboard, skipping its paper', () => {
-  const page = fresh();
+test('copy and transparent paste stamp the clipboard, skipping its paper', async () => {
+  const page = await fresh();
   page._hgSetMulti(true);
   page._hgSet(1, 1, 4);
   page._hgSelection = { x: 0, y: 0, w: 3, h: 2 };
@@ -231,8 +231,8 @@ test('copy and transparent paste stamp the clipboard, skipping its paper', () =>
   assert.equal(page._hgCopySelection(), false);
 });
 
-test('the loader program: copy passes, colour RAM for multicolour and the paper in $D021', () => {
-  const page = fresh();
+test('the loader program: copy passes, colour RAM for multicolour and the paper in $D021', async () => {
+  const page = await fresh();
   const hires = page._hgLoaderText().split('\n');
   assert.equal(hires[0], '; Hi-res bitmap loader');
   assert.ok(hires.includes('.loadfile "HIRES", 8, $2000'));
@@ -249,8 +249,8 @@ test('the loader program: copy passes, colour RAM for multicolour and the paper 
   assert.deepEqual(multi.slice(-5, -3), ['LDA #$06', 'STA $D021']);
 });
 
-test('the loader program goes into the program as blocks that assemble', () => {
-  const page = fresh();
+test('the loader program goes into the program as blocks that assemble', async () => {
+  const page = await fresh();
   page.program = [];
   page._hgSetMulti(true);
   const added = page._hgExportBlocks();
@@ -259,8 +259,8 @@ test('the loader program goes into the program as blocks that assemble', () => {
   assert.equal(result.ok, true, result.error);
 });
 
-test('adding the picture to the D64 twice keeps one HIRES entry, the newest', () => {
-  const page = fresh();
+test('adding the picture to the D64 twice keeps one HIRES entry, the newest', async () => {
+  const page = await fresh();
   page.d64ExportState.extras = [{ name: 'OTHER', bytes: [1] }];
   page._hgSaveToD64();
   page._hgSetMulti(true);

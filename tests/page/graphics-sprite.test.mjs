@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-function fresh() {
-  const page = loadPage({ plainGlobal: true });
+async function fresh() {
+  const page = await loadPage({ plainGlobal: true });
   page._spInit();
   return page;
 }
@@ -14,8 +14,8 @@ function fresh() {
 const frame = (page, f = page._spFrames[page._spFrame]) => Array.from(f);
 const rows = (page) => Array.from({ length: 21 }, (_, y) => frame(page).slice(y * 24, y * 24 + 24).join(''));
 
-test('the hires sprite file: three bytes a row, leftmost pixel in bit 7, byte 63 zero', () => {
-  const page = fresh();
+test('the hires sprite file: three bytes a row, leftmost pixel in bit 7, byte 63 zero', async () => {
+  const page = await fresh();
   page._spSet(0, 0, 1);
   let out = Array.from(page._spFrameBytes());
   assert.equal(out.length, 64);
@@ -30,8 +30,8 @@ test('the hires sprite file: three bytes a row, leftmost pixel in bit 7, byte 63
   assert.ok(page._spHexCSV().startsWith('$FF, $FF'));
 });
 
-test('the multicolour sprite file: a pair per two columns, both columns written together', () => {
-  const page = fresh();
+test('the multicolour sprite file: a pair per two columns, both columns written together', async () => {
+  const page = await fresh();
   page._spSetMulti(true);
   page._spSet(1, 0, 1);  // pair 0
   page._spSet(2, 0, 2);  // pair 1
@@ -40,14 +40,14 @@ test('the multicolour sprite file: a pair per two columns, both columns written 
   const out = Array.from(page._spFrameBytes());
   assert.equal(out[0], 0b01101100);
   // loading the bytes back in multicolour mode gives the same frame
-  const back = fresh();
+  const back = await fresh();
   back._spSetMulti(true);
   back._spImportBin(Uint8Array.from(out));
   assert.deepEqual(frame(back), frame(page));
 });
 
-test('a sprite file gives max(1, length div 64) frames; missing bytes read 0', () => {
-  const page = fresh();
+test('a sprite file gives max(1, length div 64) frames; missing bytes read 0', async () => {
+  const page = await fresh();
   const file = Uint8Array.from({ length: 200 }, (_, i) => (i % 64 === 0 ? 0x80 + Math.floor(i / 64) : 0));
   page._spImportBin(file);
   assert.equal(page._spFrames.length, 3);
@@ -64,8 +64,8 @@ test('a sprite file gives max(1, length div 64) frames; missing bytes read 0', (
   assert.deepEqual(Array.from(page._spFrameBytes()), saved);
 });
 
-test('entering multicolour merges pairs; a set hires pixel becomes multicolour 1', () => {
-  const page = fresh();
+test('entering multicolour merges pairs; a set hires pixel becomes multicolour 1', async () => {
+  const page = await fresh();
   page._spSet(1, 0, 1);
   page._spSet(2, 0, 1);
   page._spSet(3, 0, 1);
@@ -83,8 +83,8 @@ test('entering multicolour merges pairs; a set hires pixel becomes multicolour 1
   assert.deepEqual(frame(page).slice(0, 6), [0, 1, 1, 1, 0, 0]);
 });
 
-test('shifts move by a pixel, by a pair in multicolour, and wrap when asked', () => {
-  const page = fresh();
+test('shifts move by a pixel, by a pair in multicolour, and wrap when asked', async () => {
+  const page = await fresh();
   page._spSet(0, 0, 1);
   page._spShift(-1, 0);
   assert.ok(frame(page).every((v) => v === 0), 'shifted out');
@@ -107,8 +107,8 @@ test('shifts move by a pixel, by a pair in multicolour, and wrap when asked', ()
   assert.deepEqual(frame(page).slice(20 * 24 + 20, 20 * 24 + 24), [1, 1, 0, 0]);
 });
 
-test('frames: add, duplicate, copy and paste, delete; the only frame clears', () => {
-  const page = fresh();
+test('frames: add, duplicate, copy and paste, delete; the only frame clears', async () => {
+  const page = await fresh();
   page._spSet(0, 0, 1);
   page._spAddFrame(true);
   assert.equal(page._spFrames.length, 2);
@@ -129,8 +129,8 @@ test('frames: add, duplicate, copy and paste, delete; the only frame clears', ()
   assert.ok(frame(page).every((v) => v === 0));
 });
 
-test('playback order: cyclic, and 0 1 2 1 0 1 in ping-pong', () => {
-  const page = fresh();
+test('playback order: cyclic, and 0 1 2 1 0 1 in ping-pong', async () => {
+  const page = await fresh();
   page._spAddFrame(false);
   page._spAddFrame(false);
   page._spSelectFrame(0);
@@ -142,8 +142,8 @@ test('playback order: cyclic, and 0 1 2 1 0 1 in ping-pong', () => {
   assert.deepEqual(run(8), [0, 1, 2, 1, 0, 1, 2, 1]);
 });
 
-test('undo keeps 60 steps and restores frames, index, mode and colours', () => {
-  const page = fresh();
+test('undo keeps 60 steps and restores frames, index, mode and colours', async () => {
+  const page = await fresh();
   for (let i = 0; i < 65; i++) { page._spPushUndo(); page._spSet(i % 24, Math.floor(i / 24), 1); }
   assert.equal(page._spUndo.length, 60);
   page._spAddFrame(false);
@@ -166,26 +166,26 @@ function image(width, height, pixel) {
   return { width, height, data };
 }
 
-test('an imported picture chooses its colours by frequency and maps pixels to the nearest slot', () => {
+test('an imported picture chooses its colours by frequency and maps pixels to the nearest slot', async () => {
   const WHITE = [255, 255, 255, 255], RED = [0x68, 0x37, 0x2b, 255], CLEAR = [0, 0, 0, 0], BLUE = [0, 0, 200, 255];
   // hires, no transparent pixels: the most frequent colour is the background, the next the sprite
-  let page = fresh();
+  let page = await fresh();
   page._spImportImage(image(24, 21, (x) => (x < 16 ? WHITE : RED)));
   assert.deepEqual([page._spCol.bg, page._spCol.sprite], [1, 2]);
   assert.deepEqual(rows(page)[0], '0'.repeat(16) + '1'.repeat(8));
   // hires with transparent pixels: the background stays, the first other colour is the sprite's
-  page = fresh();
+  page = await fresh();
   page._spImportImage(image(24, 21, (x) => (x < 4 ? CLEAR : x < 10 ? BLUE : RED)));
   assert.deepEqual([page._spCol.bg, page._spCol.sprite], [6, 2]);
   // blue (0, 0, 200) is nearest to colour 6, the background: value 0 like the transparent pixels
   assert.deepEqual(rows(page)[5], '0'.repeat(10) + '1'.repeat(14));
   // a single colour, no transparency: the sprite colour must differ from the background
-  page = fresh();
+  page = await fresh();
   page._spCol.sprite = 1;
   page._spImportImage(image(24, 21, () => WHITE));
   assert.deepEqual([page._spCol.bg, page._spCol.sprite], [1, 0]);
   // multicolour: background, then multicolour 1, the sprite colour, multicolour 2 by frequency
-  page = fresh();
+  page = await fresh();
   page._spSetMulti(true);
   const GREEN = [0x58, 0x8d, 0x43, 255], YELLOW = [0xb8, 0xc7, 0x6f, 255];
   page._spImportImage(image(12, 21, (x) => [WHITE, WHITE, WHITE, WHITE, WHITE, RED, RED, RED, RED, GREEN, GREEN, YELLOW][x]));

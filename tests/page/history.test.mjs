@@ -11,7 +11,7 @@ function buttons(doc) {
 }
 
 test('edits of one turn make one step, edits of separate turns one step each', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   h.edit('NOP'); h.edit('INX'); h.edit('INY');
   await h.clock.advance(0);
   assert.equal(h.page._getActiveTab().undoStack.length, 1);
@@ -20,7 +20,7 @@ test('edits of one turn make one step, edits of separate turns one step each', a
 });
 
 test('undo and redo swap whole states and leave the tab dirty', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, doc, clock } = h;
   page._historyResetCurrent();
   assert.deepEqual(buttons(doc), [true, true]);
@@ -49,7 +49,7 @@ test('undo and redo swap whole states and leave the tab dirty', async () => {
 });
 
 test('a change that changes nothing records nothing; a pending change is recorded before an undo', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, clock } = h;
   page.markTabDirty();
   await clock.advance(0);
@@ -63,7 +63,7 @@ test('a change that changes nothing records nothing; a pending change is recorde
 });
 
 test('each tab keeps its own stacks and the buttons follow the active tab', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, doc, clock } = h;
   h.edit('NOP');
   await clock.advance(0);
@@ -83,7 +83,7 @@ test('each tab keeps its own stacks and the buttons follow the active tab', asyn
 });
 
 test('in expert mode typing is one step per line, each holding the whole text', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, doc, clock } = h;
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';

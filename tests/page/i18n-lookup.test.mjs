@@ -5,16 +5,16 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { loadPage, pageEval, pageDir } from './load-page.mjs';
 
-function pageWithTables() {
-  const page = loadPage();
+async function pageWithTables() {
+  const page = await loadPage();
   Object.assign(page.translations.hu, { onlyHu: 'csak magyar', both: 'mindkettő', sprite: 'Sprite {n}', blank: '' });
   Object.assign(page.translations.en, { both: 'both', sprite: 'Sprite {n}', twice: '{path} and {path}' });
   Object.assign(page.translations.de, { sprite: 'Sprite-Nr. {n}' });
   return page;
 }
 
-test('t falls back to English, then Hungarian, then the key', () => {
-  const page = pageWithTables();
+test('t falls back to English, then Hungarian, then the key', async () => {
+  const page = await pageWithTables();
   assert.equal(page.currentLanguage, 'en');
   const cases = [
     // language, key, text
@@ -28,8 +28,8 @@ test('t falls back to English, then Hungarian, then the key', () => {
   }
 });
 
-test('tf replaces named placeholders one name after the other', () => {
-  const page = pageWithTables();
+test('tf replaces named placeholders one name after the other', async () => {
+  const page = await pageWithTables();
   const cases = [
     ['sprite', { n: 3 }, 'Sprite 3'],
     ['sprite', undefined, 'Sprite {n}'],
@@ -42,10 +42,10 @@ test('tf replaces named placeholders one name after the other', () => {
   for (const [key, values, text] of cases) assert.equal(page.tf(key, values), text, `${key} ${JSON.stringify(values)}`);
 });
 
-test('the stored language decides the language at start-up, and nothing is written back', () => {
+test('the stored language decides the language at start-up, and nothing is written back', async () => {
   const cases = [[null, 'en'], ['', 'en'], ['de', 'de'], ['hu', 'hu'], ['fr', 'hu'], ['EN', 'hu']];
   for (const [stored, lang] of cases) {
-    const page = loadPage({ dom: true });
+    const page = await loadPage({ dom: true });
     if (stored !== null) page.localStorage.setItem('c64-block-language', stored);
     const select = page.document.createElement('select');
     select.id = 'language-select';
@@ -59,8 +59,8 @@ test('the stored language decides the language at start-up, and nothing is writt
   }
 });
 
-test('a language change stores the language, redraws and saves the settings', () => {
-  const page = loadPage({ dom: true });
+test('a language change stores the language, redraws and saves the settings', async () => {
+  const page = await loadPage({ dom: true });
   const calls = [];
   for (const name of ['applyTranslations', 'renderProgram', '_expertRenderProjectTree', '_qdRenderProjectFiles', 'saveUiSettings']) {
     page[name] = () => calls.push(name);
@@ -86,9 +86,9 @@ test('a language change stores the language, redraws and saves the settings', ()
   assert.deepEqual(calls, ['applyTranslations', 'renderProgram', '_expertRenderProjectTree', 'saveUiSettings']);
 });
 
-test('loading the scripts changes neither the language attribute nor the storage', () => {
+test('loading the scripts changes neither the language attribute nor the storage', async () => {
   const markupLang = /<html[^>]*\blang="([^"]*)"/.exec(readFileSync(path.join(pageDir, 'index.html'), 'utf8'))[1];
-  const page = loadPage({ dom: true });
+  const page = await loadPage({ dom: true });
   assert.equal(page.document.documentElement.lang, markupLang);
   assert.equal(page.localStorage.length, 0);
 });

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks, setProgram, tass } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const B = blocks(page);
 const macro = (name, params = '') => B.make('MACRO', { macroName: name, macroParams: params, rawOperand: name });
 const endm = () => B.make('ENDM');

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-const page = loadPage({ dom: true, markup: true });
+const page = await loadPage({ dom: true, markup: true });
 const B = blocks(page);
 const format = (pairs, fallback) => page._formatMonitorMemory(new page.Map(pairs), fallback);
 

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks, setProgram, tass } from './asm-tools.mjs';
 
-const page = loadPage({ dom: true, markup: true });
+const page = await loadPage({ dom: true, markup: true });
 const B = blocks(page);
 const el = () => page.document.getElementById('asm-output');
 const render = (list) => { setProgram(page, list); page.renderAsmOutput(); return page.asmPlainText.split('\n'); };

@@ -2,7 +2,7 @@
 //
 //   import { loadPage, pageEval, toHost, pageScripts } from '../page/load-page.mjs';
 //
-//   const page = loadPage();                 // every script page/index.html lists, in its order
+//   const page = await loadPage();           // every script page/index.html lists, in its order
 //   page.program = [...];                    // top-level `var`s and functions are properties
 //   page.assembleProgramToPrg();
 //   pageEval(page, 'someLetBinding');        // reads top-level let/const bindings (not properties)
@@ -24,11 +24,12 @@
 //            speed). Its function declarations cannot be deleted, so tests that swap a page
 //            function and delete the stand-in keep the default.
 //
-// The core modules (page/core) are imported once for the whole test process, as node modules:
-// every loaded page finds their names on its global object, as the page's classic scripts find
-// them in the browser (page/core-globals.js), and the state they read of the page (the UI
-// language, the program the assembler works on) is the page loaded last; usePage(page) points
-// them at another loaded page. Tests of the core import its modules directly.
+// The page's module scripts run in the same context, in document order between the classic
+// scripts, with every page module they import (vm.SourceTextModule: node runs with
+// --experimental-vm-modules, as scripts/node-tests.sh sets it). Each loaded page has its own
+// instance of every module, so the state a module keeps belongs to that page. `skip` and `only`
+// choose among the classic scripts; the module scripts always load. Tests of the core import its
+// modules directly.
 //
 // Values created inside the context have that context's prototypes, so compare them with
 // toHost (a JSON round trip) or assert.deepEqual rather than deepStrictEqual.
@@ -38,22 +39,26 @@ import vm from 'node:vm';
 import { webcrypto } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
-import { setCoreGlobals, useStateOf } from '../../page/core-globals.js';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageDir = path.join(repoRoot, 'page');
 
-/** The local classic scripts that page/index.html loads, in order, as paths relative to page/. */
-export function pageScripts() {
+/**
+ * The local scripts that page/index.html loads, in order, as paths relative to page/; with
+ * { modules: true } as [{ rel, module }] with the module scripts among them.
+ */
+export function pageScripts({ modules = false } = {}) {
   const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
   const out = [];
   const re = /<script\b([^>]*)\bsrc\s*=\s*["']([^"']+)["'][^>]*>/gi;
   let m;
   while ((m = re.exec(html))) {
-    if (/\btype\s*=\s*["']module["']/i.test(m[0])) continue;
+    const module = /\btype\s*=\s*["']module["']/i.test(m[0]);
+    if (module && !modules) continue;
     const src = m[2].split(/[?#]/)[0];
     if (/^[a-z]+:/i.test(src) || src.startsWith('//')) continue;
-    out.push(src.replace(/^\.\//, ''));
+    const rel = src.replace(/^\.\//, '');
+    out.push(modules ? { rel, module } : rel);
   }
   return out;
 }
@@ -91,24 +96,52 @@ function requireJsdom() {
   return _jsdom;
 }
 
-/** Loads the page scripts into a fresh context and answers its global object. */
-export function loadPage(options = {}) {
-  const { dom = false, markup = false, skip = ['main.js'], only = null, globals = {}, plainGlobal = false } = options;
-  const ctx = dom ? domContext(markup) : bareContext(plainGlobal);
-  setCoreGlobals(ctx);
-  for (const [k, v] of Object.entries(globals)) ctx[k] = v;
-  for (const rel of pageScripts()) {
-    if (skip.includes(rel) || (only && !only(rel))) continue;
-    const file = path.join(pageDir, rel);
-    vm.runInContext(fs.readFileSync(file, 'utf8'), ctx, { filename: file });
-  }
-  return ctx;
+// The text and compiled code of every page file, kept for the next page: each page compiles its
+// own module instances, from the code cache instead of from scratch.
+const sourceCache = new Map();
+function sourceOf(file) {
+  let entry = sourceCache.get(file);
+  if (!entry) { entry = { text: fs.readFileSync(file, 'utf8'), cachedData: undefined }; sourceCache.set(file, entry); }
+  return entry;
 }
 
-/** Points the core's page state (UI language, the assembler's program) at a loaded page. */
-export function usePage(page) {
-  useStateOf(page);
-  return page;
+/** The page's modules of one context: each file compiled once, linked to the files it imports. */
+function moduleLoader(ctx) {
+  if (!vm.SourceTextModule) throw new Error('the page\'s modules load with node --experimental-vm-modules (NODE_OPTIONS="--experimental-vm-modules")');
+  const modules = new Map();
+  const moduleOf = (file) => {
+    let mod = modules.get(file);
+    if (mod) return mod;
+    const source = sourceOf(file);
+    mod = new vm.SourceTextModule(source.text, { identifier: file, context: ctx, cachedData: source.cachedData });
+    if (!source.cachedData) source.cachedData = mod.createCachedData();
+    modules.set(file, mod);
+    return mod;
+  };
+  const link = (specifier, referrer) => {
+    if (!/^\.{1,2}\//.test(specifier)) throw new Error(`${referrer.identifier}: only page files can be imported, not "${specifier}"`);
+    return moduleOf(path.resolve(path.dirname(referrer.identifier), specifier.split(/[?#]/)[0]));
+  };
+  return async (file) => {
+    const mod = moduleOf(file);
+    if (mod.status === 'unlinked') await mod.link(link);
+    await mod.evaluate();
+  };
+}
+
+/** Loads the page scripts into a fresh context and answers its global object. */
+export async function loadPage(options = {}) {
+  const { dom = false, markup = false, skip = ['main.js'], only = null, globals = {}, plainGlobal = false } = options;
+  const ctx = dom ? domContext(markup) : bareContext(plainGlobal);
+  for (const [k, v] of Object.entries(globals)) ctx[k] = v;
+  const runModule = moduleLoader(ctx);
+  for (const { rel, module } of pageScripts({ modules: true })) {
+    const file = path.join(pageDir, rel);
+    if (module) { await runModule(file); continue; }
+    if (skip.includes(rel) || (only && !only(rel))) continue;
+    vm.runInContext(sourceOf(file).text, ctx, { filename: file });
+  }
+  return ctx;
 }
 
 /** Runs a piece of script inside a loaded page and answers its value. */

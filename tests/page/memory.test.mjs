@@ -5,7 +5,7 @@ import { loadPage, toHost } from './load-page.mjs';
 import { pageWithElements } from './page-elements.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const B = blocks(page);
 
 function usage(list) {
@@ -83,8 +83,8 @@ test('overlap cases', () => {
   assert.deepEqual(toHost(page._memoryCodeRuns(page.getProgramLayout())).map((r) => r.label), ['Code $0801\u2013$0851', 'Code $0900\u2013$0900']);
 });
 
-test('panel, badge and strip in the page', () => {
-  const { dom, doc } = pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
+test('panel, badge and strip in the page', async () => {
+  const { dom, doc } = await pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
   const D = blocks(dom);
   setProgram(dom, [D.org('D01E'), D.ins('NOP'), D.ins('NOP'), D.ins('NOP'),
     D.make('RAWTEXT', { rawOperand: '<b>', rawTextAddress: 'D020' })]);
@@ -115,8 +115,8 @@ test('panel, badge and strip in the page', () => {
   assert.equal(strip.querySelector('.memory-strip__collisions'), null);
 });
 
-test('a redraw after an edit shows the edit: changed overlaps, the language, an unchanged map kept as drawn', () => {
-  const { dom, doc } = pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
+test('a redraw after an edit shows the edit: changed overlaps, the language, an unchanged map kept as drawn', async () => {
+  const { dom, doc } = await pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
   const D = blocks(dom);
   const text = (s, at) => D.make('RAWTEXT', { rawOperand: s, rawTextAddress: at });
   const list = [D.org('C000'), text('AB', 'C000'), text('XYZ', 'C001'), text('Q', 'C100'), text('R', 'C100')];
@@ -142,8 +142,8 @@ test('a redraw after an edit shows the edit: changed overlaps, the language, an 
   dom.currentLanguage = 'en';
 });
 
-test('overlaps whose bytes meet or touch draw as one mark and one row; the badge still counts every overlap', () => {
-  const { dom, doc } = pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
+test('overlaps whose bytes meet or touch draw as one mark and one row; the badge still counts every overlap', async () => {
+  const { dom, doc } = await pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
   const D = blocks(dom);
   const text = (s, at) => D.make('RAWTEXT', { rawOperand: s, rawTextAddress: at });
   // $C000-$C003, $C002-$C005 and $C004-$C007 give overlaps $C002-$C003 and $C004-$C005 (touching: one run);

@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-test('_importMakeInstruction reads assembly operands into mode, raw operand and base', () => {
-  const page = loadPage();
+test('_importMakeInstruction reads assembly operands into mode, raw operand and base', async () => {
+  const page = await loadPage();
   const branches = ['BNE', 'BEQ'];
   const cases = [
     ['LDA', '#%101', 'immediate', '101', 'bin'], ['LDA', '#$ff', 'immediate', 'FF', 'hex'], ['LDA', '#12', 'immediate', '12', 'dec'],
@@ -24,8 +24,8 @@ test('_importMakeInstruction reads assembly operands into mode, raw operand and 
   assert.equal(page._importMakeInstruction('JMP', '(vector)', branches).operand, '(vector)');
 });
 
-test('loaded documents: operands recomputed, branches relative, unknown fields kept', () => {
-  const page = loadPage();
+test('loaded documents: operands recomputed, branches relative, unknown fields kept', async () => {
+  const page = await loadPage();
   const doc = [{ id: 'x', mnemonic: 'LDA', addressingMode: 'immediate', rawOperand: '#5', operand: 'stale', base: 'hex', myOwnField: [1, 2] },
     { id: 'y', mnemonic: 'BNE', addressingMode: 'absolute', rawOperand: 'loop', base: 'hex' }];
   const out = toHost(page.normalizeProgramOperands(doc));
@@ -33,8 +33,8 @@ test('loaded documents: operands recomputed, branches relative, unknown fields k
   assert.equal(doc[0].operand, 'stale', 'the input is not changed');
 });
 
-test('origin preview, run hint and placeholders follow the BASIC SYS option', () => {
-  const page = loadPage({ dom: true });
+test('origin preview, run hint and placeholders follow the BASIC SYS option', async () => {
+  const page = await loadPage({ dom: true });
   const B = blocks(page);
   page.document.body.insertAdjacentHTML('beforeend',
     '<input type="checkbox" id="basic-sys-toggle" checked><div id="origin-preview"></div><div id="emulator-run-hint"></div>');
@@ -59,8 +59,8 @@ test('origin preview, run hint and placeholders follow the BASIC SYS option', ()
   [true, false, true, false]);
 });
 
-test('the CONST picker lists the CONST names and fills the field', () => {
-  const page = loadPage({ dom: true });
+test('the CONST picker lists the CONST names and fills the field', async () => {
+  const page = await loadPage({ dom: true });
   const B = blocks(page);
   setProgram(page, [B.make('CONST', { constName: 'SCORE' }), B.make('CONST', { constName: '<i>x</i>' }), B.make('CONST', { constName: 'SCORE' })]);
   const doc = page.document;

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const en = page.translations.en;
 const B = blocks(page);
 

@@ -3,8 +3,8 @@
 import { loadPage } from './load-page.mjs';
 
 /** Loads the page with jsdom and appends one element per id: {id: tag}. Answers {dom, doc, el}. */
-export function pageWithElements(elements) {
-  const dom = loadPage({ dom: true });
+export async function pageWithElements(elements) {
+  const dom = await loadPage({ dom: true });
   const doc = dom.document;
   const el = {};
   for (const [id, tag] of Object.entries(elements)) {

@@ -13,8 +13,8 @@ import { namesCalledByHelpers } from './page-calls.mjs';
 import { notYetBuilt, pageGlobals } from '../../tools/page-globals.mjs';
 
 // The page with its markup and the start-up run, recording which elements got an event handler.
-function startedPage(globals = {}) {
-  const page = loadPage({ dom: true, markup: true, globals });
+async function startedPage(globals = {}) {
+  const page = await loadPage({ dom: true, markup: true, globals });
   const handled = new Set();
   const add = page.EventTarget.prototype.addEventListener;
   page.EventTarget.prototype.addEventListener = function (type, fn, options) {
@@ -32,8 +32,8 @@ const WIRED_PER_QUESTION = { 'app-confirm-yes': '_showConfirm', 'app-confirm-no'
 
 const isDefined = (page, own, name) => typeof page[name] !== 'undefined' || own.has(name);
 
-test('every button and menu item of the markup is wired or declared not built (and then disabled)', () => {
-  const { page, doc, handled } = startedPage();
+test('every button and menu item of the markup is wired or declared not built (and then disabled)', async () => {
+  const { page, doc, handled } = await startedPage();
   const { controls } = notYetBuilt();
   const unwired = [];
   for (const el of doc.querySelectorAll('button, [role="menuitem"], .menu-item')) {
@@ -53,8 +53,8 @@ test('every button and menu item of the markup is wired or declared not built (a
   page.close();
 });
 
-test('each wired control calls a defined function; its mode routes reach a defined or declared one', () => {
-  const { page } = startedPage();
+test('each wired control calls a defined function; its mode routes reach a defined or declared one', async () => {
+  const { page } = await startedPage();
   const own = new Set(pageGlobals());
   const { controls, globals } = notYetBuilt();
   const targets = toHost(page.SHELL_CONTROL_TARGETS);
@@ -72,8 +72,8 @@ test('each wired control calls a defined function; its mode routes reach a defin
   page.close();
 });
 
-test('a control listed as not built whose operation now exists must leave the list', () => {
-  const { page } = startedPage();
+test('a control listed as not built whose operation now exists must leave the list', async () => {
+  const { page } = await startedPage();
   const own = new Set(pageGlobals());
   const targets = toHost(page.SHELL_CONTROL_TARGETS);
   const stale = notYetBuilt().controls.filter((id) => targets[id] && targets[id].every((name) => isDefined(page, own, name)));
@@ -81,8 +81,8 @@ test('a control listed as not built whose operation now exists must leave the li
   page.close();
 });
 
-test('every name a page script calls by name is defined by a page script or declared not built', () => {
-  const page = loadPage({ dom: true, markup: true });
+test('every name a page script calls by name is defined by a page script or declared not built', async () => {
+  const page = await loadPage({ dom: true, markup: true });
   const own = new Set(pageGlobals());
   const { globals } = notYetBuilt();
   const missing = new Set();
@@ -93,8 +93,8 @@ test('every name a page script calls by name is defined by a page script or decl
   page.close();
 });
 
-test('no name declared not built is defined by a page script', () => {
-  const page = loadPage({ dom: true, markup: true });
+test('no name declared not built is defined by a page script', async () => {
+  const page = await loadPage({ dom: true, markup: true });
   const own = new Set(pageGlobals());
   const stale = notYetBuilt().globals.filter((name) => isDefined(page, own, name));
   assert.deepEqual(stale, [], 'remove these from NOT_YET_BUILT_GLOBALS');
@@ -159,7 +159,7 @@ test('a click on a control reaches its operation: the host command sent, the dia
       return Promise.resolve(JSON.stringify({ ok: true, value: { canceled: true } }));
     },
   };
-  const { page, doc } = startedPage({ __brightloomShell: bridge });
+  const { page, doc } = await startedPage({ __brightloomShell: bridge });
   const failed = [];
   for (const [id, effect] of CLICKS) {
     const control = doc.getElementById(id);

@@ -6,8 +6,8 @@ import { loadPage, toHost } from './load-page.mjs';
 
 const SCRIPTS = new Set(['export/dialogs.js', 'quendel/build.js']);
 
-function startPage(globals = {}) {
-  return loadPage({ only: (p) => SCRIPTS.has(p), globals });
+async function startPage(globals = {}) {
+  return await loadPage({ only: (p) => SCRIPTS.has(p), globals });
 }
 
 // The segment of a debug-info text: statements at lines 1, 2, 5 (two ranges) and 9, with line 3
@@ -25,8 +25,8 @@ const DBG = [
   '</C64debugger>',
 ].join('\n');
 
-test('the compiler gets the file path, else program.qd in the working folder, else null', () => {
-  const page = startPage();
+test('the compiler gets the file path, else program.qd in the working folder, else null', async () => {
+  const page = await startPage();
   const cases = [
     ['', 'C:\\work\\', 'C:\\work\\program.qd'],
     ['', '/home/u/', '/home/u/program.qd'],
@@ -42,8 +42,8 @@ test('the compiler gets the file path, else program.qd in the working folder, el
   }
 });
 
-test('error entries carry the line named by "line" or "sor"', () => {
-  const page = startPage();
+test('error entries carry the line named by "line" or "sor"', async () => {
+  const page = await startPage();
   const entries = page._qdCompileErrorEntries([
     'line 12: unexpected then',
     'Hiba a SOR 3 elején',
@@ -64,8 +64,8 @@ test('error entries carry the line named by "line" or "sor"', () => {
   assert.deepEqual(toHost(page._qdResultErrors({ ok: false })), ['Compilation failed']);
 });
 
-test('build names and Exomizer file names', () => {
-  const page = startPage();
+test('build names and Exomizer file names', async () => {
+  const page = await startPage();
   assert.equal(page._qdExomizerFileName('Demo (final)', 1700), 'Demo-final--1700.prg');
   assert.equal(page._qdExomizerFileName('a_b-c', 5), 'a_b-c-5.prg');
   assert.equal(page._qdBuildName('C:\\games\\Space.QD'), 'Space');
@@ -84,7 +84,8 @@ test('the Exomizer step crunches when enabled and reports a failure once', async
     },
   };
   const dialogs = [];
-  const page = startPage({ electronAPI });
+  const page = await startPage();
+  page.electronAPI = electronAPI;
   page.showCompileErrorDialog = (e) => dialogs.push(toHost(e));
   page.hideWorkProgress = () => {};
   const result = () => ({ ok: true, prg: [1, 8, 0, 0], debug: { sym: 's', dbg: 'd', vs: 'v' } });
@@ -119,8 +120,8 @@ test('the Exomizer step crunches when enabled and reports a failure once', async
   assert.deepEqual(dialogs, [[{ text: 'Exomizer is not available.' }]]);
 });
 
-test('sidecar texts follow the two settings; empty texts are null', () => {
-  const page = startPage();
+test('sidecar texts follow the two settings; empty texts are null', async () => {
+  const page = await startPage();
   const build = { asm: '* = $080D', debug: { dbg: '<x/>', sym: '', vs: 'al C:080d .a' } };
   const cases = [
     [{}, null],
@@ -134,8 +135,8 @@ test('sidecar texts follow the two settings; empty texts are null', () => {
   }
 });
 
-test('load lines of the source set the D64 extras\' load addresses; the later line wins', () => {
-  const page = startPage();
+test('load lines of the source set the D64 extras\' load addresses; the later line wins', async () => {
+  const page = await startPage();
   page.d64ExportState = {
     extras: [
       { name: 'TITLE', loadAddress: '' },
@@ -153,8 +154,8 @@ test('load lines of the source set the D64 extras\' load addresses; the later li
   assert.deepEqual(toHost(page.d64ExportState.extras.map((e) => e.loadAddress)), ['0800', 'C000', '1234']);
 });
 
-test('debugger symbols: first name wins, 16-bit addresses, ordered by address then name', () => {
-  const page = startPage();
+test('debugger symbols: first name wins, 16-bit addresses, ordered by address then name', async () => {
+  const page = await startPage();
   const build = {
     map: {
       labels: [{ name: 'top', address: 0x0820 }, { name: '  ', address: 1 }, { name: 'n', address: 0x0900 }],
@@ -173,8 +174,8 @@ test('debugger symbols: first name wins, 16-bit addresses, ordered by address th
   assert.deepEqual(toHost(page._qdDebuggerSymbols({})), []);
 });
 
-test('breakpoint lines map to the first range of the line, else the first later range in text order', () => {
-  const page = startPage();
+test('breakpoint lines map to the first range of the line, else the first later range in text order', async () => {
+  const page = await startPage();
   const build = { debug: { dbg: DBG } };
   // 0-based: 4 is line 5's first range; 2 is line 3's own range though it lies last; 3 (line 4)
   // has no code, so the first later line in text order (line 5) answers; 9 lies after every range.
@@ -184,8 +185,8 @@ test('breakpoint lines map to the first range of the line, else the first later 
   assert.deepEqual(toHost(page._qdBreakpointAddresses({}, [1])), []);
 });
 
-test('expert breakpoints map through the layout, skipping empty and skipped lines', () => {
-  const page = startPage();
+test('expert breakpoints map through the layout, skipping empty and skipped lines', async () => {
+  const page = await startPage();
   const layout = {
     lines: [
       { address: 0x0801, size: 0, block: { _srcLine: 0 } },
@@ -197,8 +198,8 @@ test('expert breakpoints map through the layout, skipping empty and skipped line
   assert.deepEqual(toHost(page._breakpointAddressForSourceLines(layout, [0, 1, 2, 3, 4, 5])), [0x0812, 0x0812, 0x0812, 0x0815, 0x0815]);
 });
 
-test('debugger start options', () => {
-  const page = startPage();
+test('debugger start options', async () => {
+  const page = await startPage();
   page.debuggerJmp = true;
   assert.deepEqual(toHost(page._debuggerStartOptions(true, 2061)), { autoJmp: true });
   assert.deepEqual(toHost(page._debuggerStartOptions(false, 0xC000)), { autoJmp: false, jmpAddress: 0xC000 });
@@ -207,8 +208,8 @@ test('debugger start options', () => {
   assert.deepEqual(toHost(page._debuggerStartOptions(false, 0xC000)), { autoJmp: false });
 });
 
-test('the debugger payload takes the uncrunched PRG and every debugger text', () => {
-  const page = startPage();
+test('the debugger payload takes the uncrunched PRG and every debugger text', async () => {
+  const page = await startPage();
   Object.assign(page, { debuggerJmp: true, debuggerWait: true, debuggerWaitMs: 2500, debuggerUnpause: false, uiSettings: {} });
   const build = {
     prg: [1, 8, 0xEA], outputPrg: [9, 9], map: { loadAddress: 2061, labels: [{ name: 'top', address: 0x0815 }] },
@@ -221,10 +222,12 @@ test('the debugger payload takes the uncrunched PRG and every debugger text', ()
   assert.deepEqual(toHost(page._qdVicePayload(build, 78)), { bytes: [9, 9], fileName: 'quendel-78.prg', sidecars: null });
 });
 
-test('breakpoint lines toggle per tab, sorted, in the tab and in the editor list', () => {
+test('breakpoint lines toggle per tab, sorted, in the tab and in the editor list', async () => {
   const tab = { id: 1 };
   let dirty = 0;
-  const page = startPage({ _getActiveTab: () => tab, markTabDirty: () => { dirty++; } });
+  const page = await startPage({ markTabDirty: () => { dirty++; } });
+  page.tabs = [tab];
+  page.activeTabId = tab.id;
   page._setBreakpointLine('qd', 7);
   page._setBreakpointLine('qd', 2);
   page._setBreakpointLine('qd', 7.5);
@@ -240,8 +243,10 @@ test('breakpoint lines toggle per tab, sorted, in the tab and in the editor list
   assert.deepEqual(toHost(blocks), [{ _srcLine: 0 }, { _srcLine: 1, isBreakpoint: true }, { mnemonic: 'NOP' }]);
 });
 
-test('expert breakpoint lines of blocks count every line a block writes', () => {
-  const page = startPage({ _blockToExpertLine: (b) => b.text });
-  const blocks = [{ text: 'a' }, { text: 'b\nc', isBreakpoint: true }, { text: '' }, { text: 'd', isBreakpoint: true }];
+test('expert breakpoint lines of blocks count every line a block writes', async () => {
+  const page = await startPage();
+  const comment = (text, isBreakpoint) => Object.assign(page._importMakeComment(text), isBreakpoint ? { isBreakpoint } : {});
+  const nop = Object.assign(page._importMakeInstruction('NOP', '', []), { isBreakpoint: true });
+  const blocks = [comment('a'), comment('b\nc', true), comment(''), nop];
   assert.deepEqual(toHost(page._breakpointLinesFromBlocks(blocks)), [1, 4]);
 });

@@ -4,8 +4,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-function startPage(host = {}) {
-  const page = loadPage({ dom: true });
+async function startPage(host = {}) {
+  const page = await loadPage({ dom: true });
   const doc = page.document;
   const editor = doc.createElement('textarea');
   editor.id = 'qd-editor';
@@ -21,8 +21,8 @@ function startPage(host = {}) {
   return { page, editor, log };
 }
 
-test('an opened file gets a Quendel tab of its own; opening it again activates that tab', () => {
-  const { page, editor, log } = startPage();
+test('an opened file gets a Quendel tab of its own; opening it again activates that tab', async () => {
+  const { page, editor, log } = await startPage();
   const tab = page._qdCreateFileTab('C:\\games\\space.qd', 'print 1\n');
   assert.equal(page.tabs.length, 2);
   assert.equal(page.activeTabId, tab.id);
@@ -54,7 +54,7 @@ test('Open reports failures in the status bar and adds to a new project on reque
     { ok: true, filePath: '/home/u/qd/a.qd', content: 'cls\n' },
   ];
   const asked = [];
-  const { page, log } = startPage({
+  const { page, log } = await startPage({
     chooseQdFile: async (folder) => { asked.push(folder); const a = answers.shift(); if (a instanceof Error) throw a; return a; },
   });
   const added = [];
@@ -81,7 +81,7 @@ test('Save writes the known path, Save As asks, and a failure leaves the tab dir
     { ok: false, error: 'No such file or directory (os error 2)' },
   ];
   const calls = [];
-  const { page, editor, log } = startPage({ saveQdFile: async (path, content) => { calls.push([path, content]); return answers.shift(); } });
+  const { page, editor, log } = await startPage({ saveQdFile: async (path, content) => { calls.push([path, content]); return answers.shift(); } });
   const tab = page._qdCreateFileTab('/src/a.qd', 'print 1\n');
   editor.value = 'print 2\n';
   tab.dirty = true;
@@ -100,8 +100,8 @@ test('Save writes the known path, Save As asks, and a failure leaves the tab dir
     ['status', 'Saved ✓', false], ['status', 'Saved ✓', false], ['status', 'No such file or directory (os error 2)', true]]);
 });
 
-test('New opens a Quendel tab holding the starter text, with a ready build output', () => {
-  const { page, editor, log } = startPage();
+test('New opens a Quendel tab holding the starter text, with a ready build output', async () => {
+  const { page, editor, log } = await startPage();
   page.quendelMode = true;
   editor.value = 'old';
   page._qdNew();

@@ -5,12 +5,12 @@ import { loadPage } from './load-page.mjs';
 
 const SCRIPTS = new Set(['shell/i18n.js', 'quendel/views.js', 'quendel/project.js', 'model/project-paths.js']);
 
-function startPage() {
-  return loadPage({ only: (p) => SCRIPTS.has(p) });
+async function startPage() {
+  return await loadPage({ only: (p) => SCRIPTS.has(p) });
 }
 
-test('project paths: relative inside the project folder, full paths outside, Windows paths kept', () => {
-  const page = startPage();
+test('project paths: relative inside the project folder, full paths outside, Windows paths kept', async () => {
+  const page = await startPage();
   page._qdProjectData = { name: 'p', files: [], startupFile: null, _projPath: '/home/u/proj/game.proj' };
   assert.equal(page._qdProjectRelativePath('/home/u/proj/main.qd'), 'main.qd');
   assert.equal(page._qdProjectRelativePath('/home/u/proj/lib/util.qd'), 'lib/util.qd');
@@ -22,8 +22,8 @@ test('project paths: relative inside the project folder, full paths outside, Win
   assert.equal(page._qdResolveProjectPath('a.qd'), 'a.qd');
 });
 
-test('the build summary: sizes, names padded to 16, verbose allocations and hex dump', () => {
-  const page = startPage();
+test('the build summary: sizes, names padded to 16, verbose allocations and hex dump', async () => {
+  const page = await startPage();
   const map = {
     codeSize: 20, loadAddress: 0x080D,
     variables: [{ name: 'n', address: 2, type: 'int' }], subroutines: [{ name: 'show', address: 0x0820 }],

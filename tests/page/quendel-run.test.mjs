@@ -16,7 +16,7 @@ function okResult(extra = {}) {
 }
 
 // A page with a recording host (`answers` by bridge method) and recording panel functions.
-function startPage({ answers = {}, text = 'print 1\n', settings = {} } = {}) {
+async function startPage({ answers = {}, text = 'print 1\n', settings = {} } = {}) {
   const log = [];
   const host = {};
   for (const method of ['compileQuendel', 'launchVice', 'runOnUltimate', 'launchDebugger', 'buildExomizerPrg']) {
@@ -27,7 +27,8 @@ function startPage({ answers = {}, text = 'print 1\n', settings = {} } = {}) {
       return typeof a === 'function' ? a(...args) : a;
     };
   }
-  const page = loadPage({ only: (p) => SCRIPTS.has(p), globals: { electronAPI: host } });
+  const page = await loadPage({ only: (p) => SCRIPTS.has(p) });
+  page.electronAPI = host;
   const record = (name) => (...args) => { log.push([name, ...toHost(args)]); };
   for (const name of ['_qdSetStatus', '_qdSetBuildOutput', 'showWorkProgress', 'setWorkProgress', 'hideWorkProgress',
     'completeWorkProgress', 'showCompileErrorDialog', 'openD64ExportDialog', '_qdRenderDisassembly', '_qdRenderMonitor']) {
@@ -43,7 +44,7 @@ function startPage({ answers = {}, text = 'print 1\n', settings = {} } = {}) {
   Object.assign(page, {
     _qdFilePath: '', qdWorkingFolder: '', _qdExplicit: false, vicePath: '/usr/bin/x64sc', debuggerPath: '/opt/rd',
     exomizerEnabled: false, debuggerJmp: true, debuggerWait: false, debuggerWaitMs: 3000, debuggerUnpause: false,
-    uiSettings: {}, tabs: [], _qdStartupTabId: null, _getActiveTab: () => null,
+    uiSettings: {}, tabs: [], activeTabId: null, _qdStartupTabId: null,
   }, settings);
   return { page, log };
 }
@@ -59,7 +60,7 @@ test('white space alone, or a missing tool, stops before anything is compiled', 
     ['debugger without path', { settings: { debuggerPath: '' } }, (p) => p._qdRunDebugger(), 'debuggerNotConfiguredMsg'],
   ];
   for (const [name, options, run, key] of cases) {
-    const { page, log } = startPage(options);
+    const { page, log } = await startPage(options);
     page.ultimateReadHost = () => '  ';
     await run(page);
     assert.deepEqual(only(log, '_qdSetStatus'), [[key, true]], name);
@@ -68,7 +69,7 @@ test('white space alone, or a missing tool, stops before anything is compiled', 
 });
 
 test('an unsaved source compiles as program.qd in the working folder, with the explicit flag', async () => {
-  const { page, log } = startPage({ answers: { compileQuendel: okResult() },
+  const { page, log } = await startPage({ answers: { compileQuendel: okResult() },
     settings: { qdWorkingFolder: 'C:\\work\\', _qdExplicit: true } });
   const result = await page._qdCompile();
   assert.deepEqual(only(log, 'compileQuendel'), [['print 1\n', 'C:\\work\\program.qd', true]]);
@@ -79,7 +80,7 @@ test('an unsaved source compiles as program.qd in the working folder, with the e
 
 test('compile errors fill the output and the dialog and select the first named line', async () => {
   const failed = okResult({ ok: false, errors: ['line 2: unexpected then', 'line 9: more'] });
-  const { page, log } = startPage({ answers: { compileQuendel: failed }, text: 'a\nbb\nccc\n' });
+  const { page, log } = await startPage({ answers: { compileQuendel: failed }, text: 'a\nbb\nccc\n' });
   assert.equal(await page._qdCompile(true), null);
   assert.equal(page._qdLastResult, failed);
   assert.deepEqual(only(log, '_qdRenderDisassembly'), [[toHost(failed)]]);
@@ -92,7 +93,7 @@ test('compile errors fill the output and the dialog and select the first named l
 });
 
 test('a rejected compile call is reported as the build failure', async () => {
-  const { page, log } = startPage({ answers: { compileQuendel: new Error('invalid args `source`') } });
+  const { page, log } = await startPage({ answers: { compileQuendel: new Error('invalid args `source`') } });
   assert.equal(await page._qdCompile(), null);
   assert.deepEqual(only(log, '_qdSetBuildOutput'), [['invalid args `source`', true]]);
   assert.deepEqual(only(log, '_qdSetStatus').at(-1), ['invalid args `source`', true]);
@@ -100,7 +101,7 @@ test('a rejected compile call is reported as the build failure', async () => {
 
 test('Run in VICE: crunched bytes, progress steps and the outcome in the status bar', async () => {
   for (const [vice, status] of [[{ ok: true }, ['Running in VICE \u2713', false]], [{ ok: false, error: 'no x64sc' }, ['no x64sc', true]]]) {
-    const { page, log } = startPage({
+    const { page, log } = await startPage({
       answers: { compileQuendel: okResult(), buildExomizerPrg: { ok: true, bytes: [1, 8, 7], filePath: '/t/q.prg' }, launchVice: vice },
       settings: { exomizerEnabled: true, _qdFilePath: '/src/My Game.qd', uiSettings: { qdAsmSidecar: true } },
     });
@@ -118,9 +119,9 @@ test('Run in VICE: crunched bytes, progress steps and the outcome in the status 
 
 test('the startup file of another tab is built with its own text, path and label', async () => {
   const startup = { id: 7, name: 'main.qd', qdText: 'print 2\n', qdFilePath: '/p/main.qd', qdBreakpointLines: [1] };
-  const { page, log } = startPage({
+  const { page, log } = await startPage({
     answers: { compileQuendel: okResult(), launchDebugger: { ok: true } },
-    settings: { tabs: [{ id: 1 }, startup], _qdStartupTabId: 7, _getActiveTab: () => ({ id: 1 }), exomizerEnabled: true },
+    settings: { tabs: [{ id: 1 }, startup], _qdStartupTabId: 7, activeTabId: 1, exomizerEnabled: true },
   });
   await page._qdRunDebugger();
   assert.deepEqual(only(log, 'compileQuendel'), [['print 2\n', '/p/main.qd', false]]);
@@ -140,7 +141,7 @@ test('the startup file of another tab is built with its own text, path and label
 
 test('D64 runs open the export dialog with the load addresses of the source', async () => {
   for (const [mode, form, status] of [['d64', true, 'D64 ready'], ['ultimate-d64', 'ultimate', 'Ultimate D64 ready']]) {
-    const { page, log } = startPage({ answers: { compileQuendel: okResult() }, text: 'load "TITLE", $4000\n',
+    const { page, log } = await startPage({ answers: { compileQuendel: okResult() }, text: 'load "TITLE", $4000\n',
       settings: { vicePath: mode === 'd64' ? '/usr/bin/x64sc' : '' } });
     page.ultimateReadHost = () => '10.0.0.5';
     page.d64ExportState = { extras: [{ name: 'TITLE', loadAddress: '' }] };
@@ -152,7 +153,7 @@ test('D64 runs open the export dialog with the load addresses of the source', as
 });
 
 test('Run on the device sends the PRG with the host and password', async () => {
-  const { page, log } = startPage({ answers: { compileQuendel: okResult(), runOnUltimate: { ok: false } } });
+  const { page, log } = await startPage({ answers: { compileQuendel: okResult(), runOnUltimate: { ok: false } } });
   page.ultimateReadHost = () => ' 10.0.0.5 ';
   page.ultimateReadPassword = () => null;
   await page._qdRun('ultimate');

@@ -6,8 +6,8 @@ import { exportPage, finish, settle } from './export-fixtures.mjs';
 
 const PRG = { ok: true, bytes: [0x01, 0x08, 0x0B, 0x08], sysAddress: 2061 };
 
-function runPage({ answers, prg = PRG, storage, vice = '/usr/bin/x64sc', host = '' } = {}) {
-  const ctx = exportPage({ answers, storage });
+async function runPage({ answers, prg = PRG, storage, vice = '/usr/bin/x64sc', host = '' } = {}) {
+  const ctx = await exportPage({ answers, storage });
   const { page } = ctx;
   page.buildAutostartPrgForEmulator = () => prg;
   // A program with something to run: the run paths refuse an empty one before building.
@@ -19,18 +19,18 @@ function runPage({ answers, prg = PRG, storage, vice = '/usr/bin/x64sc', host = 
   return ctx;
 }
 
-test('the stored run mode is restored only when it is one of the four', () => {
+test('the stored run mode is restored only when it is one of the four', async () => {
   for (const [stored, mode, label] of [['ultimate-d64', 'ultimate-d64', 'D64 on hardware'], ['d64', 'd64', 'Run via D64'],
     ['vice', 'prg', ''], [null, 'prg', '']]) {
-    const { page, $ } = runPage({ storage: stored === null ? {} : { runMode: stored } });
+    const { page, $ } = await runPage({ storage: stored === null ? {} : { runMode: stored } });
     page.setupRunModeDropdown();
     assert.equal(page.runMode, mode, String(stored));
     assert.equal($('run-emulator').querySelector('.run-label').textContent, label, String(stored));
   }
 });
 
-test('the mode menu: the arrow toggles it, an item sets the mode and closes it once', () => {
-  const { page, $ } = runPage();
+test('the mode menu: the arrow toggles it, an item sets the mode and closes it once', async () => {
+  const { page, $ } = await runPage();
   page.setupRunModeDropdown();
   const menu = $('run-mode-menu');
   $('run-mode-arrow').click();
@@ -54,7 +54,7 @@ test('the mode menu: the arrow toggles it, an item sets the mode and closes it o
 });
 
 test('in Quendel mode every mode goes to the Quendel run with the current mode', async () => {
-  const { page } = runPage();
+  const { page } = await runPage();
   page.quendelMode = true;
   const seen = [];
   page._qdRun = (mode) => seen.push(mode);
@@ -75,7 +75,7 @@ test('the run PRG: Exomizer off passes the autostart result; on it is crunched o
     { name: 'assembly errors', on: true, prg: { ok: false, errors: ['x'] }, want: { ok: false, errors: ['x'] } },
   ];
   for (const c of cases) {
-    const { page, calls, $ } = runPage({ answers: c.answers || { buildExomizerPrg: () => ({ ok: true }) }, prg: c.prg });
+    const { page, calls, $ } = await runPage({ answers: c.answers || { buildExomizerPrg: () => ({ ok: true }) }, prg: c.prg });
     page.exomizerEnabled = c.on;
     page.exomizerPath = c.path ?? '/usr/bin/exomizer';
     const got = await page.buildRunPrgForCurrentMode();
@@ -86,7 +86,7 @@ test('the run PRG: Exomizer off passes the autostart result; on it is crunched o
 });
 
 test('the Exomizer step inside an open progress only switches it to the moving bar', async () => {
-  const { page, $ } = runPage({ answers: { buildExomizerPrg: () => ({ ok: true, bytes: [1, 8] }) } });
+  const { page, $ } = await runPage({ answers: { buildExomizerPrg: () => ({ ok: true, bytes: [1, 8] }) } });
   page.exomizerEnabled = true;
   page.exomizerPath = '/usr/bin/exomizer';
   await page.showWorkProgress('workProgressRun');
@@ -98,20 +98,20 @@ test('the Exomizer step inside an open progress only switches it to the moving b
 });
 
 test('the Quendel run PRG: blank source, the startup tab, a failed build', async () => {
-  const { page } = runPage();
+  const { page } = await runPage();
   page.quendelMode = true;
   page.qdEditor = { value: '  \n' };
   assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false, error: 'Nothing to run' });
   const compiled = [];
   page.tabs = [{ id: 1, name: 'main.qd', qdText: 'print 1', qdFilePath: '/q/main.qd' }, { id: 2, name: 'lib.qd' }];
-  page._getActiveTab = () => page.tabs[1];
+  page.activeTabId = 2;
   page._qdStartupTabId = 1;
   page._qdCompileSource = async (src, p, label) => { compiled.push([src, p, label]); return { prg: [1, 8, 96], map: { loadAddress: 2061 } }; };
   page._qdBuildSidecars = () => null;
   const got = await page.buildRunPrgForCurrentMode();
   assert.deepEqual(compiled, [['print 1', '/q/main.qd', 'main.qd']]);
   assert.deepEqual(JSON.parse(JSON.stringify(got)), { ok: true, bytes: [1, 8, 96], sidecars: null, sysAddress: 2061 });
-  page._getActiveTab = () => page.tabs[0];
+  page.activeTabId = 1;
   page.qdEditor = { value: 'print 2' };
   page._qdCompile = async () => null;
   assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false });
@@ -124,7 +124,7 @@ test('VICE run: refusals before any progress', async () => {
     { name: 'no bridge', answers: {}, toast: 'VICE launch is not available.' },
   ];
   for (const c of cases) {
-    const { page, $, calls } = runPage({ vice: c.vice, answers: c.answers ?? { launchVice: () => ({ ok: true }) } });
+    const { page, $, calls } = await runPage({ vice: c.vice, answers: c.answers ?? { launchVice: () => ({ ok: true }) } });
     if (c.setup) c.setup(page);
     await page.runInEmulator();
     assert.equal($('vice-toast-text').textContent, c.toast, c.name);
@@ -135,7 +135,7 @@ test('VICE run: refusals before any progress', async () => {
 });
 
 test('VICE run: the payload, the adopted VICE path and the success toast', async () => {
-  const { page, calls, clock, $ } = runPage({
+  const { page, calls, clock, $ } = await runPage({
     vice: '/usr/local/bin/x64sc',
     answers: { launchVice: () => ({ ok: true, vicePath: '/usr/bin/x64sc', filePath: 'C:\\Temp\\c64-brightloom\\run.prg' }) },
   });
@@ -159,7 +159,7 @@ test('VICE run: failures', async () => {
     { name: 'build text', prg: { ok: false, error: 'no exomizer' }, toast: '', status: 'no exomizer' },
   ];
   for (const c of cases) {
-    const { page, $ } = runPage({ prg: c.prg, answers: { launchVice: c.answer || (() => ({ ok: true })) } });
+    const { page, $ } = await runPage({ prg: c.prg, answers: { launchVice: c.answer || (() => ({ ok: true })) } });
     await page.runInEmulator();
     assert.equal($('vice-toast-text').textContent, c.toast, c.name);
     assert.ok(!$('work-progress-dialog').hasAttribute('open'), c.name);
@@ -170,7 +170,7 @@ test('VICE run: failures', async () => {
 
 test('with Exomizer on and no path the run paths stop with the message before any progress', async () => {
   for (const run of ['runViaD64', 'runOnUltimate', 'runUltimateD64']) {
-    const { page, $ } = runPage({ host: '192.168.1.64', answers: { launchVice: () => ({}), runD64: () => ({}), runOnUltimate: () => ({}) } });
+    const { page, $ } = await runPage({ host: '192.168.1.64', answers: { launchVice: () => ({}), runD64: () => ({}), runOnUltimate: () => ({}) } });
     page.exomizerEnabled = true;
     page.exomizerPath = '';
     let opened = false;
@@ -190,7 +190,7 @@ test('device run: no host, success, failure', async () => {
     { name: 'no text', host: '10.0.0.5', answer: { ok: false }, toast: 'Run failed', calls: 1 },
   ];
   for (const c of cases) {
-    const { page, calls, clock, $ } = runPage({ host: c.host, answers: { runOnUltimate: () => c.answer } });
+    const { page, calls, clock, $ } = await runPage({ host: c.host, answers: { runOnUltimate: () => c.answer } });
     page.ultimatePassword = ' pw ';
     await finish(page.runOnUltimate(), clock);
     assert.equal($('vice-toast-text').textContent, c.toast, c.name);
@@ -202,7 +202,7 @@ test('device run: no host, success, failure', async () => {
 
 test('D64 on the device: an empty host stops before building; without VICE the dialog still opens', async () => {
   let built = 0;
-  const { page, $ } = runPage({ vice: '' });
+  const { page, $ } = await runPage({ vice: '' });
   page.buildAutostartPrgForEmulator = () => { built++; return PRG; };
   await page.runUltimateD64();
   assert.equal(built, 0);
@@ -217,7 +217,7 @@ test('D64 on the device: an empty host stops before building; without VICE the d
 });
 
 test('D64 in VICE opens the dialog in its run state; cancel restores the export state and texts', async () => {
-  const { page, $ } = runPage({ answers: { runD64: () => ({ ok: true }) } });
+  const { page, $ } = await runPage({ answers: { runD64: () => ({ ok: true }) } });
   page.setupD64ExportDialog();
   await page.runViaD64();
   assert.equal($('d64-export-confirm').textContent, 'Run in VICE');

@@ -64,8 +64,8 @@ test.after(() => fs.rmSync(tmp, { recursive: true, force: true }));
 
 // ---- the list ----------------------------------------------------------------------------------
 
-test('the Examples list holds the 36 samples in order, labelled by their keys, the SID ones with the tune title', () => {
-  const page = loadPage({ dom: true, markup: true });
+test('the Examples list holds the 36 samples in order, labelled by their keys, the SID ones with the tune title', async () => {
+  const page = await loadPage({ dom: true, markup: true });
   const options = [...page.document.querySelectorAll('#sample-select option')];
   assert.deepEqual(options.map((o) => [o.value, o.textContent]), SAMPLES.map(([id, , label]) => [id, label]));
   assert.deepEqual([...page.SHELL_SAMPLE_KEYS], SAMPLES.map(([, key]) => key));
@@ -107,9 +107,9 @@ function settle(until) {
   return waitUntil('the page to finish loading the sample', until);
 }
 
-function samplePage() {
+async function samplePage() {
   const calls = [];
-  const page = loadPage({ dom: true, markup: true, globals: { __brightloomShell: hostTransport(calls) } });
+  const page = await loadPage({ dom: true, markup: true, globals: { __brightloomShell: hostTransport(calls) } });
   page.console = { log() {}, warn() {}, error() {} };
   return { page, calls };
 }
@@ -404,7 +404,7 @@ const EXPECT = {
 };
 
 test('every sample loads through Examples -> Load, assembles and shows its result in c64sim', { skip: hostSkip }, async (t) => {
-  const { page, calls } = samplePage();
+  const { page, calls } = await samplePage();
   for (const [id] of SAMPLES) {
     await t.test(id, { skip: simSkip && !EXPECT[id] }, async () => {
       await loadThroughMenu(page, id);
@@ -429,7 +429,7 @@ test('every sample loads through Examples -> Load, assembles and shows its resul
 });
 
 test('a sample loads into the active tab with its data, D64 extras and run mode', { skip: hostSkip }, async () => {
-  const { page } = samplePage();
+  const { page } = await samplePage();
   await loadThroughMenu(page, 'sid-direct-demo');
   const sid = page.program.find((b) => b.isSidMacro);
   assert.equal(sid.sidTitle, SAMPLE_TUNE.title);
@@ -460,7 +460,7 @@ test('a sample loads into the active tab with its data, D64 extras and run mode'
 });
 
 test('a sample without an ORG block gets one from its origin text; a known run mode is switched to', async () => {
-  const page = loadPage({ dom: true, markup: true });
+  const page = await loadPage({ dom: true, markup: true });
   const answers = [
     { origin: '$c000', program: [{ id: 'a', isComment: true, mnemonic: ';', operand: 'x' }] },
     { program: [{ id: 'b', isComment: true, mnemonic: ';', operand: 'y' }], ui: { runMode: 'ultimate' } },
@@ -484,7 +484,7 @@ test('a sample without an ORG block gets one from its origin text; a known run m
 });
 
 test('D64 extras that the host could not read stay pending for the D64 dialog, with the sample folder as base', async () => {
-  const page = loadPage({ dom: true, markup: true });
+  const page = await loadPage({ dom: true, markup: true });
   page.console = { log() {} };
   const extra = { name: 'GONE', sourcePath: 'missing.bin', loadAddress: 'C000', decompressAddress: '', crunch: false };
   page.electronAPI = { loadSample: async () => ({ ok: true, filePath: '/opt/bl/resources/samples/d.json', extrasLoaded: [],

@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { loadPage, pageEval, toHost } from './load-page.mjs';
 
 // The page with its markup, the start-up run, and a log of the named page functions called.
-function startedPage({ storage = {}, stubs = [], before } = {}) {
-  const page = loadPage({ dom: true, markup: true });
+async function startedPage({ storage = {}, stubs = [], before } = {}) {
+  const page = await loadPage({ dom: true, markup: true });
   for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
   const calls = [];
   for (const name of stubs) page[name] = (...args) => { calls.push([name, ...toHost(args)]); };
@@ -23,8 +23,8 @@ function done(page) { page.close(); }
 const click = (doc, id) => doc.getElementById(id).dispatchEvent(new doc.defaultView.MouseEvent('click', { bubbles: true }));
 const key = (page, target, init) => target.dispatchEvent(new page.KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
 
-test('start-up: the first tab is "Untitled 1" holding one ORG block; the categories are filled', () => {
-  const { page, doc } = startedPage();
+test('start-up: the first tab is "Untitled 1" holding one ORG block; the categories are filled', async () => {
+  const { page, doc } = await startedPage();
   assert.deepEqual(toHost(pageEval(page, 'tabs.map((t) => [t.name, t._untitledName])')), [['Untitled 1', 'Untitled 1']]);
   assert.equal(pageEval(page, 'program.length'), 1);
   assert.equal(pageEval(page, 'program[0].mnemonic'), 'ORG');
@@ -35,15 +35,15 @@ test('start-up: the first tab is "Untitled 1" holding one ORG block; the categor
   done(page);
 });
 
-test('a saved category that no longer exists starts the palette at the first category', () => {
-  const { page, doc } = startedPage({ storage: { 'c64-ui-settings': JSON.stringify({ category: 'Gone' }) } });
+test('a saved category that no longer exists starts the palette at the first category', async () => {
+  const { page, doc } = await startedPage({ storage: { 'c64-ui-settings': JSON.stringify({ category: 'Gone' }) } });
   const categories = doc.getElementById('category-select');
   assert.equal(categories.value, categories.options[0].value);
   done(page);
 });
 
-test('zoom: steps of 0.08 rounded to two decimals, held to 0.72..1.25, every press saves', () => {
-  const { page, doc, saves } = startedPage();
+test('zoom: steps of 0.08 rounded to two decimals, held to 0.72..1.25, every press saves', async () => {
+  const { page, doc, saves } = await startedPage();
   const list = doc.getElementById('program-list');
   const table = [
     ['zoom-in', [0.98, 1.06, 1.14, 1.22, 1.25, 1.25]],
@@ -66,11 +66,11 @@ test('zoom: steps of 0.08 rounded to two decimals, held to 0.72..1.25, every pre
 test('themes: the picker sets, stores and marks the theme and redraws the minimaps; an unknown stored theme marks none', async () => {
   // The minimap redraws are spied on only where the page defines them: a test never stands in
   // for a page function that does not exist.
-  const probe = loadPage({ dom: true, markup: true });
+  const probe = await loadPage({ dom: true, markup: true });
   const minimaps = ['_expertScheduleMinimapRedraw', '_blockScheduleMinimapRedraw', '_qdDrawMinimap']
     .filter((name) => typeof probe[name] === 'function');
   probe.close();
-  const { page, doc, calls } = startedPage({ storage: { 'c64-block-theme': 'oled' }, stubs: minimaps });
+  const { page, doc, calls } = await startedPage({ storage: { 'c64-block-theme': 'oled' }, stubs: minimaps });
   const active = () => [...doc.querySelectorAll('.theme-option[data-active]')].map((o) => o.dataset.themeOpt);
   assert.deepEqual(active(), ['oled']);
   doc.querySelector('.theme-option[data-theme-opt="dark"]').click();
@@ -84,14 +84,14 @@ test('themes: the picker sets, stores and marks the theme and redraws the minima
   assert.equal(toggle.hasAttribute('title'), false);
   done(page);
 
-  const other = startedPage({ storage: { 'c64-block-theme': 'sepia' } });
+  const other = await startedPage({ storage: { 'c64-block-theme': 'sepia' } });
   assert.equal(other.doc.documentElement.dataset.theme, 'sepia');
   assert.equal(other.doc.querySelectorAll('.theme-option[data-active]').length, 0);
   done(other.page);
 });
 
-test('the CRT look is stored as "1"/"0" and restored at start-up', () => {
-  const { page, doc } = startedPage();
+test('the CRT look is stored as "1"/"0" and restored at start-up', async () => {
+  const { page, doc } = await startedPage();
   assert.equal(doc.body.classList.contains('crt-mode'), false);
   click(doc, 'crt-toggle');
   assert.equal(doc.body.classList.contains('crt-mode'), true);
@@ -99,13 +99,13 @@ test('the CRT look is stored as "1"/"0" and restored at start-up', () => {
   click(doc, 'crt-toggle');
   assert.equal(page.localStorage.getItem('c64-crt-mode'), '0');
   done(page);
-  const again = startedPage({ storage: { 'c64-crt-mode': '1' } });
+  const again = await startedPage({ storage: { 'c64-crt-mode': '1' } });
   assert.equal(again.doc.body.classList.contains('crt-mode'), true);
   done(again.page);
 });
 
 test('control menu: A+, A- and CRT keep it open; Save program closes it; an outside click closes it', async () => {
-  const { page, doc, calls } = startedPage({ stubs: ['saveProjectToFile'] });
+  const { page, doc, calls } = await startedPage({ stubs: ['saveProjectToFile'] });
   const menu = doc.querySelector('.control-menu');
   const wait = (ms) => new Promise((r) => page.setTimeout(r, ms));
   menu.open = true;
@@ -131,11 +131,11 @@ test('control menu: A+, A- and CRT keep it open; Save program closes it; an outs
   done(page);
 });
 
-test('Run follows the run mode; a stored mode that is none of the four runs the PRG in VICE', () => {
+test('Run follows the run mode; a stored mode that is none of the four runs the PRG in VICE', async () => {
   const runs = ['runInEmulator', 'runViaD64', 'runOnUltimate', 'runUltimateD64', '_qdRun'];
   const table = [['bogus', 'runInEmulator'], ['d64', 'runViaD64'], ['ultimate', 'runOnUltimate'], ['ultimate-d64', 'runUltimateD64']];
   for (const [stored, expected] of table) {
-    const { page, doc, calls } = startedPage({ storage: { runMode: stored }, stubs: runs });
+    const { page, doc, calls } = await startedPage({ storage: { runMode: stored }, stubs: runs });
     click(doc, 'run-emulator');
     assert.deepEqual(calls, [[expected]], stored);
     done(page);
@@ -151,7 +151,7 @@ test('Ctrl+S: saved shows "Saved ✓" and marks the tab clean; cancelled or Quen
   ];
   for (const [name, setup, status, cleans] of cases) {
     let marks = 0;
-    const { page, doc } = startedPage({ before: setup });
+    const { page, doc } = await startedPage({ before: setup });
     page.markTabClean = () => { marks += 1; };
     doc.getElementById('emulator-status').textContent = 'before';
     const event = new page.KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true });
@@ -165,8 +165,8 @@ test('Ctrl+S: saved shows "Saved ✓" and marks the tab clean; cancelled or Quen
   }
 });
 
-test('block clipboard keys act in the block mode outside fields only; the context menu only on fields', () => {
-  const { page, doc, calls } = startedPage({ stubs: ['_copySelectedBlocks', '_pasteCopiedBlocks', '_showBlockCtxMenu', '_hideBlockCtxMenu'] });
+test('block clipboard keys act in the block mode outside fields only; the context menu only on fields', async () => {
+  const { page, doc, calls } = await startedPage({ stubs: ['_copySelectedBlocks', '_pasteCopiedBlocks', '_showBlockCtxMenu', '_hideBlockCtxMenu'] });
   const input = doc.getElementById('operand-input');
   assert.equal(key(page, input, { key: 'c', ctrlKey: true }), true);
   assert.deepEqual(calls, []);
@@ -190,8 +190,8 @@ function writtenTexts(page) {
   return rows.map(([sel]) => [...page.document.querySelectorAll(sel)].map((el) => el.textContent).join('|'));
 }
 
-test('every row of the translation pass finds its element in the markup and its English text', () => {
-  const { page, doc } = startedPage();
+test('every row of the translation pass finds its element in the markup and its English text', async () => {
+  const { page, doc } = await startedPage();
   const tables = ['SHELL_TEXT_WRITES', 'SHELL_TOOLTIP_WRITES', 'SHELL_LABEL_WRITES', 'SHELL_TITLE_WRITES',
     'SHELL_PLACEHOLDER_WRITES', 'SHELL_TOOL_BUTTON_LABELS'];
   for (const table of tables) {
@@ -208,8 +208,8 @@ test('every row of the translation pass finds its element in the markup and its 
   done(page);
 });
 
-test('Dutch and back: every text is English again, no toolbar control keeps a title, the Run label follows the mode', () => {
-  const { page, doc } = startedPage({ storage: { runMode: 'd64' } });
+test('Dutch and back: every text is English again, no toolbar control keeps a title, the Run label follows the mode', async () => {
+  const { page, doc } = await startedPage({ storage: { runMode: 'd64' } });
   const english = writtenTexts(page);
   const select = doc.getElementById('language-select');
   select.value = 'nl';
@@ -237,8 +237,8 @@ test('Dutch and back: every text is English again, no toolbar control keeps a ti
   done(page);
 });
 
-test('the bug report mail: subject and body percent-encoded, the system named', () => {
-  const { page } = startedPage();
+test('the bug report mail: subject and body percent-encoded, the system named', async () => {
+  const { page } = await startedPage();
   const link = page.bugReportMailLink('v2.3.7');
   const url = new URL(link);
   assert.equal(url.protocol, 'mailto:');
@@ -250,7 +250,7 @@ test('the bug report mail: subject and body percent-encoded, the system named', 
 });
 
 test('customer message: Spanish entry with the version, shown until dismissed with its id', async () => {
-  const { page, doc } = startedPage({ storage: { 'c64-block-language': 'es' } });
+  const { page, doc } = await startedPage({ storage: { 'c64-block-language': 'es' } });
   page.appVersionText = 'v2.3.7';
   page.showCustomerMessageIfNeeded();
   const dialog = doc.getElementById('customer-message-dialog');
@@ -271,7 +271,7 @@ test('customer message: Spanish entry with the version, shown until dismissed wi
 test('the version is asked once; about binds each link once', async () => {
   let asked = 0;
   const opened = [];
-  const { page, doc } = startedPage({
+  const { page, doc } = await startedPage({
     before: (p) => {
       p.electronAPI = {
         getAppVersion: async () => { asked += 1; return '2.3.7'; },

@@ -12,7 +12,7 @@ import { simPath, simSkip } from './generators-support.mjs';
 import { assembleText, tass } from './asm-tools.mjs';
 import { DEADLINE_MS } from '../browser/window-driver.mjs';
 
-const page = loadPage();
+const page = await loadPage();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-sid-'));
 process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
 
@@ -127,8 +127,8 @@ test('the PSID wrapper: header fields and sidplayfp plays it', { skip: !have('si
 
 // ---- grid editing, on the page's markup -------------------------------------------------------
 
-function editorPage() {
-  const p = loadPage({ dom: true, markup: true });
+async function editorPage() {
+  const p = await loadPage({ dom: true, markup: true });
   p.setupSidEditor();
   p._sidOpen();
   return p;
@@ -140,8 +140,8 @@ function key(p, k, opts = {}) {
   wrap.dispatchEvent(new p.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...opts }));
 }
 
-test('piano keys, octave limits, delete and cursor wrapping', () => {
-  const p = editorPage();
+test('piano keys, octave limits, delete and cursor wrapping', async () => {
+  const p = await editorPage();
   key(p, 'r');
   key(p, 'I');
   assert.equal(p._sidCurPat()[0][0].note, 65);  // F-5
@@ -166,8 +166,8 @@ test('piano keys, octave limits, delete and cursor wrapping', () => {
   p.close();
 });
 
-test('range clipboard, chords and arpeggios', () => {
-  const p = editorPage();
+test('range clipboard, chords and arpeggios', async () => {
+  const p = await editorPage();
   const pat = p._sidCurPat();
   for (let v = 0; v < 3; v++) for (let r = 0; r < 10; r++) pat[v][r] = { note: 12 * v + r, inst: v };
   p._sidAnchor = { voice: 0, row: 0 };
@@ -231,9 +231,9 @@ function recordingAudio() {
   return { nodes, AudioContext };
 }
 
-test('the note sound: waveform, pitch, envelope times and filter of an instrument', () => {
+test('the note sound: waveform, pitch, envelope times and filter of an instrument', async () => {
   const audio = recordingAudio();
-  const p = loadPage({ globals: { AudioContext: audio.AudioContext } });
+  const p = await loadPage({ globals: { AudioContext: audio.AudioContext } });
   p.window = { AudioContext: audio.AudioContext };
   const inst = p._sidNewInst('Test');
   Object.assign(inst, { a: 9, d: 4, s: 8, r: 10, vol: 15 });  // 250 ms, 114 ms, sustain 8/15, 1500 ms
@@ -267,8 +267,8 @@ test('the note sound: waveform, pitch, envelope times and filter of an instrumen
   assert.equal(release[2].toFixed(3), '11.050');
 });
 
-test('exporting to blocks appends the player or the data to the program', () => {
-  const p = editorPage();
+test('exporting to blocks appends the player or the data to the program', async () => {
+  const p = await editorPage();
   p.program = [];
   p._sidCurPat()[0][0] = { note: 57, inst: 0 };
   p._sidExportToBlocks(false);

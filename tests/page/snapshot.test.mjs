@@ -11,7 +11,7 @@ function history(h, tab = h.page._getActiveTab()) {
 }
 
 test('automatic snapshots: one per pause of a dirty tab, none without a change', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   h.edit();
   await h.clock.advance(2499);
   assert.equal(history(h).length, 0);
@@ -33,7 +33,7 @@ test('automatic snapshots: one per pause of a dirty tab, none without a change',
 });
 
 test('with automatic snapshots off none are taken, manual ones still are', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   h.doc.getElementById('auto-snapshot-toggle').checked = false;
   h.edit();
   await h.clock.advance(5000);
@@ -51,7 +51,7 @@ test('with automatic snapshots off none are taken, manual ones still are', async
 });
 
 test('the file keeps ten entries, newest first, the 11th pushes the oldest out', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   for (let i = 1; i <= 11; i++) {
     h.edit();
     await h.clock.advance(2500);
@@ -61,8 +61,8 @@ test('the file keeps ten entries, newest first, the 11th pushes the oldest out',
   assert.deepEqual(list.map((e) => e.payload.program.length), [12, 11, 10, 9, 8, 7, 6, 5, 4, 3]);
 });
 
-test('de-duplication keeps the first of each identity and skips empty entries', () => {
-  const { page } = documentPage();
+test('de-duplication keeps the first of each identity and skips empty entries', async () => {
+  const { page } = await documentPage();
   const list = [null, { id: 'a', n: 1 }, { id: 'a', n: 2 }, { payload: { x: 1 }, n: 3 }, { payload: { x: 1 }, n: 4 },
     { createdAt: 't', n: 5 }, { createdAt: 't', n: 6 }, 0,
     ...Array.from({ length: 12 }, (_, i) => ({ id: `x${i}`, n: 7 + i }))];
@@ -70,7 +70,7 @@ test('de-duplication keeps the first of each identity and skips empty entries', 
 });
 
 test('a malformed history file counts as empty and is replaced by the next write', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const tab = h.page._getActiveTab();
   h.files.set(historyPath(null, tab.snapshotId), '{not json');
   assert.deepEqual(toHost(await h.page._readProjectSnapshotEntries(tab)), []);
@@ -80,7 +80,7 @@ test('a malformed history file counts as empty and is replaced by the next write
 });
 
 test('a legacy local-storage list is moved into the file and its key removed', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const tab = h.page._getActiveTab();
   tab.filePath = 'C:\\Work\\Demo.json';
   const key = 'c64-project-snapshots-v1::file:c:/work/demo.json';
@@ -92,7 +92,7 @@ test('a legacy local-storage list is moved into the file and its key removed', a
 });
 
 test('a legacy list whose move fails stays in local storage and the failure is reported', async () => {
-  const h = documentPage({ answers: { save_text_file: () => ({ ok: false, error: 'Read-only file system (os error 30)' }) } });
+  const h = await documentPage({ answers: { save_text_file: () => ({ ok: false, error: 'Read-only file system (os error 30)' }) } });
   const tab = h.page._getActiveTab();
   const key = `c64-project-snapshots-v1::tab:${tab.snapshotId}`;
   h.page.localStorage.setItem(key, JSON.stringify([{ id: 'L1', payload: {} }]));
@@ -102,7 +102,7 @@ test('a legacy list whose move fails stays in local storage and the failure is r
 });
 
 test('a failed write is reported and never shown as saved', async () => {
-  const h = documentPage({ answers: { save_text_file: () => ({ ok: false, error: 'No space left on device (os error 28)' }) } });
+  const h = await documentPage({ answers: { save_text_file: () => ({ ok: false, error: 'No space left on device (os error 28)' }) } });
   h.edit();
   assert.equal(await h.page._saveManualProjectSnapshot(), false);
   assert.equal(h.status(), 'Writing the snapshot history failed: No space left on device (os error 28)');
@@ -112,7 +112,7 @@ test('a failed write is reported and never shown as saved', async () => {
 });
 
 test('restore keeps the file name and title, marks the tab clean and empties undo and redo', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, doc, clock, calls } = h;
   Object.assign(page._getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json' });
   h.edit('NOP');
@@ -141,7 +141,7 @@ test('restore keeps the file name and title, marks the tab clean and empties und
 });
 
 test('delete asks, removes the entry and redraws the open dialog', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, doc, clock } = h;
   for (const m of ['NOP', 'RTS']) { h.edit(m); await clock.advance(2500); }
   await page._openProjectSnapshotDialog();
@@ -157,7 +157,7 @@ test('delete asks, removes the entry and redraws the open dialog', async () => {
 });
 
 test('the dialog lists entries as text with kind words and times by language', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, doc } = h;
   const tab = page._getActiveTab();
   const entries = [
@@ -186,7 +186,7 @@ test('the dialog lists entries as text with kind words and times by language', a
 });
 
 test('an untitled tab\'s history moves beside the document at its first save, ahead of entries there', async () => {
-  const h = documentPage({
+  const h = await documentPage({
     answers: { save_project: () => ({ ok: true, filePath: '/w/demo.json' }) },
     files: { '/w/demo.snapshots.json': JSON.stringify([{ id: 'there' }]) },
   });

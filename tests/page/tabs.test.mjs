@@ -8,7 +8,7 @@ const names = (page) => toHost(page.tabs.map((tab) => tab.name));
 const mnemonics = (page) => toHost(page.program.map((b) => b.mnemonic));
 
 test('new tabs count up and closing all tabs does not reuse a number', async () => {
-  const { page, doc } = documentPage();
+  const { page, doc } = await documentPage();
   doc.getElementById('tab-new-btn').click();
   doc.getElementById('tab-new-btn').click();
   assert.deepEqual(names(page), ['Untitled 1', 'Untitled 2', 'Untitled 3']);
@@ -18,8 +18,8 @@ test('new tabs count up and closing all tabs does not reuse a number', async () 
   assert.deepEqual(mnemonics(page), ['ORG']);
 });
 
-test('activation keeps each tab\'s program, macros and selection', () => {
-  const { page, edit } = documentPage();
+test('activation keeps each tab\'s program, macros and selection', async () => {
+  const { page, edit } = await documentPage();
   edit('NOP');
   page.selectedBlockIds.add(page.program[1].id);
   page.selectionAnchorIndex = 1;
@@ -47,7 +47,7 @@ test('the question before closing follows content and the dirty mark', async () 
     [(h) => { Object.assign(h.page._getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json' }); }, 'Close the "demo.json" tab?'],
   ];
   for (const [setUp, expected] of cases) {
-    const h = documentPage();
+    const h = await documentPage();
     setUp(h);
     h.page._tabNew();
     const closing = h.page._tabClose(1);
@@ -67,7 +67,7 @@ test('which tab becomes active after a close', async () => {
     [3, 3, 1, ['Untitled 2', 'Untitled 3'], 3],
   ];
   for (const [count, active, closed, after, activeAfter] of cases) {
-    const { page } = documentPage();
+    const { page } = await documentPage();
     for (let i = 1; i < count; i++) page._tabNew();
     page._tabActivate(active);
     assert.equal(await page._tabClose(closed), true);
@@ -77,7 +77,7 @@ test('which tab becomes active after a close', async () => {
 });
 
 test('closing the only tab clears it: untitled, no file, one ORG block, clean, no undo', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, doc, clock } = h;
   Object.assign(page._getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json', expertText: 'x' });
   h.edit();
@@ -99,7 +99,7 @@ test('closing the only tab clears it: untitled, no file, one ORG block, clean, n
 });
 
 test('declining one question of "close all" leaves every tab open', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   h.edit();
   h.page._tabNew();
   h.edit();
@@ -115,7 +115,7 @@ test('declining one question of "close all" leaves every tab open', async () => 
 });
 
 test('a newer question replaces an open one, which answers no', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const first = h.page._showConfirm('first');
   const second = h.page._showConfirm('second');
   assert.equal(await first, false);
@@ -130,7 +130,7 @@ test('a newer question replaces an open one, which answers no', async () => {
 });
 
 test('the tab bar: active mark, dirty dot, close without activating, activate by click', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   const { page, doc } = h;
   page._tabNew();
   h.edit();
@@ -151,7 +151,7 @@ test('the tab bar: active mark, dirty dot, close without activating, activate by
 });
 
 test('a second change while dirty does not redraw the bar but restarts the snapshot timer', async () => {
-  const h = documentPage();
+  const h = await documentPage();
   h.edit();
   const bar = h.doc.getElementById('tab-bar');
   const drawn = bar.firstChild;
@@ -164,8 +164,8 @@ test('a second change while dirty does not redraw the bar but restarts the snaps
   assert.equal(h.files.size, 1);
 });
 
-test('tabs in block and expert mode switch the editor mode and keep their own content', () => {
-  const h = documentPage();
+test('tabs in block and expert mode switch the editor mode and keep their own content', async () => {
+  const h = await documentPage();
   const { page, doc } = h;
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
@@ -192,8 +192,8 @@ test('tabs in block and expert mode switch the editor mode and keep their own co
   assert.equal(page.tabs[1].dirty, false, 'a clean expert tab stays clean');
 });
 
-test('Quendel tabs: content by text, activation fills the Quendel editor, a new tab is a Quendel tab', () => {
-  const h = documentPage();
+test('Quendel tabs: content by text, activation fills the Quendel editor, a new tab is a Quendel tab', async () => {
+  const h = await documentPage();
   const { page, doc } = h;
   const editor = doc.createElement('textarea');
   editor.id = 'qd-editor';
@@ -224,8 +224,8 @@ test('Quendel tabs: content by text, activation fills the Quendel editor, a new 
   assert.equal(files.at(-1), '/w/game.qd');
 });
 
-test('the scroll classes of the tab bar frame follow the scroll offset', () => {
-  const { page, doc } = documentPage();
+test('the scroll classes of the tab bar frame follow the scroll offset', async () => {
+  const { page, doc } = await documentPage();
   const bar = doc.getElementById('tab-bar');
   const wrap = bar.parentElement;
   // scroll offset, visible width, scroll width -> [can scroll left, can scroll right]

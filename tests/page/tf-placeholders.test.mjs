@@ -64,8 +64,8 @@ function tfCalls() {
   return out;
 }
 
-test('every tf call gives exactly the placeholders its text holds, in every language', () => {
-  const page = loadPage();
+test('every tf call gives exactly the placeholders its text holds, in every language', async () => {
+  const page = await loadPage();
   const calls = tfCalls();
   assert.ok(calls.length > 20, `found ${calls.length} tf calls`);
   const wrong = [];
@@ -81,8 +81,8 @@ test('every tf call gives exactly the placeholders its text holds, in every lang
   assert.deepEqual(wrong, []);
 });
 
-test('the data-below-the-SYS-line error names both addresses, in every language', () => {
-  const page = loadPage();
+test('the data-below-the-SYS-line error names both addresses, in every language', async () => {
+  const page = await loadPage();
   for (const lang of ['hu', 'en', 'es', 'de', 'nl']) {
     page.currentLanguage = lang;
     const text = page.tf('basicStubDataBelowCode', { addr: '$0805', text: '$080D' });

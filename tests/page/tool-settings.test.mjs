@@ -19,7 +19,7 @@ function hostShell(answers, log = []) {
 }
 
 async function startedPage(answers = {}, log = []) {
-  const page = loadPage({ dom: true, markup: true, globals: answers === null ? {} : { __brightloomShell: hostShell(answers, log) } });
+  const page = await loadPage({ dom: true, markup: true, globals: answers === null ? {} : { __brightloomShell: hostShell(answers, log) } });
   page.setupTabBarScrolling();
   page.initPalette();
   await new Promise((r) => setTimeout(r, 20));
@@ -28,8 +28,8 @@ async function startedPage(answers = {}, log = []) {
 
 const flush = () => new Promise((r) => setTimeout(r, 10));
 
-test('tool path fields: 50 characters whole, longer paths of more than three parts as ".../" and the last two', () => {
-  const page = loadPage();
+test('tool path fields: 50 characters whole, longer paths of more than three parts as ".../" and the last two', async () => {
+  const page = await loadPage();
   const fifty = 'C:\\' + 'x'.repeat(47);
   assert.equal(fifty.length, 50);
   assert.equal(page.shortenToolPath(fifty), fifty);
@@ -42,8 +42,8 @@ test('tool path fields: 50 characters whole, longer paths of more than three par
   assert.equal(page.shortenToolPath(''), '');
 });
 
-test('working folders: "/" separators, at most 60 characters, the last parts that fit or the last 56 characters', () => {
-  const page = loadPage();
+test('working folders: "/" separators, at most 60 characters, the last parts that fit or the last 56 characters', async () => {
+  const page = await loadPage();
   assert.equal(page.shortenWorkingFolder('C:\\\\work\\\\c64'), 'C:/work/c64');
   const tail = ['d'.repeat(12), 'e'.repeat(13), 'f'.repeat(13)];
   const eighty = '/' + 'a'.repeat(19) + '/' + 'b'.repeat(18) + '/' + tail.join('/');

@@ -5,8 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage } from './load-page.mjs';
 
-function startedPage() {
-  const page = loadPage({ dom: true, markup: true });
+async function startedPage() {
+  const page = await loadPage({ dom: true, markup: true });
   page.setupTabBarScrolling();
   page.initPalette();
   return page;
@@ -30,8 +30,8 @@ function shownTexts(doc) {
   return out;
 }
 
-test('after a switch to each language no English text of the tables is left on the page', () => {
-  const page = startedPage();
+test('after a switch to each language no English text of the tables is left on the page', async () => {
+  const page = await startedPage();
   const doc = page.document;
   const en = page.translations.en;
   const left = [];
@@ -54,8 +54,8 @@ test('after a switch to each language no English text of the tables is left on t
   page.close();
 });
 
-test('switching back to English shows every table-1 text in English again', () => {
-  const page = startedPage();
+test('switching back to English shows every table-1 text in English again', async () => {
+  const page = await startedPage();
   const doc = page.document;
   const select = doc.getElementById('language-select');
   for (const lang of ['nl', 'en']) {

@@ -9,8 +9,8 @@ import { loadPage, pageEval, toHost, repoRoot } from './load-page.mjs';
 
 const LANGUAGES = { hu: 'Hu', en: 'En', es: 'Es', de: 'De', nl: 'Nl' };
 
-function startedPage({ storage = {} } = {}) {
-  const page = loadPage({ dom: true, markup: true });
+async function startedPage({ storage = {} } = {}) {
+  const page = await loadPage({ dom: true, markup: true });
   for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
   page.initPalette();
   return { page, doc: page.document };
@@ -20,8 +20,8 @@ const click = (doc, el) => el.dispatchEvent(new doc.defaultView.MouseEvent('clic
 const lessonButtons = (doc) => [...doc.querySelectorAll('#tutorial-lesson-list .tutorial-lesson-item')];
 const setLanguage = (page, lang) => { pageEval(page, `currentLanguage = ${JSON.stringify(lang)}`); };
 
-test('the lesson table: sixteen lessons in order, with their categories, kinds, levels, step counts and samples', () => {
-  const { page } = startedPage();
+test('the lesson table: sixteen lessons in order, with their categories, kinds, levels, step counts and samples', async () => {
+  const { page } = await startedPage();
   const data = toHost(page.TUTORIAL_DATA);
   assert.deepEqual(data.categories.map((c) => [c.id, c.labelEn]),
     [['featured', 'Featured'], ['tour', 'Tour'], ['basics', 'Beginners'], ['fundamentals', 'Fundamentals'], ['advanced', 'Advanced']]);
@@ -52,8 +52,8 @@ test('the lesson table: sixteen lessons in order, with their categories, kinds, 
   page.close();
 });
 
-test('the tours name their targets, menu steps, delays and actions', () => {
-  const { page } = startedPage();
+test('the tours name their targets, menu steps, delays and actions', async () => {
+  const { page } = await startedPage();
   const lessons = toHost(page.TUTORIAL_DATA.lessons);
   const tour = (id) => lessons.find((l) => l.id === id).steps;
   assert.deepEqual(tour('app-tour').map((s) => [s.target, !!s.openMenu]), [
@@ -80,8 +80,8 @@ test('the tours name their targets, menu steps, delays and actions', () => {
   page.close();
 });
 
-test('every lesson opens and shows its steps in each of the five languages, each text its own', () => {
-  const { page, doc } = startedPage();
+test('every lesson opens and shows its steps in each of the five languages, each text its own', async () => {
+  const { page, doc } = await startedPage();
   const lessons = toHost(page.TUTORIAL_DATA.lessons);
   for (const [lang, suffix] of Object.entries(LANGUAGES)) {
     setLanguage(page, lang);
@@ -114,7 +114,7 @@ test('every lesson opens and shows its steps in each of the five languages, each
 });
 
 test('a sample button hands its id to the sample loader and closes the dialog', async () => {
-  const { page, doc } = startedPage();
+  const { page, doc } = await startedPage();
   const loaded = [];
   // the host's load_sample, answering with the sample files of resources/samples
   page.electronAPI = {
@@ -143,8 +143,8 @@ test('a sample button hands its id to the sample loader and closes the dialog', 
   page.close();
 });
 
-test('the badge: "Tour" for tours and the interactive lesson, the level word with (n/3) otherwise', () => {
-  const { page, doc } = startedPage();
+test('the badge: "Tour" for tours and the interactive lesson, the level word with (n/3) otherwise', async () => {
+  const { page, doc } = await startedPage();
   const cases = [
     ['en', 'app-tour', 'Tour'], ['en', 'guided-first-text', 'Tour'], ['en', 'sound-sid', 'Advanced (3/3)'],
     ['en', 'registers', 'Beginner (1/3)'], ['hu', 'loop-next-macro', 'Kozepes (2/3)'], ['es', 'irq-raster', 'Avanzado (3/3)'],
@@ -160,16 +160,16 @@ test('the badge: "Tour" for tours and the interactive lesson, the level word wit
   page.close();
 });
 
-test('a missing or empty translation falls back to English; Hungarian always uses its own field', () => {
-  const { page } = startedPage();
+test('a missing or empty translation falls back to English; Hungarian always uses its own field', async () => {
+  const { page } = await startedPage();
   const record = { titleHu: 'Magyar', titleEn: 'English', titleEs: '', titleDe: 'Deutsch' };
   const shown = (lang) => { setLanguage(page, lang); return page._tutText(record, 'title'); };
   assert.deepEqual(['hu', 'en', 'es', 'de', 'nl', 'fr'].map(shown), ['Magyar', 'English', 'English', 'Deutsch', 'English', 'English']);
   page.close();
 });
 
-test('progress: invalid JSON shows nothing done; marking twice keeps one entry; the footer turns to Done', () => {
-  const { page, doc } = startedPage({ storage: { 'c64-tutorial-progress': '{not json' } });
+test('progress: invalid JSON shows nothing done; marking twice keeps one entry; the footer turns to Done', async () => {
+  const { page, doc } = await startedPage({ storage: { 'c64-tutorial-progress': '{not json' } });
   page.openTutorialDialog();
   assert.equal(doc.querySelectorAll('.tutorial-lesson-item--done').length, 0);
   click(doc, lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === 'registers'));
@@ -186,8 +186,8 @@ test('progress: invalid JSON shows nothing done; marking twice keeps one entry; 
   page.close();
 });
 
-test('the tutorial button opens the dialog with the first lesson and its tour button focused; × closes it', () => {
-  const { page, doc } = startedPage();
+test('the tutorial button opens the dialog with the first lesson and its tour button focused; × closes it', async () => {
+  const { page, doc } = await startedPage();
   const button = doc.getElementById('tutorial-btn');
   assert.equal(button.disabled, false);
   click(doc, button);
@@ -204,8 +204,8 @@ test('the tutorial button opens the dialog with the first lesson and its tour bu
   page.close();
 });
 
-test('card placement: right, left, below, or above the target, within the margins', () => {
-  const { page } = startedPage();
+test('card placement: right, left, below, or above the target, within the margins', async () => {
+  const { page } = await startedPage();
   const box = (left, top, width, height) => ({ left, top, width, height, right: left + width, bottom: top + height });
   const cases = [
     // [target box, card height, viewport, expected place]
@@ -223,8 +223,8 @@ test('card placement: right, left, below, or above the target, within the margin
   page.close();
 });
 
-test('target values: trimmed and exact, hex operands ignore case', () => {
-  const { page } = startedPage();
+test('target values: trimmed and exact, hex operands ignore case', async () => {
+  const { page } = await startedPage();
   const matches = (target, expected, value) => page._tourTargetValueMatches({ target, targetValue: expected }, { value });
   assert.equal(matches('#operand-input', 'D020', 'd020'), true);
   assert.equal(matches('#operand-input', 'D020', ' D020 '), true);
@@ -236,8 +236,8 @@ test('target values: trimmed and exact, hex operands ignore case', () => {
   page.close();
 });
 
-test('ending a tour marks its lesson done, also when skipped', () => {
-  const { page, doc } = startedPage();
+test('ending a tour marks its lesson done, also when skipped', async () => {
+  const { page, doc } = await startedPage();
   const steps = page.TUTORIAL_DATA.lessons.find((l) => l.id === 'app-tour').steps;
   page._tourStart(steps, 'app-tour', false);
   assert.equal(pageEval(page, '_tourActive'), true);
@@ -251,8 +251,8 @@ test('ending a tour marks its lesson done, also when skipped', () => {
   page.close();
 });
 
-test('the interactive lesson clears the program once per run and presets the palette next to the asked instruction', () => {
-  const { page, doc } = startedPage();
+test('the interactive lesson clears the program once per run and presets the palette next to the asked instruction', async () => {
+  const { page, doc } = await startedPage();
   pageEval(page, 'program.push(createBlockFromMnemonic(mnemonicLibrary.Rendszer.find((i) => i.mnemonic === "NOP")))');
   assert.equal(pageEval(page, 'program.length'), 2);
   const steps = page.TUTORIAL_DATA.lessons.find((l) => l.id === 'guided-first-text').steps;

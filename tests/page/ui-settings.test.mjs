@@ -20,7 +20,7 @@ const FRESH = {
 };
 
 // A page whose host transport records the calls and answers get_ui_settings with hostCopy.
-function startPage({ local, hostCopy = null, bridge = true, modes = false } = {}) {
+async function startPage({ local, hostCopy = null, bridge = true, modes = false } = {}) {
   const calls = [];
   const shell = {
     invoke(cmd, args) {
@@ -30,7 +30,7 @@ function startPage({ local, hostCopy = null, bridge = true, modes = false } = {}
       return Promise.resolve({ ok: true, value: cmd === 'get_ui_settings' ? hostCopy : null });
     },
   };
-  const page = loadPage({ dom: true, globals: bridge ? { __brightloomShell: shell } : {} });
+  const page = await loadPage({ dom: true, globals: bridge ? { __brightloomShell: shell } : {} });
   if (local !== undefined) page.localStorage.setItem('c64-ui-settings', typeof local === 'string' ? local : JSON.stringify(local));
   if (modes) {
     // Switching a mode saves the settings, as the editors do.
@@ -46,7 +46,7 @@ function startPage({ local, hostCopy = null, bridge = true, modes = false } = {}
 const stored = (page) => JSON.parse(page.localStorage.getItem('c64-ui-settings'));
 
 test('a fresh profile writes the 51 keys with their defaults to both places', async () => {
-  const { page, calls, done } = startPage();
+  const { page, calls, done } = await startPage();
   await done;
   assert.deepEqual(Object.entries(stored(page)), Object.entries(FRESH));
   assert.deepEqual(calls[0], ['get_ui_settings', {}], 'the host copy is asked for before anything is saved');
@@ -77,7 +77,7 @@ test('stored values are restored by their rules', async () => {
     [{ category: 'Logika', mnemonic: 'AND' }, 'mnemonic', 'AND'], [{ category: 7 }, 'category', ''],
   ];
   for (const [local, key, value] of cases) {
-    const { page, done } = startPage({ local, bridge: false });
+    const { page, done } = await startPage({ local, bridge: false });
     await done;
     assert.deepEqual(stored(page)[key], value, `${JSON.stringify(local)} -> ${key}`);
   }
@@ -85,7 +85,7 @@ test('stored values are restored by their rules', async () => {
 
 test('unreadable local settings give the defaults', async () => {
   for (const local of ['not json', '[1,2]', '"text"', 'null', '{"zoom":']) {
-    const { page, done } = startPage({ local, bridge: false });
+    const { page, done } = await startPage({ local, bridge: false });
     await done;
     assert.deepEqual(Object.entries(stored(page)), Object.entries(FRESH), local);
   }
@@ -95,7 +95,7 @@ test('a stored mode is switched on; the expert toolbar keys follow only the expe
   const expertKeys = { expertDisasmVisible: true, expertPaletteVisible: 1, expertDisasmWidth: 420, expertMonitorVisible: true,
     expertProjectVisible: true, expertHlEnabled: false, expertPaletteSyncEnabled: false };
   {
-    const { page, calls, done } = startPage({ local: { expertMode: true, ...expertKeys }, modes: true });
+    const { page, calls, done } = await startPage({ local: { expertMode: true, ...expertKeys }, modes: true });
     await done;
     assert.deepEqual(calls.filter((c) => c[0].startsWith('set')), [['setExpertMode', true]]);
     const s = stored(page);
@@ -104,14 +104,14 @@ test('a stored mode is switched on; the expert toolbar keys follow only the expe
     assert.ok(page.document.body.classList.contains('expert-show-palette'));
   }
   {
-    const { page, done } = startPage({ local: { expertMode: false, ...expertKeys }, modes: true });
+    const { page, done } = await startPage({ local: { expertMode: false, ...expertKeys }, modes: true });
     await done;
     const s = stored(page);
     assert.deepEqual([s.expertMode, s.expertDisasmVisible, s.expertPaletteVisible, s.expertDisasmWidth, s.expertHlEnabled],
       [false, false, false, 340, true]);
   }
   {
-    const { page, calls, done } = startPage({ local: { expertMode: true, quendelMode: true, expertDisasmVisible: true }, modes: true });
+    const { page, calls, done } = await startPage({ local: { expertMode: true, quendelMode: true, expertDisasmVisible: true }, modes: true });
     await done;
     assert.deepEqual(calls.filter((c) => c[0].startsWith('set')), [['setQuendelMode', true]]);
     assert.deepEqual([stored(page).quendelMode, stored(page).expertMode, stored(page).expertDisasmVisible], [true, false, false]);
@@ -121,7 +121,7 @@ test('a stored mode is switched on; the expert toolbar keys follow only the expe
 test("the host's copy wins when it is a non-empty object", async () => {
   const local = { zoom: 1, qdFontSize: 16 };
   {
-    const { page, calls, done } = startPage({ local, hostCopy: { zoom: 1.2, expertMode: true, qdFontSize: 20 }, modes: true });
+    const { page, calls, done } = await startPage({ local, hostCopy: { zoom: 1.2, expertMode: true, qdFontSize: 20 }, modes: true });
     await done;
     const s = stored(page);
     assert.deepEqual([s.zoom, s.expertMode, s.qdFontSize], [1.2, true, 20]);
@@ -129,14 +129,14 @@ test("the host's copy wins when it is a non-empty object", async () => {
     assert.deepEqual(calls.at(-1), ['save', s], 'the host is sent the same object');
   }
   for (const hostCopy of [null, {}, [], 'text', new Error('host failed')]) {
-    const { page, done } = startPage({ local, hostCopy });
+    const { page, done } = await startPage({ local, hostCopy });
     await done;
     assert.deepEqual([stored(page).zoom, stored(page).qdFontSize], [1, 16], String(hostCopy));
   }
 });
 
 test('controls and page variables are restored and read back on save', async () => {
-  const { page } = { page: loadPage({ dom: true }) };
+  const { page } = { page: await loadPage({ dom: true }) };
   const doc = page.document;
   doc.body.insertAdjacentHTML('beforeend', `
     <input type="checkbox" id="basic-sys-toggle" checked>

@@ -1,10 +1,9 @@
 // The output views after edits: 100 random edits of a 2,000-block program, each checked against
 // a full redraw of the same program in a second, fresh page (no view state carried over): the
 // listing text and its drawn rows, the monitor, the disassembly, the memory map and the strip.
-// The pages share the core modules, so each page's turn starts with usePage.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, usePage } from './load-page.mjs';
+import { loadPage } from './load-page.mjs';
 import { blocks } from './asm-tools.mjs';
 
 const COUNT = 2000;
@@ -82,36 +81,36 @@ function assertWindow(el, fullRows, what) {
   assert.deepEqual(rows, fullRows.slice(first, first + rows.length).map((r) => normal(el, r)), what);
 }
 
-test('100 random edits of a 2,000-block program: every view equals a full redraw', () => {
-  const page = loadPage({ dom: true, markup: true });
+test('100 random edits of a 2,000-block program: every view equals a full redraw', async () => {
+  const page = await loadPage({ dom: true, markup: true });
   const doc = page.document;
   const $ = (id) => doc.getElementById(id);
   makeProgram(page);
   page.renderAsmOutput();
-  const fresh = loadPage({ plainGlobal: true });
+  const fresh = await loadPage({ plainGlobal: true });
   makeProgram(fresh);
   const rnd = random(35);
   const modes = ['asm', 'both', 'monitor', 'disasm'];
   for (let n = 0; n < EDITS; n++) {
-    usePage(page).setOutputMode(modes[Math.floor(rnd() * modes.length)]);
+    page.setOutputMode(modes[Math.floor(rnd() * modes.length)]);
     const [i, field, value] = pickEdit(rnd, page.program);
     if (n % 10 === 9) {
       // Now and then a block goes: the whole refresh, followers drawn from the listing's layout.
       page.program.splice(i, 1);
       page.parseUserMacros();
       page.renderAsmOutput();
-      usePage(fresh).program.splice(i, 1);
+      fresh.program.splice(i, 1);
       fresh.parseUserMacros();
     } else {
       page.updateProgramBlock(i, field, value);
-      usePage(fresh).updateProgramBlock(i, field, value);
+      fresh.updateProgramBlock(i, field, value);
     }
     const what = `edit ${n}: block ${i} ${field} = ${JSON.stringify(value)}`;
     // Views hidden during the edit are drawn when their tab is shown.
-    usePage(page).setOutputMode('both');
+    page.setOutputMode('both');
     page.setOutputMode('disasm');
 
-    usePage(fresh).renderAsmOutput();
+    fresh.renderAsmOutput();
     assert.equal(page.asmDisplayText, fresh.asmDisplayText, `${what}: listing text`);
     // Block ids differ between the pages: the ranges are compared by program position.
     const ranges = (p) => JSON.stringify(p.program.map((b) => p.asmBlockRanges[b.id] || null));
@@ -132,7 +131,6 @@ test('100 random edits of a 2,000-block program: every view equals a full redraw
   }
   // Copying the disassembly takes every row, also of a view that only draws some; an emptied
   // program leaves nothing of the old rows behind.
-  usePage(page);
   const origin = page._getDisassemblyCodeOrigin();
   const holder = doc.createElement('div');
   holder.innerHTML = page._buildDisasmHTML(origin === null ? undefined : origin, page._getGeneratedBasicStubSection());

@@ -164,9 +164,9 @@ test('every Quendel example of the manual runs and shows or prints what the manu
   assert.equal(asm.dumps[0].bytes[0] & 15, 5);
 });
 
-test('the expert text example of the assembler manual reads back into blocks, assembles and does what it says', () => {
+test('the expert text example of the assembler manual reads back into blocks, assembles and does what it says', async () => {
   const [source] = examples('assembler', 'asm');
-  const page = loadPage();
+  const page = await loadPage();
   page.program = page.parseExpertText(source);
   const result = toHost(page.assembleProgramToPrg());
   assert.equal(result.ok, true, JSON.stringify(result.errors));
