@@ -779,17 +779,23 @@ var HG_LABEL_ROWS = [
   ['#hg-paste-transparent', 'hgPasteTransparent'], ['#hg-clear', 'hgClear'], ['#hg-close', 'close'],
 ];
 
-/** Builds and wires the bitmap editor's dialog; called once at start-up. */
+/** Wires the bitmap editor's button and keys; called once at start-up. The dialog is made when first opened. */
 function setupHiresEditor() {
-  var dialog = _hgEl('hires-editor-dialog');
-  if (!dialog || dialog.getAttribute('data-built') === '1') return;
-  dialog.setAttribute('data-built', '1');
-  _hgBuildDialog(dialog);
-  _registerToolDialogTexts(HG_TEXT_ROWS, HG_LABEL_ROWS);
-  _hgOn('hires-editor-btn', 'click', function () {
+  var dialog = _toolLazyDialog('hires-editor-dialog', 'hires-editor-btn', _hgMakeDialog, function () {
     _hgOpen();
     _toolOpenDialog(dialog);
   });
+  if (!dialog) return;
+  _registerToolDialogTexts(HG_TEXT_ROWS, HG_LABEL_ROWS);
+  // The keys act while the dialog is open, also when the focus left it (a closed Files menu).
+  document.addEventListener('keydown', function (e) { if (dialog.open) _hgKeyDown(e); });
+  // the small frame picture is made again when drawn
+  dialog.addEventListener('close', function () { _hgFrameCanvas = null; });
+}
+
+// Builds and wires the bitmap editor's dialog.
+function _hgMakeDialog(dialog) {
+  _hgBuildDialog(dialog);
   _hgOn('hg-close', 'click', function () { dialog.close(); });
   dialog.querySelectorAll('.hg-tool').forEach(function (b) {
     if (b.id === 'hg-spray-tool') return;
@@ -832,8 +838,6 @@ function setupHiresEditor() {
   canvas.addEventListener('pointercancel', function (e) { _hgPointerUp(e, canvas); });
   canvas.addEventListener('pointerleave', function () { _hgShowPos(null); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-  // The keys act while the dialog is open, also when the focus left it (a closed Files menu).
-  document.addEventListener('keydown', function (e) { if (dialog.open) _hgKeyDown(e); });
   _hgOn('hg-import', 'click', function () { _hgEl('hg-import-file').click(); });
   var input = _hgEl('hg-import-file');
   input.addEventListener('change', function () {

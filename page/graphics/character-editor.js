@@ -356,17 +356,22 @@ function _ceWireGrid() {
   var end = function () { _cePaint = null; };
   grid.addEventListener('pointerup', end);
   grid.addEventListener('pointercancel', end);
-  document.addEventListener('pointerup', end);
-  document.addEventListener('pointercancel', end);
 }
 
-/** Wires the character editor dialog; called once at start-up. */
+/** Wires the character editor's button; called once at start-up. The dialog is made when first opened. */
 function setupCharEditor() {
-  var dialog = _ceEl('char-editor-dialog');
-  if (!dialog || dialog.getAttribute('data-built') === '1') return;
-  dialog.setAttribute('data-built', '1');
-  _ceBuildDialog(dialog);
+  var dialog = _toolLazyDialog('char-editor-dialog', 'char-editor-btn', _ceMakeDialog, function () {
+    _ceInit();
+    _ceFg = _ceMaskFg(_ceDefaultColor(_ceSel));
+    _ceRedraw();
+    _toolOpenDialog(dialog);
+  });
+  if (!dialog) return;
   _toolKeepEditKeys(dialog);
+  // a stroke ends wherever the pointer is let go
+  var end = function () { _cePaint = null; };
+  document.addEventListener('pointerup', end);
+  document.addEventListener('pointercancel', end);
   _registerToolDialogTexts([
     ['.ce-hdr-titles .ce-title', 'ceEditorLabel'], ['.ce-map-lbl', 'ceMapLabel'], ['.ce-export-lbl', 'ceExport'],
     ['#ce-copy-asm', 'ceCopyAsm'], ['#ce-load-bin', 'ceLoadBin'], ['#ce-save-bin', 'ceSaveBin'],
@@ -377,15 +382,11 @@ function setupCharEditor() {
     ['#ce-load-rom', 'ceLoadRom'], ['.ce-mode-check', 'ceMulticolorMode'], ['#ce-shl', 'shiftLeft'],
     ['#ce-shr', 'shiftRight'], ['#ce-shu', 'shiftUp'], ['#ce-shd', 'shiftDown'],
   ]);
-  var open = _ceEl('char-editor-btn');
-  if (open) {
-    open.addEventListener('click', function () {
-      _ceInit();
-      _ceFg = _ceMaskFg(_ceDefaultColor(_ceSel));
-      _ceRedraw();
-      _toolOpenDialog(dialog);
-    });
-  }
+}
+
+// Builds and wires the character editor's dialog.
+function _ceMakeDialog(dialog) {
+  _ceBuildDialog(dialog);
   _ceEl('ce-close').addEventListener('click', function () { dialog.close(); });
   _ceWireGrid();
   _ceEl('ce-map-canvas').addEventListener('click', function (event) {

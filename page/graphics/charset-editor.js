@@ -445,12 +445,21 @@ function _ccBuildDialog(dialog) {
   _toolBuild(dialog, ['div', { class: 'tool-status' }, '128x128 mono / 64x128 multicolor, 256 chars']);
 }
 
-/** Wires the charset canvas editor dialog; called once at start-up. */
+/** Wires the charset canvas editor's button; called once at start-up. The dialog is made when first opened. */
 function setupCharsetCanvasEditor() {
-  var dialog = _ccEl('charset-canvas-dialog');
-  if (!dialog || dialog.getAttribute('data-built') === '1') return;
-  dialog.setAttribute('data-built', '1');
-  _ccBuildDialog(dialog);
+  var dialog = _toolLazyDialog('charset-canvas-dialog', 'charset-canvas-btn', _ccMakeDialog, function () {
+    _ccInit();
+    _ccSyncControls();
+    _ccRender();
+    _toolOpenDialog(dialog);
+  });
+  if (!dialog) return;
+  dialog.addEventListener('keydown', _ccOnKey);
+  _toolKeepEditKeys(dialog);
+  dialog.addEventListener('click', function (event) {
+    var target = event.target;
+    if (target.closest && !target.closest('.ed-dropdown')) _toolDropdownSetOpen('cc-spray-tool', 'cc-spray-menu', false);
+  });
   _registerToolDialogTexts([
     ['#cc-title', 'ccTitle'], ['#cc-multicolor-label', 'ceMulticolorMode'], ['#cc-grid-label', 'meGrid'],
     ['#cc-load-bin', 'ccLoadCharset'], ['#cc-save-charset', 'ccSaveCharset'], ['#cc-save-map', 'ccSaveMapColor'],
@@ -462,24 +471,14 @@ function setupCharsetCanvasEditor() {
     ['#charset-canvas-dialog [data-cc-tool="fill"]', 'meFill'], ['#cc-undo', 'hgUndo'], ['#cc-redo', 'hgRedo'],
     ['#cc-clear', 'ceClear'],
   ]);
+}
+
+// Builds and wires the charset canvas editor's dialog.
+function _ccMakeDialog(dialog) {
+  _ccBuildDialog(dialog);
   ['cc-bg-color', 'cc-mc1-color', 'cc-mc2-color'].forEach(function (id) { _c64FillColorSelect(_ccEl(id), 0); });
-  var open = _ccEl('charset-canvas-btn');
-  if (open) {
-    open.addEventListener('click', function () {
-      _ccInit();
-      _ccSyncControls();
-      _ccRender();
-      _toolOpenDialog(dialog);
-    });
-  }
   _ccEl('cc-close').addEventListener('click', function () { dialog.close(); });
   _ccWireCanvas();
-  dialog.addEventListener('keydown', _ccOnKey);
-  _toolKeepEditKeys(dialog);
-  dialog.addEventListener('click', function (event) {
-    var target = event.target;
-    if (target.closest && !target.closest('.ed-dropdown')) _toolDropdownSetOpen('cc-spray-tool', 'cc-spray-menu', false);
-  });
   Array.prototype.forEach.call(dialog.querySelectorAll('[data-cc-tool]'), function (tool) {
     tool.addEventListener('click', function () {
       _ccTool = tool.getAttribute('data-cc-tool');

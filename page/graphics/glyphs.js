@@ -154,23 +154,28 @@ function _c64RomBuildDialog(dialog) {
       ['div', { id: 'c64-chrrom-detail', class: 'c64-chrrom-detail' }]]]);
 }
 
-/** Wires the character-ROM viewer dialog; called once at start-up. */
+/** Wires the character-ROM viewer's button; called once at start-up. The dialog is made when first opened. */
 function setupC64CharRom() {
-  var dialog = document.getElementById('c64-chrrom-dialog');
-  if (!dialog || dialog.getAttribute('data-built') === '1') return;
-  dialog.setAttribute('data-built', '1');
-  _c64RomBuildDialog(dialog);
+  var dialog = _toolLazyDialog('c64-chrrom-dialog', 'c64-chrrom-btn', _c64RomMakeDialog, function () {
+    _buildC64CharRomGrid();
+    if (_c64RomSelected !== null) _c64RomSelect(_c64RomSelected);
+    _toolOpenDialog(dialog);
+  });
+  if (!dialog) return;
   _registerToolDialogTexts([
     ['.c64-chrrom-title', 'chrromTitle'], ['#c64-chrrom-tab1', 'chrromSet1'], ['#c64-chrrom-tab2', 'chrromSet2'],
     ['#c64-chrrom-info-hint', 'chrromHint'],
   ]);
-  var open = document.getElementById('c64-chrrom-btn');
-  if (open) {
-    open.addEventListener('click', function () {
-      _buildC64CharRomGrid();
-      _toolOpenDialog(dialog);
-    });
-  }
+  // the grid is made again on every open
+  dialog.addEventListener('close', function () {
+    var grid = document.getElementById('c64-chrrom-grid');
+    if (grid) grid.textContent = '';
+  });
+}
+
+// Builds and wires the character-ROM viewer's dialog.
+function _c64RomMakeDialog(dialog) {
+  _c64RomBuildDialog(dialog);
   document.getElementById('c64-chrrom-close').addEventListener('click', function () { dialog.close(); });
   document.getElementById('c64-chrrom-tab1').addEventListener('click', function () { _c64RomSetSet(1); });
   document.getElementById('c64-chrrom-tab2').addEventListener('click', function () { _c64RomSetSet(2); });

@@ -947,12 +947,21 @@ function _meWire(dialog) {
   });
 }
 
-/** Wires the map editor dialog; called once at start-up. */
+/** Wires the map editor's button; called once at start-up. The dialog is made when first opened. */
 function setupMapEditor() {
-  var dialog = _meEl('map-editor-dialog');
-  if (!dialog || dialog.getAttribute('data-built') === '1') return;
-  dialog.setAttribute('data-built', '1');
-  _meBuildDialog(dialog);
+  var dialog = _toolLazyDialog('map-editor-dialog', 'map-editor-btn', _meMakeDialog, function () {
+    var first = !_meLayers;
+    _meInit();
+    _meRedrawEverything();
+    if (first) _meUpdateStatus(null);
+    _toolOpenDialog(dialog);
+    _meEnsureRomFont(function () { _meRenderBanks(); _meRenderAll(); });
+  });
+  if (!dialog) return;
+  // the map's drawing buffer is sized again when the map is drawn
+  dialog.addEventListener('close', function () {
+    if (_meBuffer) _meBuffer.width = _meBuffer.height = 0;
+  });
   var texts = [
     ['.me-title', 'meTitle'], ['#me-load-map', 'meLoadMap'], ['#me-load-colormap', 'meLoadColorMap'],
     ['#me-grid-label', 'meGrid'], ['#me-multicolor-label', 'meMulticolor'], ['#me-color-mode-hint', 'meColorModeHint'],
@@ -970,17 +979,11 @@ function setupMapEditor() {
     labels.push(['#map-editor-dialog .me-tool[data-tool="' + row[0] + '"]', row[1]]);
   });
   _registerToolDialogTexts(texts, labels);
+}
+
+// Builds and wires the map editor's dialog.
+function _meMakeDialog(dialog) {
+  _meBuildDialog(dialog);
   _meWire(dialog);
-  var open = _meEl('map-editor-btn');
-  if (open) {
-    open.addEventListener('click', function () {
-      var first = !_meLayers;
-      _meInit();
-      _meRedrawEverything();
-      if (first) _meUpdateStatus(null);
-      _toolOpenDialog(dialog);
-      _meEnsureRomFont(function () { _meRenderBanks(); _meRenderAll(); });
-    });
-  }
   _meEl('me-close').addEventListener('click', function () { dialog.close(); });
 }

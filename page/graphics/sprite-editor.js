@@ -637,19 +637,23 @@ var SP_LABEL_ROWS = [
   ['#se-shd', 'shiftDown'], ['#se-close', 'close'],
 ];
 
-/** Builds and wires the sprite editor's dialog; called once at start-up. */
+/** Wires the sprite editor's button and keys; called once at start-up. The dialog is made when first opened. */
 function setupSpriteEditor() {
-  var dialog = _spEl('sprite-editor-dialog');
-  if (!dialog || dialog.getAttribute('data-built') === '1') return;
-  dialog.setAttribute('data-built', '1');
-  _spBuildDialog(dialog);
-  _registerToolDialogTexts(SP_TEXT_ROWS, SP_LABEL_ROWS);
-  _spOn('sprite-editor-btn', 'click', function () {
+  var dialog = _toolLazyDialog('sprite-editor-dialog', 'sprite-editor-btn', _spMakeDialog, function () {
     _spOpen();
     _toolOpenDialog(dialog);
   });
-  _spOn('se-close', 'click', function () { dialog.close(); });
+  if (!dialog) return;
+  _registerToolDialogTexts(SP_TEXT_ROWS, SP_LABEL_ROWS);
   dialog.addEventListener('close', _spStop);
+  // The keys act while the dialog is open, also when the focus left it (a closed Files menu).
+  document.addEventListener('keydown', function (e) { if (dialog.open) _spKeyDown(e); });
+}
+
+// Builds and wires the sprite editor's dialog.
+function _spMakeDialog(dialog) {
+  _spBuildDialog(dialog);
+  _spOn('se-close', 'click', function () { dialog.close(); });
   dialog.querySelectorAll('.se-tool').forEach(function (b) {
     b.addEventListener('click', function () { _spSelectTool(b.getAttribute('data-tool')); });
   });
@@ -691,6 +695,4 @@ function setupSpriteEditor() {
   canvas.addEventListener('pointermove', function (e) { _spPointerMove(e, canvas); });
   canvas.addEventListener('pointerup', function (e) { _spPointerUp(e, canvas); });
   canvas.addEventListener('pointercancel', function (e) { _spPointerUp(e, canvas); });
-  // The keys act while the dialog is open, also when the focus left it (a closed Files menu).
-  document.addEventListener('keydown', function (e) { if (dialog.open) _spKeyDown(e); });
 }

@@ -4,6 +4,8 @@
 //   (strings become text nodes; the attribute `on` maps event names to handlers) and appends it;
 //   answers the element.
 // - `_toolOpenDialog(dialog)`: closes the main menu and opens the dialog modally.
+// - `_toolLazyDialog(dialogId, buttonId, build, open)`: a tool dialog whose markup is made the
+//   first time it opens, not at start-up, and whose canvases hold no pixels while it is closed.
 // - "Files ▾" menus (`.ed-file` holding `.ed-file-btn` and `.ed-file-menu`): `_setupFileMenus`
 //   wires every one of the page, also those built later.
 // - `_toolWireFileInput(input, onBytes)`: a hidden file input whose chosen file is read whole as a
@@ -71,6 +73,54 @@ function _toolOpenDialog(dialog) {
   if (!dialog.open) {
     try { dialog.showModal(); } catch (e) { dialog.setAttribute('open', ''); }
   }
+}
+
+/**
+ * Wires the toolbar button `buttonId` to open the tool dialog `dialogId`. `build(dialog)` makes
+ * and wires the dialog's markup the first time it opens; `open(dialog)` then fills it, draws its
+ * canvases and shows it. While the dialog is closed its canvases are 0 x 0 (their pixels given
+ * back); they get their size back as it opens again, before `open` draws them. Answers the dialog.
+ */
+function _toolLazyDialog(dialogId, buttonId, build, open) {
+  var dialog = document.getElementById(dialogId);
+  if (!dialog || dialog._toolMake) return dialog;
+  dialog._toolMake = build;
+  var button = document.getElementById(buttonId);
+  if (button) button.addEventListener('click', function () { _toolEnsureBuilt(dialog); open(dialog); });
+  dialog.addEventListener('close', function () { _toolReleaseCanvases(dialog); });
+  return dialog;
+}
+
+/** Makes the markup of a `_toolLazyDialog` dialog when it has none yet, or gives its canvases their size back. */
+function _toolEnsureBuilt(dialog) {
+  if (dialog.getAttribute('data-built') === '1') {
+    _toolRestoreCanvases(dialog);
+    return;
+  }
+  dialog.setAttribute('data-built', '1');
+  dialog._toolMake(dialog);
+  if (typeof setupDraggableEditorDialogs === 'function') setupDraggableEditorDialogs();
+}
+
+// A closed dialog's canvases keep their size aside and become 0 x 0, which frees their pixels.
+function _toolReleaseCanvases(dialog) {
+  Array.prototype.forEach.call(dialog.querySelectorAll('canvas'), function (canvas) {
+    if (!canvas.width && !canvas.height) return;
+    canvas._toolSize = [canvas.width, canvas.height];
+    canvas.width = 0;
+    canvas.height = 0;
+  });
+}
+
+function _toolRestoreCanvases(dialog) {
+  Array.prototype.forEach.call(dialog.querySelectorAll('canvas'), function (canvas) {
+    if (!canvas._toolSize) return;
+    if (!canvas.width && !canvas.height) {
+      canvas.width = canvas._toolSize[0];
+      canvas.height = canvas._toolSize[1];
+    }
+    canvas._toolSize = null;
+  });
 }
 
 // Editing keys pressed in a tool dialog (Ctrl or Cmd with C, X, V, Z, Y) belong to the tool: the page's

@@ -546,14 +546,13 @@ function _cgCloseDialog() {
   if (dialog && dialog.open) dialog.close();
 }
 
+/** Wires the curve editor's button; called once at start-up. The dialog is made when first opened. */
 function setupCurveEditor() {
-  var dialog = _cgEl('curve-gen-dialog');
-  if (!dialog || dialog.getAttribute('data-built') === '1') return;
-  dialog.setAttribute('data-built', '1');
-  _cgBuildDialog(dialog);
+  var dialog = _toolLazyDialog('curve-gen-dialog', 'curve-gen-btn', function (made) {
+    _cgBuildDialog(made);
+    _cgWire();
+  }, _cgOpenDialog);
+  if (!dialog) return;
   _registerToolDialogTexts(CG_TEXT_ROWS, CG_LABEL_ROWS);
-  _cgWire();
-  var btn = _cgEl('curve-gen-btn');
-  if (btn) btn.addEventListener('click', _cgOpenDialog);
   dialog.addEventListener('close', _cgStopAnim);
 }

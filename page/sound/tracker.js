@@ -715,21 +715,31 @@ function _sidWireGrid() {
   wrap.addEventListener('keydown', _sidGridKey);
 }
 
+/** Wires the SID editor's button; called once at start-up. The dialog is made when first opened. */
 function setupSidEditor() {
-  var dialog = _sidEl('sid-editor-dialog');
-  if (!dialog || dialog.getAttribute('data-built') === '1') return;
-  dialog.setAttribute('data-built', '1');
-  _sidBuildDialog(dialog);
-  _registerToolDialogTexts(SID_TEXT_ROWS, SID_LABEL_ROWS);
-  _sidOn('sid-editor-btn', 'click', function () {
+  var dialog = _toolLazyDialog('sid-editor-dialog', 'sid-editor-btn', _sidMakeDialog, function () {
     _sidOpen();
+    _sidDrawADSR();
     _toolOpenDialog(dialog);
   });
-  _sidOn('sid-close', 'click', function () { dialog.close(); });
+  if (!dialog) return;
+  _registerToolDialogTexts(SID_TEXT_ROWS, SID_LABEL_ROWS);
   dialog.addEventListener('close', function () {
     _sidCloseVirtualKeyboard();
     _sidStop();
     _sidReleaseAudio();
+  });
+  _sidOn('websid-play-dialog', 'close', _sidReleaseAudio);
+}
+
+// Builds and wires the SID editor's dialog (and the dialog of a .sid file playing).
+function _sidMakeDialog(dialog) {
+  _sidBuildDialog(dialog);
+  _sidOn('sid-close', 'click', function () { dialog.close(); });
+  _sidOn('websid-play-stop', 'click', function () {
+    _webSidPause();
+    var external = _sidEl('websid-play-dialog');
+    if (external && external.open) external.close();
   });
   _sidOn('sid-inst-sel', 'change', function (e) {
     _sidCurInstIndex = Number(e.target.value) || 0;
@@ -814,12 +824,6 @@ function setupSidEditor() {
   _sidOn('sid-export-asm', 'click', _sidCopyExport);
   _sidOn('sid-export-player', 'click', function () { _sidExportToBlocks(true); });
   _sidOn('sid-export-data', 'click', function () { _sidExportToBlocks(false); });
-  _sidOn('websid-play-dialog', 'close', _sidReleaseAudio);
-  _sidOn('websid-play-stop', 'click', function () {
-    _webSidPause();
-    var external = _sidEl('websid-play-dialog');
-    if (external && external.open) external.close();
-  });
   _sidWireGrid();
   _sidWireVirtualKeyboardDrag();
   _sidCloseVirtualKeyboard();

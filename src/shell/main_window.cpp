@@ -4,6 +4,7 @@
 
 #include "dispatcher.hpp"
 #include "json_text.hpp"
+#include "platform/graphics.hpp"
 #include "platform/main_thread.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/test_hooks.hpp"
@@ -99,6 +100,11 @@ struct CloseQuestion {
 }  // namespace
 
 MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
+  // Without a GPU, OpenGL draws on the CPU: the web process then paints its layers with its own
+  // CPU renderer rather than through that OpenGL, whose textures and caches would take over a
+  // third of the process's memory. The layers stay composited, so an edit repaints only what
+  // changed. A value the user set is kept.
+  if (!platform::has_gpu_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   const std::string data = (folders.data / "webkit").string(), cache = (folders.data / "webkit-cache").string();
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);

@@ -1,8 +1,10 @@
 // Opening and closing the tools again and again keeps nothing behind (whole page in Chromium):
-// after each round of every tool dialog opened and closed with its own buttons (a tune played in
-// the SID editor, a tutorial lesson opened), the page's nodes and event listeners, counted by
-// the browser after a garbage collection, are no more than after the first round, and no audio
-// context stays open once the sound tools are closed.
+// the tool dialogs have no markup until they are first opened; after each round of every tool
+// dialog opened and closed with its own buttons (a tune played in the SID editor, a tutorial
+// lesson opened), the page's nodes and event listeners, counted by the browser after a garbage
+// collection, are no more than after the first round, no audio context stays open once the sound
+// tools are closed, and the canvases of the closed dialogs hold no pixels. Each open shows the
+// canvases drawn and sized as on the dialog's first open.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPageAlone } from './harness.mjs';
@@ -38,10 +40,40 @@ after(async () => {
   await alone?.close();
 });
 
+// The canvases of dialog `id` as [index, width, height, whether anything is drawn].
+const canvasesOf = (id) => page.evaluate((dialogId) => Array.from(document.getElementById(dialogId).querySelectorAll('canvas'), (canvas, i) => {
+  const pixels = canvas.width && canvas.height ? canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data : [];
+  let drawn = false;
+  for (let p = 3; p < pixels.length && !drawn; p += 4) drawn = pixels[p] !== 0;
+  return [i, canvas.width, canvas.height, drawn];
+}), id);
+
+// Each dialog's canvases at its first open, once drawn: [index, width, height, drawn].
+const firstOpen = new Map();
+
+// Waits until the canvases of the open `dialog` show what they showed on its first open: the same
+// sizes, and a drawing on each canvas that had one (taken once two frames agree).
+async function waitForDrawnCanvases(dialog) {
+  const deadline = Date.now() + 60000;
+  let before = null;
+  for (;;) {
+    const now = await canvasesOf(dialog);
+    if (!now.length) return;
+    if (!firstOpen.has(dialog) && now.some((c) => c[3]) && JSON.stringify(now) === JSON.stringify(before)) firstOpen.set(dialog, now);
+    const first = firstOpen.get(dialog);
+    const differ = first ? now.filter((c, i) => JSON.stringify(c) !== JSON.stringify(first[i])) : now;
+    if (first && !differ.length && now.length === first.length) return;
+    if (Date.now() > deadline) assert.fail(`${dialog}: canvases [index, width, height, drawn] unlike the first open: ${JSON.stringify(differ)}`);
+    before = now;
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+  }
+}
+
 async function tourOnce() {
   for (const [button, dialog, action] of TOOL_TOUR) {
     await page.click(`#${button}`);
     await page.waitForFunction((id) => document.getElementById(id).open, dialog);
+    await waitForDrawnCanvases(dialog);
     if (action === 'play') {
       await page.evaluate(() => { _sidCurPat()[0][0] = { note: 57, inst: 0 }; });
       await page.click('#sid-play');
@@ -63,19 +95,28 @@ async function counters() {
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve)));
   await cdp.send('HeapProfiler.collectGarbage');
   const { nodes, jsEventListeners } = await cdp.send('Memory.getDOMCounters');
-  return { nodes, listeners: jsEventListeners, audio: await page.evaluate(() => window.__openAudio) };
+  return { nodes, listeners: jsEventListeners, audio: await page.evaluate(() => window.__openAudio), canvasPixels: await canvasPixels() };
 }
 
-test('every tool opened and closed again and again keeps no more nodes, listeners or audio', async () => {
+// The pixels of the page's canvases, summed over every canvas in the document.
+const canvasPixels = () => page.evaluate(() => Array.from(document.querySelectorAll('canvas')).reduce((sum, c) => sum + c.width * c.height, 0));
+
+test('every tool opened and closed again and again keeps no more nodes, listeners, audio or canvas pixels', async () => {
+  const unbuilt = await page.evaluate(() => Array.from(document.querySelectorAll('dialog.tool-dialog'))
+    .filter((dialog) => dialog.querySelector('.tool-hdr, canvas, button')).map((dialog) => dialog.id));
+  assert.deepEqual(unbuilt, [], 'tool dialogs with markup before they were first opened');
+  const atStart = await canvasPixels();
   await tourOnce();
   const first = await counters();
   assert.equal(first.audio, 0, 'the sound tools closed their audio contexts');
+  assert.equal(first.canvasPixels, atStart, 'the closed tools\' canvases hold no pixels');
   for (let round = 2; round <= ROUNDS; round++) {
     await tourOnce();
     const now = await counters();
     assert.ok(now.nodes <= first.nodes, `round ${round}: ${now.nodes} nodes, ${first.nodes} after the first`);
     assert.ok(now.listeners <= first.listeners, `round ${round}: ${now.listeners} listeners, ${first.listeners} after the first`);
     assert.equal(now.audio, 0, `round ${round}: open audio contexts`);
+    assert.equal(now.canvasPixels, atStart, `round ${round}: canvas pixels of the closed tools`);
   }
   assert.deepEqual(page.blErrors, []);
 });

@@ -3,6 +3,7 @@
 // played in the SID editor; 'lesson': a tutorial lesson opened). Each dialog closes with its own
 // close button.
 export const TOOL_TOUR = [
+  ['c64-chrrom-btn', 'c64-chrrom-dialog'],
   ['char-editor-btn', 'char-editor-dialog'],
   ['charset-canvas-btn', 'charset-canvas-dialog'],
   ['map-editor-btn', 'map-editor-dialog'],

@@ -129,8 +129,15 @@ test('the PSID wrapper: header fields and sidplayfp plays it', { skip: !have('si
 
 async function editorPage() {
   const p = await loadPage({ dom: true, markup: true });
+  // jsdom has no dialog methods: these stand in for the browser's
+  const dialogs = p.HTMLDialogElement.prototype;
+  dialogs.showModal = function () { this.setAttribute('open', ''); };
+  dialogs.close = function () {
+    this.removeAttribute('open');
+    this.dispatchEvent(new p.Event('close'));
+  };
   p.setupSidEditor();
-  p._sidOpen();
+  p.document.getElementById('sid-editor-btn').click();
   return p;
 }
 
@@ -272,6 +279,7 @@ test('exporting to blocks appends the player or the data to the program', async 
   p.program = [];
   p._sidCurPat()[0][0] = { note: 57, inst: 0 };
   p._sidExportToBlocks(false);
+  assert.equal(p.document.getElementById('sid-editor-dialog').open, false, 'the editor closes once the blocks are added');
   const data = p.program.length;
   assert.ok(data > 10);
   assert.ok(p.program.some((b) => JSON.stringify(b).includes('sid_v0_notes')));
