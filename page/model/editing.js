@@ -14,6 +14,7 @@ import { _blockKindFlag } from '../core/model/block-kinds.js';
 import { _deepCopy, _newUuid, sanitizeLabelName } from '../core/model/blocks.js';
 import { _WORD_MODES, buildOperandPreview, convertByteArray, getBlockCheckError, parseByteMacro, parseWordMacro, validateAlignMacro, validateAssetMacroHasFile, validateByteMacro, validateCharOffset, validateConstMacro, validateDataMacro, validateDefineMacro, validateFillMacro, validateIfMacro, validateIncBinMacro, validateStringMacroAddress, validateTableMacro, validateTextMacroPosition, validateVarMacro, validateWordMacro } from '../core/model/operands.js';
 import { _copiedBlock, modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros } from './blocks.js';
+import { _docCall, _docGlobal } from '../documents/document.js';
 import { parseUserMacros } from './macros.js';
 
 // Pointer drag state: the armed drag, its source node, whether it moved far enough, the ghost.
@@ -29,15 +30,12 @@ export const dragDropState = {
   get dragState() { return dragState; },
 };
 
-export function _editGlobal(name) {
-  var g = typeof globalThis !== 'undefined' ? globalThis : window;
-  return g[name];
-}
+/** A page name of the scripts above this layer (the document's own look-up). */
+export const _editGlobal = _docGlobal;
 
 /** Calls a page function by name when it is loaded; answers its value. */
 export function _editCall(name, args) {
-  var fn = _editGlobal(name);
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
+  return _docCall(name, ...(args || []));
 }
 
 export function _editDocument() { return typeof document !== 'undefined' && document ? document : null; }
