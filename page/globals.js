@@ -1,40 +1,153 @@
-// Temporary: the page scripts above the documents layer are still classic scripts, which find the
-// names of the modules below them on the global object. This module puts them there, and hands
-// the core the page state it reads, until those scripts are modules that import what they use.
-import * as core from './core/index.js';
-import * as bridge from './bridge.js';
-import * as blocks from './model/blocks.js';
-import * as macros from './model/macros.js';
-import * as editing from './model/editing.js';
-import * as projectPaths from './model/project-paths.js';
-import * as documentFile from './documents/document.js';
-import * as assets from './documents/assets.js';
-import * as tabList from './documents/tab-list.js';
+// The page's names on the global object, for those that call the page by name: the host (it runs
+// script in the page, e.g. `handleWindowCloseRequest()`), the page's look-ups of names above its
+// layer (`_docCall`) and the tests. Every module is imported here in the page's order; a variable
+// that others assign is a getter and setter (the module's exported `...State` object).
+import * as coreModule from './core/index.js';
+import * as bridgeModule from './bridge.js';
+import * as blocksModule from './model/blocks.js';
+import * as macrosModule from './model/macros.js';
+import * as editingModule from './model/editing.js';
+import * as projectPathsModule from './model/project-paths.js';
+import * as documentModule from './documents/document.js';
+import * as assetsModule from './documents/assets.js';
+import * as tabListModule from './documents/tab-list.js';
+import * as shellI18nModule from './shell/i18n.js';
+import * as modelConstPickerModule from './model/const-picker.js';
+import * as asmAutostartModule from './asm/autostart.js';
+import * as asmMemoryMapModule from './asm/memory-map.js';
+import * as exportDialogsModule from './export/dialogs.js';
+import * as exportCrtModule from './export/crt.js';
+import * as exportSidecarsModule from './export/sidecars.js';
+import * as exportRunModule from './export/run.js';
+import * as exportD64DialogModule from './export/d64-dialog.js';
+import * as exportUltimateModule from './export/ultimate.js';
+import * as documentsSaveLoadModule from './documents/save-load.js';
+import * as documentsTabsModule from './documents/tabs.js';
+import * as documentsHistoryModule from './documents/history.js';
+import * as documentsSnapshotsModule from './documents/snapshots.js';
+import * as documentsRecoveryModule from './documents/recovery.js';
+import * as documentsProjectModule from './documents/project.js';
+import * as documentsSymbolsModule from './documents/symbols.js';
+import * as expertSyncModule from './expert/sync.js';
+import * as expertExportModule from './expert/export.js';
+import * as expertModeModule from './expert/mode.js';
+import * as expertEditorModule from './expert/editor.js';
+import * as expertFoldingModule from './expert/folding.js';
+import * as expertHighlightModule from './expert/highlight.js';
+import * as expertFindModule from './expert/find.js';
+import * as expertFormatterModule from './expert/formatter.js';
+import * as expertBuildInfoModule from './expert/build-info.js';
+import * as expertAutocompleteModule from './expert/autocomplete.js';
+import * as expertMinimapModule from './expert/minimap.js';
+import * as expertAsmFilesModule from './expert/asm-files.js';
+import * as quendelBuildModule from './quendel/build.js';
+import * as quendelRunModule from './quendel/run.js';
+import * as quendelFilesModule from './quendel/files.js';
+import * as quendelLanguageModule from './quendel/language.js';
+import * as quendelCommandHelpModule from './quendel/command-help.js';
+import * as quendelViewsModule from './quendel/views.js';
+import * as quendelProjectModule from './quendel/project.js';
+import * as quendelPanelModule from './quendel/panel.js';
+import * as editorCaptionsModule from './editor/captions.js';
+import * as editorLabelPickerModule from './editor/label-picker.js';
+import * as editorFieldsModule from './editor/fields.js';
+import * as editorAssetCardsModule from './editor/asset-cards.js';
+import * as editorCardsModule from './editor/cards.js';
+import * as editorRegionsModule from './editor/regions.js';
+import * as editorContextMenuModule from './editor/context-menu.js';
+import * as editorPaletteModule from './editor/palette.js';
+import * as editorPaletteExtrasModule from './editor/palette-extras.js';
+import * as editorOutputViewsModule from './editor/output-views.js';
+import * as editorListingModule from './editor/listing.js';
+import * as editorMonitorModule from './editor/monitor.js';
+import * as graphicsPaletteModule from './graphics/palette.js';
+import * as graphicsGlyphsModule from './graphics/glyphs.js';
+import * as graphicsToolDialogModule from './graphics/tool-dialog.js';
+import * as graphicsBinContainerModule from './graphics/bin-container.js';
+import * as graphicsCharacterEditorModule from './graphics/character-editor.js';
+import * as graphicsCharsetEditorModule from './graphics/charset-editor.js';
+import * as graphicsMapEditorModule from './graphics/map-editor.js';
+import * as graphicsPictureImportModule from './graphics/picture-import.js';
+import * as graphicsBitmapEditorModule from './graphics/bitmap-editor.js';
+import * as graphicsSpriteEditorModule from './graphics/sprite-editor.js';
+import * as soundSongModule from './sound/song.js';
+import * as soundSidPlayerModule from './sound/sid-player.js';
+import * as soundPlaybackModule from './sound/playback.js';
+import * as soundTrackerModule from './sound/tracker.js';
+import * as soundCurvesModule from './sound/curves.js';
+import * as samplesSamplesModule from './samples/samples.js';
+import * as shellUiSettingsModule from './shell/ui-settings.js';
+import * as shellThemeModule from './shell/theme.js';
+import * as shellTranslateModule from './shell/translate.js';
+import * as shellToolSettingsModule from './shell/tool-settings.js';
+import * as shellSplashModule from './shell/splash.js';
+import * as shellExpertPanelModule from './shell/expert-panel.js';
+import * as shellAppExitModule from './shell/app-exit.js';
+import * as tutorialsDataModule from './tutorials/data.js';
+import * as tutorialsDialogModule from './tutorials/dialog.js';
+import * as tutorialsTourModule from './tutorials/tour.js';
+import * as shellNotBuiltModule from './shell/not-built.js';
+import * as shellStartupModule from './shell/startup.js';
 
-// Every name the modules export, as the classic scripts call them.
-const MODULES = [core, bridge, blocks, macros, editing, projectPaths, documentFile, assets, tabList];
-// The variables of the modules, as global properties with getters and setters: the classic
-// scripts and the tests read and assign them by name.
-const STATES = [bridge.bridgeState, blocks.modelState, editing.dragDropState, tabList.tabState];
+const MODULES = [
+  coreModule, bridgeModule, blocksModule, macrosModule, editingModule, projectPathsModule,
+  documentModule, assetsModule, tabListModule, shellI18nModule, modelConstPickerModule,
+  asmAutostartModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule, exportSidecarsModule,
+  exportRunModule, exportD64DialogModule, exportUltimateModule, documentsSaveLoadModule,
+  documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule, documentsRecoveryModule,
+  documentsProjectModule, documentsSymbolsModule, expertSyncModule, expertExportModule,
+  expertModeModule, expertEditorModule, expertFoldingModule, expertHighlightModule, expertFindModule,
+  expertFormatterModule, expertBuildInfoModule, expertAutocompleteModule, expertMinimapModule,
+  expertAsmFilesModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
+  quendelLanguageModule, quendelCommandHelpModule, quendelViewsModule, quendelProjectModule,
+  quendelPanelModule, editorCaptionsModule, editorLabelPickerModule, editorFieldsModule,
+  editorAssetCardsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,
+  editorPaletteModule, editorPaletteExtrasModule, editorOutputViewsModule, editorListingModule,
+  editorMonitorModule, graphicsPaletteModule, graphicsGlyphsModule, graphicsToolDialogModule,
+  graphicsBinContainerModule, graphicsCharacterEditorModule, graphicsCharsetEditorModule,
+  graphicsMapEditorModule, graphicsPictureImportModule, graphicsBitmapEditorModule,
+  graphicsSpriteEditorModule, soundSongModule, soundSidPlayerModule, soundPlaybackModule,
+  soundTrackerModule, soundCurvesModule, samplesSamplesModule, shellUiSettingsModule, shellThemeModule,
+  shellTranslateModule, shellToolSettingsModule, shellSplashModule, shellExpertPanelModule,
+  shellAppExitModule, tutorialsDataModule, tutorialsDialogModule, tutorialsTourModule,
+  shellNotBuiltModule, shellStartupModule,
+];
 
-/** Sets every name the modules export on a global object whose scripts use them. */
+/**
+ * Puts every name the modules export on a global object: read live from the module; a variable
+ * listed in a module's `...State` object can also be assigned.
+ */
 export function setPageGlobals(global) {
-  for (const mod of MODULES) Object.assign(global, mod);
-  for (const state of STATES) Object.defineProperties(global, Object.getOwnPropertyDescriptors(state));
-  core.useLanguageOf(() => global.currentLanguage);
-  core.useAsmInputOf(pageAsmInput(global));
+  const setters = new Map();
+  for (const mod of MODULES) {
+    for (const [key, value] of Object.entries(mod)) {
+      if (!/State$/.test(key) || !value || typeof value !== 'object') continue;
+      for (const [name, d] of Object.entries(Object.getOwnPropertyDescriptors(value))) if (d.set) setters.set(name, d.set);
+    }
+  }
+  for (const mod of MODULES) {
+    for (const name of Object.keys(mod)) {
+      Object.defineProperty(global, name, { get: () => mod[name], set: setters.get(name), configurable: true, enumerable: true });
+    }
+  }
+  coreModule.useLanguageOf(() => shellI18nModule.currentLanguage);
+  coreModule.useAsmInputOf(pageAsmInput());
 }
 
 /** Where the page keeps what the assembler works on: its program, macro table and settings. */
-function pageAsmInput(global) {
+function pageAsmInput() {
   return {
-    get program() { return blocks.program; },
-    get macros() { return blocks.userMacros; },
-    get showMacroSource() { return !!blocks.showMacroSource; },
-    get listingRanges() { return blocks.asmBlockRanges; },
-    get basicSys() { return typeof global._isBasicSysEnabled === 'function' ? global._isBasicSysEnabled() : true; },
-    get addressingMode() { return (global.savedUiSettings && global.savedUiSettings.addressingMode) || null; },
+    get program() { return blocksModule.program; },
+    get macros() { return blocksModule.userMacros; },
+    get showMacroSource() { return !!blocksModule.showMacroSource; },
+    get listingRanges() { return blocksModule.asmBlockRanges; },
+    get basicSys() { return asmAutostartModule._isBasicSysEnabled(); },
+    get addressingMode() { return (shellUiSettingsModule.savedUiSettings && shellUiSettingsModule.savedUiSettings.addressingMode) || null; },
   };
 }
 
-if (typeof window !== 'undefined') setPageGlobals(window);
+if (typeof window !== 'undefined') {
+  setPageGlobals(window);
+  // Where the SID player library finds its WebAssembly file.
+  window.WASM_SEARCH_PATH = 'lib/websid/';
+}

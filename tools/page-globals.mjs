@@ -93,9 +93,12 @@ export function declaredNames(text) {
 
 /** The lists of page/shell/not-built.js: { controls, globals }. */
 export function notYetBuilt() {
-  const box = {};
-  vm.runInNewContext(fs.readFileSync(path.join(pageDir, 'shell', 'not-built.js'), 'utf8'), box);
-  return { controls: [...(box.NOT_YET_BUILT_CONTROLS || [])], globals: [...(box.NOT_YET_BUILT_GLOBALS || [])] };
+  const text = fs.readFileSync(path.join(pageDir, 'shell', 'not-built.js'), 'utf8');
+  const list = (name) => {
+    const m = new RegExp(`\\b${name}\\s*=\\s*(\\[[\\s\\S]*?\\]);`).exec(text);
+    return m ? [...vm.runInNewContext(m[1])] : [];
+  };
+  return { controls: list('NOT_YET_BUILT_CONTROLS'), globals: list('NOT_YET_BUILT_GLOBALS') };
 }
 
 /** Every global name the page's own scripts define. */

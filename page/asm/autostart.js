@@ -1,14 +1,31 @@
 // The runnable PRG of the open document (the project's startup file, the expert text or the
 // blocks) and the compile information panel; the build itself is the core's.
 
+import {
+  BASIC_STUB_START, _basicSysCodeStart, _buildAutostartPrgCore, _noBasicTarget,
+} from '../core/asm/autostart.js';
+import { formatAddress } from '../core/asm/expression.js';
+import { parseOriginValue } from '../core/asm/layout.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { _deepCopy } from '../core/model/blocks.js';
+import { addressingModes, modeText } from '../core/model/catalogue.js';
+import { _escapeMarkup } from '../core/model/descriptions.js';
+import { _expertProjectData } from '../documents/project.js';
+import { _getActiveTab, tabs } from '../documents/tab-list.js';
+import { expertMode } from '../expert/mode.js';
+import { _expertBuildProgram } from '../expert/sync.js';
+import { modelState, program, userMacros } from '../model/blocks.js';
+import { parseUserMacros } from '../model/macros.js';
+import { _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
+
 /** The BASIC SYS option: the check box "basic-sys-toggle", on when the control is missing. */
-function _isBasicSysEnabled() {
+export function _isBasicSysEnabled() {
   var el = typeof document !== 'undefined' && document && document.getElementById ? document.getElementById('basic-sys-toggle') : null;
   return el ? !!el.checked : true;
 }
 
 /** The blocks of the open project's startup file when the active tab belongs to it, else null. */
-function _expertGetStartupProgram() {
+export function _expertGetStartupProgram() {
   var proj = typeof _expertProjectData === 'object' ? _expertProjectData : null;
   if (!proj || !proj.startupFile || !Array.isArray(proj.files)) return null;
   var norm = function (p) { return _normFilePath(_projResolveAbsPath(p)); };
@@ -30,34 +47,34 @@ function _expertGetStartupProgram() {
   return null;
 }
 
-function buildAutostartPrgForEmulator(basicSysOverride) {
+export function buildAutostartPrgForEmulator(basicSysOverride) {
   var savedProgram = program;
   var savedMacros = userMacros;
   var swapped = false;
   try {
     var startup = _expertGetStartupProgram();
-    if (startup) { program = startup; swapped = true; }
+    if (startup) { modelState.program = startup; swapped = true; }
     else if (typeof expertMode !== 'undefined' && expertMode && typeof _expertBuildProgram === 'function') {
-      program = _expertBuildProgram();
+      modelState.program = _expertBuildProgram();
       swapped = true;
     }
     parseUserMacros();
     return _buildAutostartPrgCore(basicSysOverride);
   } finally {
     if (swapped) {
-      program = savedProgram;
-      userMacros = savedMacros;
+      modelState.program = savedProgram;
+      modelState.userMacros = savedMacros;
     }
   }
 }
 
 // ---- compile information panel -----------------------------------------------------------
-function _setMarkup(id, markup) {
+export function _setMarkup(id, markup) {
   var el = typeof document !== 'undefined' && document ? document.getElementById(id) : null;
   if (el) el.innerHTML = markup;
 }
 
-function renderOriginPreview() {
+export function renderOriginPreview() {
   var basicSys = _isBasicSysEnabled();
   var rows = [];
   var inDef = false;
@@ -78,7 +95,7 @@ function renderOriginPreview() {
   _setMarkup('origin-preview', lines.join(''));
 }
 
-function _originNote(text, first, basicSys) {
+export function _originNote(text, first, basicSys) {
   if (!/^[0-9A-Fa-f]+$/.test(text)) return '';
   var value = parseInt(text, 16);
   if (first && basicSys) {
@@ -89,7 +106,7 @@ function _originNote(text, first, basicSys) {
   return '<small>' + value + ' dec | $' + _escapeMarkup(text) + ' hex</small>';
 }
 
-function renderEmulatorRunHint() {
+export function renderEmulatorRunHint() {
   var origin = parseOriginValue().value;
   if (!_isBasicSysEnabled()) {
     var target = _noBasicTarget(origin);
@@ -100,7 +117,7 @@ function renderEmulatorRunHint() {
   }
 }
 
-function getOperandPlaceholder(mode, base) {
+export function getOperandPlaceholder(mode, base) {
   var key = null;
   Object.keys(addressingModes).forEach(function (k) { if (addressingModes[k] === mode) key = k; });
   if (!key && typeof document !== 'undefined' && document) {
@@ -121,7 +138,7 @@ function getOperandPlaceholder(mode, base) {
   return modeText(key, 'placeholder');
 }
 
-function shouldShowBinForBlock(block, mode) {
+export function shouldShowBinForBlock(block, mode) {
   if (!block) return false;
   if (block.isByteMacro || block.isDataMacro || block.isRawBytesMacro || block.isFillMacro) return true;
   if (block.isWordMacro || block.isAlignMacro) return false;

@@ -1,11 +1,20 @@
 // The memory views: the strip above the listing and the memory map dialog, drawn from the
 // usage the core computes (core/asm/memory.js).
 
-function _memoryPercent(value) { return (value / 65536 * 100).toFixed(4).replace(/\.?0+$/, '') + '%'; }
+import { getBuildLayout } from '../core/asm/autostart.js';
+import { formatAddress } from '../core/asm/expression.js';
+import {
+  _memorySegmentSize, countRangeBytes, escapeHtmlAttribute, getMemoryUsage, isRomOrIoSegment,
+} from '../core/asm/memory.js';
+import { t } from '../core/i18n/lookup.js';
+import { getMemorySegmentLabel, getMemorySegmentNote, memorySegments } from '../core/model/catalogue.js';
+import { _pageElement } from '../model/editing.js';
 
-function _memoryBox(cls, start, width, title) { return _memoryBoxMarkup(cls, start, width, escapeHtmlAttribute(title)); }
+export function _memoryPercent(value) { return (value / 65536 * 100).toFixed(4).replace(/\.?0+$/, '') + '%'; }
 
-function _memoryBoxMarkup(cls, start, width, titleMarkup) {
+export function _memoryBox(cls, start, width, title) { return _memoryBoxMarkup(cls, start, width, escapeHtmlAttribute(title)); }
+
+export function _memoryBoxMarkup(cls, start, width, titleMarkup) {
   return '<div class="' + cls + '" style="left:' + _memoryPercent(start) + ';width:' + width + '" title="' + titleMarkup + '"></div>';
 }
 
@@ -13,15 +22,15 @@ function _memoryBoxMarkup(cls, start, width, titleMarkup) {
 // edit builds only the rows of runs that are new or changed (a run is compared with the one that
 // stood at its place in the list). `context` is the translated text the rows hold; another one
 // builds every row again.
-var _memoryStripRows = { context: null, runs: [], rows: [] };
+export var _memoryStripRows = { context: null, runs: [], rows: [] };
 
-var _memoryMapRows = { context: null, runs: [], rows: [] };
+export var _memoryMapRows = { context: null, runs: [], rows: [] };
 
 /**
  * The overlaps joined into runs where their byte ranges meet or touch, in address order:
  * {start, end, bytes, overlaps}. Thousands of overlapping data blocks thus draw as a few marks.
  */
-function _memoryOverlapRuns(overlaps) {
+export function _memoryOverlapRuns(overlaps) {
   var order = overlaps.map(function (o, i) { return i; }).sort(function (x, y) {
     return overlaps[x].overlapStart - overlaps[y].overlapStart || x - y;
   });
@@ -40,7 +49,7 @@ function _memoryOverlapRuns(overlaps) {
   return runs;
 }
 
-function _memorySameRun(a, b) {
+export function _memorySameRun(a, b) {
   var x = a.overlaps[0];
   var y = b.overlaps[0];
   return a.start === b.start && a.end === b.end && a.overlaps.length === b.overlaps.length &&
@@ -48,7 +57,7 @@ function _memorySameRun(a, b) {
 }
 
 /** The row of every run, in order: kept from the last drawing when the run is the same, else built. */
-function _memoryOverlapRows(cache, context, runs, build) {
+export function _memoryOverlapRows(cache, context, runs, build) {
   var same = cache.context === context;
   var rows = runs.map(function (r, i) {
     var was = same ? cache.runs[i] : undefined;
@@ -61,7 +70,7 @@ function _memoryOverlapRows(cache, context, runs, build) {
 }
 
 /** A run's pair text: the first pair's labels, and the count of overlaps when it joins several. */
-function _memoryRunPairs(run, label) {
+export function _memoryRunPairs(run, label) {
   var first = run.overlaps[0];
   var pair = label(first.regionA) + ' \u2194 ' + label(first.regionB);
   var n = run.overlaps.length;
@@ -69,7 +78,7 @@ function _memoryRunPairs(run, label) {
 }
 
 /** The escaped labels of regions, each escaped once however many overlaps it takes part in. */
-function _memoryRegionLabels() {
+export function _memoryRegionLabels() {
   var escaped = new Map();
   return function (region) {
     var s = escaped.get(region);
@@ -81,16 +90,16 @@ function _memoryRegionLabels() {
   };
 }
 
-function _memoryOverlapCountText(n) {
+export function _memoryOverlapCountText(n) {
   return n + ' ' + t(n === 1 ? 'memoryOverlapSingle' : 'memoryOverlapMultiple');
 }
 
-function _memoryUsedText(n) { return t('memoryOccupied') + ' ' + n + ' byte'; }
+export function _memoryUsedText(n) { return t('memoryOccupied') + ' ' + n + ' byte'; }
 
 /** The usage the views show: the program laid out at the addresses its PRG has. */
-function _memoryViewUsage() { return getMemoryUsage(getBuildLayout()); }
+export function _memoryViewUsage() { return getMemoryUsage(getBuildLayout()); }
 
-function buildMemoryStripMarkup(usage) {
+export function buildMemoryStripMarkup(usage) {
   var u = usage || _memoryViewUsage();
   var parts = ['<div class="memory-strip__track">', '<div class="memory-strip__segments">'];
   memorySegments.forEach(function (seg) {
@@ -124,15 +133,15 @@ function buildMemoryStripMarkup(usage) {
 
 // The markup each view element shows: an edit that leaves a view as it was does not redraw it
 // (nor fold its entries back).
-var _memoryShownMarkup = new WeakMap();
+export var _memoryShownMarkup = new WeakMap();
 
-function _memoryShow(element, markup) {
+export function _memoryShow(element, markup) {
   if (_memoryShownMarkup.get(element) === markup) return;
   element.innerHTML = markup;
   _memoryShownMarkup.set(element, markup);
 }
 
-function renderMemoryStrip(usage) {
+export function renderMemoryStrip(usage) {
   var panel = _pageElement('memory-strip');
   var top = _pageElement('memory-strip-top');
   if (!panel || !top) return;
@@ -142,7 +151,7 @@ function renderMemoryStrip(usage) {
 }
 
 /** Adds the pieces of the overlap entry to a markup list: one row per run of overlaps. */
-function _memoryOverlapEntry(overlaps, parts) {
+export function _memoryOverlapEntry(overlaps, parts) {
   var label = _memoryRegionLabels();
   var rows = _memoryOverlapRows(_memoryMapRows, t('memoryOverlapMultiple'), _memoryOverlapRuns(overlaps), function (r) {
     return '<li>' + formatAddress(r.start) + '\u2013' + formatAddress(r.end) +
@@ -157,7 +166,7 @@ function _memoryOverlapEntry(overlaps, parts) {
   parts.push('</ul></details>');
 }
 
-function _memorySegmentEntry(seg, merged) {
+export function _memorySegmentEntry(seg, merged) {
   var size = _memorySegmentSize(seg);
   var used = countRangeBytes(merged, seg.start, seg.end);
   var status = used > 0 ? used + ' byte ' + t('memoryOccupied')
@@ -184,7 +193,7 @@ function _memorySegmentEntry(seg, merged) {
 }
 
 /** The markup of the memory map panel: the overlap entry, then one entry per segment. */
-function buildMemoryMapMarkup(usage) {
+export function buildMemoryMapMarkup(usage) {
   var u = usage || _memoryViewUsage();
   var parts = [];
   if (u.overlaps.length) _memoryOverlapEntry(u.overlaps, parts);
@@ -192,7 +201,7 @@ function buildMemoryMapMarkup(usage) {
   return parts.join('');
 }
 
-function renderMemoryMap(usage) {
+export function renderMemoryMap(usage) {
   var u = usage || _memoryViewUsage();
   var badge = _pageElement('memory-overlap-badge');
   if (badge) {

@@ -2,38 +2,49 @@
 // that compares the whole editor state with the one it saw last and records the previous state
 // when they differ. Undo and redo swap whole states.
 
-var _historyTimer = null;
-var _historyApplying = false;
+import { _deepCopy } from '../core/model/blocks.js';
+import { _docCall, _docEl, _docExpertOn, _docGlobal, _docQuendelOn, _docText } from './document.js';
+import { _getActiveTab } from './tab-list.js';
+import { _tabQdEditor, _tabQdText, markTabDirty } from './tabs.js';
+import { expertFoldingState } from '../expert/folding.js';
+import { _expertSourceTextOrEmpty } from '../expert/sync.js';
+import { modelState, program, userMacros } from '../model/blocks.js';
+import { clearBlockSelection } from '../model/editing.js';
+import { parseUserMacros } from '../model/macros.js';
+import { quendelPanelState } from '../quendel/panel.js';
+
+export var _historyTimer = null;
+export var _historyApplying = false;
 // Typing in a text editor is one undo step per pause or line: a text change that comes within this
 // time of the previous one and keeps the number of lines joins the step in progress.
-var HISTORY_TYPING_PAUSE_MS = 1000;
+export var HISTORY_TYPING_PAUSE_MS = 1000;
 
 /** The current state of the editor mode in use: Quendel text, expert text, or blocks and macros. */
-function _historyCaptureState() {
+export function _historyCaptureState() {
   if (_docQuendelOn()) return { mode: 'qd', text: _tabQdText() };
   if (_docExpertOn()) return { mode: 'expert', text: _expertSourceTextOrEmpty() };
   return { mode: 'block', program: _deepCopy(program), userMacros: _deepCopy(userMacros) };
 }
 
-function _historySameState(a, b) {
+export function _historySameState(a, b) {
   // a text state is its mode and its text: compared as they are, not written out as JSON at every keystroke
   if (a.mode !== 'block' && b.mode !== 'block') return a.mode === b.mode && a.text === b.text;
   return JSON.stringify(a) === JSON.stringify(b);
 }
 
-function _historyCancelObserve() {
+export function _historyCancelObserve() {
   if (_historyTimer !== null) clearTimeout(_historyTimer);
   _historyTimer = null;
 }
 
 /** Called on every change: one observation after the current turn of event handling. */
-function _historyScheduleObserve() {
+export function _historyScheduleObserve() {
   if (_historyApplying) return;
   _historyCancelObserve();
   _historyTimer = setTimeout(_historyObserve, 0);
 }
 
-function _historyObserve() {
+export function _historyObserve() {
   _historyTimer = null;
   var tab = _getActiveTab();
   if (!tab || _historyApplying) return;
@@ -54,7 +65,7 @@ function _historyObserve() {
   _historyUpdateButtons();
 }
 
-function _historyLineCount(text) {
+export function _historyLineCount(text) {
   var s = _docText(text);
   var count = 1;
   for (var at = s.indexOf('\n'); at !== -1; at = s.indexOf('\n', at + 1)) count++;
@@ -65,7 +76,7 @@ function _historyLineCount(text) {
  * True when a text change of `lines` lines goes on typing that the newest undo step already
  * covers (the line count of the state before it was kept when that state was recorded).
  */
-function _historyContinuesTyping(tab, state, now, lines) {
+export function _historyContinuesTyping(tab, state, now, lines) {
   var base = tab.historyState;
   if (state.mode === 'block' || base.mode !== state.mode || !tab.undoStack.length) return false;
   if (!tab._historyTypedAt || now - tab._historyTypedAt > HISTORY_TYPING_PAUSE_MS) return false;
@@ -73,7 +84,7 @@ function _historyContinuesTyping(tab, state, now, lines) {
 }
 
 /** Takes what is shown as the active tab's base state; the stacks stay. */
-function _historySyncCurrent() {
+export function _historySyncCurrent() {
   var tab = _getActiveTab();
   if (!tab) return;
   tab.historyState = _historyCaptureState();
@@ -81,7 +92,7 @@ function _historySyncCurrent() {
 }
 
 /** New content in the active tab: no pending observation, empty stacks, the current state as base. */
-function _historyResetCurrent() {
+export function _historyResetCurrent() {
   _historyCancelObserve();
   var tab = _getActiveTab();
   if (!tab) return;
@@ -91,26 +102,26 @@ function _historyResetCurrent() {
   _historyUpdateButtons();
 }
 
-function _historyApplyExpertText(text) {
+export function _historyApplyExpertText(text) {
   var editor = _docEl('expert-editor');
-  globalThis._expertSourceText = text;
+  expertFoldingState._expertSourceText = text;
   if (editor) editor.value = text;
   _docCall('_expertRefreshProjection', 0, 0);
   _docCall('_expertValidate');
   _docCall('_expertUpdateCaret');
 }
 
-function _historyApplyQuendelText(text) {
+export function _historyApplyQuendelText(text) {
   var editor = _tabQdEditor();
   if (editor) editor.value = text;
-  if (typeof _docGlobal('_qdDirty') !== 'undefined') globalThis._qdDirty = true;
+  if (typeof _docGlobal('_qdDirty') !== 'undefined') quendelPanelState._qdDirty = true;
   _docCall('_qdRefreshEditor');
   _docCall('_qdUpdateCursor');
 }
 
-function _historyApplyBlocks(blocks, macros) {
-  program = blocks;
-  userMacros = macros;
+export function _historyApplyBlocks(blocks, macros) {
+  modelState.program = blocks;
+  modelState.userMacros = macros;
   clearBlockSelection();
   parseUserMacros();
   _docCall('renderProgram');
@@ -122,7 +133,7 @@ function _historyApplyBlocks(blocks, macros) {
  * block and expert modes is shown in the mode in use: expert text becomes blocks, blocks become
  * expert text. A Quendel state goes into the Quendel editor.
  */
-function _historyApplyState(state) {
+export function _historyApplyState(state) {
   _historyApplying = true;
   try {
     if (state.mode === 'qd') {
@@ -141,7 +152,7 @@ function _historyApplyState(state) {
 }
 
 /** One step from the `from` stack; the state left goes onto the `to` stack. */
-function _historyStep(from, to) {
+export function _historyStep(from, to) {
   if (_historyTimer !== null) {
     // A change still waiting for its observation is recorded first, so the step starts from it.
     _historyCancelObserve();
@@ -160,19 +171,25 @@ function _historyStep(from, to) {
   _historyUpdateButtons();
 }
 
-function _historySameMode(state) {
+export function _historySameMode(state) {
   var mode = _docQuendelOn() ? 'qd' : _docExpertOn() ? 'expert' : 'block';
   return state.mode === mode || state.mode === 'qd';
 }
 
-function _historyUndo() { _historyStep('undoStack', 'redoStack'); }
-function _historyRedo() { _historyStep('redoStack', 'undoStack'); }
+export function _historyUndo() { _historyStep('undoStack', 'redoStack'); }
+export function _historyRedo() { _historyStep('redoStack', 'undoStack'); }
 
 /** Enables the toolbar's undo and redo buttons by the active tab's stacks. */
-function _historyUpdateButtons() {
+export function _historyUpdateButtons() {
   var tab = _getActiveTab();
   var undo = _docEl('undo-action');
   var redo = _docEl('redo-action');
   if (undo) undo.disabled = !tab || !tab.undoStack.length;
   if (redo) redo.disabled = !tab || !tab.redoStack.length;
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const documentsHistoryState = {
+  get _historyApplying() { return _historyApplying; }, set _historyApplying(value) { _historyApplying = value; },
+  get _historyTimer() { return _historyTimer; }, set _historyTimer(value) { _historyTimer = value; },
+};

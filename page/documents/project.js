@@ -4,30 +4,49 @@
 // the File menu's project entries act by editor mode. The symbol list below the members is in
 // documents/symbols.js.
 
-var _expertProjectData = null;
+import { electronAPI } from '../bridge.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { _deepCopy, _newUuid, makeDefaultOrgBlock } from '../core/model/blocks.js';
+import { reloadIncBinBlocks, reloadIncludeBlocks, reloadSidBlocks } from './assets.js';
+import { _docLegacyOrgAddress, isProgramDocument } from './document.js';
+import { updateWindowTitle } from './save-load.js';
+import { _getActiveTab, _tabCreate, tabState, tabs } from './tab-list.js';
+import {
+  _closeAllTabsWithConfirm, _tabActivate, _tabClose, _tabHasContent, _tabSaveCurrent, markTabClean,
+  renderTabBar,
+} from './tabs.js';
+import { _expertLoadAsmFromPath } from '../expert/asm-files.js';
+import { expertMode } from '../expert/mode.js';
+import { modelState, selectedBlockIds } from '../model/blocks.js';
+import { parseUserMacros } from '../model/macros.js';
+import { _makeProjDelBtn, _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
+import { quendelMode } from '../quendel/panel.js';
+import { uiSettings } from '../shell/ui-settings.js';
 
-var PROJECT_UNNAMED = 'Névtelen projekt';
-var PROJECT_NEW_NAME = 'Új projekt';
-var PROJECT_ASM_MEMBER_RE = /\.(asm|s|a65|inc)$/i;
-var PROJECT_DOCUMENT_MEMBER_RE = /\.(json|c64bl)$/i;
-var _PROJECT_INCLUDE_NAME_RE = /\.(json|c64bl|inc|asm|s)$/i;
+export var _expertProjectData = null;
 
-function _projText(value) { return value === undefined || value === null ? '' : String(value); }
+export var PROJECT_UNNAMED = 'Névtelen projekt';
+export var PROJECT_NEW_NAME = 'Új projekt';
+export var PROJECT_ASM_MEMBER_RE = /\.(asm|s|a65|inc)$/i;
+export var PROJECT_DOCUMENT_MEMBER_RE = /\.(json|c64bl)$/i;
+export var _PROJECT_INCLUDE_NAME_RE = /\.(json|c64bl|inc|asm|s)$/i;
 
-function _projEl(tag, cls, text) {
+export function _projText(value) { return value === undefined || value === null ? '' : String(value); }
+
+export function _projEl(tag, cls, text) {
   var el = document.createElement(tag);
   if (cls) el.className = cls;
   if (text !== undefined) el.textContent = text;
   return el;
 }
 
-function _projCall(name, args) {
+export function _projCall(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
 /** A host call's answer; a call that fails counts as {ok: false, error}. */
-async function _projAsk(call) {
+export async function _projAsk(call) {
   try {
     var answer = await call();
     return answer && typeof answer === 'object' ? answer : { ok: false, error: _projText(answer) };
@@ -36,25 +55,25 @@ async function _projAsk(call) {
   }
 }
 
-function _projStatus(text, type) { _projCall('_expertSetStatus', [text, type]); }
+export function _projStatus(text, type) { _projCall('_expertSetStatus', [text, type]); }
 
-function _projLastComponent(path) { return _projText(path).replace(/\\/g, '/').split('/').pop(); }
+export function _projLastComponent(path) { return _projText(path).replace(/\\/g, '/').split('/').pop(); }
 
 /** The project file's folder with "/" separators ("" without a project file). */
-function _projFolder() {
+export function _projFolder() {
   var p = _expertProjectData && _expertProjectData._projPath ? String(_expertProjectData._projPath).replace(/\\/g, '/') : '';
   return p.replace(/\/[^\/]*$/, '');
 }
 
 /** True for a member that is a file ("type" missing or "file"); folder entries are kept but not used. */
-function _projIsFileMember(m) { return !!m && typeof m === 'object' && (m.type === undefined || m.type === 'file'); }
+export function _projIsFileMember(m) { return !!m && typeof m === 'object' && (m.type === undefined || m.type === 'file'); }
 
-function _projFileMembers() {
+export function _projFileMembers() {
   return _expertProjectData && Array.isArray(_expertProjectData.files) ? _expertProjectData.files.filter(_projIsFileMember) : [];
 }
 
 /** The members of a project file as read: file entries completed, folder entries kept as they are. */
-function _projReadMembers(files) {
+export function _projReadMembers(files) {
   return (Array.isArray(files) ? files : []).filter(function (m) { return m && typeof m === 'object' && !Array.isArray(m); })
     .map(function (m) {
       if (!_projIsFileMember(m)) return m;
@@ -67,7 +86,7 @@ function _projReadMembers(files) {
 // ---- add, open a member ----------------------------------------------------------------------
 
 /** The panel's add button: picks a file and adds it as a member (relative to the project's folder). */
-async function _expertAddProjMember() {
+export async function _expertAddProjMember() {
   var answer = await _projAsk(function () { return electronAPI.chooseProjMember(); });
   if (!answer || answer.canceled || !answer.filePath) return;
   if (!_expertProjectData) _expertProjectData = { name: PROJECT_UNNAMED, files: [], _projPath: null, startupFile: null };
@@ -82,14 +101,14 @@ async function _expertAddProjMember() {
 }
 
 /** The tab whose file is `absPath` (compared as path keys), or null. */
-function _projTabOf(absPath) {
+export function _projTabOf(absPath) {
   var key = _normFilePath(absPath);
   for (var i = 0; i < tabs.length; i++) if (tabs[i] && tabs[i].filePath && _normFilePath(tabs[i].filePath) === key) return tabs[i];
   return null;
 }
 
 /** The blocks of a member document, upgraded for opening (ids, file paths from names, an ORG). */
-function _projUpgradeMemberBlocks(doc) {
+export function _projUpgradeMemberBlocks(doc) {
   var blocks = [];
   doc.program.forEach(function (entry) {
     if (!entry || typeof entry !== 'object' || Array.isArray(entry)) return;
@@ -116,7 +135,7 @@ function _projUpgradeMemberBlocks(doc) {
  * or none) and makes it the active one: a copy of the blocks becomes the program, no macros, no
  * selection, no expert breakpoints. Answers the tab; the caller redraws.
  */
-function openBlocksInNewTab(name, filePath, blocks, expertText) {
+export function openBlocksInNewTab(name, filePath, blocks, expertText) {
   _tabSaveCurrent();
   var tab = _tabCreate(name);
   tab.filePath = filePath || null;
@@ -125,17 +144,17 @@ function openBlocksInNewTab(name, filePath, blocks, expertText) {
   tab.userMacros = {};
   tab.editorMode = expertMode ? 'expert' : 'block';
   tabs.push(tab);
-  activeTabId = tab.id;
-  globalThis._expertBreakpointLines = [];
-  program = _deepCopy(blocks);
-  userMacros = {};
-  selectedBlockId = null;
+  tabState.activeTabId = tab.id;
+  tabState._expertBreakpointLines = [];
+  modelState.program = _deepCopy(blocks);
+  modelState.userMacros = {};
+  modelState.selectedBlockId = null;
   if (typeof selectedBlockIds === 'object' && selectedBlockIds && typeof selectedBlockIds.clear === 'function') selectedBlockIds.clear();
   return tab;
 }
 
 /** Reads a member's file; null after a failure (shown in the status line). */
-async function _projReadMember(absPath) {
+export async function _projReadMember(absPath) {
   var answer = await _projAsk(function () { return electronAPI.readTextFile(absPath); });
   if (answer.ok && typeof answer.content === 'string') return answer.content;
   _projStatus(tf('cannotOpen', { error: _projText(answer.error) || 'ismeretlen hiba' }), 'error');
@@ -143,7 +162,7 @@ async function _projReadMember(absPath) {
 }
 
 /** Opens a member in a tab of its own, or activates the tab that already holds its file. */
-async function _expertProjectOpenFile(member) {
+export async function _expertProjectOpenFile(member) {
   var abs = _projResolveAbsPath(member && member.path);
   var name = _projText(member && member.name) || _projLastComponent(abs);
   var own = _projTabOf(abs);
@@ -193,7 +212,7 @@ async function _expertProjectOpenFile(member) {
 // ---- open, new, save, close ------------------------------------------------------------------
 
 /** The panel's open button and the File menu's "Open project" in expert mode. */
-async function _expertOpenProject() {
+export async function _expertOpenProject() {
   if (!(await _closeAllTabsWithConfirm())) return;
   var answer = await _projAsk(function () { return electronAPI.openProjFile(''); });
   if (answer.canceled) return;
@@ -212,17 +231,17 @@ async function _expertOpenProject() {
   _projStatus(t('projOpened') + ': ' + _expertProjectData.name, 'ok');
 }
 
-function _openProjectFromMenu() { return _expertOpenProject(); }
+export function _openProjectFromMenu() { return _expertOpenProject(); }
 
 /** A new project named "Új projekt", saved at once (the save dialog names it). */
-function _expertNewProject() {
+export function _expertNewProject() {
   _expertProjectData = { name: PROJECT_NEW_NAME, files: [], _projPath: null, startupFile: null };
   _expertRenderProjectTree();
   return _expertSaveProject();
 }
 
 /** The project file's text: name, file members and startup file, two-space indentation. */
-function _projFileText() {
+export function _projFileText() {
   return JSON.stringify({
     name: _expertProjectData.name,
     files: _projFileMembers().map(function (m) { return { type: 'file', name: _projText(m.name), path: _projText(m.path) }; }),
@@ -230,12 +249,12 @@ function _projFileText() {
   }, null, 2);
 }
 
-function _projWrite(path) {
+export function _projWrite(path) {
   return _projAsk(function () { return electronAPI.saveProjFile(path, _projFileText()); });
 }
 
 /** The panel's save button: writes the project file (asking for a place when it has none). */
-async function _expertSaveProject() {
+export async function _expertSaveProject() {
   if (!_expertProjectData) return;
   var answer = await _projWrite(_projText(_expertProjectData._projPath));
   if (answer.canceled) return;
@@ -253,14 +272,14 @@ async function _expertSaveProject() {
 }
 
 /** Hides the expert project panel and unmarks its toggle. */
-function _projHidePanel() {
+export function _projHidePanel() {
   if (typeof uiSettings === 'object' && uiSettings) uiSettings.expertProjectVisible = false;
   _projCall('_expertShowPanel', [['expert-project-panel'], false]);
   _projCall('_expertMarkToggle', ['expert-project-btn', false]);
 }
 
 /** The File menu's "Close project", by editor mode. */
-async function _closeProject() {
+export async function _closeProject() {
   if (typeof quendelMode !== 'undefined' && quendelMode) return _projCall('_qdCloseProject');
   if (!expertMode) {
     var tab = _getActiveTab();
@@ -284,7 +303,7 @@ async function _closeProject() {
 
 // ---- the member list -------------------------------------------------------------------------
 
-function _projEmptyNote(text) {
+export function _projEmptyNote(text) {
   var note = _projEl('p', 'expert-project-empty');
   _projText(text).split('\n').forEach(function (part, i) {
     if (i) note.appendChild(document.createElement('br'));
@@ -293,7 +312,7 @@ function _projEmptyNote(text) {
   return note;
 }
 
-function _projMemberRow(member, activeKey) {
+export function _projMemberRow(member, activeKey) {
   var startup = !!_expertProjectData.startupFile && member.path === _expertProjectData.startupFile;
   var row = _projEl('div', 'expert-project-item expert-project-item--file');
   if (activeKey && activeKey === _normFilePath(_projResolveAbsPath(member.path))) row.classList.add('expert-project-item--active');
@@ -325,7 +344,7 @@ function _projMemberRow(member, activeKey) {
 }
 
 /** Redraws the project's name and its member list in the expert panel. */
-function _expertRenderProjectTree() {
+export function _expertRenderProjectTree() {
   if (typeof document === 'undefined' || !document) return;
   var header = document.getElementById('expert-project-name');
   var list = document.getElementById('expert-project-tree');
@@ -351,3 +370,8 @@ function _expertRenderProjectTree() {
     list.appendChild(_projMemberRow(m, activeKey));
   });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const documentsProjectState = {
+  get _expertProjectData() { return _expertProjectData; }, set _expertProjectData(value) { _expertProjectData = value; },
+};

@@ -4,19 +4,28 @@
 // carries RECOVERY_HASH), every tab comes back: unsaved work from its newest automatic snapshot
 // taken after it was last clean, else its file opened again. A normal start does not read it.
 
-var RECOVERY_STORAGE_KEY = 'c64-open-tabs';
-var RECOVERY_HASH = '#after-page-ended';
-var RECOVERY_ASM_RE = /\.(asm|s|a65|inc)$/i;
-var RECOVERY_QUENDEL_RE = /\.qd$/i;
+import { _docCall, _docQuendelOn, _docText } from './document.js';
+import { _historyResetCurrent } from './history.js';
+import { _applyProjectPayload } from './save-load.js';
+import { _readProjectSnapshotEntries } from './snapshots.js';
+import { _getActiveTab, activeTabId, tabs } from './tab-list.js';
+import { _tabActivate, _tabAddBlank, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
+import { exportBridgeHas, exportCall, exportStorage } from '../export/dialogs.js';
+import { modelState, program } from '../model/blocks.js';
+
+export var RECOVERY_STORAGE_KEY = 'c64-open-tabs';
+export var RECOVERY_HASH = '#after-page-ended';
+export var RECOVERY_ASM_RE = /\.(asm|s|a65|inc)$/i;
+export var RECOVERY_QUENDEL_RE = /\.qd$/i;
 
 // Tab id -> when it was last seen clean (its file or its empty start held everything).
-var _recoveryCleanAt = {};
+export var _recoveryCleanAt = {};
 // Set from the start of a page loaded again until its tabs are back: the record is left as the
 // ended page wrote it until then.
-var _recoveryRunning = typeof location !== 'undefined' && location.hash === RECOVERY_HASH;
+export var _recoveryRunning = typeof location !== 'undefined' && location.hash === RECOVERY_HASH;
 
 /** Writes the record of the open tabs (called whenever the tab bar is redrawn). */
-function _recoveryRemember() {
+export function _recoveryRemember() {
   var storage = exportStorage();
   if (!storage || _recoveryRunning || !Array.isArray(tabs)) return;
   var now = new Date().toISOString();
@@ -33,7 +42,7 @@ function _recoveryRemember() {
   try { storage.setItem(RECOVERY_STORAGE_KEY, JSON.stringify(record)); } catch (e) { /* storage full: nothing kept */ }
 }
 
-function _recoveryRecord() {
+export function _recoveryRecord() {
   var storage = exportStorage();
   try {
     var record = storage ? JSON.parse(storage.getItem(RECOVERY_STORAGE_KEY)) : null;
@@ -45,7 +54,7 @@ function _recoveryRecord() {
 
 
 /** The newest snapshot document of a remembered tab taken after it was last clean, or null. */
-async function _recoverySnapshotOf(entry) {
+export async function _recoverySnapshotOf(entry) {
   var probe = { id: 0, snapshotId: entry.snapshotId, filePath: entry.filePath || null };
   var list = await _readProjectSnapshotEntries(probe);
   var newest = list[0];
@@ -53,20 +62,20 @@ async function _recoverySnapshotOf(entry) {
   return newest.payload;
 }
 
-async function _recoveryReadFile(path) {
+export async function _recoveryReadFile(path) {
   if (!exportBridgeHas('readTextFile')) return null;
   var answer = await exportCall('readTextFile', path);
   return answer && answer.ok && typeof answer.content === 'string' ? answer.content : null;
 }
 
 /** Opens a program document in a new tab; `unsaved` keeps the remembered name and marks it dirty. */
-async function _recoveryOpenDocument(doc, entry, unsaved) {
+export async function _recoveryOpenDocument(doc, entry, unsaved) {
   _tabSaveCurrent();
   var tab = _tabAddBlank();
   if (_docQuendelOn()) {
     var kept = program;
     _docCall('setQuendelMode', false);
-    program = kept;
+    modelState.program = kept;
   }
   tab.snapshotId = entry.snapshotId || tab.snapshotId;
   if (!(await _applyProjectPayload(doc, { sourceFilePath: entry.filePath }))) {
@@ -81,7 +90,7 @@ async function _recoveryOpenDocument(doc, entry, unsaved) {
 }
 
 /** Brings one remembered tab back; the new tab, or null when nothing of it could be read. */
-async function _recoveryRestoreTab(entry) {
+export async function _recoveryRestoreTab(entry) {
   var snapshot = entry.dirty || !entry.filePath ? await _recoverySnapshotOf(entry) : null;
   if (snapshot) return _recoveryOpenDocument(snapshot, entry, true);
   if (!entry.filePath) return null;
@@ -100,7 +109,7 @@ async function _recoveryRestoreTab(entry) {
 }
 
 /** After the page was loaded again: the remembered tabs replace the blank start tab. */
-async function restoreTabsAfterPageEnded() {
+export async function restoreTabsAfterPageEnded() {
   if (!_recoveryRunning) return false;
   if (typeof history !== 'undefined' && history.replaceState) history.replaceState(null, '', location.pathname);
   var record = _recoveryRecord();
@@ -123,3 +132,8 @@ async function restoreTabsAfterPageEnded() {
   renderTabBar();
   return true;
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const documentsRecoveryState = {
+  get _recoveryRunning() { return _recoveryRunning; }, set _recoveryRunning(value) { _recoveryRunning = value; },
+};

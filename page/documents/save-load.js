@@ -2,22 +2,41 @@
 // host's save_project and comes back from load_project; putting a document into the active tab;
 // the window title that follows the active document.
 
-var WINDOW_TITLE_BASE = 'C64 Brightloom';
-var _DOC_FILE_EXT_RE = /\.(json|c64bl)$/i;
+import { t } from '../core/i18n/lookup.js';
+import { _deepCopy } from '../core/model/blocks.js';
+import {
+  DOCUMENT_ZOOM_MAX, DOCUMENT_ZOOM_MIN, _docCall, _docExpertOn, _docGlobal, _docQuendelOn, _docText,
+  getProjectPayload, isProgramDocument, upgradeDocumentBlocks,
+} from './document.js';
+import { _historyResetCurrent } from './history.js';
+import {
+  _clearProjectSnapshotTimer, _getProjectSnapshotStoragePath, _migrateProjectSnapshotHistory,
+} from './snapshots.js';
+import { _getActiveTab, _tabActiveOrNew } from './tab-list.js';
+import { _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
+import {
+  exportBridgeHas, exportCall, exportFileNameOf, reportFailure, setEmulatorStatus,
+} from '../export/dialogs.js';
+import { RUN_MODES, setRunMode } from '../export/run.js';
+import { modelState } from '../model/blocks.js';
+import { parseUserMacros } from '../model/macros.js';
+
+export var WINDOW_TITLE_BASE = 'C64 Brightloom';
+export var _DOC_FILE_EXT_RE = /\.(json|c64bl)$/i;
 
 // ---- window title --------------------------------------------------------------------------
 
 // The title's file name as last given; the unsaved mark is added while the active tab is dirty.
-var _windowTitleFileName = '';
-var WINDOW_TITLE_UNSAVED_MARK = ' *';
+export var _windowTitleFileName = '';
+export var WINDOW_TITLE_UNSAVED_MARK = ' *';
 // The title the window shows: the host starts (and restarts after a page reload) with the base.
-var _windowTitleShown = WINDOW_TITLE_BASE;
+export var _windowTitleShown = WINDOW_TITLE_BASE;
 
 /**
  * Sets the native window title: the application's name, and " - " and the file name when given,
  * and the unsaved mark while the active tab has unsaved changes.
  */
-function updateWindowTitle(fileName) {
+export function updateWindowTitle(fileName) {
   _windowTitleFileName = _docText(fileName);
   var title = _windowTitleFileName ? WINDOW_TITLE_BASE + ' - ' + _windowTitleFileName : WINDOW_TITLE_BASE;
   var tab = _getActiveTab();
@@ -29,13 +48,13 @@ function updateWindowTitle(fileName) {
 }
 
 /** The title again with the current file name, after the active tab's unsaved state changed. */
-function _refreshWindowTitle() { updateWindowTitle(_windowTitleFileName); }
+export function _refreshWindowTitle() { updateWindowTitle(_windowTitleFileName); }
 
 /**
  * Title from `titleName`, the active tab renamed (to `displayText`, else its untitled name) and,
  * when a third argument is given, its file path set (null or empty clears it).
  */
-function _setCurrentFile(displayText, titleName, filePath) {
+export function _setCurrentFile(displayText, titleName, filePath) {
   updateWindowTitle(titleName);
   var tab = _getActiveTab();
   if (tab) {
@@ -51,19 +70,19 @@ function _setCurrentFile(displayText, titleName, filePath) {
  * The path "Save program" writes to without asking: the tab's file only when it is a program
  * document (.json or .c64bl); after assembly text was opened or saved the user picks a path.
  */
-function _docSaveTarget(tab) {
+export function _docSaveTarget(tab) {
   var path = tab && tab.filePath ? String(tab.filePath) : '';
   return _DOC_FILE_EXT_RE.test(path) ? path : '';
 }
 
 /** The file name the save dialog suggests: the tab's name as a ".json" name. */
-function _docSuggestedName(tab) {
+export function _docSuggestedName(tab) {
   var name = (tab && tab.name) || 'program';
   return String(name).replace(_DOC_FILE_EXT_RE, '') + '.json';
 }
 
 /** Saves the active tab's document; options.forceSaveAs always asks for the path. */
-async function saveProjectToFile(options) {
+export async function saveProjectToFile(options) {
   var forceSaveAs = !!(options && options.forceSaveAs);
   if (_docQuendelOn()) { _docCall('_qdSave'); return; }
   if (!exportBridgeHas('saveProject')) { setEmulatorStatus(t('projectSaveFailed')); return; }
@@ -91,7 +110,7 @@ async function saveProjectToFile(options) {
 // ---- load ----------------------------------------------------------------------------------
 
 /** "Load program": true when a document was applied, false when refused, undefined otherwise. */
-async function loadProjectFromFile() {
+export async function loadProjectFromFile() {
   if (!exportBridgeHas('loadProject')) { reportFailure(t('projectLoadFailed')); return undefined; }
   var answer = await exportCall('loadProject');
   if (answer && answer.canceled) return undefined;
@@ -103,12 +122,12 @@ async function loadProjectFromFile() {
 }
 
 /** The text before a path's last "/" or "\" (empty without one). */
-function _docFolderOf(path) {
+export function _docFolderOf(path) {
   var s = _docText(path);
   return s.slice(0, Math.max(0, Math.max(s.lastIndexOf('/'), s.lastIndexOf('\\'))));
 }
 
-function _docApplyD64(doc, loadedPath) {
+export function _docApplyD64(doc, loadedPath) {
   var state = _docGlobal('d64ExportState');
   if (!state) return;
   state.extras = [];
@@ -126,14 +145,14 @@ function _docApplyD64(doc, loadedPath) {
   }
 }
 
-function _docMarkChoices(selector, attribute, value, mark) {
+export function _docMarkChoices(selector, attribute, value, mark) {
   if (typeof document === 'undefined' || !document) return;
   var nodes = document.querySelectorAll(selector);
   for (var i = 0; i < nodes.length; i++) mark(nodes[i], nodes[i].getAttribute(attribute) === value);
 }
 
 /** Applies "numberBase", "outputMode", "zoom" and "runMode" of a document's "ui". */
-function _docApplyUi(ui) {
+export function _docApplyUi(ui) {
   if (!ui || typeof ui !== 'object') return;
   if (typeof ui.numberBase === 'string' && ui.numberBase) {
     _docMarkChoices('input[name="number-base"]', 'value', ui.numberBase, function (el, on) { el.checked = on; });
@@ -145,13 +164,13 @@ function _docApplyUi(ui) {
     });
   }
   if (typeof ui.zoom === 'number' && isFinite(ui.zoom)) {
-    blockScale = Math.min(DOCUMENT_ZOOM_MAX, Math.max(DOCUMENT_ZOOM_MIN, ui.zoom));
+    modelState.blockScale = Math.min(DOCUMENT_ZOOM_MAX, Math.max(DOCUMENT_ZOOM_MIN, ui.zoom));
     _docCall('applyZoom');
   }
   if (typeof RUN_MODES === 'object' && Object.prototype.hasOwnProperty.call(RUN_MODES, ui.runMode)) setRunMode(ui.runMode);
 }
 
-async function _docReloadAssets(loadedPath) {
+export async function _docReloadAssets(loadedPath) {
   var steps = ['reloadIncludeBlocks', 'reloadIncBinBlocks', 'reloadSidBlocks'];
   for (var i = 0; i < steps.length; i++) {
     try {
@@ -166,7 +185,7 @@ async function _docReloadAssets(loadedPath) {
  * Puts a program document into the active tab. options: sourceFilePath (the loaded file) and
  * keepFilePath (keep the tab's own path). Resolves true when applied, false when refused.
  */
-async function _applyProjectPayload(doc, options) {
+export async function _applyProjectPayload(doc, options) {
   var opts = options || {};
   if (!isProgramDocument(doc)) return false;
   var blocks = upgradeDocumentBlocks(doc);
@@ -183,9 +202,9 @@ async function _applyProjectPayload(doc, options) {
   tab.filePath = loadedPath || null;
   tab.name = sourceName;
   tab.dirty = false;
-  program = _deepCopy(blocks);
-  userMacros = {};
-  selectedBlockId = null;
+  modelState.program = _deepCopy(blocks);
+  modelState.userMacros = {};
+  modelState.selectedBlockId = null;
 
   await _docReloadAssets(loadedPath);
   _docApplyD64(doc, loadedPath);
@@ -210,3 +229,9 @@ async function _applyProjectPayload(doc, options) {
   else updateWindowTitle(tab.name);
   return true;
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const documentsSaveLoadState = {
+  get _windowTitleFileName() { return _windowTitleFileName; }, set _windowTitleFileName(value) { _windowTitleFileName = value; },
+  get _windowTitleShown() { return _windowTitleShown; }, set _windowTitleShown(value) { _windowTitleShown = value; },
+};

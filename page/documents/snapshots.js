@@ -3,27 +3,38 @@
 // most ten. Automatic snapshots a while after the last change of a dirty tab, manual ones with a
 // note, and the dialog that lists, restores and deletes them.
 
-var SNAPSHOT_LIMIT = 10;
-var SNAPSHOT_DELAY_MS = 2500;
-var SNAPSHOT_LEGACY_PREFIX = 'c64-project-snapshots-v1::';
+import { t, tf } from '../core/i18n/lookup.js';
+import { _deepCopy, _newUuid } from '../core/model/blocks.js';
+import { _buildSnapshotPayloadFromTab, _docEl, _docGlobal, _docText, getProjectPayload } from './document.js';
+import { _applyProjectPayload } from './save-load.js';
+import { _getActiveTab, _tabById, activeTabId, tabDisplayName } from './tab-list.js';
+import { _showConfirm } from './tabs.js';
+import {
+  _exportIsOpen, exportBridgeHas, exportCall, exportCloseModal, exportOpenModal, exportStorage,
+  setEmulatorStatus,
+} from '../export/dialogs.js';
+
+export var SNAPSHOT_LIMIT = 10;
+export var SNAPSHOT_DELAY_MS = 2500;
+export var SNAPSHOT_LEGACY_PREFIX = 'c64-project-snapshots-v1::';
 
 // Locale of the creation time per UI language; any other language uses "en-US".
-var SNAPSHOT_TIME_LOCALES = { hu: 'hu-HU', nl: 'nl-NL', de: 'de-DE', es: 'es-ES' };
+export var SNAPSHOT_TIME_LOCALES = { hu: 'hu-HU', nl: 'nl-NL', de: 'de-DE', es: 'es-ES' };
 // Kind words of the list: [title when the note is empty, badge], Hungarian and every other language.
-var SNAPSHOT_KIND_WORDS = {
+export var SNAPSHOT_KIND_WORDS = {
   hu: { auto: ['Automatikus snapshot', 'Automatikus'], manual: ['Kézi snapshot', 'Kézi'] },
   other: { auto: ['Auto snapshot', 'Auto'], manual: ['Manual snapshot', 'Manual'] },
 };
 
 // Path -> the last list read from or written to it, for this page run.
-var _snapshotCache = new Map();
+export var _snapshotCache = new Map();
 // Tab id -> its pending automatic-snapshot timer.
-var _snapshotTimers = {};
+export var _snapshotTimers = {};
 
 // ---- the list and its file -----------------------------------------------------------------
 
 /** The tab's history path, or "" when there is no tab, no bridge method or no answer. */
-async function _getProjectSnapshotStoragePath(tab) {
+export async function _getProjectSnapshotStoragePath(tab) {
   if (!tab || !exportBridgeHas('getProjectSnapshotPath')) return '';
   var snapshotId = tab.snapshotId ? String(tab.snapshotId) : String(tab.id);
   var answer = await exportCall('getProjectSnapshotPath', _docText(tab.filePath), snapshotId);
@@ -31,7 +42,7 @@ async function _getProjectSnapshotStoragePath(tab) {
   return answer && answer.ok !== false && typeof answer.path === 'string' ? answer.path : '';
 }
 
-function _snapshotIdentity(entry) {
+export function _snapshotIdentity(entry) {
   if (entry.id) return 'id:' + entry.id;
   if (entry.payload) {
     try {
@@ -45,7 +56,7 @@ function _snapshotIdentity(entry) {
 }
 
 /** The list without empty entries and repeated identities, cut to the first ten. */
-function _normalizeProjectSnapshotEntries(list) {
+export function _normalizeProjectSnapshotEntries(list) {
   var seen = new Set();
   var out = [];
   (Array.isArray(list) ? list : []).forEach(function (entry) {
@@ -59,7 +70,7 @@ function _normalizeProjectSnapshotEntries(list) {
 }
 
 /** The list a history text holds: a de-duplicated array, else empty. */
-function _snapshotParseList(text) {
+export function _snapshotParseList(text) {
   if (typeof text !== 'string' || !text.trim()) return [];
   try {
     var value = JSON.parse(text);
@@ -70,14 +81,14 @@ function _snapshotParseList(text) {
 }
 
 /** Reads a history file directly (not the cache); unreadable, blank or malformed is empty. */
-async function _snapshotReadFile(path) {
+export async function _snapshotReadFile(path) {
   if (!path || !exportBridgeHas('readTextFile')) return [];
   var answer = await exportCall('readTextFile', path);
   return answer && answer.ok ? _snapshotParseList(answer.content) : [];
 }
 
 /** Writes a list to a path; {ok} or {ok: false, error}. The cache takes only a written list. */
-async function _snapshotWritePath(path, list) {
+export async function _snapshotWritePath(path, list) {
   if (!path || !exportBridgeHas('saveTextFile')) return { ok: false, error: '' };
   var clean = _normalizeProjectSnapshotEntries(list);
   var answer = await exportCall('saveTextFile', path, JSON.stringify(clean, null, 2));
@@ -88,17 +99,17 @@ async function _snapshotWritePath(path, list) {
   return { ok: false, error: answer && answer.error ? String(answer.error) : '' };
 }
 
-function _snapshotReportWriteFailure(error, path) {
+export function _snapshotReportWriteFailure(error, path) {
   setEmulatorStatus(tf('snapshotWriteFailed', { text: error || path || t('snapshotNoHistoryFile') }));
 }
 
-function _snapshotLegacyKey(tab) {
+export function _snapshotLegacyKey(tab) {
   if (tab.filePath) return SNAPSHOT_LEGACY_PREFIX + 'file:' + String(tab.filePath).replace(/\\/g, '/').toLowerCase();
   return SNAPSHOT_LEGACY_PREFIX + 'tab:' + (tab.snapshotId || tab.id);
 }
 
 /** The tab's legacy local-storage list when it holds a non-empty array: {key, list}; else null. */
-function _snapshotLegacyList(tab) {
+export function _snapshotLegacyList(tab) {
   var storage = exportStorage();
   if (!storage) return null;
   var key = _snapshotLegacyKey(tab);
@@ -114,7 +125,7 @@ function _snapshotLegacyList(tab) {
  * The tab's list (a copy): from the cache, else from a legacy local-storage list (moved into the
  * file; the key is removed once the file holds it), else from the file.
  */
-async function _readProjectSnapshotEntries(tab) {
+export async function _readProjectSnapshotEntries(tab) {
   var path = await _getProjectSnapshotStoragePath(tab);
   if (!path) return [];
   if (_snapshotCache.has(path)) return _deepCopy(_snapshotCache.get(path));
@@ -137,7 +148,7 @@ async function _readProjectSnapshotEntries(tab) {
 }
 
 /** Replaces the tab's list; resolves true when written. A failed write is reported. */
-async function _writeProjectSnapshotEntries(tab, list) {
+export async function _writeProjectSnapshotEntries(tab, list) {
   var path = await _getProjectSnapshotStoragePath(tab);
   var written = await _snapshotWritePath(path, list);
   if (!written.ok) _snapshotReportWriteFailure(written.error, path);
@@ -146,27 +157,27 @@ async function _writeProjectSnapshotEntries(tab, list) {
 
 // ---- taking snapshots ----------------------------------------------------------------------
 
-function _snapshotAutoEnabled() {
+export function _snapshotAutoEnabled() {
   var box = _docEl('auto-snapshot-toggle');
   if (box) return !!box.checked;
   var settings = _docGlobal('uiSettings');
   return !(settings && settings.autoSnapshotEnabled === false);
 }
 
-function _snapshotEntry(kind, note, payload) {
+export function _snapshotEntry(kind, note, payload) {
   return { id: _newUuid(), createdAt: new Date().toISOString(), kind: kind, note: note, payload: payload };
 }
 
 /** The document a snapshot of the tab holds: the live one for the active tab. */
-function _snapshotDocumentOf(tab) {
+export function _snapshotDocumentOf(tab) {
   return tab.id === activeTabId ? getProjectPayload() : _buildSnapshotPayloadFromTab(tab);
 }
 
-function _snapshotSameAsNewest(list, doc) {
+export function _snapshotSameAsNewest(list, doc) {
   return list.length > 0 && !!list[0] && JSON.stringify(list[0].payload) === JSON.stringify(doc);
 }
 
-function _clearProjectSnapshotTimer(tabId) {
+export function _clearProjectSnapshotTimer(tabId) {
   if (Object.prototype.hasOwnProperty.call(_snapshotTimers, tabId)) {
     clearTimeout(_snapshotTimers[tabId]);
     delete _snapshotTimers[tabId];
@@ -174,7 +185,7 @@ function _clearProjectSnapshotTimer(tabId) {
 }
 
 /** (Re)starts the tab's automatic-snapshot timer while automatic snapshots are on. */
-function _scheduleProjectSnapshot(tabId) {
+export function _scheduleProjectSnapshot(tabId) {
   if (!_snapshotAutoEnabled()) return;
   _clearProjectSnapshotTimer(tabId);
   _snapshotTimers[tabId] = setTimeout(function () {
@@ -184,7 +195,7 @@ function _scheduleProjectSnapshot(tabId) {
 }
 
 /** The automatic snapshot of a tab that is still open and dirty; nothing when it equals the newest. */
-async function _takeAutomaticProjectSnapshot(tabId) {
+export async function _takeAutomaticProjectSnapshot(tabId) {
   var tab = _tabById(tabId);
   if (!tab || !tab.dirty) return false;
   var doc = _snapshotDocumentOf(tab);
@@ -197,7 +208,7 @@ async function _takeAutomaticProjectSnapshot(tabId) {
 }
 
 /** The dialog's "Save snapshot": a manual snapshot of the active tab with the note. */
-async function _saveManualProjectSnapshot() {
+export async function _saveManualProjectSnapshot() {
   var noteField = _docEl('project-snapshot-note');
   var note = noteField ? String(noteField.value).trim() : '';
   var tab = _getActiveTab();
@@ -219,7 +230,7 @@ async function _saveManualProjectSnapshot() {
 // ---- restore, delete, move -----------------------------------------------------------------
 
 /** Restores the entry at a list position into the active tab after asking; true when applied. */
-async function _restoreProjectSnapshotByIndex(index) {
+export async function _restoreProjectSnapshotByIndex(index) {
   var tab = _getActiveTab();
   if (!tab) return false;
   var list = await _readProjectSnapshotEntries(tab);
@@ -234,12 +245,12 @@ async function _restoreProjectSnapshotByIndex(index) {
   return applied;
 }
 
-async function _restoreLatestProjectSnapshot() {
+export async function _restoreLatestProjectSnapshot() {
   return _restoreProjectSnapshotByIndex(0);
 }
 
 /** Deletes the entry at a list position after asking; true when the shorter list was written. */
-async function _deleteProjectSnapshotByIndex(index) {
+export async function _deleteProjectSnapshotByIndex(index) {
   var tab = _getActiveTab();
   if (!tab) return false;
   var entry = (await _readProjectSnapshotEntries(tab))[index];
@@ -255,7 +266,7 @@ async function _deleteProjectSnapshotByIndex(index) {
 }
 
 /** After a save to a new path: the old history followed by the new file's entries, at the new path. */
-async function _migrateProjectSnapshotHistory(tab, oldPath) {
+export async function _migrateProjectSnapshotHistory(tab, oldPath) {
   if (!tab || !oldPath) return false;
   var newPath = await _getProjectSnapshotStoragePath(tab);
   if (!newPath || newPath === oldPath) return false;
@@ -268,12 +279,12 @@ async function _migrateProjectSnapshotHistory(tab, oldPath) {
 
 // ---- dialog --------------------------------------------------------------------------------
 
-function _snapshotDialogIsOpen() {
+export function _snapshotDialogIsOpen() {
   var dialog = _docEl('project-snapshot-dialog');
   return !!dialog && _exportIsOpen(dialog);
 }
 
-async function _openProjectSnapshotDialog() {
+export async function _openProjectSnapshotDialog() {
   var dialog = _docEl('project-snapshot-dialog');
   if (!dialog) return;
   exportOpenModal(dialog);
@@ -282,12 +293,12 @@ async function _openProjectSnapshotDialog() {
   await _renderProjectSnapshotHistory();
 }
 
-function _closeProjectSnapshotDialog() {
+export function _closeProjectSnapshotDialog() {
   exportCloseModal(_docEl('project-snapshot-dialog'));
 }
 
 /** The creation time in the UI language's locale, the raw text when it cannot be formatted. */
-function _snapshotTimeText(createdAt) {
+export function _snapshotTimeText(createdAt) {
   var date = new Date(createdAt);
   if (typeof createdAt !== 'string' || isNaN(date.getTime())) return _docText(createdAt);
   var locale = SNAPSHOT_TIME_LOCALES[_docGlobal('currentLanguage')] || 'en-US';
@@ -298,18 +309,18 @@ function _snapshotTimeText(createdAt) {
   }
 }
 
-function _snapshotKindWords(kind) {
+export function _snapshotKindWords(kind) {
   var words = _docGlobal('currentLanguage') === 'hu' ? SNAPSHOT_KIND_WORDS.hu : SNAPSHOT_KIND_WORDS.other;
   return kind === 'auto' ? words.auto : words.manual;
 }
 
-function _snapshotSetText(id, text) {
+export function _snapshotSetText(id, text) {
   var el = _docEl(id);
   if (el) el.textContent = text;
   return el;
 }
 
-function _snapshotListItem(doc, entry, index) {
+export function _snapshotListItem(doc, entry, index) {
   var words = _snapshotKindWords(entry.kind);
   var item = doc.createElement('div');
   item.className = 'project-snapshot-item';
@@ -336,7 +347,7 @@ function _snapshotListItem(doc, entry, index) {
 }
 
 /** Redraws the snapshot dialog: headings, buttons and the active tab's list. */
-async function _renderProjectSnapshotHistory() {
+export async function _renderProjectSnapshotHistory() {
   var tab = _getActiveTab();
   _snapshotSetText('project-snapshot-title', t('snapshotDialogTitle'));
   _snapshotSetText('project-snapshot-tab-name', (tab && tabDisplayName(tab)) || t('snapshotCurrentProgram'));

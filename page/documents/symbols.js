@@ -2,19 +2,31 @@
 // a jump target. In expert mode they come from the source text, line by line; in block mode from
 // the blocks. A click selects the line in the editor, or the block and its card.
 
-var SYMBOL_REGION_RE = /^\s*\.region\s+([^;]*)/i;
-var SYMBOL_MACRO_RE = /^\s*\.macro\s+([A-Za-z_][A-Za-z0-9_]*)(?=[ (]|$)/i;
-var SYMBOL_LABEL_RE = /^\s*([A-Za-z_][A-Za-z0-9_]*)\s*:\s*(;.*)?$/;
-var SYMBOL_DATA_LABEL_RE = /^\s*\.(?:petscii|string|rawtext|rawbytes|data|table|incbin|byte|fill|word)\b.*?:([A-Za-z_][A-Za-z0-9_]*)\s*(;.*)?$/i;
+import { formatAddress } from '../core/asm/expression.js';
+import { buildLabelMap } from '../core/asm/label-map.js';
+import { getProgramLayout } from '../core/asm/layout.js';
+import { t } from '../core/i18n/lookup.js';
+import { selectBlockInAsm } from '../editor/listing.js';
+import { _expertGetSourceText } from '../expert/folding.js';
+import { _expertUpdateCursor, expertMode } from '../expert/mode.js';
+import { _expertBuildProgram } from '../expert/sync.js';
+import { modelState, program, userMacros } from '../model/blocks.js';
+import { parseUserMacros } from '../model/macros.js';
+import { _applyExpertProjectSymbolsHeight } from '../shell/ui-settings.js';
 
-var SYMBOL_GROUPS = [
+export var SYMBOL_REGION_RE = /^\s*\.region\s+([^;]*)/i;
+export var SYMBOL_MACRO_RE = /^\s*\.macro\s+([A-Za-z_][A-Za-z0-9_]*)(?=[ (]|$)/i;
+export var SYMBOL_LABEL_RE = /^\s*([A-Za-z_][A-Za-z0-9_]*)\s*:\s*(;.*)?$/;
+export var SYMBOL_DATA_LABEL_RE = /^\s*\.(?:petscii|string|rawtext|rawbytes|data|table|incbin|byte|fill|word)\b.*?:([A-Za-z_][A-Za-z0-9_]*)\s*(;.*)?$/i;
+
+export var SYMBOL_GROUPS = [
   { kind: 'region', title: 'projRegions', icon: '\u25A2' },
   { kind: 'macro', title: 'projMacros', icon: '\u276F' },
   { kind: 'label', title: 'projLabels', icon: '\uD83C\uDFF7' },
 ];
 
 /** The symbol a text line declares: {kind, name}, or null. `withData` also reads inline data labels. */
-function _symbolOfLine(line, withData) {
+export function _symbolOfLine(line, withData) {
   var m = SYMBOL_REGION_RE.exec(line);
   if (m) return m[1].trim() ? { kind: 'region', name: m[1].trim() } : null;
   m = SYMBOL_MACRO_RE.exec(line);
@@ -27,7 +39,7 @@ function _symbolOfLine(line, withData) {
 }
 
 /** The symbols of an expert text: {region: [], macro: [], label: []} of {name, line}. */
-function symbolsOfText(text) {
+export function symbolsOfText(text) {
   var out = { region: [], macro: [], label: [] };
   String(text === undefined || text === null ? '' : text).split('\n').forEach(function (line, i) {
     var s = _symbolOfLine(line, true);
@@ -36,10 +48,10 @@ function symbolsOfText(text) {
   return out;
 }
 
-function _symbolText(value) { return value === undefined || value === null ? '' : String(value); }
+export function _symbolText(value) { return value === undefined || value === null ? '' : String(value); }
 
 /** The symbols of a block list: {region: [], macro: [], label: []} of {name, blockId}. */
-function symbolsOfBlocks(blocks) {
+export function symbolsOfBlocks(blocks) {
   var out = { region: [], macro: [], label: [] };
   var list = Array.isArray(blocks) ? blocks : [];
   list.forEach(function (b) {
@@ -55,7 +67,7 @@ function symbolsOfBlocks(blocks) {
 }
 
 /** Selects a source line in the expert editor and scrolls it to a third of the editor's height. */
-function _symbolGotoLine(lineNo) {
+export function _symbolGotoLine(lineNo) {
   var editor = document.getElementById('expert-editor');
   if (!editor) return;
   var lines = _symbolText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : editor.value).split('\n');
@@ -78,7 +90,7 @@ function _symbolGotoLine(lineNo) {
 }
 
 /** The first source line that declares `name` as a region, macro or label, or -1. */
-function _symbolDeclarationLine(name) {
+export function _symbolDeclarationLine(name) {
   var lines = _symbolText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : '').split('\n');
   for (var i = 0; i < lines.length; i++) {
     var s = _symbolOfLine(lines[i], false);
@@ -87,7 +99,7 @@ function _symbolDeclarationLine(name) {
   return -1;
 }
 
-function _symbolJump(item) {
+export function _symbolJump(item) {
   if (expertMode) {
     var line = typeof item.line === 'number' ? item.line : _symbolDeclarationLine(item.name);
     if (line >= 0) _symbolGotoLine(line);
@@ -100,31 +112,31 @@ function _symbolJump(item) {
 }
 
 /** The addresses of the program's labels as the assembler places them ({} when it cannot lay it out). */
-function _symbolLabelAddresses() {
+export function _symbolLabelAddresses() {
   var savedProgram = program;
   var savedMacros = userMacros;
   try {
     if (expertMode && typeof _expertBuildProgram === 'function') {
-      program = _expertBuildProgram();
+      modelState.program = _expertBuildProgram();
       parseUserMacros();
     }
     return buildLabelMap(getProgramLayout());
   } catch (e) {
     return {};
   } finally {
-    program = savedProgram;
-    userMacros = savedMacros;
+    modelState.program = savedProgram;
+    modelState.userMacros = savedMacros;
   }
 }
 
 /** True while the list and every element around it are shown. */
-function _symbolListShown(el) {
+export function _symbolListShown(el) {
   for (var node = el; node && node.nodeType === 1; node = node.parentNode) if (node.hidden) return false;
   return true;
 }
 
 /** Redraws the symbol list of the project panel from the program or the expert text. */
-function _expertRenderSymbols() {
+export function _expertRenderSymbols() {
   if (typeof document === 'undefined' || !document) return;
   var el = document.getElementById('expert-project-symbols');
   if (!el) return;

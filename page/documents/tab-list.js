@@ -7,6 +7,8 @@ import { _docText } from './document.js';
 
 export let tabs = [];
 export let activeTabId = null;
+// The active tab's breakpoints in the expert editor: source line numbers.
+export let _expertBreakpointLines = [];
 let _tabCounter = 0;
 
 /** A new tab record (not yet in the list); the name defaults to "Untitled " and the counter. */
@@ -49,4 +51,5 @@ export function _tabActiveOrNew() {
 export const tabState = {
   get tabs() { return tabs; }, set tabs(value) { tabs = value; },
   get activeTabId() { return activeTabId; }, set activeTabId(value) { activeTabId = value; },
+  get _expertBreakpointLines() { return _expertBreakpointLines; }, set _expertBreakpointLines(value) { _expertBreakpointLines = value; },
 };

@@ -4,28 +4,47 @@
 // confirmation dialog, the dirty mark and the tab bar. The list of tabs and the active one are
 // kept by documents/tab-list.js.
 
-// Set while a stored text is put into an editor: its input processing must not mark the tab dirty.
-var _tabLoadingText = false;
-// The resolve function of the question the confirmation dialog shows, or null.
-var _confirmPending = null;
+import { t, tf } from '../core/i18n/lookup.js';
+import { _deepCopy, makeDefaultOrgBlock } from '../core/model/blocks.js';
+import { _docCall, _docEl, _docExpertOn, _docGlobal, _docQuendelOn, _docText } from './document.js';
+import { _historyResetCurrent, _historyScheduleObserve, _historySyncCurrent } from './history.js';
+import { _refreshWindowTitle, updateWindowTitle } from './save-load.js';
+import { _clearProjectSnapshotTimer, _scheduleProjectSnapshot } from './snapshots.js';
+import {
+  _expertBreakpointLines, _getActiveTab, _tabById, _tabCreate, activeTabId, tabDisplayName, tabState, tabs,
+} from './tab-list.js';
+import { expertFoldingState } from '../expert/folding.js';
+import { _expertSourceTextOrEmpty } from '../expert/sync.js';
+import { _exportIsOpen, exportCloseModal, exportFileNameOf, exportOpenModal } from '../export/dialogs.js';
+import {
+  modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros,
+} from '../model/blocks.js';
+import { quendelBuildState } from '../quendel/build.js';
+import { quendelPanelState } from '../quendel/panel.js';
+import { quendelProjectState } from '../quendel/project.js';
 
-var TAB_SCROLL_REPEAT_MS = 120;
-var TAB_SCROLL_REPEAT_STEP = 80;
-var TAB_SCROLL_CLICK_STEP = 120;
-var TAB_SCROLL_SETTLE_MS = 150;
+// Set while a stored text is put into an editor: its input processing must not mark the tab dirty.
+export var _tabLoadingText = false;
+// The resolve function of the question the confirmation dialog shows, or null.
+export var _confirmPending = null;
+
+export var TAB_SCROLL_REPEAT_MS = 120;
+export var TAB_SCROLL_REPEAT_STEP = 80;
+export var TAB_SCROLL_CLICK_STEP = 120;
+export var TAB_SCROLL_SETTLE_MS = 150;
 
 // ---- the editors as tabs see them ----------------------------------------------------------
 
-function _tabQdEditor() { return _docEl('qd-editor'); }
-function _tabQdText() { var editor = _tabQdEditor(); return editor ? String(editor.value) : ''; }
+export function _tabQdEditor() { return _docEl('qd-editor'); }
+export function _tabQdText() { var editor = _tabQdEditor(); return editor ? String(editor.value) : ''; }
 
 /** Puts a text, file, dirty flag and breakpoint lines into the Quendel editor and redraws it. */
-function _tabQdFill(text, filePath, dirty, breakpointLines) {
+export function _tabQdFill(text, filePath, dirty, breakpointLines) {
   var editor = _tabQdEditor();
   if (editor) editor.value = text;
   _docCall('_qdSetFile', filePath);
-  if (typeof _docGlobal('_qdDirty') !== 'undefined') globalThis._qdDirty = !!dirty;
-  globalThis._qdBreakpointLines = (breakpointLines || []).slice();
+  if (typeof _docGlobal('_qdDirty') !== 'undefined') quendelPanelState._qdDirty = !!dirty;
+  quendelBuildState._qdBreakpointLines = (breakpointLines || []).slice();
   _docCall('_qdRefreshEditor');
 }
 
@@ -34,11 +53,11 @@ function _tabQdFill(text, filePath, dirty, breakpointLines) {
  * range cleared, projection refreshed with the caret at 0, then the editor's input processing,
  * which leaves the tab's dirty mark as it is.
  */
-function _tabLoadExpertText(text) {
+export function _tabLoadExpertText(text) {
   var editor = _docEl('expert-editor');
   _tabLoadingText = true;
   try {
-    globalThis._expertSourceText = _docText(text);
+    expertFoldingState._expertSourceText = _docText(text);
     if (editor) editor.value = _docText(text);
     _docCall('_expertResetRegionHighlight');
     _docCall('_expertRefreshProjection', 0);
@@ -49,24 +68,24 @@ function _tabLoadExpertText(text) {
 }
 
 /** Switches expert mode; leaving it keeps the live program instead of rebuilding it from the text. */
-function _tabSetExpertMode(on) {
+export function _tabSetExpertMode(on) {
   var keptProgram = program;
   var keptMacros = userMacros;
   _docCall('setExpertMode', on);
   if (!on) {
-    program = keptProgram;
-    userMacros = keptMacros;
+    modelState.program = keptProgram;
+    modelState.userMacros = keptMacros;
   }
 }
 
-function _tabSetSelection(ids, primary, anchor) {
+export function _tabSetSelection(ids, primary, anchor) {
   selectedBlockIds.clear();
   ids.forEach(function (id) { selectedBlockIds.add(id); });
-  selectedBlockId = primary;
-  selectionAnchorIndex = anchor;
+  modelState.selectedBlockId = primary;
+  modelState.selectionAnchorIndex = anchor;
 }
 
-function _tabRedrawViews() {
+export function _tabRedrawViews() {
   renderTabBar();
   _docCall('renderProgram');
   _docCall('renderAsmOutput');
@@ -76,12 +95,12 @@ function _tabRedrawViews() {
 // ---- content and copies --------------------------------------------------------------------
 
 /** The text a new Quendel editor starts with, the one the Quendel mode shows when it opens empty. */
-function _tabQdStarterText() {
+export function _tabQdStarterText() {
   return _docText(_docGlobal('QD_DEFAULT_TEXT'));
 }
 
 /** True when closing the tab would drop something: a file, Quendel text, or more than an ORG block. */
-function _tabHasContent(tab) {
+export function _tabHasContent(tab) {
   if (!tab) return false;
   if (tab.filePath) return true;
   var active = tab.id === activeTabId;
@@ -94,7 +113,7 @@ function _tabHasContent(tab) {
 }
 
 /** Copies the live state into the active tab's record. */
-function _tabSaveCurrent() {
+export function _tabSaveCurrent() {
   var tab = _getActiveTab();
   if (!tab) return;
   tab.editorMode = _docQuendelOn() ? 'qd' : _docExpertOn() ? 'expert' : 'block';
@@ -108,7 +127,7 @@ function _tabSaveCurrent() {
     if (_docEl('expert-editor')) {
       _docCall('_expertSyncSourceTextFromEditor');
       tab.expertText = _expertSourceTextOrEmpty();
-      tab.expertBreakpointLines = (_docGlobal('_expertBreakpointLines') || []).slice();
+      tab.expertBreakpointLines = _expertBreakpointLines.slice();
       tab.expertCaret = _docCall('_expertCaretOf') || null;
     }
   } else {
@@ -124,19 +143,19 @@ function _tabSaveCurrent() {
 // ---- activation and new tab ----------------------------------------------------------------
 
 /** The window title's file name of a tab: its file, else a name of its own, else none. */
-function _tabTitleName(tab) {
+export function _tabTitleName(tab) {
   if (tab.filePath) return exportFileNameOf(tab.filePath);
   return /^Untitled/.test(tab.name) ? '' : tab.name;
 }
 
 /** Switches to a tab; an id that no tab has changes nothing. */
-function _tabActivate(id) {
+export function _tabActivate(id) {
   _tabSaveCurrent();
   var tab = _tabById(id);
   if (!tab) return;
-  activeTabId = tab.id;
-  program = _deepCopy(tab.program || []);
-  userMacros = _deepCopy(tab.userMacros || {});
+  tabState.activeTabId = tab.id;
+  modelState.program = _deepCopy(tab.program || []);
+  modelState.userMacros = _deepCopy(tab.userMacros || {});
   var ids = Array.isArray(tab.selectedBlockIds) ? tab.selectedBlockIds : tab.selectedBlockId ? [tab.selectedBlockId] : [];
   _tabSetSelection(ids, tab.selectedBlockId || null,
     Number.isInteger(tab.selectionAnchorIndex) ? tab.selectionAnchorIndex : -1);
@@ -146,11 +165,11 @@ function _tabActivate(id) {
     if (!_docQuendelOn()) _docCall('setQuendelMode', true);
     _tabQdFill(tab.qdText, tab.qdFilePath || tab.filePath || '', tab.dirty, tab.qdBreakpointLines);
   } else {
-    globalThis._expertBreakpointLines = (tab.expertBreakpointLines || []).slice();
+    tabState._expertBreakpointLines = (tab.expertBreakpointLines || []).slice();
     if (_docQuendelOn()) {
       var kept = program;
       _docCall('setQuendelMode', false);
-      program = kept;
+      modelState.program = kept;
     }
     var wantExpert = tab.editorMode === 'expert';
     if (wantExpert !== _docExpertOn()) _tabSetExpertMode(wantExpert);
@@ -168,18 +187,18 @@ function _tabActivate(id) {
 }
 
 /** Appends a blank tab (one default ORG block), makes it active and puts its program live. */
-function _tabAddBlank() {
+export function _tabAddBlank() {
   var tab = _tabCreate();
   tab.program = [makeDefaultOrgBlock()];
   tabs.push(tab);
-  activeTabId = tab.id;
-  program = _deepCopy(tab.program);
-  userMacros = {};
+  tabState.activeTabId = tab.id;
+  modelState.program = _deepCopy(tab.program);
+  modelState.userMacros = {};
   return tab;
 }
 
 /** Opens a new untitled tab with one default ORG block, in the current editor mode. */
-function _tabNew() {
+export function _tabNew() {
   _tabSaveCurrent();
   var tab = _tabAddBlank();
   _tabSetSelection([], null, -1);
@@ -193,7 +212,7 @@ function _tabNew() {
     var editor = _tabQdEditor();
     if (editor && typeof editor.focus === 'function') editor.focus();
   } else if (_docExpertOn()) {
-    globalThis._expertBreakpointLines = [];
+    tabState._expertBreakpointLines = [];
     _docCall('_expertSyncFromProgram');
   }
   _tabRedrawViews();
@@ -203,25 +222,25 @@ function _tabNew() {
 // ---- closing -------------------------------------------------------------------------------
 
 /** The question before closing a tab: the warning about lost changes only while it is dirty. */
-function _tabCloseQuestion(tab) {
+export function _tabCloseQuestion(tab) {
   return tf(tab.dirty ? 'tabCloseConfirmUnsaved' : 'tabCloseConfirm', { name: tabDisplayName(tab) });
 }
 
-function _tabDropQuendelStartup(tab) {
-  if (_docGlobal('_qdStartupTabId') === tab.id) globalThis._qdStartupTabId = null;
+export function _tabDropQuendelStartup(tab) {
+  if (_docGlobal('_qdStartupTabId') === tab.id) quendelProjectState._qdStartupTabId = null;
 }
 
 /** Empties the editors of the current mode without marking anything dirty. */
-function _tabEmptyEditors() {
+export function _tabEmptyEditors() {
   if (_docExpertOn()) _tabLoadExpertText('');
   if (_docQuendelOn()) _tabQdFill(_tabQdStarterText(), '', false, []);
 }
 
 /** Clears the only tab instead of removing it: blank program, untitled, clean, empty history. */
-function _tabClearOnly(tab) {
-  activeTabId = tab.id;
-  program = [makeDefaultOrgBlock()];
-  userMacros = {};
+export function _tabClearOnly(tab) {
+  tabState.activeTabId = tab.id;
+  modelState.program = [makeDefaultOrgBlock()];
+  modelState.userMacros = {};
   _tabSetSelection([], null, -1);
   tab.expertText = '';
   tab.qdText = '';
@@ -241,7 +260,7 @@ function _tabClearOnly(tab) {
 }
 
 /** Closes a tab after asking when it has content; true when closed or cleared, false when declined. */
-async function _tabClose(id) {
+export async function _tabClose(id) {
   var tab = _tabById(id);
   if (!tab) return false;
   if (_tabHasContent(tab) && !(await _showConfirm(_tabCloseQuestion(tab)))) return false;
@@ -254,7 +273,7 @@ async function _tabClose(id) {
   tabs.splice(index, 1);
   _tabDropQuendelStartup(tab);
   if (tab.id === activeTabId) {
-    activeTabId = null;
+    tabState.activeTabId = null;
     _tabActivate(tabs[Math.min(index, tabs.length - 1)].id);
   } else {
     renderTabBar();
@@ -263,7 +282,7 @@ async function _tabClose(id) {
 }
 
 /** Asks for every tab with content, then replaces all tabs by one blank tab; false when declined. */
-async function _closeAllTabsWithConfirm() {
+export async function _closeAllTabsWithConfirm() {
   var list = tabs.slice();
   for (var i = 0; i < list.length; i++) {
     if (_tabHasContent(list[i]) && !(await _showConfirm(_tabCloseQuestion(list[i])))) return false;
@@ -271,7 +290,7 @@ async function _closeAllTabsWithConfirm() {
   list.forEach(_tabDropQuendelStartup);
   tabs.splice(0, tabs.length);
   _tabAddBlank();
-  selectedBlockId = null;
+  modelState.selectedBlockId = null;
   _tabEmptyEditors();
   _historyResetCurrent();
   updateWindowTitle('');
@@ -286,7 +305,7 @@ async function _closeAllTabsWithConfirm() {
  * no button, Escape or closing. A newer question replaces an open one, which then answers false.
  * Without the dialog nothing can be confirmed, so the answer is false.
  */
-function _showConfirm(message) {
+export function _showConfirm(message) {
   return new Promise(function (resolve) {
     if (_confirmPending) _confirmPending(false);
     var dialog = _docEl('app-confirm-dialog');
@@ -318,7 +337,7 @@ function _showConfirm(message) {
 // ---- dirty mark ----------------------------------------------------------------------------
 
 /** Called by every editor after each change of the active document. */
-function markTabDirty() {
+export function markTabDirty() {
   var tab = _getActiveTab();
   if (!tab) return;
   _historyScheduleObserve();
@@ -330,7 +349,7 @@ function markTabDirty() {
   }
 }
 
-function markTabClean() {
+export function markTabClean() {
   var tab = _getActiveTab();
   if (!tab || !tab.dirty) return;
   tab.dirty = false;
@@ -340,7 +359,7 @@ function markTabClean() {
 
 // ---- tab bar -------------------------------------------------------------------------------
 
-function _tabBarItem(doc, tab) {
+export function _tabBarItem(doc, tab) {
   var item = doc.createElement('div');
   item.className = 'tab-item' + (tab.id === activeTabId ? ' tab-item--active' : '');
   item.dataset.tabId = String(tab.id);
@@ -372,7 +391,7 @@ function _tabBarItem(doc, tab) {
 }
 
 /** Rebuilds the tab bar "tab-bar": one item per tab, then the new-tab button. */
-function renderTabBar() {
+export function renderTabBar() {
   var bar = _docEl('tab-bar');
   var doc = bar ? bar.ownerDocument : null;
   if (bar) {
@@ -397,7 +416,7 @@ function renderTabBar() {
   _tabUpdateScrollButtons();
 }
 
-function _tabUpdateScrollButtons() {
+export function _tabUpdateScrollButtons() {
   var bar = _docEl('tab-bar');
   var wrap = bar && bar.closest ? bar.closest('.tab-bar-wrap') : null;
   if (!wrap) return;
@@ -405,13 +424,13 @@ function _tabUpdateScrollButtons() {
   wrap.classList.toggle('can-scroll-right', bar.scrollLeft + bar.clientWidth < bar.scrollWidth - 1);
 }
 
-function _tabScrollBy(bar, dx) {
+export function _tabScrollBy(bar, dx) {
   if (typeof bar.scrollBy === 'function') bar.scrollBy({ left: dx, behavior: 'smooth' });
   else bar.scrollLeft += dx;
   _tabUpdateScrollButtons();
 }
 
-function _tabWireScrollButton(bar, button, direction) {
+export function _tabWireScrollButton(bar, button, direction) {
   var timer = null;
   function stop() { if (timer !== null) { clearInterval(timer); timer = null; } }
   button.addEventListener('pointerdown', function () {
@@ -427,7 +446,7 @@ function _tabWireScrollButton(bar, button, direction) {
 }
 
 /** Wires the tab bar's scroll buttons and keeps their classes up to date (once, at start-up). */
-function setupTabBarScrolling() {
+export function setupTabBarScrolling() {
   var bar = _docEl('tab-bar');
   if (!bar) return;
   var left = _docEl('tab-scroll-left');
@@ -438,3 +457,9 @@ function setupTabBarScrolling() {
   if (typeof ResizeObserver === 'function') new ResizeObserver(_tabUpdateScrollButtons).observe(bar);
   _tabUpdateScrollButtons();
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const documentsTabsState = {
+  get _confirmPending() { return _confirmPending; }, set _confirmPending(value) { _confirmPending = value; },
+  get _tabLoadingText() { return _tabLoadingText; }, set _tabLoadingText(value) { _tabLoadingText = value; },
+};

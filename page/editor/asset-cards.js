@@ -4,8 +4,19 @@
 // can be typed, and a browse button opening the host's file dialog), a size note, an address
 // field and, for SID, a box with the tune's title, author and entry points.
 
+import { parseAddressValue } from '../core/asm/expression.js';
+import { t } from '../core/i18n/lookup.js';
+import { validateIncBinMacro } from '../core/model/operands.js';
+import { _assetIncludedBlocksOf, _assetWriteSid } from '../documents/assets.js';
+import { _getActiveTab } from '../documents/tab-list.js';
+import { _capText } from './captions.js';
+import { _fieldInput, _fieldLabelled, _fieldWire } from './fields.js';
+import { program } from '../model/blocks.js';
+import { updateProgramBlock } from '../model/editing.js';
+import { parseUserMacros } from '../model/macros.js';
+
 // Per kind: the texts of the card, its classes and the bridge methods of its two ways to a file.
-var ASSET_CARD_KINDS = {
+export var ASSET_CARD_KINDS = {
   incbin: {
     flag: 'isIncBinMacro', inputClass: 'incbin-file-input', caption: 'fieldIncBinFile', placeholder: 'incBinNoFile',
     browseTip: 'incBinBrowse', nameField: 'incBinFileName', bytesField: 'incBinBytes',
@@ -23,27 +34,27 @@ var ASSET_CARD_KINDS = {
   },
 };
 
-function _acText(value) { return value === undefined || value === null ? '' : String(value); }
+export function _acText(value) { return value === undefined || value === null ? '' : String(value); }
 
-function _acCall(name, args) {
+export function _acCall(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
-function _acBridge(method) {
+export function _acBridge(method) {
   var api = globalThis.electronAPI;
   return api && typeof api[method] === 'function' ? api[method] : null;
 }
 
 /** The card kind of a block, or null for every other block. */
-function assetCardKindOf(block) {
+export function assetCardKindOf(block) {
   if (!block) return null;
   for (var k in ASSET_CARD_KINDS) if (block[ASSET_CARD_KINDS[k].flag] === true) return k;
   return null;
 }
 
 /** The index of the block with `id` in the program now, or -1 when it is gone. */
-function _acIndexOf(id) {
+export function _acIndexOf(id) {
   for (var i = 0; i < program.length; i++) if (program[i] && program[i].id === id) return i;
   return -1;
 }
@@ -51,7 +62,7 @@ function _acIndexOf(id) {
 // ---- SID metadata ----------------------------------------------------------------------------
 
 /** A SID block's shown entry points: {load, init, play, moved} after a custom address. */
-function sidShownAddresses(block) {
+export function sidShownAddresses(block) {
   var text = _acText(block.sidCustomAddress).trim().replace(/^\$/, '');
   var custom = text ? parseAddressValue(text) : null;
   var header = Number(block.sidLoadAddress) || 0;
@@ -62,7 +73,7 @@ function sidShownAddresses(block) {
   return { load: load, init: init, play: play, moved: offset !== 0 };
 }
 
-function _acShowAddress(n) {
+export function _acShowAddress(n) {
   if (!n) return '\u2014';
   var s = (n & 0xFFFF).toString(16).toUpperCase();
   while (s.length < 4) s = '0' + s;
@@ -70,7 +81,7 @@ function _acShowAddress(n) {
 }
 
 /** Fills the third metadata line: load, init and play, and the relocation note. */
-function _acFillSidAddressLine(line, block) {
+export function _acFillSidAddressLine(line, block) {
   var a = sidShownAddresses(block);
   var sep = ' \u00A0 ';
   line.textContent = 'Load: ' + _acShowAddress(a.load) + sep + 'Init: ' + _acShowAddress(a.init) + sep + 'Play: ' + _acShowAddress(a.play);
@@ -82,7 +93,7 @@ function _acFillSidAddressLine(line, block) {
   }
 }
 
-function _acSidMeta(block) {
+export function _acSidMeta(block) {
   var box = document.createElement('div');
   box.className = 'sid-meta';
   var title = document.createElement('div');
@@ -102,7 +113,7 @@ function _acSidMeta(block) {
 
 // ---- the card's editors ----------------------------------------------------------------------
 
-function _acAddressInput(kind, block, index, card) {
+export function _acAddressInput(kind, block, index, card) {
   var input;
   var caption;
   if (kind === 'incbin') {
@@ -129,7 +140,7 @@ function _acAddressInput(kind, block, index, card) {
 }
 
 /** A small folder drawn as an outline in the text colour. */
-function _acFolderIcon() {
+export function _acFolderIcon() {
   var ns = 'http://www.w3.org/2000/svg';
   var svg = document.createElementNS(ns, 'svg');
   svg.setAttribute('viewBox', '0 0 16 16');
@@ -147,7 +158,7 @@ function _acFolderIcon() {
 }
 
 /** Builds the file row, size note, address field and SID box of an asset card into `controls`. */
-function renderAssetCardFields(controls, card, block, index) {
+export function renderAssetCardFields(controls, card, block, index) {
   var kind = assetCardKindOf(block);
   if (!kind) return;
   var spec = ASSET_CARD_KINDS[kind];
@@ -183,19 +194,19 @@ function renderAssetCardFields(controls, card, block, index) {
 
 // ---- browse and typed path -------------------------------------------------------------------
 
-function _acRedraw() {
+export function _acRedraw() {
   _acCall('markTabDirty');
   _acCall('renderProgram');
 }
 
 /** An INCLUDE answer's blocks into the block; the macro table follows them. */
-function _acWriteInclude(block, answer) {
+export function _acWriteInclude(block, answer) {
   block.includedBlocks = _assetIncludedBlocksOf(answer);
   block.validationError = '';
 }
 
 /** The browse button of an asset card: the host's dialog, then the file's content into the block. */
-async function assetBrowse(kind, blockId) {
+export async function assetBrowse(kind, blockId) {
   var spec = ASSET_CARD_KINDS[kind];
   var choose = spec && _acBridge(spec.chooseMethod);
   if (!choose) return;
@@ -235,16 +246,16 @@ async function assetBrowse(kind, blockId) {
 }
 
 /** True for a path that names its place from the root: "/", "\" or a drive letter. */
-function _acIsAbsolute(path) { return /^([A-Za-z]:)?[\\/]/.test(path); }
+export function _acIsAbsolute(path) { return /^([A-Za-z]:)?[\\/]/.test(path); }
 
 /** The folder of the active tab's file ("" without one). */
-function _acActiveFolder() {
+export function _acActiveFolder() {
   var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
   var path = tab && tab.filePath ? String(tab.filePath) : '';
   return path.slice(0, Math.max(0, Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))));
 }
 
-function _acClearFile(kind, b) {
+export function _acClearFile(kind, b) {
   if (kind === 'incbin') { b.incBinFile = ''; b.incBinFileName = ''; b.incBinBytes = []; }
   else if (kind === 'sid') {
     b.sidFile = ''; b.sidFileName = ''; b.sidTitle = ''; b.sidAuthor = '';
@@ -254,7 +265,7 @@ function _acClearFile(kind, b) {
 }
 
 /** A path typed into an asset card's file field (on commit): read through the host, or cleared. */
-async function assetTypedPath(kind, blockId, typedText) {
+export async function assetTypedPath(kind, blockId, typedText) {
   var spec = ASSET_CARD_KINDS[kind];
   var index = _acIndexOf(blockId);
   if (!spec || index < 0) return;

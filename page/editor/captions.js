@@ -1,13 +1,30 @@
 // Texts of a block card derived from its record: description line, mode caption, collapsed
 // operand, inline comment marker and category tone; and the in-place refresh of one card.
 
-var CATEGORY_TONES = [
+import { parseNumberByBase, resolveProgramValueWithConst } from '../core/asm/expression.js';
+import { formatDelayFramesValue } from '../core/asm/generators/hardware.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { _blockKindFlag } from '../core/model/block-kinds.js';
+import {
+  _catalogLanguage, findPaletteCategory, findPaletteItem, getCategoryLabel, isOpcodeMnemonic, modeText,
+} from '../core/model/catalogue.js';
+import {
+  mnemonicDescriptionsDe, mnemonicDescriptionsEn, mnemonicDescriptionsEs, mnemonicDescriptionsHu,
+  mnemonicDescriptionsNl,
+} from '../core/model/descriptions.js';
+import {
+  buildOperandPreview, encodePetsciiMacro, encodeTextMacro, formatOperand, parseByteMacro, parseFillMacro,
+  parseWordMacro, toHex,
+} from '../core/model/operands.js';
+import { program, userMacros } from '../model/blocks.js';
+
+export var CATEGORY_TONES = [
   [['adatmozgas'], 'data'], [['aritmetika', 'logika', 'shiftesrotate'], 'math'], [['ugras'], 'jump'],
   [['rendszer'], 'system'], [['regiszter'], 'register'], [['stack'], 'stack'], [['makro'], 'macro'],
   [['illegalis'], 'illegal'], [['szerkezet'], 'structure'],
 ];
 
-function getCategoryTone(category) {
+export function getCategoryTone(category) {
   var c = String(category || '').toLowerCase();
   for (var i = 0; i < CATEGORY_TONES.length; i++) {
     if (CATEGORY_TONES[i][0].some(function (s) { return c.indexOf(s) >= 0; })) return CATEGORY_TONES[i][1];
@@ -16,24 +33,24 @@ function getCategoryTone(category) {
 }
 
 /** The modes the catalogue lists for the first item with that mnemonic; ["implied"] for none. */
-function getMnemonicModes(mnemonic) {
+export function getMnemonicModes(mnemonic) {
   var item = findPaletteItem(mnemonic);
   return item && item.modes && item.modes.length ? item.modes.slice() : ['implied'];
 }
 
-function _capText(value, fallback) {
+export function _capText(value, fallback) {
   return value === undefined || value === null || value === '' ? (fallback === undefined ? '' : fallback) : String(value);
 }
 
-function _capQuoted(value) { return '"' + _capText(value) + '"'; }
+export function _capQuoted(value) { return '"' + _capText(value) + '"'; }
 
-function _capNoDollar(value) { return _capText(value).replace(/^\$/, '').toUpperCase(); }
+export function _capNoDollar(value) { return _capText(value).replace(/^\$/, '').toUpperCase(); }
 
-function _capUserMacro(name) {
+export function _capUserMacro(name) {
   return !!(userMacros && Object.prototype.hasOwnProperty.call(userMacros, name));
 }
 
-function _capMacroCall(name) {
+export function _capMacroCall(name) {
   var n = _capText(name, '?');
   if (_capUserMacro(n)) {
     var body = userMacros[n] && Array.isArray(userMacros[n].body) ? userMacros[n].body : [];
@@ -42,7 +59,7 @@ function _capMacroCall(name) {
   return tf('invokeMacroNotDefined', { name: n });
 }
 
-function _capWithoutAccents(text) {
+export function _capWithoutAccents(text) {
   return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '');
 }
 
@@ -50,69 +67,69 @@ function _capWithoutAccents(text) {
  * The block's own description, else the catalogue's (a document may leave it out). A stored text
  * that is the catalogue's written without accents (older documents) shows as the catalogue's.
  */
-function _capOwnDescription(block) {
+export function _capOwnDescription(block) {
   var own = _capText(block.description);
   var catalogue = _capText(mnemonicDescriptionsHu[block.mnemonic]);
   if (!own || (catalogue && _capWithoutAccents(own) === _capWithoutAccents(catalogue))) return catalogue || own;
   return own;
 }
 
-function _capMnemonicDescription(block) {
+export function _capMnemonicDescription(block) {
   var lang = _catalogLanguage();
   if (lang === 'hu') return _capOwnDescription(block);
   var own = { es: mnemonicDescriptionsEs, de: mnemonicDescriptionsDe, nl: mnemonicDescriptionsNl }[lang];
   return (own && own[block.mnemonic]) || mnemonicDescriptionsEn[block.mnemonic] || _capOwnDescription(block);
 }
 
-function _capItems(raw, max) {
+export function _capItems(raw, max) {
   var items = _capText(raw).split(',').map(function (s) { return s.trim(); }).filter(function (s) { return s; });
   return items.length <= max ? _capText(raw) : items.slice(0, max).join(', ') + ' \u2026';
 }
 
-function _capConstValue(block) {
+export function _capConstValue(block) {
   var v = parseNumberByBase(_capText(block.rawOperand).replace(/^\$/, ''), block.base || 'hex');
   return typeof v === 'number' && isFinite(v) ? formatOperand('absolute', v, block.base || 'hex') : '?';
 }
 
-function _capByteCount(block) {
+export function _capByteCount(block) {
   var raw = _capText(block.rawOperand);
   return raw.trim() ? parseByteMacro(raw, block.base || 'dec').length : 0;
 }
 
-function _capCondition(b) {
+export function _capCondition(b) {
   return _capText(b.runtimeIfReg, 'A') + ' ' + _capText(b.runtimeIfOp, '==') + ' ' + _capText(b.rawOperand, '?');
 }
 
-function _capColour(text) { return String(text).replace(/^#?\$?/, '').toUpperCase(); }
+export function _capColour(text) { return String(text).replace(/^#?\$?/, '').toUpperCase(); }
 
-function _capVarAddress(b) {
+export function _capVarAddress(b) {
   return typeof b._varAddress === 'number' ? toHex(b._varAddress, 2) : '(auto)';
 }
 
-function _capVarSize(b) {
+export function _capVarSize(b) {
   var v = resolveProgramValueWithConst(_capText(b.varSize, '1'), 'dec');
   var size = typeof v === 'number' && isFinite(v) ? Math.max(1, Math.min(255, v)) : 1;
   return size > 1 ? ' (' + size + 'b)' : '';
 }
 
 /** The resolved character offset of a STRING or RAWTEXT block: a number other than 0, or null. */
-function _capCharOffset(b) {
+export function _capCharOffset(b) {
   var v = resolveProgramValueWithConst(_capText(b.charOffset, '0'), 'hex');
   return typeof v === 'number' && isFinite(v) && v !== 0 ? v : null;
 }
 
-function _capHex2(n) { var h = (n & 0xFFFF).toString(16).toUpperCase(); return h.length < 2 ? '0' + h : h; }
+export function _capHex2(n) { var h = (n & 0xFFFF).toString(16).toUpperCase(); return h.length < 2 ? '0' + h : h; }
 
-function _capOffsetNote(b) {
+export function _capOffsetNote(b) {
   var v = _capCharOffset(b);
   return v === null ? '' : ' (+$' + _capHex2(v) + ' ' + t('addedToEachChar') + ')';
 }
 
-function _capShortOffsetNote(b) { var v = _capCharOffset(b); return v === null ? '' : ' +$' + _capHex2(v); }
+export function _capShortOffsetNote(b) { var v = _capCharOffset(b); return v === null ? '' : ' +$' + _capHex2(v); }
 
-function _capListLength(list) { return Array.isArray(list) ? list.length : (list && typeof list.length === 'number' ? list.length : 0); }
+export function _capListLength(list) { return Array.isArray(list) ? list.length : (list && typeof list.length === 'number' ? list.length : 0); }
 
-function _capIncludeAddress(b) {
+export function _capIncludeAddress(b) {
   var a = _capText(b.includeAddress).trim();
   if (!a) return '';
   a = a.replace(/^\$/, '').toUpperCase();
@@ -120,10 +137,10 @@ function _capIncludeAddress(b) {
   return ' @ $' + a;
 }
 
-function _capFileName(name) { return _capText(name) ? _capQuoted(name) : t('noFile'); }
+export function _capFileName(name) { return _capText(name) ? _capQuoted(name) : t('noFile'); }
 
 // Description rows: [kind flag, shows the validation error first, text of the block].
-var BLOCK_DESCRIPTION_ROWS = [
+export var BLOCK_DESCRIPTION_ROWS = [
   ['isAnonymousLabel', false, function () { return t('anonymousLocalLabel2'); }],
   ['isLabel', true, function (b) { return t('label') + ': ' + _capText(b.labelName, 'start'); }],
   ['isComment', true, function (b) { return t('comment') + ': ' + _capText(b.rawOperand); }],
@@ -173,7 +190,7 @@ var BLOCK_DESCRIPTION_ROWS = [
   ['isEndRegionMacro', false, function () { return t('endOfRegion'); }],
 ];
 
-function getBlockDescription(block) {
+export function getBlockDescription(block) {
   for (var i = 0; i < BLOCK_DESCRIPTION_ROWS.length; i++) {
     var row = BLOCK_DESCRIPTION_ROWS[i];
     if (block[row[0]]) return row[1] && block.validationError ? block.validationError : row[2](block);
@@ -182,17 +199,17 @@ function getBlockDescription(block) {
   return block.validationError || _capMnemonicDescription(block);
 }
 
-function _capCount(n) { return '  (' + n + ' byte)'; }
+export function _capCount(n) { return '  (' + n + ' byte)'; }
 
-function _capPetsciiCount(b, charset) { return encodePetsciiMacro(_capText(b.rawOperand), charset).length; }
+export function _capPetsciiCount(b, charset) { return encodePetsciiMacro(_capText(b.rawOperand), charset).length; }
 
-function _capFillCount(b) {
+export function _capFillCount(b) {
   var f = parseFillMacro(_capText(b.rawOperand), b.base || 'dec');
   return f && typeof f.count === 'number' && isFinite(f.count) ? f.count : 0;
 }
 
 // Mode caption rows: [kind flag, caption of the block]; the first set flag decides.
-var MODE_CAPTION_ROWS = [
+export var MODE_CAPTION_ROWS = [
   ['isComment', function (b) { return _capJoin(_capCategory(b), t('comment2')); }],
   ['isTextMacro', function (b) {
     return t('screen') + ' | X:' + _capText(b.textX, 0) + ' Y:' + _capText(b.textY, 0) + _capCount(encodeTextMacro(_capText(b.rawOperand), b.textCharset).length);
@@ -239,13 +256,13 @@ var MODE_CAPTION_ROWS = [
  * The category's name; a block loaded from a document without one takes its mnemonic's
  * category from the catalogue, else it has none.
  */
-function _capCategory(block) {
+export function _capCategory(block) {
   return _capText(getCategoryLabel(_capText(block.category) || findPaletteCategory(block.mnemonic)));
 }
 
-function _capJoin(first, second) { return first ? first + ' | ' + second : second; }
+export function _capJoin(first, second) { return first ? first + ' | ' + second : second; }
 
-function getBlockModeCaption(block) {
+export function getBlockModeCaption(block) {
   var row = _capFirstRow(MODE_CAPTION_ROWS, block);
   if (row) return row[1](block);
   var cat = _capCategory(block);
@@ -255,13 +272,13 @@ function getBlockModeCaption(block) {
   return _capJoin(cat, modeText(block.addressingMode, 'label'));
 }
 
-function _capFirstRow(rows, block) {
+export function _capFirstRow(rows, block) {
   for (var i = 0; i < rows.length; i++) if (block[rows[i][0]]) return rows[i];
   return null;
 }
 
 // Collapsed operand rows: [kind flag, text of the block].
-var COLLAPSED_OPERAND_ROWS = [
+export var COLLAPSED_OPERAND_ROWS = [
   ['isAnonymousLabel', function () { return '-'; }],
   ['isLabel', function (b) { return b.labelName ? b.labelName + ':' : ''; }],
   ['isComment', function (b) { return b.rawOperand ? '; ' + b.rawOperand : ''; }],
@@ -382,24 +399,24 @@ var COLLAPSED_OPERAND_ROWS = [
   ['isVarMacro', function (b) { return _capText(b.varName, '?') + ' @ ' + _capVarAddress(b) + _capVarSize(b); }],
 ];
 
-function _capPad4(n) { var h = n.toString(16).toUpperCase(); while (h.length < 4) h = '0' + h; return h; }
+export function _capPad4(n) { var h = n.toString(16).toUpperCase(); while (h.length < 4) h = '0' + h; return h; }
 
 /** A LOOP or FOR count as "#$" and two or more hex digits; the raw text when it does not read; "" when empty. */
-function _capLoopCount(b) {
+export function _capLoopCount(b) {
   var raw = _capText(b.loopCount).trim();
   if (!raw) return '';
   var n = parseNumberByBase(raw, b.base || 'hex');
   return n === null ? raw : '#$' + _capHex2(n);
 }
 
-function getCollapsedOperandText(block) {
+export function getCollapsedOperandText(block) {
   for (var i = 0; i < COLLAPSED_OPERAND_ROWS.length; i++) {
     if (block[COLLAPSED_OPERAND_ROWS[i][0]]) return COLLAPSED_OPERAND_ROWS[i][1](block);
   }
   return _capText(block.operand) || _capText(block.rawOperand);
 }
 
-function _renderBlockInlineComment(node, block) {
+export function _renderBlockInlineComment(node, block) {
   var el = node ? node.querySelector('.block-inline-comment') : null;
   if (!el) return;
   var c = _capText(block.inlineComment).trim();
@@ -408,19 +425,19 @@ function _renderBlockInlineComment(node, block) {
   if (c) el.title = c; else el.removeAttribute('title');
 }
 
-function _capIsInstruction(block) { return !!block && isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode; }
+export function _capIsInstruction(block) { return !!block && isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode; }
 
 /**
  * A block that neither a kind flag, the opcode table nor a user macro explains (a mistyped
  * mnemonic such as LDZ) carries the unknown-mnemonic error, so its card shows it at once.
  */
-function markUnknownMnemonic(block) {
+export function markUnknownMnemonic(block) {
   if (!block || !block.mnemonic || _blockKindFlag(block) || isOpcodeMnemonic(block.mnemonic) || _capUserMacro(block.mnemonic)) return;
   block.validationError = tf('unknownMnemonic', { mnemonic: block.mnemonic });
 }
 
 /** Writes the texts of one card from its block; the card's inputs are left alone. */
-function _writeBlockTexts(card, block) {
+export function _writeBlockTexts(card, block) {
   markUnknownMnemonic(block);
   card.classList.toggle('asm-block--invalid', !!block.validationError);
   var set = function (sel, text) { var el = card.querySelector(sel); if (el) el.textContent = text; };
@@ -432,7 +449,7 @@ function _writeBlockTexts(card, block) {
 }
 
 /** Refreshes the texts of the card of program[index] in place. */
-function renderBlockPreview(index) {
+export function renderBlockPreview(index) {
   var block = program[index];
   var list = typeof document !== 'undefined' && document ? document.getElementById('program-list') : null;
   var card = list ? list.querySelector('.asm-block[data-index="' + index + '"]') : null;

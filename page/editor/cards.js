@@ -1,18 +1,26 @@
 // The block card list: one card per block in program order, region wrappers, card buttons,
 // and the refresh of the views that follow the list.
 
+import { t } from '../core/i18n/lookup.js';
+import { _writeBlockTexts, getCategoryTone } from './captions.js';
+import { renderBlockFields } from './fields.js';
+import { removeLabelPickers } from './label-picker.js';
+import { buildRegionButtons } from './regions.js';
+import { program } from '../model/blocks.js';
+import { _selectBlockFromPointer, deleteBlock, moveBlock } from '../model/editing.js';
+
 // Kinds whose card has no breakpoint button.
-var NO_BREAKPOINT_KINDS = ['isOrgMacro', 'isRegionMacro', 'isEndRegionMacro', 'isComment', 'isConstMacro', 'isVarMacro',
+export var NO_BREAKPOINT_KINDS = ['isOrgMacro', 'isRegionMacro', 'isEndRegionMacro', 'isComment', 'isConstMacro', 'isVarMacro',
   'isDefineMacro', 'isIfMacro', 'isElseMacro', 'isEndIfMacro', 'isMacroDefStart', 'isMacroDefEnd', 'isIncludeMacro'];
 
-var BLOCK_KIND_ATTRIBUTES = [['isMacroDefStart', 'macro-def-start'], ['isMacroDefEnd', 'macro-def-end'], ['isLabel', 'label']];
+export var BLOCK_KIND_ATTRIBUTES = [['isMacroDefStart', 'macro-def-start'], ['isMacroDefEnd', 'macro-def-end'], ['isLabel', 'label']];
 
-function _cardCall(name, args) {
+export function _cardCall(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
-function _cardButton(cls, text, labelKey, onClick) {
+export function _cardButton(cls, text, labelKey, onClick) {
   var b = document.createElement('button');
   b.type = 'button';
   b.className = cls;
@@ -22,7 +30,7 @@ function _cardButton(cls, text, labelKey, onClick) {
   return b;
 }
 
-function _cardEl(tag, cls, text) {
+export function _cardEl(tag, cls, text) {
   var el = document.createElement(tag);
   el.className = cls;
   if (text !== undefined) el.textContent = text;
@@ -30,7 +38,7 @@ function _cardEl(tag, cls, text) {
 }
 
 /** Builds the card of program[index]. */
-function buildBlockCard(block, index) {
+export function buildBlockCard(block, index) {
   var card = _cardEl('div', 'asm-block block-card');
   card.setAttribute('data-index', String(index));
   card.setAttribute('data-block-id', block.id);
@@ -114,7 +122,7 @@ function buildBlockCard(block, index) {
 }
 
 /** Indices of blocks hidden by a folded enclosing region. */
-function hiddenRegionIndices(blocks) {
+export function hiddenRegionIndices(blocks) {
   var hidden = new Set();
   var stack = [];
   blocks.forEach(function (b, i) {
@@ -126,7 +134,7 @@ function hiddenRegionIndices(blocks) {
 }
 
 /** Rebuilds the card list from the program, then the views that follow it. */
-function renderProgram() {
+export function renderProgram() {
   if (typeof document === 'undefined' || !document) return;
   _cardCall('renderOriginPreview');
   removeLabelPickers();

@@ -2,7 +2,20 @@
 // with its body), the tool dialogs that move by their headers and remember where they were
 // left, and the editor-mode label of the toolbar.
 
-var BLOCK_CTX_ACTIONS = [
+import { _importMakeEndRegion } from '../core/expert/asm-lines.js';
+import { t } from '../core/i18n/lookup.js';
+import { _deepCopy } from '../core/model/blocks.js';
+import {
+  _copiedBlock, _editorDialogDrag, _editorDialogPositions, modelState, program, selectedBlockIds,
+} from '../model/blocks.js';
+import {
+  _editCall, _editInsertCopies, _editMarkDirty, _editRerender, _freshBlockCopies, _regionEndIndex,
+  _setBlockSelection, clearBlockSelection, insertBlock,
+} from '../model/editing.js';
+import { parseUserMacros } from '../model/macros.js';
+import { currentLanguage } from '../shell/i18n.js';
+
+export var BLOCK_CTX_ACTIONS = [
   // [action, Hungarian, English, Hungarian region form, English region form, icon]
   ['copy', 'Másolás', 'Copy', 'Régió másolása', 'Copy region', '\u274F'],
   ['cut', 'Kivágás', 'Cut', 'Régió kivágása', 'Cut region', '\u2702'],
@@ -12,11 +25,11 @@ var BLOCK_CTX_ACTIONS = [
   ['delete', 'Törlés', 'Delete', 'Törlés', 'Delete', '\u2715'],
 ];
 
-var BLOCK_CTX_MARGIN = 8;
+export var BLOCK_CTX_MARGIN = 8;
 
-function _ctxIsRegion(b) { return !!b && (b.isRegionMacro || b.mnemonic === 'REGION'); }
+export function _ctxIsRegion(b) { return !!b && (b.isRegionMacro || b.mnemonic === 'REGION'); }
 
-function _ctxMenu() {
+export function _ctxMenu() {
   var menu = document.getElementById('block-ctx-menu');
   if (menu) return menu;
   menu = document.createElement('div');
@@ -29,14 +42,14 @@ function _ctxMenu() {
   return menu;
 }
 
-function _hideBlockCtxMenu() {
+export function _hideBlockCtxMenu() {
   var menu = document.getElementById('block-ctx-menu');
   if (menu) menu.hidden = true;
 }
 
-function _ctxClipboardEmpty() { return !_copiedBlock || (Array.isArray(_copiedBlock) && !_copiedBlock.length); }
+export function _ctxClipboardEmpty() { return !_copiedBlock || (Array.isArray(_copiedBlock) && !_copiedBlock.length); }
 
-function _ctxFill(menu, index) {
+export function _ctxFill(menu, index) {
   var block = program[index];
   var hu = currentLanguage === 'hu';
   var regionBlock = _ctxIsRegion(block);
@@ -76,7 +89,7 @@ function _ctxFill(menu, index) {
 }
 
 /** Places the menu at the pointer, kept 8 pixels inside the window. */
-function _ctxPlace(menu, x, y) {
+export function _ctxPlace(menu, x, y) {
   menu.style.position = 'fixed';
   menu.style.visibility = 'hidden';
   menu.hidden = false;
@@ -95,7 +108,7 @@ function _ctxPlace(menu, x, y) {
   menu.style.visibility = '';
 }
 
-function _showBlockCtxMenu(event, index) {
+export function _showBlockCtxMenu(event, index) {
   var menu = _ctxMenu();
   var block = program[index];
   if (!block) return;
@@ -109,44 +122,44 @@ function _showBlockCtxMenu(event, index) {
 }
 
 /** The blocks from the REGION at index through its closing ENDREGION; REGION and a new ENDREGION when nothing closes it. */
-function _ctxRegionGroupCopies(index) {
+export function _ctxRegionGroupCopies(index) {
   var end = _regionEndIndex(index);
   if (end >= 0) return _deepCopy(program.slice(index, end + 1));
   return _deepCopy([program[index]]).concat([_importMakeEndRegion()]);
 }
 
-function _ctxSelectedBlocks() {
+export function _ctxSelectedBlocks() {
   return program.filter(function (b) { return b && selectedBlockIds.has(b.id); });
 }
 
 /** What copy and cut put on the clipboard: the region group of a lone selected REGION, else the selection. */
-function _ctxCopies(index) {
+export function _ctxCopies(index) {
   var selected = _ctxSelectedBlocks();
   if (selected.length === 1 && _ctxIsRegion(selected[0])) return _ctxRegionGroupCopies(program.indexOf(selected[0]));
   return _deepCopy(selected.length ? selected : [program[index]]);
 }
 
 /** One past the ENDREGION that closes the REGION at index (the end of the program when none). */
-function _ctxPastRegion(index) {
+export function _ctxPastRegion(index) {
   var end = _regionEndIndex(index);
   return end >= 0 ? end + 1 : program.length;
 }
 
-function _ctxRemoveIds(ids) {
+export function _ctxRemoveIds(ids) {
   var gone = new Set(ids);
-  program = program.filter(function (b) { return !(b && gone.has(b.id)); });
+  modelState.program = program.filter(function (b) { return !(b && gone.has(b.id)); });
   _editMarkDirty();
   parseUserMacros();
   clearBlockSelection();
   _editRerender();
 }
 
-function _handleBlockCtxAction(action, index) {
+export function _handleBlockCtxAction(action, index) {
   var block = program[index];
   if (!block) return;
   if (action === 'copy' || action === 'cut') {
     var copies = _ctxCopies(index);
-    _copiedBlock = copies.length > 1 || _ctxIsRegion(block) ? copies : copies[0];
+    modelState._copiedBlock = copies.length > 1 || _ctxIsRegion(block) ? copies : copies[0];
     if (action === 'cut') _ctxRemoveIds(copies.map(function (b) { return b.id; }));
   } else if (action === 'paste-before' || action === 'paste-after') {
     if (_ctxClipboardEmpty()) return;
@@ -182,16 +195,16 @@ function _handleBlockCtxAction(action, index) {
 
 // ---- draggable tool dialogs ----------------------------------------------------------------
 
-var EDITOR_DIALOG_HEADERS = [
+export var EDITOR_DIALOG_HEADERS = [
   ['c64-chrrom-dialog', '.c64-chrrom-hdr'], ['char-editor-dialog', '.ce-hdr'], ['charset-canvas-dialog', '.cc-hdr'],
   ['map-editor-dialog', '.me-hdr'], ['hires-editor-dialog', '.hg-hdr'], ['sprite-editor-dialog', '.se-hdr'],
   ['sid-editor-dialog', '.sid-hdr'], ['curve-gen-dialog', '.cg-hdr'],
 ];
 
-var EDITOR_DIALOG_MARGIN = 8;
+export var EDITOR_DIALOG_MARGIN = 8;
 
 /** left and top kept inside the window, 8 pixels from its edges. */
-function clampEditorDialogPosition(left, top, width, height) {
+export function clampEditorDialogPosition(left, top, width, height) {
   var m = EDITOR_DIALOG_MARGIN;
   return {
     left: Math.min(Math.max(m, left), Math.max(m, window.innerWidth - width - m)),
@@ -199,7 +212,7 @@ function clampEditorDialogPosition(left, top, width, height) {
   };
 }
 
-function _dialogFix(dialog, left, top) {
+export function _dialogFix(dialog, left, top) {
   var p = clampEditorDialogPosition(left, top, dialog.offsetWidth, dialog.offsetHeight);
   dialog.style.position = 'fixed';
   dialog.style.margin = '0';
@@ -208,7 +221,7 @@ function _dialogFix(dialog, left, top) {
   dialog.style.top = p.top + 'px';
 }
 
-function _dialogPlaceOnOpen(dialog) {
+export function _dialogPlaceOnOpen(dialog) {
   var saved = _editorDialogPositions && _editorDialogPositions[dialog.id];
   if (saved && isFinite(saved.left) && isFinite(saved.top) && typeof saved.left === 'number' && typeof saved.top === 'number') {
     _dialogFix(dialog, saved.left, saved.top);
@@ -221,11 +234,11 @@ function _dialogPlaceOnOpen(dialog) {
   dialog.style.transform = 'translate(-50%, -50%)';
 }
 
-function _dialogNoDragTarget(target) {
+export function _dialogNoDragTarget(target) {
   return !!(target && target.closest && target.closest('button, input, select, textarea, label, .ed-file-menu'));
 }
 
-function _dialogBind(dialog, header) {
+export function _dialogBind(dialog, header) {
   if (header.getAttribute('data-drag-bound') === '1') return;
   header.setAttribute('data-drag-bound', '1');
   header.classList.add('editor-drag-handle');
@@ -236,7 +249,7 @@ function _dialogBind(dialog, header) {
     var r = dialog.getBoundingClientRect();
     _dialogFix(dialog, r.left, r.top);
     var fixed = dialog.getBoundingClientRect();
-    _editorDialogDrag = { dialog: dialog, dx: e.clientX - fixed.left, dy: e.clientY - fixed.top };
+    modelState._editorDialogDrag = { dialog: dialog, dx: e.clientX - fixed.left, dy: e.clientY - fixed.top };
     try { header.setPointerCapture(e.pointerId); } catch (err) { /* a refused capture still drags while the pointer stays on the header */ }
     e.preventDefault();
   });
@@ -246,10 +259,10 @@ function _dialogBind(dialog, header) {
   });
   var end = function (e) {
     if (!_editorDialogDrag || _editorDialogDrag.dialog !== dialog) return;
-    _editorDialogDrag = null;
+    modelState._editorDialogDrag = null;
     try { header.releasePointerCapture(e.pointerId); } catch (err) { /* nothing was captured */ }
     var r = dialog.getBoundingClientRect();
-    if (!_editorDialogPositions || typeof _editorDialogPositions !== 'object') _editorDialogPositions = {};
+    if (!_editorDialogPositions || typeof _editorDialogPositions !== 'object') modelState._editorDialogPositions = {};
     _editorDialogPositions[dialog.id] = { left: Math.round(r.left), top: Math.round(r.top) };
     _editCall('saveUiSettings');
   };
@@ -258,7 +271,7 @@ function _dialogBind(dialog, header) {
 }
 
 /** Makes every tool dialog that has its header movable by it; binding twice is harmless. */
-function setupDraggableEditorDialogs() {
+export function setupDraggableEditorDialogs() {
   EDITOR_DIALOG_HEADERS.forEach(function (row) {
     var dialog = document.getElementById(row[0]);
     var header = dialog ? dialog.querySelector(row[1]) : null;
@@ -268,7 +281,7 @@ function setupDraggableEditorDialogs() {
 
 // ---- editor-mode label ---------------------------------------------------------------------
 
-function _updateEditorModeIndicator() {
+export function _updateEditorModeIndicator() {
   var el = typeof document !== 'undefined' && document ? document.getElementById('editor-mode-indicator') : null;
   if (!el) return;
   var g = typeof globalThis !== 'undefined' ? globalThis : window;

@@ -3,8 +3,20 @@
 // base conversion, and the addressing-mode selector. Every editor writes one field through
 // updateProgramBlock.
 
+import { getOperandPlaceholder, shouldShowBinForBlock } from '../asm/autostart.js';
+import { getProgramConstNames, parseNumberByBase } from '../core/asm/expression.js';
+import { t } from '../core/i18n/lookup.js';
+import { BLOCK_KIND_FLAGS } from '../core/model/block-kinds.js';
+import { addressingModes, isOpcodeMnemonic, modeText } from '../core/model/catalogue.js';
+import { toHex } from '../core/model/operands.js';
+import { renderAssetCardFields } from './asset-cards.js';
+import { _capText, getMnemonicModes } from './captions.js';
+import { _pickerNames, attachLabelPicker, instructionOperandNames } from './label-picker.js';
+import { program, userMacros } from '../model/blocks.js';
+import { _editCall, updateProgramBlock } from '../model/editing.js';
+
 // Inline field by kind: [kind flag, caption key or literal, value of the block, placeholder, field written].
-var INLINE_FIELD_ROWS = [
+export var INLINE_FIELD_ROWS = [
   ['isAnonymousLabel', '-', function () { return '-'; }, '', null],
   ['isLabel', '=Label', function (b) { return b.labelName; }, 'forExampleStartLoop', 'labelName'],
   ['isComment', 'fieldComment', function (b) { return b.rawOperand; }, 'forExampleBorderScrollDemo', 'rawOperand'],
@@ -30,43 +42,43 @@ var INLINE_FIELD_ROWS = [
 // "label"), also (further fields written with the same value), trim (show trimmed), show (the
 // shown value from the block), addressField (the data-address-field attribute).
 
-function _edText(cls, cap, field, def, ph, opts) { return _edMake('text', cls, cap, field, def, ph, opts); }
-function _edSelect(cls, cap, field, def, options, opts) { return _edMake('select', cls, cap, field, def, '', Object.assign({ options: options }, opts)); }
-function _edCheck(cls, cap, field, on, off) { return _edMake('check', cls, cap, field, off, '', { on: on, off: off }); }
-function _edNumber(cls, cap, field, def, min, max, opts) { return _edMake('number', cls, cap, field, def, '', Object.assign({ min: min, max: max }, opts)); }
-function _edShow(cls, cap, show) { return _edMake('readonly', cls, cap, null, '', '', { show: show }); }
+export function _edText(cls, cap, field, def, ph, opts) { return _edMake('text', cls, cap, field, def, ph, opts); }
+export function _edSelect(cls, cap, field, def, options, opts) { return _edMake('select', cls, cap, field, def, '', Object.assign({ options: options }, opts)); }
+export function _edCheck(cls, cap, field, on, off) { return _edMake('check', cls, cap, field, off, '', { on: on, off: off }); }
+export function _edNumber(cls, cap, field, def, min, max, opts) { return _edMake('number', cls, cap, field, def, '', Object.assign({ min: min, max: max }, opts)); }
+export function _edShow(cls, cap, show) { return _edMake('readonly', cls, cap, null, '', '', { show: show }); }
 
-function _edMake(type, cls, cap, field, def, ph, opts) {
+export function _edMake(type, cls, cap, field, def, ph, opts) {
   return Object.assign({ type: type, cls: cls, cap: cap, field: field, def: def, ph: ph }, opts || {});
 }
 
-var _ED_CONST = { picker: 'const' };
+export var _ED_CONST = { picker: 'const' };
 
-function _edAddress(field) { return _edText('macro-address', 'fieldAddress', field, 'C000', '=$C000', { addressField: field }); }
-function _edDataLabel(ph) { return _edText('macro-label', 'labelOptional', 'macroLabel', '', ph); }
-var _ED_CHAR_OFFSET = _edText('macro-char-offset', 'shift', 'charOffset', '00', '=00 / CONST', _ED_CONST);
-var _ED_TEXT_LOWER = _edCheck('charset-lower-check', 'charsetLowerLabel', 'textCharset', 'lower', 'upper');
-var _ED_LOOP_REG = _edSelect('loop-reg', 'fieldLoopReg', 'loopReg', 'X', [['X', '=X'], ['Y', '=Y']]);
-var _ED_LOOP_COUNT = _edText('loop-count', 'fieldLoopCount', 'loopCount', '0A', '=0A / 10', { max: 3 });
-var _ED_RIF = [
+export function _edAddress(field) { return _edText('macro-address', 'fieldAddress', field, 'C000', '=$C000', { addressField: field }); }
+export function _edDataLabel(ph) { return _edText('macro-label', 'labelOptional', 'macroLabel', '', ph); }
+export var _ED_CHAR_OFFSET = _edText('macro-char-offset', 'shift', 'charOffset', '00', '=00 / CONST', _ED_CONST);
+export var _ED_TEXT_LOWER = _edCheck('charset-lower-check', 'charsetLowerLabel', 'textCharset', 'lower', 'upper');
+export var _ED_LOOP_REG = _edSelect('loop-reg', 'fieldLoopReg', 'loopReg', 'X', [['X', '=X'], ['Y', '=Y']]);
+export var _ED_LOOP_COUNT = _edText('loop-count', 'fieldLoopCount', 'loopCount', '0A', '=0A / 10', { max: 3 });
+export var _ED_RIF = [
   _edShow('rif-reg', '=Reg', function (b) { return _capText(b.runtimeIfReg, 'A'); }),
   _edSelect('rif-op', '=Op', 'runtimeIfOp', '==', ['==', '!=', '<', '<=', '>', '>='].map(function (o) { return [o, '=' + o]; })),
   _edText('rif-value', 'value', 'rawOperand', '#$00', '=#$10 / label'),
 ];
-var _ED_COLOR = [_edText('color-value', 'value', 'colorValue', '00', '=00', { picker: 'const', also: ['rawOperand'],
+export var _ED_COLOR = [_edText('color-value', 'value', 'colorValue', '00', '=00', { picker: 'const', also: ['rawOperand'],
   show: function (b) { return _capText(b.colorValue, _capText(b.rawOperand, '00')); } })];
-var _ED_SPRITE_NUM = _edText('sprite-num', 'fieldSpriteNum', 'spriteNum', '0', '=0 / CONST', _ED_CONST);
-var _ED_REU = [
+export var _ED_SPRITE_NUM = _edText('sprite-num', 'fieldSpriteNum', 'spriteNum', '0', '=0 / CONST', _ED_CONST);
+export var _ED_REU = [
   _edText('reu-c64-addr', 'c64Addr', 'reuC64Addr', 'C000', '=C000', { max: 5 }),
   _edText('reu-exp-addr', 'reuAddr', 'reuExpAddr', '0000', '=0000', { max: 5 }),
   _edText('reu-bank', 'bank07', 'reuBank', '0', '=0 / CONST', _ED_CONST),
   _edText('reu-length', 'lengthHex', 'reuLength', '0100', '=0100', { max: 5 }),
 ];
-var TURBO_SPEED_TEXTS = ['1MHz', '2MHz', '3MHz', '4MHz', '5MHz', '6MHz', '8MHz', '10MHz', '12MHz', '14MHz', '16MHz', '20MHz',
+export var TURBO_SPEED_TEXTS = ['1MHz', '2MHz', '3MHz', '4MHz', '5MHz', '6MHz', '8MHz', '10MHz', '12MHz', '14MHz', '16MHz', '20MHz',
   '24MHz', '32MHz', '40MHz', '48MHz'];
 
 // Extra editors by kind: [kind flag, editor...].
-var EXTRA_FIELD_ROWS = [
+export var EXTRA_FIELD_ROWS = [
   ['isTextMacro', _edText('macro-x', '=X', 'textX', 0, '=0 / CONST', _ED_CONST), _edText('macro-y', '=Y', 'textY', 0, '=0 / CONST', _ED_CONST),
     _edDataLabel('eGMytext'), _ED_TEXT_LOWER],
   ['isStringMacro', _edAddress('stringAddress'), _edDataLabel('eGMystr'), _ED_CHAR_OFFSET, _ED_TEXT_LOWER],
@@ -166,43 +178,43 @@ var EXTRA_FIELD_ROWS = [
 
 // Kinds whose card shows a format group: [kind flag, radios]. The common group of the data kinds
 // and the own groups of LOOP, FOR, TABLE, ORG, CONST, MEMCPY and MEMSET.
-var FORMAT_GROUP_KINDS = [['isByteMacro', ['hex', 'dec', 'bin']], ['isDataMacro', ['hex', 'dec', 'bin']],
+export var FORMAT_GROUP_KINDS = [['isByteMacro', ['hex', 'dec', 'bin']], ['isDataMacro', ['hex', 'dec', 'bin']],
   ['isRawBytesMacro', ['hex', 'dec', 'bin']], ['isFillMacro', ['hex', 'dec', 'bin']], ['isWordMacro', ['hex', 'dec']],
   ['isAlignMacro', ['hex', 'dec']], ['isLoopMacro', ['hex', 'dec', 'bin']], ['isForMacro', ['hex', 'dec', 'bin']],
   ['isTableMacro', ['hex', 'dec']], ['isOrgMacro', ['hex', 'dec']], ['isConstMacro', ['hex', 'dec', 'bin']],
   ['isMemCpyMacro', ['hex', 'dec']], ['isMemSetMacro', ['hex', 'dec']]];
 
 // Kinds whose card has no format group and no addressing-mode selector even in a mode with an operand.
-var NO_OPERAND_CONTROL_KINDS = ['isLabel', 'isAnonymousLabel', 'isComment', 'isTextMacro', 'isStringMacro', 'isRawTextMacro',
+export var NO_OPERAND_CONTROL_KINDS = ['isLabel', 'isAnonymousLabel', 'isComment', 'isTextMacro', 'isStringMacro', 'isRawTextMacro',
   'isPetsciiMacro', 'isIncBinMacro', 'isIncludeMacro', 'isLoopMacro', 'isNextMacro', 'isForMacro', 'isEndfMacro', 'isTableMacro',
   'isIfMacro', 'isElseMacro', 'isEndIfMacro', 'isMacroInvoke', 'isRegionMacro', 'isEndRegionMacro', 'isLoadFileMacro', 'isDelayMacro'];
 
 // Kinds whose card never shows the addressing-mode selector.
-var NO_MODE_SELECT_KINDS = NO_OPERAND_CONTROL_KINDS.concat(['isByteMacro', 'isDataMacro', 'isRawBytesMacro', 'isCharsetMacro',
+export var NO_MODE_SELECT_KINDS = NO_OPERAND_CONTROL_KINDS.concat(['isByteMacro', 'isDataMacro', 'isRawBytesMacro', 'isCharsetMacro',
   'isSidMacro', 'isWordMacro', 'isFillMacro', 'isAlignMacro', 'isDefineMacro', 'isMacroDefStart', 'isMacroDefEnd', 'isPushMacro', 'isPullMacro']);
 
 // A caption or placeholder: "=text" is literal, anything else a translation key.
-function _fieldText(spec) { return String(spec).charAt(0) === '=' ? String(spec).slice(1) : (spec === '-' ? '-' : t(spec)); }
+export function _fieldText(spec) { return String(spec).charAt(0) === '=' ? String(spec).slice(1) : (spec === '-' ? '-' : t(spec)); }
 
-function _fieldPlaceholder(spec, base) {
+export function _fieldPlaceholder(spec, base) {
   if (Array.isArray(spec)) return t(base === 'hex' ? spec[0] : spec[1]);
   return spec ? _fieldText(spec) : '';
 }
 
-function _fieldRow(rows, block) {
+export function _fieldRow(rows, block) {
   for (var i = 0; i < rows.length; i++) if (block[rows[i][0]]) return rows[i];
   return null;
 }
 
-function _fieldHasAny(block, flags) { return flags.some(function (f) { return block[f]; }); }
+export function _fieldHasAny(block, flags) { return flags.some(function (f) { return block[f]; }); }
 
-function _fieldWire(input, index, field, upper) {
+export function _fieldWire(input, index, field, upper) {
   input.addEventListener('input', function () {
     updateProgramBlock(index, field, upper ? input.value.toUpperCase() : input.value);
   });
 }
 
-function _fieldLabelled(captionText, control, cls) {
+export function _fieldLabelled(captionText, control, cls) {
   var label = document.createElement('label');
   label.className = cls || 'mini-field';
   var span = document.createElement('span');
@@ -212,7 +224,7 @@ function _fieldLabelled(captionText, control, cls) {
   return label;
 }
 
-function _fieldInput(cls, value, placeholder) {
+export function _fieldInput(cls, value, placeholder) {
   var input = document.createElement('input');
   input.type = 'text';
   input.className = cls;
@@ -222,7 +234,7 @@ function _fieldInput(cls, value, placeholder) {
   return input;
 }
 
-function _fieldSelect(cls, options, selected) {
+export function _fieldSelect(cls, options, selected) {
   var select = document.createElement('select');
   select.className = cls;
   options.forEach(function (o) {
@@ -235,10 +247,10 @@ function _fieldSelect(cls, options, selected) {
   return select;
 }
 
-function _fieldIsInstruction(block) { return isOpcodeMnemonic(block.mnemonic) && !BLOCK_KIND_FLAGS.some(function (f) { return block[f]; }); }
+export function _fieldIsInstruction(block) { return isOpcodeMnemonic(block.mnemonic) && !BLOCK_KIND_FLAGS.some(function (f) { return block[f]; }); }
 
 /** Name of the matching REGION of an ENDREGION at index ("" when none). */
-function _fieldEndRegionName(index) {
+export function _fieldEndRegionName(index) {
   var depth = 0;
   for (var i = index - 1; i >= 0; i--) {
     var b = program[i];
@@ -250,10 +262,10 @@ function _fieldEndRegionName(index) {
 
 // ---- number display by base ---------------------------------------------------------------
 
-function _fieldPad(text, width) { while (text.length < width) text = '0' + text; return text; }
+export function _fieldPad(text, width) { while (text.length < width) text = '0' + text; return text; }
 
 /** A stored hex address shown in a base: [text, maxlength, placeholder]. */
-function _fieldAddressShown(hex, base, placeholders) {
+export function _fieldAddressShown(hex, base, placeholders) {
   var n = parseInt(String(hex), 16);
   var ok = /^[0-9A-Fa-f]+$/.test(String(hex)) && isFinite(n);
   if (base === 'dec') return [ok ? String(n) : String(hex), 5, placeholders.dec];
@@ -261,11 +273,11 @@ function _fieldAddressShown(hex, base, placeholders) {
   return [ok ? _fieldPad(n.toString(16).toUpperCase(), 4) : String(hex), 4, placeholders.hex];
 }
 
-var _ORG_PLACEHOLDERS = { hex: '0900', dec: '2049', bin: '0000100000000001' };
-var _TABLE_PLACEHOLDERS = { hex: 'C000', dec: '49152' };
+export var _ORG_PLACEHOLDERS = { hex: '0900', dec: '2049', bin: '0000100000000001' };
+export var _TABLE_PLACEHOLDERS = { hex: 'C000', dec: '49152' };
 
 /** Reads typed text in a base: decimal, binary only when all 0 and 1, else hex; null when it does not read. */
-function _fieldReadInBase(text, base) {
+export function _fieldReadInBase(text, base) {
   var s = String(text).trim();
   if (base === 'dec') return /^[0-9]+$/.test(s) ? parseInt(s, 10) : null;
   if (base === 'bin' && /^[01]+$/.test(s)) return parseInt(s, 2);
@@ -273,13 +285,13 @@ function _fieldReadInBase(text, base) {
 }
 
 /** A value shown in a base with the widths of a field: hex digits, binary digits, or decimal. */
-function _fieldShowInBase(n, base, hexWidth, binWidth) {
+export function _fieldShowInBase(n, base, hexWidth, binWidth) {
   if (base === 'hex') return _fieldPad(n.toString(16).toUpperCase(), hexWidth);
   if (base === 'bin') return _fieldPad(n.toString(2), binWidth);
   return String(n);
 }
 
-function _fieldApplyDisplay(input, ed, block) {
+export function _fieldApplyDisplay(input, ed, block) {
   var base = block.base || 'hex';
   var shown;
   if (ed.display === 'org') shown = _fieldAddressShown(_capText(block.orgAddress, '0900'), base, _ORG_PLACEHOLDERS);
@@ -293,7 +305,7 @@ function _fieldApplyDisplay(input, ed, block) {
 
 // ---- building the editors ------------------------------------------------------------------
 
-function _fieldShownValue(ed, block) {
+export function _fieldShownValue(ed, block) {
   if (ed.show) return ed.show(block);
   var v = block[ed.field];
   var text = v === undefined || v === null || v === '' ? _capText(ed.def) : String(v);
@@ -303,19 +315,19 @@ function _fieldShownValue(ed, block) {
 }
 
 /** Writes a value to the editor's field and the fields it also writes. */
-function _fieldWrite(ed, index, value) {
+export function _fieldWrite(ed, index, value) {
   updateProgramBlock(index, ed.field, value);
   (ed.also || []).forEach(function (f) { updateProgramBlock(index, f, value); });
 }
 
-function _fieldPickerNames(kind) {
+export function _fieldPickerNames(kind) {
   if (kind === 'const') return function () { return getProgramConstNames(); };
   var names = kind === 'label' ? _pickerNames('isLabel', 'labelName')
     : _pickerNames(kind === 'loop' ? 'isLoopMacro' : 'isForMacro', 'loopLabel');
   return names.length ? function () { return names; } : null;
 }
 
-function _fieldBuildText(ed, block, index) {
+export function _fieldBuildText(ed, block, index) {
   var input = _fieldInput(ed.cls, _fieldShownValue(ed, block), _fieldText(ed.ph || '='));
   if (ed.max) input.maxLength = ed.max;
   if (ed.addressField) input.setAttribute('data-address-field', ed.addressField);
@@ -324,7 +336,7 @@ function _fieldBuildText(ed, block, index) {
   return input;
 }
 
-function _fieldBuildControl(ed, block, index) {
+export function _fieldBuildControl(ed, block, index) {
   var control;
   if (ed.type === 'select') {
     control = _fieldSelect(ed.cls, ed.options, _fieldShownValue(ed, block));
@@ -357,7 +369,7 @@ function _fieldBuildControl(ed, block, index) {
 }
 
 /** The INVOKE editors: the macro selector and the arguments with the macro's parameter list. */
-function _fieldInvokeEditors(grid, block, index) {
+export function _fieldInvokeEditors(grid, block, index) {
   var names = Object.keys(userMacros || {});
   var options = names.length ? names.map(function (n) { return [n, '=' + n]; }) : [['', 'noMacrosDefined']];
   var select = _fieldSelect('invoke-macro-select', options, _capText(block.invokeMacroName));
@@ -371,7 +383,7 @@ function _fieldInvokeEditors(grid, block, index) {
 }
 
 /** The MAP_COPY colour rows: source and destination, or the destination alone when combined. */
-function _fieldMapCopyEditors(grid, block, index) {
+export function _fieldMapCopyEditors(grid, block, index) {
   var check = document.createElement('input');
   check.type = 'checkbox';
   check.className = 'map-copy-combined';
@@ -400,7 +412,7 @@ function _fieldMapCopyEditors(grid, block, index) {
   grid.appendChild(combinedRow);
 }
 
-function _fieldAttachPicker(grid, ed) {
+export function _fieldAttachPicker(grid, ed) {
   if (!ed.picker) return;
   var input = grid.querySelector('.' + ed.cls);
   var names = _fieldPickerNames(ed.picker);
@@ -408,7 +420,7 @@ function _fieldAttachPicker(grid, ed) {
 }
 
 /** Fills the card's controls area with the editors of its block's kind. */
-function renderBlockFields(card, block, index) {
+export function renderBlockFields(card, block, index) {
   var controls = card.querySelector('.block-controls');
   var inline = card.querySelector('.inline-field');
   var caption = inline.querySelector('span');
@@ -465,7 +477,7 @@ function renderBlockFields(card, block, index) {
   if (!_fieldHasAny(block, NO_MODE_SELECT_KINDS) && getMnemonicModes(block.mnemonic).length > 1) _fieldModeSelect(controls, card, block, index);
 }
 
-function _fieldFormatGroup(controls, card, block, index, radios) {
+export function _fieldFormatGroup(controls, card, block, index, radios) {
   var box = document.createElement('fieldset');
   box.className = 'block-format';
   var legend = document.createElement('legend');
@@ -489,7 +501,7 @@ function _fieldFormatGroup(controls, card, block, index, radios) {
 // ---- base change ---------------------------------------------------------------------------
 
 /** A MEMCPY or MEMSET field in a new base: upper-case hex padded to width, or decimal; null to skip. */
-function _fieldConvertMemValue(text, oldBase, newBase, width) {
+export function _fieldConvertMemValue(text, oldBase, newBase, width) {
   var s = String(text === undefined || text === null ? '' : text).trim();
   if (!s || /^[A-Za-z_][A-Za-z0-9_]*$/.test(s)) return null;
   var dollar = s.charAt(0) === '$';
@@ -500,13 +512,13 @@ function _fieldConvertMemValue(text, oldBase, newBase, width) {
   return newBase === 'hex' ? _fieldPad(n.toString(16).toUpperCase(), width) : String(n);
 }
 
-var _MEM_BASE_FIELDS = {
+export var _MEM_BASE_FIELDS = {
   isMemCpyMacro: [['memcpy-src', 'memcpySrc', 4], ['memcpy-dst', 'memcpyDst', 4], ['memcpy-size', 'memcpySize', 4]],
   isMemSetMacro: [['memset-dst', 'memsetDst', 4], ['memset-value', 'memsetValue', 2], ['memset-size', 'memsetSize', 4]],
 };
 
 /** A format radio changed on the card of program[index]: convert the shown values, then write base. */
-function changeBlockBase(card, index, newBase) {
+export function changeBlockBase(card, index, newBase) {
   var b = program[index];
   if (!b) return;
   var oldBase = b.base || 'hex';
@@ -551,7 +563,7 @@ function changeBlockBase(card, index, newBase) {
   if (first) first.value = _capText(b.rawOperand);
 }
 
-function _fieldModeSelect(controls, card, block, index) {
+export function _fieldModeSelect(controls, card, block, index) {
   var select = document.createElement('select');
   select.className = 'block-mode';
   getMnemonicModes(block.mnemonic).forEach(function (mode) {

@@ -1,19 +1,21 @@
 // Label pickers: a drop-down of program names under a card input. Each picker belongs to the
 // render that made it; the next render removes its drop-down and document listeners.
 
-var _labelPickerCleanups = [];
+import { program } from '../model/blocks.js';
+
+export var _labelPickerCleanups = [];
 
 /** Ends every picker of the previous render. */
-function removeLabelPickers() {
+export function removeLabelPickers() {
   _labelPickerCleanups.splice(0).forEach(function (fn) { fn(); });
 }
 
-function _pickerNames(flag, field) {
+export function _pickerNames(flag, field) {
   return program.filter(function (b) { return b[flag] && b[field]; }).map(function (b) { return String(b[field]); });
 }
 
 /** Names an instruction operand may use: only CONST names in immediate mode. */
-function instructionOperandNames(mode) {
+export function instructionOperandNames(mode) {
   var consts = _pickerNames('isConstMacro', 'constName');
   if (mode === 'immediate') return consts;
   var macroLabels = program.filter(function (b) { return b.macroLabel && String(b.macroLabel).trim(); })
@@ -23,7 +25,7 @@ function instructionOperandNames(mode) {
 }
 
 /** Attaches a picker to an input; names() gives the list on each opening. */
-function attachLabelPicker(input, names) {
+export function attachLabelPicker(input, names) {
   var wrap = document.createElement('span');
   wrap.className = 'label-picker-wrap';
   input.parentNode.insertBefore(wrap, input);

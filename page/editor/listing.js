@@ -2,20 +2,39 @@
 // coloured, with the data that blocks place away from the code gathered after it. The listing is
 // a view: it is rebuilt from the program after every change and maps block ids to its lines.
 
+import { renderMemoryMap } from '../asm/memory-map.js';
+import { getBuildLayout } from '../core/asm/autostart.js';
+import { getLiveValidationError } from '../core/asm/encode.js';
+import { formatAddress, parseAddressValue, parseNumberByBase } from '../core/asm/expression.js';
+import { getProgramLayout } from '../core/asm/layout.js';
+import { _deferredSectionOf, getMemoryUsage } from '../core/asm/memory.js';
+import { _formatByteMacroAsmLines } from '../core/expert/asm-export.js';
+import { t } from '../core/i18n/lookup.js';
+import { getAsmDisplayOperand, parseFillMacro, parseWordMacro, toHex } from '../core/model/operands.js';
+import { _capConstValue, _capVarSize } from './captions.js';
+import {
+  ROW_WINDOW_WHOLE, buildViewLabelMap, rowWindowRowHeight, rowWindowScrollTo, showRowWindow,
+} from './output-views.js';
+import { getSelectedOutputMode } from './palette-extras.js';
+import {
+  asmBlockRanges, asmDisplayText, modelState, program, selectedBlockId, showRegionComments,
+} from '../model/blocks.js';
+import { _pageElement } from '../model/editing.js';
+
 // The state (asmBlockRanges, asmPlainText, asmDisplayText) is declared beside the model.
 
-function _lsCall(name) {
+export function _lsCall(name) {
   var fn = typeof globalThis[name] === 'function' ? globalThis[name] : null;
   return fn ? fn.apply(null, Array.prototype.slice.call(arguments, 1)) : undefined;
 }
 
-function _lsText(v, fallback) {
+export function _lsText(v, fallback) {
   var s = v === undefined || v === null ? '' : String(v);
   return s === '' && fallback !== undefined ? fallback : s;
 }
 
 /** Consecutive pieces of `size` elements; the last one shorter; none for an empty list. */
-function chunkBytes(bytes, size) {
+export function chunkBytes(bytes, size) {
   var list = Array.isArray(bytes) ? bytes : Array.from(bytes || []);
   var step = Math.max(1, Math.floor(size) || 1);
   var out = [];
@@ -23,26 +42,26 @@ function chunkBytes(bytes, size) {
   return out;
 }
 
-function _lsNoDollar(v, fallback) { return _lsText(v, fallback).trim().replace(/^[#$]/, '').toUpperCase() || fallback; }
+export function _lsNoDollar(v, fallback) { return _lsText(v, fallback).trim().replace(/^[#$]/, '').toUpperCase() || fallback; }
 
 /** A LOOP or ENDF count as the listing shows it: "$" + 2 hex digits, else the raw text upper-cased. */
-function _lsCountHex(raw, base, dollarForRaw) {
+export function _lsCountHex(raw, base, dollarForRaw) {
   var text = _lsText(raw).trim() || '0A';
   var n = parseNumberByBase(text, base || 'hex');
   return n === null ? (dollarForRaw ? '$' : '') + text.toUpperCase() : toHex(n & 0xFF, 2);
 }
 
-function _lsInstructionText(b, separator, showOperand) {
+export function _lsInstructionText(b, separator, showOperand) {
   var operand = showOperand === false ? '' : getAsmDisplayOperand(b);
   var text = '    ' + _lsText(b.mnemonic) + (operand ? ' ' + operand : '');
   var error = getLiveValidationError(b);
   return error ? text + (separator || '  ; ') + t('warningLabel') + ': ' + error : text;
 }
 
-function _lsAddr4(v, fallback) { return _lsNoDollar(v, fallback).padStart(4, '0'); }
+export function _lsAddr4(v, fallback) { return _lsNoDollar(v, fallback).padStart(4, '0'); }
 
 // One-line comments of the built-in kinds: flag, text of the block.
-var _LISTING_SIMPLE_KINDS = [
+export var _LISTING_SIMPLE_KINDS = [
   ['isConstMacro', function (b) { return '; .CONST ' + _lsText(b.constName, '?') + ' = ' + _capConstValue(b); }],
   ['isVarMacro', function (b) {
     return '; .VAR ' + _lsText(b.varName, '?') + ' @ ' + (typeof b._varAddress === 'number' ? toHex(b._varAddress, 2) : '?') + _capVarSize(b);
@@ -119,14 +138,14 @@ var _LISTING_SIMPLE_KINDS = [
   }],
 ];
 
-function _lsCondition(word, b) {
+export function _lsCondition(word, b) {
   var op = _lsText(b.runtimeIfOp).trim() || '==';
   return '; .' + word + ' ' + _lsText(b.runtimeIfReg, 'A') + ' ' + op + ' ' + _lsText(b.rawOperand, '?');
 }
 
 
 /** The SID line: load, init and play shifted by a custom address; "no file loaded" without bytes. */
-function _lsSidText(b) {
+export function _lsSidText(b) {
   var file = '"' + _lsText(b.sidFileName, '?') + '"';
   var load = Number(b.sidLoadAddress) || 0;
   var custom = _lsText(b.sidCustomAddress).trim() ? parseAddressValue(_lsText(b.sidCustomAddress).trim().replace(/^\$/, '')) : null;
@@ -139,7 +158,7 @@ function _lsSidText(b) {
     '  (' + count + ' bytes)';
 }
 
-function _lsEndRegionName(lines, index) {
+export function _lsEndRegionName(lines, index) {
   var depth = 0;
   for (var i = index - 1; i >= 0; i--) {
     var b = lines[i].block;
@@ -152,7 +171,7 @@ function _lsEndRegionName(lines, index) {
   return 'region';
 }
 
-function _lsPushPull(regs, push) {
+export function _lsPushPull(regs, push) {
   var letters = _lsText(regs, 'A').toUpperCase().split('');
   if (!push) letters.reverse();
   var out = [];
@@ -170,7 +189,7 @@ function _lsPushPull(regs, push) {
   return out.join('\n');
 }
 
-function _lsAlignText(b, address) {
+export function _lsAlignText(b, address) {
   var raw = _lsText(b.rawOperand).trim().replace(/^\$/, '');
   var boundary = raw ? parseNumberByBase(raw, b.base || 'hex') : null;
   if (!boundary) return '; .align invalid boundary';
@@ -179,18 +198,18 @@ function _lsAlignText(b, address) {
 }
 
 // Kinds of remote data: flag, default data label, directive word, text shows its operand quoted.
-var _LISTING_DEFERRED_KINDS = [
+export var _LISTING_DEFERRED_KINDS = [
   ['isTextMacro', 'text', true], ['isStringMacro', 'string', true], ['isDataMacro', 'data', false],
   ['isRawBytesMacro', 'rawbytes', false], ['isRawTextMacro', 'rawtext', true], ['isPetsciiMacro', 'petscii', true],
 ];
 
-function _lsDeferredKind(b) {
+export function _lsDeferredKind(b) {
   for (var i = 0; i < _LISTING_DEFERRED_KINDS.length; i++) if (b[_LISTING_DEFERRED_KINDS[i][0]] === true) return _LISTING_DEFERRED_KINDS[i];
   return null;
 }
 
 /** A deferred data section's text: label, description, then groups of 16 bytes with their address. */
-function _lsSectionText(label, description, address, bytes) {
+export function _lsSectionText(label, description, address, bytes) {
   var out = [label + ':', '    ; .' + description];
   chunkBytes(bytes, 16).forEach(function (group, i) {
     out.push('    ; ' + formatAddress(address + 16 * i));
@@ -199,7 +218,7 @@ function _lsSectionText(label, description, address, bytes) {
   return out.join('\n');
 }
 
-function _lsDeferredText(b, line, tag, labels, deferred) {
+export function _lsDeferredText(b, line, tag, labels, deferred) {
   var kind = _lsDeferredKind(b);
   var section = typeof _deferredSectionOf === 'function' ? _deferredSectionOf(b, labels) : null;
   var label = _lsText(b.macroLabel).trim() || kind[1] + '_' + tag;
@@ -222,7 +241,7 @@ function _lsDeferredText(b, line, tag, labels, deferred) {
 // The text of a layout line by the block's kind, in the order the kinds are tried (a block with
 // several kind flags takes the first): flag, text of (block, line context {layout, index,
 // address, tag, labels, deferred}). Blocks with none of these flags are instructions.
-var _LISTING_KIND_TEXTS = [
+export var _LISTING_KIND_TEXTS = [
   ['isLabel', function (b, c) { return _lsText(b.labelName) + ':  ; ' + formatAddress(c.address); }],
   ['isAnonymousLabel', function (b, c) { return '-  ; ' + formatAddress(c.address); }],
   ['isComment', function (b) { return '; ' + _lsText(b.rawOperand); }],
@@ -289,7 +308,7 @@ var _LISTING_KIND_TEXTS = [
   ['isPrintCharMacro', function (b) { return '; .print_char ' + _lsText(b.rawOperand, '$41'); }],
 ], _LISTING_SIMPLE_KINDS);
 
-function _lsColourText(b) {
+export function _lsColourText(b) {
   var colour = _lsText(b.colorValue || b.rawOperand, '00').trim();
   return (b.isSetBorderMacro ? '; .set_border ' : '; .set_bg ') + (/^[A-Za-z_]/.test(colour) ? colour : '$' + _lsNoDollar(colour, '00'));
 }
@@ -297,9 +316,9 @@ function _lsColourText(b) {
 // The row of _LISTING_KIND_TEXTS found for a block (-1: an instruction). A block's kind flag is
 // set when it is made, so each block is looked up once; a row whose flag is no longer set is
 // looked up again.
-var _lsKindRowCache = new WeakMap();
+export var _lsKindRowCache = new WeakMap();
 
-function _lsKindRow(b) {
+export function _lsKindRow(b) {
   var known = _lsKindRowCache.get(b);
   if (known === -1 || (known !== undefined && b[_LISTING_KIND_TEXTS[known][0]] === true)) return known;
   var row = -1;
@@ -309,7 +328,7 @@ function _lsKindRow(b) {
 }
 
 /** The text of one layout line (may hold several lines), or null when the line shows nothing. */
-function _asmLineText(layout, index, labels, deferred) {
+export function _asmLineText(layout, index, labels, deferred) {
   var line = layout.lines[index];
   var b = line.block;
   if (b.isBlankLine) return '';
@@ -338,7 +357,7 @@ function _asmLineText(layout, index, labels, deferred) {
 }
 
 /** The lines numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
-function _lsNumberLines(lines) {
+export function _lsNumberLines(lines) {
   var width = Math.max(3, String(lines.length).length);
   var out = new Array(lines.length);
   for (var i = 0; i < lines.length; i++) {
@@ -350,13 +369,13 @@ function _lsNumberLines(lines) {
 }
 
 /** Every line numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
-function withAsmLineNumbers(text) { return _lsNumberLines(String(text).split('\n')).join('\n'); }
+export function withAsmLineNumbers(text) { return _lsNumberLines(String(text).split('\n')).join('\n'); }
 
-function _lsEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
-function _lsSpan(cls, html) { return '<span class="asm-tok-' + cls + '">' + html + '</span>'; }
-function _lsNumbers(html) { return html.replace(/\$[0-9A-Fa-f]+/g, function (m) { return _lsSpan('number', m); }); }
+export function _lsEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
+export function _lsSpan(cls, html) { return '<span class="asm-tok-' + cls + '">' + html + '</span>'; }
+export function _lsNumbers(html) { return html.replace(/\$[0-9A-Fa-f]+/g, function (m) { return _lsSpan('number', m); }); }
 
-function _lsColour(s) {
+export function _lsColour(s) {
   var m;
   if ((m = /^(\*\s?=)([\s\S]*)$/.exec(s))) return _lsSpan('directive', m[1]) + _lsNumbers(m[2]);
   if ((m = /^([A-Za-z_][A-Za-z0-9_]*:)([\s\S]*)$/.exec(s))) return _lsSpan('label', m[1]) + _lsNumbers(m[2]);
@@ -375,20 +394,20 @@ function _lsColour(s) {
 }
 
 /** HTML of one numbered listing line. */
-function syntaxHighlightAsmLine(line) {
+export function syntaxHighlightAsmLine(line) {
   var s = _lsEscape(line);
   var m = /^(\d+ \| )([\s\S]*)$/.exec(s);
   return m ? _lsSpan('lineno', m[1]) + _lsColour(m[2]) : _lsColour(s);
 }
 
 /** HTML of a whole numbered text. */
-function highlightAsmHtml(text) { return String(text).split('\n').map(syntaxHighlightAsmLine).join('\n'); }
+export function highlightAsmHtml(text) { return String(text).split('\n').map(syntaxHighlightAsmLine).join('\n'); }
 
 // The numbered lines of asmDisplayText, split once per text.
-var _lsShownText = null;
-var _lsShownLines = [];
+export var _lsShownText = null;
+export var _lsShownLines = [];
 
-function _lsDisplayLines() {
+export function _lsDisplayLines() {
   if (_lsShownText !== asmDisplayText) {
     _lsShownText = asmDisplayText;
     _lsShownLines = asmDisplayText.split('\n');
@@ -396,17 +415,17 @@ function _lsDisplayLines() {
   return _lsShownLines;
 }
 
-function _lsSetText(plainLines) {
-  asmPlainText = plainLines.join('\n');
+export function _lsSetText(plainLines) {
+  modelState.asmPlainText = plainLines.join('\n');
   _lsShownLines = _lsNumberLines(plainLines);
-  _lsShownText = asmDisplayText = _lsShownLines.join('\n');
+  _lsShownText = modelState.asmDisplayText = _lsShownLines.join('\n');
 }
 
 /**
  * Draws the listing: the lines in sight coloured (a long listing is drawn as a window of rows,
  * see showRowWindow), lines first..last of `mark` as marked plain text.
  */
-function _lsShow(mark) {
+export function _lsShow(mark) {
   var el = _pageElement('asm-output');
   if (!el) return;
   var lines = _lsDisplayLines();
@@ -416,12 +435,12 @@ function _lsShow(mark) {
 
 // The monitor and disassembly follow every listing refresh. After a field edit only the ones the
 // output tabs show are redrawn; the others are redrawn when their tab is shown.
-var LISTING_FOLLOWER_VIEWS = [['renderMonitorOutput', ['monitor', 'both']], ['renderDisasmOutput', ['disasm']]];
-var _lsDeferHidden = false;
-var _lsStaleViews = {};
+export var LISTING_FOLLOWER_VIEWS = [['renderMonitorOutput', ['monitor', 'both']], ['renderDisasmOutput', ['disasm']]];
+export var _lsDeferHidden = false;
+export var _lsStaleViews = {};
 
 /** Redraws the follower views, from the listing's layout when it is given (they lay out at the same origin). */
-function _lsRefreshFollowerViews(layout) {
+export function _lsRefreshFollowerViews(layout) {
   var mode = typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
     _lsStaleViews[v[0]] = _lsDeferHidden && v[1].indexOf(mode) < 0;
@@ -430,13 +449,13 @@ function _lsRefreshFollowerViews(layout) {
 }
 
 /** The listing refresh of a field edit: hidden monitor and disassembly views wait for their tab. */
-function renderAsmOutputAfterEdit() {
+export function renderAsmOutputAfterEdit() {
   _lsDeferHidden = true;
   try { renderAsmOutput(); } finally { _lsDeferHidden = false; }
 }
 
 /** Draws the follower views that an edit left stale and the output tabs now show. */
-function refreshShownOutputViews() {
+export function refreshShownOutputViews() {
   var mode = typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
     if (_lsStaleViews[v[0]] && v[1].indexOf(mode) >= 0) { _lsStaleViews[v[0]] = false; _lsCall(v[0]); }
@@ -444,7 +463,7 @@ function refreshShownOutputViews() {
 }
 
 /** Rebuilds the listing from the program, then the monitor, disassembly and memory panel. */
-function renderAsmOutput() {
+export function renderAsmOutput() {
   // The listing shows the addresses the PRG has (behind the BASIC SYS stub when it is on); the
   // monitor and the disassembly lay the program out at the same code address, so they share it.
   var layout = program.length ? getBuildLayout() : getProgramLayout();
@@ -478,7 +497,7 @@ function renderAsmOutput() {
     out.push('', '; ' + t('remoteMemoryData'), '');
     deferred.forEach(function (d) { d.text.split('\n').forEach(function (l) { out.push(l); }); });
   }
-  asmBlockRanges = ranges;
+  modelState.asmBlockRanges = ranges;
   _lsSetText(out);
   var selected = typeof selectedBlockId !== 'undefined' && selectedBlockId ? asmBlockRanges[selectedBlockId] : null;
   if (selected) applyAsmHighlight(selectedBlockId);
@@ -488,14 +507,14 @@ function renderAsmOutput() {
 }
 
 /** Redraws the listing with lines first..last (0-based) marked and scrolls to put scrollLine near the top. */
-function _lsMark(first, last, scrollLine) {
+export function _lsMark(first, last, scrollLine) {
   var el = _pageElement('asm-output');
   if (!el) return;
   _lsShow({ first: first, last: last });
   rowWindowScrollTo(el, Math.max(0, (scrollLine - 3) * _lsLineHeight(el)));
 }
 
-function _lsLineHeight(el) {
+export function _lsLineHeight(el) {
   if (_lsDisplayLines().length > ROW_WINDOW_WHOLE) return rowWindowRowHeight(el);
   var view = el.ownerDocument.defaultView;
   var height = view && view.getComputedStyle ? parseFloat(view.getComputedStyle(el).lineHeight) : NaN;
@@ -503,21 +522,21 @@ function _lsLineHeight(el) {
 }
 
 /** Shows the listing with the block's lines marked; nothing when the block has no lines. */
-function applyAsmHighlight(blockId) {
+export function applyAsmHighlight(blockId) {
   var r = Object.prototype.hasOwnProperty.call(asmBlockRanges, blockId) ? asmBlockRanges[blockId] : null;
   if (!r) return;
   _lsMark(r.firstLine, r.lastLine, r.firstLine);
 }
 
 /** Marks the 1-based listing line and scrolls to it; nothing for 0 or a missing number. */
-function scrollAsmOutputToLine(lineNumber) {
+export function scrollAsmOutputToLine(lineNumber) {
   var n = Math.floor(Number(lineNumber));
   if (!n || n < 1 || n > _lsDisplayLines().length) return;
   _lsMark(n - 1, n - 1, n);
 }
 
 /** Selects the block (unless kept), marks the cards, its listing lines and syncs the palette. */
-function selectBlockInAsm(blockId, preserveSelection) {
+export function selectBlockInAsm(blockId, preserveSelection) {
   if (!preserveSelection) {
     var index = Array.isArray(program) ? program.findIndex(function (b) { return b && b.id === blockId; }) : -1;
     _lsCall('_setBlockSelection', [blockId], index);
@@ -526,3 +545,10 @@ function selectBlockInAsm(blockId, preserveSelection) {
   applyAsmHighlight(blockId);
   _lsCall('_syncPaletteToBlock', blockId);
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const editorListingState = {
+  get _lsDeferHidden() { return _lsDeferHidden; }, set _lsDeferHidden(value) { _lsDeferHidden = value; },
+  get _lsShownLines() { return _lsShownLines; }, set _lsShownLines(value) { _lsShownLines = value; },
+  get _lsShownText() { return _lsShownText; }, set _lsShownText(value) { _lsShownText = value; },
+};

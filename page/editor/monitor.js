@@ -1,18 +1,27 @@
 // The monitor view: the memory image the program produces, dumped as a machine-code monitor
 // would, rows of eight bytes with their address and printable characters, gaps left out.
 
+import { _DISASM_HEX2 } from '../core/asm/disassembler.js';
+import { formatAddress } from '../core/asm/expression.js';
+import { getProgramLayout } from '../core/asm/layout.js';
+import { escapeHtmlAttribute, getDeferredMemorySections } from '../core/asm/memory.js';
+import {
+  _getDisassemblyCodeOrigin, _getGeneratedBasicStubSection, showRowWindow, viewLineBytes,
+} from './output-views.js';
+import { _pageElement } from '../model/editing.js';
+
 /** The monitor text of a memory map (address -> byte); the fallback address when it is empty. */
-function _formatMonitorMemory(memory, fallbackAddress) { return _monitorRows(memory, fallbackAddress).join('\n'); }
+export function _formatMonitorMemory(memory, fallbackAddress) { return _monitorRows(memory, fallbackAddress).join('\n'); }
 
 // The character column's text of every byte value.
-var _MONITOR_CHARS = (function () {
+export var _MONITOR_CHARS = (function () {
   var out = [];
   for (var v = 0; v < 256; v++) out.push(v >= 0x20 && v <= 0x7E ? String.fromCharCode(v) : '.');
   return out;
 })();
 
 /** The monitor rows of a memory map, segments parted by an empty row. */
-function _monitorRows(memory, fallbackAddress) {
+export function _monitorRows(memory, fallbackAddress) {
   var map = memory || {};
   var isMap = map instanceof Map;
   var addresses = (isMap ? Array.from(map.keys()) : Object.keys(map))
@@ -44,13 +53,13 @@ function _monitorRows(memory, fallbackAddress) {
   return rows;
 }
 
-function _monWrite(memory, address, bytes) {
+export function _monWrite(memory, address, bytes) {
   var list = bytes || [];
   for (var i = 0; i < list.length; i++) memory.set(address + i, list[i] & 0xFF);
 }
 
 /** The monitor rows of a layout, with an optional BASIC stub section ({address, bytes}). */
-function _buildMonitorRows(layout, stubSection) {
+export function _buildMonitorRows(layout, stubSection) {
   var memory = new Map();
   var sections = getDeferredMemorySections(layout);
   layout.lines.forEach(function (line, index) {
@@ -67,10 +76,10 @@ function _buildMonitorRows(layout, stubSection) {
 }
 
 /** The monitor text of a layout, with an optional BASIC stub section ({address, bytes}). */
-function _buildMonitorText(layout, stubSection) { return _buildMonitorRows(layout, stubSection).join('\n'); }
+export function _buildMonitorText(layout, stubSection) { return _buildMonitorRows(layout, stubSection).join('\n'); }
 
 /** Redraws the monitor view from the given layout, or the program laid out at its code address. */
-function renderMonitorOutput(layout) {
+export function renderMonitorOutput(layout) {
   var el = _pageElement('monitor-output');
   if (!el) return;
   var origin = _getDisassemblyCodeOrigin();

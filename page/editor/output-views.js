@@ -5,12 +5,32 @@
 // margin, drawing the next ones as it scrolls. An edit then costs the rows on screen, however
 // long the program.
 
+import { _isBasicSysEnabled } from '../asm/autostart.js';
+import {
+  BASIC_STUB_START, _programHasEmbeddedBasicAutostart, buildBasicSysStub, getBuildCodeOrigin,
+} from '../core/asm/autostart.js';
+import {
+  _compareDisasmLayoutLineRefs, _disasmByteRows, _disasmCodeRows, _disasmCommentRow, _disasmDataRows,
+  _disasmLabelRow, _disasmLineSortAddress, _disasmOperandAt, _disasmOperandPieces, _disasmPush,
+  _disasmReverseLabels, _disasmRow, _disasmShowsLine, _isDisasmDataLine,
+} from '../core/asm/disassembler.js';
+import { _isInstructionBlock, compileLineBytes } from '../core/asm/encode.js';
+import { buildLabelMap } from '../core/asm/label-map.js';
+import { getProgramLayout } from '../core/asm/layout.js';
+import { escapeHtmlAttribute } from '../core/asm/memory.js';
+import { t } from '../core/i18n/lookup.js';
+import { _buildMonitorText } from './monitor.js';
+import { _expertBuildProgram } from '../expert/sync.js';
+import { program } from '../model/blocks.js';
+import { _pageElement } from '../model/editing.js';
+import { withProgram } from '../model/macros.js';
+
 // ---- one layout, shared ------------------------------------------------------------------
 
 // Per layout: its label map and the encoded bytes of its lines, as far as asked for.
-var _viewLayoutData = new WeakMap();
+export var _viewLayoutData = new WeakMap();
 
-function _viewData(layout) {
+export function _viewData(layout) {
   var data = _viewLayoutData.get(layout);
   if (!data) {
     data = { labels: null, bytes: [] };
@@ -20,13 +40,13 @@ function _viewData(layout) {
 }
 
 /** The label map of a layout as the assembler builds it (buildLabelMap), built once per layout. */
-function buildViewLabelMap(layout) {
+export function buildViewLabelMap(layout) {
   var data = _viewData(layout);
   return data.labels || (data.labels = buildLabelMap(layout));
 }
 
 /** compileLineBytes of the layout's line `index` with its label map, encoded once per layout. */
-function viewLineBytes(layout, index) {
+export function viewLineBytes(layout, index) {
   var data = _viewData(layout);
   var r = data.bytes[index];
   if (r === undefined) r = data.bytes[index] = compileLineBytes(layout.lines[index], buildViewLabelMap(layout));
@@ -35,21 +55,21 @@ function viewLineBytes(layout, index) {
 
 // ---- a window of rows ----------------------------------------------------------------------
 
-var ROW_WINDOW_WHOLE = 400;   // views up to this many rows are drawn whole
+export var ROW_WINDOW_WHOLE = 400;   // views up to this many rows are drawn whole
 
-var ROW_WINDOW_MARGIN = 40;   // rows drawn above and below the ones in sight
+export var ROW_WINDOW_MARGIN = 40;   // rows drawn above and below the ones in sight
 
-var ROW_WINDOW_UNSEEN = 60;   // rows taken as in sight until the view has been seen laid out
+export var ROW_WINDOW_UNSEEN = 60;   // rows taken as in sight until the view has been seen laid out
 
-var ROW_WINDOW_GUESS = 18;    // row height in pixels until the drawn rows have been measured
+export var ROW_WINDOW_GUESS = 18;    // row height in pixels until the drawn rows have been measured
 
 // Per view element: {count, row (index -> markup), mark ({first, last} or null), markText
 // (index -> text of a marked row), first, last (drawn rows), height (of one row)}.
-var _rowWindows = new WeakMap();
+export var _rowWindows = new WeakMap();
 
-function _rowWindowEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
+export function _rowWindowEscape(s) { return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'); }
 
-function _rowWindowMarkup(state, i) {
+export function _rowWindowMarkup(state, i) {
   if (_rowWindowMarked(state, i)) return '<span class="asm-line-highlight">' + _rowWindowEscape(state.markText(i)) + '</span>';
   return state.row(i);
 }
@@ -59,7 +79,7 @@ function _rowWindowMarkup(state, i) {
  * out (on scrolling and resizing): reading them while drawing would make the browser lay out the
  * whole page at once, in the middle of an edit.
  */
-function _rowWindowLook(el, state) {
+export function _rowWindowLook(el, state) {
   state.viewHeight = el.clientHeight;
   state.scrollTop = el.scrollTop;
   var rows = el.children[1];
@@ -73,7 +93,7 @@ function _rowWindowLook(el, state) {
   }
 }
 
-function _rowWindowRange(state) {
+export function _rowWindowRange(state) {
   var height = state.height;
   var seen = state.viewHeight > 0 ? Math.ceil(state.viewHeight / height) : ROW_WINDOW_UNSEEN;
   var top = Math.floor(state.scrollTop / height);
@@ -81,16 +101,16 @@ function _rowWindowRange(state) {
   return { first: first, last: Math.min(state.count - 1, top + seen + ROW_WINDOW_MARGIN) };
 }
 
-function _rowWindowMarked(state, i) { var m = state.mark; return !!m && i >= m.first && i <= m.last; }
+export function _rowWindowMarked(state, i) { var m = state.mark; return !!m && i >= m.first && i <= m.last; }
 
 /** What row i shows, compared to tell a changed row: its key text, marked or not. */
-function _rowWindowKey(state, i) { return (_rowWindowMarked(state, i) ? '\u0001' : '') + state.key(i); }
+export function _rowWindowKey(state, i) { return (_rowWindowMarked(state, i) ? '\u0001' : '') + state.key(i); }
 
 /**
  * Draws the window of rows in sight: one element per row between the two spacers. When the
  * window holds the same rows as the last drawing, only the rows whose text changed are redrawn.
  */
-function _rowWindowDrawWindow(el, state) {
+export function _rowWindowDrawWindow(el, state) {
   var range = _rowWindowRange(state);
   var rowsEl = el.children[1];
   var same = state.windowed && rowsEl && rowsEl.className === 'row-window__rows' && el.children.length === 3 &&
@@ -121,7 +141,7 @@ function _rowWindowDrawWindow(el, state) {
 }
 
 /** After scrolling or resizing: draws the rows now in sight when they have moved past the drawn ones. */
-function _rowWindowFollow(el) {
+export function _rowWindowFollow(el) {
   var state = _rowWindows.get(el);
   if (!state || state.count <= ROW_WINDOW_WHOLE) return;
   _rowWindowLook(el, state);
@@ -132,7 +152,7 @@ function _rowWindowFollow(el) {
   if (!inside || nearEdge) _rowWindowDrawWindow(el, state);
 }
 
-function _rowWindowWatch(el, state) {
+export function _rowWindowWatch(el, state) {
   if (state.watching) return;
   state.watching = true;
   el.addEventListener('scroll', function () { _rowWindowFollow(el); });
@@ -147,7 +167,7 @@ function _rowWindowWatch(el, state) {
  * row is neither built nor drawn again}. Views of up to ROW_WINDOW_WHOLE rows are drawn whole,
  * rows joined by line breaks; longer ones as a window of row elements.
  */
-function showRowWindow(el, count, row, opts) {
+export function showRowWindow(el, count, row, opts) {
   if (!el) return;
   var o = opts || {};
   var state = _rowWindows.get(el) || { height: ROW_WINDOW_GUESS, viewHeight: 0, scrollTop: 0, first: 0, last: -1, watching: false, windowed: false, keys: [] };
@@ -171,7 +191,7 @@ function showRowWindow(el, count, row, opts) {
 }
 
 /** Scrolls a view shown by showRowWindow to `top` pixels and draws the rows that come into sight. */
-function rowWindowScrollTo(el, top) {
+export function rowWindowScrollTo(el, top) {
   if (!el) return;
   el.scrollTop = top;
   var state = _rowWindows.get(el);
@@ -182,7 +202,7 @@ function rowWindowScrollTo(el, top) {
 }
 
 /** The height of one row of a view shown by showRowWindow as a window (its first guess before it is measured). */
-function rowWindowRowHeight(el) {
+export function rowWindowRowHeight(el) {
   var state = el ? _rowWindows.get(el) : null;
   return state ? state.height : ROW_WINDOW_GUESS;
 }
@@ -191,7 +211,7 @@ function rowWindowRowHeight(el) {
  * The whole text of a view drawn as a window of rows (every row, not only the ones drawn), rows
  * joined by line breaks; null for a view drawn whole, whose element holds all of its text.
  */
-function rowWindowText(el) {
+export function rowWindowText(el) {
   var state = el ? _rowWindows.get(el) : null;
   if (!state || !state.windowed || state.count <= ROW_WINDOW_WHOLE) return null;
   var parts = new Array(state.count);
@@ -204,13 +224,13 @@ function rowWindowText(el) {
 // ---- the disassembly views -----------------------------------------------------------------
 
 /** The view's markup for the blocks now in `program`, laid out from originOverride. */
-function _buildDisasmHTML(originOverride, stubSection) { return _buildDisasmRows(originOverride, stubSection).join('\n'); }
+export function _buildDisasmHTML(originOverride, stubSection) { return _buildDisasmRows(originOverride, stubSection).join('\n'); }
 
 /**
  * The view's rows for the blocks now in `program`, laid out from originOverride, or from the
  * given layout of them (the one the listing refresh has made at that origin).
  */
-function _buildDisasmRows(originOverride, stubSection, givenLayout) {
+export function _buildDisasmRows(originOverride, stubSection, givenLayout) {
   var rows = stubSection ? _buildBasicStubDisasmLines(stubSection) : [];
   try {
     var layout = givenLayout || getProgramLayout(originOverride);
@@ -245,16 +265,16 @@ function _buildDisasmRows(originOverride, stubSection, givenLayout) {
 }
 
 // ---- the BASIC stub section --------------------------------------------------------------
-function _disasmOptionOn(id, whenMissing) {
+export function _disasmOptionOn(id, whenMissing) {
   var el = _pageElement(id);
   return el ? !!el.checked : whenMissing;
 }
 
 /** Where the code of the program in `program` starts in the disassembly; null with its own BASIC line. */
-function _getDisassemblyCodeOrigin() { return getBuildCodeOrigin(); }
+export function _getDisassemblyCodeOrigin() { return getBuildCodeOrigin(); }
 
 /** The BASIC line at the start of a PRG image as {address, bytes}, or null. */
-function _extractBasicStubSection(image) {
+export function _extractBasicStubSection(image) {
   var data = Array.isArray(image) ? image : Array.from(image || []);
   if (data.length < 9) return null;
   var load = data[0] | (data[1] << 8);
@@ -266,20 +286,20 @@ function _extractBasicStubSection(image) {
 }
 
 /** The stub the build puts in front of the code, when both options are on; else null. */
-function _getGeneratedBasicStubSection() {
+export function _getGeneratedBasicStubSection() {
   if (!_disasmOptionOn('show-basic-stub-toggle', false) || !_isBasicSysEnabled()) return null;
   if (!Array.isArray(program) || !program.length || _programHasEmbeddedBasicAutostart(program)) return null;
   var origin = _getDisassemblyCodeOrigin();
   return origin === null ? null : _extractBasicStubSection(buildBasicSysStub(origin));
 }
 
-function _buildBasicStubDisasmLines(section) {
+export function _buildBasicStubDisasmLines(section) {
   return [_disasmLabelRow('basic_stub')].concat(_disasmByteRows(section.address, section.bytes, { minWidth: true }), ['']);
 }
 
 // ---- panes -------------------------------------------------------------------------------
 /** Draws the block mode's disassembly pane; `layout`, when given, is the program laid out at its code origin. */
-function renderDisasmOutput(layout) {
+export function renderDisasmOutput(layout) {
   var el = _pageElement('disasm-output');
   if (!el) return;
   var rows;
@@ -293,11 +313,11 @@ function renderDisasmOutput(layout) {
 }
 
 /** Runs fn with the expert text's blocks in `program`; both program and macro table restored. */
-function _withExpertProgram(fn) {
+export function _withExpertProgram(fn) {
   return withProgram(_expertBuildProgram(), fn);
 }
 
-function _expertRenderPane(id, build) {
+export function _expertRenderPane(id, build) {
   var el = _pageElement(id);
   if (!el) return;
   try {
@@ -307,14 +327,14 @@ function _expertRenderPane(id, build) {
   }
 }
 
-function _expertRenderDisasm() {
+export function _expertRenderDisasm() {
   _expertRenderPane('expert-disasm-panel', function () {
     var origin = _getDisassemblyCodeOrigin();
     return _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
   });
 }
 
-function _expertRenderMonitor() {
+export function _expertRenderMonitor() {
   _expertRenderPane('expert-monitor-panel', function () {
     var origin = _getDisassemblyCodeOrigin();
     return escapeHtmlAttribute(_buildMonitorText(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()));

@@ -1,10 +1,12 @@
 // The palette's category menu refresh, the output-mode tabs and the operand suggestion list.
 
-var _operandSuggestions = [];
-var _operandActiveIndex = -1;
+import { _palCall, _palEl, _palSetting } from './palette.js';
+
+export var _operandSuggestions = [];
+export var _operandActiveIndex = -1;
 
 /** Rebuilds the category menu in the current language, keeping the chosen category. */
-function refreshCategoryOptions() {
+export function refreshCategoryOptions() {
   var select = _palEl('category-select');
   if (!select) return;
   var chosen = select.value;
@@ -12,11 +14,11 @@ function refreshCategoryOptions() {
   if (chosen) select.value = chosen;
 }
 
-function _outputTabs() {
+export function _outputTabs() {
   return typeof document !== 'undefined' && document ? Array.prototype.slice.call(document.querySelectorAll('.view-mode-tab[data-mode]')) : [];
 }
 
-function getSelectedOutputMode() {
+export function getSelectedOutputMode() {
   var tabs = _outputTabs();
   // A page without the tabs keeps the stored mode.
   if (!tabs.length) return _palSetting('outputMode') || 'asm';
@@ -24,7 +26,7 @@ function getSelectedOutputMode() {
   return active ? active.getAttribute('data-mode') : 'asm';
 }
 
-function setOutputMode(mode) {
+export function setOutputMode(mode) {
   _outputTabs().forEach(function (tab) {
     var on = tab.getAttribute('data-mode') === mode;
     tab.classList.toggle('active', on);
@@ -37,13 +39,13 @@ function setOutputMode(mode) {
   _palCall('saveUiSettings');
 }
 
-function renderOutputMode() {
+export function renderOutputMode() {
   var stack = _palEl('output-stack');
   if (stack) stack.setAttribute('data-mode', getSelectedOutputMode());
   _palCall('saveUiSettings');
 }
 
-function _operandDropdown() {
+export function _operandDropdown() {
   var list = _palEl('operand-dropdown');
   if (!list && typeof document !== 'undefined' && document && document.body) {
     list = document.createElement('div');
@@ -55,25 +57,25 @@ function _operandDropdown() {
   return list;
 }
 
-function closeOperandDropdown() {
+export function closeOperandDropdown() {
   var list = _palEl('operand-dropdown');
   if (list) list.hidden = true;
   _operandActiveIndex = -1;
 }
 
-function _operandRows() {
+export function _operandRows() {
   var list = _palEl('operand-dropdown');
   return list ? Array.prototype.slice.call(list.querySelectorAll('.operand-dropdown-item')) : [];
 }
 
-function _operandTake(input, row) {
+export function _operandTake(input, row) {
   input.value = row.getAttribute('data-value');
   input.dispatchEvent(new Event('input'));
   closeOperandDropdown();
 }
 
 /** Opens the suggestion list filtered by the field's text; nothing left closes it. */
-function openOperandDropdown() {
+export function openOperandDropdown() {
   var input = _palEl('operand-input');
   var list = _operandDropdown();
   if (!input || !list) return;
@@ -103,7 +105,7 @@ function openOperandDropdown() {
   list.hidden = false;
 }
 
-function _operandMark() {
+export function _operandMark() {
   _operandRows().forEach(function (row, i) {
     var on = i === _operandActiveIndex;
     row.classList.toggle('active', on);
@@ -111,7 +113,7 @@ function _operandMark() {
   });
 }
 
-function setupOperandDropdown() {
+export function setupOperandDropdown() {
   var input = _palEl('operand-input');
   _operandDropdown();
   if (!input) return;
@@ -131,3 +133,9 @@ function setupOperandDropdown() {
     _operandMark();
   });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const editorPaletteExtrasState = {
+  get _operandActiveIndex() { return _operandActiveIndex; }, set _operandActiveIndex(value) { _operandActiveIndex = value; },
+  get _operandSuggestions() { return _operandSuggestions; }, set _operandSuggestions(value) { _operandSuggestions = value; },
+};

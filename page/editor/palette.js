@@ -1,20 +1,34 @@
 // Instruction palette: category and mnemonic menus, the operand field, the palette list,
 // search, block creation from the chosen item and the Add button.
 
-function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
+import { getOperandPlaceholder } from '../asm/autostart.js';
+import { t } from '../core/i18n/lookup.js';
+import { BLOCK_KIND_FLAGS } from '../core/model/block-kinds.js';
+import { createBlockForPaletteItem, normalizeProgramOperands } from '../core/model/blocks.js';
+import {
+  _catalogLanguage, addressingModes, findPaletteCategory, findPaletteItem, getCategoryLabel,
+  getKernalRoutineNote, kernalRoutines, mnemonicLibrary, modeText,
+} from '../core/model/catalogue.js';
+import { getItemDescription, mnemonicExpertHints } from '../core/model/descriptions.js';
+import { buildOperandPreview, formatByteMacroPreview } from '../core/model/operands.js';
+import { editorPaletteExtrasState } from './palette-extras.js';
+import { modelState, program, selectedBlockId, userMacros } from '../model/blocks.js';
+import { insertBlock } from '../model/editing.js';
 
-function _palCall(name, args) {
+export function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
+
+export function _palCall(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
-function _palSetting(key) {
+export function _palSetting(key) {
   var s = globalThis.uiSettings;
   return s && typeof s === 'object' ? s[key] : undefined;
 }
 
 /** The value of the chosen number-base radio, "hex" when none is chosen. */
-function getSelectedBase() {
+export function getSelectedBase() {
   var doc = typeof document !== 'undefined' && document ? document : null;
   var radio = doc ? doc.querySelector('input[name="number-base"]:checked') : null;
   if (radio) return radio.value;
@@ -23,10 +37,10 @@ function getSelectedBase() {
   return 'hex';
 }
 
-function _palCategory() { var s = _palEl('category-select'); return s ? s.value : ''; }
+export function _palCategory() { var s = _palEl('category-select'); return s ? s.value : ''; }
 
 /** The catalogue item of the chosen category whose mnemonic is chosen, or null. */
-function getSelectedMnemonic() {
+export function getSelectedMnemonic() {
   var list = mnemonicLibrary[_palCategory()] || [];
   var select = _palEl('mnemonic-select');
   var m = select ? select.value : '';
@@ -34,20 +48,20 @@ function getSelectedMnemonic() {
   return null;
 }
 
-function _palChosenMode() { var s = _palEl('addressing-select'); return s ? s.value : ''; }
+export function _palChosenMode() { var s = _palEl('addressing-select'); return s ? s.value : ''; }
 
-function _palTyped() { var i = _palEl('operand-input'); return i ? String(i.value || '').trim() : ''; }
+export function _palTyped() { var i = _palEl('operand-input'); return i ? String(i.value || '').trim() : ''; }
 
-function _palItemKind(item) {
+export function _palItemKind(item) {
   for (var i = 0; i < BLOCK_KIND_FLAGS.length; i++) if (item && item[BLOCK_KIND_FLAGS[i]] === true) return BLOCK_KIND_FLAGS[i];
   return '';
 }
 
 // Items whose operand field takes text although they are not instructions.
-var PALETTE_TEXT_ITEMS = ['TEXT', 'BYTE', 'STRING', 'DATA', 'RAWBYTES', 'RAWTEXT', 'PETSCII', 'COMMENT'];
+export var PALETTE_TEXT_ITEMS = ['TEXT', 'BYTE', 'STRING', 'DATA', 'RAWBYTES', 'RAWTEXT', 'PETSCII', 'COMMENT'];
 
 /** Fills the mnemonic menu for the chosen category, then the modes and the list. */
-function syncMnemonicMenu() {
+export function syncMnemonicMenu() {
   var select = _palEl('mnemonic-select');
   if (!select) return;
   var items = mnemonicLibrary[_palCategory()] || [];
@@ -66,7 +80,7 @@ function syncMnemonicMenu() {
 }
 
 /** Fills the addressing menu with the chosen item's modes. */
-function syncAddressingModes() {
+export function syncAddressingModes() {
   var select = _palEl('addressing-select');
   var item = getSelectedMnemonic();
   if (!select) return;
@@ -90,9 +104,9 @@ function syncAddressingModes() {
   renderMnemonicDescription();
 }
 
-function handleAddressingChange() { updateOperandField(); renderMnemonicDescription(); }
+export function handleAddressingChange() { updateOperandField(); renderMnemonicDescription(); }
 
-function handleBaseChange() {
+export function handleBaseChange() {
   updateOperandField();
   renderMnemonicDescription();
   renderPaletteItems();
@@ -101,7 +115,7 @@ function handleBaseChange() {
   _palCall('saveUiSettings');
 }
 
-var _PALETTE_PLACEHOLDERS = {
+export var _PALETTE_PLACEHOLDERS = {
   TEXT: ['Peldaul HELLO C64', 'For example HELLO C64'],
   BYTE: ['Peldaul 169,0,141,32,208', 'For example 169,0,141,32,208'],
   STRING: ['Peldaul HELLO', 'For example HELLO'],
@@ -111,7 +125,7 @@ _PALETTE_PLACEHOLDERS.DATA = _PALETTE_PLACEHOLDERS.RAWBYTES = _PALETTE_PLACEHOLD
 _PALETTE_PLACEHOLDERS.RAWTEXT = _PALETTE_PLACEHOLDERS.STRING;
 
 /** Enables, labels and empties the operand field for the chosen item and mode. */
-function updateOperandField() {
+export function updateOperandField() {
   var input = _palEl('operand-input');
   if (!input) return;
   var item = getSelectedMnemonic();
@@ -121,7 +135,7 @@ function updateOperandField() {
   if (field) field.hidden = !item || item.mnemonic === 'COMMENT' || item.modes.length <= 1;
   var wrap = input.closest ? input.closest('.field') : null;
   if (wrap) wrap.hidden = !!item && item.mnemonic === 'TABLE';
-  _operandSuggestions = item && (item.mnemonic === 'JSR' || item.mnemonic === 'JMP') ? _palKernalSuggestions() : [];
+  editorPaletteExtrasState._operandSuggestions = item && (item.mnemonic === 'JSR' || item.mnemonic === 'JMP') ? _palKernalSuggestions() : [];
   _palCall('closeOperandDropdown');
   if (!item || !addressingModes[mode]) {
     input.disabled = true;
@@ -137,26 +151,26 @@ function updateOperandField() {
   if (!takesOperand && !(textItem && item.mnemonic !== 'PETSCII')) input.value = '';
 }
 
-function _palKernalSuggestions() {
+export function _palKernalSuggestions() {
   return kernalRoutines.map(function (r) {
     return { value: r.addr, label: r.addr + '  ' + r.name + ' \u2013 ' + getKernalRoutineNote(r) };
   });
 }
 
-function _palQuoted(text) { return '"' + (text || 'HELLO C64') + '"'; }
+export function _palQuoted(text) { return '"' + (text || 'HELLO C64') + '"'; }
 
-function _palBytePreview(text) { return text ? formatByteMacroPreview(text, 'dec').preview : '169,0,141,32,208'; }
+export function _palBytePreview(text) { return text ? formatByteMacroPreview(text, 'dec').preview : '169,0,141,32,208'; }
 
-function _palDefaultMode(item, mode) { return item.modes.indexOf(mode) >= 0 ? mode : item.modes[0]; }
+export function _palDefaultMode(item, mode) { return item.modes.indexOf(mode) >= 0 ? mode : item.modes[0]; }
 
-function _palPreviewText(mode, typed) {
+export function _palPreviewText(mode, typed) {
   if (!addressingModes[mode] || !addressingModes[mode].needsOperand) return t('noOperand');
   if (!typed) return t('missingOperand');
   return buildOperandPreview(mode, typed, getSelectedBase()).operand;
 }
 
 /** The description line of one palette item in the category list. */
-function getPaletteItemLine(item, mode) {
+export function getPaletteItemLine(item, mode) {
   var typed = _palTyped();
   var m = item.mnemonic;
   if (m === 'TEXT') return t('paletteScreenXY') + ' | ' + _palQuoted(typed);
@@ -174,7 +188,7 @@ function getPaletteItemLine(item, mode) {
 }
 
 /** Redraws the description card of the chosen item and mode. */
-function renderMnemonicDescription() {
+export function renderMnemonicDescription() {
   var card = _palEl('mnemonic-description');
   if (!card) return;
   card.textContent = '';
@@ -203,7 +217,7 @@ function renderMnemonicDescription() {
   }
 }
 
-function _palItemNode(mnemonicText, descriptionText) {
+export function _palItemNode(mnemonicText, descriptionText) {
   var tpl = _palEl('palette-item-template');
   var node = tpl && tpl.content ? tpl.content.firstElementChild.cloneNode(true) : document.createElement('div');
   node.classList.add('palette-item');
@@ -217,7 +231,7 @@ function _palItemNode(mnemonicText, descriptionText) {
   return node;
 }
 
-function _palChoose(category, mnemonic) {
+export function _palChoose(category, mnemonic) {
   var cs = _palEl('category-select');
   var ms = _palEl('mnemonic-select');
   if (category !== null && cs && cs.value !== category) { cs.value = category; syncMnemonicMenu(); }
@@ -226,7 +240,7 @@ function _palChoose(category, mnemonic) {
 }
 
 // A press arms a drag of a block made now; a release without moving only chooses the item.
-function _palArm(node, category, item, listMode, macroName) {
+export function _palArm(node, category, item, listMode, macroName) {
   node.addEventListener('click', function () { _palChoose(category, item.mnemonic); });
   node.addEventListener('mousedown', function (e) {
     if (e.button !== 0) return;
@@ -241,7 +255,7 @@ function _palArm(node, category, item, listMode, macroName) {
 }
 
 /** Draws the palette list of the chosen category, or the search results. */
-function renderPaletteItems() {
+export function renderPaletteItems() {
   var list = _palEl('palette-list');
   if (!list) return;
   var search = _palEl('palette-search');
@@ -257,10 +271,10 @@ function renderPaletteItems() {
   _highlightActivePaletteItem();
 }
 
-var renderPalette = renderPaletteItems;
+export var renderPalette = renderPaletteItems;
 
 /** Ranks catalogue items and user macros against a query. Entries: {category, item, score, macro}. */
-function searchPaletteEntries(query) {
+export function searchPaletteEntries(query) {
   var q = String(query || '').trim().toLowerCase();
   if (!q) return [];
   var found = [];
@@ -284,7 +298,7 @@ function searchPaletteEntries(query) {
 }
 
 /** Shows the search results for a query, or the category list for an empty one. */
-function renderSearchResults(query) {
+export function renderSearchResults(query) {
   var list = _palEl('palette-list');
   if (!list) return;
   var q = String(query || '').trim();
@@ -316,7 +330,7 @@ function renderSearchResults(query) {
 }
 
 /** Marks the first palette item showing the mnemonic and scrolls it into view. */
-function _highlightPaletteItemByMnemonic(mnemonic, behavior) {
+export function _highlightPaletteItemByMnemonic(mnemonic, behavior) {
   if (typeof document === 'undefined' || !document) return;
   Array.prototype.forEach.call(document.querySelectorAll('.palette-item--active'), function (n) { n.classList.remove('palette-item--active'); });
   var list = _palEl('palette-list');
@@ -332,18 +346,18 @@ function _highlightPaletteItemByMnemonic(mnemonic, behavior) {
   }
 }
 
-function _palBlockById(id) {
+export function _palBlockById(id) {
   for (var i = 0; i < program.length; i++) if (program[i] && program[i].id === id) return program[i];
   return null;
 }
 
-function _highlightActivePaletteItem() {
+export function _highlightActivePaletteItem() {
   var b = selectedBlockId ? _palBlockById(selectedBlockId) : null;
   if (b) _highlightPaletteItemByMnemonic(b.mnemonic, 'smooth');
 }
 
 /** Makes the palette show the block's item; without force only while palette sync is on. */
-function _syncPaletteToBlock(blockId, force) {
+export function _syncPaletteToBlock(blockId, force) {
   if (globalThis.expertMode) return;
   if (globalThis.blockPaletteSync === false && !force) return;
   var search = _palEl('palette-search');
@@ -360,7 +374,7 @@ function _syncPaletteToBlock(blockId, force) {
 }
 
 /** A new block for a palette item, from what the palette shows now. Changes no state. */
-function createBlockFromMnemonic(item) {
+export function createBlockFromMnemonic(item) {
   return createBlockForPaletteItem(item, {
     category: _palCategory() || findPaletteCategory(item.mnemonic),
     input: _palTyped(),
@@ -370,7 +384,7 @@ function createBlockFromMnemonic(item) {
 }
 
 /** The Add button: the chosen item's block after the selected block, or at the end. */
-function addSelectedBlock() {
+export function addSelectedBlock() {
   var item = getSelectedMnemonic();
   if (!item) return;
   var block = createBlockFromMnemonic(item);
@@ -382,9 +396,9 @@ function addSelectedBlock() {
   for (var i = 0; i < program.length; i++) if (program[i].id === selectedBlockId) { at = i; break; }
   var index = at >= 0 ? at + 1 : program.length;
   insertBlock(index, block);
-  selectedBlockIds = new Set([block.id]);
-  selectedBlockId = block.id;
-  selectionAnchorIndex = index;
+  modelState.selectedBlockIds = new Set([block.id]);
+  modelState.selectedBlockId = block.id;
+  modelState.selectionAnchorIndex = index;
   _syncPaletteToBlock(block.id, true);
   var mark = function () {
     var list = _palEl('program-list');
@@ -399,7 +413,7 @@ function addSelectedBlock() {
 }
 
 /** A loaded sample's blocks: normalised, every card folded, loop registers paired again. */
-function collapseLoadedProgram(blocks) {
+export function collapseLoadedProgram(blocks) {
   var list = normalizeProgramOperands(blocks);
   list.forEach(function (b) {
     b.collapsed = true;

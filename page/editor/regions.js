@@ -1,11 +1,17 @@
 // REGION card buttons: expand everything inside, copy the region, paste it after this region.
 
-var _clipboardRegion = [];
+import { _importMakeEndRegion } from '../core/expert/asm-lines.js';
+import { _newUuid } from '../core/model/blocks.js';
+import { _cardButton, _cardCall, _cardEl, renderProgram } from './cards.js';
+import { asmBlockRanges, program } from '../model/blocks.js';
+import { drawnIcon } from '../shell/theme.js';
 
-function _regionIs(b, kind) { return !!b && (b[kind === 'REGION' ? 'isRegionMacro' : 'isEndRegionMacro'] || b.mnemonic === kind); }
+export var _clipboardRegion = [];
+
+export function _regionIs(b, kind) { return !!b && (b[kind === 'REGION' ? 'isRegionMacro' : 'isEndRegionMacro'] || b.mnemonic === kind); }
 
 /** Index of the ENDREGION that closes the REGION at index, or -1. */
-function findMatchingEndRegion(index) {
+export function findMatchingEndRegion(index) {
   var depth = 0;
   for (var i = index + 1; i < program.length; i++) {
     if (_regionIs(program[i], 'REGION')) depth++;
@@ -14,9 +20,9 @@ function findMatchingEndRegion(index) {
   return -1;
 }
 
-function _regionFreshCopy(b) { var c = JSON.parse(JSON.stringify(b)); c.id = _newUuid(); return c; }
+export function _regionFreshCopy(b) { var c = JSON.parse(JSON.stringify(b)); c.id = _newUuid(); return c; }
 
-function expandRegionBlocks(index) {
+export function expandRegionBlocks(index) {
   var region = program[index];
   region.regionCollapsed = false;
   region.collapsed = false;
@@ -29,13 +35,13 @@ function expandRegionBlocks(index) {
   renderProgram();
 }
 
-function copyRegion(index) {
+export function copyRegion(index) {
   var end = findMatchingEndRegion(index);
   var blocks = end >= 0 ? program.slice(index, end + 1) : [program[index], _importMakeEndRegion()];
   _clipboardRegion = blocks.map(_regionFreshCopy);
 }
 
-function pasteRegionAfter(index) {
+export function pasteRegionAfter(index) {
   if (!_clipboardRegion.length) return;
   var end = findMatchingEndRegion(index);
   var at = end >= 0 ? end + 1 : program.length;
@@ -65,7 +71,7 @@ function pasteRegionAfter(index) {
  * Marks the listing lines of the REGION at index through its ENDREGION (or, without region
  * comments, of the blocks between them) and shows the listing view.
  */
-function selectRegionInAsm(index) {
+export function selectRegionInAsm(index) {
   var region = program[index];
   if (!region) return;
   var end = findMatchingEndRegion(index);
@@ -93,7 +99,7 @@ function selectRegionInAsm(index) {
 }
 
 /** The small buttons before a REGION card's fold button. */
-function buildRegionButtons(index) {
+export function buildRegionButtons(index) {
   var box = _cardEl('span', 'region-topline-btns');
   var expand = _cardButton('region-expand-all-btn', '', 'expandAllBlocksInRegion', function () { expandRegionBlocks(index); });
   expand.appendChild(drawnIcon('expand'));
@@ -115,3 +121,8 @@ function buildRegionButtons(index) {
   box.appendChild(paste);
   return box;
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const editorRegionsState = {
+  get _clipboardRegion() { return _clipboardRegion; }, set _clipboardRegion(value) { _clipboardRegion = value; },
+};

@@ -3,26 +3,37 @@
 // becomes a new tab's expert text and the tab keeps the file) and "Import ASM" (the text parsed
 // into blocks in a new, unsaved tab).
 
-var ASM_FILE_EXT_RE = /\.(asm|s|a65)$/i;
+import { electronAPI } from '../bridge.js';
+import { _addSrcLineToBlocks, parseExpertText } from '../core/expert/reader.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { openBlocksInNewTab } from '../documents/project.js';
+import { _setCurrentFile, updateWindowTitle } from '../documents/save-load.js';
+import { _tabLoadExpertText, markTabClean, renderTabBar } from '../documents/tabs.js';
+import { _expertSetStatus } from './editor.js';
+import { _expertAsmFilePath, _expertSyncFromProgram, expertMode, expertModeState } from './mode.js';
+import { program } from '../model/blocks.js';
+import { parseUserMacros } from '../model/macros.js';
 
-function _asmfCall(name, args) {
+export var ASM_FILE_EXT_RE = /\.(asm|s|a65)$/i;
+
+export function _asmfCall(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
-function _asmfText(value) { return value === undefined || value === null ? '' : String(value); }
+export function _asmfText(value) { return value === undefined || value === null ? '' : String(value); }
 
-function _asmfErrorText(e) { return _asmfText(e && e.message !== undefined ? e.message : e); }
+export function _asmfErrorText(e) { return _asmfText(e && e.message !== undefined ? e.message : e); }
 
-function _asmfEditor() {
+export function _asmfEditor() {
   return typeof document !== 'undefined' && document ? document.getElementById('expert-editor') : null;
 }
 
 /** The last component of a path, with "\" read as "/". */
-function _asmfFileName(path) { return _asmfText(path).replace(/\\/g, '/').split('/').pop(); }
+export function _asmfFileName(path) { return _asmfText(path).replace(/\\/g, '/').split('/').pop(); }
 
 /** Saves the expert text as an assembly file; forceSaveAs always asks for the place. */
-async function _expertSaveAsm(forceSaveAs) {
+export async function _expertSaveAsm(forceSaveAs) {
   if (!_asmfEditor()) return;
   try {
     _asmfCall('_expertSyncSourceTextFromEditor');
@@ -33,7 +44,7 @@ async function _expertSaveAsm(forceSaveAs) {
     var answer = await electronAPI.saveAsmFile(path, text);
     if (!answer || answer.canceled) return;
     if (!answer.ok) { _expertSetStatus(t('blasmSaveError') + ': ' + _asmfText(answer.error), 'error'); return; }
-    _expertAsmFilePath = String(answer.filePath);
+    expertModeState._expertAsmFilePath = String(answer.filePath);
     var name = _asmfFileName(answer.filePath);
     _setCurrentFile(name, name, _expertAsmFilePath);
     markTabClean();
@@ -44,13 +55,13 @@ async function _expertSaveAsm(forceSaveAs) {
 }
 
 /** Opens an assembly text in a new tab; `asImport` leaves the tab without a file. Answers the name. */
-function _asmfOpenInTab(filePath, content, sourceName, asImport) {
+export function _asmfOpenInTab(filePath, content, sourceName, asImport) {
   if (!filePath || typeof content !== 'string') throw new Error('Invalid ASM source payload');
   var name = _asmfText(sourceName) || _asmfFileName(filePath);
   var blocks = parseExpertText(content);
   _addSrcLineToBlocks(content, blocks);
   openBlocksInNewTab(name, asImport ? null : String(filePath), blocks, asImport ? '' : content);
-  _expertAsmFilePath = asImport ? '' : String(filePath);
+  expertModeState._expertAsmFilePath = asImport ? '' : String(filePath);
   if (asImport) _setCurrentFile(name, name, null);
   else updateWindowTitle(name);
   if (expertMode && _asmfEditor()) {
@@ -67,12 +78,12 @@ function _asmfOpenInTab(filePath, content, sourceName, asImport) {
 }
 
 /** Loads an assembly file's text into a new tab that keeps the file. Answers the tab's name. */
-function _expertLoadAsmFromPath(filePath, content, sourceName) {
+export function _expertLoadAsmFromPath(filePath, content, sourceName) {
   return _asmfOpenInTab(filePath, content, sourceName, false);
 }
 
 /** Parses an assembly file's text into the blocks of a new, unsaved tab. Answers the tab's name. */
-function _importAsmFromPath(filePath, content, sourceName) {
+export function _importAsmFromPath(filePath, content, sourceName) {
   return _asmfOpenInTab(filePath, content, sourceName, true);
 }
 
@@ -80,7 +91,7 @@ function _importAsmFromPath(filePath, content, sourceName) {
  * How many lines of an opened text could not be read, and which (1-based line numbers, the first
  * twenty): the lines whose blocks carry an error; "" when every line was read.
  */
-function _asmfUnreadLinesNote(blocks) {
+export function _asmfUnreadLinesNote(blocks) {
   var lines = [];
   var seen = Object.create(null);
   (blocks || []).forEach(function (b) {
@@ -94,7 +105,7 @@ function _asmfUnreadLinesNote(blocks) {
 }
 
 /** The "choose, then open" of Load .asm and Import ASM; `report(text, type)` shows the outcome. */
-async function _asmfChooseAndOpen(open, report) {
+export async function _asmfChooseAndOpen(open, report) {
   try {
     var answer = await electronAPI.chooseAsmFile();
     if (!answer || answer.canceled) return;
@@ -112,12 +123,12 @@ async function _asmfChooseAndOpen(open, report) {
 }
 
 /** The expert toolbar's "Load .asm". */
-function _expertLoadAsm() {
+export function _expertLoadAsm() {
   return _asmfChooseAndOpen(_expertLoadAsmFromPath, _expertSetStatus);
 }
 
 /** The Program menu's "Import ASM": messages in the expert status line, or failures in the status note. */
-function importAsmFile() {
+export function importAsmFile() {
   return _asmfChooseAndOpen(_importAsmFromPath, function (text, type) {
     if (expertMode) _expertSetStatus(text, type);
     else if (type === 'error') _asmfCall('setEmulatorStatus', [text]);

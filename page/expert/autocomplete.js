@@ -1,12 +1,22 @@
 // The expert editor's completion popup: directives after a ".", mnemonics at the start of an
 // instruction and the text's labels in an instruction's operand, for the word left of the caret.
 
-var _expertAcEnabled = true;
-var _acActive = -1;
-var _expertAcItems = [];
+import { _xedText } from '../core/expert/line-text.js';
+import { _AC_DIRECTIVE_DESC, _DIRECTIVE_TO_MNEM, _EXPERT_MNEM_SET } from '../core/expert/vocabulary.js';
+import { mnemonicDescriptionsEn } from '../core/model/descriptions.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { _xedEl } from './editor.js';
+import { _expertSyncSourceTextFromEditor, _xfLineOf } from './folding.js';
+import { renderExpertOriginInfo } from './formatter.js';
+import { _expertApplyHighlight } from './highlight.js';
+import { _expertValidate } from './mode.js';
+
+export var _expertAcEnabled = true;
+export var _acActive = -1;
+export var _expertAcItems = [];
 
 /** The popup element, made on first use. */
-function _expertAcEl() {
+export function _expertAcEl() {
   var el = _xedEl('expert-ac');
   if (el) return el;
   el = document.createElement('div');
@@ -17,22 +27,22 @@ function _expertAcEl() {
   return el;
 }
 
-function _expertAcVisible() {
+export function _expertAcVisible() {
   var el = _xedEl('expert-ac');
   return !!el && !el.hidden;
 }
 
-function _expertAcHide() {
+export function _expertAcHide() {
   var el = _xedEl('expert-ac');
   if (el) el.hidden = true;
   _acActive = -1;
 }
 
 // The labels of the last text asked about: the caret moving through an operand asks again for the same text.
-var _expertLabelsOfText = { text: null, labels: [] };
+export var _expertLabelsOfText = { text: null, labels: [] };
 
 /** The labels of a text: identifiers at a line's first column directly followed by ":". */
-function _expertGetLabels(src) {
+export function _expertGetLabels(src) {
   var text = _xedText(src);
   if (_expertLabelsOfText.text === text) return _expertLabelsOfText.labels.slice();
   var labels = [];
@@ -44,7 +54,7 @@ function _expertGetLabels(src) {
 }
 
 /** The completions for the text of a line up to the caret, or an empty list. */
-function _expertAcCandidates(typed, displayText) {
+export function _expertAcCandidates(typed, displayText) {
   var m = /^\s*(\.[A-Za-z0-9_]*)$/.exec(typed);
   if (m) {
     var word = m[1].toLowerCase();
@@ -70,7 +80,7 @@ function _expertAcCandidates(typed, displayText) {
   return [];
 }
 
-function _expertAcUpdate() {
+export function _expertAcUpdate() {
   var editor = _xedEl('expert-editor');
   if (!editor) return;
   if (_expertAcEnabled === false) { _expertAcHide(); return; }
@@ -83,7 +93,7 @@ function _expertAcUpdate() {
 }
 
 /** Draws the items and places the popup under the caret's line (above it near the window's bottom). */
-function _expertAcShowList(items, ta, pos) {
+export function _expertAcShowList(items, ta, pos) {
   var el = _expertAcEl();
   _acActive = -1;
   _expertAcItems = items;
@@ -129,7 +139,7 @@ function _expertAcShowList(items, ta, pos) {
   el.style.visibility = '';
 }
 
-function _expertAcMove(dir) {
+export function _expertAcMove(dir) {
   var el = _xedEl('expert-ac');
   var rows = el ? el.querySelectorAll('.expert-ac-item') : [];
   if (!rows.length) return;
@@ -139,7 +149,7 @@ function _expertAcMove(dir) {
   if (typeof rows[_acActive].scrollIntoView === 'function') rows[_acActive].scrollIntoView({ block: 'nearest' });
 }
 
-function _expertAcCommit() {
+export function _expertAcCommit() {
   var item = _expertAcItems[_acActive >= 0 ? _acActive : 0];
   if (!_expertAcVisible() || !item) return false;
   _expertAcInsert(item.value, item.kind);
@@ -147,7 +157,7 @@ function _expertAcCommit() {
 }
 
 /** Replaces the word left of the caret by a completion. */
-function _expertAcInsert(value, kind) {
+export function _expertAcInsert(value, kind) {
   var editor = _xedEl('expert-editor');
   if (!editor) return;
   var text = _xedText(editor.value);
@@ -177,3 +187,11 @@ function _expertAcInsert(value, kind) {
   renderExpertOriginInfo();
   if (typeof markTabDirty === 'function') markTabDirty();
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const expertAutocompleteState = {
+  get _acActive() { return _acActive; }, set _acActive(value) { _acActive = value; },
+  get _expertAcEnabled() { return _expertAcEnabled; }, set _expertAcEnabled(value) { _expertAcEnabled = value; },
+  get _expertAcItems() { return _expertAcItems; }, set _expertAcItems(value) { _expertAcItems = value; },
+  get _expertLabelsOfText() { return _expertLabelsOfText; }, set _expertLabelsOfText(value) { _expertLabelsOfText = value; },
+};

@@ -2,45 +2,60 @@
 // tables of addresses, sizes, errors, labels, constants and macro counts. Every text taken from
 // the program or the compile result is escaped before it goes into the markup.
 
+import { compileLineBytes } from '../core/asm/encode.js';
+import { parseNumberByBase } from '../core/asm/expression.js';
+import { appendDelayHelperLabel } from '../core/asm/label-map.js';
+import { _collectAnonLabels, addLayoutLabels } from '../core/asm/labels.js';
+import { getProgramLayout } from '../core/asm/layout.js';
+import { _xedEscape, _xedText } from '../core/expert/line-text.js';
+import { t } from '../core/i18n/lookup.js';
+import { _xedEl } from './editor.js';
+import { expertMode } from './mode.js';
+import { _expertBuildProgram } from './sync.js';
+import { program } from '../model/blocks.js';
+import { withProgram } from '../model/macros.js';
+import { _qdLastResult } from '../quendel/build.js';
+import { quendelMode } from '../quendel/panel.js';
+
 // The macro kinds counted, each under its flag's name without "is" and "Macro".
-var BUILD_INFO_MACRO_FLAGS = ['isTextMacro', 'isStringMacro', 'isDataMacro', 'isRawBytesMacro', 'isRawTextMacro',
+export var BUILD_INFO_MACRO_FLAGS = ['isTextMacro', 'isStringMacro', 'isDataMacro', 'isRawBytesMacro', 'isRawTextMacro',
   'isLoopMacro', 'isNextMacro', 'isForMacro', 'isEndfMacro', 'isSpriteInitMacro', 'isSpritePosMacro',
   'isWaitRasterMacro', 'isDelayMacro', 'isJoystickMacro', 'isMouseMacro', 'isSpriteColMacro', 'isIncBinMacro',
   'isSidMacro', 'isLoadFileMacro', 'isExoDecrunchMacro', 'isReuCheckMacro', 'isTurboSetMacro', 'isTurboEnableMacro',
   'isSuperCpuDetectMacro', 'isMapCopyMacro', 'isMapCopy16Macro', 'isSpriteAnimMacro', 'isScoreBcdMacro',
   'isCharDefMacro', 'isBoxHitMacro'];
-var BUILD_INFO_REU_KEYS = { REU_STASH: 'ReuStash', REU_FETCH: 'ReuFetch', REU_SWAP: 'ReuSwap' };
-var BUILD_INFO_NOT_ENCODED = ['isLabel', 'isComment', 'isIncludeMacro', 'isOrgMacro'];
+export var BUILD_INFO_REU_KEYS = { REU_STASH: 'ReuStash', REU_FETCH: 'ReuFetch', REU_SWAP: 'ReuSwap' };
+export var BUILD_INFO_NOT_ENCODED = ['isLabel', 'isComment', 'isIncludeMacro', 'isOrgMacro'];
 
-function _biAddr(n, digits) {
+export function _biAddr(n, digits) {
   var hex = (Number(n) || 0).toString(16).toUpperCase();
   while (hex.length < (digits || 4)) hex = '0' + hex;
   return '$' + hex;
 }
 
-function _biRow(key, value, note) {
+export function _biRow(key, value, note) {
   return '<tr class="build-info-row"><th class="build-info-row-key">' + _xedEscape(key) + '</th><td class="build-info-row-val">' +
     _xedEscape(value) + '</td><td class="build-info-row-note">' + _xedEscape(note || '') + '</td></tr>';
 }
 
-function _biMessageRow(message, isError) {
+export function _biMessageRow(message, isError) {
   return '<tr class="build-info-row' + (isError ? ' build-info-err' : '') + '"><td class="build-info-row-val build-info-row-message" colspan="3">' +
     _xedEscape(message) + '</td></tr>';
 }
 
 /** Rows standing on their own, without a section label. */
-function _biRows(rows) {
+export function _biRows(rows) {
   return '<table class="build-info-table"><tbody>' + rows.join('') + '</tbody></table>';
 }
 
-function _biSection(label, rows) {
+export function _biSection(label, rows) {
   if (!rows.length) return '';
   return '<section class="build-info-section"><div class="build-info-section-label">' + _xedEscape(label) +
     '</div><table class="build-info-table"><tbody>' + rows.join('') + '</tbody></table></section>';
 }
 
 /** The dialog's content for a Quendel compile result. */
-function _buildInfoQuendelHtml(result) {
+export function _buildInfoQuendelHtml(result) {
   var map = result && result.map;
   if (!map) return _biRows([_biMessageRow(t('qdBuildInfoBuildFirst'), false)]);
   var load = Number(map.loadAddress) || 0;
@@ -70,7 +85,7 @@ function _buildInfoQuendelHtml(result) {
 }
 
 /** The dialog's content for a block list (the assembler mode). */
-function _buildInfoProgramHtml(blocks) {
+export function _buildInfoProgramHtml(blocks) {
   try {
     return withProgram(blocks, function () {
       var layout = getProgramLayout();
@@ -134,7 +149,7 @@ function _buildInfoProgramHtml(blocks) {
   }
 }
 
-function showBuildInfoDialog() {
+export function showBuildInfoDialog() {
   var dialog = _xedEl('build-info-dialog');
   var content = _xedEl('build-info-content');
   if (!dialog || !content) return;

@@ -3,19 +3,27 @@
 // back to block mode. The text and comment helpers are page/core/expert/line-text.js; folding,
 // highlighting, find, minimaps, autocomplete and the formatter live in the other expert/*.js files.
 
-function _xedEl(id) {
+import { _xedText } from '../core/expert/line-text.js';
+import { selectBlockInAsm } from '../editor/listing.js';
+import { _expertFontSize } from './find.js';
+import { expertFoldingState } from './folding.js';
+import { _expertApplyHighlight } from './highlight.js';
+import { _expertUpdateCursor, expertMode } from './mode.js';
+import { program } from '../model/blocks.js';
+
+export function _xedEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
 }
 
 // The expert editor's text area (null where the page has none).
-var expertEditor = _xedEl('expert-editor');
+export var expertEditor = _xedEl('expert-editor');
 
 // The text area's metrics read at one font size: they change only with it, and reading them
 // after an edit would make the browser lay the page out again before the frame.
-var _xedMetrics = { size: null };
+export var _xedMetrics = { size: null };
 
 /** A whole-pixel metric of the text area's computed style, or the fallback when unreadable. */
-function _xedMetric(editor, property, fallback) {
+export function _xedMetric(editor, property, fallback) {
   if (!editor || typeof getComputedStyle !== 'function') return fallback;
   var size = typeof _expertFontSize !== 'undefined' ? _expertFontSize : null;
   if (_xedMetrics.size !== size) _xedMetrics = { size: size };
@@ -29,64 +37,64 @@ function _xedMetric(editor, property, fallback) {
 // The text area's scroll offsets as its last scroll event left them. The layers under and beside
 // it follow these, so that a redraw after an edit never waits for the text to be laid out; every
 // scroll, the caret kept in view by typing included, sends its event before the next frame.
-var _expertScroll = { top: 0, left: 0 };
+export var _expertScroll = { top: 0, left: 0 };
 
 /** Takes the text area's scroll offsets (from its scroll event, when they are current). */
-function _expertNoteScroll(editor) {
+export function _expertNoteScroll(editor) {
   _expertScroll = { top: editor ? editor.scrollTop : 0, left: editor ? editor.scrollLeft : 0 };
   return _expertScroll;
 }
 
-function _expertLineHeight(editor, fallback) { return _xedMetric(editor, 'lineHeight', fallback); }
-function _expertTopPadding(editor, fallback) { return _xedMetric(editor, 'paddingTop', fallback); }
+export function _expertLineHeight(editor, fallback) { return _xedMetric(editor, 'lineHeight', fallback); }
+export function _expertTopPadding(editor, fallback) { return _xedMetric(editor, 'paddingTop', fallback); }
 
 /** The editor's wrapper, which carries the view classes and CSS variables. */
-function _expertWrap() {
+export function _expertWrap() {
   return typeof document !== 'undefined' && document ? document.querySelector('#expert-panel .expert-editor-wrap') : null;
 }
 
-function _expertMarkButton(id, on) {
+export function _expertMarkButton(id, on) {
   var el = _xedEl(id);
   if (!el) return;
   el.classList.toggle('expert-hl-toggle--on', !!on);
   el.setAttribute('aria-pressed', on ? 'true' : 'false');
 }
 
-function _expertGetVisibleScrollTop() {
+export function _expertGetVisibleScrollTop() {
   var editor = _xedEl('expert-editor');
   return editor ? editor.scrollTop : 0;
 }
 
 /** Hides the overlay caret: the text area's own caret is the one the user sees. */
-function _expertUpdateCaret() {
+export function _expertUpdateCaret() {
   var caret = typeof document !== 'undefined' && document ? document.querySelector('#expert-panel .expert-caret') : null;
   if (caret) caret.hidden = true;
 }
 
 /** The status message of the editor's status bar, with the kind "ok" or "error" (or none). */
-function _expertSetStatus(text, type) {
+export function _expertSetStatus(text, type) {
   var el = _xedEl('expert-status');
   if (!el) return;
   el.textContent = _xedText(text);
   el.className = 'expert-status' + (type ? ' expert-status--' + type : '');
 }
 
-function _expertResetRegionHighlight() {
-  globalThis._expertRegionHighlight = null;
+export function _expertResetRegionHighlight() {
+  expertFoldingState._expertRegionHighlight = null;
   if (typeof expertMode !== 'undefined' && expertMode) _expertApplyHighlight();
 }
 
 // ---- the caret across tab switches -------------------------------------------------------------
 
 /** The text area's selection and scroll offset, kept with a tab that is left. */
-function _expertCaretOf() {
+export function _expertCaretOf() {
   var editor = _xedEl('expert-editor');
   if (!editor) return null;
   return { start: editor.selectionStart || 0, end: editor.selectionEnd || 0, scrollTop: editor.scrollTop };
 }
 
 /** Puts a kept selection back, cut to the text's length. */
-function _expertRestoreCaret(caret) {
+export function _expertRestoreCaret(caret) {
   var editor = _xedEl('expert-editor');
   if (!editor || !caret) return;
   var length = _xedText(editor.value).length;
@@ -98,7 +106,7 @@ function _expertRestoreCaret(caret) {
 // ---- back to block mode ------------------------------------------------------------------------
 
 /** Selects the block of a source line: its own block, else the nearest one above, else the first. */
-function _selectBlockBySourceLine(sourceLine) {
+export function _selectBlockBySourceLine(sourceLine) {
   if (!Array.isArray(program) || !program.length) return;
   var chosen = null;
   for (var i = 0; i < program.length; i++) {
@@ -118,9 +126,9 @@ function _selectBlockBySourceLine(sourceLine) {
 // ---- the line layers under the text fields ------------------------------------------------------
 
 // Lines per block of a line layer: a block is laid out and painted only while it is near the view.
-var LINE_LAYER_BLOCK_LINES = 64;
+export var LINE_LAYER_BLOCK_LINES = 64;
 
-function _lineLayerBlock(parts, blockClass) {
+export function _lineLayerBlock(parts, blockClass) {
   var block = document.createElement('div');
   block.className = blockClass;
   block.style.setProperty('--layer-lines', String(parts.length));
@@ -134,7 +142,7 @@ function _lineLayerBlock(parts, blockClass) {
  * the blocks that hold lines which differ from the last call are built again, so typing in a long
  * text rebuilds one block, and a line break splits or joins no more than the blocks around it.
  */
-function _lineLayerRender(layer, parts, blockClass) {
+export function _lineLayerRender(layer, parts, blockClass) {
   var state = layer._lineLayer;
   if (!state || layer.childElementCount !== state.blocks.length) {
     layer.textContent = '';
@@ -186,12 +194,12 @@ function _lineLayerRender(layer, parts, blockClass) {
 }
 
 /** Forgets what a line layer shows (its content was replaced some other way). */
-function _lineLayerReset(layer) {
+export function _lineLayerReset(layer) {
   if (layer) layer._lineLayer = null;
 }
 
 /** The element of line `index` of a line layer, or null. */
-function _lineLayerLine(layer, index) {
+export function _lineLayerLine(layer, index) {
   var state = layer && layer._lineLayer;
   if (!state || index < 0) return null;
   for (var k = 0; k < state.blocks.length; k++) {
@@ -200,3 +208,10 @@ function _lineLayerLine(layer, index) {
   }
   return null;
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const expertEditorState = {
+  get _expertScroll() { return _expertScroll; }, set _expertScroll(value) { _expertScroll = value; },
+  get _xedMetrics() { return _xedMetrics; }, set _xedMetrics(value) { _xedMetrics = value; },
+  get expertEditor() { return expertEditor; }, set expertEditor(value) { expertEditor = value; },
+};

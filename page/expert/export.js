@@ -2,12 +2,19 @@
 // the live program, or in expert mode of the editor's text, and its copy to the clipboard. Also the
 // copy of the disassembly views.
 
-function _exportVersionText() { return typeof appVersionText === 'string' ? appVersionText : 'v?'; }
+import { asmInput } from '../core/asm/input.js';
+import { asmExportText } from '../core/expert/asm-export.js';
+import { t } from '../core/i18n/lookup.js';
+import { _withExpertProgram, rowWindowText } from '../editor/output-views.js';
+import { expertMode } from './mode.js';
+import { appVersionText } from '../shell/splash.js';
+
+export function _exportVersionText() { return typeof appVersionText === 'string' ? appVersionText : 'v?'; }
 
 /** The export text of the live program (or of the program being built when a build runs). */
-function _buildUniversalAsmExportText() { return asmExportText(asmInput(), _exportVersionText()); }
+export function _buildUniversalAsmExportText() { return asmExportText(asmInput(), _exportVersionText()); }
 
-function _getKickAsmExportText() {
+export function _getKickAsmExportText() {
   var editor = typeof document !== 'undefined' && document ? document.getElementById('expert-editor') : null;
   if (!(typeof expertMode !== 'undefined' && expertMode && editor)) return _buildUniversalAsmExportText();
   return _withExpertProgram(_buildUniversalAsmExportText);
@@ -15,13 +22,13 @@ function _getKickAsmExportText() {
 
 // ---- clipboard ---------------------------------------------------------------------------------
 
-function _exportClipboardWrite(text) {
+export function _exportClipboardWrite(text) {
   var clip = typeof navigator !== 'undefined' && navigator && navigator.clipboard;
   if (!clip || typeof clip.writeText !== 'function') return Promise.reject(new Error('no clipboard'));
   return Promise.resolve().then(function () { return clip.writeText(text); });
 }
 
-function copyAsmToClipboard() {
+export function copyAsmToClipboard() {
   var button = typeof document !== 'undefined' && document ? document.getElementById('copy-asm') : null;
   if (!button) return Promise.resolve();
   function show(key, ms) {
@@ -32,7 +39,7 @@ function copyAsmToClipboard() {
     .then(function () { show('asmCopied', 1400); }, function () { show('copyFailed', 1800); });
 }
 
-function _getDisasmSourceText(forExpert, outputElement) {
+export function _getDisasmSourceText(forExpert, outputElement) {
   var el = outputElement || (typeof document !== 'undefined' && document
     ? document.getElementById(forExpert ? 'expert-disasm-output' : 'disasm-output') : null);
   if (!el) return '';
@@ -41,7 +48,7 @@ function _getDisasmSourceText(forExpert, outputElement) {
   return String(whole !== null ? whole : el.textContent || '').replace(/\u00A0/g, ' ');
 }
 
-function copyDisasmSourceToClipboard(forExpert, outputElement) {
+export function copyDisasmSourceToClipboard(forExpert, outputElement) {
   return _exportClipboardWrite(_getDisasmSourceText(forExpert, outputElement)).catch(function (e) {
     console.error('copy failed', e);
   });

@@ -1,23 +1,37 @@
 // The expert editor's find bar, font-size zoom and line-number column. The column shows source
 // line numbers (folded lines leave gaps) and each number toggles that source line's breakpoint.
 
-var _expertFindVisible = false;
-var _expertFindTerm = '';
-var _expertFindMatches = [];
-var _expertFindIdx = -1;
-var _expertFontSize = 13.44;
-var _expertLineNumbersEnabled = false;
+import { _xedText } from '../core/expert/line-text.js';
+import { t } from '../core/i18n/lookup.js';
+import {
+  _expertLineHeight, _expertMarkButton, _expertScroll, _expertTopPadding, _expertWrap, _xedEl,
+} from './editor.js';
+import {
+  _expertDisplayToSourceLines, _expertGetSourceText, _expertProjectionActive, _expertUpdateRegionFolds,
+  _xfLineOf,
+} from './folding.js';
+import { _expertApplyHighlight } from './highlight.js';
+import { _getTabBreakpointLines, _setBreakpointLine } from '../quendel/build.js';
+import { currentLanguage } from '../shell/i18n.js';
+import { saveUiSettings } from '../shell/ui-settings.js';
+
+export var _expertFindVisible = false;
+export var _expertFindTerm = '';
+export var _expertFindMatches = [];
+export var _expertFindIdx = -1;
+export var _expertFontSize = 13.44;
+export var _expertLineNumbersEnabled = false;
 
 // A search stops collecting once it holds more than this many matches.
-var EXPERT_FIND_MAX_MATCHES = 5000;
-var EXPERT_FONT_MIN = 8;
-var EXPERT_FONT_MAX = 28;
+export var EXPERT_FIND_MAX_MATCHES = 5000;
+export var EXPERT_FONT_MIN = 8;
+export var EXPERT_FONT_MAX = 28;
 
-var EXPERT_FIND_NO_RESULTS = { hu: 'Nincs találat.', es: 'Sin resultados.', de: 'Keine Treffer.', nl: 'Geen resultaten.', en: 'No results.' };
+export var EXPERT_FIND_NO_RESULTS = { hu: 'Nincs találat.', es: 'Sin resultados.', de: 'Keine Treffer.', nl: 'Geen resultaten.', en: 'No results.' };
 
 // ---- find --------------------------------------------------------------------------------------
 
-function _expertFindOpen() {
+export function _expertFindOpen() {
   var bar = _xedEl('expert-find-bar');
   var input = _xedEl('expert-find-input');
   if (!bar || !input) return;
@@ -35,7 +49,7 @@ function _expertFindOpen() {
   _expertFindExecute();
 }
 
-function _expertFindClose() {
+export function _expertFindClose() {
   var bar = _xedEl('expert-find-bar');
   if (bar) bar.hidden = true;
   var button = _xedEl('expert-find-btn');
@@ -50,7 +64,7 @@ function _expertFindClose() {
 }
 
 /** Every occurrence of a literal term in a text, any letter case, without overlaps (up to the limit + 1). */
-function _expertFindAll(text, term) {
+export function _expertFindAll(text, term) {
   var matches = [];
   if (!term) return matches;
   var re = new RegExp(term.replace(/[.*+?^${}()|[\]\\/-]/g, '\\$&'), 'gi');
@@ -62,7 +76,7 @@ function _expertFindAll(text, term) {
   return matches;
 }
 
-function _expertFindExecute() {
+export function _expertFindExecute() {
   var input = _xedEl('expert-find-input');
   var editor = _xedEl('expert-editor');
   _expertFindTerm = input ? _xedText(input.value) : '';
@@ -73,7 +87,7 @@ function _expertFindExecute() {
   _expertApplyHighlight();
 }
 
-function _expertFindNavigate(dir) {
+export function _expertFindNavigate(dir) {
   var count = _expertFindMatches.length;
   if (!count) return;
   _expertFindIdx = (((_expertFindIdx + dir) % count) + count) % count;
@@ -83,7 +97,7 @@ function _expertFindNavigate(dir) {
 }
 
 /** Selects a match and scrolls its line to the middle of the view. */
-function _expertFindGotoIdx(idx, moveFocus) {
+export function _expertFindGotoIdx(idx, moveFocus) {
   var editor = _xedEl('expert-editor');
   var match = _expertFindMatches[idx];
   if (!editor || !match) return;
@@ -94,7 +108,7 @@ function _expertFindGotoIdx(idx, moveFocus) {
   editor.scrollTop = Math.max(0, top - editor.clientHeight / 2);
 }
 
-function _expertFindUpdateCounter() {
+export function _expertFindUpdateCounter() {
   var counter = _xedEl('expert-find-counter');
   if (!counter) return;
   if (!_expertFindTerm) {
@@ -113,7 +127,7 @@ function _expertFindUpdateCounter() {
 // ---- zoom --------------------------------------------------------------------------------------
 
 /** Applies the font size to the text, the highlight layer and the line numbers together. */
-function _applyExpertFontSize() {
+export function _applyExpertFontSize() {
   var size = _expertFontSize;
   var wrap = _expertWrap();
   if (wrap) wrap.style.setProperty('--expert-line-height', Math.round(size * 1.6) + 'px');
@@ -124,7 +138,7 @@ function _applyExpertFontSize() {
   _expertUpdateRegionFolds();
 }
 
-function _expertZoom(delta) {
+export function _expertZoom(delta) {
   var next = Math.round((Number(_expertFontSize) + delta) * 100) / 100;
   _expertFontSize = Math.min(EXPERT_FONT_MAX, Math.max(EXPERT_FONT_MIN, next));
   _applyExpertFontSize();
@@ -134,7 +148,7 @@ function _expertZoom(delta) {
 
 // ---- line numbers and breakpoints ------------------------------------------------------------
 
-function _expertApplyLineNumbers() {
+export function _expertApplyLineNumbers() {
   var on = !!_expertLineNumbersEnabled;
   var wrap = _expertWrap();
   if (wrap) wrap.classList.toggle('expert-show-ln', on);
@@ -148,11 +162,11 @@ function _expertApplyLineNumbers() {
 }
 
 /** The line-number column's width for a line count at a font size. */
-function _expertLineNumberWidth(count, fontSize) {
+export function _expertLineNumberWidth(count, fontSize) {
   return Math.max(36, String(count).length * fontSize * 0.62 + 22);
 }
 
-function _expertUpdateLineNumbers() {
+export function _expertUpdateLineNumbers() {
   if (!_expertLineNumbersEnabled) return;
   var column = _xedEl('expert-line-numbers');
   var editor = _xedEl('expert-editor');
@@ -178,7 +192,7 @@ function _expertUpdateLineNumbers() {
 }
 
 /** Sets a CSS variable of an element when its value differs (an equal value restyles nothing either way). */
-function _setStyleVar(el, name, value) {
+export function _setStyleVar(el, name, value) {
   if (el.style.getPropertyValue(name) !== value) el.style.setProperty(name, value);
 }
 
@@ -188,7 +202,7 @@ function _setStyleVar(el, name, value) {
  * whose line or mark changed are touched, and buttons are added or removed at the end, so typing
  * within a line changes nothing and a new line adds one button.
  */
-function _syncLineNumberButtons(column, count, lineAt, breakpoints, label) {
+export function _syncLineNumberButtons(column, count, lineAt, breakpoints, label) {
   var rows = column._lineRows;
   if (!rows || column._lineLabel !== label || column.childElementCount !== rows.length) {
     column.replaceChildren();
@@ -221,3 +235,13 @@ function _syncLineNumberButtons(column, count, lineAt, breakpoints, label) {
   }
   column.appendChild(added);
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const expertFindState = {
+  get _expertFindIdx() { return _expertFindIdx; }, set _expertFindIdx(value) { _expertFindIdx = value; },
+  get _expertFindMatches() { return _expertFindMatches; }, set _expertFindMatches(value) { _expertFindMatches = value; },
+  get _expertFindTerm() { return _expertFindTerm; }, set _expertFindTerm(value) { _expertFindTerm = value; },
+  get _expertFindVisible() { return _expertFindVisible; }, set _expertFindVisible(value) { _expertFindVisible = value; },
+  get _expertFontSize() { return _expertFontSize; }, set _expertFontSize(value) { _expertFontSize = value; },
+  get _expertLineNumbersEnabled() { return _expertLineNumbersEnabled; }, set _expertLineNumbersEnabled(value) { _expertLineNumbersEnabled = value; },
+};

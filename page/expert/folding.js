@@ -5,24 +5,40 @@
 // fold state carried across re-parses by each region's fold signature, the fold gutter, going to
 // a source line and the line comments.
 
-var _expertSourceText = '';
-var _expertProjectionActive = false;
-var _expertDisplayToSourceLines = [];
-var _expertSourceToDisplayLines = [];
-var _expertPendingEditMeta = null;
-var _expertRegionHighlight = null;
+import { _xedChangedSpan, _xedLineIndex, _xedLinesAround } from '../core/expert/line-index.js';
+import { _expertCommentStart, _xedText } from '../core/expert/line-text.js';
+import { t } from '../core/i18n/lookup.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { renderProgram } from '../editor/cards.js';
+import { _expertAcHide } from './autocomplete.js';
+import {
+  _expertLineHeight, _expertMarkButton, _expertScroll, _expertTopPadding, _expertUpdateCaret, _xedEl,
+} from './editor.js';
+import { renderExpertOriginInfo } from './formatter.js';
+import { _expertApplyHighlight } from './highlight.js';
+import { _expertScheduleIncludeReload, _expertUpdateCursor, _expertValidate, expertMode } from './mode.js';
+import { _expertBuildProgram } from './sync.js';
+import { modelState, program } from '../model/blocks.js';
+import { toggleRegionCollapsed } from '../model/editing.js';
 
-var EXPERT_FOLD_GUTTER_TOP = 16;
-var EXPERT_FOLD_LINE_HEIGHT = 21;
+export var _expertSourceText = '';
+export var _expertProjectionActive = false;
+export var _expertDisplayToSourceLines = [];
+export var _expertSourceToDisplayLines = [];
+export var _expertPendingEditMeta = null;
+export var _expertRegionHighlight = null;
 
-function _xfEditor() { return _xedEl('expert-editor'); }
+export var EXPERT_FOLD_GUTTER_TOP = 16;
+export var EXPERT_FOLD_LINE_HEIGHT = 21;
+
+export function _xfEditor() { return _xedEl('expert-editor'); }
 
 /** Where the line holding position `pos` starts. */
-function _xfLineStart(text, pos) {
+export function _xfLineStart(text, pos) {
   return pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
 }
 
-function _xfLineOf(text, pos) {
+export function _xfLineOf(text, pos) {
   var n = 0;
   for (var i = text.indexOf('\n'); i >= 0 && i < pos; i = text.indexOf('\n', i + 1)) n++;
   return n;
@@ -31,7 +47,7 @@ function _xfLineOf(text, pos) {
 // ---- the source text and the maps ----------------------------------------------------------------
 
 /** The full source text of the editor. */
-function _expertGetSourceText() {
+export function _expertGetSourceText() {
   var editor = _xfEditor();
   if (_expertProjectionActive || !editor) return _xedText(_expertSourceText);
   var value = _xedText(editor.value);
@@ -39,7 +55,7 @@ function _expertGetSourceText() {
 }
 
 /** Where line `lineIdx` of a text starts: 0 for lines <= 0, the text's length past its last line. */
-function _expertLineStartIndex(text, lineIdx) {
+export function _expertLineStartIndex(text, lineIdx) {
   var s = _xedText(text);
   if (lineIdx <= 0) return 0;
   var at = 0;
@@ -51,14 +67,14 @@ function _expertLineStartIndex(text, lineIdx) {
   return at;
 }
 
-function _xfStoredSource() {
+export function _xfStoredSource() {
   var editor = _xfEditor();
   var stored = _xedText(_expertSourceText);
   return stored !== '' || !editor ? stored : _xedText(editor.value);
 }
 
 /** A display position in the source text. */
-function _expertDisplayPosToSourcePos(pos) {
+export function _expertDisplayPosToSourcePos(pos) {
   var editor = _xfEditor();
   var display = editor ? _xedText(editor.value) : '';
   var p = Math.max(0, Math.min(Number(pos) || 0, display.length));
@@ -78,7 +94,7 @@ function _expertDisplayPosToSourcePos(pos) {
 }
 
 /** The display line of a source line, the nearest visible one for a hidden line, -1 when none. */
-function _expertSourceLineToVisibleLine(sourceLine) {
+export function _expertSourceLineToVisibleLine(sourceLine) {
   if (!_expertProjectionActive) return sourceLine;
   var map = _expertSourceToDisplayLines;
   var own = map[sourceLine];
@@ -89,7 +105,7 @@ function _expertSourceLineToVisibleLine(sourceLine) {
 }
 
 /** A source position in the display text. */
-function _expertSourcePosToDisplayPos(pos) {
+export function _expertSourcePosToDisplayPos(pos) {
   var editor = _xfEditor();
   var display = editor ? _xedText(editor.value) : '';
   var source = _xfStoredSource();
@@ -117,13 +133,13 @@ function _expertSourcePosToDisplayPos(pos) {
 // ---- fold signatures and fold state ---------------------------------------------------------
 
 /** A region name as its fold signature uses it: trimmed, lower case, "region" when empty. */
-function _expertNormalizeRegionName(name) {
+export function _expertNormalizeRegionName(name) {
   var s = name === undefined || name === null || String(name) === '' ? 'region' : String(name);
   return s.trim().toLowerCase();
 }
 
 /** Signs regions in text order: open(name) gives the region's signature, close() ends one. */
-function _xfSignatureWalker() {
+export function _xfSignatureWalker() {
   var top = { sig: '', counts: Object.create(null) };
   var stack = [];
   return {
@@ -139,7 +155,7 @@ function _xfSignatureWalker() {
   };
 }
 
-function _expertStampRegionFoldSignatures(blocks) {
+export function _expertStampRegionFoldSignatures(blocks) {
   if (!Array.isArray(blocks)) return;
   var walker = _xfSignatureWalker();
   blocks.forEach(function (b) {
@@ -150,7 +166,7 @@ function _expertStampRegionFoldSignatures(blocks) {
 }
 
 /** Copies each region's fold state from one block list to the regions of another with its signature. */
-function _expertCopyRegionFoldState(sourceBlocks, targetBlocks) {
+export function _expertCopyRegionFoldState(sourceBlocks, targetBlocks) {
   if (!Array.isArray(sourceBlocks) || !Array.isArray(targetBlocks) || !targetBlocks.length) return;
   _expertStampRegionFoldSignatures(sourceBlocks);
   _expertStampRegionFoldSignatures(targetBlocks);
@@ -163,12 +179,12 @@ function _expertCopyRegionFoldState(sourceBlocks, targetBlocks) {
   });
 }
 
-function _expertHasCollapsedRegions(blocks) {
+export function _expertHasCollapsedRegions(blocks) {
   return Array.isArray(blocks) && blocks.some(function (b) { return b && b.isRegionMacro && b.regionCollapsed; });
 }
 
 /** The source lines a list's folded regions hide (their `.region` lines stay visible). */
-function _expertGetHiddenRegionLines(blocks) {
+export function _expertGetHiddenRegionLines(blocks) {
   var hidden = new Set();
   var stack = [];
   (blocks || []).forEach(function (b) {
@@ -189,7 +205,7 @@ function _expertGetHiddenRegionLines(blocks) {
  * regions are found by the region scan, which reads `.region` and `.endregion` lines as the text
  * reader does, and hidden the way `_expertGetHiddenRegionLines` hides the blocks of those lines.
  */
-function _xfHiddenLinesOf(source) {
+export function _xfHiddenLinesOf(source) {
   var hidden = new Set();
   if (!globalThis._expertHlEnabled && globalThis._expertHlEnabled !== undefined) return hidden;
   if (typeof expertMode === 'undefined' || !expertMode) return hidden;
@@ -211,24 +227,24 @@ function _xfHiddenLinesOf(source) {
 }
 
 /** Recomputes the display text and the maps; the optional selection is in source positions. */
-function _expertRefreshProjection(sourceSelStart, sourceSelEnd) {
+export function _expertRefreshProjection(sourceSelStart, sourceSelEnd) {
   _xfProject(_expertGetSourceText(), sourceSelStart, sourceSelEnd);
 }
 
 /** Makes a text the source text (set by code, not typed) and shows it with the selection given in source positions. */
-function _expertSetSourceText(text, sourceSelStart, sourceSelEnd) {
+export function _expertSetSourceText(text, sourceSelStart, sourceSelEnd) {
   _xfProject(_xedText(text), sourceSelStart, sourceSelEnd, true);
 }
 
 // The source text and display text of the last projection.
-var _xfProjected = { source: null, display: null };
+export var _xfProjected = { source: null, display: null };
 
 /**
  * The span where `after` differs from `before` when the edit stays inside one line that holds no
  * region word before or after it (no line break typed or removed); null for any other edit. Such
  * an edit moves no line and opens, closes or renames no region.
  */
-function _xfLineLocalEdit(before, after) {
+export function _xfLineLocalEdit(before, after) {
   if (before === null || before === after) return null;
   var span = _xedChangedSpan(before, after);
   if (before.slice(span.start, span.beforeEnd).indexOf('\n') >= 0 || after.slice(span.start, span.afterEnd).indexOf('\n') >= 0) return null;
@@ -242,7 +258,7 @@ function _xfLineLocalEdit(before, after) {
  * text area changed by the same characters inside one shown line that holds no region word, so
  * the hidden lines, the maps and the text area stay right and nothing is projected again.
  */
-function _xfTypedWithinLine(source, display) {
+export function _xfTypedWithinLine(source, display) {
   if (!_expertProjectionActive || _xfProjected.source === null) return false;
   var inSource = _xfLineLocalEdit(_xfProjected.source, source);
   var inDisplay = inSource && _xfLineLocalEdit(_xfProjected.display, display);
@@ -252,7 +268,7 @@ function _xfTypedWithinLine(source, display) {
   return _expertSourceToDisplayLines[_xfLineOf(source, inSource.start)] === _xfLineOf(display, inDisplay.start);
 }
 
-function _xfProject(source, sourceSelStart, sourceSelEnd, forceSelection) {
+export function _xfProject(source, sourceSelStart, sourceSelEnd, forceSelection) {
   var editor = _xfEditor();
   var start = sourceSelStart === undefined ? null : sourceSelStart;
   var end = sourceSelEnd === undefined ? start : sourceSelEnd;
@@ -302,10 +318,10 @@ function _xfProject(source, sourceSelStart, sourceSelEnd, forceSelection) {
 }
 
 // The line index of the text area's text, carried from one edit to the next.
-var _xfShownLines = null;
+export var _xfShownLines = null;
 
 /** The display lines and what the highlight needs to know of the fold view. */
-function _expertGetFoldViewState() {
+export function _expertGetFoldViewState() {
   var editor = _xfEditor();
   var lines = [''];
   if (editor) {
@@ -318,7 +334,7 @@ function _expertGetFoldViewState() {
 // ---- mirroring edits of the folded view ------------------------------------------------------
 
 /** Whether a source line is hidden by a fold. */
-function _xfHidden(line) {
+export function _xfHidden(line) {
   return _expertProjectionActive && _expertSourceToDisplayLines[line] === -1;
 }
 
@@ -326,7 +342,7 @@ function _xfHidden(line) {
  * The hidden lines a source range takes whole: a folded region goes with the range only when the
  * range holds its whole shown line, from the line's start to the start of the next shown line.
  */
-function _xfWhollyCovered(source, start, end) {
+export function _xfWhollyCovered(source, start, end) {
   var covered = new Set();
   var map = _expertSourceToDisplayLines;
   for (var line = 1; line < map.length; line++) {
@@ -346,7 +362,7 @@ function _xfWhollyCovered(source, start, end) {
  * of those only the characters of shown lines go, and a line break goes only when the lines on
  * both sides of it are shown.
  */
-function _xfRemoveVisible(source, start, end) {
+export function _xfRemoveVisible(source, start, end) {
   if (start >= end) return source;
   var covered = _xfWhollyCovered(source, start, end);
   var kept = function (n) { return _xfHidden(n) && !covered.has(n); };
@@ -365,7 +381,7 @@ function _xfRemoveVisible(source, start, end) {
 }
 
 /** The position a line break typed at `pos` goes to: after a folded region when typed at its line's end. */
-function _xfBreakPosition(source, pos) {
+export function _xfBreakPosition(source, pos) {
   var line = _xfLineOf(source, pos);
   var lineEnd = source.indexOf('\n', pos);
   if (lineEnd < 0 || lineEnd !== pos || !_xfHidden(line + 1)) return pos;
@@ -376,7 +392,7 @@ function _xfBreakPosition(source, pos) {
 }
 
 /** Replays one edit of the folded view on the source text; the source selection after it, or null. */
-function _expertApplyPendingEditToSource(editMeta) {
+export function _expertApplyPendingEditToSource(editMeta) {
   if (!editMeta) return null;
   var source = _xedText(_expertSourceText);
   var start = Math.max(0, Math.min(Number(editMeta.sourceSelStart) || 0, source.length));
@@ -415,7 +431,7 @@ function _expertApplyPendingEditToSource(editMeta) {
  * hidden lines between them stay, each run after the new line of the same place (or where the
  * changed range was when no line is left), so no hidden line is ever dropped or emptied.
  */
-function _xfCopyLines(display) {
+export function _xfCopyLines(display) {
   var sourceLines = _xedText(_expertSourceText).split('\n');
   var map = _expertDisplayToSourceLines;
   var oldShown = map.map(function (n) { return sourceLines[n]; });
@@ -447,7 +463,7 @@ function _xfCopyLines(display) {
 }
 
 /** Brings the source text up to date with the text area; the source selection after it. */
-function _expertSyncSourceTextFromEditor(editMeta) {
+export function _expertSyncSourceTextFromEditor(editMeta) {
   var editor = _xfEditor();
   if (!editor) return null;
   var display = _xedText(editor.value);
@@ -474,7 +490,7 @@ function _expertSyncSourceTextFromEditor(editMeta) {
 }
 
 /** The source line of a display line after a line-wise copy (counted over the visible lines). */
-function _xfCopyLineToSource(displayLine) {
+export function _xfCopyLineToSource(displayLine) {
   var hidden = _xfHiddenLinesOf(_expertSourceText);
   var seen = -1;
   var lines = _expertSourceText.split('\n');
@@ -489,7 +505,7 @@ function _xfCopyLineToSource(displayLine) {
 // ---- going to a line, the current region, the block of a line -----------------------------
 
 /** Selects a source line (to the end of its text) and scrolls it to a third of the view. */
-function _expertGotoSourceLine(lineIdx, opts) {
+export function _expertGotoSourceLine(lineIdx, opts) {
   var options = opts || {};
   var editor = _xfEditor();
   if (!editor) return false;
@@ -511,12 +527,12 @@ function _expertGotoSourceLine(lineIdx, opts) {
   return true;
 }
 
-var _XF_REGION_LINE = /^\s*\.region\s+(.+)$/i;
-var _XF_ENDREGION_LINE = /^\s*\.endregion\b/i;
+export var _XF_REGION_LINE = /^\s*\.region\s+(.+)$/i;
+export var _XF_ENDREGION_LINE = /^\s*\.endregion\b/i;
 // Only a line that holds one of these words can open or close a region.
-var _XF_REGION_WORD = /\.(?:end)?region/i;
+export var _XF_REGION_WORD = /\.(?:end)?region/i;
 
-var _xfRegionLinesOfText = { text: null, lines: [] };
+export var _xfRegionLinesOfText = { text: null, lines: [] };
 
 /**
  * The lines of a text that hold a region word, as {line, text} in text order. One search of the
@@ -524,7 +540,7 @@ var _xfRegionLinesOfText = { text: null, lines: [] };
  * kept, as the caret, the fold gutter and the fold view all ask for the same text, and carried
  * over an edit that stays inside a line without region words.
  */
-function _xfRegionLines(text) {
+export function _xfRegionLines(text) {
   if (_xfRegionLinesOfText.text === text) return _xfRegionLinesOfText.lines;
   // an edit inside a line without region words leaves every region line where it was
   if (_xfLineLocalEdit(_xfRegionLinesOfText.text, text)) {
@@ -551,7 +567,7 @@ function _xfRegionLines(text) {
 }
 
 /** The region around a source line: {start, name, end}, or null. */
-function _expertFindCurrentRegionBounds(lines, sourceLine) {
+export function _expertFindCurrentRegionBounds(lines, sourceLine) {
   if (!Array.isArray(lines) || !lines.length) return null;
   var candidates = [];
   lines.forEach(function (line, i) {
@@ -562,13 +578,13 @@ function _expertFindCurrentRegionBounds(lines, sourceLine) {
 }
 
 /** The region around a line of a source text, as `_expertFindCurrentRegionBounds` finds it. */
-function _expertRegionAroundSourceLine(source, sourceLine) {
+export function _expertRegionAroundSourceLine(source, sourceLine) {
   var text = _xedText(source);
   return _xfRegionAround(_xfRegionLines(text), Math.max(0, Math.min(Number(sourceLine) || 0, _xfLineOf(text, text.length))));
 }
 
 /** The region around line `caret`, from the lines that hold a region word. */
-function _xfRegionAround(candidates, caret) {
+export function _xfRegionAround(candidates, caret) {
   var stack = [];
   var current = null;
   var caretIsRegionLine = false;
@@ -606,7 +622,7 @@ function _xfRegionAround(candidates, caret) {
 // ---- the fold gutter ---------------------------------------------------------------------------
 
 /** The `.region` lines of a text with their signature and the fold state of a block list. */
-function _expertScanRegionLines(sourceText, stateSource) {
+export function _expertScanRegionLines(sourceText, stateSource) {
   var entries = [];
   _xfRegionEvents(sourceText, arguments.length < 2 ? program : stateSource, function (line, entry) {
     if (entry) entries.push(entry);
@@ -618,7 +634,7 @@ function _expertScanRegionLines(sourceText, stateSource) {
  * Walks the region lines of a text: `onRegion(line, entry)` for a `.region` line (with its region
  * entry) and `onRegion(line, null)` for an `.endregion` line that closes one.
  */
-function _xfRegionEvents(sourceText, state, onRegion) {
+export function _xfRegionEvents(sourceText, state, onRegion) {
   var bySig = Object.create(null);
   if (Array.isArray(state)) {
     _expertStampRegionFoldSignatures(state);
@@ -649,7 +665,7 @@ function _xfRegionEvents(sourceText, state, onRegion) {
 }
 
 /** Redraws the fold buttons beside the `.region` lines. */
-function _expertUpdateRegionFolds() {
+export function _expertUpdateRegionFolds() {
   var gutter = _xedEl('expert-region-folds');
   var editor = _xfEditor();
   if (!gutter) return;
@@ -681,9 +697,9 @@ function _expertUpdateRegionFolds() {
 }
 
 // What the fold buttons show, for the redraw that has nothing to change.
-var _xfFoldsShown = '';
+export var _xfFoldsShown = '';
 
-function _xfFoldButton(entry, line, top, lh) {
+export function _xfFoldButton(entry, line, top, lh) {
   var button = document.createElement('button');
   button.type = 'button';
   button.className = 'expert-region-fold-btn' + (entry.collapsed ? ' expert-region-fold-btn--collapsed' : '');
@@ -699,12 +715,12 @@ function _xfFoldButton(entry, line, top, lh) {
 }
 
 /** A fold button's click: finds the region's block (rebuilding the program when needed) and flips it. */
-function _expertToggleRegionAt(entry) {
+export function _expertToggleRegionAt(entry) {
   var index = entry.programIndex;
   if (index < 0) {
     var rebuilt = _expertBuildProgram();
     _expertCopyRegionFoldState(program, rebuilt);
-    program = rebuilt;
+    modelState.program = rebuilt;
     _expertStampRegionFoldSignatures(program);
     index = program.findIndex(function (b) { return b && b.isRegionMacro && b._regionFoldSig === entry.sig; });
   }
@@ -716,7 +732,7 @@ function _expertToggleRegionAt(entry) {
 }
 
 /** Folds every region of the live program when any is open, else unfolds them all. */
-function _expertToggleAllRegions() {
+export function _expertToggleAllRegions() {
   var regions = (Array.isArray(program) ? program : []).filter(function (b) { return b && b.isRegionMacro; });
   if (!regions.length) return;
   var fold = regions.some(function (b) { return !b.regionCollapsed; });
@@ -735,7 +751,7 @@ function _expertToggleAllRegions() {
 // ---- line comments -----------------------------------------------------------------------------
 
 /** Comments ("// ") or uncomments the lines a selection touches; the new text and selection. */
-function _expertEditLineComments(text, selectionStart, selectionEnd, uncomment) {
+export function _expertEditLineComments(text, selectionStart, selectionEnd, uncomment) {
   var s = _xedText(text);
   var a = Math.max(0, Math.min(Number(selectionStart) || 0, s.length));
   var b = Math.max(a, Math.min(Number(selectionEnd) || 0, s.length));
@@ -754,7 +770,7 @@ function _expertEditLineComments(text, selectionStart, selectionEnd, uncomment) 
   return { text: s.slice(0, from) + edited + s.slice(to), selectionStart: from, selectionEnd: from + edited.length };
 }
 
-function _expertApplyLineComment(uncomment) {
+export function _expertApplyLineComment(uncomment) {
   var editor = _xfEditor();
   if (!editor) return;
   var r = _expertEditLineComments(editor.value, editor.selectionStart, editor.selectionEnd, !!uncomment);
@@ -768,9 +784,22 @@ function _expertApplyLineComment(uncomment) {
 }
 
 /** What follows an edit made by code: the tab changed, validation, asset re-read, origin field. */
-function _expertAfterCodeEdit() {
+export function _expertAfterCodeEdit() {
   if (typeof markTabDirty === 'function') markTabDirty();
   if (typeof _expertValidate === 'function') _expertValidate();
   if (typeof _expertScheduleIncludeReload === 'function') _expertScheduleIncludeReload();
   if (typeof renderExpertOriginInfo === 'function') renderExpertOriginInfo();
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const expertFoldingState = {
+  get _expertDisplayToSourceLines() { return _expertDisplayToSourceLines; }, set _expertDisplayToSourceLines(value) { _expertDisplayToSourceLines = value; },
+  get _expertProjectionActive() { return _expertProjectionActive; }, set _expertProjectionActive(value) { _expertProjectionActive = value; },
+  get _expertRegionHighlight() { return _expertRegionHighlight; }, set _expertRegionHighlight(value) { _expertRegionHighlight = value; },
+  get _expertSourceText() { return _expertSourceText; }, set _expertSourceText(value) { _expertSourceText = value; },
+  get _expertSourceToDisplayLines() { return _expertSourceToDisplayLines; }, set _expertSourceToDisplayLines(value) { _expertSourceToDisplayLines = value; },
+  get _xfFoldsShown() { return _xfFoldsShown; }, set _xfFoldsShown(value) { _xfFoldsShown = value; },
+  get _xfProjected() { return _xfProjected; }, set _xfProjected(value) { _xfProjected = value; },
+  get _xfRegionLinesOfText() { return _xfRegionLinesOfText; }, set _xfRegionLinesOfText(value) { _xfRegionLinesOfText = value; },
+  get _xfShownLines() { return _xfShownLines; }, set _xfShownLines(value) { _xfShownLines = value; },
+};

@@ -1,9 +1,17 @@
 // The expert editor's Format command and the origin field of its status bar (the formatter and
 // the origin of a text are page/core/expert/formatter.js).
 
+import { _expertFormatText, _expertOriginInfo, _expertOriginScan } from '../core/expert/formatter.js';
+import { t } from '../core/i18n/lookup.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { _expertSetStatus, _xedEl } from './editor.js';
+import { _expertDisplayPosToSourcePos, _expertGetSourceText, _expertSetSourceText } from './folding.js';
+import { _expertApplyHighlight } from './highlight.js';
+import { _expertParseTimer, _expertRunValidation, expertModeState } from './mode.js';
+
 // ---- the formatter ----------------------------------------------------------------------------
 
-function _expertFormatSource() {
+export function _expertFormatSource() {
   var editor = _xedEl('expert-editor');
   if (!editor) return;
   try {
@@ -19,8 +27,8 @@ function _expertFormatSource() {
     _expertApplyHighlight();
     if (typeof markTabDirty === 'function') markTabDirty();
     if (_expertParseTimer) clearTimeout(_expertParseTimer);
-    _expertParseTimer = setTimeout(function () {
-      _expertParseTimer = null;
+    expertModeState._expertParseTimer = setTimeout(function () {
+      expertModeState._expertParseTimer = null;
       _expertRunValidation();
     }, 0);
     _expertSetStatus(t('formatted'), 'ok');
@@ -33,10 +41,10 @@ function _expertFormatSource() {
 // ---- the origin field ---------------------------------------------------------------------------
 
 // The part of the text that decided the origin field, and what the field shows.
-var _xfmOriginSeen = { prefix: null, origin: 0, text: null, warn: false };
+export var _xfmOriginSeen = { prefix: null, origin: 0, text: null, warn: false };
 
 /** The origin of a text, read again only when the text changed before the end of its origin line. */
-function _xfmOriginOfText(text) {
+export function _xfmOriginOfText(text) {
   var seen = _xfmOriginSeen;
   if (seen.prefix !== null && text.length >= seen.prefix.length && text.startsWith(seen.prefix)) return seen.origin;
   var scan = _expertOriginScan(text);
@@ -45,7 +53,7 @@ function _xfmOriginOfText(text) {
   return scan.origin;
 }
 
-function renderExpertOriginInfo() {
+export function renderExpertOriginInfo() {
   var el = _xedEl('expert-origin-info');
   if (!el) return;
   var box = _xedEl('basic-sys-toggle');

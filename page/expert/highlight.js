@@ -2,13 +2,29 @@
 // coloured tokens, the error lines, the bracket and background of the region around the caret and
 // the find marks. Every piece of the text is escaped, so a line always shows as text.
 
-var _expertHlEnabled = true;
+import { _expertCommentStart, _xedEscape, _xedText } from '../core/expert/line-text.js';
+import { _DIRECTIVE_TO_MNEM, _expertIsMnemonic } from '../core/expert/vocabulary.js';
+import {
+  _expertLineHeight, _expertScroll, _expertTopPadding, _expertUpdateCaret, _lineLayerRender,
+  _lineLayerReset, _xedEl,
+} from './editor.js';
+import {
+  _expertFindIdx, _expertFindMatches, _expertFindTerm, _expertFindVisible, _expertUpdateLineNumbers,
+} from './find.js';
+import {
+  _expertGetFoldViewState, _expertProjectionActive, _expertRegionHighlight, _expertSourceLineToVisibleLine,
+  _expertSourceToDisplayLines, _expertUpdateRegionFolds,
+} from './folding.js';
+import { _expertScheduleMinimapAfterPause, _expertScheduleMinimapRedraw } from './minimap.js';
+import { _expertErrorLineNos } from './mode.js';
+
+export var _expertHlEnabled = true;
 // Whether the region around the caret is bracketed and laid under a background.
-var _expertRegionSelectionEnabled = true;
+export var _expertRegionSelectionEnabled = true;
 
 // Token rules, tried in this order at each position: string, "* =", directive, number with "#"
 // or "$", whole decimal number, label, identifier (a mnemonic when it is one).
-var _EXPERT_HL_TOKEN = new RegExp([
+export var _EXPERT_HL_TOKEN = new RegExp([
   '("(?:[^"\\\\]|\\\\.)*")',
   '(\\*\\s*=)',
   '(\\.(?:' + Object.keys(_DIRECTIVE_TO_MNEM).filter(function (d) { return d !== 'org'; })
@@ -19,14 +35,14 @@ var _EXPERT_HL_TOKEN = new RegExp([
   '([a-z_][a-z0-9_]*)',
 ].join('|'), 'gi');
 
-var _EXPERT_HL_CLASSES = [null, 'hl-string', 'hl-directive', 'hl-directive', 'hl-number', 'hl-number', 'hl-label', 'hl-mnem'];
+export var _EXPERT_HL_CLASSES = [null, 'hl-string', 'hl-directive', 'hl-directive', 'hl-number', 'hl-number', 'hl-label', 'hl-mnem'];
 
-var _expertHlCache = new Map();
-var EXPERT_HL_CACHE_MAX = 20000;
+export var _expertHlCache = new Map();
+export var EXPERT_HL_CACHE_MAX = 20000;
 
-function _xhSpan(cls, text) { return '<span class="' + cls + '">' + _xedEscape(text) + '</span>'; }
+export function _xhSpan(cls, text) { return '<span class="' + cls + '">' + _xedEscape(text) + '</span>'; }
 
-function _xhTokens(code) {
+export function _xhTokens(code) {
   var out = '';
   var last = 0;
   _EXPERT_HL_TOKEN.lastIndex = 0;
@@ -44,7 +60,7 @@ function _xhTokens(code) {
 }
 
 /** The HTML of one line: its tokens in their classes, the comment as one span. */
-function _expertHighlightLine(raw) {
+export function _expertHighlightLine(raw) {
   var line = _xedText(raw);
   if (line === '') return '';
   var cached = _expertHlCache.get(line);
@@ -62,7 +78,7 @@ function _expertHighlightLine(raw) {
  * Lays find marks ({start, end, cls} in positions of the raw line) over a highlighted line. A mark
  * is closed before every tag and opened again after it, so marks never straddle the token spans.
  */
-function _injectMarksInHtml(html, marks) {
+export function _injectMarksInHtml(html, marks) {
   if (!marks || !marks.length) return html;
   var classAt = function (pos) {
     for (var k = 0; k < marks.length; k++) if (marks[k].start <= pos && pos < marks[k].end) return marks[k].cls;
@@ -104,14 +120,14 @@ function _injectMarksInHtml(html, marks) {
   return out + html.slice(i);
 }
 
-function _xhDisplayLineOfSource(line) {
+export function _xhDisplayLineOfSource(line) {
   if (!_expertProjectionActive) return line;
   var mapped = _expertSourceToDisplayLines[line];
   return typeof mapped === 'number' && mapped >= 0 ? mapped : -1;
 }
 
 /** Redraws the whole layer and what hangs on it (region background, fold gutter, line numbers, minimap). */
-function _expertApplyHighlight() {
+export function _expertApplyHighlight() {
   var code = _xedEl('expert-hl-code');
   var editor = _xedEl('expert-editor');
   if (!code || !editor) return;
@@ -173,12 +189,12 @@ function _expertApplyHighlight() {
 }
 
 // The lines, their markup and what else decided it, from the last redraw without find marks.
-var _expertHlLines = null;
+export var _expertHlLines = null;
 // The lines of the last redraw, marks or not: a redraw of the same text changes no minimap bar.
-var _expertHlText = null;
+export var _expertHlText = null;
 
 /** The markup of one shown line: its tokens, find marks, region bracket and error mark. */
-function _xhLinePart(raw, i, look, marks) {
+export function _xhLinePart(raw, i, look, marks) {
   var html = _expertHighlightLine(raw);
   if (marks) html = _injectMarksInHtml(html, marks);
   if (i === look.regionStart || i === look.regionEnd) html = '<span class="hl-region-bracket">' + html + '</span>';
@@ -191,7 +207,7 @@ function _xhLinePart(raw, i, look, marks) {
  * lines and region stayed: the unchanged lines at both ends keep their markup (one more line at
  * each edge is redrawn, for the line break that ends every line but the last). Null otherwise.
  */
-function _xhChangedParts(lines, key, look) {
+export function _xhChangedParts(lines, key, look) {
   var last = _expertHlLines;
   if (!last || last.key !== key) return null;
   var old = last.lines;
@@ -206,10 +222,10 @@ function _xhChangedParts(lines, key, look) {
   return parts.concat(last.parts.slice(last.parts.length - tail));
 }
 
-function _expertHlOn() { return _expertHlEnabled !== false; }
+export function _expertHlOn() { return _expertHlEnabled !== false; }
 
 /** Places the background of the region around the caret, or hides it. */
-function _updateExpertRegionBg() {
+export function _updateExpertRegionBg() {
   var bg = _xedEl('expert-region-bg');
   var editor = _xedEl('expert-editor');
   if (!bg || !editor) return;
@@ -223,3 +239,11 @@ function _updateExpertRegionBg() {
   bg.style.transform = 'translateY(' + -_expertScroll.top + 'px)';
   bg.hidden = false;
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const expertHighlightState = {
+  get _expertHlEnabled() { return _expertHlEnabled; }, set _expertHlEnabled(value) { _expertHlEnabled = value; },
+  get _expertHlLines() { return _expertHlLines; }, set _expertHlLines(value) { _expertHlLines = value; },
+  get _expertHlText() { return _expertHlText; }, set _expertHlText(value) { _expertHlText = value; },
+  get _expertRegionSelectionEnabled() { return _expertRegionSelectionEnabled; }, set _expertRegionSelectionEnabled(value) { _expertRegionSelectionEnabled = value; },
+};

@@ -2,21 +2,25 @@
 // coloured like the highlight) and the block minimap beside the block list (one bar per block,
 // coloured by kind). Each shows a band for what is on screen; a press or drag scrolls there.
 
-var _expertMinimapEnabled = false;
-var _expertMinimapRaf = 0;
-var _blockMinimapEnabled = false;
-var _blockMinimapRaf = 0;
+import { _xedText } from '../core/expert/line-text.js';
+import { _expertMarkButton, _expertWrap, _xedEl } from './editor.js';
+import { program } from '../model/blocks.js';
 
-var EXPERT_MM_SCALE = 2;
-var BLOCK_MM_SCALE = 3;
-var BLOCK_MM_WIDTH = 56;
+export var _expertMinimapEnabled = false;
+export var _expertMinimapRaf = 0;
+export var _blockMinimapEnabled = false;
+export var _blockMinimapRaf = 0;
+
+export var EXPERT_MM_SCALE = 2;
+export var BLOCK_MM_SCALE = 3;
+export var BLOCK_MM_WIDTH = 56;
 
 // The words of directive lines the expert minimap colours as directives; the families marked
 // with a star also match with "_" and more letters (.sprite_init, .reu_stash, ...).
-var EXPERT_MM_DIRECTIVES = /^\.(?:(?:sprite|reu|turbo|supercpu)(?:_[A-Za-z0-9_]*)?|const|if|else|endif|macro|endm|invoke|region|endregion|define|org|byte|word|fill|text|string|data|rawbytes|rawtext|align|table|push|pull|for|endf|loop|next|blank|incbin|sid|include|loadfile|wait|joystick|mouse)\b/i;
+export var EXPERT_MM_DIRECTIVES = /^\.(?:(?:sprite|reu|turbo|supercpu)(?:_[A-Za-z0-9_]*)?|const|if|else|endif|macro|endm|invoke|region|endregion|define|org|byte|word|fill|text|string|data|rawbytes|rawtext|align|table|push|pull|for|endf|loop|next|blank|incbin|sid|include|loadfile|wait|joystick|mouse)\b/i;
 
 // Block kinds the block minimap colours as macros.
-var BLOCK_MM_MACRO_FLAGS = ['isByteMacro', 'isWordMacro', 'isFillMacro', 'isAlignMacro', 'isRawBytesMacro', 'isRawTextMacro',
+export var BLOCK_MM_MACRO_FLAGS = ['isByteMacro', 'isWordMacro', 'isFillMacro', 'isAlignMacro', 'isRawBytesMacro', 'isRawTextMacro',
   'isIncBinMacro', 'isSidMacro', 'isTextMacro', 'isStringMacro', 'isDataMacro', 'isConstMacro', 'isDefineMacro', 'isLoopMacro',
   'isNextMacro', 'isForMacro', 'isEndfMacro', 'isPushMacro', 'isPullMacro', 'isRegionMacro', 'isEndRegionMacro', 'isIfMacro',
   'isElseMacro', 'isEndIfMacro', 'isMacroDefStart', 'isMacroDefEnd', 'isMacroInvoke', 'isSpriteInitMacro', 'isSpritePosMacro',
@@ -24,19 +28,19 @@ var BLOCK_MM_MACRO_FLAGS = ['isByteMacro', 'isWordMacro', 'isFillMacro', 'isAlig
   'isTurboSetMacro', 'isTurboEnableMacro', 'isSuperCpuDetectMacro', 'isSpriteColMacro'];
 
 /** "#rgb" or "#rrggbb" with an alpha as "rgba(r,g,b,alpha)". */
-function _mmAlphaColor(hex, alpha) {
+export function _mmAlphaColor(hex, alpha) {
   var h = String(hex).trim().replace(/^#/, '');
   if (h.length === 3) h = h[0] + h[0] + h[1] + h[1] + h[2] + h[2];
   return 'rgba(' + parseInt(h.slice(0, 2), 16) + ',' + parseInt(h.slice(2, 4), 16) + ',' + parseInt(h.slice(4, 6), 16) + ',' + alpha + ')';
 }
 
-function _mmCssVar(name, fallback) {
+export function _mmCssVar(name, fallback) {
   var value = getComputedStyle(document.documentElement).getPropertyValue(name).trim();
   return value || fallback;
 }
 
 /** Where the strip stands: the view's first line, how many are visible and the strip's own offset. */
-function _mmView(view, total, scale, height) {
+export function _mmView(view, total, scale, height) {
   var count = Math.max(1, total);
   var unit = view.scrollHeight / count || 1;
   var top = view.scrollTop / unit;
@@ -47,7 +51,7 @@ function _mmView(view, total, scale, height) {
 }
 
 /** The common frame: backing size, background, each item through `drawItem(i, y)`, viewport band. */
-function _mmDraw(canvas, width, height, view, total, scale, colours, drawItem) {
+export function _mmDraw(canvas, width, height, view, total, scale, colours, drawItem) {
   var ratio = Math.min(window.devicePixelRatio || 1, 2);
   var w = Math.round(width * ratio);
   var h = Math.round(height * ratio);
@@ -76,14 +80,14 @@ function _mmDraw(canvas, width, height, view, total, scale, colours, drawItem) {
 }
 
 /** Scrolls a view so that the strip's item under the pointer sits in the middle. */
-function _mmScrollView(canvas, view, total, scale, clientY) {
+export function _mmScrollView(canvas, view, total, scale, clientY) {
   var at = _mmView(view, total, scale, canvas.clientHeight);
   var item = (clientY - canvas.getBoundingClientRect().top + at.offset) / scale;
   view.scrollTop = item * at.unit - view.clientHeight / 2;
 }
 
 /** A press on the strip scrolls there, and every pointer move until the release scrolls again. */
-function _mmWireDrag(canvas, enabled, scrollTo) {
+export function _mmWireDrag(canvas, enabled, scrollTo) {
   if (!canvas || canvas._mmWired) return;
   canvas._mmWired = true;
   canvas.addEventListener('pointerdown', function (event) {
@@ -100,14 +104,14 @@ function _mmWireDrag(canvas, enabled, scrollTo) {
   });
 }
 
-function _mmRequestFrame(pending, draw) {
+export function _mmRequestFrame(pending, draw) {
   if (pending) cancelAnimationFrame(pending);
   return requestAnimationFrame(draw);
 }
 
 // ---- the expert minimap ---------------------------------------------------------------------
 
-function _expertApplyMinimap() {
+export function _expertApplyMinimap() {
   var on = !!_expertMinimapEnabled;
   var wrap = _expertWrap();
   if (wrap) wrap.classList.toggle('expert-show-minimap', on);
@@ -121,7 +125,7 @@ function _expertApplyMinimap() {
   if (on) _expertScheduleMinimapRedraw();
 }
 
-function _expertScheduleMinimapRedraw() {
+export function _expertScheduleMinimapRedraw() {
   if (_expertMinimapPauseTimer) clearTimeout(_expertMinimapPauseTimer);
   _expertMinimapPauseTimer = 0;
   if (!_expertMinimapEnabled) return;
@@ -133,22 +137,22 @@ function _expertScheduleMinimapRedraw() {
 
 // A typed character moves no bar of the strip by more than a few pixels: while the text changes
 // the strip is drawn again once typing pauses, not at every keystroke.
-var EXPERT_MM_PAUSE_MS = 300;
-var _expertMinimapPauseTimer = 0;
+export var EXPERT_MM_PAUSE_MS = 300;
+export var _expertMinimapPauseTimer = 0;
 
-function _expertScheduleMinimapAfterPause() {
+export function _expertScheduleMinimapAfterPause() {
   if (!_expertMinimapEnabled) return;
   if (_expertMinimapPauseTimer) clearTimeout(_expertMinimapPauseTimer);
   _expertMinimapPauseTimer = setTimeout(_expertScheduleMinimapRedraw, EXPERT_MM_PAUSE_MS);
 }
 
 /** Whether a redraw of the strip is still to come (after a pause in typing or at the next frame). */
-function _expertMinimapPending() {
+export function _expertMinimapPending() {
   return !!(_expertMinimapPauseTimer || _expertMinimapRaf);
 }
 
 /** The colour role of an expert text line (tested without its leading whitespace). */
-function _expertMinimapRole(line) {
+export function _expertMinimapRole(line) {
   var s = line.replace(/^\s+/, '');
   if (s[0] === ';') return 'comment';
   if (/^[A-Za-z_][A-Za-z0-9_]*:/.test(s)) return 'label';
@@ -158,14 +162,14 @@ function _expertMinimapRole(line) {
 }
 
 /** The bar of a line: x and width in a strip `width` wide. */
-function _expertMinimapBar(line, width) {
+export function _expertMinimapBar(line, width) {
   var indent = line.length - line.replace(/^\s+/, '').length;
   var usable = width - 6;
   var shift = Math.min(indent * 1.5, usable * 0.35);
   return { x: 3 + shift, width: Math.max(3, Math.min(line.trim().length * 1.3, usable - shift)) };
 }
 
-function _expertDrawMinimap() {
+export function _expertDrawMinimap() {
   var canvas = _xedEl('expert-minimap');
   var editor = _xedEl('expert-editor');
   if (!canvas || !editor) return;
@@ -191,7 +195,7 @@ function _expertDrawMinimap() {
   });
 }
 
-function _mmScrollToY(clientY) {
+export function _mmScrollToY(clientY) {
   var canvas = _xedEl('expert-minimap');
   var editor = _xedEl('expert-editor');
   if (!canvas || !editor) return;
@@ -200,14 +204,14 @@ function _mmScrollToY(clientY) {
 
 // ---- the block minimap ------------------------------------------------------------------------
 
-function _blockMinimapParts() {
+export function _blockMinimapParts() {
   var panel = typeof document !== 'undefined' ? document.querySelector('.program-panel') : null;
   // the block list scrolls in the panel's own scroll element, or in the panel itself
   var scroller = panel ? panel.querySelector(':scope > .panel-scroll') || panel : null;
   return { canvas: _xedEl('block-minimap'), panel: panel, scroller: scroller };
 }
 
-function _blockApplyMinimap() {
+export function _blockApplyMinimap() {
   var on = !!_blockMinimapEnabled;
   var parts = _blockMinimapParts();
   if (parts.panel) parts.panel.classList.toggle('block-show-minimap', on);
@@ -222,7 +226,7 @@ function _blockApplyMinimap() {
   if (on) setTimeout(_blockScheduleMinimapRedraw, 0);
 }
 
-function _blockScheduleMinimapRedraw() {
+export function _blockScheduleMinimapRedraw() {
   if (!_blockMinimapEnabled) return;
   _blockMinimapRaf = _mmRequestFrame(_blockMinimapRaf, function () {
     _blockMinimapRaf = 0;
@@ -231,7 +235,7 @@ function _blockScheduleMinimapRedraw() {
 }
 
 /** The colour role of a block. */
-function _blockMinimapRole(b) {
+export function _blockMinimapRole(b) {
   if (b.validationError) return 'error';
   if (b.isLabel) return 'label';
   if (b.isComment || b.isBlankLine) return 'comment';
@@ -239,7 +243,7 @@ function _blockMinimapRole(b) {
   return 'instruction';
 }
 
-function _blockDrawMinimap() {
+export function _blockDrawMinimap() {
   var parts = _blockMinimapParts();
   if (!parts.canvas || !parts.panel || !parts.scroller) return;
   // the strip sticks to the top of the scrolled list: it is as high as the panel below the list's start
@@ -269,8 +273,17 @@ function _blockDrawMinimap() {
   });
 }
 
-function _bmScrollToY(clientY) {
+export function _bmScrollToY(clientY) {
   var parts = _blockMinimapParts();
   if (!parts.canvas || !parts.scroller || !Array.isArray(program) || !program.length) return;
   _mmScrollView(parts.canvas, parts.scroller, program.length, BLOCK_MM_SCALE, clientY);
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const expertMinimapState = {
+  get _blockMinimapEnabled() { return _blockMinimapEnabled; }, set _blockMinimapEnabled(value) { _blockMinimapEnabled = value; },
+  get _blockMinimapRaf() { return _blockMinimapRaf; }, set _blockMinimapRaf(value) { _blockMinimapRaf = value; },
+  get _expertMinimapEnabled() { return _expertMinimapEnabled; }, set _expertMinimapEnabled(value) { _expertMinimapEnabled = value; },
+  get _expertMinimapPauseTimer() { return _expertMinimapPauseTimer; }, set _expertMinimapPauseTimer(value) { _expertMinimapPauseTimer = value; },
+  get _expertMinimapRaf() { return _expertMinimapRaf; }, set _expertMinimapRaf(value) { _expertMinimapRaf = value; },
+};

@@ -2,34 +2,50 @@
 // program, the insertion of a palette line, the new-program command, the live validation of the
 // text and the timed re-read of the files the text names.
 
-var expertMode = false;
-var _expertAsmFilePath = '';
-var _expertParseTimer = null;
-var _expertErrorLineNos = new Set();
-var _expertIncludeReloadTimer = null;
-var _expertIncludeReloadSeq = 0;
+import { renderMemoryMap } from '../asm/memory-map.js';
+import { compileLineBytes } from '../core/asm/encode.js';
+import { buildLabelMap } from '../core/asm/label-map.js';
+import { getProgramLayout } from '../core/asm/layout.js';
+import { getMemoryUsage } from '../core/asm/memory.js';
+import { EXPERT_DIRECTIVE_NAMES } from '../core/expert/reader.js';
+import { _expertTextOfBlocks } from '../core/expert/writer.js';
+import { t } from '../core/i18n/lookup.js';
+import { makeDefaultOrgBlock } from '../core/model/blocks.js';
+import { findPaletteCategory, findPaletteItem, isOpcodeMnemonic } from '../core/model/catalogue.js';
+import { _xfLineOf, expertFoldingState } from './folding.js';
+import { _expertBuildProgram, _expertBuildProgramFromText, _getExpertIncludeReloadPath } from './sync.js';
+import { modelState, program } from '../model/blocks.js';
+import { parseUserMacros, withProgram } from '../model/macros.js';
+import { tabState } from '../documents/tab-list.js';
 
-var EXPERT_VALIDATE_DELAY_MS = 350;
-var EXPERT_RELOAD_DELAY_MS = 180;
+export var expertMode = false;
+export var _expertAsmFilePath = '';
+export var _expertParseTimer = null;
+export var _expertErrorLineNos = new Set();
+export var _expertIncludeReloadTimer = null;
+export var _expertIncludeReloadSeq = 0;
 
-function _modeEl(id) {
+export var EXPERT_VALIDATE_DELAY_MS = 350;
+export var EXPERT_RELOAD_DELAY_MS = 180;
+
+export function _modeEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
 }
 
 /** Calls a page function by name when it exists; its result, else undefined. */
-function _modeCall(name, args) {
+export function _modeCall(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
-function _modeEditor() { return _modeEl('expert-editor'); }
+export function _modeEditor() { return _modeEl('expert-editor'); }
 
-function _modeShown(id) {
+export function _modeShown(id) {
   var el = _modeEl(id);
   return !!el && !el.hidden;
 }
 
-function _modeSourceText() {
+export function _modeSourceText() {
   var text = _modeCall('_expertGetSourceText');
   if (typeof text === 'string') return text;
   var editor = _modeEditor();
@@ -37,17 +53,17 @@ function _modeSourceText() {
 }
 
 /** Makes a text the editor's source text and its shown text (folding off, maps cleared). */
-function _modeSetSourceText(text) {
+export function _modeSetSourceText(text) {
   var editor = _modeEditor();
   if (editor) editor.value = text;
-  globalThis._expertSourceText = text;
-  globalThis._expertRegionHighlight = null;
-  globalThis._expertProjectionActive = false;
-  globalThis._expertDisplayToSourceLines = [];
-  globalThis._expertSourceToDisplayLines = [];
+  expertFoldingState._expertSourceText = text;
+  expertFoldingState._expertRegionHighlight = null;
+  expertFoldingState._expertProjectionActive = false;
+  expertFoldingState._expertDisplayToSourceLines = [];
+  expertFoldingState._expertSourceToDisplayLines = [];
 }
 
-function _modeRefreshEditorViews() {
+export function _modeRefreshEditorViews() {
   _modeCall('_expertRefreshProjection');
   _modeCall('_expertApplyHighlight');
   _expertValidate();
@@ -55,16 +71,16 @@ function _modeRefreshEditorViews() {
 
 // ---- editor text from the program --------------------------------------------------------------
 
-function _expertSyncFromProgram() {
+export function _expertSyncFromProgram() {
   if (!_modeEditor()) return;
   _modeCall('_expertAcHide');
   _modeSetSourceText(_expertTextOfBlocks(program));
   var rebuilt = _expertBuildProgram();
-  if (rebuilt.length) program = rebuilt;
+  if (rebuilt.length) modelState.program = rebuilt;
   _modeRefreshEditorViews();
 }
 
-function _expertInsertLine(line) {
+export function _expertInsertLine(line) {
   var editor = _modeEditor();
   if (!editor) return;
   var value = String(editor.value || '');
@@ -76,7 +92,7 @@ function _expertInsertLine(line) {
   var pos = end + inserted.length;
   if (typeof editor.setSelectionRange === 'function') editor.setSelectionRange(pos, pos);
   if (typeof editor.focus === 'function') editor.focus();
-  if (_modeCall('_expertSyncSourceTextFromEditor') === undefined) globalThis._expertSourceText = editor.value;
+  if (_modeCall('_expertSyncSourceTextFromEditor') === undefined) expertFoldingState._expertSourceText = editor.value;
   _modeCall('_expertRefreshProjection', [pos]);
   _modeCall('markTabDirty');
   _modeCall('_expertApplyHighlight');
@@ -86,7 +102,7 @@ function _expertInsertLine(line) {
 
 // ---- new program -------------------------------------------------------------------------------
 
-function clearProgram() {
+export function clearProgram() {
   var menu = typeof document !== 'undefined' && document ? document.querySelector('.control-menu') : null;
   if (menu) menu.removeAttribute('open');
   var dialog = _modeEl('new-program-dialog');
@@ -101,12 +117,12 @@ function clearProgram() {
   else dialog.setAttribute('open', '');
 }
 
-function doClearProgram() {
-  program = [makeDefaultOrgBlock()];
-  userMacros = {};
-  selectedBlockId = null;
+export function doClearProgram() {
+  modelState.program = [makeDefaultOrgBlock()];
+  modelState.userMacros = {};
+  modelState.selectedBlockId = null;
   if (expertMode && _modeEditor()) {
-    globalThis._expertBreakpointLines = [];
+    tabState._expertBreakpointLines = [];
     _expertSyncFromProgram();
   }
   _modeCall('_historyResetCurrent');
@@ -117,7 +133,7 @@ function doClearProgram() {
 
 // ---- the mode switch ---------------------------------------------------------------------------
 
-function _modeCaretSourceLine() {
+export function _modeCaretSourceLine() {
   var editor = _modeEditor();
   if (!editor) return null;
   var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
@@ -128,14 +144,14 @@ function _modeCaretSourceLine() {
   return source.slice(0, at).split('\n').length - 1;
 }
 
-function _modeSetToggle(id, on) {
+export function _modeSetToggle(id, on) {
   var el = _modeEl(id);
   if (!el) return;
   el.classList.toggle('expert-hl-toggle--on', !!on);
   el.setAttribute('aria-pressed', on ? 'true' : 'false');
 }
 
-function _modeShowState(on) {
+export function _modeShowState(on) {
   if (typeof document !== 'undefined' && document && document.body) document.body.classList.toggle('expert-mode', on);
   _modeSetToggle('expert-autocomplete-btn', globalThis._expertAcEnabled !== false);
   _modeSetToggle('expert-region-selection-btn', !!globalThis._expertRegionSelectionEnabled);
@@ -151,7 +167,7 @@ function _modeShowState(on) {
   _modeCall('_updateEditorModeIndicator');
 }
 
-function setExpertMode(on) {
+export function setExpertMode(on) {
   var turnOn = !!on;
   if (turnOn && globalThis.quendelMode) _modeCall('setQuendelMode', [false]);
   var caretLine = null;
@@ -161,7 +177,7 @@ function setExpertMode(on) {
     var rebuilt = _expertBuildProgram();
     if (rebuilt.length) {
       _modeCall('_applyExpertBreakpointsToBlocks', [rebuilt]);
-      program = rebuilt.map(function (b) { return Object.assign(b, { collapsed: false }); });
+      modelState.program = rebuilt.map(function (b) { return Object.assign(b, { collapsed: false }); });
     }
   }
   if (!turnOn) {
@@ -173,7 +189,7 @@ function setExpertMode(on) {
   if (turnOn) {
     var lines = _modeCall('_breakpointLinesFromBlocks', [program]);
     if (Array.isArray(lines)) {
-      globalThis._expertBreakpointLines = lines;
+      tabState._expertBreakpointLines = lines;
       var tab = _modeCall('_getActiveTab');
       if (tab) tab.expertBreakpointLines = lines.slice();
     }
@@ -191,10 +207,10 @@ function setExpertMode(on) {
 
 // ---- live validation ---------------------------------------------------------------------------
 
-var _EXPERT_NOT_ENCODED = ['isLabel', 'isComment', 'isIncludeMacro', 'isBlankLine', 'isOrgMacro'];
+export var _EXPERT_NOT_ENCODED = ['isLabel', 'isComment', 'isIncludeMacro', 'isBlankLine', 'isOrgMacro'];
 
 /** The validation entries {msg, srcLine} of a block list and the number of blocks. */
-function _expertValidationEntries(blocks) {
+export function _expertValidationEntries(blocks) {
   return withProgram(blocks, function () {
     var layout = getProgramLayout();
     var labels = buildLabelMap(layout);
@@ -217,7 +233,7 @@ function _expertValidationEntries(blocks) {
 }
 
 /** The status text of a validation: the first message and how many more, or the block count. */
-function _expertValidationStatus(entries, blockCount) {
+export function _expertValidationStatus(entries, blockCount) {
   if (entries.length) {
     var more = entries.length - 1;
     return { text: entries[0].msg + (more > 0 ? ' (+' + more + ' more)' : ''), type: 'error' };
@@ -225,14 +241,14 @@ function _expertValidationStatus(entries, blockCount) {
   return { text: blockCount + ' ' + t(blockCount === 1 ? 'expertBlock1' : 'expertBlockN') + ' : OK', type: 'ok' };
 }
 
-function _modeIsDirective(word) {
+export function _modeIsDirective(word) {
   var table = globalThis._DIRECTIVE_TO_MNEM;
   if (table && typeof table === 'object') return Object.prototype.hasOwnProperty.call(table, word);
   return EXPERT_DIRECTIVE_NAMES.indexOf(word) >= 0;
 }
 
 /** The source line the user is still typing a first word on, or -1. */
-function _expertGetTransientTypingSourceLine(sourceText) {
+export function _expertGetTransientTypingSourceLine(sourceText) {
   var editor = _modeEditor();
   var pos = editor && typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
   var mapped = _modeCall('_expertDisplayPosToSourcePos', [pos]);
@@ -249,14 +265,14 @@ function _expertGetTransientTypingSourceLine(sourceText) {
   return -1;
 }
 
-function _expertSetErrorLines(lines) {
+export function _expertSetErrorLines(lines) {
   var next = new Set(lines);
   var same = next.size === _expertErrorLineNos.size && Array.from(next).every(function (n) { return _expertErrorLineNos.has(n); });
   _expertErrorLineNos = next;
   if (!same) _modeCall('_expertApplyHighlight');
 }
 
-function _expertRunValidation() {
+export function _expertRunValidation() {
   try {
     var text = _modeSourceText();
     var typing = _expertGetTransientTypingSourceLine(text);
@@ -274,7 +290,7 @@ function _expertRunValidation() {
   }
 }
 
-function _expertValidate() {
+export function _expertValidate() {
   if (!expertMode || !_modeEditor()) return;
   _modeCall('_expertApplyHighlight');
   if (_expertParseTimer) clearTimeout(_expertParseTimer);
@@ -285,7 +301,7 @@ function _expertValidate() {
 }
 
 /** Keeps the marked error lines on their code after an edit that added or removed lines. */
-function _expertShiftErrorLinesForEdit(meta) {
+export function _expertShiftErrorLinesForEdit(meta) {
   if (!meta || !_expertErrorLineNos.size) return;
   if (typeof meta.preSourceLineCount !== 'number') return;
   var text = _modeSourceText();
@@ -307,9 +323,9 @@ function _expertShiftErrorLinesForEdit(meta) {
 // ---- timed re-read of named files -------------------------------------------------------------
 
 // Every line that names a file to read holds one of these words (".include", ".incbin", ".sid", "!bin").
-var EXPERT_FILE_DIRECTIVE_WORD = /[.!](?:include|incbin|sid|bin)/i;
+export var EXPERT_FILE_DIRECTIVE_WORD = /[.!](?:include|incbin|sid|bin)/i;
 
-var EXPERT_RELOAD_STEPS = [
+export var EXPERT_RELOAD_STEPS = [
   { kind: 'include', flag: 'isIncludeMacro', bridge: 'reloadIncludeFile', reread: 'reloadIncludeBlocks', normalize: '_normalizeIncludeBlockSource',
     merge: '_mergeResolvedIncludeBlocks' },
   { kind: 'incbin', flag: 'isIncBinMacro', bridge: 'reloadIncBinFile', reread: 'reloadIncBinBlocks', normalize: '_normalizeIncBinBlockSource',
@@ -318,7 +334,7 @@ var EXPERT_RELOAD_STEPS = [
     merge: '_mergeResolvedSidBlocks' },
 ];
 
-function _expertScheduleIncludeReload() {
+export function _expertScheduleIncludeReload() {
   if (_expertIncludeReloadTimer) clearTimeout(_expertIncludeReloadTimer);
   _expertIncludeReloadTimer = setTimeout(function () {
     _expertIncludeReloadTimer = null;
@@ -326,7 +342,7 @@ function _expertScheduleIncludeReload() {
   }, EXPERT_RELOAD_DELAY_MS);
 }
 
-async function _expertRunIncludeReload() {
+export async function _expertRunIncludeReload() {
   var api = globalThis.electronAPI;
   if (!expertMode || !api) return;
   var seq = ++_expertIncludeReloadSeq;
@@ -340,18 +356,18 @@ async function _expertRunIncludeReload() {
   if (!steps.length) return;
   var saved = program;
   try {
-    program = built;
+    modelState.program = built;
     for (var i = 0; i < steps.length; i++) {
       if (typeof api[steps[i].bridge] !== 'function') continue;
       await _modeCall(steps[i].reread, [_getExpertIncludeReloadPath()]);
     }
   } finally {
-    program = saved;
+    modelState.program = saved;
   }
   if (seq !== _expertIncludeReloadSeq) return;
   var fresh = _expertBuildProgramFromText(_modeSourceText(), program);
   steps.forEach(function (step) { globalThis[step.merge](built, fresh); });
-  program = fresh;
+  modelState.program = fresh;
   parseUserMacros();
   _modeCall('_expertRenderSymbols');
   _modeCall('_expertRenderDisasm');
@@ -362,7 +378,7 @@ async function _expertRunIncludeReload() {
 // ---- caret moves -------------------------------------------------------------------------------
 
 /** The palette mnemonic a text line stands for, or '' (palette sync). */
-function _expertPaletteTargetOf(lineText) {
+export function _expertPaletteTargetOf(lineText) {
   var s = String(lineText || '').trim();
   var m;
   if (/^\*\s*=/.test(s)) return 'ORG';
@@ -377,16 +393,16 @@ function _expertPaletteTargetOf(lineText) {
   return '';
 }
 
-function _expertPaletteCategoryOf(mnemonic) {
+export function _expertPaletteCategoryOf(mnemonic) {
   var map = _modeCall('_getExpertMnemCatMap');
   if (map && typeof map === 'object') return map[mnemonic] || '';
   return findPaletteCategory(mnemonic) || '';
 }
 
 // The mnemonic the palette was last turned to by the caret.
-var _expertPaletteShown = '';
+export var _expertPaletteShown = '';
 
-function _expertSyncPaletteTo(mnemonic) {
+export function _expertSyncPaletteTo(mnemonic) {
   var category = mnemonic ? _expertPaletteCategoryOf(mnemonic) : '';
   if (!category) return;
   var catSelect = _modeEl('category-select');
@@ -410,13 +426,13 @@ function _expertSyncPaletteTo(mnemonic) {
   _modeCall('_highlightPaletteItemByMnemonic', [mnemonic]);
 }
 
-function _expertPaletteSyncOn() {
+export function _expertPaletteSyncOn() {
   if (typeof globalThis.expertPaletteSyncEnabled === 'boolean') return globalThis.expertPaletteSyncEnabled;
   var saved = globalThis.savedUiSettings;
   return !!(saved && saved.expertPaletteSyncEnabled);
 }
 
-function _expertUpdateCursor() {
+export function _expertUpdateCursor() {
   var editor = _modeEditor();
   if (!editor) return;
   var value = String(editor.value || '');
@@ -440,7 +456,18 @@ function _expertUpdateCursor() {
   var old = globalThis._expertRegionHighlight || null;
   var next = region ? { start: region.start, end: region.end } : null;
   var changed = (old === null) !== (next === null) || (old && next && (old.start !== next.start || old.end !== next.end));
-  globalThis._expertRegionHighlight = next;
+  expertFoldingState._expertRegionHighlight = next;
   if (changed) _modeCall('_expertApplyHighlight');
   _modeCall('_expertUpdateCaret');
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const expertModeState = {
+  get _expertAsmFilePath() { return _expertAsmFilePath; }, set _expertAsmFilePath(value) { _expertAsmFilePath = value; },
+  get _expertErrorLineNos() { return _expertErrorLineNos; }, set _expertErrorLineNos(value) { _expertErrorLineNos = value; },
+  get _expertIncludeReloadSeq() { return _expertIncludeReloadSeq; }, set _expertIncludeReloadSeq(value) { _expertIncludeReloadSeq = value; },
+  get _expertIncludeReloadTimer() { return _expertIncludeReloadTimer; }, set _expertIncludeReloadTimer(value) { _expertIncludeReloadTimer = value; },
+  get _expertPaletteShown() { return _expertPaletteShown; }, set _expertPaletteShown(value) { _expertPaletteShown = value; },
+  get _expertParseTimer() { return _expertParseTimer; }, set _expertParseTimer(value) { _expertParseTimer = value; },
+  get expertMode() { return expertMode; }, set expertMode(value) { expertMode = value; },
+};

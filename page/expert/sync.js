@@ -3,24 +3,37 @@
 // state is added here), whether the program is empty, and the tool insert that appends assembly
 // text to the program.
 
+import { _expertGetStartupProgram } from '../asm/autostart.js';
+import { _xedText } from '../core/expert/line-text.js';
+import { parseExpertText } from '../core/expert/reader.js';
+import { _expertBlocksOfText } from '../core/expert/text-blocks.js';
+import { _expertBlocksAreEmpty } from '../core/expert/writer.js';
+import { _getActiveTab } from '../documents/tab-list.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { renderProgram } from '../editor/cards.js';
+import { _expertCopyRegionFoldState, _expertGetSourceText } from './folding.js';
+import { _expertAsmFilePath, _expertSyncFromProgram, expertMode } from './mode.js';
+import { program, workingFolder } from '../model/blocks.js';
+import { parseUserMacros } from '../model/macros.js';
+
 /** The editor's source text (the folded view's own source when the editor offers one). */
-function _expertSourceTextOrEmpty() {
+export function _expertSourceTextOrEmpty() {
   if (typeof _expertGetSourceText === 'function') return _xedText(_expertGetSourceText());
   var el = typeof document !== 'undefined' && document ? document.getElementById('expert-editor') : null;
   return el ? _xedText(el.value) : '';
 }
 
-function _expertBuildProgramFromText(text, stateSource) {
+export function _expertBuildProgramFromText(text, stateSource) {
   var state = Array.isArray(stateSource) ? stateSource : (arguments.length < 2 && Array.isArray(program) ? program : []);
   var blocks = _expertBlocksOfText(text, state);
   if (typeof _expertCopyRegionFoldState === 'function') _expertCopyRegionFoldState(state, blocks);
   return blocks;
 }
 
-function _expertBuildProgram() { return _expertBuildProgramFromText(_expertSourceTextOrEmpty(), program); }
+export function _expertBuildProgram() { return _expertBuildProgramFromText(_expertSourceTextOrEmpty(), program); }
 
 /** True when the program the page would run holds nothing to run (in expert mode: its text's). */
-function isProgramEmpty() {
+export function isProgramEmpty() {
   var list = program;
   if (typeof expertMode !== 'undefined' && expertMode) {
     var startup = typeof _expertGetStartupProgram === 'function' ? _expertGetStartupProgram() : null;
@@ -30,7 +43,7 @@ function isProgramEmpty() {
 }
 
 /** The folder base for re-reading files: the tab's path, the last assembly file, the working folder. */
-function _getExpertIncludeReloadPath() {
+export function _getExpertIncludeReloadPath() {
   var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
   if (tab && _xedText(tab.filePath)) return tab.filePath;
   if (typeof _expertAsmFilePath !== 'undefined' && _xedText(_expertAsmFilePath)) return _expertAsmFilePath;
@@ -40,7 +53,7 @@ function _getExpertIncludeReloadPath() {
 }
 
 /** Appends the blocks of an assembly text to the program; the count of new blocks. */
-function exportAsmToBlocks(asmText, insertTag) {
+export function exportAsmToBlocks(asmText, insertTag) {
   var text = _xedText(asmText);
   if (!text) return 0;
   var blocks = parseExpertText(text);

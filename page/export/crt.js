@@ -1,24 +1,34 @@
 // Magic Desk cartridge image (CRT hardware type 19): eight 8 KiB banks at $8000, bank 0 opening
 // with the autostart header and a loader that copies the program into RAM and starts it.
 
-var MAGIC_DESK_BANK_SIZE = 0x2000;
-var MAGIC_DESK_BANK_COUNT = 8;
-var MAGIC_DESK_LOADER_SIZE = 0x80;
-var MAGIC_DESK_MAX_PAYLOAD = MAGIC_DESK_BANK_COUNT * MAGIC_DESK_BANK_SIZE - MAGIC_DESK_LOADER_SIZE;
-var MAGIC_DESK_DEFAULT_NAME = 'BL CART';
+import { buildAutostartPrgForEmulator } from '../asm/autostart.js';
+import { formatAddress } from '../core/asm/expression.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { _getActiveTab } from '../documents/tab-list.js';
+import {
+  exportBridgeHas, exportCall, reportSaveAnswer, setEmulatorStatus, showCompileErrorDialog, showViceToast,
+} from './dialogs.js';
+import { buildRunPrgForCurrentMode } from './run.js';
+import { quendelMode } from '../quendel/panel.js';
+
+export var MAGIC_DESK_BANK_SIZE = 0x2000;
+export var MAGIC_DESK_BANK_COUNT = 8;
+export var MAGIC_DESK_LOADER_SIZE = 0x80;
+export var MAGIC_DESK_MAX_PAYLOAD = MAGIC_DESK_BANK_COUNT * MAGIC_DESK_BANK_SIZE - MAGIC_DESK_LOADER_SIZE;
+export var MAGIC_DESK_DEFAULT_NAME = 'BL CART';
 
 // Memory the loader cannot fill: the CPU port, its own zero-page pointers and exit stub, and the
 // I/O area, where a write reaches the chips (at $DE00 the bank register) instead of RAM.
-var MAGIC_DESK_UNFILLABLE = [[0x0000, 0x0107], [0xD000, 0xDFFF]];
+export var MAGIC_DESK_UNFILLABLE = [[0x0000, 0x0107], [0xD000, 0xDFFF]];
 
 // Cold and warm start vectors ($8009) and the "CBM80" signature.
-var MAGIC_DESK_HEADER = [0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30];
+export var MAGIC_DESK_HEADER = [0x09, 0x80, 0x09, 0x80, 0xC3, 0xC2, 0xCD, 0x38, 0x30];
 
 /**
  * The loader placed at $8009. Zero page: $FB/$FC source, $FD/$FE destination, $02/$03 bytes left,
  * $04 bank; the exit stub at $8078 runs from $0100 after the cartridge is switched off.
  */
-function _magicDeskLoader(loadAddr, payloadLen, entryAddr) {
+export function _magicDeskLoader(loadAddr, payloadLen, entryAddr) {
   var lo = function (v) { return v & 0xFF; };
   var hi = function (v) { return (v >> 8) & 0xFF; };
   return [
@@ -45,12 +55,12 @@ function _magicDeskLoader(loadAddr, payloadLen, entryAddr) {
   ];
 }
 
-function _magicDeskBytes(payload) {
+export function _magicDeskBytes(payload) {
   if (payload instanceof Uint8Array) return payload;
   return Uint8Array.from(Array.from(payload || [], function (v) { return Number(v) & 0xFF; }));
 }
 
-function buildMagicDeskLoaderBank0(loadAddr, payloadLen, entryAddr, payload) {
+export function buildMagicDeskLoaderBank0(loadAddr, payloadLen, entryAddr, payload) {
   var head = MAGIC_DESK_HEADER.concat(_magicDeskLoader(loadAddr, payloadLen, entryAddr));
   if (head.length !== MAGIC_DESK_LOADER_SIZE) {
     throw new Error('Magic Desk loader size mismatch: ' + head.length + ' != ' + MAGIC_DESK_LOADER_SIZE);
@@ -63,15 +73,15 @@ function buildMagicDeskLoaderBank0(loadAddr, payloadLen, entryAddr, payload) {
   return { bank: bank, consumed: consumed };
 }
 
-function _crtPutAscii(out, offset, text) {
+export function _crtPutAscii(out, offset, text) {
   for (var i = 0; i < text.length; i++) out[offset + i] = text.charCodeAt(i);
 }
 
-function _crtPutBig(out, offset, value, size) {
+export function _crtPutBig(out, offset, value, size) {
   for (var i = size - 1; i >= 0; i--) { out[offset + i] = value & 0xFF; value = Math.floor(value / 256); }
 }
 
-function buildMagicDeskCrt(payload, loadAddr, entryAddr, cartName) {
+export function buildMagicDeskCrt(payload, loadAddr, entryAddr, cartName) {
   var data = _magicDeskBytes(payload);
   if (data.length === 0) throw new Error('empty payload');
   if (data.length > MAGIC_DESK_MAX_PAYLOAD) {
@@ -112,21 +122,21 @@ function buildMagicDeskCrt(payload, loadAddr, entryAddr, cartName) {
 }
 
 /** "$XXXX-$YYYY" when a program at loadAddr of length bytes cannot be loaded by the loader, else null. */
-function magicDeskRangeProblem(loadAddr, length) {
+export function magicDeskRangeProblem(loadAddr, length) {
   var end = loadAddr + length - 1;
   var blocked = end > 0xFFFF || MAGIC_DESK_UNFILLABLE.some(function (r) { return loadAddr <= r[1] && end >= r[0]; });
   return blocked ? formatAddress(loadAddr) + '-' + formatAddress(end) : null;
 }
 
 /** The active tab's name without its last extension, then ".crt" ("program" without a name). */
-function _crtSuggestedFileName() {
+export function _crtSuggestedFileName() {
   var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
   var name = tab && tab.name ? String(tab.name) : 'program';
   return name.replace(/\.[^.]*$/, '') + '.crt';
 }
 
 /** The Build menu's "Build CRT". */
-async function saveCrtToFile() {
+export async function saveCrtToFile() {
   if (!exportBridgeHas('saveCrt')) { setEmulatorStatus(t('saveCrtFailed')); return; }
   var prg = typeof quendelMode !== 'undefined' && quendelMode
     ? await buildRunPrgForCurrentMode()

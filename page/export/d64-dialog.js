@@ -1,10 +1,23 @@
 // The D64 dialog: disk and program names and extra files for a disk image that is saved, run in
 // VICE or sent to a C64 Ultimate; its state, which documents store, and the last used settings.
 
-var D64_LAST_SETTINGS_KEY = 'd64LastSettings';
-var D64_NAME_MAX = 16;
+import { t, tf } from '../core/i18n/lookup.js';
+import { _getActiveTab } from '../documents/tab-list.js';
+import {
+  _exportEl, _exportNextFrame, completeWorkProgress, exportBridgeHas, exportCall, exportCloseModal,
+  exportFileNameOf, exportOpenModal, exportSidecarsFor, exportStorage, hideWorkProgress,
+  reportBuildFailureForSave, setEmulatorStatus, showWorkProgress,
+} from './dialogs.js';
+import { _runQuendelStartupTab, buildRunPrgForCurrentMode } from './run.js';
+import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
+import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
+import { qdEditor, quendelMode } from '../quendel/panel.js';
+import { drawnIcon } from '../shell/theme.js';
 
-var d64ExportState = {
+export var D64_LAST_SETTINGS_KEY = 'd64LastSettings';
+export var D64_NAME_MAX = 16;
+
+export var d64ExportState = {
   prgBytes: null,
   sidecars: null,
   extras: [],
@@ -18,7 +31,7 @@ var d64ExportState = {
 
 
 /** The disk and program name a document suggests: its file or tab name without extension, else "DISK". */
-function defaultDiskName() {
+export function defaultDiskName() {
   var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
   var source = tab ? String(tab.filePath || '').split(/[\\/]/).pop() || (/^Untitled/.test(tab.name || '') ? '' : String(tab.name || '')) : '';
   var name = source.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9]/g, '').toUpperCase().slice(0, D64_NAME_MAX);
@@ -26,16 +39,16 @@ function defaultDiskName() {
 }
 
 /** A typed disk-file name: upper case, printable ASCII without " , / \ : * ? < > |, 16 at most. */
-function cleanD64FileName(text) {
+export function cleanD64FileName(text) {
   return String(text || '').toUpperCase().replace(/[^\x20-\x7E]/g, '').replace(/[",/\\:*?<>|]/g, '').slice(0, D64_NAME_MAX);
 }
 
 /** A typed address: one leading "$" dropped, hexadecimal digits only, 4 at most. */
-function cleanD64Address(text) {
+export function cleanD64Address(text) {
   return String(text || '').replace(/^\$/, '').replace(/[^0-9A-Fa-f]/g, '').slice(0, 4);
 }
 
-function _d64Description(extra) {
+export function _d64Description(extra) {
   return {
     name: extra.name,
     sourcePath: extra.sourcePath || '',
@@ -46,12 +59,12 @@ function _d64Description(extra) {
 }
 
 /** The saved descriptions of the extra files (without bytes), for documents. */
-function d64ExtrasDescriptions() {
+export function d64ExtrasDescriptions() {
   if (d64ExportState.extras.length) return d64ExportState.extras.map(_d64Description);
   return (d64ExportState._pendingExtras || []).map(_d64Description);
 }
 
-function d64SaveSettings(diskName, progName) {
+export function d64SaveSettings(diskName, progName) {
   d64ExportState.diskName = diskName;
   d64ExportState.progName = progName;
   var storage = exportStorage();
@@ -64,11 +77,11 @@ function d64SaveSettings(diskName, progName) {
   } catch (e) { /* a full or missing storage only loses the remembered settings */ }
 }
 
-function _d64IsAbsolute(path) {
+export function _d64IsAbsolute(path) {
   return /^[A-Za-z]:[\\/]/.test(path) || path.charAt(0) === '/';
 }
 
-async function d64LoadSavedExtras(descriptions, baseDir) {
+export async function d64LoadSavedExtras(descriptions, baseDir) {
   if (!exportBridgeHas('readBinFile') || !Array.isArray(descriptions)) return [];
   var out = [];
   for (var i = 0; i < descriptions.length; i++) {
@@ -90,7 +103,7 @@ async function d64LoadSavedExtras(descriptions, baseDir) {
   return out;
 }
 
-function _d64ReadLastSettings() {
+export function _d64ReadLastSettings() {
   var storage = exportStorage();
   try {
     var value = storage ? JSON.parse(storage.getItem(D64_LAST_SETTINGS_KEY)) : null;
@@ -100,18 +113,18 @@ function _d64ReadLastSettings() {
   }
 }
 
-function _d64ConfirmKey(mode) {
+export function _d64ConfirmKey(mode) {
   return mode === 'ultimate' ? 'runOnUltimate' : mode === true ? 'runViaD64Confirm' : 'd64ExportConfirm';
 }
 
-function _d64ShowError(text) {
+export function _d64ShowError(text) {
   var box = _exportEl('d64-export-error');
   if (!box) return;
   box.textContent = text || '';
   box.hidden = !text;
 }
 
-function _d64SetBusy(busy) {
+export function _d64SetBusy(busy) {
   var confirm = _exportEl('d64-export-confirm');
   var cancel = _exportEl('d64-export-cancel');
   if (confirm) {
@@ -121,7 +134,7 @@ function _d64SetBusy(busy) {
   if (cancel) cancel.disabled = busy;
 }
 
-async function openD64ExportDialog(prgBytes, sidecars, runModeOverride) {
+export async function openD64ExportDialog(prgBytes, sidecars, runModeOverride) {
   var state = d64ExportState;
   state.prgBytes = prgBytes;
   state.sidecars = sidecars === undefined ? null : sidecars;
@@ -159,7 +172,7 @@ async function openD64ExportDialog(prgBytes, sidecars, runModeOverride) {
   exportOpenModal(dialog);
 }
 
-function _d64Input(doc, value, maxLength, placeholderKey, tooltipKey) {
+export function _d64Input(doc, value, maxLength, placeholderKey, tooltipKey) {
   var input = doc.createElement('input');
   input.type = 'text';
   input.maxLength = maxLength;
@@ -169,7 +182,7 @@ function _d64Input(doc, value, maxLength, placeholderKey, tooltipKey) {
   return input;
 }
 
-function _d64CleanOnInput(input, clean, store) {
+export function _d64CleanOnInput(input, clean, store) {
   input.addEventListener('input', function () {
     var cleaned = clean(input.value);
     if (cleaned !== input.value) input.value = cleaned;
@@ -177,7 +190,7 @@ function _d64CleanOnInput(input, clean, store) {
   });
 }
 
-function renderD64ExtraFiles() {
+export function renderD64ExtraFiles() {
   var list = _exportEl('d64-export-extras-list');
   if (!list) return;
   var doc = list.ownerDocument;
@@ -224,7 +237,7 @@ function renderD64ExtraFiles() {
   });
 }
 
-async function pickD64ExtraFile() {
+export async function pickD64ExtraFile() {
   if (!exportBridgeHas('chooseIncBinFile')) return;
   var answer = await exportCall('chooseIncBinFile');
   if (!answer || answer.canceled || !Array.isArray(answer.bytes)) return;
@@ -243,7 +256,7 @@ async function pickD64ExtraFile() {
 }
 
 /** The disk's file list after checking the extra files; {error} for the first bad one. */
-function _d64FileList(progName) {
+export function _d64FileList(progName) {
   var files = [{ name: progName, bytes: Array.from(d64ExportState.prgBytes), loadAddress: null }];
   for (var i = 0; i < d64ExportState.extras.length; i++) {
     var extra = d64ExportState.extras[i];
@@ -268,12 +281,12 @@ function _d64FileList(progName) {
   return { files: files };
 }
 
-function _d64Hex4(value) {
+export function _d64Hex4(value) {
   return ('0000' + value.toString(16).toUpperCase()).slice(-4);
 }
 
 /** Crunches one file in place; answers an error text or null. */
-async function _d64CrunchFile(file) {
+export async function _d64CrunchFile(file) {
   var answer;
   if (file.loadAddress === 0x0801) {
     answer = await exportCall('buildExomizerPrg', { bytes: [0x01, 0x08].concat(file.bytes), fileName: file.name + '.prg' });
@@ -292,11 +305,11 @@ async function _d64CrunchFile(file) {
   return null;
 }
 
-function _d64PayloadFiles(files) {
+export function _d64PayloadFiles(files) {
   return files.map(function (f) { return { name: f.name, bytes: f.bytes, loadAddress: f.loadAddress }; });
 }
 
-function _d64Send(mode, diskName, files) {
+export function _d64Send(mode, diskName, files) {
   if (mode === 'ultimate') {
     return exportCall('runD64OnUltimate', {
       host: ultimateReadHost(), password: ultimateReadPassword(), diskName: diskName, files: files,
@@ -306,7 +319,7 @@ function _d64Send(mode, diskName, files) {
   return exportCall(mode === true ? 'runD64' : 'saveD64', payload);
 }
 
-async function confirmD64Export() {
+export async function confirmD64Export() {
   var dialog = _exportEl('d64-export-dialog');
   var state = d64ExportState;
   if (!dialog || !state.prgBytes) return;
@@ -366,7 +379,7 @@ async function confirmD64Export() {
 }
 
 /** The Build menu's "Build D64". */
-async function saveD64ToFile() {
+export async function saveD64ToFile() {
   if (!exportBridgeHas('saveD64')) { setEmulatorStatus(t('saveD64Failed')); return; }
   var result = await buildRunPrgForCurrentMode();
   if (!result || !result.ok) { reportBuildFailureForSave(result); return; }
@@ -377,7 +390,7 @@ async function saveD64ToFile() {
   await openD64ExportDialog(result.bytes, exportSidecarsFor(result), false);
 }
 
-function _d64OnClose() {
+export function _d64OnClose() {
   d64ExportState.prgBytes = null;
   d64ExportState.runMode = false;
   var confirm = _exportEl('d64-export-confirm');
@@ -386,7 +399,7 @@ function _d64OnClose() {
   if (title) title.textContent = t('d64ExportTitle');
 }
 
-function setupD64ExportDialog() {
+export function setupD64ExportDialog() {
   var dialog = _exportEl('d64-export-dialog');
   if (!dialog) return;
   var add = _exportEl('d64-export-add-file');
@@ -397,3 +410,8 @@ function setupD64ExportDialog() {
   if (cancel) cancel.addEventListener('click', function () { exportCloseModal(dialog); });
   dialog.addEventListener('close', _d64OnClose);
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const exportD64DialogState = {
+  get d64ExportState() { return d64ExportState; }, set d64ExportState(value) { d64ExportState = value; },
+};

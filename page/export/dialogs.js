@@ -2,36 +2,47 @@
 // dialog, the compile-error dialog and the work-progress dialog; and the "Build PRG" export.
 // Elements are looked up when a function runs; a missing element makes that function do nothing.
 
-var _viceToastTimer = null;
-var _lastCompileErrors = [];
+import { electronAPI } from '../bridge.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { scrollAsmOutputToLine } from '../editor/listing.js';
+import { expertEditor } from '../expert/editor.js';
+import { _expertGotoSourceLine } from '../expert/folding.js';
+import { expertMode } from '../expert/mode.js';
+import { buildRunPrgForCurrentMode } from './run.js';
+import { _buildDebuggerSidecarPayload } from './sidecars.js';
+import { modelState, vicePath, workProgressTimer, workProgressValue } from '../model/blocks.js';
+import { _qdGotoLine, qdEditor, quendelMode } from '../quendel/panel.js';
 
-var EXPORT_TEMP_PREFIX = 'c64-brightloom-';
-var WORK_PROGRESS_CREEP_MS = 120;
-var WORK_PROGRESS_CREEP_STEP = 3;
-var WORK_PROGRESS_CREEP_MAX = 92;
-var WORK_PROGRESS_INDETERMINATE_CLASS = 'work-progress-bar--indeterminate';
+export var _viceToastTimer = null;
+export var _lastCompileErrors = [];
 
-function _exportEl(id) {
+export var EXPORT_TEMP_PREFIX = 'c64-brightloom-';
+export var WORK_PROGRESS_CREEP_MS = 120;
+export var WORK_PROGRESS_CREEP_STEP = 3;
+export var WORK_PROGRESS_CREEP_MAX = 92;
+export var WORK_PROGRESS_INDETERMINATE_CLASS = 'work-progress-bar--indeterminate';
+
+export function _exportEl(id) {
   return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
 }
 
 /** The page's local storage, or null where it cannot be reached. */
-function exportStorage() {
+export function exportStorage() {
   try { return typeof localStorage !== 'undefined' ? localStorage : null; } catch (e) { return null; }
 }
 
 /** True when the command bridge offers the named method. */
-function exportBridgeHas(method) {
+export function exportBridgeHas(method) {
   return typeof electronAPI !== 'undefined' && !!electronAPI && typeof electronAPI[method] === 'function';
 }
 
 /** The name under which the host writes a program into its temporary folder. */
-function exportTempPrgName() {
+export function exportTempPrgName() {
   return EXPORT_TEMP_PREFIX + Date.now() + '.prg';
 }
 
 /** The part of a path after its last "/" or "\". */
-function exportFileNameOf(path) {
+export function exportFileNameOf(path) {
   var s = String(path === undefined || path === null ? '' : path);
   return s.slice(Math.max(s.lastIndexOf('/'), s.lastIndexOf('\\')) + 1);
 }
@@ -40,7 +51,7 @@ function exportFileNameOf(path) {
  * Calls a bridge method; a call that fails as a whole answers {ok: false, error, rejected: true}
  * instead of throwing, a missing method {ok: false} (the caller's own failure text then shows).
  */
-async function exportCall(method) {
+export async function exportCall(method) {
   if (!exportBridgeHas(method)) return { ok: false };
   var args = Array.prototype.slice.call(arguments, 1);
   try {
@@ -51,22 +62,22 @@ async function exportCall(method) {
 }
 
 /** Writes a short text into the status paragraph "emulator-status" (as text). */
-function setEmulatorStatus(text) {
+export function setEmulatorStatus(text) {
   var el = _exportEl('emulator-status');
   if (el) el.textContent = text === undefined || text === null ? '' : String(text);
 }
 
-function _exportIsOpen(dialog) {
+export function _exportIsOpen(dialog) {
   return !!dialog && (dialog.open === true || dialog.hasAttribute('open'));
 }
 
-function exportOpenModal(dialog) {
+export function exportOpenModal(dialog) {
   if (!dialog || _exportIsOpen(dialog)) return;
   if (typeof dialog.showModal === 'function') dialog.showModal();
   else dialog.setAttribute('open', '');
 }
 
-function exportCloseModal(dialog) {
+export function exportCloseModal(dialog) {
   if (!dialog || !_exportIsOpen(dialog)) return;
   if (typeof dialog.close === 'function') dialog.close();
   else {
@@ -79,7 +90,7 @@ function exportCloseModal(dialog) {
  * Outcome of a save command, in the status paragraph and as a toast: the success text with the
  * written file's whole path, or the error.
  */
-function reportSaveAnswer(answer, successKey, failedKey) {
+export function reportSaveAnswer(answer, successKey, failedKey) {
   if (!answer || answer.canceled) return;
   if (!answer.ok) { reportFailure(answer.error || t(failedKey)); return; }
   setEmulatorStatus(t(successKey) + ': ' + exportFileNameOf(answer.filePath));
@@ -87,19 +98,19 @@ function reportSaveAnswer(answer, successKey, failedKey) {
 }
 
 /** A failure the user must see: in the status paragraph and as an error toast. */
-function reportFailure(text) {
+export function reportFailure(text) {
   setEmulatorStatus(text);
   showToast(text, true);
 }
 
 // ---- toast and status --------------------------------------------------------------------
 
-function showViceToast(text, isError) {
+export function showViceToast(text, isError) {
   showToast(isError === true ? String(text) : t('viceRunning') + ' — ' + String(text), isError);
 }
 
 /** The toast with a plain message: an error (✕, 4 s) or a report of something done (▶, 3 s). */
-function showToast(text, isError) {
+export function showToast(text, isError) {
   var toast = _exportEl('vice-toast');
   var label = _exportEl('vice-toast-text');
   if (!toast || !label) return;
@@ -116,7 +127,7 @@ function showToast(text, isError) {
   }, error ? 4000 : 3000);
 }
 
-function updateEmulatorStatus() {
+export function updateEmulatorStatus() {
   var el = _exportEl('emulator-status');
   if (!el) return;
   if (typeof electronAPI === 'undefined' || !electronAPI) {
@@ -130,7 +141,7 @@ function updateEmulatorStatus() {
 
 // ---- compile-error dialog ----------------------------------------------------------------
 
-function _compileErrorText(entry) {
+export function _compileErrorText(entry) {
   if (entry !== null && typeof entry === 'object') {
     if (entry.text !== undefined && entry.text !== null) return String(entry.text);
     if (entry.message !== undefined && entry.message !== null) return String(entry.message);
@@ -138,7 +149,7 @@ function _compileErrorText(entry) {
   return String(entry);
 }
 
-function _compileErrorLines(entry, text) {
+export function _compileErrorLines(entry, text) {
   var obj = entry !== null && typeof entry === 'object' ? entry : {};
   var asmLine = typeof obj.asmLine === 'number' ? obj.asmLine : null;
   if (asmLine === null) {
@@ -149,7 +160,7 @@ function _compileErrorLines(entry, text) {
   return { asmLine: asmLine, sourceLine: sourceLine };
 }
 
-function _compileErrorNavigate(lines) {
+export function _compileErrorNavigate(lines) {
   var src = lines.sourceLine;
   if (typeof src === 'number' && typeof expertMode !== 'undefined' && expertMode &&
       typeof expertEditor !== 'undefined' && expertEditor && typeof _expertGotoSourceLine === 'function') {
@@ -162,7 +173,7 @@ function _compileErrorNavigate(lines) {
   }
 }
 
-function showCompileErrorDialog(errors) {
+export function showCompileErrorDialog(errors) {
   var dialog = _exportEl('compile-error-dialog');
   var list = _exportEl('compile-error-list');
   if (!dialog || !list) return;
@@ -204,7 +215,7 @@ function showCompileErrorDialog(errors) {
 }
 
 /** Wires the copy and OK buttons and refuses Escape; once at start-up. */
-function setupCompileErrorDialog() {
+export function setupCompileErrorDialog() {
   var dialog = _exportEl('compile-error-dialog');
   if (!dialog) return;
   var copy = _exportEl('compile-error-copy');
@@ -223,12 +234,12 @@ function setupCompileErrorDialog() {
 
 // ---- work-progress dialog ----------------------------------------------------------------
 
-function _workProgressStop() {
+export function _workProgressStop() {
   if (workProgressTimer !== null) clearInterval(workProgressTimer);
-  workProgressTimer = null;
+  modelState.workProgressTimer = null;
 }
 
-function _workProgressShow(value) {
+export function _workProgressShow(value) {
   var bar = _exportEl('work-progress-bar');
   if (!bar) return;
   bar.classList.remove(WORK_PROGRESS_INDETERMINATE_CLASS);
@@ -236,22 +247,22 @@ function _workProgressShow(value) {
 }
 
 /** Switches an open bar to the animated form without a value. */
-function setWorkProgressIndeterminate(messageKey) {
+export function setWorkProgressIndeterminate(messageKey) {
   var subtitle = _exportEl('work-progress-subtitle');
   if (subtitle && messageKey) subtitle.textContent = t(messageKey);
   _workProgressStop();
-  workProgressValue = 0;
+  modelState.workProgressValue = 0;
   var bar = _exportEl('work-progress-bar');
   if (!bar) return;
   bar.style.width = '';
   bar.classList.add(WORK_PROGRESS_INDETERMINATE_CLASS);
 }
 
-function isWorkProgressOpen() {
+export function isWorkProgressOpen() {
   return _exportIsOpen(_exportEl('work-progress-dialog'));
 }
 
-function showWorkProgress(messageKey, options) {
+export function showWorkProgress(messageKey, options) {
   var dialog = _exportEl('work-progress-dialog');
   if (!dialog) return Promise.resolve();
   _workProgressStop();
@@ -262,34 +273,34 @@ function showWorkProgress(messageKey, options) {
   else {
     var subtitle = _exportEl('work-progress-subtitle');
     if (subtitle) subtitle.textContent = t(messageKey);
-    workProgressValue = 10;
+    modelState.workProgressValue = 10;
     _workProgressShow(workProgressValue);
   }
   exportOpenModal(dialog);
   if (indeterminate) return Promise.resolve();
   return _exportNextFrame().then(function () {
     _workProgressStop();
-    workProgressTimer = setInterval(function () {
-      workProgressValue = Math.min(WORK_PROGRESS_CREEP_MAX, workProgressValue + WORK_PROGRESS_CREEP_STEP);
+    modelState.workProgressTimer = setInterval(function () {
+      modelState.workProgressValue = Math.min(WORK_PROGRESS_CREEP_MAX, workProgressValue + WORK_PROGRESS_CREEP_STEP);
       _workProgressShow(workProgressValue);
     }, WORK_PROGRESS_CREEP_MS);
   });
 }
 
-function _exportNextFrame() {
+export function _exportNextFrame() {
   return new Promise(function (resolve) {
     if (typeof requestAnimationFrame === 'function') requestAnimationFrame(function () { resolve(); });
     else setTimeout(resolve, 0);
   });
 }
 
-function setWorkProgress(value) {
+export function setWorkProgress(value) {
   var v = Number(value);
-  workProgressValue = Math.max(0, Math.min(100, isFinite(v) ? v : 0));
+  modelState.workProgressValue = Math.max(0, Math.min(100, isFinite(v) ? v : 0));
   _workProgressShow(workProgressValue);
 }
 
-function hideWorkProgress() {
+export function hideWorkProgress() {
   _workProgressStop();
   var bar = _exportEl('work-progress-bar');
   if (bar) {
@@ -299,13 +310,13 @@ function hideWorkProgress() {
   exportCloseModal(_exportEl('work-progress-dialog'));
 }
 
-function completeWorkProgress(successMessageKey, delayMs) {
+export function completeWorkProgress(successMessageKey, delayMs) {
   _workProgressStop();
   var title = _exportEl('work-progress-title');
   if (title) title.textContent = t('workProgressDoneTitle');
   var subtitle = _exportEl('work-progress-subtitle');
   if (subtitle) subtitle.textContent = t(successMessageKey);
-  workProgressValue = 100;
+  modelState.workProgressValue = 100;
   _workProgressShow(100);
   var wait = typeof delayMs === 'number' ? delayMs : 1200;
   return new Promise(function (resolve) {
@@ -319,22 +330,28 @@ function completeWorkProgress(successMessageKey, delayMs) {
 // ---- "Build PRG" -------------------------------------------------------------------------
 
 /** A failed run-PRG result shown the way the save paths show it. */
-function reportBuildFailureForSave(result) {
+export function reportBuildFailureForSave(result) {
   if (result && Array.isArray(result.errors) && result.errors.length) showCompileErrorDialog(result.errors);
   else if (result && result.error) showViceToast(result.error, true);
   else setEmulatorStatus('');
 }
 
 /** The sidecars that go with a run PRG: the Quendel build's own, else the debugger texts. */
-function exportSidecarsFor(result) {
+export function exportSidecarsFor(result) {
   if (typeof quendelMode !== 'undefined' && quendelMode) return result.sidecars || null;
   return _buildDebuggerSidecarPayload(result);
 }
 
-async function savePrgToFile() {
+export async function savePrgToFile() {
   var result = await buildRunPrgForCurrentMode();
   if (!result || !result.ok) { reportBuildFailureForSave(result); return; }
   if (!exportBridgeHas('savePrg')) { setEmulatorStatus(t('savePrgFailed')); return; }
   var answer = await exportCall('savePrg', { bytes: Array.from(result.bytes || []), sidecars: exportSidecarsFor(result) });
   reportSaveAnswer(answer, 'savePrgSuccess', 'savePrgFailed');
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const exportDialogsState = {
+  get _lastCompileErrors() { return _lastCompileErrors; }, set _lastCompileErrors(value) { _lastCompileErrors = value; },
+  get _viceToastTimer() { return _viceToastTimer; }, set _viceToastTimer(value) { _viceToastTimer = value; },
+};

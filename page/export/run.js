@@ -1,30 +1,50 @@
 // The run modes and the Run button: the mode menu, the runnable PRG of the current editor mode
 // (crunched by Exomizer when that option is on), and the runs in VICE and on a C64 Ultimate.
 
-var RUN_MODE_STORAGE_KEY = 'runMode';
+import { buildAutostartPrgForEmulator } from '../asm/autostart.js';
+import { t } from '../core/i18n/lookup.js';
+import { _getActiveTab, tabs } from '../documents/tab-list.js';
+import { isProgramEmpty } from '../expert/sync.js';
+import { openD64ExportDialog } from './d64-dialog.js';
+import {
+  _exportEl, completeWorkProgress, exportBridgeHas, exportCall, exportCloseModal, exportOpenModal,
+  exportStorage, exportTempPrgName, hideWorkProgress, isWorkProgressOpen, setEmulatorStatus,
+  setWorkProgress, setWorkProgressIndeterminate, showCompileErrorDialog, showViceToast, showWorkProgress,
+} from './dialogs.js';
+import { _buildDebuggerSidecarPayload } from './sidecars.js';
+import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
+import { exomizerEnabled, exomizerPath, modelState, vicePath } from '../model/blocks.js';
+import { _qdBuildSidecars } from '../quendel/build.js';
+import { qdEditor, quendelMode } from '../quendel/panel.js';
+import { _qdStartupTabId } from '../quendel/project.js';
+import { _qdCompile, _qdCompileSource, _qdRun } from '../quendel/run.js';
+import { syncMainToolbarTooltips } from '../shell/theme.js';
+import { updateVicePathPreview } from '../shell/tool-settings.js';
+
+export var RUN_MODE_STORAGE_KEY = 'runMode';
 
 // mode -> [menu item id, label key]
-var RUN_MODES = {
+export var RUN_MODES = {
   prg: ['run-prg-mode', 'runInEmulator'],
   d64: ['run-d64-mode', 'runViaD64'],
   ultimate: ['run-ultimate-mode', 'runOnUltimate'],
   'ultimate-d64': ['run-ultimate-d64-mode', 'runD64OnHardware'],
 };
 
-var runMode = 'prg';
-var _runModeMenuClosing = false;
+export var runMode = 'prg';
+export var _runModeMenuClosing = false;
 
 
 
-function _runIsMode(mode) {
+export function _runIsMode(mode) {
   return typeof mode === 'string' && Object.prototype.hasOwnProperty.call(RUN_MODES, mode);
 }
 
-function getRunModeLabel(mode) {
+export function getRunModeLabel(mode) {
   return t(_runIsMode(mode) ? RUN_MODES[mode][1] : 'runInEmulator');
 }
 
-function setRunMode(mode) {
+export function setRunMode(mode) {
   runMode = mode;
   var storage = exportStorage();
   if (storage) { try { storage.setItem(RUN_MODE_STORAGE_KEY, mode); } catch (e) { /* storage is optional */ } }
@@ -41,7 +61,7 @@ function setRunMode(mode) {
   if (typeof syncMainToolbarTooltips === 'function') syncMainToolbarTooltips();
 }
 
-function _runModeMenuAfterAnimation(menu, className, then) {
+export function _runModeMenuAfterAnimation(menu, className, then) {
   var done = false;
   var finish = function () {
     if (done) return;
@@ -57,14 +77,14 @@ function _runModeMenuAfterAnimation(menu, className, then) {
   if (!name || name === 'none') finish();
 }
 
-function _openRunModeMenu(arrow, menu) {
+export function _openRunModeMenu(arrow, menu) {
   menu.hidden = false;
   menu.classList.add('menu-opening');
   _runModeMenuAfterAnimation(menu, 'menu-opening');
   arrow.setAttribute('aria-expanded', 'true');
 }
 
-function _closeRunModeMenu(arrow, menu) {
+export function _closeRunModeMenu(arrow, menu) {
   if (menu.hidden || _runModeMenuClosing) return;
   _runModeMenuClosing = true;
   menu.classList.remove('menu-opening');
@@ -76,7 +96,7 @@ function _closeRunModeMenu(arrow, menu) {
   });
 }
 
-function setupRunModeDropdown() {
+export function setupRunModeDropdown() {
   var arrow = _exportEl('run-mode-arrow');
   var menu = _exportEl('run-mode-menu');
   if (!arrow || !menu) return;
@@ -99,7 +119,7 @@ function setupRunModeDropdown() {
 }
 
 /** The Run button: the Quendel run in Quendel mode, else the current mode's run path. */
-function runCurrentMode() {
+export function runCurrentMode() {
   if (typeof quendelMode !== 'undefined' && quendelMode) return _qdRun(runMode);
   if (runMode === 'd64') return runViaD64();
   if (runMode === 'ultimate') return runOnUltimate();
@@ -107,19 +127,19 @@ function runCurrentMode() {
   return runInEmulator();
 }
 
-function runProgramIsEmpty() {
+export function runProgramIsEmpty() {
   return typeof isProgramEmpty === 'function' ? !!isProgramEmpty() : false;
 }
 
 /** A failed run-PRG result: the compile-error dialog for an error list, else the status text. */
-function reportRunPrgFailure(result) {
+export function reportRunPrgFailure(result) {
   if (result && Array.isArray(result.errors) && result.errors.length) showCompileErrorDialog(result.errors);
   else setEmulatorStatus(result && result.error ? result.error : '');
 }
 
 // ---- the run PRG -------------------------------------------------------------------------
 
-function _runQuendelStartupTab() {
+export function _runQuendelStartupTab() {
   if (typeof _qdStartupTabId === 'undefined' || _qdStartupTabId === null || typeof tabs === 'undefined' || !Array.isArray(tabs)) return null;
   var active = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
   for (var i = 0; i < tabs.length; i++) {
@@ -128,7 +148,7 @@ function _runQuendelStartupTab() {
   return null;
 }
 
-async function _buildQuendelRunPrg() {
+export async function _buildQuendelRunPrg() {
   var tab = _runQuendelStartupTab();
   var source = tab ? String(tab.qdText || '') : (typeof qdEditor !== 'undefined' && qdEditor ? String(qdEditor.value || '') : '');
   if (!source.trim()) return { ok: false, error: t('qdNothingToRun') };
@@ -144,7 +164,7 @@ async function _buildQuendelRunPrg() {
   };
 }
 
-async function _crunchRunPrg(prg) {
+export async function _crunchRunPrg(prg) {
   if (!exomizerPath) return { ok: false, error: t('exomizerNotConfiguredMsg') };
   if (!exportBridgeHas('buildExomizerPrg')) return { ok: false, error: t('exomizerLaunchNotAvailable') };
   var opened = !isWorkProgressOpen();
@@ -159,7 +179,7 @@ async function _crunchRunPrg(prg) {
   }
 }
 
-async function buildRunPrgForCurrentMode() {
+export async function buildRunPrgForCurrentMode() {
   if (typeof quendelMode !== 'undefined' && quendelMode) return _buildQuendelRunPrg();
   var prg = buildAutostartPrgForEmulator();
   if (!prg || !prg.ok || !exomizerEnabled) return prg;
@@ -169,7 +189,7 @@ async function buildRunPrgForCurrentMode() {
 // ---- run paths ---------------------------------------------------------------------------
 
 /** Mode "prg": the run PRG in VICE. */
-async function runInEmulator() {
+export async function runInEmulator() {
   if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   if (!vicePath) { showViceToast(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
   if (!exportBridgeHas('launchVice')) { showViceToast(t('viceLaunchIsNotAvailable'), true); return; }
@@ -191,7 +211,7 @@ async function runInEmulator() {
   setWorkProgress(100);
   var found = answer.vicePath || vicePath;
   if (typeof updateVicePathPreview === 'function') updateVicePathPreview(found);
-  else vicePath = found;
+  else modelState.vicePath = found;
   var filePath = String(answer.filePath || '');
   var shown = filePath.replace(/\\/g, '/').split('/').pop() || filePath;
   showViceToast(shown);
@@ -199,7 +219,7 @@ async function runInEmulator() {
 }
 
 /** Mode "d64": the D64 dialog in its VICE run state. */
-async function runViaD64() {
+export async function runViaD64() {
   if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   if (!vicePath) { showViceToast(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
   if (!exportBridgeHas('runD64')) { showViceToast(t('d64RunIsNotAvailable'), true); return; }
@@ -209,7 +229,7 @@ async function runViaD64() {
 }
 
 /** Mode "ultimate": the run PRG sent to the device. */
-async function runOnUltimate() {
+export async function runOnUltimate() {
   if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   var host = ultimateReadHost();
   if (!host) { showViceToast(t('ultimateNotConfigured'), true); return; }
@@ -224,7 +244,7 @@ async function runOnUltimate() {
 }
 
 /** Mode "ultimate-d64": the D64 dialog in its device state. */
-async function runUltimateD64() {
+export async function runUltimateD64() {
   if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   if (!ultimateReadHost()) { showViceToast(t('ultimateNotConfigured'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
@@ -233,7 +253,7 @@ async function runUltimateD64() {
 }
 
 /** The Settings menu entry opens the settings dialog; its Close button closes it. */
-function setupHardwareSettingsDialog() {
+export function setupHardwareSettingsDialog() {
   var dialog = _exportEl('hardware-settings-dialog');
   if (!dialog) return;
   var open = _exportEl('hardware-settings-btn');
@@ -241,3 +261,9 @@ function setupHardwareSettingsDialog() {
   if (open) open.addEventListener('click', function () { exportOpenModal(dialog); });
   if (close) close.addEventListener('click', function () { exportCloseModal(dialog); });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const exportRunState = {
+  get _runModeMenuClosing() { return _runModeMenuClosing; }, set _runModeMenuClosing(value) { _runModeMenuClosing = value; },
+  get runMode() { return runMode; }, set runMode(value) { runMode = value; },
+};

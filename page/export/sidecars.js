@@ -1,10 +1,37 @@
 // Debugger sidecar texts of an assembler program (debug-information XML, ".label" symbols, VICE
 // monitor labels), made from the program's layout, and the Debug button's launch of RetroDebugger.
 
-var DEBUGGER_XML_INDENT = '   ';
+import { _expertGetStartupProgram, buildAutostartPrgForEmulator } from '../asm/autostart.js';
+import { BASIC_STUB_START } from '../core/asm/autostart.js';
+import { parseAddressValue } from '../core/asm/expression.js';
+import { getProgramLayout, parseOriginValue } from '../core/asm/layout.js';
+import { _exportName } from '../core/expert/asm-export.js';
+import { t } from '../core/i18n/lookup.js';
+import { _expertProjectData } from '../documents/project.js';
+import { _getActiveTab, tabs } from '../documents/tab-list.js';
+import { _expertAsmFilePath, expertMode } from '../expert/mode.js';
+import { _expertBuildProgram } from '../expert/sync.js';
+import {
+  completeWorkProgress, exportBridgeHas, exportCall, exportTempPrgName, hideWorkProgress,
+  setEmulatorStatus, setWorkProgress, showToast, showViceToast, showWorkProgress,
+} from './dialogs.js';
+import { reportRunPrgFailure, runProgramIsEmpty } from './run.js';
+import {
+  debuggerJmp, debuggerPath, debuggerUnpause, debuggerWait, debuggerWaitMs, program,
+} from '../model/blocks.js';
+import { withProgram } from '../model/macros.js';
+import { _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
+import {
+  _breakpointAddressForSourceLines, _debuggerStartOptions, _getTabBreakpointLines,
+} from '../quendel/build.js';
+import { quendelMode } from '../quendel/panel.js';
+import { _qdRunDebugger } from '../quendel/run.js';
+import { uiSettings } from '../shell/ui-settings.js';
+
+export var DEBUGGER_XML_INDENT = '   ';
 
 /** Where the program's code starts: its SYS address, else the PRG's load address, else the origin. */
-function _getDebuggerCodeOrigin(prg) {
+export function _getDebuggerCodeOrigin(prg) {
   if (prg && typeof prg.sysAddress === 'number') return prg.sysAddress;
   var bytes = prg && prg.bytes ? prg.bytes : [];
   if (bytes.length >= 2) return bytes[0] | (bytes[1] << 8);
@@ -12,12 +39,12 @@ function _getDebuggerCodeOrigin(prg) {
   return origin === BASIC_STUB_START ? 0xC000 : origin;
 }
 
-function _debuggerActiveTab() {
+export function _debuggerActiveTab() {
   return typeof _getActiveTab === 'function' ? _getActiveTab() : null;
 }
 
 /** The path the debugger shows as the program's source, always with an assembly extension. */
-function _getDebuggerPrimarySourcePath() {
+export function _getDebuggerPrimarySourcePath() {
   var tab = _debuggerActiveTab();
   var expertPath = typeof _expertAsmFilePath === 'string' ? _expertAsmFilePath : '';
   var path = expertPath || (tab && tab.filePath ? String(tab.filePath) : '');
@@ -33,25 +60,25 @@ function _getDebuggerPrimarySourcePath() {
   return (name || 'program') + '.asm';
 }
 
-function _escapeXmlText(value) {
+export function _escapeXmlText(value) {
   if (value === undefined || value === null) return '';
   return String(value).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
 
-function _formatDebuggerAddress(value) {
+export function _formatDebuggerAddress(value) {
   return '$' + _debuggerHex4(value);
 }
 
-function _formatDebuggerSymbolAddress(value) {
+export function _formatDebuggerSymbolAddress(value) {
   return _formatDebuggerAddress(value);
 }
 
-function _debuggerHex4(value) {
+export function _debuggerHex4(value) {
   return ('0000' + ((Number(value) & 0xFFFF) >>> 0).toString(16)).slice(-4);
 }
 
 /** Symbols (sorted by address, then name) and breakpoint addresses of a layout. */
-function _collectDebuggerSymbols(layout) {
+export function _collectDebuggerSymbols(layout) {
   var table = Object.create(null);
   var order = [];
   var breakpoints = [];
@@ -82,7 +109,7 @@ function _collectDebuggerSymbols(layout) {
 }
 
 /** The file a layout line came from: its INCLUDE block's file, else the primary source. */
-function _debuggerLineSource(block, primary) {
+export function _debuggerLineSource(block, primary) {
   if (block && block._fromInclude) {
     var list = Array.isArray(program) ? program : [];
     for (var i = 0; i < list.length; i++) {
@@ -97,7 +124,7 @@ function _debuggerLineSource(block, primary) {
   return primary;
 }
 
-function _debuggerBlockName(source, primary, address, originOverride) {
+export function _debuggerBlockName(source, primary, address, originOverride) {
   if (source === primary) {
     return typeof originOverride === 'number' && isFinite(originOverride) && address < originOverride ? 'BASIC Stub' : 'Main';
   }
@@ -108,7 +135,7 @@ function _debuggerBlockName(source, primary, address, originOverride) {
   return base || 'Program';
 }
 
-function _buildDebuggerSidecarTexts(layout, originOverride, sourcePath) {
+export function _buildDebuggerSidecarTexts(layout, originOverride, sourcePath) {
   var primary = sourcePath ? String(sourcePath) : _getDebuggerPrimarySourcePath();
   var sources = [];
   var groups = [];
@@ -147,7 +174,7 @@ function _buildDebuggerSidecarTexts(layout, originOverride, sourcePath) {
 }
 
 /** The open project's startup file as an absolute path, or "". */
-function _debuggerStartupSourcePath() {
+export function _debuggerStartupSourcePath() {
   var proj = typeof _expertProjectData === 'object' && _expertProjectData ? _expertProjectData : null;
   return proj && proj.startupFile ? _projResolveAbsPath(proj.startupFile) : '';
 }
@@ -156,7 +183,7 @@ function _debuggerStartupSourcePath() {
  * The blocks the run PRG is built from (startup file, else expert text, else null for the live
  * program) and, for a startup file, its path.
  */
-function _debuggerChosenProgram() {
+export function _debuggerChosenProgram() {
   var startup = _expertGetStartupProgram();
   if (startup) return { blocks: startup, startupPath: _debuggerStartupSourcePath() };
   if (typeof expertMode !== 'undefined' && expertMode && typeof _expertBuildProgram === 'function') {
@@ -166,16 +193,16 @@ function _debuggerChosenProgram() {
 }
 
 /** Runs work(layoutOf, chosen) with the chosen blocks swapped in; restores program and macros. */
-function _withDebuggerProgram(work) {
+export function _withDebuggerProgram(work) {
   var chosen = _debuggerChosenProgram();
   return withProgram(chosen.blocks || program, function () { return work(chosen); });
 }
 
-function _debugSidecarsEnabled() {
+export function _debugSidecarsEnabled() {
   return typeof uiSettings !== 'undefined' && !!uiSettings && !!uiSettings.writeDebugSidecars;
 }
 
-function _buildDebuggerSidecarPayload(prg, options) {
+export function _buildDebuggerSidecarPayload(prg, options) {
   var opts = options || {};
   if (!opts.force && !_debugSidecarsEnabled()) return null;
   try {
@@ -191,14 +218,14 @@ function _buildDebuggerSidecarPayload(prg, options) {
   }
 }
 
-function _debuggerLaunchStartOptions(hasSys, origin) {
+export function _debuggerLaunchStartOptions(hasSys, origin) {
   if (typeof _debuggerStartOptions === 'function') return _debuggerStartOptions(hasSys, origin);
   if (!debuggerJmp) return { autoJmp: false };
   return hasSys ? { autoJmp: true } : { autoJmp: false, jmpAddress: origin };
 }
 
 /** The expert breakpoint lines: the startup file's tab's list when it has one, else the active tab's. */
-function _debuggerExpertBreakpointLines(startupPath) {
+export function _debuggerExpertBreakpointLines(startupPath) {
   var lines = typeof _getTabBreakpointLines === 'function' ? _getTabBreakpointLines('expert') : [];
   if (!startupPath || typeof tabs === 'undefined' || !Array.isArray(tabs)) return lines || [];
   var want = _normFilePath(startupPath);
@@ -212,7 +239,7 @@ function _debuggerExpertBreakpointLines(startupPath) {
 }
 
 /** Symbols, breakpoints and sidecar texts of the program the debugger gets. */
-function _debuggerLaunchData(prg, origin) {
+export function _debuggerLaunchData(prg, origin) {
   return _withDebuggerProgram(function (chosen) {
     var layout = getProgramLayout(origin);
     var collected = _collectDebuggerSymbols(layout);
@@ -227,7 +254,7 @@ function _debuggerLaunchData(prg, origin) {
 }
 
 /** The Debug button: the autostart PRG in RetroDebugger, with symbols, breakpoints and sidecars. */
-async function runInDebugger() {
+export async function runInDebugger() {
   if (typeof quendelMode !== 'undefined' && quendelMode) {
     if (typeof _qdRunDebugger === 'function') await _qdRunDebugger();
     return;

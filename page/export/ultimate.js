@@ -2,39 +2,42 @@
 // the password (kept by the host in the platform's credential storage, held here in memory only)
 // and the connection test.
 
-var ULTIMATE_HOST_STORAGE_KEY = 'ultimateHost';
-var ULTIMATE_LEGACY_PASSWORD_KEY = 'ultimatePassword';
+import { t } from '../core/i18n/lookup.js';
+import { _exportEl, exportCall, exportStorage } from './dialogs.js';
+
+export var ULTIMATE_HOST_STORAGE_KEY = 'ultimateHost';
+export var ULTIMATE_LEGACY_PASSWORD_KEY = 'ultimatePassword';
 
 
-function _ultimateStored(key) {
+export function _ultimateStored(key) {
   var storage = exportStorage();
   try { return storage ? storage.getItem(key) : null; } catch (e) { return null; }
 }
 
-function _ultimateRemove(key) {
+export function _ultimateRemove(key) {
   var storage = exportStorage();
   try { if (storage) storage.removeItem(key); } catch (e) { /* storage is optional */ }
 }
 
-var ultimateHost = (_ultimateStored(ULTIMATE_HOST_STORAGE_KEY) || '');
-var ultimatePassword = '';
+export var ultimateHost = (_ultimateStored(ULTIMATE_HOST_STORAGE_KEY) || '');
+export var ultimatePassword = '';
 
 
 /** The device address of an operation: the field's text, else the stored one, trimmed. */
-function ultimateReadHost() {
+export function ultimateReadHost() {
   var field = _exportEl('ultimate-host');
   var text = field && field.value ? field.value : ultimateHost;
   return String(text || '').trim();
 }
 
 /** The password of an operation: the field's text, else the one held, trimmed; null when empty. */
-function ultimateReadPassword() {
+export function ultimateReadPassword() {
   var field = _exportEl('ultimate-password');
   var text = String((field && field.value ? field.value : ultimatePassword) || '').trim();
   return text ? text : null;
 }
 
-function _ultimateShowPassword(password) {
+export function _ultimateShowPassword(password) {
   ultimatePassword = password;
   var field = _exportEl('ultimate-password');
   if (field) field.value = password;
@@ -44,7 +47,7 @@ function _ultimateShowPassword(password) {
  * The stored password: a legacy local-storage value is moved to the credential storage and the
  * key removed at once (also when the move fails; the value stays in memory); otherwise the host's.
  */
-async function _ultimateLoadPassword() {
+export async function _ultimateLoadPassword() {
   var legacy = _ultimateStored(ULTIMATE_LEGACY_PASSWORD_KEY);
   _ultimateRemove(ULTIMATE_LEGACY_PASSWORD_KEY);
   if (legacy) {
@@ -56,7 +59,7 @@ async function _ultimateLoadPassword() {
   _ultimateShowPassword(answer && answer.ok && typeof answer.password === 'string' ? answer.password : '');
 }
 
-function setupUltimateSettings() {
+export function setupUltimateSettings() {
   var hostField = _exportEl('ultimate-host');
   if (hostField) {
     hostField.value = ultimateHost;
@@ -78,13 +81,13 @@ function setupUltimateSettings() {
   return _ultimateLoadPassword();
 }
 
-function _ultimateStatus(text) {
+export function _ultimateStatus(text) {
   var el = _exportEl('ultimate-status');
   if (el) el.textContent = text;
 }
 
 /** The test button: asks the device for its identity and shows the outcome. */
-async function testUltimateConnection() {
+export async function testUltimateConnection() {
   var host = ultimateReadHost();
   if (!host) { _ultimateStatus(t('ultimateNotConfigured')); return; }
   _ultimateStatus(t('ultimateConnecting'));
@@ -99,3 +102,9 @@ async function testUltimateConnection() {
   var description = parts.join(' ').trim();
   _ultimateStatus('✓ ' + (description || t('ultimateConnected')));
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const exportUltimateState = {
+  get ultimateHost() { return ultimateHost; }, set ultimateHost(value) { ultimateHost = value; },
+  get ultimatePassword() { return ultimatePassword; }, set ultimatePassword(value) { ultimatePassword = value; },
+};

@@ -1,9 +1,11 @@
 // Saving tool files: `_saveBinFile(bytes, fileName)` through the host, the PRG save dialog or a
 // download. Their metadata container is page/core/graphics/bin-container.js.
 
-var BIN_DOWNLOAD_RELEASE_MS = 1000;
+import { electronAPI } from '../bridge.js';
 
-function _binDownload(bytes, fileName) {
+export var BIN_DOWNLOAD_RELEASE_MS = 1000;
+
+export function _binDownload(bytes, fileName) {
   var blob = new Blob([new Uint8Array(bytes)], { type: 'application/octet-stream' });
   var url = URL.createObjectURL(blob);
   var link = document.createElement('a');
@@ -20,7 +22,7 @@ function _binDownload(bytes, fileName) {
  * Saves bytes under a suggested file name: through the host's save command, else the PRG save
  * dialog, else as a download. Answers the answer of the route that saved.
  */
-function _saveBinFile(bytes, fileName) {
+export function _saveBinFile(bytes, fileName) {
   var list = Array.prototype.slice.call(bytes || []).map(function (b) { return Number(b) & 0xFF; });
   var api = typeof electronAPI !== 'undefined' ? electronAPI : undefined;
   var viaPrg = function () {

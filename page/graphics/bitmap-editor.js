@@ -5,38 +5,54 @@
 // It writes the hires and multicolour files (their layout: page/core/graphics/bitmap-data.js) and
 // reads those files, a few raw layouts (see `_hgImportBytes`) and images the web view decodes.
 
-var HG_UNDO_LIMIT = 40;
-var HG_STATUS_FLASH_MS = 1800;
-var HG_TOOLS = ['pencil', 'eraser', 'spray', 'line', 'rect', 'fillrect', 'oval', 'filloval', 'fill', 'select'];
-var HG_SHAPE_TOOLS = ['line', 'rect', 'fillrect', 'oval', 'filloval'];
+import { _hgHiresFile, _hgHiresOfFile, _hgMultiFile, _hgMultiOfFile } from '../core/graphics/bitmap-data.js';
+import { _CE_COLORS } from '../core/graphics/palette.js';
+import {
+  _hgHiresFromRGB, _hgNearestColor, _pictureColorRgb, _pictureIsImageFile,
+} from '../core/graphics/picture-colors.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { exportAsmToBlocks } from '../expert/sync.js';
+import { d64ExportState } from '../export/d64-dialog.js';
+import { showToast } from '../export/dialogs.js';
+import { _saveBinFile } from './bin-container.js';
+import { _pictureDecodeScaled, _pictureNotDecoded, _pictureReadBytes } from './picture-import.js';
+import {
+  _registerToolDialogTexts, _toolBuild, _toolDropdownSetOpen, _toolDropdownSyncActive, _toolFilesMenu,
+  _toolHeader, _toolLazyDialog, _toolOpenDialog, _toolSwatch,
+} from './tool-dialog.js';
 
-var _hgMulti = false;
-var _hgBit = null;      // 64000 hires bits, index y * 320 + x
-var _hgFgCell = null;   // 1000 hires foregrounds (set bits)
-var _hgBgCell = null;   // 1000 hires backgrounds (clear bits)
-var _hgPixMC = null;    // 32000 multicolour pixels, one free colour each, index y * 160 + x
-var _hgColor = 1;
-var _hgPaper = 0;
-var _hgTool = 'pencil';
-var _hgZoom = 3;
-var _hgGrid = false;
-var _hgRaster = false;
-var _hgSprayIntensity = 3;
-var _hgSelection = null;
-var _hgClipboard = null;
-var _hgUndo = [];
-var _hgRedo = [];
+export var HG_UNDO_LIMIT = 40;
+export var HG_STATUS_FLASH_MS = 1800;
+export var HG_TOOLS = ['pencil', 'eraser', 'spray', 'line', 'rect', 'fillrect', 'oval', 'filloval', 'fill', 'select'];
+export var HG_SHAPE_TOOLS = ['line', 'rect', 'fillrect', 'oval', 'filloval'];
 
-var _hgStroke = null;   // the stroke under way: {tool, start, last, end}
-var _hgPaste = null;    // paste mode: {transparent, x, y}
-var _hgSelectStart = null;
-var _hgFlashTimer = null;
-var _hgFrameCanvas = null; // the picture at one pixel per pixel, scaled onto the canvas
+export var _hgMulti = false;
+export var _hgBit = null;      // 64000 hires bits, index y * 320 + x
+export var _hgFgCell = null;   // 1000 hires foregrounds (set bits)
+export var _hgBgCell = null;   // 1000 hires backgrounds (clear bits)
+export var _hgPixMC = null;    // 32000 multicolour pixels, one free colour each, index y * 160 + x
+export var _hgColor = 1;
+export var _hgPaper = 0;
+export var _hgTool = 'pencil';
+export var _hgZoom = 3;
+export var _hgGrid = false;
+export var _hgRaster = false;
+export var _hgSprayIntensity = 3;
+export var _hgSelection = null;
+export var _hgClipboard = null;
+export var _hgUndo = [];
+export var _hgRedo = [];
+
+export var _hgStroke = null;   // the stroke under way: {tool, start, last, end}
+export var _hgPaste = null;    // paste mode: {transparent, x, y}
+export var _hgSelectStart = null;
+export var _hgFlashTimer = null;
+export var _hgFrameCanvas = null; // the picture at one pixel per pixel, scaled onto the canvas
 
 // ---- picture data ---------------------------------------------------------------------------
 
 /** Creates the picture on first use. */
-function _hgInit() {
+export function _hgInit() {
   if (_hgBit) return;
   _hgBit = new Uint8Array(64000);
   _hgFgCell = new Uint8Array(1000).fill(1);
@@ -45,14 +61,14 @@ function _hgInit() {
 }
 
 /** Picture width in the current mode's pixels. */
-function _hgWidth() { return _hgMulti ? 160 : 320; }
+export function _hgWidth() { return _hgMulti ? 160 : 320; }
 
-function _hgInside(x, y) { return x >= 0 && y >= 0 && x < _hgWidth() && y < 200; }
+export function _hgInside(x, y) { return x >= 0 && y >= 0 && x < _hgWidth() && y < 200; }
 
-function _hgCellOf(x, y) { return (y >> 3) * 40 + (x >> 3); }
+export function _hgCellOf(x, y) { return (y >> 3) * 40 + (x >> 3); }
 
 /** The colour shown at a pixel of the current mode, -1 outside the picture. */
-function _hgGet(x, y) {
+export function _hgGet(x, y) {
   if (!_hgInside(x, y)) return -1;
   if (_hgMulti) return _hgPixMC[y * 160 + x];
   var cell = _hgCellOf(x, y);
@@ -63,7 +79,7 @@ function _hgGet(x, y) {
  * Writes colour c at a pixel. In hires mode the cell's background clears the bit; any other
  * colour becomes the cell's foreground and sets the bit (so the cell's set pixels all take it).
  */
-function _hgSet(x, y, c) {
+export function _hgSet(x, y, c) {
   if (!_hgInside(x, y)) return;
   c &= 15;
   if (_hgMulti) { _hgPixMC[y * 160 + x] = c; return; }
@@ -76,7 +92,7 @@ function _hgSet(x, y, c) {
 // ---- shapes -----------------------------------------------------------------------------------
 
 /** Bresenham points from (x0, y0) to (x1, y1), both ends included. */
-function _hgLinePoints(x0, y0, x1, y1) {
+export function _hgLinePoints(x0, y0, x1, y1) {
   var pts = [];
   var dx = Math.abs(x1 - x0), dy = Math.abs(y1 - y0);
   var sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -92,7 +108,7 @@ function _hgLinePoints(x0, y0, x1, y1) {
 }
 
 /** The points of a rectangle's outline, or of the whole box when filled. */
-function _hgRectPoints(x0, y0, x1, y1, filled) {
+export function _hgRectPoints(x0, y0, x1, y1, filled) {
   var left = Math.min(x0, x1), right = Math.max(x0, x1), top = Math.min(y0, y1), bottom = Math.max(y0, y1);
   var pts = [];
   for (var y = top; y <= bottom; y++) {
@@ -107,7 +123,7 @@ function _hgRectPoints(x0, y0, x1, y1, filled) {
  * The points of the oval inscribed in the box of two corners: an outline of joined lines through
  * points on the ellipse, or, filled, every pixel of the box inside the ellipse.
  */
-function _hgOvalPoints(x0, y0, x1, y1, filled) {
+export function _hgOvalPoints(x0, y0, x1, y1, filled) {
   var cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   var rx = Math.max(0.5, Math.abs(x1 - x0) / 2), ry = Math.max(0.5, Math.abs(y1 - y0) / 2);
   var pts = [];
@@ -132,7 +148,7 @@ function _hgOvalPoints(x0, y0, x1, y1, filled) {
 }
 
 /** The points a shape tool draws from `a` to `b`. */
-function _hgShapePoints(tool, a, b) {
+export function _hgShapePoints(tool, a, b) {
   switch (tool) {
     case 'line': return _hgLinePoints(a.x, a.y, b.x, b.y);
     case 'rect': return _hgRectPoints(a.x, a.y, b.x, b.y, false);
@@ -143,16 +159,16 @@ function _hgShapePoints(tool, a, b) {
   }
 }
 
-function _hgDrawPoints(pts, c) {
+export function _hgDrawPoints(pts, c) {
   pts.forEach(function (p) { _hgSet(p[0], p[1], c); });
 }
 
-function _hgLine(x0, y0, x1, y1, c) { _hgDrawPoints(_hgLinePoints(x0, y0, x1, y1), c); }
-function _hgRect(x0, y0, x1, y1, c, filled) { _hgDrawPoints(_hgRectPoints(x0, y0, x1, y1, filled), c); }
-function _hgOval(x0, y0, x1, y1, c, filled) { _hgDrawPoints(_hgOvalPoints(x0, y0, x1, y1, filled), c); }
+export function _hgLine(x0, y0, x1, y1, c) { _hgDrawPoints(_hgLinePoints(x0, y0, x1, y1), c); }
+export function _hgRect(x0, y0, x1, y1, c, filled) { _hgDrawPoints(_hgRectPoints(x0, y0, x1, y1, filled), c); }
+export function _hgOval(x0, y0, x1, y1, c, filled) { _hgDrawPoints(_hgOvalPoints(x0, y0, x1, y1, filled), c); }
 
 /** Fills the 4-connected area of the start pixel's shown colour with colour c. */
-function _hgFloodFill(x, y, c) {
+export function _hgFloodFill(x, y, c) {
   var target = _hgGet(x, y);
   if (target < 0 || target === (c & 15)) return;
   var w = _hgWidth();
@@ -169,7 +185,7 @@ function _hgFloodFill(x, y, c) {
 }
 
 /** Sprays drops of colour c around a pixel. */
-function _hgSpray(x, y, c) {
+export function _hgSpray(x, y, c) {
   var radius = _hgMulti ? 3 : 5;
   var drops = 6 + 6 * _hgSprayIntensity;
   for (var i = 0; i < drops; i++) {
@@ -182,7 +198,7 @@ function _hgSpray(x, y, c) {
 
 // ---- selection and clipboard ------------------------------------------------------------------
 
-function _hgCopySelection() {
+export function _hgCopySelection() {
   var s = _hgSelection;
   if (!s) { _hgStatusFlash(t('hgSelectFirst')); return false; }
   var pixels = [];
@@ -194,7 +210,7 @@ function _hgCopySelection() {
   return true;
 }
 
-function _hgStartPaste(transparent) {
+export function _hgStartPaste(transparent) {
   if (!_hgClipboard) { _hgStatusFlash(t('hgNothingToPaste')); return false; }
   _hgPaste = { transparent: !!transparent, x: _hgSelection ? _hgSelection.x : 0, y: _hgSelection ? _hgSelection.y : 0 };
   _hgStatusFlash(t(transparent ? 'hgPasteTransparentHint' : 'hgPasteHint'));
@@ -203,7 +219,7 @@ function _hgStartPaste(transparent) {
 }
 
 /** Writes the clipboard with its top-left at (x, y); transparent mode skips its paper pixels. */
-function _hgStampClipboard(x, y, transparent) {
+export function _hgStampClipboard(x, y, transparent) {
   var clip = _hgClipboard;
   if (!clip) return;
   for (var j = 0; j < clip.h; j++) {
@@ -215,7 +231,7 @@ function _hgStampClipboard(x, y, transparent) {
   }
 }
 
-function _hgStatusFlash(text) {
+export function _hgStatusFlash(text) {
   var el = _hgEl('hg-status');
   if (!el) return;
   el.textContent = text;
@@ -228,12 +244,12 @@ function _hgStatusFlash(text) {
 
 // ---- undo -------------------------------------------------------------------------------------
 
-function _hgSnapshot() {
+export function _hgSnapshot() {
   if (_hgMulti) return { multi: true, pix: _hgPixMC.slice() };
   return { multi: false, bit: _hgBit.slice(), fg: _hgFgCell.slice(), bg: _hgBgCell.slice() };
 }
 
-function _hgRestore(snap) {
+export function _hgRestore(snap) {
   _hgMulti = snap.multi;
   if (snap.multi) {
     _hgPixMC = snap.pix.slice();
@@ -246,21 +262,21 @@ function _hgRestore(snap) {
   if (box) box.checked = _hgMulti;
 }
 
-function _hgPushUndo() {
+export function _hgPushUndo() {
   _hgInit();
   _hgUndo.push(_hgSnapshot());
   if (_hgUndo.length > HG_UNDO_LIMIT) _hgUndo.shift();
   _hgRedo = [];
 }
 
-function _hgUndoOp() {
+export function _hgUndoOp() {
   if (!_hgUndo.length) return;
   _hgRedo.push(_hgSnapshot());
   _hgRestore(_hgUndo.pop());
   _hgAfterPictureChange();
 }
 
-function _hgRedoOp() {
+export function _hgRedoOp() {
   if (!_hgRedo.length) return;
   _hgUndo.push(_hgSnapshot());
   _hgRestore(_hgRedo.pop());
@@ -270,7 +286,7 @@ function _hgRedoOp() {
 // ---- paper, clear and mode ----------------------------------------------------------------
 
 /** Sets the paper; in hires mode every cell's background becomes it. */
-function _hgSetPaper(c) {
+export function _hgSetPaper(c) {
   _hgInit();
   _hgPaper = c & 15;
   if (!_hgMulti) _hgBgCell.fill(_hgPaper);
@@ -278,7 +294,7 @@ function _hgSetPaper(c) {
   _hgRender();
 }
 
-function _hgClear() {
+export function _hgClear() {
   _hgPushUndo();
   if (_hgMulti) {
     _hgPixMC.fill(_hgPaper);
@@ -291,7 +307,7 @@ function _hgClear() {
 }
 
 /** Switches between hires and multicolour, converting the picture; the same mode only redraws. */
-function _hgSetMulti(multi) {
+export function _hgSetMulti(multi) {
   _hgInit();
   multi = !!multi;
   if (multi === _hgMulti) { _hgRender(); return; }
@@ -318,7 +334,7 @@ function _hgSetMulti(multi) {
   _hgAfterPictureChange();
 }
 
-function _hgApplyHiresReduction(r) {
+export function _hgApplyHiresReduction(r) {
   _hgBit = r.bits;
   _hgFgCell = r.fg;
   _hgBgCell = r.bg;
@@ -327,30 +343,30 @@ function _hgApplyHiresReduction(r) {
 // ---- files ------------------------------------------------------------------------------------
 
 /** The 9000-byte hires file of the hires picture. */
-function _hgExportBytes() {
+export function _hgExportBytes() {
   _hgInit();
   return _hgHiresFile(_hgBit, _hgFgCell, _hgBgCell);
 }
 
 /** The 10000-byte multicolour file of the multicolour picture. */
-function _hgExportMultiNative() {
+export function _hgExportMultiNative() {
   _hgInit();
   return _hgMultiFile(_hgPixMC, _hgPaper);
 }
 
 /** The export file of the current mode with its suggested name. */
-function _hgExportFile() {
+export function _hgExportFile() {
   return _hgMulti
     ? { bytes: _hgExportMultiNative(), name: 'image-mc-native.bin', source: '(multicolor editor — image-mc-native)' }
     : { bytes: _hgExportBytes(), name: 'image-hires.bin', source: '(hires editor — image-hires)' };
 }
 
-function _hgRgbOfIndex(bytes, i) {
+export function _hgRgbOfIndex(bytes, i) {
   return _pictureColorRgb(i < bytes.length ? bytes[i] & 15 : _hgPaper);
 }
 
 /** Loads C64 bitmap bytes, chosen by their length; the mode follows the file. */
-function _hgImportBytes(bytes) {
+export function _hgImportBytes(bytes) {
   _hgPushUndo();
   var n = bytes.length, i;
   if (n === 32000) {
@@ -379,7 +395,7 @@ function _hgImportBytes(bytes) {
 }
 
 /** Puts decoded pixels (ImageData of 320 x 200 or 160 x 200, as the mode) into the picture. */
-function _hgImportImage(image) {
+export function _hgImportImage(image) {
   _hgPushUndo();
   var d = image.data;
   if (_hgMulti) {
@@ -394,7 +410,7 @@ function _hgImportImage(image) {
 }
 
 /** Imports a picked file: C64 bytes for .bin, .prg and .raw files, else an image. */
-function _hgImportImageFile(file) {
+export function _hgImportImageFile(file) {
   var name = String(file.name || '').toLowerCase();
   var isImage = _pictureIsImageFile(file);
   var isBin = !isImage && (/\.(bin|prg|raw)$/.test(name) || file.type === 'application/octet-stream');
@@ -406,12 +422,12 @@ function _hgImportImageFile(file) {
   });
 }
 
-function _hgHex(n, digits) {
+export function _hgHex(n, digits) {
   return ('000' + n.toString(16).toUpperCase()).slice(-digits);
 }
 
 /** The loader program text for the current mode. */
-function _hgLoaderText() {
+export function _hgLoaderText() {
   var lines = [
     _hgMulti ? '; Multicolor bitmap loader' : '; Hi-res bitmap loader',
     '; 1) Export (.bin) -> D64-en legyen HIRES neven',
@@ -443,7 +459,7 @@ function _hgLoaderText() {
 }
 
 /** Inserts the loader program at the end of the program; closes the dialog when it added blocks. */
-function _hgExportBlocks() {
+export function _hgExportBlocks() {
   _hgInit();
   var added = exportAsmToBlocks(_hgLoaderText());
   if (added > 0) {
@@ -454,7 +470,7 @@ function _hgExportBlocks() {
 }
 
 /** Puts the picture among the D64 export's extra files as "HIRES", loaded at $2000. */
-function _hgSaveToD64() {
+export function _hgSaveToD64() {
   var file = _hgExportFile();
   d64ExportState.extras = d64ExportState.extras.filter(function (e) { return e.name !== 'HIRES'; });
   d64ExportState.extras.push({
@@ -466,13 +482,13 @@ function _hgSaveToD64() {
 
 // ---- drawing the canvas -----------------------------------------------------------------------
 
-function _hgEl(id) {
+export function _hgEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
 }
 
-function _hgPixelSize() { return { w: _hgZoom * (_hgMulti ? 2 : 1), h: _hgZoom }; }
+export function _hgPixelSize() { return { w: _hgZoom * (_hgMulti ? 2 : 1), h: _hgZoom }; }
 
-function _hgRender() {
+export function _hgRender() {
   var canvas = _hgEl('hg-canvas');
   if (!canvas || !canvas.getContext) return;
   _hgInit();
@@ -503,7 +519,7 @@ function _hgRender() {
   _hgDrawOverlays(ctx, canvas);
 }
 
-function _hgDrawOverlays(ctx, canvas) {
+export function _hgDrawOverlays(ctx, canvas) {
   var size = _hgPixelSize();
   if (_hgStroke && _hgStroke.end && HG_SHAPE_TOOLS.indexOf(_hgStroke.tool) >= 0) {
     ctx.fillStyle = _CE_COLORS[_hgColor];
@@ -555,7 +571,7 @@ function _hgDrawOverlays(ctx, canvas) {
   }
 }
 
-function _hgAfterPictureChange() {
+export function _hgAfterPictureChange() {
   var box = _hgEl('hg-multicolor');
   if (box) box.checked = _hgMulti;
   _hgRender();
@@ -563,7 +579,7 @@ function _hgAfterPictureChange() {
 
 // ---- controls ---------------------------------------------------------------------------------
 
-function _hgUpdateColorControls() {
+export function _hgUpdateColorControls() {
   var palette = _hgEl('hg-palette');
   if (palette) {
     Array.prototype.forEach.call(palette.children, function (sw, i) {
@@ -575,7 +591,7 @@ function _hgUpdateColorControls() {
   if (paper) paper.style.background = _CE_COLORS[_hgPaper];
 }
 
-function _hgSelectTool(tool) {
+export function _hgSelectTool(tool) {
   if (HG_TOOLS.indexOf(tool) < 0) return;
   _hgTool = tool;
   if (tool !== 'select') { _hgSelection = null; _hgPaste = null; }
@@ -588,7 +604,7 @@ function _hgSelectTool(tool) {
   _hgRender();
 }
 
-function _hgSetZoom(z) {
+export function _hgSetZoom(z) {
   _hgZoom = Math.max(1, Math.min(8, Math.round(Number(z)) || 3));
   var label = _hgEl('hg-zoom-val');
   if (label) label.textContent = _hgZoom + '×';
@@ -596,7 +612,7 @@ function _hgSetZoom(z) {
 }
 
 /** The picture pixel under a pointer event, in the current mode's coordinates. */
-function _hgEventPixel(e, canvas) {
+export function _hgEventPixel(e, canvas) {
   var rect = canvas.getBoundingClientRect();
   if (!rect.width || !rect.height) return null;
   var size = _hgPixelSize();
@@ -605,12 +621,12 @@ function _hgEventPixel(e, canvas) {
   return { x: Math.floor(cx / size.w), y: Math.floor(cy / size.h) };
 }
 
-function _hgShowPos(p) {
+export function _hgShowPos(p) {
   var el = _hgEl('hg-status');
   if (el) el.textContent = p && _hgInside(p.x, p.y) ? '(' + p.x + ', ' + p.y + ')' : '(-, -)';
 }
 
-function _hgPointerDown(e, canvas) {
+export function _hgPointerDown(e, canvas) {
   if (e.button !== 0) return;
   var p = _hgEventPixel(e, canvas);
   if (!p || !_hgInside(p.x, p.y)) return;
@@ -641,7 +657,7 @@ function _hgPointerDown(e, canvas) {
   _hgRender();
 }
 
-function _hgPointerMove(e, canvas) {
+export function _hgPointerMove(e, canvas) {
   var p = _hgEventPixel(e, canvas);
   _hgShowPos(p);
   if (!p) return;
@@ -663,7 +679,7 @@ function _hgPointerMove(e, canvas) {
   _hgRender();
 }
 
-function _hgPointerUp(e, canvas) {
+export function _hgPointerUp(e, canvas) {
   var s = _hgStroke;
   if (!s) return;
   _hgStroke = null;
@@ -676,7 +692,7 @@ function _hgPointerUp(e, canvas) {
   _hgRender();
 }
 
-function _hgKeyDown(e) {
+export function _hgKeyDown(e) {
   var mod = e.ctrlKey || e.metaKey;
   var key = String(e.key || '').toLowerCase();
   if (mod && key === 'c') { e.preventDefault(); _hgCopySelection(); return; }
@@ -690,7 +706,7 @@ function _hgKeyDown(e) {
   }
 }
 
-function _hgBuildPalette() {
+export function _hgBuildPalette() {
   var palette = _hgEl('hg-palette');
   if (!palette || palette.children.length) return;
   for (var i = 0; i < 16; i++) {
@@ -707,23 +723,23 @@ function _hgBuildPalette() {
   _hgUpdateColorControls();
 }
 
-function _hgOn(id, event, fn) {
+export function _hgOn(id, event, fn) {
   var el = _hgEl(id);
   if (el) el.addEventListener(event, fn);
   return el;
 }
 
 /** Opens the dialog, creating the picture on the first opening. */
-function _hgOpen() {
+export function _hgOpen() {
   _hgInit();
   _hgBuildPalette();
   _hgAfterPictureChange();
 }
 
-var HG_TOOL_GLYPHS = [['pencil', '\u270E'], ['eraser', '\u232B'], ['spray', '\u2059'], ['line', '\u2571'], ['rect', '\u25AD'],
+export var HG_TOOL_GLYPHS = [['pencil', '\u270E'], ['eraser', '\u232B'], ['spray', '\u2059'], ['line', '\u2571'], ['rect', '\u25AD'],
   ['fillrect', '\u25AC'], ['oval', '\u25EF'], ['filloval', '\u25CF'], ['fill', '\u25CD'], ['select', '\u2B1A']];
 
-function _hgBuildDialog(dialog) {
+export function _hgBuildDialog(dialog) {
   var tools = ['div', { class: 'tool-row hg-tools' }];
   HG_TOOL_GLYPHS.forEach(function (row) {
     var button = ['button', { type: 'button', class: 'ed-tool hg-tool' + (row[0] === _hgTool ? ' active' : ''), 'data-tool': row[0] }, row[1]];
@@ -762,14 +778,14 @@ function _hgBuildDialog(dialog) {
   _toolBuild(dialog, ['div', { class: 'tool-status hg-statusbar' }, ['span', { id: 'hg-status' }, '(-, -)']]);
 }
 
-var HG_TEXT_ROWS = [
+export var HG_TEXT_ROWS = [
   ['.hg-title', 'hgTitle'], ['#hg-import', 'hgImport'], ['#hg-export', 'hgExport'], ['#hg-export-blocks', 'hgExportBlocks'],
   ['#hg-save-d64', 'hgSaveD64'], ['#hg-multicolor-label', 'hgMulticolor'], ['#hg-grid-label', 'hgGrid'],
   ['#hg-color-lbl', 'hgColorLabel'], ['#hg-paper-lbl', 'hgPaperLabel'], ['#hg-zoom-lbl', 'hgZoomLabel'],
   ['#hg-raster-label', 'hgRaster'],
 ];
 
-var HG_LABEL_ROWS = [
+export var HG_LABEL_ROWS = [
   ['.hg-tool[data-tool="pencil"]', 'hgToolPencil'], ['.hg-tool[data-tool="eraser"]', 'hgToolEraser'],
   ['.hg-tool[data-tool="spray"]', 'hgToolSpray'], ['.hg-tool[data-tool="line"]', 'hgToolLine'],
   ['.hg-tool[data-tool="rect"]', 'hgToolRect'], ['.hg-tool[data-tool="fillrect"]', 'hgToolFillRect'],
@@ -780,7 +796,7 @@ var HG_LABEL_ROWS = [
 ];
 
 /** Wires the bitmap editor's button and keys; called once at start-up. The dialog is made when first opened. */
-function setupHiresEditor() {
+export function setupHiresEditor() {
   var dialog = _toolLazyDialog('hires-editor-dialog', 'hires-editor-btn', _hgMakeDialog, function () {
     _hgOpen();
     _toolOpenDialog(dialog);
@@ -794,7 +810,7 @@ function setupHiresEditor() {
 }
 
 // Builds and wires the bitmap editor's dialog.
-function _hgMakeDialog(dialog) {
+export function _hgMakeDialog(dialog) {
   _hgBuildDialog(dialog);
   _hgOn('hg-close', 'click', function () { dialog.close(); });
   dialog.querySelectorAll('.hg-tool').forEach(function (b) {
@@ -852,3 +868,27 @@ function _hgMakeDialog(dialog) {
   _hgOn('hg-export-blocks', 'click', _hgExportBlocks);
   _hgOn('hg-save-d64', 'click', _hgSaveToD64);
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const graphicsBitmapEditorState = {
+  get _hgBgCell() { return _hgBgCell; }, set _hgBgCell(value) { _hgBgCell = value; },
+  get _hgBit() { return _hgBit; }, set _hgBit(value) { _hgBit = value; },
+  get _hgClipboard() { return _hgClipboard; }, set _hgClipboard(value) { _hgClipboard = value; },
+  get _hgColor() { return _hgColor; }, set _hgColor(value) { _hgColor = value; },
+  get _hgFgCell() { return _hgFgCell; }, set _hgFgCell(value) { _hgFgCell = value; },
+  get _hgFlashTimer() { return _hgFlashTimer; }, set _hgFlashTimer(value) { _hgFlashTimer = value; },
+  get _hgFrameCanvas() { return _hgFrameCanvas; }, set _hgFrameCanvas(value) { _hgFrameCanvas = value; },
+  get _hgGrid() { return _hgGrid; }, set _hgGrid(value) { _hgGrid = value; },
+  get _hgMulti() { return _hgMulti; }, set _hgMulti(value) { _hgMulti = value; },
+  get _hgPaper() { return _hgPaper; }, set _hgPaper(value) { _hgPaper = value; },
+  get _hgPaste() { return _hgPaste; }, set _hgPaste(value) { _hgPaste = value; },
+  get _hgPixMC() { return _hgPixMC; }, set _hgPixMC(value) { _hgPixMC = value; },
+  get _hgRaster() { return _hgRaster; }, set _hgRaster(value) { _hgRaster = value; },
+  get _hgRedo() { return _hgRedo; }, set _hgRedo(value) { _hgRedo = value; },
+  get _hgSelectStart() { return _hgSelectStart; }, set _hgSelectStart(value) { _hgSelectStart = value; },
+  get _hgSelection() { return _hgSelection; }, set _hgSelection(value) { _hgSelection = value; },
+  get _hgSprayIntensity() { return _hgSprayIntensity; }, set _hgSprayIntensity(value) { _hgSprayIntensity = value; },
+  get _hgStroke() { return _hgStroke; }, set _hgStroke(value) { _hgStroke = value; },
+  get _hgTool() { return _hgTool; }, set _hgTool(value) { _hgTool = value; },
+  get _hgZoom() { return _hgZoom; }, set _hgZoom(value) { _hgZoom = value; },
+};

@@ -6,47 +6,60 @@
 // Keeps no undo history. The map editor reads `_ceData`, `_ceCharColors`, `_ceMulticolor`,
 // `_ceBg`, `_ceMc1`, `_ceMc2`.
 
-var _ceData = null;
-var _ceCharColors = null;
-var _ceSel = 0;
-var _ceFg = 14;
-var _ceBg = 6;
-var _ceMc1 = 5;
-var _ceMc2 = 13;
-var _ceMulticolor = false;
-var _ceInk = 3;
-var _cePaint = null; // the value a running stroke writes, or null
+import { _blBuildBinWithMeta, _blReadBinWithMeta } from '../core/graphics/bin-container.js';
+import { _c64GlyphBytes } from '../core/graphics/glyphs.js';
+import { _CE_COLORS } from '../core/graphics/palette.js';
+import { t } from '../core/i18n/lookup.js';
+import { _hex2 } from '../core/model/operands.js';
+import { showToast } from '../export/dialogs.js';
+import { _saveBinFile } from './bin-container.js';
+import {
+  _registerToolDialogTexts, _toolBuild, _toolCanvasPoint, _toolCopyText, _toolFilesMenu, _toolFlashText,
+  _toolHeader, _toolKeepEditKeys, _toolLazyDialog, _toolOpenDialog, _toolSwatch, _toolWireFileInput,
+} from './tool-dialog.js';
+import { syncEditorDialogTooltips } from '../shell/theme.js';
 
-var CE_MAP_CELL = 16;
-var CE_SELECTED_CELL_BG = '#4a3a9a';
-var CE_COPIED_MS = 1300;
-var CE_LOADED_MS = 1400;
+export var _ceData = null;
+export var _ceCharColors = null;
+export var _ceSel = 0;
+export var _ceFg = 14;
+export var _ceBg = 6;
+export var _ceMc1 = 5;
+export var _ceMc2 = 13;
+export var _ceMulticolor = false;
+export var _ceInk = 3;
+export var _cePaint = null; // the value a running stroke writes, or null
 
-function _ceEl(id) { return document.getElementById(id); }
+export var CE_MAP_CELL = 16;
+export var CE_SELECTED_CELL_BG = '#4a3a9a';
+export var CE_COPIED_MS = 1300;
+export var CE_LOADED_MS = 1400;
 
-function _ceEnsureColors() {
+export function _ceEl(id) { return document.getElementById(id); }
+
+export function _ceEnsureColors() {
   if (!_ceCharColors) _ceCharColors = new Uint8Array(256).fill(14);
   return _ceCharColors;
 }
 
 /** First creation of the charset (2048 zero bytes) and the colour table. */
-function _ceInit() {
+export function _ceInit() {
   if (!_ceData) _ceData = new Uint8Array(2048);
   _ceEnsureColors();
 }
 
-function _ceDefaultColor(c) { return _ceEnsureColors()[c & 255] & 15; }
+export function _ceDefaultColor(c) { return _ceEnsureColors()[c & 255] & 15; }
 
-function _ceSetDefaultColor(c, color) { _ceEnsureColors()[c & 255] = color & 15; }
+export function _ceSetDefaultColor(c, color) { _ceEnsureColors()[c & 255] = color & 15; }
 
-function _ceMaskFg(color) { return _ceMulticolor ? color & 7 : color & 15; }
+export function _ceMaskFg(color) { return _ceMulticolor ? color & 7 : color & 15; }
 
-function _ceGetPixel(row, col) {
+export function _ceGetPixel(row, col) {
   var b = _ceData[_ceSel * 8 + row];
   return _ceMulticolor ? (b >> (6 - 2 * col)) & 3 : (b >> (7 - col)) & 1;
 }
 
-function _ceSetPixel(row, col, value) {
+export function _ceSetPixel(row, col, value) {
   var at = _ceSel * 8 + row;
   if (_ceMulticolor) {
     var shift = 6 - 2 * col;
@@ -57,19 +70,19 @@ function _ceSetPixel(row, col, value) {
 }
 
 // The display colour of pixel value v of character c.
-function _cePixelColor(c, v) {
+export function _cePixelColor(c, v) {
   if (!_ceMulticolor) return _CE_COLORS[v ? _ceDefaultColor(c) : _ceBg];
   return _CE_COLORS[[_ceBg, _ceMc1, _ceMc2, _ceDefaultColor(c) & 7][v]];
 }
 
-function _ceUpdateInfo() {
+export function _ceUpdateInfo() {
   var info = _ceEl('ce-char-info');
   if (info) info.textContent = t('ceCharLabel') + ' ' + _ceSel + ' ($' + _hex2(_ceSel) + ')';
 }
 
-function _ceColumns() { return _ceMulticolor ? 4 : 8; }
+export function _ceColumns() { return _ceMulticolor ? 4 : 8; }
 
-function _ceRenderEditor() {
+export function _ceRenderEditor() {
   var grid = _ceEl('ce-editor-grid');
   if (!grid || !_ceData) return;
   var cols = _ceColumns();
@@ -87,7 +100,7 @@ function _ceRenderEditor() {
   });
 }
 
-function _ceRenderMap() {
+export function _ceRenderMap() {
   var canvas = _ceEl('ce-map-canvas');
   if (!canvas || !_ceData) return;
   var ctx = canvas.getContext('2d');
@@ -113,7 +126,7 @@ function _ceRenderMap() {
   ctx.strokeRect((_ceSel % 16) * CE_MAP_CELL + 0.5, Math.floor(_ceSel / 16) * CE_MAP_CELL + 0.5, CE_MAP_CELL - 1, CE_MAP_CELL - 1);
 }
 
-function _ceAsmText() {
+export function _ceAsmText() {
   var color = _ceDefaultColor(_ceSel);
   var hex = function (n) { return (n & 15).toString(16).toUpperCase(); };
   var first = _ceMulticolor
@@ -125,12 +138,12 @@ function _ceAsmText() {
   return [first, 'char_' + _hex2(_ceSel) + ':  ; $' + _hex2(_ceSel), '        .byte ' + bytes.join(', ')].join('\n');
 }
 
-function _ceUpdateAsm() {
+export function _ceUpdateAsm() {
   var out = _ceEl('ce-asm-out');
   if (out && _ceData) out.textContent = _ceAsmText();
 }
 
-function _ceRedraw() {
+export function _ceRedraw() {
   _ceUpdateInfo();
   _ceBuildColorRows();
   _ceRenderEditor();
@@ -138,14 +151,14 @@ function _ceRedraw() {
   _ceUpdateAsm();
 }
 
-function _ceSelect(c) {
+export function _ceSelect(c) {
   _ceSel = c & 255;
   _ceFg = _ceMaskFg(_ceDefaultColor(_ceSel));
   _ceRedraw();
 }
 
 // [container id, ink, chosen colour, number of swatches]
-function _ceColorRows() {
+export function _ceColorRows() {
   return [
     ['ce-fg-colors', 3, _ceFg, _ceMulticolor ? 8 : 16],
     ['ce-bg-colors', 0, _ceBg, 16],
@@ -154,7 +167,7 @@ function _ceColorRows() {
   ];
 }
 
-function _ceBuildColorRows() {
+export function _ceBuildColorRows() {
   _ceColorRows().forEach(function (row) {
     var box = _ceEl(row[0]);
     if (!box) return;
@@ -172,7 +185,7 @@ function _ceBuildColorRows() {
   if (typeof syncEditorDialogTooltips === 'function') syncEditorDialogTooltips();
 }
 
-function _ceChooseColor(ink, color) {
+export function _ceChooseColor(ink, color) {
   if (ink === 3) {
     _ceSetDefaultColor(_ceSel, color);
     _ceFg = _ceMaskFg(color);
@@ -187,18 +200,18 @@ function _ceChooseColor(ink, color) {
   _ceRedraw();
 }
 
-function _ceModifyChar(fn) {
+export function _ceModifyChar(fn) {
   var rows = Array.prototype.slice.call(_ceData.subarray(_ceSel * 8, _ceSel * 8 + 8));
   rows = fn(rows);
   for (var r = 0; r < 8; r++) _ceData[_ceSel * 8 + r] = rows[r] & 0xFF;
   _ceRedraw();
 }
 
-function _ceClear() { _ceModifyChar(function () { return [0, 0, 0, 0, 0, 0, 0, 0]; }); }
+export function _ceClear() { _ceModifyChar(function () { return [0, 0, 0, 0, 0, 0, 0, 0]; }); }
 
-function _ceInvert() { _ceModifyChar(function (rows) { return rows.map(function (b) { return b ^ 0xFF; }); }); }
+export function _ceInvert() { _ceModifyChar(function (rows) { return rows.map(function (b) { return b ^ 0xFF; }); }); }
 
-function _ceMirrorByte(b) {
+export function _ceMirrorByte(b) {
   var out = 0;
   if (_ceMulticolor) {
     for (var p = 0; p < 4; p++) out |= ((b >> (2 * p)) & 3) << (6 - 2 * p);
@@ -208,12 +221,12 @@ function _ceMirrorByte(b) {
   return out;
 }
 
-function _ceFlipH() { _ceModifyChar(function (rows) { return rows.map(_ceMirrorByte); }); }
+export function _ceFlipH() { _ceModifyChar(function (rows) { return rows.map(_ceMirrorByte); }); }
 
-function _ceFlipV() { _ceModifyChar(function (rows) { return rows.reverse(); }); }
+export function _ceFlipV() { _ceModifyChar(function (rows) { return rows.reverse(); }); }
 
 /** Rotates the selected character: dx -1 left, 1 right (one pixel); dy -1 up, 1 down (one row). */
-function _ceShift(dx, dy) {
+export function _ceShift(dx, dy) {
   _ceModifyChar(function (rows) {
     if (dy < 0) rows.push(rows.shift());
     if (dy > 0) rows.unshift(rows.pop());
@@ -226,18 +239,18 @@ function _ceShift(dx, dy) {
   });
 }
 
-function _ceToast(text) {
+export function _ceToast(text) {
   if (typeof showToast === 'function') showToast(text, false);
 }
 
-function _ceLoadRom() {
+export function _ceLoadRom() {
   _ceInit();
   for (var c = 0; c < 256; c++) _ceData.set(_c64GlyphBytes(c, 1), c * 8);
   _ceRedraw();
   _ceToast(t('ceLoadRomDone'));
 }
 
-function _ceSetMode(multicolor) {
+export function _ceSetMode(multicolor) {
   _ceMulticolor = !!multicolor;
   _ceFg = _ceMaskFg(_ceDefaultColor(_ceSel));
   _ceInk = _ceMulticolor ? 3 : 1;
@@ -249,7 +262,7 @@ function _ceSetMode(multicolor) {
 }
 
 /** Applies the settings of a loaded "ce-charset" or "cc-charset" container. */
-function _ceApplySerializedState(settings) {
+export function _ceApplySerializedState(settings) {
   settings = settings || {};
   if (typeof settings.bg === 'number') _ceBg = settings.bg & 15;
   if (typeof settings.mc1 === 'number') _ceMc1 = settings.mc1 & 15;
@@ -257,7 +270,7 @@ function _ceApplySerializedState(settings) {
   _ceSetMode(settings.multicolor === true);
 }
 
-function _ceSaveBin() {
+export function _ceSaveBin() {
   _ceInit();
   var bytes = _blBuildBinWithMeta(_ceData, {
     kind: 'ce-charset',
@@ -267,7 +280,7 @@ function _ceSaveBin() {
   return _saveBinFile(bytes, 'charset.bin');
 }
 
-function _ceLoadBytes(bytes) {
+export function _ceLoadBytes(bytes) {
   _ceInit();
   var file = _blReadBinWithMeta(bytes);
   _ceData.fill(0);
@@ -284,18 +297,18 @@ function _ceLoadBytes(bytes) {
   _toolFlashText(_ceEl('ce-load-bin'), t('loaded'), CE_LOADED_MS);
 }
 
-function _ceCopyAsm() {
+export function _ceCopyAsm() {
   if (!_ceData) return;
   _toolCopyText(_ceAsmText()).then(function () { _toolFlashText(_ceEl('ce-copy-asm'), t('copied'), CE_COPIED_MS); }, function () {});
 }
 
 // ---- markup and wiring ------------------------------------------------------------------------
 
-function _ceColorRowSpec(id, ink, key) {
+export function _ceColorRowSpec(id, ink, key) {
   return ['div', { class: 'tool-row ce-color-row' }, ['span', { class: 'ed-lbl', 'data-ce-ink': ink }, key], ['div', { id: id, class: 'ce-swatches' }]];
 }
 
-function _ceBuildDialog(dialog) {
+export function _ceBuildDialog(dialog) {
   var opButton = function (id, text) { return ['button', { type: 'button', id: id, class: 'ed-btn', title: id }, text]; };
   _toolBuild(dialog, _toolHeader('ce-hdr', 'ce-title', 'ce-close', [
     ['span', { class: 'ce-hdr-titles' }, ['span', { id: 'ce-char-info', class: 'ce-char-info' }]],
@@ -322,7 +335,7 @@ function _ceBuildDialog(dialog) {
       ['pre', { id: 'ce-asm-out', class: 'ce-asm-out', hidden: true }]]]);
 }
 
-function _ceGridCellAt(event) {
+export function _ceGridCellAt(event) {
   var grid = _ceEl('ce-editor-grid');
   var rect = grid.getBoundingClientRect();
   var cols = _ceColumns();
@@ -332,7 +345,7 @@ function _ceGridCellAt(event) {
   return { row: row, col: col };
 }
 
-function _ceWireGrid() {
+export function _ceWireGrid() {
   var grid = _ceEl('ce-editor-grid');
   var paintAt = function (event) {
     var cell = _ceGridCellAt(event);
@@ -359,7 +372,7 @@ function _ceWireGrid() {
 }
 
 /** Wires the character editor's button; called once at start-up. The dialog is made when first opened. */
-function setupCharEditor() {
+export function setupCharEditor() {
   var dialog = _toolLazyDialog('char-editor-dialog', 'char-editor-btn', _ceMakeDialog, function () {
     _ceInit();
     _ceFg = _ceMaskFg(_ceDefaultColor(_ceSel));
@@ -385,7 +398,7 @@ function setupCharEditor() {
 }
 
 // Builds and wires the character editor's dialog.
-function _ceMakeDialog(dialog) {
+export function _ceMakeDialog(dialog) {
   _ceBuildDialog(dialog);
   _ceEl('ce-close').addEventListener('click', function () { dialog.close(); });
   _ceWireGrid();
@@ -416,3 +429,17 @@ function _ceMakeDialog(dialog) {
   _ceEl('ce-load-bin').addEventListener('click', function () { _ceEl('ce-load-file').click(); });
   _toolWireFileInput(_ceEl('ce-load-file'), _ceLoadBytes);
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const graphicsCharacterEditorState = {
+  get _ceBg() { return _ceBg; }, set _ceBg(value) { _ceBg = value; },
+  get _ceCharColors() { return _ceCharColors; }, set _ceCharColors(value) { _ceCharColors = value; },
+  get _ceData() { return _ceData; }, set _ceData(value) { _ceData = value; },
+  get _ceFg() { return _ceFg; }, set _ceFg(value) { _ceFg = value; },
+  get _ceInk() { return _ceInk; }, set _ceInk(value) { _ceInk = value; },
+  get _ceMc1() { return _ceMc1; }, set _ceMc1(value) { _ceMc1 = value; },
+  get _ceMc2() { return _ceMc2; }, set _ceMc2(value) { _ceMc2 = value; },
+  get _ceMulticolor() { return _ceMulticolor; }, set _ceMulticolor(value) { _ceMulticolor = value; },
+  get _cePaint() { return _cePaint; }, set _cePaint(value) { _cePaint = value; },
+  get _ceSel() { return _ceSel; }, set _ceSel(value) { _ceSel = value; },
+};

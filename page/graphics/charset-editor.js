@@ -6,54 +6,64 @@
 // ("charset-canvas.bin", kind "cc-charset") or a 16 x 16 screen of codes 0-255 with its colours
 // ("charset-canvas-map-color.bin", kind "cc-map").
 
-var _ccData = null;
-var _ccColorRam = null;
-var _ccMulticolor = false;
-var _ccTool = 'pencil';
-var _ccColor = 14;
-var _ccBg = 6;
-var _ccMc1 = 5;
-var _ccMc2 = 13;
-var _ccInk = 3;
-var _ccGrid = true;
-var _ccSprayIntensity = 3;
-var _ccUndo = [];
-var _ccRedo = [];
-var _ccStroke = null; // {start, end, preview points} while the button is held
+import { _blBuildBinWithMeta, _blReadBinWithMeta } from '../core/graphics/bin-container.js';
+import { _CE_COLORS, _c64HexToRgb } from '../core/graphics/palette.js';
+import { _saveBinFile } from './bin-container.js';
+import { _c64FillColorSelect } from './palette.js';
+import {
+  _registerToolDialogTexts, _toolBuild, _toolCanvasPoint, _toolDropdownSetOpen, _toolDropdownSyncActive,
+  _toolFilesMenu, _toolHeader, _toolKeepEditKeys, _toolLazyDialog, _toolOpenDialog, _toolSwatch,
+  _toolWireFileInput,
+} from './tool-dialog.js';
 
-var CC_UNDO_LIMIT = 60;
-var CC_CANVAS_SIZE = 768;
-var CC_PIXEL_H = 6;
-var CC_GRID_COLOR = 'rgba(170,160,225,0.28)';
-var CC_SPRAY_DROPS_HIRES = [3, 5, 8, 11, 15];
-var CC_SPRAY_DROPS_MC = [2, 4, 6, 9, 12];
-var CC_TOOLS = ['pencil', 'eraser', 'spray', 'line', 'rect', 'oval', 'fill'];
+export var _ccData = null;
+export var _ccColorRam = null;
+export var _ccMulticolor = false;
+export var _ccTool = 'pencil';
+export var _ccColor = 14;
+export var _ccBg = 6;
+export var _ccMc1 = 5;
+export var _ccMc2 = 13;
+export var _ccInk = 3;
+export var _ccGrid = true;
+export var _ccSprayIntensity = 3;
+export var _ccUndo = [];
+export var _ccRedo = [];
+export var _ccStroke = null; // {start, end, preview points} while the button is held
 
-function _ccEl(id) { return document.getElementById(id); }
+export var CC_UNDO_LIMIT = 60;
+export var CC_CANVAS_SIZE = 768;
+export var CC_PIXEL_H = 6;
+export var CC_GRID_COLOR = 'rgba(170,160,225,0.28)';
+export var CC_SPRAY_DROPS_HIRES = [3, 5, 8, 11, 15];
+export var CC_SPRAY_DROPS_MC = [2, 4, 6, 9, 12];
+export var CC_TOOLS = ['pencil', 'eraser', 'spray', 'line', 'rect', 'oval', 'fill'];
 
-function _ccInit() {
+export function _ccEl(id) { return document.getElementById(id); }
+
+export function _ccInit() {
   if (!_ccData) _ccData = new Uint8Array(2048);
   if (!_ccColorRam) _ccColorRam = new Uint8Array(256).fill(14);
 }
 
-function _ccWidth() { return _ccMulticolor ? 64 : 128; }
-function _ccCellW() { return _ccMulticolor ? 4 : 8; }
+export function _ccWidth() { return _ccMulticolor ? 64 : 128; }
+export function _ccCellW() { return _ccMulticolor ? 4 : 8; }
 
 /** The character, row and column of picture pixel (x, y), or null outside the picture. */
-function _ccCellFromPixel(x, y) {
+export function _ccCellFromPixel(x, y) {
   if (x < 0 || y < 0 || x >= _ccWidth() || y >= 128) return null;
   var w = _ccCellW();
   return { ch: Math.floor(y / 8) * 16 + Math.floor(x / w), row: y % 8, col: x % w };
 }
 
-function _ccGetPixel(x, y) {
+export function _ccGetPixel(x, y) {
   var cell = _ccCellFromPixel(x, y);
   if (!cell) return 0;
   var b = _ccData[cell.ch * 8 + cell.row];
   return _ccMulticolor ? (b >> (6 - 2 * cell.col)) & 3 : (b >> (7 - cell.col)) & 1;
 }
 
-function _ccSetPixel(x, y, v) {
+export function _ccSetPixel(x, y, v) {
   var cell = _ccCellFromPixel(x, y);
   if (!cell) return;
   var at = cell.ch * 8 + cell.row;
@@ -70,14 +80,14 @@ function _ccSetPixel(x, y, v) {
 }
 
 /** The value the current tool writes. */
-function _ccInkValue() {
+export function _ccInkValue() {
   if (_ccTool === 'eraser') return 0;
   if (!_ccMulticolor) return _ccColor === _ccBg ? 0 : 1;
   return _ccInk;
 }
 
 /** The colour index of pixel (x, y). */
-function _ccPixelColor(x, y) {
+export function _ccPixelColor(x, y) {
   var v = _ccGetPixel(x, y);
   var cell = _ccCellFromPixel(x, y);
   var ram = cell ? _ccColorRam[cell.ch] : 0;
@@ -85,7 +95,7 @@ function _ccPixelColor(x, y) {
   return [_ccBg, _ccMc1, _ccMc2, ram & 7][v];
 }
 
-function _ccSyncControls() {
+export function _ccSyncControls() {
   var box = _ccEl('cc-multicolor');
   if (box) box.checked = _ccMulticolor;
   [['cc-bg-color', _ccBg], ['cc-mc1-color', _ccMc1], ['cc-mc2-color', _ccMc2]].forEach(function (row) {
@@ -103,7 +113,7 @@ function _ccSyncControls() {
 }
 
 /** Picks palette colour c as the drawing colour; in multicolour the ink follows. */
-function _ccPickColor(c) {
+export function _ccPickColor(c) {
   _ccColor = c & 15;
   if (_ccMulticolor) {
     if (_ccColor === _ccBg) _ccInk = 0;
@@ -115,7 +125,7 @@ function _ccPickColor(c) {
   _ccSyncControls();
 }
 
-function _ccDrawLine(x0, y0, x1, y1) {
+export function _ccDrawLine(x0, y0, x1, y1) {
   var points = [];
   var dx = Math.abs(x1 - x0);
   var dy = Math.abs(y1 - y0);
@@ -132,7 +142,7 @@ function _ccDrawLine(x0, y0, x1, y1) {
   return points;
 }
 
-function _ccDrawRect(x0, y0, x1, y1) {
+export function _ccDrawRect(x0, y0, x1, y1) {
   var points = [];
   var left = Math.min(x0, x1), right = Math.max(x0, x1), top = Math.min(y0, y1), bottom = Math.max(y0, y1);
   for (var x = left; x <= right; x++) { points.push([x, top]); points.push([x, bottom]); }
@@ -140,7 +150,7 @@ function _ccDrawRect(x0, y0, x1, y1) {
   return points;
 }
 
-function _ccDrawOval(x0, y0, x1, y1) {
+export function _ccDrawOval(x0, y0, x1, y1) {
   var cx = (x0 + x1) / 2;
   var cy = (y0 + y1) / 2;
   var rx = Math.max(0.5, Math.abs(x1 - x0) / 2);
@@ -158,7 +168,7 @@ function _ccDrawOval(x0, y0, x1, y1) {
   return points;
 }
 
-function _ccFill(x, y, v) {
+export function _ccFill(x, y, v) {
   if (!_ccCellFromPixel(x, y)) return;
   var target = _ccGetPixel(x, y);
   if (target === v) return;
@@ -171,7 +181,7 @@ function _ccFill(x, y, v) {
   }
 }
 
-function _ccSpray(x, y, v) {
+export function _ccSpray(x, y, v) {
   var level = Math.min(5, Math.max(1, _ccSprayIntensity | 0)) - 1;
   var radius = _ccMulticolor ? 2 : 3;
   var drops = (_ccMulticolor ? CC_SPRAY_DROPS_MC : CC_SPRAY_DROPS_HIRES)[level];
@@ -182,12 +192,12 @@ function _ccSpray(x, y, v) {
   }
 }
 
-function _ccSnapshot() {
+export function _ccSnapshot() {
   return { data: Uint8Array.from(_ccData), colorRam: Uint8Array.from(_ccColorRam), multicolor: _ccMulticolor,
     color: _ccColor, bg: _ccBg, mc1: _ccMc1, mc2: _ccMc2, ink: _ccInk };
 }
 
-function _ccRestore(s) {
+export function _ccRestore(s) {
   _ccData = Uint8Array.from(s.data);
   _ccColorRam = Uint8Array.from(s.colorRam);
   _ccMulticolor = s.multicolor;
@@ -200,27 +210,27 @@ function _ccRestore(s) {
   _ccRender();
 }
 
-function _ccPushUndo() {
+export function _ccPushUndo() {
   _ccInit();
   _ccUndo.push(_ccSnapshot());
   if (_ccUndo.length > CC_UNDO_LIMIT) _ccUndo.shift();
   _ccRedo = [];
 }
 
-function _ccUndoOp() {
+export function _ccUndoOp() {
   if (!_ccUndo.length) return;
   _ccRedo.push(_ccSnapshot());
   _ccRestore(_ccUndo.pop());
 }
 
-function _ccRedoOp() {
+export function _ccRedoOp() {
   if (!_ccRedo.length) return;
   _ccUndo.push(_ccSnapshot());
   _ccRestore(_ccRedo.pop());
 }
 
 /** Redraws the whole canvas (and a shape preview when `preview` lists points). */
-function _ccRender(preview) {
+export function _ccRender(preview) {
   var canvas = _ccEl('cc-canvas');
   if (!canvas || !_ccData) return;
   var ctx = canvas.getContext('2d');
@@ -269,13 +279,13 @@ function _ccRender(preview) {
 }
 
 /** The colour RAM as saved: 8 OR (colour AND 7) in multicolour, else colour AND 15. */
-function _ccExportColorRam() {
+export function _ccExportColorRam() {
   _ccInit();
   return Uint8Array.from(_ccColorRam, function (c) { return _ccMulticolor ? 8 | (c & 7) : c & 15; });
 }
 
 /** The "cc-map" file: screen codes 0-255 then the exported colour RAM, with the charset. */
-function _ccExportMapColor() {
+export function _ccExportMapColor() {
   var ram = _ccExportColorRam();
   var payload = new Uint8Array(512);
   for (var i = 0; i < 256; i++) payload[i] = i;
@@ -287,7 +297,7 @@ function _ccExportMapColor() {
   });
 }
 
-function _ccExportCharset() {
+export function _ccExportCharset() {
   var ram = _ccExportColorRam();
   return _blBuildBinWithMeta(_ccData, {
     kind: 'cc-charset',
@@ -296,14 +306,14 @@ function _ccExportCharset() {
   });
 }
 
-function _ccClear() {
+export function _ccClear() {
   _ccPushUndo();
   _ccData.fill(0);
   _ccColorRam.fill(_ccMulticolor ? 8 | (_ccColor & 7) : _ccColor & 15);
   _ccRender();
 }
 
-function _ccSetMode(multicolor) {
+export function _ccSetMode(multicolor) {
   _ccInit();
   _ccMulticolor = !!multicolor;
   if (_ccMulticolor) {
@@ -314,7 +324,7 @@ function _ccSetMode(multicolor) {
   _ccRender();
 }
 
-function _ccLoadBytes(bytes) {
+export function _ccLoadBytes(bytes) {
   _ccPushUndo();
   var file = _blReadBinWithMeta(bytes);
   var manifest = file.manifest || {};
@@ -343,19 +353,19 @@ function _ccLoadBytes(bytes) {
 
 // ---- pointer, keys and wiring -----------------------------------------------------------------
 
-function _ccPointAt(event) {
+export function _ccPointAt(event) {
   var canvas = _ccEl('cc-canvas');
   var p = _toolCanvasPoint(canvas, event);
   return [Math.floor(p.x / (_ccMulticolor ? 12 : 6)), Math.floor(p.y / CC_PIXEL_H)];
 }
 
-function _ccShapePoints(a, b) {
+export function _ccShapePoints(a, b) {
   if (_ccTool === 'line') return _ccDrawLine(a[0], a[1], b[0], b[1]);
   if (_ccTool === 'rect') return _ccDrawRect(a[0], a[1], b[0], b[1]);
   return _ccDrawOval(a[0], a[1], b[0], b[1]);
 }
 
-function _ccApplyAt(p) {
+export function _ccApplyAt(p) {
   if (!_ccCellFromPixel(p[0], p[1])) return;
   var v = _ccInkValue();
   if (_ccTool === 'fill') _ccFill(p[0], p[1], v);
@@ -363,9 +373,9 @@ function _ccApplyAt(p) {
   else _ccSetPixel(p[0], p[1], v);
 }
 
-function _ccIsShape() { return _ccTool === 'line' || _ccTool === 'rect' || _ccTool === 'oval'; }
+export function _ccIsShape() { return _ccTool === 'line' || _ccTool === 'rect' || _ccTool === 'oval'; }
 
-function _ccWireCanvas() {
+export function _ccWireCanvas() {
   var canvas = _ccEl('cc-canvas');
   canvas.addEventListener('pointerdown', function (event) {
     if (event.button !== 0) return;
@@ -403,14 +413,14 @@ function _ccWireCanvas() {
   });
 }
 
-function _ccOnKey(event) {
+export function _ccOnKey(event) {
   if (!(event.ctrlKey || event.metaKey)) return;
   var key = String(event.key).toLowerCase();
   if (key === 'z' && !event.shiftKey) { event.preventDefault(); _ccUndoOp(); }
   else if ((key === 'z' && event.shiftKey) || key === 'y') { event.preventDefault(); _ccRedoOp(); }
 }
 
-function _ccBuildDialog(dialog) {
+export function _ccBuildDialog(dialog) {
   var toolButton = function (tool, text) {
     return ['button', { type: 'button', class: 'ed-tool', 'data-cc-tool': tool, title: tool }, text];
   };
@@ -446,7 +456,7 @@ function _ccBuildDialog(dialog) {
 }
 
 /** Wires the charset canvas editor's button; called once at start-up. The dialog is made when first opened. */
-function setupCharsetCanvasEditor() {
+export function setupCharsetCanvasEditor() {
   var dialog = _toolLazyDialog('charset-canvas-dialog', 'charset-canvas-btn', _ccMakeDialog, function () {
     _ccInit();
     _ccSyncControls();
@@ -474,7 +484,7 @@ function setupCharsetCanvasEditor() {
 }
 
 // Builds and wires the charset canvas editor's dialog.
-function _ccMakeDialog(dialog) {
+export function _ccMakeDialog(dialog) {
   _ccBuildDialog(dialog);
   ['cc-bg-color', 'cc-mc1-color', 'cc-mc2-color'].forEach(function (id) { _c64FillColorSelect(_ccEl(id), 0); });
   _ccEl('cc-close').addEventListener('click', function () { dialog.close(); });
@@ -517,3 +527,21 @@ function _ccMakeDialog(dialog) {
   _ccEl('cc-load-bin').addEventListener('click', function () { _ccEl('cc-load-file').click(); });
   _toolWireFileInput(_ccEl('cc-load-file'), _ccLoadBytes);
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const graphicsCharsetEditorState = {
+  get _ccBg() { return _ccBg; }, set _ccBg(value) { _ccBg = value; },
+  get _ccColor() { return _ccColor; }, set _ccColor(value) { _ccColor = value; },
+  get _ccColorRam() { return _ccColorRam; }, set _ccColorRam(value) { _ccColorRam = value; },
+  get _ccData() { return _ccData; }, set _ccData(value) { _ccData = value; },
+  get _ccGrid() { return _ccGrid; }, set _ccGrid(value) { _ccGrid = value; },
+  get _ccInk() { return _ccInk; }, set _ccInk(value) { _ccInk = value; },
+  get _ccMc1() { return _ccMc1; }, set _ccMc1(value) { _ccMc1 = value; },
+  get _ccMc2() { return _ccMc2; }, set _ccMc2(value) { _ccMc2 = value; },
+  get _ccMulticolor() { return _ccMulticolor; }, set _ccMulticolor(value) { _ccMulticolor = value; },
+  get _ccRedo() { return _ccRedo; }, set _ccRedo(value) { _ccRedo = value; },
+  get _ccSprayIntensity() { return _ccSprayIntensity; }, set _ccSprayIntensity(value) { _ccSprayIntensity = value; },
+  get _ccStroke() { return _ccStroke; }, set _ccStroke(value) { _ccStroke = value; },
+  get _ccTool() { return _ccTool; }, set _ccTool(value) { _ccTool = value; },
+  get _ccUndo() { return _ccUndo; }, set _ccUndo(value) { _ccUndo = value; },
+};

@@ -3,8 +3,17 @@
 // Offers `_c64DrawGlyph` (paints a glyph on a canvas) and the viewer dialog `c64-chrrom-dialog`
 // (`setupC64CharRom`, `_buildC64CharRomGrid`, `_c64RomSelect`, ...).
 
+import {
+  _c64GlyphBytes, _c64GlyphRowsOf, _c64RomDisplayChar, _c64RomPetsciiCode,
+} from '../core/graphics/glyphs.js';
+import { t } from '../core/i18n/lookup.js';
+import { _hex2, toHex } from '../core/model/operands.js';
+import {
+  _registerToolDialogTexts, _toolBuild, _toolCopyText, _toolFlashText, _toolLazyDialog, _toolOpenDialog,
+} from './tool-dialog.js';
+
 /** Paints the 8 row bytes at (x, y) with `size` pixels per glyph pixel; lit pixels in `ink`. */
-function _c64DrawGlyph(ctx, rows, x, y, size, ink, paper) {
+export function _c64DrawGlyph(ctx, rows, x, y, size, ink, paper) {
   if (paper) {
     ctx.fillStyle = paper;
     ctx.fillRect(x, y, 8 * size, 8 * size);
@@ -17,13 +26,13 @@ function _c64DrawGlyph(ctx, rows, x, y, size, ink, paper) {
 
 // ---- the character-ROM viewer -------------------------------------------------------------
 
-var _c64RomSet = 1;
-var _c64RomSelected = null;
+export var _c64RomSet = 1;
+export var _c64RomSelected = null;
 
-var C64_ROM_INK = '#6c5eb5';
-var C64_ROM_PAPER = '#352879';
+export var C64_ROM_INK = '#6c5eb5';
+export var C64_ROM_PAPER = '#352879';
 
-function _c64RomGlyphCanvas(code, size, ink, paper) {
+export function _c64RomGlyphCanvas(code, size, ink, paper) {
   var canvas = document.createElement('canvas');
   canvas.width = 8 * size;
   canvas.height = 8 * size;
@@ -34,7 +43,7 @@ function _c64RomGlyphCanvas(code, size, ink, paper) {
 }
 
 /** Rebuilds the 256 cells of the viewer's grid for the current set. */
-function _buildC64CharRomGrid() {
+export function _buildC64CharRomGrid() {
   var grid = document.getElementById('c64-chrrom-grid');
   if (!grid) return;
   grid.textContent = '';
@@ -54,7 +63,7 @@ function _buildC64CharRomGrid() {
 }
 
 /** The 8 x 8 pixel grid of the selected glyph inside `parent`. */
-function _c64RomRenderPixgrid(parent, code) {
+export function _c64RomRenderPixgrid(parent, code) {
   var grid = document.createElement('div');
   grid.id = 'c64-chrrom-pixgrid';
   grid.className = 'c64-chrrom-pixgrid';
@@ -77,7 +86,7 @@ function _c64RomRenderPixgrid(parent, code) {
   return bytes;
 }
 
-function _c64RomDetailRow(parent, label, value) {
+export function _c64RomDetailRow(parent, label, value) {
   var row = document.createElement('div');
   row.className = 'c64-chrrom-detail-row';
   var k = document.createElement('span');
@@ -92,7 +101,7 @@ function _c64RomDetailRow(parent, label, value) {
 }
 
 /** Selects a code: marks its cell and fills the detail panel. */
-function _c64RomSelect(code) {
+export function _c64RomSelect(code) {
   _c64RomSelected = code;
   var cells = document.querySelectorAll('#c64-chrrom-grid .c64-chrrom-cell');
   Array.prototype.forEach.call(cells, function (cell) {
@@ -130,7 +139,7 @@ function _c64RomSelect(code) {
   detail.appendChild(copy);
 }
 
-function _c64RomSetSet(set) {
+export function _c64RomSetSet(set) {
   _c64RomSet = set;
   ['c64-chrrom-tab1', 'c64-chrrom-tab2'].forEach(function (id, i) {
     var tab = document.getElementById(id);
@@ -140,7 +149,7 @@ function _c64RomSetSet(set) {
   if (_c64RomSelected !== null) _c64RomSelect(_c64RomSelected);
 }
 
-function _c64RomBuildDialog(dialog) {
+export function _c64RomBuildDialog(dialog) {
   _toolBuild(dialog, ['div', { class: 'c64-chrrom-hdr tool-hdr' },
     ['span', { class: 'c64-chrrom-title tool-title' }],
     ['button', { type: 'button', id: 'c64-chrrom-close', class: 'tool-close', 'aria-label': 'Close' }, '\u00D7']]);
@@ -155,7 +164,7 @@ function _c64RomBuildDialog(dialog) {
 }
 
 /** Wires the character-ROM viewer's button; called once at start-up. The dialog is made when first opened. */
-function setupC64CharRom() {
+export function setupC64CharRom() {
   var dialog = _toolLazyDialog('c64-chrrom-dialog', 'c64-chrrom-btn', _c64RomMakeDialog, function () {
     _buildC64CharRomGrid();
     if (_c64RomSelected !== null) _c64RomSelect(_c64RomSelected);
@@ -174,7 +183,7 @@ function setupC64CharRom() {
 }
 
 // Builds and wires the character-ROM viewer's dialog.
-function _c64RomMakeDialog(dialog) {
+export function _c64RomMakeDialog(dialog) {
   _c64RomBuildDialog(dialog);
   document.getElementById('c64-chrrom-close').addEventListener('click', function () { dialog.close(); });
   document.getElementById('c64-chrrom-tab1').addEventListener('click', function () { _c64RomSetSet(1); });
@@ -184,3 +193,9 @@ function _c64RomMakeDialog(dialog) {
     if (cell) _c64RomSelect(Number(cell.getAttribute('data-code')));
   });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const graphicsGlyphsState = {
+  get _c64RomSelected() { return _c64RomSelected; }, set _c64RomSelected(value) { _c64RomSelected = value; },
+  get _c64RomSet() { return _c64RomSet; }, set _c64RomSet(value) { _c64RomSet = value; },
+};

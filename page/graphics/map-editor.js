@@ -8,61 +8,76 @@
 // Colour of a cell: in multicolour mode a colour 8-15 marks a multicolour character (bit pairs
 // background, MC1, MC2, colour AND 7); any other cell draws its set pixels in its colour.
 
-var ME_COLS = 40;
-var ME_ROWS = 25;
-var ME_CELLS = 1000;
-var ME_EMPTY = 0x20;
-var ME_UNDO_LIMIT = 60;
-var ME_TILE_PX = 16;
-var ME_GRID_COLOR = 'rgba(170,160,225,0.22)';
-var ME_BANK_BG = '#23263a';
-var ME_TILE_MARK = '#ffcc33';
-var ME_COPIED_MS = 1200;
-var ME_EDITOR_EMPTY_MS = 1400;
+import { _blBuildBinWithMeta, _blReadBinWithMeta } from '../core/graphics/bin-container.js';
+import { _c64GlyphBytes } from '../core/graphics/glyphs.js';
+import { _CE_COLORS } from '../core/graphics/palette.js';
+import { t } from '../core/i18n/lookup.js';
+import { _hex2, toHex } from '../core/model/operands.js';
+import { _saveBinFile } from './bin-container.js';
+import { _ceBg, _ceCharColors, _ceData, _ceMc1, _ceMc2, _ceMulticolor } from './character-editor.js';
+import { _ccDrawLine, _ccDrawOval, _ccDrawRect } from './charset-editor.js';
+import { _c64FillColorSelect } from './palette.js';
+import {
+  _registerToolDialogTexts, _toolBuild, _toolCanvasPoint, _toolCopyText, _toolFilesMenu, _toolFlashText,
+  _toolHeader, _toolKeepEditKeys, _toolLazyDialog, _toolOpenDialog, _toolSwatch, _toolWireFileInput,
+} from './tool-dialog.js';
+import { syncEditorDialogTooltips } from '../shell/theme.js';
 
-var _meLayers = null;
-var _meActiveLayer = 0;
-var _meTile = 1;
-var _meColor = 14;
-var _meBgColor = 6;
-var _meMc1Color = 5;
-var _meMc2Color = 13;
-var _meMulticolor = false;
-var _meTool = 'paint';
-var _meZoom = 16;
-var _meGrid = true;
-var _meCharSource = 'rom';
-var _meCustomData = null;
-var _meCustomColors = null;
-var _meClipboard = null;
-var _meUndo = [];
-var _meRedo = [];
-var _meRomGlyphs = null;
-var _meBuffer = null;
-var _meSelection = null; // {a, b} cell indexes of two corners
-var _meSelecting = false;
-var _mePasteMode = null; // null, 'normal' or 'transparent'
-var _meShapeStart = null;
-var _mePainting = false;
-var _mePointerCell = null;
+export var ME_COLS = 40;
+export var ME_ROWS = 25;
+export var ME_CELLS = 1000;
+export var ME_EMPTY = 0x20;
+export var ME_UNDO_LIMIT = 60;
+export var ME_TILE_PX = 16;
+export var ME_GRID_COLOR = 'rgba(170,160,225,0.22)';
+export var ME_BANK_BG = '#23263a';
+export var ME_TILE_MARK = '#ffcc33';
+export var ME_COPIED_MS = 1200;
+export var ME_EDITOR_EMPTY_MS = 1400;
 
-function _meEl(id) { return document.getElementById(id); }
+export var _meLayers = null;
+export var _meActiveLayer = 0;
+export var _meTile = 1;
+export var _meColor = 14;
+export var _meBgColor = 6;
+export var _meMc1Color = 5;
+export var _meMc2Color = 13;
+export var _meMulticolor = false;
+export var _meTool = 'paint';
+export var _meZoom = 16;
+export var _meGrid = true;
+export var _meCharSource = 'rom';
+export var _meCustomData = null;
+export var _meCustomColors = null;
+export var _meClipboard = null;
+export var _meUndo = [];
+export var _meRedo = [];
+export var _meRomGlyphs = null;
+export var _meBuffer = null;
+export var _meSelection = null; // {a, b} cell indexes of two corners
+export var _meSelecting = false;
+export var _mePasteMode = null; // null, 'normal' or 'transparent'
+export var _meShapeStart = null;
+export var _mePainting = false;
+export var _mePointerCell = null;
 
-function _meNewLayer(name) {
+export function _meEl(id) { return document.getElementById(id); }
+
+export function _meNewLayer(name) {
   return { name: name, screen: new Uint8Array(ME_CELLS).fill(ME_EMPTY), color: new Uint8Array(ME_CELLS).fill(_meColor & 15), visible: true };
 }
 
-function _meInit() {
+export function _meInit() {
   if (_meLayers) return;
   _meLayers = [_meNewLayer(t('meBackground'))];
   _meActiveLayer = 0;
   _meBuffer = document.createElement('canvas');
 }
 
-function _meLayer() { return _meLayers[_meActiveLayer]; }
+export function _meLayer() { return _meLayers[_meActiveLayer]; }
 
 /** The flattened map: the topmost visible non-empty layer's code and colour of each cell. */
-function _meComposite() {
+export function _meComposite() {
   var screen = new Uint8Array(ME_CELLS).fill(ME_EMPTY);
   var color = new Uint8Array(ME_CELLS).fill(_meColor & 15);
   for (var i = 0; i < ME_CELLS; i++) {
@@ -80,7 +95,7 @@ function _meComposite() {
 // ---- charset ----------------------------------------------------------------------------------
 
 /** Builds the glyph cache of the C64 charset (set 1) once; `done` runs when it is ready. */
-function _meEnsureRomFont(done) {
+export function _meEnsureRomFont(done) {
   if (!_meRomGlyphs) {
     _meRomGlyphs = [];
     for (var c = 0; c < 256; c++) _meRomGlyphs.push(_c64GlyphBytes(c, 1));
@@ -89,20 +104,20 @@ function _meEnsureRomFont(done) {
 }
 
 /** The 8 row bytes of tile `code` in the current charset. */
-function _meTileBits(code) {
+export function _meTileBits(code) {
   if (_meCharSource === 'custom' && _meCustomData) return _meCustomData.subarray(code * 8, code * 8 + 8);
   _meEnsureRomFont();
   return _meRomGlyphs[code & 255];
 }
 
-function _meSetCustomCharset(data, colors) {
+export function _meSetCustomCharset(data, colors) {
   _meCustomData = new Uint8Array(2048);
   _meCustomData.set(data.subarray ? data.subarray(0, 2048) : data.slice(0, 2048));
   _meCustomColors = colors ? Uint8Array.from(colors) : null;
   _meCharSource = 'custom';
 }
 
-function _meDefaultColorForTile(code) {
+export function _meDefaultColorForTile(code) {
   if (_meCharSource === 'custom' && _meCustomColors) {
     var c = _meCustomColors[code & 255] & 15;
     return _meMulticolor ? 8 | (c & 7) : c;
@@ -111,13 +126,13 @@ function _meDefaultColorForTile(code) {
 }
 
 // the selected colour follows the selected tile's default colour (custom charset with colours)
-function _meFollowTileColor() {
+export function _meFollowTileColor() {
   if (_meCharSource === 'custom' && _meCustomColors) _meColor = _meDefaultColorForTile(_meTile);
 }
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-function _meDrawTile(ctx, code, color, x, y, size, background) {
+export function _meDrawTile(ctx, code, color, x, y, size, background) {
   var bits = _meTileBits(code);
   var px = size / 8;
   if (_meMulticolor && color >= 8) {
@@ -140,7 +155,7 @@ function _meDrawTile(ctx, code, color, x, y, size, background) {
 }
 
 /** Draws cell i (every visible layer, bottom up) into the off-screen buffer. */
-function _meDrawCellBuf(i) {
+export function _meDrawCellBuf(i) {
   var ctx = _meBuffer.getContext('2d');
   if (!ctx) return;
   var z = _meZoom;
@@ -158,7 +173,7 @@ function _meDrawCellBuf(i) {
   }
 }
 
-function _meOverlay(ctx) {
+export function _meOverlay(ctx) {
   var z = _meZoom;
   if (_meSelection) {
     var box = _meBox(_meSelection.a, _meSelection.b);
@@ -192,7 +207,7 @@ function _meOverlay(ctx) {
 }
 
 /** Copies the buffer to the canvas, with the selection, paste preview and shape preview on top. */
-function _meBlit(preview) {
+export function _meBlit(preview) {
   var canvas = _meEl('me-canvas');
   if (!canvas) return;
   var ctx = canvas.getContext('2d');
@@ -207,7 +222,7 @@ function _meBlit(preview) {
   _meOverlay(ctx);
 }
 
-function _meRenderAll() {
+export function _meRenderAll() {
   var canvas = _meEl('me-canvas');
   if (!canvas || !_meLayers) return;
   var w = ME_COLS * _meZoom;
@@ -219,12 +234,12 @@ function _meRenderAll() {
   _meBlit();
 }
 
-function _meRenderCells(cells) {
+export function _meRenderCells(cells) {
   cells.forEach(_meDrawCellBuf);
   _meBlit();
 }
 
-function _meRenderBanks() {
+export function _meRenderBanks() {
   [0, 1].forEach(function (bank) {
     var canvas = _meEl('me-bank' + bank);
     if (!canvas) return;
@@ -248,7 +263,7 @@ function _meRenderBanks() {
   });
 }
 
-function _meUpdateStatus(cell) {
+export function _meUpdateStatus(cell) {
   var status = _meEl('me-status');
   if (!status) return;
   if (cell === null || cell === undefined) {
@@ -263,13 +278,13 @@ function _meUpdateStatus(cell) {
 
 // ---- editing ----------------------------------------------------------------------------------
 
-function _meSetCell(i, code, color) {
+export function _meSetCell(i, code, color) {
   if (i < 0 || i >= ME_CELLS) return;
   _meLayer().screen[i] = code & 255;
   _meLayer().color[i] = color & 15;
 }
 
-function _meFloodFill(start) {
+export function _meFloodFill(start) {
   var layer = _meLayer();
   var target = layer.screen[start];
   if (target === _meTile) { _meSetCell(start, _meTile, _meColor); return [start]; }
@@ -289,17 +304,17 @@ function _meFloodFill(start) {
   return changed;
 }
 
-function _meFillAll() {
+export function _meFillAll() {
   _meLayer().screen.fill(_meTile);
   _meLayer().color.fill(_meColor & 15);
 }
 
-function _meBox(a, b) {
+export function _meBox(a, b) {
   return { x0: Math.min(a % ME_COLS, b % ME_COLS), x1: Math.max(a % ME_COLS, b % ME_COLS),
     y0: Math.min(Math.floor(a / ME_COLS), Math.floor(b / ME_COLS)), y1: Math.max(Math.floor(a / ME_COLS), Math.floor(b / ME_COLS)) };
 }
 
-function _meCellList(points) {
+export function _meCellList(points) {
   var seen = {};
   var cells = [];
   points.forEach(function (p) {
@@ -310,27 +325,27 @@ function _meCellList(points) {
   return cells;
 }
 
-function _meLine(a, b) {
+export function _meLine(a, b) {
   return _meCellList(_ccDrawLine(a % ME_COLS, Math.floor(a / ME_COLS), b % ME_COLS, Math.floor(b / ME_COLS)));
 }
 
-function _meRect(a, b) {
+export function _meRect(a, b) {
   return _meCellList(_ccDrawRect(a % ME_COLS, Math.floor(a / ME_COLS), b % ME_COLS, Math.floor(b / ME_COLS)));
 }
 
-function _meOval(a, b) {
+export function _meOval(a, b) {
   var box = _meBox(a, b);
   if (box.x0 === box.x1 || box.y0 === box.y1) return _meLine(a, b);
   return _meCellList(_ccDrawOval(a % ME_COLS, Math.floor(a / ME_COLS), b % ME_COLS, Math.floor(b / ME_COLS)));
 }
 
-function _meShapeCells(a, b) {
+export function _meShapeCells(a, b) {
   if (_meTool === 'line') return _meLine(a, b);
   if (_meTool === 'rect') return _meRect(a, b);
   return _meOval(a, b);
 }
 
-function _meCopy() {
+export function _meCopy() {
   if (!_meSelection) return;
   var box = _meBox(_meSelection.a, _meSelection.b);
   var w = box.x1 - box.x0 + 1;
@@ -348,7 +363,7 @@ function _meCopy() {
 }
 
 /** Stamps the clipboard with its top-left at cell `at`. */
-function _mePasteCommit(at) {
+export function _mePasteCommit(at) {
   if (!_meClipboard) return [];
   var cx = at % ME_COLS;
   var cy = Math.floor(at / ME_COLS);
@@ -366,7 +381,7 @@ function _mePasteCommit(at) {
   return changed;
 }
 
-function _meEnterPaste(mode) {
+export function _meEnterPaste(mode) {
   if (!_meClipboard) return;
   _mePasteMode = mode;
   _meSelection = null;
@@ -376,7 +391,7 @@ function _meEnterPaste(mode) {
   _meBlit();
 }
 
-function _meLeavePaste() {
+export function _meLeavePaste() {
   _mePasteMode = null;
   var canvas = _meEl('me-canvas');
   if (canvas) canvas.style.cursor = '';
@@ -384,7 +399,7 @@ function _meLeavePaste() {
 
 // ---- undo -------------------------------------------------------------------------------------
 
-function _meSnapshot() {
+export function _meSnapshot() {
   return {
     active: _meActiveLayer, charSource: _meCharSource,
     customData: _meCustomData ? Uint8Array.from(_meCustomData) : null,
@@ -396,7 +411,7 @@ function _meSnapshot() {
   };
 }
 
-function _meRestore(s) {
+export function _meRestore(s) {
   _meLayers = s.layers.map(function (l) {
     return { name: l.name, visible: l.visible, screen: Uint8Array.from(l.screen), color: Uint8Array.from(l.color) };
   });
@@ -420,19 +435,19 @@ function _meRestore(s) {
   _meRedrawEverything();
 }
 
-function _mePushUndo() {
+export function _mePushUndo() {
   _meUndo.push(_meSnapshot());
   if (_meUndo.length > ME_UNDO_LIMIT) _meUndo.shift();
   _meRedo = [];
 }
 
-function _meUndoOp() {
+export function _meUndoOp() {
   if (!_meUndo.length) return;
   _meRedo.push(_meSnapshot());
   _meRestore(_meUndo.pop());
 }
 
-function _meRedoOp() {
+export function _meRedoOp() {
   if (!_meRedo.length) return;
   _meUndo.push(_meSnapshot());
   _meRestore(_meRedo.pop());
@@ -440,19 +455,19 @@ function _meRedoOp() {
 
 // ---- layers -----------------------------------------------------------------------------------
 
-function _meSetActiveLayer(index) {
+export function _meSetActiveLayer(index) {
   _meActiveLayer = Math.min(Math.max(0, index), _meLayers.length - 1);
   _meBuildLayers();
   _meRenderAll();
 }
 
-function _meAddLayer() {
+export function _meAddLayer() {
   _mePushUndo();
   _meLayers.push(_meNewLayer(t('meNewLayerName') + ' ' + _meLayers.length));
   _meSetActiveLayer(_meLayers.length - 1);
 }
 
-function _meDeleteLayer(index, event) {
+export function _meDeleteLayer(index, event) {
   if (event) event.stopPropagation();
   if (_meLayers.length < 2) return;
   _mePushUndo();
@@ -460,7 +475,7 @@ function _meDeleteLayer(index, event) {
   _meSetActiveLayer(Math.min(_meActiveLayer, _meLayers.length - 1));
 }
 
-function _meFlatten() {
+export function _meFlatten() {
   if (_meLayers.length < 2) return;
   _mePushUndo();
   var flat = _meComposite();
@@ -471,7 +486,7 @@ function _meFlatten() {
   _meSetActiveLayer(0);
 }
 
-function _meToggleLayer(index, event) {
+export function _meToggleLayer(index, event) {
   event.stopPropagation();
   _mePushUndo();
   _meLayers[index].visible = !_meLayers[index].visible;
@@ -479,7 +494,7 @@ function _meToggleLayer(index, event) {
   _meRenderAll();
 }
 
-function _meRenameLayer(index, event) {
+export function _meRenameLayer(index, event) {
   if (!event.target.closest || !event.target.closest('.me-layer-name')) return;
   var answer = window.prompt(t('meLayerNamePrompt'), _meLayers[index].name);
   if (answer === null || !String(answer).trim()) return;
@@ -488,7 +503,7 @@ function _meRenameLayer(index, event) {
   _meBuildLayers();
 }
 
-function _meBuildLayers() {
+export function _meBuildLayers() {
   var list = _meEl('me-layers-list');
   if (!list) return;
   list.textContent = '';
@@ -510,7 +525,7 @@ function _meBuildLayers() {
 
 // ---- controls ---------------------------------------------------------------------------------
 
-function _meSyncButtons() {
+export function _meSyncButtons() {
   var copy = _meEl('me-copy');
   if (!copy) return;
   copy.disabled = !(_meSelection && _meSelection.a !== _meSelection.b);
@@ -521,7 +536,7 @@ function _meSyncButtons() {
   });
 }
 
-function _meSyncControls() {
+export function _meSyncControls() {
   var box = _meEl('me-multicolor');
   if (box) box.checked = _meMulticolor;
   [['me-bg-color', _meBgColor], ['me-mc1-color', _meMc1Color], ['me-mc2-color', _meMc2Color]].forEach(function (row) {
@@ -538,7 +553,7 @@ function _meSyncControls() {
   _meSyncButtons();
 }
 
-function _meRedrawEverything() {
+export function _meRedrawEverything() {
   _meSyncControls();
   _meBuildLayers();
   _meRenderBanks();
@@ -547,7 +562,7 @@ function _meRedrawEverything() {
 
 // ---- exports ----------------------------------------------------------------------------------
 
-function _meListText(bytes) {
+export function _meListText(bytes) {
   var lines = [];
   for (var r = 0; r < ME_ROWS; r++) {
     var values = [];
@@ -557,7 +572,7 @@ function _meListText(bytes) {
   return lines.join('');
 }
 
-function _meContainer() {
+export function _meContainer() {
   var extras = new Map();
   if (_meCharSource === 'custom' && _meCustomData) {
     extras.set('charset', Uint8Array.from(_meCustomData));
@@ -566,12 +581,12 @@ function _meContainer() {
   return extras;
 }
 
-function _meSettings() {
+export function _meSettings() {
   return { multicolor: _meMulticolor, bgColor: _meBgColor, mc1Color: _meMc1Color, mc2Color: _meMc2Color, charSource: _meCharSource };
 }
 
 /** Runs export `kind` (a data-export value). */
-function _meExport(kind) {
+export function _meExport(kind) {
   _meInit();
   var flat = _meComposite();
   var copy = function (text) {
@@ -604,14 +619,14 @@ function _meExport(kind) {
 
 // ---- loading ----------------------------------------------------------------------------------
 
-function _meApplyModeSettings(s) {
+export function _meApplyModeSettings(s) {
   _meMulticolor = s.multicolor === true;
   if (typeof s.bgColor === 'number') _meBgColor = s.bgColor & 15;
   if (typeof s.mc1Color === 'number') _meMc1Color = s.mc1Color & 15;
   if (typeof s.mc2Color === 'number') _meMc2Color = s.mc2Color & 15;
 }
 
-function _meLoadMap(bytes) {
+export function _meLoadMap(bytes) {
   var file = _blReadBinWithMeta(bytes);
   _mePushUndo();
   var layer = _meLayer();
@@ -639,14 +654,14 @@ function _meLoadMap(bytes) {
   _meRedrawEverything();
 }
 
-function _meLoadColorMap(bytes) {
+export function _meLoadColorMap(bytes) {
   if (bytes.length < ME_CELLS) return;
   _mePushUndo();
   for (var i = 0; i < ME_CELLS; i++) _meLayer().color[i] = bytes[i] & 15;
   _meRenderAll();
 }
 
-function _meLoadCharsetFile(bytes) {
+export function _meLoadCharsetFile(bytes) {
   var file = _blReadBinWithMeta(bytes);
   _mePushUndo();
   var extra = file.extras.get('charColors') || file.extras.get('color');
@@ -668,7 +683,7 @@ function _meLoadCharsetFile(bytes) {
   _meRedrawEverything();
 }
 
-function _meCharsetFromEditor() {
+export function _meCharsetFromEditor() {
   if (typeof _ceData === 'undefined' || !_ceData) {
     var button = _meEl('me-charset-editor');
     if (!button) return;
@@ -686,7 +701,7 @@ function _meCharsetFromEditor() {
   _meRedrawEverything();
 }
 
-function _meCharsetFromRom() {
+export function _meCharsetFromRom() {
   _meCharSource = 'rom';
   _meCustomData = null;
   _meCustomColors = null;
@@ -696,7 +711,7 @@ function _meCharsetFromRom() {
 
 // ---- pointer and keys -------------------------------------------------------------------------
 
-function _meCellAt(event) {
+export function _meCellAt(event) {
   var p = _toolCanvasPoint(_meEl('me-canvas'), event);
   var col = Math.floor(p.x / _meZoom);
   var row = Math.floor(p.y / _meZoom);
@@ -704,7 +719,7 @@ function _meCellAt(event) {
   return row * ME_COLS + col;
 }
 
-function _meOnPointerDown(event) {
+export function _meOnPointerDown(event) {
   if (event.button !== 0) return;
   var cell = _meCellAt(event);
   if (cell === null) return;
@@ -752,7 +767,7 @@ function _meOnPointerDown(event) {
   }
 }
 
-function _meOnPointerMove(event) {
+export function _meOnPointerMove(event) {
   var cell = _meCellAt(event);
   _mePointerCell = cell;
   _meUpdateStatus(cell);
@@ -771,7 +786,7 @@ function _meOnPointerMove(event) {
   }
 }
 
-function _meOnPointerUp(event) {
+export function _meOnPointerUp(event) {
   var cell = _meCellAt(event);
   if (_meShapeStart !== null) {
     var start = _meShapeStart;
@@ -792,13 +807,13 @@ function _meOnPointerUp(event) {
   _mePainting = false;
 }
 
-function _meOnPointerCancel() {
+export function _meOnPointerCancel() {
   _mePainting = false;
   _meSelecting = false;
   if (_meShapeStart !== null) { _meShapeStart = null; _meBlit(); }
 }
 
-function _meChooseTool(tool) {
+export function _meChooseTool(tool) {
   _meTool = tool;
   _meLeavePaste();
   if (tool !== 'select') _meSelection = null;
@@ -807,7 +822,7 @@ function _meChooseTool(tool) {
   _meBlit();
 }
 
-function _meOnKey(event) {
+export function _meOnKey(event) {
   if (event.key === 'Escape' && (_mePasteMode || _meSelection || _meShapeStart !== null)) {
     event.preventDefault();
     _meLeavePaste();
@@ -829,13 +844,13 @@ function _meOnKey(event) {
 
 // ---- markup and wiring ------------------------------------------------------------------------
 
-var ME_TOOL_ICONS = [['paint', '\u270E'], ['line', '\u2571'], ['rect', '\u25AD'], ['circle', '\u25EF'], ['fill', '\u25A7'],
+export var ME_TOOL_ICONS = [['paint', '\u270E'], ['line', '\u2571'], ['rect', '\u25AD'], ['circle', '\u25EF'], ['fill', '\u25A7'],
   ['flood', '\u25A9'], ['select', '\u2B1A'], ['pick', '\u2316']];
-var ME_EXPORTS = [['bin', 'meExportBin'], ['bin-color', 'meExportBinColor'], ['screen', 'meExportScreen'],
+export var ME_EXPORTS = [['bin', 'meExportBin'], ['bin-color', 'meExportBinColor'], ['screen', 'meExportScreen'],
   ['color', 'meExportColor'], ['layer-bin', 'meExportLayerBin'], ['layers-bin', 'meExportAllLayersBin'],
   ['layer-screen', 'meExportLayerScreen']];
 
-function _meBuildDialog(dialog) {
+export function _meBuildDialog(dialog) {
   var button = function (id, text, extra) {
     return ['button', Object.assign({ type: 'button', id: id, class: 'ed-btn', title: id }, extra || {}), text];
   };
@@ -876,7 +891,7 @@ function _meBuildDialog(dialog) {
   _toolBuild(dialog, ['div', { id: 'me-status', class: 'tool-status' }]);
 }
 
-function _meWire(dialog) {
+export function _meWire(dialog) {
   var canvas = _meEl('me-canvas');
   canvas.addEventListener('pointerdown', _meOnPointerDown);
   canvas.addEventListener('pointermove', _meOnPointerMove);
@@ -948,7 +963,7 @@ function _meWire(dialog) {
 }
 
 /** Wires the map editor's button; called once at start-up. The dialog is made when first opened. */
-function setupMapEditor() {
+export function setupMapEditor() {
   var dialog = _toolLazyDialog('map-editor-dialog', 'map-editor-btn', _meMakeDialog, function () {
     var first = !_meLayers;
     _meInit();
@@ -982,8 +997,37 @@ function setupMapEditor() {
 }
 
 // Builds and wires the map editor's dialog.
-function _meMakeDialog(dialog) {
+export function _meMakeDialog(dialog) {
   _meBuildDialog(dialog);
   _meWire(dialog);
   _meEl('me-close').addEventListener('click', function () { dialog.close(); });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const graphicsMapEditorState = {
+  get _meActiveLayer() { return _meActiveLayer; }, set _meActiveLayer(value) { _meActiveLayer = value; },
+  get _meBgColor() { return _meBgColor; }, set _meBgColor(value) { _meBgColor = value; },
+  get _meBuffer() { return _meBuffer; }, set _meBuffer(value) { _meBuffer = value; },
+  get _meCharSource() { return _meCharSource; }, set _meCharSource(value) { _meCharSource = value; },
+  get _meClipboard() { return _meClipboard; }, set _meClipboard(value) { _meClipboard = value; },
+  get _meColor() { return _meColor; }, set _meColor(value) { _meColor = value; },
+  get _meCustomColors() { return _meCustomColors; }, set _meCustomColors(value) { _meCustomColors = value; },
+  get _meCustomData() { return _meCustomData; }, set _meCustomData(value) { _meCustomData = value; },
+  get _meGrid() { return _meGrid; }, set _meGrid(value) { _meGrid = value; },
+  get _meLayers() { return _meLayers; }, set _meLayers(value) { _meLayers = value; },
+  get _meMc1Color() { return _meMc1Color; }, set _meMc1Color(value) { _meMc1Color = value; },
+  get _meMc2Color() { return _meMc2Color; }, set _meMc2Color(value) { _meMc2Color = value; },
+  get _meMulticolor() { return _meMulticolor; }, set _meMulticolor(value) { _meMulticolor = value; },
+  get _mePainting() { return _mePainting; }, set _mePainting(value) { _mePainting = value; },
+  get _mePasteMode() { return _mePasteMode; }, set _mePasteMode(value) { _mePasteMode = value; },
+  get _mePointerCell() { return _mePointerCell; }, set _mePointerCell(value) { _mePointerCell = value; },
+  get _meRedo() { return _meRedo; }, set _meRedo(value) { _meRedo = value; },
+  get _meRomGlyphs() { return _meRomGlyphs; }, set _meRomGlyphs(value) { _meRomGlyphs = value; },
+  get _meSelecting() { return _meSelecting; }, set _meSelecting(value) { _meSelecting = value; },
+  get _meSelection() { return _meSelection; }, set _meSelection(value) { _meSelection = value; },
+  get _meShapeStart() { return _meShapeStart; }, set _meShapeStart(value) { _meShapeStart = value; },
+  get _meTile() { return _meTile; }, set _meTile(value) { _meTile = value; },
+  get _meTool() { return _meTool; }, set _meTool(value) { _meTool = value; },
+  get _meUndo() { return _meUndo; }, set _meUndo(value) { _meUndo = value; },
+  get _meZoom() { return _meZoom; }, set _meZoom(value) { _meZoom = value; },
+};

@@ -2,8 +2,10 @@
 // - `_c64FillColorSelect`: a colour drop-down of the editors;
 // - `_buildToolkitPalette`: the Toolkit tab's swatch grid; a click copies the colour index.
 
+import { _C64_COLORS, _c64ColorOptionText } from '../core/graphics/palette.js';
+
 /** Fills a select with the sixteen colour options and selects `value`. */
-function _c64FillColorSelect(select, value) {
+export function _c64FillColorSelect(select, value) {
   if (!select) return;
   select.textContent = '';
   for (var i = 0; i < 16; i++) {
@@ -15,7 +17,7 @@ function _c64FillColorSelect(select, value) {
   select.value = String(value & 15);
 }
 
-function _copyPaletteIndex(index) {
+export function _copyPaletteIndex(index) {
   try {
     var done = navigator.clipboard.writeText(String(index));
     if (done && typeof done.catch === 'function') done.catch(function () { /* a refused clipboard is ignored */ });
@@ -25,7 +27,7 @@ function _copyPaletteIndex(index) {
 }
 
 /** Fills the Toolkit tab's swatch grid once; later calls leave it as it is. */
-function _buildToolkitPalette() {
+export function _buildToolkitPalette() {
   var grid = document.getElementById('toolkit-palette');
   if (!grid || grid.children.length > 0) return;
   _C64_COLORS.forEach(function (color, index) {

@@ -2,12 +2,15 @@
 // (never by a decoder of ours) and scaled onto a small canvas; their colours are reduced by
 // page/core/graphics/picture-colors.js.
 
+import { tf } from '../core/i18n/lookup.js';
+import { showToast } from '../export/dialogs.js';
+
 /**
  * Decodes an image file with the web view's decoder and draws it scaled to width x height:
  * smooth false draws without smoothing, true with high-quality smoothing. Resolves to the
  * ImageData, or null when the file does not decode.
  */
-function _pictureDecodeScaled(file, width, height, smooth) {
+export function _pictureDecodeScaled(file, width, height, smooth) {
   if (typeof createImageBitmap !== 'function') return Promise.resolve(null);
   return createImageBitmap(file).then(function (bitmap) {
     var canvas = document.createElement('canvas');
@@ -25,10 +28,10 @@ function _pictureDecodeScaled(file, width, height, smooth) {
 
 /** Reads a picked file whole; resolves to its bytes (Uint8Array). */
 /** Says that `file` is no picture the web view can decode (the import leaves the editor as it was). */
-function _pictureNotDecoded(file) {
+export function _pictureNotDecoded(file) {
   if (typeof showToast === 'function') showToast(tf('pictureNotDecoded', { name: String((file && file.name) || '') }), true);
 }
 
-function _pictureReadBytes(file) {
+export function _pictureReadBytes(file) {
   return file.arrayBuffer().then(function (buf) { return new Uint8Array(buf); });
 }

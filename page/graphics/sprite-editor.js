@@ -2,47 +2,59 @@
 // an animation of frames with preview, onion skin and playback; 60 steps of undo. The frames and
 // the sprite file are page/core/graphics/sprite-data.js.
 
-var SP_UNDO_LIMIT = 60;
-var SP_TOOLS = ['pencil', 'line', 'rect', 'circle'];
+import { _CE_COLORS } from '../core/graphics/palette.js';
+import { _hgNearestColor, _pictureDistance } from '../core/graphics/picture-colors.js';
+import { SP_H, SP_W, _spDecodeFrame, _spEmptyFrame, _spEncodeFrame } from '../core/graphics/sprite-data.js';
+import { t } from '../core/i18n/lookup.js';
+import { _saveBinFile } from './bin-container.js';
+import { _hgLinePoints, _hgOvalPoints, _hgRectPoints } from './bitmap-editor.js';
+import { _pictureDecodeScaled, _pictureNotDecoded } from './picture-import.js';
+import {
+  _registerToolDialogTexts, _toolBuild, _toolCopyText, _toolFilesMenu, _toolHeader, _toolLazyDialog,
+  _toolOpenDialog, _toolSwatch, _toolWireFileInput,
+} from './tool-dialog.js';
 
-var _spFrames = null;
-var _spFrame = 0;
-var _spMulti = false;
-var _spCol = { sprite: 1, bg: 6, mc1: 0, mc2: 11 };
-var _spSlot = 'sprite';
-var _spTool = 'pencil';
-var _spZoom = 13;
-var _spGrid = true;
-var _spWrap = false;
-var _spFps = 6;
-var _spPingPong = false;
-var _spOnion = false;
-var _spFrameClipboard = null;
-var _spUndo = [];
-var _spRedo = [];
+export var SP_UNDO_LIMIT = 60;
+export var SP_TOOLS = ['pencil', 'line', 'rect', 'circle'];
 
-var _spTimer = null;     // the playback interval
-var _spDirection = 1;    // ping-pong direction
-var _spStroke = null;    // {tool, value, start, end}
+export var _spFrames = null;
+export var _spFrame = 0;
+export var _spMulti = false;
+export var _spCol = { sprite: 1, bg: 6, mc1: 0, mc2: 11 };
+export var _spSlot = 'sprite';
+export var _spTool = 'pencil';
+export var _spZoom = 13;
+export var _spGrid = true;
+export var _spWrap = false;
+export var _spFps = 6;
+export var _spPingPong = false;
+export var _spOnion = false;
+export var _spFrameClipboard = null;
+export var _spUndo = [];
+export var _spRedo = [];
+
+export var _spTimer = null;     // the playback interval
+export var _spDirection = 1;    // ping-pong direction
+export var _spStroke = null;    // {tool, value, start, end}
 
 // ---- frames and pixels ----------------------------------------------------------------------
 
 /** Creates the animation on first use. */
-function _spInit() {
+export function _spInit() {
   if (!_spFrames) _spFrames = [_spEmptyFrame()];
 }
 
-function _spCurrent() { _spInit(); return _spFrames[_spFrame]; }
+export function _spCurrent() { _spInit(); return _spFrames[_spFrame]; }
 
-function _spInside(x, y) { return x >= 0 && y >= 0 && x < SP_W && y < SP_H; }
+export function _spInside(x, y) { return x >= 0 && y >= 0 && x < SP_W && y < SP_H; }
 
-function _spGet(x, y, frame) {
+export function _spGet(x, y, frame) {
   if (!_spInside(x, y)) return 0;
   return (frame || _spCurrent())[y * SP_W + x];
 }
 
 /** Writes value v at a pixel; in multicolour mode the whole pair of columns 2k and 2k + 1. */
-function _spSet(x, y, v, frame) {
+export function _spSet(x, y, v, frame) {
   if (!_spInside(x, y)) return;
   var f = frame || _spCurrent();
   if (_spMulti) {
@@ -55,7 +67,7 @@ function _spSet(x, y, v, frame) {
 }
 
 /** The pixel value the active slot (or `slot`) writes. */
-function _spSlotVal(slot) {
+export function _spSlotVal(slot) {
   slot = slot || _spSlot;
   if (slot === 'bg') return 0;
   if (!_spMulti) return 1;
@@ -63,7 +75,7 @@ function _spSlotVal(slot) {
 }
 
 /** The colour index a pixel value shows in the current mode. */
-function _spPenColor(v) {
+export function _spPenColor(v) {
   if (!v) return _spCol.bg;
   if (!_spMulti) return _spCol.sprite;
   return v === 1 ? _spCol.mc1 : v === 3 ? _spCol.mc2 : _spCol.sprite;
@@ -72,20 +84,20 @@ function _spPenColor(v) {
 // ---- the sprite file ------------------------------------------------------------------------
 
 /** The 64 sprite-file bytes of a frame in the current mode. */
-function _spFrameBytes(frame) { return _spEncodeFrame(frame || _spCurrent(), _spMulti); }
+export function _spFrameBytes(frame) { return _spEncodeFrame(frame || _spCurrent(), _spMulti); }
 
 /** Decodes 63 sprite-file bytes (missing ones 0) into a frame of the current mode. */
-function _spFrameFromBytes(bytes, offset) { return _spDecodeFrame(bytes, offset, _spMulti); }
+export function _spFrameFromBytes(bytes, offset) { return _spDecodeFrame(bytes, offset, _spMulti); }
 
 /** The current frame's first 63 bytes as "$XX, $XX, ...". */
-function _spHexCSV() {
+export function _spHexCSV() {
   return Array.from(_spFrameBytes().slice(0, 63)).map(function (v) {
     return '$' + ('0' + v.toString(16).toUpperCase()).slice(-2);
   }).join(', ');
 }
 
 /** Loads a sprite file: max(1, length div 64) frames of 64 bytes each. */
-function _spImportBin(bytes) {
+export function _spImportBin(bytes) {
   _spStop();
   _spPushUndo();
   var count = Math.max(1, Math.floor(bytes.length / 64));
@@ -97,10 +109,10 @@ function _spImportBin(bytes) {
 
 // ---- picture import -------------------------------------------------------------------------
 
-var SP_ALPHA_MIN = 48;
+export var SP_ALPHA_MIN = 48;
 
 /** Chooses the slot colours from decoded pixels (see the sprite editor's picture import). */
-function _spAutoPalette(image) {
+export function _spAutoPalette(image) {
   var d = image.data, counts = new Array(16).fill(0), transparent = false;
   for (var k = 0; k < d.length; k += 4) {
     if (d[k + 3] < SP_ALPHA_MIN) { transparent = true; continue; }
@@ -123,7 +135,7 @@ function _spAutoPalette(image) {
 }
 
 /** The value whose slot colour is nearest to an RGB value; the first of equal distances wins. */
-function _spNearestValue(r, g, b) {
+export function _spNearestValue(r, g, b) {
   var values = _spMulti ? [0, 1, 2, 3] : [0, 1];
   var best = 0, bestDist = Infinity;
   values.forEach(function (v) {
@@ -134,7 +146,7 @@ function _spNearestValue(r, g, b) {
 }
 
 /** Puts decoded pixels (24 x 21 hires, 12 x 21 multicolour) into the current frame. */
-function _spImportImage(image) {
+export function _spImportImage(image) {
   _spStop();
   _spPushUndo();
   _spAutoPalette(image);
@@ -150,7 +162,7 @@ function _spImportImage(image) {
   _spRefresh();
 }
 
-function _spImportImageFile(file) {
+export function _spImportImageFile(file) {
   _spInit();
   return _pictureDecodeScaled(file, _spMulti ? SP_W / 2 : SP_W, SP_H, true).then(function (image) {
     if (image) _spImportImage(image);
@@ -161,7 +173,7 @@ function _spImportImageFile(file) {
 // ---- shapes and frame operations ------------------------------------------------------------
 
 /** The points a shape tool draws from `a` to `b`. */
-function _spShapePoints(tool, a, b) {
+export function _spShapePoints(tool, a, b) {
   if (tool === 'line') return _hgLinePoints(a.x, a.y, b.x, b.y);
   if (tool === 'rect') return _hgRectPoints(a.x, a.y, b.x, b.y, false);
   if (tool === 'circle') {
@@ -171,7 +183,7 @@ function _spShapePoints(tool, a, b) {
   return [];
 }
 
-function _spFlipH() {
+export function _spFlipH() {
   _spPushUndo();
   var f = _spCurrent(), src = f.slice();
   for (var y = 0; y < SP_H; y++) {
@@ -180,7 +192,7 @@ function _spFlipH() {
   _spRefresh();
 }
 
-function _spFlipV() {
+export function _spFlipV() {
   _spPushUndo();
   var f = _spCurrent(), src = f.slice();
   for (var y = 0; y < SP_H; y++) {
@@ -189,14 +201,14 @@ function _spFlipV() {
   _spRefresh();
 }
 
-function _spClearFrame() {
+export function _spClearFrame() {
   _spPushUndo();
   _spCurrent().fill(0);
   _spRefresh();
 }
 
 /** Moves the frame by dx columns and dy rows; vacated pixels are 0, or wrap around with Wrap. */
-function _spShift(dx, dy) {
+export function _spShift(dx, dy) {
   _spPushUndo();
   if (_spMulti) dx *= 2;
   var f = _spCurrent(), src = f.slice();
@@ -214,7 +226,7 @@ function _spShift(dx, dy) {
 }
 
 /** Switches multicolour mode; entering it merges each pair into one value. */
-function _spSetMulti(multi) {
+export function _spSetMulti(multi) {
   _spInit();
   multi = !!multi;
   if (multi === _spMulti) return;
@@ -235,7 +247,7 @@ function _spSetMulti(multi) {
 
 // ---- animation frames -----------------------------------------------------------------------
 
-function _spAddFrame(copy) {
+export function _spAddFrame(copy) {
   _spStop();
   _spPushUndo();
   _spFrames.splice(_spFrame + 1, 0, copy ? _spCurrent().slice() : _spEmptyFrame());
@@ -243,16 +255,16 @@ function _spAddFrame(copy) {
   _spRefresh();
 }
 
-function _spCopyFrame() { _spFrameClipboard = _spCurrent().slice(); }
+export function _spCopyFrame() { _spFrameClipboard = _spCurrent().slice(); }
 
-function _spPasteFrame() {
+export function _spPasteFrame() {
   if (!_spFrameClipboard) return;
   _spPushUndo();
   _spFrames[_spFrame] = _spFrameClipboard.slice();
   _spRefresh();
 }
 
-function _spDeleteFrame() {
+export function _spDeleteFrame() {
   _spStop();
   _spPushUndo();
   if (_spFrames.length === 1) _spFrames[0] = _spEmptyFrame();
@@ -263,14 +275,14 @@ function _spDeleteFrame() {
   _spRefresh();
 }
 
-function _spSelectFrame(i) {
+export function _spSelectFrame(i) {
   _spStop();
   _spFrame = Math.max(0, Math.min(_spFrames.length - 1, i));
   _spRefresh();
 }
 
 /** One playback step: the next frame, cyclic, or back and forth in ping-pong mode. */
-function _spAdvance() {
+export function _spAdvance() {
   var last = _spFrames.length - 1;
   if (_spPingPong) {
     if (_spFrame + _spDirection > last || _spFrame + _spDirection < 0) _spDirection = -_spDirection;
@@ -281,12 +293,12 @@ function _spAdvance() {
   _spRefresh();
 }
 
-function _spStartTimer() {
+export function _spStartTimer() {
   if (_spTimer !== null) clearInterval(_spTimer);
   _spTimer = setInterval(_spAdvance, Math.round(1000 / _spFps));
 }
 
-function _spTogglePlay() {
+export function _spTogglePlay() {
   _spInit();
   if (_spTimer !== null) { _spStop(); return; }
   if (_spFrames.length < 2) return;
@@ -295,13 +307,13 @@ function _spTogglePlay() {
   _spUpdatePlayButton();
 }
 
-function _spStop() {
+export function _spStop() {
   if (_spTimer !== null) clearInterval(_spTimer);
   _spTimer = null;
   _spUpdatePlayButton();
 }
 
-function _spSetFps(v) {
+export function _spSetFps(v) {
   _spFps = Math.max(1, Math.min(30, Math.round(Number(v)) || 6));
   var label = _spEl('se-fps-val');
   if (label) label.textContent = String(_spFps);
@@ -310,7 +322,7 @@ function _spSetFps(v) {
 
 // ---- undo -----------------------------------------------------------------------------------
 
-function _spSnapshot() {
+export function _spSnapshot() {
   return {
     frame: _spFrame,
     multi: _spMulti,
@@ -319,7 +331,7 @@ function _spSnapshot() {
   };
 }
 
-function _spRestore(snap) {
+export function _spRestore(snap) {
   _spStop();
   _spFrames = snap.frames.map(function (f) { return f.slice(); });
   _spFrame = Math.max(0, Math.min(_spFrames.length - 1, snap.frame));
@@ -329,20 +341,20 @@ function _spRestore(snap) {
   _spRefresh();
 }
 
-function _spPushUndo() {
+export function _spPushUndo() {
   _spInit();
   _spUndo.push(_spSnapshot());
   if (_spUndo.length > SP_UNDO_LIMIT) _spUndo.shift();
   _spRedo = [];
 }
 
-function _spUndoOp() {
+export function _spUndoOp() {
   if (!_spUndo.length) return;
   _spRedo.push(_spSnapshot());
   _spRestore(_spUndo.pop());
 }
 
-function _spRedoOp() {
+export function _spRedoOp() {
   if (!_spRedo.length) return;
   _spUndo.push(_spSnapshot());
   _spRestore(_spRedo.pop());
@@ -350,12 +362,12 @@ function _spRedoOp() {
 
 // ---- drawing --------------------------------------------------------------------------------
 
-function _spEl(id) {
+export function _spEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
 }
 
 /** Paints a frame at `scale` display pixels per sprite pixel over the background colour. */
-function _spPaintFrame(ctx, frame, scale, alpha, skipZero) {
+export function _spPaintFrame(ctx, frame, scale, alpha, skipZero) {
   ctx.globalAlpha = alpha;
   for (var y = 0; y < SP_H; y++) {
     for (var x = 0; x < SP_W; x++) {
@@ -368,7 +380,7 @@ function _spPaintFrame(ctx, frame, scale, alpha, skipZero) {
   ctx.globalAlpha = 1;
 }
 
-function _spRender() {
+export function _spRender() {
   _spInit();
   var canvas = _spEl('se-canvas');
   if (canvas && canvas.getContext) {
@@ -384,7 +396,7 @@ function _spRender() {
   }
 }
 
-function _spDrawCanvas(ctx, canvas) {
+export function _spDrawCanvas(ctx, canvas) {
   var z = _spZoom;
   _spPaintFrame(ctx, _spCurrent(), z, 1, false);
   if (_spOnion && _spFrames.length >= 2) {
@@ -415,7 +427,7 @@ function _spDrawCanvas(ctx, canvas) {
   ctx.stroke();
 }
 
-function _spRenderFrames() {
+export function _spRenderFrames() {
   var strip = _spEl('se-anim-frames');
   if (!strip) return;
   strip.replaceChildren();
@@ -434,7 +446,7 @@ function _spRenderFrames() {
   if (label) label.textContent = t('seFrame') + ' ' + (_spFrame + 1) + ' / ' + _spFrames.length;
 }
 
-function _spRenderSlots() {
+export function _spRenderSlots() {
   var list = _spEl('se-colors');
   if (!list) return;
   list.replaceChildren();
@@ -460,7 +472,7 @@ function _spRenderSlots() {
   });
 }
 
-function _spUpdatePlayButton() {
+export function _spUpdatePlayButton() {
   var btn = _spEl('se-play');
   if (!btn) return;
   btn.classList.toggle('playing', _spTimer !== null);
@@ -468,7 +480,7 @@ function _spUpdatePlayButton() {
 }
 
 /** Redraws every view of the editor after a change. */
-function _spRefresh() {
+export function _spRefresh() {
   var box = _spEl('se-multicolor');
   if (box) box.checked = _spMulti;
   _spRender();
@@ -478,7 +490,7 @@ function _spRefresh() {
 
 // ---- pointer and keys -----------------------------------------------------------------------
 
-function _spEventPixel(e, canvas) {
+export function _spEventPixel(e, canvas) {
   var rect = canvas.getBoundingClientRect();
   if (!rect.width || !rect.height) return null;
   return {
@@ -487,7 +499,7 @@ function _spEventPixel(e, canvas) {
   };
 }
 
-function _spPointerDown(e, canvas) {
+export function _spPointerDown(e, canvas) {
   if (e.button !== 0) return;
   var p = _spEventPixel(e, canvas);
   if (!p || !_spInside(p.x, p.y)) return;
@@ -503,7 +515,7 @@ function _spPointerDown(e, canvas) {
   _spRenderFrames();
 }
 
-function _spPointerMove(e, canvas) {
+export function _spPointerMove(e, canvas) {
   var s = _spStroke;
   if (!s) return;
   var p = _spEventPixel(e, canvas);
@@ -516,7 +528,7 @@ function _spPointerMove(e, canvas) {
   _spRender();
 }
 
-function _spPointerUp(e, canvas) {
+export function _spPointerUp(e, canvas) {
   var s = _spStroke;
   if (!s) return;
   _spStroke = null;
@@ -529,14 +541,14 @@ function _spPointerUp(e, canvas) {
   _spRenderFrames();
 }
 
-function _spKeyDown(e) {
+export function _spKeyDown(e) {
   if (!(e.ctrlKey || e.metaKey)) return;
   var key = String(e.key || '').toLowerCase();
   if (key === 'z' && !e.shiftKey) { e.preventDefault(); _spUndoOp(); }
   else if (key === 'y' || (key === 'z' && e.shiftKey)) { e.preventDefault(); _spRedoOp(); }
 }
 
-function _spBuildPalette() {
+export function _spBuildPalette() {
   var palette = _spEl('se-palette');
   if (!palette || palette.children.length) return;
   for (var i = 0; i < 16; i++) {
@@ -549,7 +561,7 @@ function _spBuildPalette() {
   }
 }
 
-function _spSelectTool(tool) {
+export function _spSelectTool(tool) {
   if (SP_TOOLS.indexOf(tool) < 0) return;
   _spTool = tool;
   var dialog = _spEl('sprite-editor-dialog');
@@ -560,30 +572,30 @@ function _spSelectTool(tool) {
   }
 }
 
-function _spSetZoom(z) {
+export function _spSetZoom(z) {
   _spZoom = Math.max(6, Math.min(20, Math.round(Number(z)) || 13));
   _spRender();
 }
 
-function _spCopyData() {
+export function _spCopyData() {
   _toolCopyText(_spHexCSV()).catch(function () { /* a refused clipboard is ignored */ });
 }
 
-function _spOn(id, event, fn) {
+export function _spOn(id, event, fn) {
   var el = _spEl(id);
   if (el) el.addEventListener(event, fn);
   return el;
 }
 
 /** Opens the dialog, creating the animation on the first opening. */
-function _spOpen() {
+export function _spOpen() {
   _spInit();
   _spBuildPalette();
   _spUpdatePlayButton();
   _spRefresh();
 }
 
-function _spBuildDialog(dialog) {
+export function _spBuildDialog(dialog) {
   var check = function (id, checked) {
     return ['label', { class: 'ed-check' }, ['input', { type: 'checkbox', id: id, checked: !!checked }], ['span', {}]];
   };
@@ -619,7 +631,7 @@ function _spBuildDialog(dialog) {
       ['div', { id: 'se-anim-frames', class: 'se-anim-frames' }]]]);
 }
 
-var SP_TEXT_ROWS = [
+export var SP_TEXT_ROWS = [
   ['.se-title', 'seTitle'], ['#se-import-image', 'seImportImage'], ['#se-open-spd', 'seLoadBin'], ['#se-save-bin', 'seSaveBin'],
   ['#se-copy-data', 'seCopyBytes'], ['.se-shift-group .se-mini-lbl', 'seShiftLabel'], ['#se-wrap + span', 'seWrap'],
   ['#se-multicolor + span', 'seMulticolor'], ['#se-grid + span', 'seGrid'], ['.se-tb-right .se-mini-lbl', 'seZoom'],
@@ -629,7 +641,7 @@ var SP_TEXT_ROWS = [
   ['#se-fpaste', 'sePaste'], ['#se-fdel', 'seDelete'],
 ];
 
-var SP_LABEL_ROWS = [
+export var SP_LABEL_ROWS = [
   ['.se-tool[data-tool="pencil"]', 'seToolPencil'], ['.se-tool[data-tool="line"]', 'seToolLine'],
   ['.se-tool[data-tool="rect"]', 'seToolRect'], ['.se-tool[data-tool="circle"]', 'seToolCircle'],
   ['#se-undo', 'hgUndo'], ['#se-redo', 'hgRedo'], ['#se-fliph', 'seFlipH'], ['#se-flipv', 'seFlipV'],
@@ -638,7 +650,7 @@ var SP_LABEL_ROWS = [
 ];
 
 /** Wires the sprite editor's button and keys; called once at start-up. The dialog is made when first opened. */
-function setupSpriteEditor() {
+export function setupSpriteEditor() {
   var dialog = _toolLazyDialog('sprite-editor-dialog', 'sprite-editor-btn', _spMakeDialog, function () {
     _spOpen();
     _toolOpenDialog(dialog);
@@ -651,7 +663,7 @@ function setupSpriteEditor() {
 }
 
 // Builds and wires the sprite editor's dialog.
-function _spMakeDialog(dialog) {
+export function _spMakeDialog(dialog) {
   _spBuildDialog(dialog);
   _spOn('se-close', 'click', function () { dialog.close(); });
   dialog.querySelectorAll('.se-tool').forEach(function (b) {
@@ -696,3 +708,24 @@ function _spMakeDialog(dialog) {
   canvas.addEventListener('pointerup', function (e) { _spPointerUp(e, canvas); });
   canvas.addEventListener('pointercancel', function (e) { _spPointerUp(e, canvas); });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const graphicsSpriteEditorState = {
+  get _spCol() { return _spCol; }, set _spCol(value) { _spCol = value; },
+  get _spDirection() { return _spDirection; }, set _spDirection(value) { _spDirection = value; },
+  get _spFps() { return _spFps; }, set _spFps(value) { _spFps = value; },
+  get _spFrame() { return _spFrame; }, set _spFrame(value) { _spFrame = value; },
+  get _spFrameClipboard() { return _spFrameClipboard; }, set _spFrameClipboard(value) { _spFrameClipboard = value; },
+  get _spFrames() { return _spFrames; }, set _spFrames(value) { _spFrames = value; },
+  get _spGrid() { return _spGrid; }, set _spGrid(value) { _spGrid = value; },
+  get _spMulti() { return _spMulti; }, set _spMulti(value) { _spMulti = value; },
+  get _spOnion() { return _spOnion; }, set _spOnion(value) { _spOnion = value; },
+  get _spPingPong() { return _spPingPong; }, set _spPingPong(value) { _spPingPong = value; },
+  get _spRedo() { return _spRedo; }, set _spRedo(value) { _spRedo = value; },
+  get _spSlot() { return _spSlot; }, set _spSlot(value) { _spSlot = value; },
+  get _spStroke() { return _spStroke; }, set _spStroke(value) { _spStroke = value; },
+  get _spTimer() { return _spTimer; }, set _spTimer(value) { _spTimer = value; },
+  get _spTool() { return _spTool; }, set _spTool(value) { _spTool = value; },
+  get _spWrap() { return _spWrap; }, set _spWrap(value) { _spWrap = value; },
+  get _spZoom() { return _spZoom; }, set _spZoom(value) { _spZoom = value; },
+};

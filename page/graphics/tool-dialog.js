@@ -17,7 +17,12 @@
 //   dialogs' translated texts (text writes and label writes; a label write sets aria-label and
 //   removes title), written at start-up, on every language change and when a dialog opens.
 
-function _toolBuild(parent, spec) {
+import { _CE_COLORS } from '../core/graphics/palette.js';
+import { t } from '../core/i18n/lookup.js';
+import { setupDraggableEditorDialogs } from '../editor/context-menu.js';
+import { syncEditorDialogTooltips } from '../shell/theme.js';
+
+export function _toolBuild(parent, spec) {
   var node;
   if (typeof spec === 'string') {
     node = document.createTextNode(spec);
@@ -35,18 +40,18 @@ function _toolBuild(parent, spec) {
   return node;
 }
 
-var _toolTextRows = [];
-var _toolLabelRows = [];
+export var _toolTextRows = [];
+export var _toolLabelRows = [];
 
 /** Adds rows [selector, key] of text writes and of label writes to the tool dialogs' pass. */
-function _registerToolDialogTexts(textRows, labelRows) {
+export function _registerToolDialogTexts(textRows, labelRows) {
   (textRows || []).forEach(function (row) { _toolTextRows.push(row); });
   (labelRows || []).forEach(function (row) { _toolLabelRows.push(row); });
   _applyToolDialogTranslations();
 }
 
 /** Writes the current language's texts into the tool dialogs. */
-function _applyToolDialogTranslations() {
+export function _applyToolDialogTranslations() {
   if (typeof document === 'undefined') return;
   _toolTextRows.forEach(function (row) {
     Array.prototype.forEach.call(document.querySelectorAll(row[0]), function (el) { el.textContent = t(row[1]); });
@@ -65,7 +70,7 @@ function _applyToolDialogTranslations() {
 }
 
 /** Closes the main menu and opens `dialog` modally (with its texts in the current language). */
-function _toolOpenDialog(dialog) {
+export function _toolOpenDialog(dialog) {
   var menu = document.querySelector('.control-menu');
   if (menu) menu.removeAttribute('open');
   _applyToolDialogTranslations();
@@ -81,7 +86,7 @@ function _toolOpenDialog(dialog) {
  * canvases and shows it. While the dialog is closed its canvases are 0 x 0 (their pixels given
  * back); they get their size back as it opens again, before `open` draws them. Answers the dialog.
  */
-function _toolLazyDialog(dialogId, buttonId, build, open) {
+export function _toolLazyDialog(dialogId, buttonId, build, open) {
   var dialog = document.getElementById(dialogId);
   if (!dialog || dialog._toolMake) return dialog;
   dialog._toolMake = build;
@@ -92,7 +97,7 @@ function _toolLazyDialog(dialogId, buttonId, build, open) {
 }
 
 /** Makes the markup of a `_toolLazyDialog` dialog when it has none yet, or gives its canvases their size back. */
-function _toolEnsureBuilt(dialog) {
+export function _toolEnsureBuilt(dialog) {
   if (dialog.getAttribute('data-built') === '1') {
     _toolRestoreCanvases(dialog);
     return;
@@ -103,7 +108,7 @@ function _toolEnsureBuilt(dialog) {
 }
 
 // A closed dialog's canvases keep their size aside and become 0 x 0, which frees their pixels.
-function _toolReleaseCanvases(dialog) {
+export function _toolReleaseCanvases(dialog) {
   Array.prototype.forEach.call(dialog.querySelectorAll('canvas'), function (canvas) {
     if (!canvas.width && !canvas.height) return;
     canvas._toolSize = [canvas.width, canvas.height];
@@ -112,7 +117,7 @@ function _toolReleaseCanvases(dialog) {
   });
 }
 
-function _toolRestoreCanvases(dialog) {
+export function _toolRestoreCanvases(dialog) {
   Array.prototype.forEach.call(dialog.querySelectorAll('canvas'), function (canvas) {
     if (!canvas._toolSize) return;
     if (!canvas.width && !canvas.height) {
@@ -125,14 +130,14 @@ function _toolRestoreCanvases(dialog) {
 
 // Editing keys pressed in a tool dialog (Ctrl or Cmd with C, X, V, Z, Y) belong to the tool: the page's
 // own shortcuts would copy or paste program blocks behind the dialog.
-function _toolKeepEditKeys(dialog) {
+export function _toolKeepEditKeys(dialog) {
   dialog.addEventListener('keydown', function (event) {
     if ((event.ctrlKey || event.metaKey) && /^[cvxyz]$/i.test(String(event.key))) event.stopPropagation();
   });
 }
 
 /** A dialog header: the drag handle with its title and the close button "×". */
-function _toolHeader(headerClass, titleClass, closeId, extra) {
+export function _toolHeader(headerClass, titleClass, closeId, extra) {
   var spec = ['div', { class: headerClass + ' tool-hdr' }, ['span', { class: titleClass + ' tool-title' }]];
   (extra || []).forEach(function (item) { spec.push(item); });
   spec.push(['button', { type: 'button', id: closeId, class: 'tool-close', 'aria-label': 'Close' }, '\u00D7']);
@@ -140,7 +145,7 @@ function _toolHeader(headerClass, titleClass, closeId, extra) {
 }
 
 /** A "Files ▾" menu with the given items [id, extra attributes] and hidden file inputs [id, accept]. */
-function _toolFilesMenu(items, inputs) {
+export function _toolFilesMenu(items, inputs) {
   var menu = ['div', { class: 'ed-file-menu', hidden: true }];
   items.forEach(function (item) {
     var attrs = Object.assign({ type: 'button', class: 'ed-file-item' }, item[1] || {});
@@ -155,23 +160,23 @@ function _toolFilesMenu(items, inputs) {
   return spec;
 }
 
-function _toolCloseFileMenus(except) {
+export function _toolCloseFileMenus(except) {
   Array.prototype.forEach.call(document.querySelectorAll('.ed-file-menu'), function (menu) {
     if (menu !== except) menu.hidden = true;
   });
 }
 
-var _toolFileMenusWired = false;
+export var _toolFileMenusWired = false;
 
 // A "Files ▾" button: closes every other Files menu and toggles its own.
-function _toolToggleFileMenu(event) {
+export function _toolToggleFileMenu(event) {
   var menu = event.currentTarget.parentNode.querySelector('.ed-file-menu');
   _toolCloseFileMenus(menu);
   if (menu) menu.hidden = !menu.hidden;
 }
 
 /** Wires every "Files ▾" menu of the tool dialogs (one listener for the whole page). */
-function _setupFileMenus() {
+export function _setupFileMenus() {
   if (_toolFileMenusWired || typeof document === 'undefined') return;
   _toolFileMenusWired = true;
   document.addEventListener('click', function (event) {
@@ -188,7 +193,7 @@ function _setupFileMenus() {
 }
 
 /** Reads the file chosen in `input` as bytes and hands them to `onBytes`; resets the input. */
-function _toolWireFileInput(input, onBytes) {
+export function _toolWireFileInput(input, onBytes) {
   if (!input) return;
   input.addEventListener('change', function () {
     var file = input.files && input.files[0];
@@ -201,7 +206,7 @@ function _toolWireFileInput(input, onBytes) {
 }
 
 /** Copies text to the clipboard; resolves when the clipboard accepted it. */
-function _toolCopyText(text) {
+export function _toolCopyText(text) {
   try {
     return Promise.resolve(navigator.clipboard.writeText(String(text)));
   } catch (e) {
@@ -210,7 +215,7 @@ function _toolCopyText(text) {
 }
 
 /** Shows `text` in `el` for `ms` milliseconds, then the text it had before. */
-function _toolFlashText(el, text, ms) {
+export function _toolFlashText(el, text, ms) {
   if (!el) return;
   if (!el.hasAttribute('data-flash')) el.setAttribute('data-flash', el.textContent);
   el.textContent = text;
@@ -222,7 +227,7 @@ function _toolFlashText(el, text, ms) {
 }
 
 /** Shows or hides a tool drop-down menu and sets its button's aria-expanded. */
-function _toolDropdownSetOpen(buttonId, menuId, open) {
+export function _toolDropdownSetOpen(buttonId, menuId, open) {
   var button = document.getElementById(buttonId);
   var menu = document.getElementById(menuId);
   if (menu) menu.hidden = !open;
@@ -230,7 +235,7 @@ function _toolDropdownSetOpen(buttonId, menuId, open) {
 }
 
 /** Marks the item of menu `menuId` whose attribute `attr` equals `value` as active. */
-function _toolDropdownSyncActive(menuId, attr, value) {
+export function _toolDropdownSyncActive(menuId, attr, value) {
   var menu = document.getElementById(menuId);
   if (!menu) return;
   Array.prototype.forEach.call(menu.querySelectorAll('[' + attr + ']'), function (item) {
@@ -239,16 +244,21 @@ function _toolDropdownSyncActive(menuId, attr, value) {
 }
 
 /** The swatch of colour index i for a tool palette (title "Color " and the index); a click calls onPick(i) when given. */
-function _toolSwatch(i, attrs, onPick) {
+export function _toolSwatch(i, attrs, onPick) {
   var base = { type: 'button', class: 'ed-swatch', 'data-color': i, title: 'Color ' + i, style: 'background:' + _CE_COLORS[i] };
   if (typeof onPick === 'function') base.on = { click: function () { onPick(i); } };
   return ['button', Object.assign(base, attrs || {})];
 }
 
 /** The position of a pointer event in the canvas's own pixels. */
-function _toolCanvasPoint(canvas, event) {
+export function _toolCanvasPoint(canvas, event) {
   var rect = canvas.getBoundingClientRect();
   var sx = rect.width ? canvas.width / rect.width : 1;
   var sy = rect.height ? canvas.height / rect.height : 1;
   return { x: (event.clientX - rect.left) * sx, y: (event.clientY - rect.top) * sy };
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const graphicsToolDialogState = {
+  get _toolFileMenusWired() { return _toolFileMenusWired; }, set _toolFileMenusWired(value) { _toolFileMenusWired = value; },
+};

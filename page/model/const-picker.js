@@ -1,6 +1,8 @@
 // The CONST-name picker of card text fields: a drop-down list of the program's CONST names.
 
-function setupProgramConstPicker(input) {
+import { getProgramConstNames } from '../core/asm/expression.js';
+
+export function setupProgramConstPicker(input) {
   var doc = input.ownerDocument;
   var win = doc.defaultView;
   var wrap = doc.createElement('span');

@@ -3,40 +3,57 @@
 // the debugger's symbols, breakpoints and start options, and the per-tab breakpoint lists shared
 // with the expert text editor; also the small helpers that the other Quendel page scripts share.
 
-var _qdLastResult = null;
-var _qdBreakpointLines = [];
+import { _blockToExpertLine } from '../core/expert/writer.js';
+import { _expertBreakpointLines, _getActiveTab, tabState } from '../documents/tab-list.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { _expertUpdateLineNumbers } from '../expert/find.js';
+import { d64ExportState } from '../export/d64-dialog.js';
+import {
+  exportBridgeHas, exportCall, exportFileNameOf, hideWorkProgress, showCompileErrorDialog,
+} from '../export/dialogs.js';
+import {
+  debuggerJmp, debuggerUnpause, debuggerWait, debuggerWaitMs, exomizerEnabled, qdWorkingFolder,
+} from '../model/blocks.js';
+import {
+  _qdFilePath, _qdOutputVisible, _qdRefreshEditor, _qdSetStatus, _qdToggleOutput, qdEditor,
+} from './panel.js';
+import { _qdSetBuildOutput } from './views.js';
+import { uiSettings } from '../shell/ui-settings.js';
 
-var QD_DEFAULT_SOURCE_NAME = 'program.qd';
-var QD_DEFAULT_BUILD_LABEL = 'startup file';
+export var _qdLastResult = null;
+export var _qdBreakpointLines = [];
+
+export var QD_DEFAULT_SOURCE_NAME = 'program.qd';
+export var QD_DEFAULT_BUILD_LABEL = 'startup file';
 
 /** Calls the page function `name` with the remaining arguments when it exists. */
-function _qdCallIfPresent(name) {
+export function _qdCallIfPresent(name) {
   var fn = globalThis[name];
   if (typeof fn !== 'function') return undefined;
   return fn.apply(null, Array.prototype.slice.call(arguments, 1));
 }
 
 /** The Quendel text field, as the page's global or by its id. */
-function _qdEditorEl() {
+export function _qdEditorEl() {
   if (typeof qdEditor !== 'undefined' && qdEditor) return qdEditor;
   return typeof document !== 'undefined' && document ? document.getElementById('qd-editor') : null;
 }
 
-function _qdEditorText() {
+export function _qdEditorText() {
   var editor = _qdEditorEl();
   return editor ? String(editor.value || '') : '';
 }
 
-function _qdMessageOf(error) {
+export function _qdMessageOf(error) {
   return error && error.message !== undefined ? String(error.message) : (error ? String(error) : '');
 }
 
-function _qdCurrentFilePath() {
+export function _qdCurrentFilePath() {
   return typeof _qdFilePath !== 'undefined' && _qdFilePath ? String(_qdFilePath) : '';
 }
 
 /** The path sent to compile_quendel: the file's path, else "program.qd" in the working folder, else null. */
-function _qdCompileSourcePath(sourcePath) {
+export function _qdCompileSourcePath(sourcePath) {
   if (sourcePath) return String(sourcePath);
   var folder = typeof qdWorkingFolder === 'string' ? qdWorkingFolder : '';
   if (!folder) return null;
@@ -45,13 +62,13 @@ function _qdCompileSourcePath(sourcePath) {
 }
 
 /** The 1-based line a compile message names ("line 12", "sor 3"), or null. */
-function _qdErrorSourceLine(message) {
+export function _qdErrorSourceLine(message) {
   var m = /\b(?:line|sor)\s*(\d+)/i.exec(String(message === undefined || message === null ? '' : message));
   return m ? Math.max(1, parseInt(m[1], 10)) : null;
 }
 
 /** The entries of the compile-error dialog: {text, sourceLine (0-based)} or {text}. */
-function _qdCompileErrorEntries(errors) {
+export function _qdCompileErrorEntries(errors) {
   return (errors || []).map(function (e) {
     var text = typeof e === 'string' ? e : String((e && (e.text || e.message)) || '');
     var line = _qdErrorSourceLine(text);
@@ -60,17 +77,17 @@ function _qdCompileErrorEntries(errors) {
 }
 
 /** The errors of a failed result: `errors`, else its `error`, else "Compilation failed". */
-function _qdResultErrors(result) {
+export function _qdResultErrors(result) {
   if (result && Array.isArray(result.errors) && result.errors.length) return result.errors.slice();
   return [(result && result.error) || 'Compilation failed'];
 }
 
-function _qdStatus(text, isError) {
+export function _qdStatus(text, isError) {
   if (typeof _qdSetStatus === 'function') _qdSetStatus(text, !!isError);
 }
 
 /** The build output panel made visible, then the compile-error dialog with the entries. */
-function _qdShowCompileErrors(errors) {
+export function _qdShowCompileErrors(errors) {
   var entries = _qdCompileErrorEntries(errors);
   if (typeof _qdOutputVisible !== 'undefined' && !_qdOutputVisible && typeof _qdToggleOutput === 'function') _qdToggleOutput();
   if (typeof hideWorkProgress === 'function') hideWorkProgress();
@@ -78,13 +95,13 @@ function _qdShowCompileErrors(errors) {
 }
 
 /** The build name of a file path: its file name without a final ".qd", or "quendel". */
-function _qdBuildName(filePath) {
+export function _qdBuildName(filePath) {
   var name = filePath ? exportFileNameOf(filePath).replace(/\.qd$/i, '') : '';
   return name || 'quendel';
 }
 
 /** The file name the host crunches under: the label made safe, the clock and ".prg". */
-function _qdExomizerFileName(label, now) {
+export function _qdExomizerFileName(label, now) {
   var clock = now === undefined ? Date.now() : now;
   return String(label).replace(/[^A-Za-z0-9_-]+/g, '-') + '-' + clock + '.prg';
 }
@@ -93,7 +110,7 @@ function _qdExomizerFileName(label, now) {
  * Crunches the result's PRG when Exomizer is enabled; on success the result gets `outputPrg` and
  * `exomizerFilePath`. Answers false after reporting a failure.
  */
-async function _qdApplyExomizer(result, label) {
+export async function _qdApplyExomizer(result, label) {
   if (typeof exomizerEnabled === 'undefined' || !exomizerEnabled) return true;
   var fail = function (message) {
     if (typeof _qdSetBuildOutput === 'function') _qdSetBuildOutput(message, true);
@@ -114,12 +131,12 @@ async function _qdApplyExomizer(result, label) {
 }
 
 /** The PRG bytes a build runs or exports: the crunched PRG when there is one. */
-function _qdRunBytes(build) {
+export function _qdRunBytes(build) {
   return Array.from((build && (build.outputPrg || build.prg)) || []);
 }
 
 /** The sidecar texts that travel with a VICE run or an export, or null. */
-function _qdBuildSidecars(build) {
+export function _qdBuildSidecars(build) {
   var settings = typeof uiSettings !== 'undefined' && uiSettings ? uiSettings : {};
   var debugOn = !!settings.writeDebugSidecars;
   var asmOn = !!settings.qdAsmSidecar;
@@ -135,7 +152,7 @@ function _qdBuildSidecars(build) {
 }
 
 /** Load addresses from `load "NAME", ADDRESS` lines, as {NAME: "HHHH"}; a later line wins. */
-function _qdD64LoadAddresses(source) {
+export function _qdD64LoadAddresses(source) {
   var found = {};
   var re = /^\s*load\s+"([^"]*)"\s*,\s*(\$[0-9a-f]+|[0-9]+)\s*(#.*)?$/i;
   String(source || '').split(/\r?\n/).forEach(function (line) {
@@ -149,7 +166,7 @@ function _qdD64LoadAddresses(source) {
 }
 
 /** Gives the D64 export's extra files the load addresses that the source's load lines name. */
-function _qdApplyD64LoadAddresses(source) {
+export function _qdApplyD64LoadAddresses(source) {
   var found = _qdD64LoadAddresses(source);
   var extras = typeof d64ExportState !== 'undefined' && d64ExportState && Array.isArray(d64ExportState.extras)
     ? d64ExportState.extras : [];
@@ -160,7 +177,7 @@ function _qdApplyD64LoadAddresses(source) {
 }
 
 /** The debugger's symbols from the build map: labels, subroutines, variables, arrays; first name wins. */
-function _qdDebuggerSymbols(build) {
+export function _qdDebuggerSymbols(build) {
   var map = (build && build.map) || {};
   var seen = {};
   var symbols = [];
@@ -177,7 +194,7 @@ function _qdDebuggerSymbols(build) {
 }
 
 /** The code ranges of the debug-info text, in its order: {address, line (0-based)}. */
-function _qdDebugRanges(dbg) {
+export function _qdDebugRanges(dbg) {
   var re = /^\s*\$?([0-9a-f]{1,4}),\$?([0-9a-f]{1,4}),(\d+),(\d+),/i;
   var ranges = [];
   String(dbg || '').split(/\r?\n/).forEach(function (text) {
@@ -191,13 +208,13 @@ function _qdDebugRanges(dbg) {
  * The first address of each breakpoint line: the first range of that line, else the first range
  * (in the text's order) of a later line; lines without one are dropped.
  */
-function _qdBreakpointAddresses(build, sourceLines) {
+export function _qdBreakpointAddresses(build, sourceLines) {
   var ranges = _qdDebugRanges(build && build.debug && build.debug.dbg);
   return _firstAddressesForLines(ranges, sourceLines);
 }
 
 /** For each line L: the first entry whose line is L, else the first whose line is greater. */
-function _firstAddressesForLines(entries, sourceLines) {
+export function _firstAddressesForLines(entries, sourceLines) {
   var out = [];
   (sourceLines || []).forEach(function (line) {
     var hit = null;
@@ -209,7 +226,7 @@ function _firstAddressesForLines(entries, sourceLines) {
 }
 
 /** The breakpoint addresses of expert source lines in a program layout. */
-function _breakpointAddressForSourceLines(layout, sourceLines) {
+export function _breakpointAddressForSourceLines(layout, sourceLines) {
   var entries = [];
   ((layout && layout.lines) || []).forEach(function (l) {
     if (!l || !(l.size > 0) || l.conditionallySkipped) return;
@@ -220,7 +237,7 @@ function _breakpointAddressForSourceLines(layout, sourceLines) {
 }
 
 /** How the debugger starts the program: through its BASIC SYS line, else by a jump to the origin. */
-function _debuggerStartOptions(hasBasicSysStub, codeOrigin, enabled) {
+export function _debuggerStartOptions(hasBasicSysStub, codeOrigin, enabled) {
   var on = enabled === undefined ? (typeof debuggerJmp === 'undefined' ? true : !!debuggerJmp) : !!enabled;
   if (!on) return { autoJmp: false };
   if (hasBasicSysStub) return { autoJmp: true };
@@ -228,7 +245,7 @@ function _debuggerStartOptions(hasBasicSysStub, codeOrigin, enabled) {
 }
 
 /** The launch_debugger payload of a build: never the crunched PRG, always every debugger text. */
-function _qdDebuggerPayload(build, breakpointLines, now) {
+export function _qdDebuggerPayload(build, breakpointLines, now) {
   var clock = now === undefined ? Date.now() : now;
   var map = (build && build.map) || {};
   var start = _debuggerStartOptions(true, map.loadAddress);
@@ -247,26 +264,26 @@ function _qdDebuggerPayload(build, breakpointLines, now) {
 }
 
 /** The launch_vice payload of a build's run bytes. */
-function _qdVicePayload(build, now) {
+export function _qdVicePayload(build, now) {
   var clock = now === undefined ? Date.now() : now;
   return { bytes: _qdRunBytes(build), fileName: 'quendel-' + clock + '.prg', sidecars: _qdBuildSidecars(build) };
 }
 
 // ---- breakpoint lines of the Quendel and expert editors ------------------------------------
 
-function _breakpointTabField(kind) { return kind === 'qd' ? 'qdBreakpointLines' : 'expertBreakpointLines'; }
+export function _breakpointTabField(kind) { return kind === 'qd' ? 'qdBreakpointLines' : 'expertBreakpointLines'; }
 
-function _breakpointModuleLines(kind) {
+export function _breakpointModuleLines(kind) {
   if (kind === 'qd') return _qdBreakpointLines;
-  return typeof _expertBreakpointLines !== 'undefined' && Array.isArray(_expertBreakpointLines) ? _expertBreakpointLines : [];
+  return Array.isArray(_expertBreakpointLines) ? _expertBreakpointLines : [];
 }
 
-function _breakpointActiveTab() {
+export function _breakpointActiveTab() {
   return typeof _getActiveTab === 'function' ? _getActiveTab() : null;
 }
 
 /** The active tab's breakpoint lines of that kind, else the editor's own list. */
-function _getTabBreakpointLines(kind) {
+export function _getTabBreakpointLines(kind) {
   var tab = _breakpointActiveTab();
   var field = _breakpointTabField(kind);
   if (tab && Array.isArray(tab[field])) return tab[field];
@@ -274,14 +291,14 @@ function _getTabBreakpointLines(kind) {
 }
 
 /** Toggles a breakpoint line; the sorted list goes to the editor's list and the active tab. */
-function _setBreakpointLine(kind, line) {
+export function _setBreakpointLine(kind, line) {
   var current = _getTabBreakpointLines(kind).filter(function (n) { return Number.isInteger(n); });
   var at = current.indexOf(line);
   if (at >= 0) current.splice(at, 1);
   else if (Number.isInteger(line)) current.push(line);
   current = current.filter(function (n, i) { return current.indexOf(n) === i; }).sort(function (a, b) { return a - b; });
   if (kind === 'qd') _qdBreakpointLines = current;
-  else globalThis._expertBreakpointLines = current;
+  else tabState._expertBreakpointLines = current;
   var tab = _breakpointActiveTab();
   if (tab) tab[_breakpointTabField(kind)] = current;
   if (typeof markTabDirty === 'function') markTabDirty();
@@ -294,7 +311,7 @@ function _setBreakpointLine(kind, line) {
 }
 
 /** The expert text lines of the blocks marked as breakpoints. */
-function _breakpointLinesFromBlocks(blocks) {
+export function _breakpointLinesFromBlocks(blocks) {
   var lines = [];
   var at = 0;
   (blocks || []).forEach(function (block) {
@@ -306,7 +323,7 @@ function _breakpointLinesFromBlocks(blocks) {
 }
 
 /** Marks exactly the blocks whose source line is among the active tab's expert breakpoint lines. */
-function _applyExpertBreakpointsToBlocks(blocks) {
+export function _applyExpertBreakpointsToBlocks(blocks) {
   var lines = _getTabBreakpointLines('expert');
   (blocks || []).forEach(function (block) {
     if (!block) return;
@@ -314,3 +331,9 @@ function _applyExpertBreakpointsToBlocks(blocks) {
     else delete block.isBreakpoint;
   });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const quendelBuildState = {
+  get _qdBreakpointLines() { return _qdBreakpointLines; }, set _qdBreakpointLines(value) { _qdBreakpointLines = value; },
+  get _qdLastResult() { return _qdLastResult; }, set _qdLastResult(value) { _qdLastResult = value; },
+};

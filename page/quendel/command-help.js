@@ -1,9 +1,12 @@
 // The Command help view of the Quendel editor: the command reference (page/core/quendel) as a
 // searchable list with a detail card for the chosen entry.
 
-var _qdSelectedCommand = 'print';
+import { t } from '../core/i18n/lookup.js';
+import { _qdCommandMatches } from '../core/quendel/reference.js';
 
-function _qdRefEl(tag, cls, text) {
+export var _qdSelectedCommand = 'print';
+
+export function _qdRefEl(tag, cls, text) {
   var el = document.createElement(tag);
   if (cls) el.className = cls;
   if (text !== undefined) el.textContent = text;
@@ -11,7 +14,7 @@ function _qdRefEl(tag, cls, text) {
 }
 
 /** Redraws the list and the detail card from the search field. */
-function _qdRenderCommandReference() {
+export function _qdRenderCommandReference() {
   var list = document.getElementById('qd-command-list');
   var detail = document.getElementById('qd-command-detail');
   var search = document.getElementById('qd-command-search');
@@ -53,3 +56,8 @@ function _qdRenderCommandReference() {
   var hint = selected[1].indexOf('\n') >= 0 ? 'qdBlockCommandHint' : 'qdSingleCommandHint';
   detail.appendChild(_qdRefEl('p', 'qd-command-detail-text', t(hint)));
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const quendelCommandHelpState = {
+  get _qdSelectedCommand() { return _qdSelectedCommand; }, set _qdSelectedCommand(value) { _qdSelectedCommand = value; },
+};

@@ -1,35 +1,50 @@
 // Quendel source files: New, Open and Save of the Quendel panel, the file of the active tab, and
 // one tab per opened ".qd" file.
 
-var QD_OPEN_FAILED = 'Open failed';
-var QD_SAVE_FAILED = 'Save failed';
-var QD_NEW_PROJECT_NAME = 'New Quendel project';
+import { electronAPI } from '../bridge.js';
+import { t } from '../core/i18n/lookup.js';
+import { makeDefaultOrgBlock } from '../core/model/blocks.js';
+import { _tabCreate, tabState, tabs } from '../documents/tab-list.js';
+import { _tabActivate, _tabSaveCurrent } from '../documents/tabs.js';
+import { exportBridgeHas } from '../export/dialogs.js';
+import { modelState, qdWorkingFolder } from '../model/blocks.js';
+import { _normFilePath } from '../model/project-paths.js';
+import {
+  QD_DEFAULT_SOURCE_NAME, _qdCallIfPresent, _qdCurrentFilePath, _qdEditorEl, _qdEditorText, _qdMessageOf,
+  _qdStatus,
+} from './build.js';
+import { quendelMode, quendelPanelState } from './panel.js';
+import { _qdProjectData, quendelProjectState } from './project.js';
 
-function _qdFocusEditor() {
+export var QD_OPEN_FAILED = 'Open failed';
+export var QD_SAVE_FAILED = 'Save failed';
+export var QD_NEW_PROJECT_NAME = 'New Quendel project';
+
+export function _qdFocusEditor() {
   var editor = _qdEditorEl();
   if (editor && typeof editor.focus === 'function') editor.focus();
 }
 
-function _qdModeOn() {
+export function _qdModeOn() {
   return typeof quendelMode !== 'undefined' && !!quendelMode;
 }
 
 /** The last part of a path, with "\" read as "/". */
-function _qdPathTail(path) {
+export function _qdPathTail(path) {
   var s = String(path || '').replace(/\\/g, '/');
   return s.slice(s.lastIndexOf('/') + 1);
 }
 
-function _qdRedrawFileViews() {
+export function _qdRedrawFileViews() {
   _qdCallIfPresent('_qdRefreshEditor');
   _qdCallIfPresent('renderTabBar');
   _qdCallIfPresent('_qdRenderProjectFiles');
 }
 
 /** Sets the source's file; in the Quendel mode the active tab takes its path and name. */
-function _qdSetFile(path) {
+export function _qdSetFile(path) {
   var p = path ? String(path) : '';
-  _qdFilePath = p;
+  quendelPanelState._qdFilePath = p;
   var tab = _qdModeOn() ? _qdCallIfPresent('_getActiveTab') : null;
   if (tab) {
     tab.qdFilePath = p;
@@ -41,7 +56,7 @@ function _qdSetFile(path) {
 }
 
 /** A new, empty Quendel source in a tab of its own. */
-function _qdNew() {
+export function _qdNew() {
   // A new tab in Quendel mode starts with its build output ready.
   _qdCallIfPresent('_tabNew');
   _qdStatus(t('qdNewSource'), false);
@@ -50,7 +65,7 @@ function _qdNew() {
 }
 
 /** The tab that holds the file `path` (its Quendel path, else its file path), or null. */
-function _qdTabOfFile(path) {
+export function _qdTabOfFile(path) {
   var want = _normFilePath(path);
   var list = typeof tabs !== 'undefined' && Array.isArray(tabs) ? tabs : [];
   for (var i = 0; i < list.length; i++) {
@@ -61,7 +76,7 @@ function _qdTabOfFile(path) {
 }
 
 /** Opens a file's text in a Quendel tab of its own; a tab that already holds the file is activated. */
-function _qdCreateFileTab(path, content) {
+export function _qdCreateFileTab(path, content) {
   var open = _qdTabOfFile(path);
   if (open) {
     _tabActivate(open.id);
@@ -75,14 +90,14 @@ function _qdCreateFileTab(path, content) {
   tab.filePath = String(path || '');
   tab.program = [makeDefaultOrgBlock()];
   tabs.push(tab);
-  activeTabId = tab.id;
-  program = JSON.parse(JSON.stringify(tab.program));
-  userMacros = {};
+  tabState.activeTabId = tab.id;
+  modelState.program = JSON.parse(JSON.stringify(tab.program));
+  modelState.userMacros = {};
   _qdCallIfPresent('_tabSetSelection', [], null, -1);
   if (!_qdModeOn()) _qdCallIfPresent('setQuendelMode', true);
   var editor = _qdEditorEl();
   if (editor) editor.value = tab.qdText;
-  _qdFilePath = tab.qdFilePath;
+  quendelPanelState._qdFilePath = tab.qdFilePath;
   _qdCallIfPresent('updateWindowTitle', _qdPathTail(path));
   _qdRedrawFileViews();
   _qdCallIfPresent('_historyResetCurrent');
@@ -91,7 +106,7 @@ function _qdCreateFileTab(path, content) {
 }
 
 /** The Open button (and the project's add button with `addToProject`). */
-async function _qdOpen(addToProject) {
+export async function _qdOpen(addToProject) {
   var folder = typeof qdWorkingFolder === 'string' ? qdWorkingFolder : '';
   var answer;
   try {
@@ -106,7 +121,7 @@ async function _qdOpen(addToProject) {
   _qdCreateFileTab(answer.filePath, answer.content);
   if (addToProject) {
     if (typeof _qdProjectData === 'undefined' || !_qdProjectData) {
-      _qdProjectData = { name: QD_NEW_PROJECT_NAME, files: [], startupFile: null, _projPath: null };
+      quendelProjectState._qdProjectData = { name: QD_NEW_PROJECT_NAME, files: [], startupFile: null, _projPath: null };
     }
     _qdCallIfPresent('_qdAddProjectFile', answer.filePath);
   }
@@ -116,7 +131,7 @@ async function _qdOpen(addToProject) {
 }
 
 /** The Save (and Save As) button: answers true after a successful save. */
-async function _qdSave(forceSaveAs) {
+export async function _qdSave(forceSaveAs) {
   var current = forceSaveAs ? '' : _qdCurrentFilePath();
   var text = _qdEditorText();
   var answer;

@@ -1,10 +1,18 @@
 // The Quendel editor's language helpers on the page: the Format button and the autocomplete popup.
 // The word tables, the highlighter's markup and the formatter are page/core/quendel/language.js.
 
-var _qdAcActive = -1;
+import { t } from '../core/i18n/lookup.js';
+import {
+  _qdAcCandidates, _qdAcDescription, _qdFormatText, _qdMapFormattedPosition,
+} from '../core/quendel/language.js';
+import { _xfLineOf } from '../expert/folding.js';
+import { _qdEditorEl } from './build.js';
+import { _qdAutocompleteEnabled, _qdSetStatus } from './panel.js';
+
+export var _qdAcActive = -1;
 
 /** The Format button: re-indents the editor's text, keeping the selection on the same code. */
-function _qdFormatSource() {
+export function _qdFormatSource() {
   var editor = _qdEditorEl();
   if (!editor) return;
   var text = String(editor.value || '');
@@ -22,7 +30,7 @@ function _qdFormatSource() {
 
 // ---- Autocomplete ----
 
-function _qdAcEl() {
+export function _qdAcEl() {
   var el = document.getElementById('qd-ac');
   if (!el) {
     el = document.createElement('div');
@@ -34,19 +42,19 @@ function _qdAcEl() {
   return el;
 }
 
-function _qdAcVisible() {
+export function _qdAcVisible() {
   var el = document.getElementById('qd-ac');
   return !!(el && !el.hidden);
 }
 
-function _qdAcHide() {
+export function _qdAcHide() {
   var el = document.getElementById('qd-ac');
   if (el) { el.hidden = true; el.textContent = ''; }
   _qdAcActive = -1;
 }
 
 /** The identifier that ends at the caret: {start, word}, or null. */
-function _qdAcPrefix(editor) {
+export function _qdAcPrefix(editor) {
   var pos = editor.selectionStart || 0;
   var text = String(editor.value || '');
   // an identifier never spans lines: only the caret's line is searched
@@ -54,7 +62,7 @@ function _qdAcPrefix(editor) {
   return m ? { start: pos - m[0].length, word: m[0] } : null;
 }
 
-function _qdAcPlace(el, editor) {
+export function _qdAcPlace(el, editor) {
   var box = editor.getBoundingClientRect();
   var style = getComputedStyle(editor);
   var lineHeight = parseFloat(style.lineHeight) || 21;
@@ -77,7 +85,7 @@ function _qdAcPlace(el, editor) {
 }
 
 /** Runs after every change of the text: offers words for the identifier before the caret. */
-function _qdAcUpdate() {
+export function _qdAcUpdate() {
   var editor = _qdEditorEl();
   if (!_qdAutocompleteEnabled || !editor || document.activeElement !== editor) { _qdAcHide(); return; }
   var prefix = _qdAcPrefix(editor);
@@ -111,12 +119,12 @@ function _qdAcUpdate() {
   _qdAcPlace(el, editor);
 }
 
-function _qdAcItems() {
+export function _qdAcItems() {
   var el = document.getElementById('qd-ac');
   return el ? Array.prototype.slice.call(el.querySelectorAll('.expert-ac-item')) : [];
 }
 
-function _qdAcMove(direction) {
+export function _qdAcMove(direction) {
   var items = _qdAcItems();
   if (!items.length) return;
   if (_qdAcActive < 0) _qdAcActive = direction > 0 ? 0 : items.length - 1;
@@ -126,7 +134,7 @@ function _qdAcMove(direction) {
 }
 
 /** Replaces the identifier before the caret with the active word; answers true when it did. */
-function _qdAcCommit() {
+export function _qdAcCommit() {
   var items = _qdAcItems();
   var editor = _qdEditorEl();
   if (!editor || _qdAcActive < 0 || _qdAcActive >= items.length) return false;
@@ -141,3 +149,8 @@ function _qdAcCommit() {
   _qdAcHide();
   return true;
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const quendelLanguageState = {
+  get _qdAcActive() { return _qdAcActive; }, set _qdAcActive(value) { _qdAcActive = value; },
+};

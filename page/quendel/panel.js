@@ -3,39 +3,65 @@
 // field over a highlighted copy, a drawn caret, the line-number gutter with breakpoint marks, a
 // minimap, a find bar) and the build views on the right, with a status bar underneath.
 
-var quendelMode = false;
+import { electronAPI } from '../bridge.js';
+import { t } from '../core/i18n/lookup.js';
+import { _qdAsmStates, _qdEsc, _qdHighlightLine } from '../core/quendel/language.js';
+import { _historySyncCurrent } from '../documents/history.js';
+import { _getActiveTab } from '../documents/tab-list.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { _updateEditorModeIndicator } from '../editor/context-menu.js';
+import { _lineLayerLine, _lineLayerRender } from '../expert/editor.js';
+import { _setStyleVar, _syncLineNumberButtons } from '../expert/find.js';
+import { _xfLineOf } from '../expert/folding.js';
+import { expertMode, setExpertMode } from '../expert/mode.js';
+import {
+  _getTabBreakpointLines, _qdEditorEl, _qdEditorText, _qdMessageOf, _setBreakpointLine,
+} from './build.js';
+import { _qdRenderCommandReference } from './command-help.js';
+import {
+  _qdAcActive, _qdAcCommit, _qdAcHide, _qdAcMove, _qdAcUpdate, _qdAcVisible, quendelLanguageState,
+} from './language.js';
+import { _qdRenderProjectFiles } from './project.js';
+import {
+  _qdApplyMachineViewQuietly, _qdDisasmPaneWidth, _qdDisasmWidth, _qdVerbose, quendelViewsState,
+} from './views.js';
+import { currentLanguage } from '../shell/i18n.js';
+import { _noteTarget } from '../shell/startup.js';
+import { saveUiSettings } from '../shell/ui-settings.js';
+
+export var quendelMode = false;
 /** The Quendel editor's text field, once the panel is wired. */
-var qdEditor = null;
-var _qdFilePath = '';
-var _qdDirty = false;
-var _qdHighlightEnabled = true;
-var _qdLinesEnabled = true;
-var _qdMinimapEnabled = true;
-var _qdProjectVisible = true;
-var _qdCommandsVisible = false;
-var _qdOutputVisible = true;
-var _qdAutocompleteEnabled = true;
-var _qdExplicit = false;
-var _qdFontSize = 14;
-var _qdCommandListHeight = 220;
-var _qdProjectSymbolsHeight = 190;
-var _qdFindMatches = [];
-var _qdFindIndex = -1;
+export var qdEditor = null;
+export var _qdFilePath = '';
+export var _qdDirty = false;
+export var _qdHighlightEnabled = true;
+export var _qdLinesEnabled = true;
+export var _qdMinimapEnabled = true;
+export var _qdProjectVisible = true;
+export var _qdCommandsVisible = false;
+export var _qdOutputVisible = true;
+export var _qdAutocompleteEnabled = true;
+export var _qdExplicit = false;
+export var _qdFontSize = 14;
+export var _qdCommandListHeight = 220;
+export var _qdProjectSymbolsHeight = 190;
+export var _qdFindMatches = [];
+export var _qdFindIndex = -1;
 
-var QD_DEFAULT_TEXT = 'color bg 0\ncolor border 0\n\nprint "HELLO FROM QUENDEL"';
-var QD_FONT_MIN = 8;
-var QD_FONT_MAX = 28;
-var QD_FALLBACK_LINE_HEIGHT = 21;
-var QD_FALLBACK_PAD_TOP = 16;
-var QD_CARET_WIDTH = 2;
-var QD_FIND_NO_RESULTS = { hu: 'Nincs találat.', es: 'Sin resultados.', de: 'Keine Treffer.', nl: 'Geen resultaten.' };
+export var QD_DEFAULT_TEXT = 'color bg 0\ncolor border 0\n\nprint "HELLO FROM QUENDEL"';
+export var QD_FONT_MIN = 8;
+export var QD_FONT_MAX = 28;
+export var QD_FALLBACK_LINE_HEIGHT = 21;
+export var QD_FALLBACK_PAD_TOP = 16;
+export var QD_CARET_WIDTH = 2;
+export var QD_FIND_NO_RESULTS = { hu: 'Nincs találat.', es: 'Sin resultados.', de: 'Keine Treffer.', nl: 'Geen resultaten.' };
 
-function _qdEl(id) { return document.getElementById(id); }
+export function _qdEl(id) { return document.getElementById(id); }
 
-function _qdPanelEl() { return _qdEl('qd-panel'); }
+export function _qdPanelEl() { return _qdEl('qd-panel'); }
 
 /** Sets a toolbar toggle's on-class and pressed state. */
-function _qdSetToggle(id, on) {
+export function _qdSetToggle(id, on) {
   var el = _qdEl(id);
   if (!el) return;
   el.classList.toggle('expert-hl-toggle--on', !!on);
@@ -43,7 +69,7 @@ function _qdSetToggle(id, on) {
 }
 
 /** The status bar's text; the error style colours it with the page's error colour. */
-function _qdSetStatus(text, error) {
+export function _qdSetStatus(text, error) {
   var el = _qdEl('qd-status');
   if (!el) return;
   el.textContent = String(text === undefined || text === null ? '' : text);
@@ -51,7 +77,7 @@ function _qdSetStatus(text, error) {
 }
 
 /** True when the Quendel editor is the one in use. */
-function _isQuendelEditorActive() {
+export function _isQuendelEditorActive() {
   if (quendelMode) return true;
   if (document.body && document.body.classList.contains('qd-mode')) return true;
   var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
@@ -61,7 +87,7 @@ function _isQuendelEditorActive() {
 }
 
 /** The main working-folder button chooses the Quendel folder while the Quendel editor is active. */
-function _updateWorkingFolderButtonTooltip() {
+export function _updateWorkingFolderButtonTooltip() {
   var btn = _qdEl('set-working-folder');
   if (!btn) return;
   var text = t(_isQuendelEditorActive() ? 'setQdWorkingFolderHint' : 'setBlWorkingFolderHint');
@@ -71,7 +97,7 @@ function _updateWorkingFolderButtonTooltip() {
 
 // ---- mode switch ----------------------------------------------------------------------------
 
-function _qdApplyPanelClasses() {
+export function _qdApplyPanelClasses() {
   var panel = _qdPanelEl();
   if (!panel) return;
   panel.classList.toggle('qd-show-lines', _qdLinesEnabled);
@@ -87,7 +113,7 @@ function _qdApplyPanelClasses() {
 }
 
 /** Turns the Quendel editor mode on or off. */
-function setQuendelMode(on) {
+export function setQuendelMode(on) {
   var turnOn = !!on;
   var tab = _getActiveTab();
   if (!turnOn && quendelMode && tab && tab.editorMode === 'qd') {
@@ -130,7 +156,7 @@ function setQuendelMode(on) {
 // ---- left column ----------------------------------------------------------------------------
 
 /** Shows the project view and the command reference as their flags say. */
-function _qdApplyLeftViews(persist) {
+export function _qdApplyLeftViews(persist) {
   var project = _qdEl('qd-project-panel');
   var commands = _qdEl('qd-commands-panel');
   if (project) project.hidden = !_qdProjectVisible;
@@ -146,32 +172,32 @@ function _qdApplyLeftViews(persist) {
   if (persist !== false) saveUiSettings();
 }
 
-function _qdApplyCommandListHeight() {
+export function _qdApplyCommandListHeight() {
   var panel = _qdPanelEl();
   if (panel) panel.style.setProperty('--qd-command-list-height', _qdCommandListHeight + 'px');
 }
 
-function _qdApplyProjectSymbolsHeight() {
+export function _qdApplyProjectSymbolsHeight() {
   var panel = _qdPanelEl();
   if (panel) panel.style.setProperty('--qd-project-symbols-height', _qdProjectSymbolsHeight + 'px');
 }
 
 // ---- editor drawing -------------------------------------------------------------------------
 
-function _qdLineCount(text) {
+export function _qdLineCount(text) {
   return String(text).split('\n').length;
 }
 
 /** Gutter width in pixels for `lines` lines at font size `size`. */
-function _qdGutterWidth(lines, size) {
+export function _qdGutterWidth(lines, size) {
   var digits = Math.max(2, String(lines).length);
   return Math.max(48, Math.ceil(digits * size * 0.62 + 28));
 }
 
-var _qdGutterKey = '';
+export var _qdGutterKey = '';
 
 /** One button per line; touched only when the line count, the breakpoints or the language change. */
-function _qdRenderGutter(text) {
+export function _qdRenderGutter(text) {
   var content = _qdEl('qd-line-numbers-content');
   if (!content) return;
   var count = _qdLineCount(text);
@@ -185,9 +211,9 @@ function _qdRenderGutter(text) {
 
 // What the highlight layer shows: each line's text, the markup of its element and whether the
 // lines before it are inline assembly; the markup setting it was made with.
-var _qdLayer = { lines: [], parts: [], inAsm: [], highlight: null };
+export var _qdLayer = { lines: [], parts: [], inAsm: [], highlight: null };
 
-function _qdLinePart(line, inAsm) {
+export function _qdLinePart(line, inAsm) {
   return '<div class="qd-line">' + (_qdHighlightEnabled ? _qdHighlightLine(line, inAsm) : _qdEsc(line)) + '</div>';
 }
 
@@ -196,7 +222,7 @@ function _qdLinePart(line, inAsm) {
  * last text and for the lines after them whose assembly state the change turned: typing in a long
  * text colours one line. The last, empty element keeps the layer as tall as the text field.
  */
-function _qdLayerParts(text) {
+export function _qdLayerParts(text) {
   var lines = text.split('\n');
   var last = _qdLayer.highlight === _qdHighlightEnabled ? _qdLayer : { lines: [], parts: [], inAsm: [] };
   var old = last.lines;
@@ -224,7 +250,7 @@ function _qdLayerParts(text) {
 }
 
 /** Redraws the highlight layer and the gutter after any change; the views that follow the scroll at the next frame, the minimap and the symbols once typing pauses. */
-function _qdRefreshEditor() {
+export function _qdRefreshEditor() {
   var editor = _qdEditorEl();
   if (!editor) return;
   var text = String(editor.value || '');
@@ -240,9 +266,9 @@ function _qdRefreshEditor() {
 // The layers follow the text field's scroll, and the caret and the line and column its selection,
 // at the next frame: read then, the text field's layout after a keystroke is the one the frame
 // draws anyway, where reading its selection or scroll at once would lay out the whole text twice.
-var _qdFrame = 0;
+export var _qdFrame = 0;
 
-function _qdSyncScrollAtFrame() {
+export function _qdSyncScrollAtFrame() {
   if (_qdFrame) return;
   if (typeof requestAnimationFrame !== 'function') {
     _qdShowCursorPosition();
@@ -257,10 +283,10 @@ function _qdSyncScrollAtFrame() {
 }
 
 // The minimap and the symbols outline follow the text once typing pauses.
-var QD_PAUSE_MS = 300;
-var _qdPauseTimer = 0;
+export var QD_PAUSE_MS = 300;
+export var _qdPauseTimer = 0;
 
-function _qdRedrawAfterPause() {
+export function _qdRedrawAfterPause() {
   if (_qdPauseTimer) clearTimeout(_qdPauseTimer);
   _qdPauseTimer = setTimeout(function () {
     _qdPauseTimer = 0;
@@ -270,12 +296,12 @@ function _qdRedrawAfterPause() {
 }
 
 /** Whether a redraw is still to come (the next frame, or the pause after typing). */
-function _qdRedrawPending() {
+export function _qdRedrawPending() {
   return !!(_qdFrame || _qdPauseTimer);
 }
 
 /** Keeps the highlight layer and the gutter in step with the text field's scroll. */
-function _qdSyncScroll(withMinimap) {
+export function _qdSyncScroll(withMinimap) {
   var editor = _qdEditorEl();
   if (!editor) return;
   var code = _qdEl('qd-highlight-code');
@@ -286,7 +312,7 @@ function _qdSyncScroll(withMinimap) {
   if (withMinimap !== false) _qdDrawMinimap();
 }
 
-function _qdShowCursorPosition() {
+export function _qdShowCursorPosition() {
   var editor = _qdEditorEl();
   var el = _qdEl('qd-cursor-pos');
   if (!editor || !el) return;
@@ -299,12 +325,12 @@ function _qdShowCursorPosition() {
 }
 
 /** "Ln L, Col C" of the selection start and the drawn caret, at the next frame. */
-function _qdUpdateCursor() {
+export function _qdUpdateCursor() {
   _qdSyncScrollAtFrame();
 }
 
 /** The box of the character position `offset` of a line element, or null when it has none. */
-function _qdCaretBox(lineEl, offset) {
+export function _qdCaretBox(lineEl, offset) {
   var walker = document.createTreeWalker(lineEl, NodeFilter.SHOW_TEXT);
   for (var node = walker.nextNode(); node; node = walker.nextNode()) {
     if (offset <= node.nodeValue.length) {
@@ -328,7 +354,7 @@ function _qdCaretBox(lineEl, offset) {
 }
 
 /** The box of the text field's caret in the highlight layer, or null when no caret is drawn. */
-function _qdCaretPosition() {
+export function _qdCaretPosition() {
   var editor = _qdEditorEl();
   var code = _qdEl('qd-highlight-code');
   if (!editor || !code || document.activeElement !== editor || editor.selectionStart !== editor.selectionEnd) return null;
@@ -340,7 +366,7 @@ function _qdCaretPosition() {
 }
 
 /** Places the drawn caret at the text field's caret, measured in the highlight layer. */
-function _qdUpdateCaret() {
+export function _qdUpdateCaret() {
   var caret = _qdEl('qd-caret');
   if (!caret) return;
   // shown or hidden only when that changes: the caret sits in the editor's flex box, and each
@@ -368,7 +394,7 @@ function _qdUpdateCaret() {
   (typeof caret.getAnimations === 'function' ? caret.getAnimations() : []).forEach(function (a) { a.currentTime = 0; });
 }
 
-function _qdLineMetrics(editor) {
+export function _qdLineMetrics(editor) {
   var style = getComputedStyle(editor);
   return {
     lineHeight: parseFloat(style.lineHeight) || QD_FALLBACK_LINE_HEIGHT,
@@ -377,7 +403,7 @@ function _qdLineMetrics(editor) {
 }
 
 /** Selects line `lineIndex` (0-based), focuses the editor and scrolls it to a third of the view. */
-function _qdGotoLine(lineIndex) {
+export function _qdGotoLine(lineIndex) {
   var editor = _qdEditorEl();
   if (!editor || !(lineIndex >= 0)) return;
   var lines = String(editor.value || '').split('\n');
@@ -394,7 +420,7 @@ function _qdGotoLine(lineIndex) {
 
 // ---- symbols outline ------------------------------------------------------------------------
 
-function _qdSymbolEntries(text) {
+export function _qdSymbolEntries(text) {
   var groups = { label: [], sub: [], fn: [] };
   String(text).split('\n').forEach(function (line, i) {
     var m = /^\s*(label|sub|fn)\s+([A-Za-z_][A-Za-z0-9_]*)/i.exec(line);
@@ -404,9 +430,9 @@ function _qdSymbolEntries(text) {
 }
 
 /** The outline of labels, subs and fns under the project view; a click goes to the line. */
-var _qdSymbolsKey = '';
+export var _qdSymbolsKey = '';
 
-function _qdRenderProjectSymbols() {
+export function _qdRenderProjectSymbols() {
   var el = _qdEl('qd-project-symbols');
   if (!el) return;
   var groups = _qdSymbolEntries(_qdEditorText());
@@ -443,13 +469,13 @@ function _qdRenderProjectSymbols() {
 
 // ---- toggles --------------------------------------------------------------------------------
 
-function _qdToggleHighlight() {
+export function _qdToggleHighlight() {
   _qdHighlightEnabled = !_qdHighlightEnabled;
   _qdSetToggle('qd-hl-btn', _qdHighlightEnabled);
   _qdRefreshEditor();
 }
 
-function _qdToggleLines() {
+export function _qdToggleLines() {
   _qdLinesEnabled = !_qdLinesEnabled;
   _qdSetToggle('qd-lines-btn', _qdLinesEnabled);
   var panel = _qdPanelEl();
@@ -457,7 +483,7 @@ function _qdToggleLines() {
   _qdSyncScroll();
 }
 
-function _qdToggleMinimap() {
+export function _qdToggleMinimap() {
   _qdMinimapEnabled = !_qdMinimapEnabled;
   _qdSetToggle('qd-minimap-btn', _qdMinimapEnabled);
   var panel = _qdPanelEl();
@@ -465,23 +491,23 @@ function _qdToggleMinimap() {
   _qdDrawMinimap();
 }
 
-function _qdToggleProject() {
+export function _qdToggleProject() {
   _qdProjectVisible = !_qdProjectVisible;
   _qdApplyLeftViews();
 }
 
-function _qdToggleCommands() {
+export function _qdToggleCommands() {
   _qdCommandsVisible = !_qdCommandsVisible;
   _qdApplyLeftViews();
 }
 
-function _qdToggleExplicit() {
+export function _qdToggleExplicit() {
   _qdExplicit = !_qdExplicit;
   _qdSetToggle('qd-explicit-btn', _qdExplicit);
   saveUiSettings();
 }
 
-function _qdToggleOutput() {
+export function _qdToggleOutput() {
   _qdOutputVisible = !_qdOutputVisible;
   _qdSetToggle('qd-output-btn', _qdOutputVisible);
   var panel = _qdPanelEl();
@@ -489,7 +515,7 @@ function _qdToggleOutput() {
   saveUiSettings();
 }
 
-function _qdToggleAutocomplete() {
+export function _qdToggleAutocomplete() {
   _qdAutocompleteEnabled = !_qdAutocompleteEnabled;
   _qdSetToggle('qd-autocomplete-btn', _qdAutocompleteEnabled);
   if (_qdAutocompleteEnabled) _qdAcUpdate();
@@ -498,7 +524,7 @@ function _qdToggleAutocomplete() {
 }
 
 /** The Breakpoints button: shows the line-number gutter where breakpoints are set. */
-function _qdShowBreakpoints() {
+export function _qdShowBreakpoints() {
   _qdLinesEnabled = true;
   var panel = _qdPanelEl();
   if (panel) panel.classList.add('qd-show-lines');
@@ -510,7 +536,7 @@ function _qdShowBreakpoints() {
 
 // ---- zoom -----------------------------------------------------------------------------------
 
-function _qdApplyFontSize() {
+export function _qdApplyFontSize() {
   var size = Math.min(QD_FONT_MAX, Math.max(QD_FONT_MIN, Number(_qdFontSize) || 14));
   _qdFontSize = size;
   ['qd-editor', 'qd-highlight', 'qd-line-numbers'].forEach(function (id) {
@@ -519,7 +545,7 @@ function _qdApplyFontSize() {
   });
 }
 
-function _qdZoom(delta) {
+export function _qdZoom(delta) {
   _qdFontSize = Math.min(QD_FONT_MAX, Math.max(QD_FONT_MIN, _qdFontSize + delta));
   _qdApplyFontSize();
   _qdRefreshEditor();
@@ -528,7 +554,7 @@ function _qdZoom(delta) {
 
 // ---- find -----------------------------------------------------------------------------------
 
-function _qdOpenFind() {
+export function _qdOpenFind() {
   var bar = _qdEl('qd-find-bar');
   var input = _qdEl('qd-find-input');
   var editor = _qdEditorEl();
@@ -544,7 +570,7 @@ function _qdOpenFind() {
   _qdFind(0);
 }
 
-function _qdCloseFind() {
+export function _qdCloseFind() {
   var bar = _qdEl('qd-find-bar');
   if (bar) bar.hidden = true;
   _qdSetToggle('qd-find-btn', false);
@@ -555,7 +581,7 @@ function _qdCloseFind() {
 }
 
 /** Offsets of `term` in `text`, case ignored, left to right without overlap. */
-function _qdFindAll(text, term) {
+export function _qdFindAll(text, term) {
   var out = [];
   if (!term) return out;
   var hay = text.toLowerCase();
@@ -568,13 +594,13 @@ function _qdFindAll(text, term) {
   return out;
 }
 
-function _qdFindNoResultsText() {
+export function _qdFindNoResultsText() {
   var lang = typeof currentLanguage === 'string' ? currentLanguage : 'en';
   return QD_FIND_NO_RESULTS[lang] || 'No results.';
 }
 
 /** Searches the editor: 0 selects the first match, +1 the next, -1 the previous (wrapping). */
-function _qdFind(direction) {
+export function _qdFind(direction) {
   var input = _qdEl('qd-find-input');
   var count = _qdEl('qd-find-count');
   var editor = _qdEditorEl();
@@ -611,12 +637,12 @@ function _qdFind(direction) {
 
 // ---- minimap --------------------------------------------------------------------------------
 
-function _qdCssVar(name, fallback) {
+export function _qdCssVar(name, fallback) {
   var value = getComputedStyle(document.documentElement).getPropertyValue(name).trim();
   return value || fallback;
 }
 
-function _qdMinimapColourOf(line, colours) {
+export function _qdMinimapColourOf(line, colours) {
   var s = line.replace(/^\s+/, '');
   if (s[0] === '#' || /^rem\b/i.test(s)) return colours.comment;
   if (/^[A-Za-z_][A-Za-z0-9_]*:/.test(s)) return colours.label;
@@ -626,7 +652,7 @@ function _qdMinimapColourOf(line, colours) {
 }
 
 /** Vertical shift of the minimap drawing so the view stays in sight in a long text. */
-function _qdMinimapShift(editor, lines, canvasHeight) {
+export function _qdMinimapShift(editor, lines, canvasHeight) {
   var h = editor.scrollHeight / lines;
   var top = editor.scrollTop / h;
   var visible = editor.clientHeight / h;
@@ -635,7 +661,7 @@ function _qdMinimapShift(editor, lines, canvasHeight) {
   return { shift: shift, top: top, visible: visible };
 }
 
-function _qdDrawMinimap() {
+export function _qdDrawMinimap() {
   var canvas = _qdEl('qd-minimap');
   var editor = _qdEditorEl();
   if (!canvas || !editor || !_qdMinimapEnabled) return;
@@ -688,7 +714,7 @@ function _qdDrawMinimap() {
 }
 
 /** Scrolls the editor so that the minimap line under the pointer sits in the middle of the view. */
-function _qdMinimapScrollTo(clientY) {
+export function _qdMinimapScrollTo(clientY) {
   var canvas = _qdEl('qd-minimap');
   var editor = _qdEditorEl();
   if (!canvas || !editor) return;
@@ -703,21 +729,21 @@ function _qdMinimapScrollTo(clientY) {
 // ---- editor events --------------------------------------------------------------------------
 
 /** Every change of the text: the tab is dirty, the editor redrawn, the autocomplete updated. */
-function _qdOnInput() {
+export function _qdOnInput() {
   _qdDirty = true;
   if (typeof markTabDirty === 'function') markTabDirty();
   _qdRefreshEditor();
   _qdAcUpdate();
 }
 
-function _qdInsertTab(editor) {
+export function _qdInsertTab(editor) {
   var start = editor.selectionStart;
   editor.value = editor.value.slice(0, start) + '  ' + editor.value.slice(editor.selectionEnd);
   editor.setSelectionRange(start + 2, start + 2);
   editor.dispatchEvent(new Event('input', { bubbles: true }));
 }
 
-function _qdOnEditorKeyDown(event) {
+export function _qdOnEditorKeyDown(event) {
   var editor = event.currentTarget;
   if (_qdAcVisible()) {
     if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
@@ -730,7 +756,7 @@ function _qdOnEditorKeyDown(event) {
       return;
     }
     if (event.key === 'Tab') {
-      if (_qdAcActive < 0) _qdAcActive = 0;
+      if (_qdAcActive < 0) quendelLanguageState._qdAcActive = 0;
       if (_qdAcCommit()) { event.preventDefault(); return; }
     }
     if (event.key === 'Escape') {
@@ -749,7 +775,7 @@ function _qdOnEditorKeyDown(event) {
   }
 }
 
-function _qdOnFindKeyDown(event) {
+export function _qdOnFindKeyDown(event) {
   if (event.key === 'Enter') {
     event.preventDefault();
     _qdFind(event.shiftKey ? -1 : 1);
@@ -759,7 +785,7 @@ function _qdOnFindKeyDown(event) {
   }
 }
 
-function _qdOnGutterClick(event) {
+export function _qdOnGutterClick(event) {
   var btn = event.target && event.target.closest ? event.target.closest('.bp-toggle') : null;
   if (!btn) return;
   _setBreakpointLine('qd', Number(btn.dataset.line));
@@ -771,7 +797,7 @@ function _qdOnGutterClick(event) {
  * A mouse drag from `event` on a strip: `move(dx, dy)` on every move, `done()` once at release;
  * the strip shows its dragging look meanwhile.
  */
-function _qdDrag(event, move, done) {
+export function _qdDrag(event, move, done) {
   event.preventDefault();
   var strip = event.currentTarget;
   if (strip && strip.classList) strip.classList.add('dragging');
@@ -788,18 +814,18 @@ function _qdDrag(event, move, done) {
   document.addEventListener('mouseup', onUp);
 }
 
-function _qdSidePanelsWidth() {
+export function _qdSidePanelsWidth() {
   var project = _qdProjectVisible ? (_qdCommandsVisible ? 195 : 220) : 0;
   return project + (_qdCommandsVisible ? 220 : 0);
 }
 
-function _qdWireSplitters() {
+export function _qdWireSplitters() {
   var column = _qdEl('qd-disasm-resizer');
   if (column) column.addEventListener('mousedown', function (event) {
     var start = _qdDisasmWidth;
     _qdDrag(event, function (dx) {
       var max = Math.max(240, window.innerWidth - _qdSidePanelsWidth() - 300);
-      _qdDisasmWidth = Math.round(Math.min(max, Math.max(180, start - dx)));
+      quendelViewsState._qdDisasmWidth = Math.round(Math.min(max, Math.max(180, start - dx)));
       _qdApplyMachineViewQuietly();
     }, saveUiSettings);
   });
@@ -809,7 +835,7 @@ function _qdWireSplitters() {
     var box = document.querySelector('#qd-panel .qd-right-panels');
     var columnWidth = box && box.getBoundingClientRect().width ? box.getBoundingClientRect().width : 480;
     _qdDrag(event, function (dx) {
-      _qdDisasmPaneWidth = Math.round(Math.min(Math.max(120, columnWidth - 125), Math.max(120, start - dx)));
+      quendelViewsState._qdDisasmPaneWidth = Math.round(Math.min(Math.max(120, columnWidth - 125), Math.max(120, start - dx)));
       _qdApplyMachineViewQuietly();
     }, saveUiSettings);
   });
@@ -836,7 +862,7 @@ function _qdWireSplitters() {
  * A strip that sets a list's height: `sign` 1 grows it when dragged down (ArrowDown +16), -1 when
  * dragged up (ArrowUp +16). Drags save at release, key steps at once.
  */
-function _qdWireHeightSplitter(id, listId, viewId, min, sign, valueOf, apply, maxOf) {
+export function _qdWireHeightSplitter(id, listId, viewId, min, sign, valueOf, apply, maxOf) {
   var strip = _qdEl(id);
   if (!strip) return;
   var current = function () {
@@ -865,7 +891,7 @@ function _qdWireHeightSplitter(id, listId, viewId, min, sign, valueOf, apply, ma
 // ---- wiring ---------------------------------------------------------------------------------
 
 // Quendel panel controls: [id, operation, arguments].
-var QD_PANEL_CLICKS = [
+export var QD_PANEL_CLICKS = [
   ['qd-new-btn', '_qdNew'], ['qd-open-btn', '_qdOpen', [false]], ['qd-save-btn', '_qdSave', [false]],
   ['qd-save-as-btn', '_qdSave', [true]], ['qd-format-btn', '_qdFormatSource'], ['qd-build-btn', '_qdCompile', [true]],
   ['qd-output-btn', '_qdToggleOutput'], ['qd-autocomplete-btn', '_qdToggleAutocomplete'],
@@ -881,14 +907,14 @@ var QD_PANEL_CLICKS = [
 ];
 
 /** The manual button: the host opens the Quendel manual; a failure shows in the status bar. */
-function _qdOpenManual() {
+export function _qdOpenManual() {
   return Promise.resolve().then(function () { return electronAPI.openQuendelManual(); }).catch(function (e) {
     _qdSetStatus(_qdMessageOf(e) || String(e), true);
   });
 }
 
 /** Attaches the Quendel panel's handlers; start-up calls it once. */
-function _qdWirePanel() {
+export function _qdWirePanel() {
   qdEditor = _qdEl('qd-editor');
   QD_PANEL_CLICKS.forEach(function (row) {
     var el = _qdEl(row[0]);
@@ -937,3 +963,29 @@ function _qdWirePanel() {
   if (wrap && typeof ResizeObserver === 'function') new ResizeObserver(function () { _qdDrawMinimap(); }).observe(wrap);
   _qdWireSplitters();
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const quendelPanelState = {
+  get _qdAutocompleteEnabled() { return _qdAutocompleteEnabled; }, set _qdAutocompleteEnabled(value) { _qdAutocompleteEnabled = value; },
+  get _qdCommandListHeight() { return _qdCommandListHeight; }, set _qdCommandListHeight(value) { _qdCommandListHeight = value; },
+  get _qdCommandsVisible() { return _qdCommandsVisible; }, set _qdCommandsVisible(value) { _qdCommandsVisible = value; },
+  get _qdDirty() { return _qdDirty; }, set _qdDirty(value) { _qdDirty = value; },
+  get _qdExplicit() { return _qdExplicit; }, set _qdExplicit(value) { _qdExplicit = value; },
+  get _qdFilePath() { return _qdFilePath; }, set _qdFilePath(value) { _qdFilePath = value; },
+  get _qdFindIndex() { return _qdFindIndex; }, set _qdFindIndex(value) { _qdFindIndex = value; },
+  get _qdFindMatches() { return _qdFindMatches; }, set _qdFindMatches(value) { _qdFindMatches = value; },
+  get _qdFontSize() { return _qdFontSize; }, set _qdFontSize(value) { _qdFontSize = value; },
+  get _qdFrame() { return _qdFrame; }, set _qdFrame(value) { _qdFrame = value; },
+  get _qdGutterKey() { return _qdGutterKey; }, set _qdGutterKey(value) { _qdGutterKey = value; },
+  get _qdHighlightEnabled() { return _qdHighlightEnabled; }, set _qdHighlightEnabled(value) { _qdHighlightEnabled = value; },
+  get _qdLayer() { return _qdLayer; }, set _qdLayer(value) { _qdLayer = value; },
+  get _qdLinesEnabled() { return _qdLinesEnabled; }, set _qdLinesEnabled(value) { _qdLinesEnabled = value; },
+  get _qdMinimapEnabled() { return _qdMinimapEnabled; }, set _qdMinimapEnabled(value) { _qdMinimapEnabled = value; },
+  get _qdOutputVisible() { return _qdOutputVisible; }, set _qdOutputVisible(value) { _qdOutputVisible = value; },
+  get _qdPauseTimer() { return _qdPauseTimer; }, set _qdPauseTimer(value) { _qdPauseTimer = value; },
+  get _qdProjectSymbolsHeight() { return _qdProjectSymbolsHeight; }, set _qdProjectSymbolsHeight(value) { _qdProjectSymbolsHeight = value; },
+  get _qdProjectVisible() { return _qdProjectVisible; }, set _qdProjectVisible(value) { _qdProjectVisible = value; },
+  get _qdSymbolsKey() { return _qdSymbolsKey; }, set _qdSymbolsKey(value) { _qdSymbolsKey = value; },
+  get qdEditor() { return qdEditor; }, set qdEditor(value) { qdEditor = value; },
+  get quendelMode() { return quendelMode; }, set quendelMode(value) { quendelMode = value; },
+};

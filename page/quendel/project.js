@@ -3,19 +3,31 @@
 // lives in a ".proj" file written through the project-file commands; the project view in the left
 // column of the Quendel panel lists the members with their open, startup and unsaved marks.
 
-var _qdProjectData = null;
-var _qdStartupTabId = null;
+import { electronAPI } from '../bridge.js';
+import { t } from '../core/i18n/lookup.js';
+import { _getActiveTab, tabs } from '../documents/tab-list.js';
+import { _closeAllTabsWithConfirm, _tabActivate, _tabHasContent, renderTabBar } from '../documents/tabs.js';
+import { renderProgram } from '../editor/cards.js';
+import { renderAsmOutput } from '../editor/listing.js';
+import { qdWorkingFolder } from '../model/blocks.js';
+import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
+import { _qdEditorEl, _qdMessageOf, quendelBuildState } from './build.js';
+import { QD_NEW_PROJECT_NAME, _qdCreateFileTab, _qdPathTail, _qdSetFile } from './files.js';
+import { _qdApplyLeftViews, _qdRefreshEditor, _qdSetStatus, quendelPanelState } from './panel.js';
 
-var QD_PROJECT_FALLBACK_NAME = 'Quendel';
+export var _qdProjectData = null;
+export var _qdStartupTabId = null;
 
-function _qdProjectFolder() {
+export var QD_PROJECT_FALLBACK_NAME = 'Quendel';
+
+export function _qdProjectFolder() {
   var proj = _qdProjectData && _qdProjectData._projPath ? String(_qdProjectData._projPath).replace(/\\/g, '/') : '';
   var cut = proj.lastIndexOf('/');
   return cut < 0 ? '' : proj.slice(0, cut);
 }
 
 /** A member path made absolute against the project's folder (absolute paths stay as they are). */
-function _qdResolveProjectPath(path) {
+export function _qdResolveProjectPath(path) {
   var p = path === undefined || path === null ? '' : String(path);
   if (!p || /^[A-Za-z]:[\\/]/.test(p) || p.charAt(0) === '/') return p;
   if (!_qdProjectData || !_qdProjectData._projPath) return p;
@@ -23,19 +35,19 @@ function _qdResolveProjectPath(path) {
 }
 
 /** A path made relative to the project's folder when it lies inside it, with "/" separators. */
-function _qdProjectRelativePath(path) {
+export function _qdProjectRelativePath(path) {
   var p = String(path === undefined || path === null ? '' : path).replace(/\\/g, '/');
   var folder = _qdProjectFolder();
   if (folder && p.indexOf(folder + '/') === 0) return p.slice(folder.length + 1);
   return p;
 }
 
-function _qdSameFile(a, b) {
+export function _qdSameFile(a, b) {
   return !!a && !!b && _normFilePath(a) === _normFilePath(b);
 }
 
 /** A host call's answer; a call that fails counts as {ok: false} with its message. */
-function _qdProjectCall(call, failText) {
+export function _qdProjectCall(call, failText) {
   var promise;
   try {
     promise = Promise.resolve(call());
@@ -45,12 +57,12 @@ function _qdProjectCall(call, failText) {
   return promise.catch(function (e) { return { ok: false, error: _qdMessageOf(e) || failText }; });
 }
 
-function _qdWorkingFolderText() {
+export function _qdWorkingFolderText() {
   return typeof qdWorkingFolder === 'string' ? qdWorkingFolder : '';
 }
 
 /** Opens a ".proj" file: its ".qd" members only; the startup member is opened in a tab. */
-async function _qdOpenProject() {
+export async function _qdOpenProject() {
   var answer = await _qdProjectCall(function () { return electronAPI.openProjFile(_qdWorkingFolderText()); },
     'Project open failed');
   if (!answer || answer.canceled) return;
@@ -84,7 +96,7 @@ async function _qdOpenProject() {
 }
 
 /** Opens a member in a tab (or activates its tab); answers the tab, or nothing after an error. */
-async function _qdOpenProjectFile(file) {
+export async function _qdOpenProjectFile(file) {
   var path = _qdResolveProjectPath(file && file.path);
   var answer = await _qdProjectCall(function () { return electronAPI.readTextFile(path); }, 'Unable to open project file');
   if (!answer || !answer.ok) {
@@ -95,7 +107,7 @@ async function _qdOpenProjectFile(file) {
 }
 
 /** A new, unsaved project; saving it asks for the file. */
-function _qdNewProject() {
+export function _qdNewProject() {
   _qdProjectData = { name: QD_NEW_PROJECT_NAME, files: [], startupFile: null, _projPath: null };
   _qdStartupTabId = null;
   _qdRenderProjectFiles();
@@ -103,7 +115,7 @@ function _qdNewProject() {
 }
 
 /** The project file's text: two-space indentation, keys in their fixed order. */
-function _qdProjectText() {
+export function _qdProjectText() {
   return JSON.stringify({
     app: 'quendel',
     name: _qdProjectData.name,
@@ -112,14 +124,14 @@ function _qdProjectText() {
   }, null, 2);
 }
 
-function _qdWriteProject(path) {
+export function _qdWriteProject(path) {
   return _qdProjectCall(function () {
     return electronAPI.saveProjFile(path || '', _qdProjectText(), _qdWorkingFolderText());
   }, 'Project save failed');
 }
 
 /** Saves the project; a project never saved asks for its file and is written twice. */
-async function _qdSaveProject() {
+export async function _qdSaveProject() {
   if (!_qdProjectData) return _qdNewProject();
   var neverSaved = !_qdProjectData._projPath;
   var answer = await _qdWriteProject(_qdProjectData._projPath);
@@ -142,7 +154,7 @@ async function _qdSaveProject() {
 }
 
 /** Adds a file to the project unless a member already names the same file. */
-function _qdAddProjectFile(path) {
+export function _qdAddProjectFile(path) {
   if (!_qdProjectData || !path) return;
   var full = _qdResolveProjectPath(path);
   var known = _qdProjectData.files.some(function (f) { return _qdSameFile(_qdResolveProjectPath(f.path), full); });
@@ -152,7 +164,7 @@ function _qdAddProjectFile(path) {
   _qdRenderProjectFiles();
 }
 
-function _qdTabOfMember(file) {
+export function _qdTabOfMember(file) {
   var full = _qdResolveProjectPath(file.path);
   var list = typeof tabs !== 'undefined' && Array.isArray(tabs) ? tabs : [];
   for (var i = 0; i < list.length; i++) {
@@ -161,14 +173,14 @@ function _qdTabOfMember(file) {
   return null;
 }
 
-function _qdProjectEl(tag, cls, text) {
+export function _qdProjectEl(tag, cls, text) {
   var el = document.createElement(tag);
   if (cls) el.className = cls;
   if (text !== undefined) el.textContent = text;
   return el;
 }
 
-function _qdSetStartupMember(file, on) {
+export function _qdSetStartupMember(file, on) {
   if (!on) {
     _qdProjectData.startupFile = null;
     _qdStartupTabId = null;
@@ -180,7 +192,7 @@ function _qdSetStartupMember(file, on) {
   _qdRenderProjectFiles();
 }
 
-function _qdRemoveMember(index) {
+export function _qdRemoveMember(index) {
   var file = _qdProjectData.files[index];
   _qdProjectData.files.splice(index, 1);
   if (file && file.path === _qdProjectData.startupFile) {
@@ -190,7 +202,7 @@ function _qdRemoveMember(index) {
   _qdRenderProjectFiles();
 }
 
-function _qdMemberRow(file, index, activeTab) {
+export function _qdMemberRow(file, index, activeTab) {
   var tab = _qdTabOfMember(file);
   var startup = !!_qdProjectData.startupFile && file.path === _qdProjectData.startupFile;
   var row = _qdProjectEl('div', 'expert-project-item expert-project-item--file');
@@ -220,7 +232,7 @@ function _qdMemberRow(file, index, activeTab) {
 }
 
 /** Redraws the project view: header, root row and one row per member. */
-function _qdRenderProjectFiles() {
+export function _qdRenderProjectFiles() {
   var header = document.getElementById('qd-project-name');
   if (header) {
     header.textContent = _qdProjectData ? (_qdProjectData.name || QD_PROJECT_FALLBACK_NAME) : t('projNoProject');
@@ -251,13 +263,13 @@ function _qdRenderProjectFiles() {
 }
 
 /** Closes the Quendel project and its tabs (each tab with content is asked for first). */
-async function _qdCloseProject() {
+export async function _qdCloseProject() {
   var list = typeof tabs !== 'undefined' && Array.isArray(tabs) ? tabs : [];
   if (!_qdProjectData && !list.some(_tabHasContent)) { _qdSetStatus(t('projNoOpen'), false); return false; }
   if (!(await _closeAllTabsWithConfirm())) return false;
   _qdProjectData = null;
   _qdStartupTabId = null;
-  _qdLastResult = null;
+  quendelBuildState._qdLastResult = null;
   _qdSetFile('');
   var editor = _qdEditorEl();
   if (editor) editor.value = '';
@@ -269,7 +281,7 @@ async function _qdCloseProject() {
     tab.filePath = null;
     tab.dirty = false;
   }
-  _qdProjectVisible = false;
+  quendelPanelState._qdProjectVisible = false;
   _qdApplyLeftViews(false);
   _qdRenderProjectFiles();
   _qdRefreshEditor();
@@ -279,3 +291,9 @@ async function _qdCloseProject() {
   renderAsmOutput();
   return true;
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const quendelProjectState = {
+  get _qdProjectData() { return _qdProjectData; }, set _qdProjectData(value) { _qdProjectData = value; },
+  get _qdStartupTabId() { return _qdStartupTabId; }, set _qdStartupTabId(value) { _qdStartupTabId = value; },
+};

@@ -2,14 +2,28 @@
 // hand the program to VICE, the C64 Ultimate device, the D64 export dialog or RetroDebugger.
 // Views and editor functions of the Quendel panel are called when the page has them.
 
+import { electronAPI } from '../bridge.js';
+import { t } from '../core/i18n/lookup.js';
+import { tabs } from '../documents/tab-list.js';
+import { exportBridgeHas } from '../export/dialogs.js';
+import { debuggerPath, exomizerEnabled, vicePath } from '../model/blocks.js';
+import {
+  QD_DEFAULT_BUILD_LABEL, _getTabBreakpointLines, _qdApplyD64LoadAddresses, _qdApplyExomizer, _qdBuildName,
+  _qdBuildSidecars, _qdCallIfPresent, _qdCompileSourcePath, _qdCurrentFilePath, _qdDebuggerPayload,
+  _qdEditorEl, _qdEditorText, _qdErrorSourceLine, _qdMessageOf, _qdResultErrors, _qdRunBytes,
+  _qdShowCompileErrors, _qdStatus, _qdVicePayload, quendelBuildState,
+} from './build.js';
+import { _qdExplicit } from './panel.js';
+import { _qdStartupTabId } from './project.js';
+
 /** Build output and status bar both show `text` in the error style. */
-function _qdReportError(text) {
+export function _qdReportError(text) {
   _qdCallIfPresent('_qdSetBuildOutput', text, true);
   _qdStatus(text, true);
 }
 
 /** Selects the whole 1-based line `line` of the editor and focuses it. */
-function _qdSelectEditorLine(line) {
+export function _qdSelectEditorLine(line) {
   var editor = _qdEditorEl();
   if (!editor) return;
   var text = String(editor.value || '');
@@ -24,12 +38,12 @@ function _qdSelectEditorLine(line) {
   if (typeof editor.focus === 'function') editor.focus();
 }
 
-function _qdPrgLength(result) {
+export function _qdPrgLength(result) {
   return (result.outputPrg || result.prg || []).length;
 }
 
 /** The build summary with, after an Exomizer step, the sizes and the crunched file. */
-function _qdBuildSummary(result) {
+export function _qdBuildSummary(result) {
   var text = String(_qdCallIfPresent('_qdFormatMap', result.map) || '');
   if (result.outputPrg) {
     text += '\nExomizer: ' + (result.prg || []).length + ' \u2192 ' + result.outputPrg.length + ' bytes\n' +
@@ -42,9 +56,9 @@ function _qdBuildSummary(result) {
  * The shared build: compile `source`, keep the result, report errors, crunch. `label` is null for
  * the editor's text and the tab's name for another tab's text.
  */
-async function _qdBuild(source, sourcePath, label, options, progress) {
+export async function _qdBuild(source, sourcePath, label, options, progress) {
   var result = await electronAPI.compileQuendel(source, _qdCompileSourcePath(sourcePath), typeof _qdExplicit !== 'undefined' && !!_qdExplicit);
-  _qdLastResult = result;
+  quendelBuildState._qdLastResult = result;
   _qdCallIfPresent('_qdRenderDisassembly', result);
   _qdCallIfPresent('_qdRenderMonitor', result);
   if (!result || !result.ok) {
@@ -79,7 +93,7 @@ async function _qdBuild(source, sourcePath, label, options, progress) {
 }
 
 /** Compiles the editor's text; answers the result, or null after reporting a failure. */
-async function _qdCompile(showProgress, options) {
+export async function _qdCompile(showProgress, options) {
   var progress = !!showProgress;
   _qdStatus('Building\u2026', false);
   if (progress) await _qdCallIfPresent('showWorkProgress', 'qdBuildProgress', { indeterminate: true });
@@ -93,14 +107,14 @@ async function _qdCompile(showProgress, options) {
 }
 
 /** Compiles another tab's text (the startup file); a failed call is left to the caller. */
-async function _qdCompileSource(source, sourcePath, label, options) {
+export async function _qdCompileSource(source, sourcePath, label, options) {
   var name = label === undefined || label === null ? QD_DEFAULT_BUILD_LABEL : String(label);
   _qdStatus('Building ' + name + '\u2026', false);
   return _qdBuild(String(source || ''), sourcePath || null, name, options || {}, false);
 }
 
 /** The project's startup tab when it is open, with the source and path a run builds. */
-function _qdRunTarget() {
+export function _qdRunTarget() {
   var id = typeof _qdStartupTabId !== 'undefined' ? _qdStartupTabId : null;
   var list = typeof tabs !== 'undefined' ? tabs : null;
   var startup = null;
@@ -117,13 +131,13 @@ function _qdRunTarget() {
   };
 }
 
-function _qdBuildTarget(target, options) {
+export function _qdBuildTarget(target, options) {
   if (target.other) return _qdCompileSource(target.source, target.sourcePath, target.other.name, options);
   return _qdCompile(false, options);
 }
 
 /** The Run button in the Quendel mode. */
-async function _qdRun(mode) {
+export async function _qdRun(mode) {
   var target = _qdRunTarget();
   if (!target.source.trim()) { _qdStatus(t('qdNothingToRun'), true); return; }
   var onDevice = mode === 'ultimate' || mode === 'ultimate-d64';
@@ -167,7 +181,7 @@ async function _qdRun(mode) {
 }
 
 /** The debugger launch in the Quendel mode: the uncrunched program with symbols and breakpoints. */
-async function _qdRunDebugger() {
+export async function _qdRunDebugger() {
   var target = _qdRunTarget();
   if (!target.source.trim()) { _qdStatus(t('qdNothingToRun'), true); return; }
   if (!(typeof debuggerPath !== 'undefined' && debuggerPath)) { _qdStatus(t('debuggerNotConfiguredMsg'), true); return; }

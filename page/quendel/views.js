@@ -2,24 +2,33 @@
 // and, one at a time, the disassembly with the program's symbol names or the memory monitor. All
 // are drawn from the last compile result and nothing else.
 
-var _qdVerbose = false;
-var _qdDisasmVisible = false;
-var _qdMonitorVisible = false;
-var _qdDisasmWidth = 340;
-var _qdDisasmPaneWidth = 240;
+import { _disasmBytes } from '../core/asm/disassembler.js';
+import { t } from '../core/i18n/lookup.js';
+import { _qdEsc } from '../core/quendel/language.js';
+import { _formatMonitorMemory } from '../editor/monitor.js';
+import { _buildBasicStubDisasmLines, _extractBasicStubSection } from '../editor/output-views.js';
+import { _qdLastResult } from './build.js';
+import { _qdSetToggle } from './panel.js';
+import { saveUiSettings, uiSettings } from '../shell/ui-settings.js';
 
-var QD_DISASM_HINT = 'Build the source to generate disassembly.';
+export var _qdVerbose = false;
+export var _qdDisasmVisible = false;
+export var _qdMonitorVisible = false;
+export var _qdDisasmWidth = 340;
+export var _qdDisasmPaneWidth = 240;
 
-function _qdHex(value, digits) {
+export var QD_DISASM_HINT = 'Build the source to generate disassembly.';
+
+export function _qdHex(value, digits) {
   return '$' + (Number(value) >>> 0).toString(16).toUpperCase().padStart(digits || 4, '0');
 }
 
-function _qdPadName(name) {
+export function _qdPadName(name) {
   return String(name).padEnd(16, ' ');
 }
 
 /** Replaces the build output's text and sets or clears its error style. */
-function _qdSetBuildOutput(text, error) {
+export function _qdSetBuildOutput(text, error) {
   var el = document.getElementById('qd-build-output');
   if (!el) return;
   el.textContent = String(text === undefined || text === null ? '' : text);
@@ -27,7 +36,7 @@ function _qdSetBuildOutput(text, error) {
 }
 
 /** The summary text of a build map. */
-function _qdFormatMap(map) {
+export function _qdFormatMap(map) {
   if (!map) return t('qdBuildSuccessful');
   var lines = [t('qdBuildSuccessful') + ' \u2014 ' + map.codeSize + ' code bytes',
     t('qdLoadAddress') + ': ' + _qdHex(map.loadAddress)];
@@ -70,13 +79,13 @@ function _qdFormatMap(map) {
   return lines.join('\n');
 }
 
-function _qdHasCode(result) {
+export function _qdHasCode(result) {
   var map = result && result.map;
   return !!(map && Array.isArray(map.codeBytes) && map.codeBytes.length && typeof map.loadAddress === 'number');
 }
 
 /** The PRG's BASIC line as {address, bytes} while the stub display is on, else null. */
-function _getQdBasicStubSection(result) {
+export function _getQdBasicStubSection(result) {
   var toggle = document.getElementById('show-basic-stub-toggle');
   var on = toggle ? !!toggle.checked : !!(typeof uiSettings !== 'undefined' && uiSettings.showBasicStub);
   if (!on || !result || !result.prg) return null;
@@ -84,7 +93,7 @@ function _getQdBasicStubSection(result) {
 }
 
 /** Address -> display names: the ".label" lines of the symbol text, then the labels and subs. */
-function _qdNamesByAddress(result) {
+export function _qdNamesByAddress(result) {
   var names = new Map();
   var add = function (address, name) {
     var list = names.get(address);
@@ -104,12 +113,12 @@ function _qdNamesByAddress(result) {
   return names;
 }
 
-function _qdSpan(cls, text) {
+export function _qdSpan(cls, text) {
   return '<span class="' + cls + '">' + _qdEsc(text) + '</span>';
 }
 
 /** The disassembly of the last result, with the program's names on addresses and operands. */
-function _qdRenderDisassembly(result) {
+export function _qdRenderDisassembly(result) {
   var el = document.getElementById('qd-disasm-output');
   if (!el) return;
   if (!_qdHasCode(result)) { el.textContent = QD_DISASM_HINT; return; }
@@ -135,7 +144,7 @@ function _qdRenderDisassembly(result) {
 }
 
 /** The memory monitor of the last result: the BASIC line (when shown) and the code bytes. */
-function _qdRenderMonitor(result) {
+export function _qdRenderMonitor(result) {
   var el = document.getElementById('qd-monitor-output');
   if (!el) return;
   if (!_qdHasCode(result)) { el.textContent = t('qdMonitorBuildHint'); return; }
@@ -146,14 +155,14 @@ function _qdRenderMonitor(result) {
   el.textContent = _formatMonitorMemory(memory, result.map.loadAddress);
 }
 
-function _qdToggleVerbose() {
+export function _qdToggleVerbose() {
   _qdVerbose = !_qdVerbose;
   _qdSetToggle('qd-verbose-btn', _qdVerbose);
   if (_qdLastResult && _qdLastResult.ok) _qdSetBuildOutput(_qdFormatMap(_qdLastResult.map), false);
 }
 
 /** The panel's machine-view class and both widths, without redrawing or saving. */
-function _qdApplyMachineViewQuietly() {
+export function _qdApplyMachineViewQuietly() {
   var panel = document.getElementById('qd-panel');
   if (!panel) return;
   panel.classList.toggle('qd-show-disasm', _qdDisasmVisible || _qdMonitorVisible);
@@ -162,7 +171,7 @@ function _qdApplyMachineViewQuietly() {
 }
 
 /** Shows the machine views as their flags say, with both widths; redraws the one that is on. */
-function _qdApplyMachineView() {
+export function _qdApplyMachineView() {
   var any = _qdDisasmVisible || _qdMonitorVisible;
   _qdApplyMachineViewQuietly();
   var disasm = document.getElementById('qd-disasm-panel');
@@ -178,15 +187,23 @@ function _qdApplyMachineView() {
   saveUiSettings();
 }
 
-function _qdToggleDisasm() {
+export function _qdToggleDisasm() {
   _qdDisasmVisible = !_qdDisasmVisible;
   if (_qdDisasmVisible) _qdMonitorVisible = false;
   _qdApplyMachineView();
 }
 
-function _qdToggleMonitor() {
+export function _qdToggleMonitor() {
   _qdMonitorVisible = !_qdMonitorVisible;
   if (_qdMonitorVisible) _qdDisasmVisible = false;
   _qdApplyMachineView();
 }
 
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const quendelViewsState = {
+  get _qdDisasmPaneWidth() { return _qdDisasmPaneWidth; }, set _qdDisasmPaneWidth(value) { _qdDisasmPaneWidth = value; },
+  get _qdDisasmVisible() { return _qdDisasmVisible; }, set _qdDisasmVisible(value) { _qdDisasmVisible = value; },
+  get _qdDisasmWidth() { return _qdDisasmWidth; }, set _qdDisasmWidth(value) { _qdDisasmWidth = value; },
+  get _qdMonitorVisible() { return _qdMonitorVisible; }, set _qdMonitorVisible(value) { _qdMonitorVisible = value; },
+  get _qdVerbose() { return _qdVerbose; }, set _qdVerbose(value) { _qdVerbose = value; },
+};

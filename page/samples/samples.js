@@ -3,9 +3,24 @@
 // program; a few samples then fetch a data file from the same folder (an INCBIN binary or the
 // sample tune) into their first INCBIN or SID block. The tutorials load samples by id as well.
 
+import { parseExpertText } from '../core/expert/reader.js';
+import { _deepCopy, _newUuid, makeDefaultOrgBlock } from '../core/model/blocks.js';
+import { validateIncBinMacro } from '../core/model/operands.js';
+import { _historyResetCurrent } from '../documents/history.js';
+import { _setCurrentFile } from '../documents/save-load.js';
+import { _getActiveTab, _tabActiveOrNew } from '../documents/tab-list.js';
+import { _tabNew, markTabClean } from '../documents/tabs.js';
+import { collapseLoadedProgram } from '../editor/palette.js';
+import { expertMode } from '../expert/mode.js';
+import { d64ExportState } from '../export/d64-dialog.js';
+import { exportBridgeHas, exportCall } from '../export/dialogs.js';
+import { setRunMode } from '../export/run.js';
+import { modelState, program, userMacros } from '../model/blocks.js';
+import { parseUserMacros } from '../model/macros.js';
+
 // The samples whose data file the Examples list fetches after the document: id -> [bridge
 // method, file name, kind of the block that receives it].
-var SAMPLE_DATA_FILES = {
+export var SAMPLE_DATA_FILES = {
   'incbin-demo': ['loadIncBinSampleFile', 'demo-colors.bin', 'incbin'],
   'map-copy-demo': ['loadIncBinSampleFile', 'map-color.bin', 'incbin'],
   'exo-multicolor-demo': ['loadIncBinSampleFile', 'exo-decrunch.bin', 'incbin'],
@@ -13,32 +28,32 @@ var SAMPLE_DATA_FILES = {
   'sid-direct-demo': ['loadSidSampleFile', 'sample-tune.sid', 'sid'],
 };
 
-var SAMPLE_RUN_MODES = ['prg', 'd64', 'ultimate', 'ultimate-d64'];
-var SAMPLE_DEFAULT_ORIGIN = '0801';
+export var SAMPLE_RUN_MODES = ['prg', 'd64', 'ultimate', 'ultimate-d64'];
+export var SAMPLE_DEFAULT_ORIGIN = '0801';
 
-function _sampleText(value) { return typeof value === 'string' ? value : ''; }
+export function _sampleText(value) { return typeof value === 'string' ? value : ''; }
 
-function _sampleCall(name) {
+export function _sampleCall(name) {
   var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
   if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
   return undefined;
 }
 
 /** The ORG address of a sample's "origin" text: no "$", capitals, padded to four digits. */
-function _sampleOrgAddress(origin) {
+export function _sampleOrgAddress(origin) {
   var s = (_sampleText(origin) || SAMPLE_DEFAULT_ORIGIN).replace(/^\$/, '').toUpperCase();
   while (s.length < 4) s = '0' + s;
   return s;
 }
 
 /** The path up to the last "/" or "\" of a file path (empty without one). */
-function _sampleFolderOf(path) {
+export function _sampleFolderOf(path) {
   var s = _sampleText(path);
   return s.slice(0, Math.max(0, Math.max(s.lastIndexOf('/'), s.lastIndexOf('\\'))));
 }
 
 /** The blocks of a sample document, before folding: from its expert text when it asks for that. */
-function _sampleBlocks(doc) {
+export function _sampleBlocks(doc) {
   if (doc.useExpertTextProgram === true && typeof doc.expertText === 'string') return parseExpertText(doc.expertText);
   if (!Array.isArray(doc.program)) return [];
   return doc.program.filter(function (b) { return b && typeof b === 'object' && !Array.isArray(b); }).map(function (b) {
@@ -48,7 +63,7 @@ function _sampleBlocks(doc) {
   });
 }
 
-function _sampleExtraCopy(entry) {
+export function _sampleExtraCopy(entry) {
   return {
     name: _sampleText(entry.name),
     sourcePath: _sampleText(entry.sourcePath),
@@ -60,7 +75,7 @@ function _sampleExtraCopy(entry) {
 }
 
 /** The D64 export state of a loaded sample: names, and its extras read or left pending. */
-function _sampleApplyD64(doc, answer) {
+export function _sampleApplyD64(doc, answer) {
   var state = d64ExportState;
   state.extras = [];
   state._pendingExtras = null;
@@ -83,7 +98,7 @@ function _sampleApplyD64(doc, answer) {
 }
 
 /** Loads a sample into the active tab; resolves true, or false when nothing was loaded. */
-async function loadSampleFromFile(sampleName) {
+export async function loadSampleFromFile(sampleName) {
   if (!exportBridgeHas('loadSample')) {
     console.log('Sample loading not available');
     return false;
@@ -103,13 +118,13 @@ async function loadSampleFromFile(sampleName) {
     tab = _getActiveTab();
   }
 
-  program = collapseLoadedProgram(_sampleBlocks(doc));
+  modelState.program = collapseLoadedProgram(_sampleBlocks(doc));
   tab.filePath = null;
   tab.selectedBlockId = null;
   tab.userMacros = {};
   tab.expertText = _sampleText(doc.expertText);
-  selectedBlockId = null;
-  userMacros = {};
+  modelState.selectedBlockId = null;
+  modelState.userMacros = {};
   if (!program.some(function (b) { return b.isOrgMacro === true; })) {
     var org = makeDefaultOrgBlock();
     org.orgAddress = _sampleOrgAddress(doc.origin);
@@ -142,19 +157,19 @@ async function loadSampleFromFile(sampleName) {
   return true;
 }
 
-function _sampleFirstBlock(flag) {
+export function _sampleFirstBlock(flag) {
   for (var i = 0; i < program.length; i++) if (program[i] && program[i][flag] === true) return program[i];
   return null;
 }
 
-function _sampleAfterDataFile(sampleName) {
+export function _sampleAfterDataFile(sampleName) {
   _sampleCall('renderProgram');
   if (expertMode === true) _sampleCall('_expertSyncFromProgram');
   if (sampleName === 'sid-demo' || sampleName === 'sid-direct-demo') _sampleCall('renderAsmOutput');
 }
 
 /** Fetches a sample's data file into its first INCBIN or SID block; silent when it cannot. */
-async function _sampleLoadDataFile(sampleName) {
+export async function _sampleLoadDataFile(sampleName) {
   var row = SAMPLE_DATA_FILES[sampleName];
   if (!row) return;
   var answer = await exportCall(row[0], row[1]);
@@ -183,14 +198,14 @@ async function _sampleLoadDataFile(sampleName) {
 }
 
 /** Loads a sample and then, for the samples that have one, its data file. */
-async function _sampleLoadWithData(sampleName) {
+export async function _sampleLoadWithData(sampleName) {
   var loaded = await loadSampleFromFile(sampleName);
   if (loaded && SAMPLE_DATA_FILES[sampleName]) await _sampleLoadDataFile(sampleName);
   return loaded;
 }
 
 /** The Load button: loads the entry chosen in the sample list without waiting for it, so the menu closes at once. */
-function loadSelectedSample() {
+export function loadSelectedSample() {
   var select = typeof document !== 'undefined' && document ? document.getElementById('sample-select') : null;
   var id = select && select.value ? String(select.value) : 'basic-colors';
   _sampleLoadWithData(id).catch(function (e) { console.log('Failed to load sample:', id, e); });

@@ -12,16 +12,24 @@
 // the window. Without an answer from the page the host exits anyway, so a page that cannot answer
 // never holds the exit.
 
-var _appExitConfirmed = false;
-var _appExitAsking = false;
+import { tf } from '../core/i18n/lookup.js';
+import { saveProjectToFile } from '../documents/save-load.js';
+import { activeTabId, tabs } from '../documents/tab-list.js';
+import { _tabActivate } from '../documents/tabs.js';
+import { _shellBridge, _shellCloseDialog, _shellShowModal } from './splash.js';
+import { _on } from './startup.js';
+import { _shellEl } from './theme.js';
+
+export var _appExitConfirmed = false;
+export var _appExitAsking = false;
 
 /** The tabs with unsaved changes. */
-function unsavedTabs() {
+export function unsavedTabs() {
   return typeof tabs !== 'undefined' && Array.isArray(tabs) ? tabs.filter(function (tab) { return tab && tab.dirty; }) : [];
 }
 
 /** The host's question before it exits: "close" when it may exit now, "asking" while the page asks. */
-function handleWindowCloseRequest() {
+export function handleWindowCloseRequest() {
   if (_appExitConfirmed) return 'close';
   if (_appExitAsking) return 'asking';
   var unsaved = unsavedTabs();
@@ -32,18 +40,18 @@ function handleWindowCloseRequest() {
 }
 
 /** Menu -> Exit: asks the host to quit; the host asks the page about unsaved work first. */
-function requestAppExit() {
+export function requestAppExit() {
   var api = _shellBridge();
   if (!api || typeof api.quitApp !== 'function') return;
   Promise.resolve().then(function () { return api.quitApp(); }).catch(function () {});
 }
 
-function _appExitQuit() {
+export function _appExitQuit() {
   _appExitConfirmed = true;
   requestAppExit();
 }
 
-function _appExitShowQuestion(unsaved) {
+export function _appExitShowQuestion(unsaved) {
   var text = _shellEl('exit-confirm-text');
   if (text) {
     text.textContent = unsaved.length === 1
@@ -54,7 +62,7 @@ function _appExitShowQuestion(unsaved) {
 }
 
 // Saves the unsaved tabs one after the other; answers true when none is left unsaved.
-async function _appExitSaveAll() {
+export async function _appExitSaveAll() {
   var list = unsavedTabs();
   for (var i = 0; i < list.length; i++) {
     if (typeof activeTabId !== 'undefined' && activeTabId !== list[i].id) _tabActivate(list[i].id);
@@ -65,7 +73,7 @@ async function _appExitSaveAll() {
 }
 
 // The answer buttons of the question: "save", "discard" or "cancel".
-function answerExitQuestion(choice) {
+export function answerExitQuestion(choice) {
   var dialog = _shellEl('exit-confirm-dialog');
   if (dialog) _shellCloseDialog(dialog);
   if (choice === 'discard') {
@@ -83,7 +91,7 @@ function answerExitQuestion(choice) {
   }, function () { _appExitAsking = false; });
 }
 
-function setupExitQuestion() {
+export function setupExitQuestion() {
   var dialog = _shellEl('exit-confirm-dialog');
   _on('exit-confirm-save', 'click', function () { answerExitQuestion('save'); });
   _on('exit-confirm-discard', 'click', function () { answerExitQuestion('discard'); });
@@ -93,3 +101,9 @@ function setupExitQuestion() {
     answerExitQuestion('cancel');
   });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const shellAppExitState = {
+  get _appExitAsking() { return _appExitAsking; }, set _appExitAsking(value) { _appExitAsking = value; },
+  get _appExitConfirmed() { return _appExitConfirmed; }, set _appExitConfirmed(value) { _appExitConfirmed = value; },
+};

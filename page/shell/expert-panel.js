@@ -3,27 +3,48 @@
 // disassembly resizer and the project splitter). The editor's operations themselves belong to the
 // expert-mode scripts; a control whose operation no script defines yet is listed in not-built.js.
 
-var EXPERT_DISASM_MIN_WIDTH = 180;
-var EXPERT_DISASM_MAX_SHARE = 0.6;
-var EXPERT_SYMBOLS_MIN_HEIGHT = 48;
-var EXPERT_SYMBOLS_MAX_HEIGHT = 1200;
-var EXPERT_TAB_TEXT = '  ';
+import { markTabDirty } from '../documents/tabs.js';
+import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
+import { _expertAcVisible, expertAutocompleteState } from '../expert/autocomplete.js';
+import { _expertNoteScroll } from '../expert/editor.js';
+import {
+  _expertApplyLineNumbers, _expertFindClose, _expertFindNavigate, _expertFindOpen, expertFindState,
+} from '../expert/find.js';
+import {
+  _expertDisplayPosToSourcePos, _expertRefreshProjection, _expertSyncSourceTextFromEditor, _xfLineOf,
+  expertFoldingState,
+} from '../expert/folding.js';
+import { expertHighlightState } from '../expert/highlight.js';
+import { _expertApplyMinimap, expertMinimapState } from '../expert/minimap.js';
+import {
+  _expertScheduleIncludeReload, _expertShiftErrorLinesForEdit, _expertUpdateCursor, _expertValidate,
+  _modeSourceText,
+} from '../expert/mode.js';
+import { _noteTarget, _on, _shellFlag, _shellRunRouted, _wireCall } from './startup.js';
+import { _shellCall, _shellEl } from './theme.js';
+import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from './ui-settings.js';
+
+export var EXPERT_DISASM_MIN_WIDTH = 180;
+export var EXPERT_DISASM_MAX_SHARE = 0.6;
+export var EXPERT_SYMBOLS_MIN_HEIGHT = 48;
+export var EXPERT_SYMBOLS_MAX_HEIGHT = 1200;
+export var EXPERT_TAB_TEXT = '  ';
 
 // The pending edit recorded before an input event, used to mirror it into the source text.
-var _expertPendingEdit = null;
+export var _expertPendingEdit = null;
 
 // ---- toolbar toggles ---------------------------------------------------------------------
 
-function _expertPanelEl(id) { return _shellEl(id); }
+export function _expertPanelEl(id) { return _shellEl(id); }
 
-function _expertMarkToggle(id, on) {
+export function _expertMarkToggle(id, on) {
   var el = _expertPanelEl(id);
   if (!el) return;
   el.classList.toggle('expert-hl-toggle--on', !!on);
   el.setAttribute('aria-pressed', on ? 'true' : 'false');
 }
 
-function _expertShowPanel(ids, on) {
+export function _expertShowPanel(ids, on) {
   ids.forEach(function (id) {
     var el = _expertPanelEl(id);
     if (el) el.hidden = !on;
@@ -32,18 +53,18 @@ function _expertShowPanel(ids, on) {
 
 // Each toggle: [button, UI-settings flag, what a change does with the new state, the operation it
 // needs (a flag alone needs only the settings)].
-var EXPERT_TOOLBAR_TOGGLES = [
+export var EXPERT_TOOLBAR_TOGGLES = [
   ['expert-palette-btn', 'expertPaletteVisible', function (on) {
     document.body.classList.toggle('expert-show-palette', on);
   }],
   ['expert-palette-sync-btn', 'expertPaletteSyncEnabled', function () {}],
   ['expert-region-selection-btn', 'expertRegionSelectionEnabled', function (on) {
-    globalThis._expertRegionSelectionEnabled = on;
+    expertHighlightState._expertRegionSelectionEnabled = on;
     _shellCall('_expertResetRegionHighlight');
     _shellCall('_expertApplyHighlight');
   }],
   ['expert-autocomplete-btn', 'expertAutocompleteEnabled', function (on) {
-    globalThis._expertAcEnabled = on;
+    expertAutocompleteState._expertAcEnabled = on;
     // turned on, the list for the caret shows at once: the editor keeps the focus
     var editor = _expertPanelEl('expert-editor');
     if (on && editor) editor.focus();
@@ -68,7 +89,7 @@ var EXPERT_TOOLBAR_TOGGLES = [
   }, '_expertRenderProjectTree'],
 ];
 
-function _wireExpertToggle(row) {
+export function _wireExpertToggle(row) {
   var el = _expertPanelEl(row[0]);
   if (!el) return;
   el.addEventListener('click', function () {
@@ -82,8 +103,8 @@ function _wireExpertToggle(row) {
 }
 
 // The line-number gutter switched on by the breakpoints button (which does not save).
-function _expertBreakpointsOn() {
-  globalThis._expertLineNumbersEnabled = true;
+export function _expertBreakpointsOn() {
+  expertFindState._expertLineNumbersEnabled = true;
   _expertMarkToggle('expert-line-numbers-btn', true);
   _expertMarkToggle('expert-breakpoints-btn', true);
   var wrap = document.querySelector('#expert-panel .expert-editor-wrap');
@@ -91,14 +112,14 @@ function _expertBreakpointsOn() {
   _expertApplyLineNumbers();
 }
 
-function _wireExpertButtons() {
+export function _wireExpertButtons() {
   _wireCall('expert-region-fold-all-btn', 'click', '_expertToggleAllRegions');
   _on('expert-region-fold-all-btn', 'click', function () {
     var editor = _expertPanelEl('expert-editor');
     if (editor) editor.focus();
   });
   _on('expert-line-numbers-btn', 'click', function () {
-    globalThis._expertLineNumbersEnabled = !_shellFlag('_expertLineNumbersEnabled');
+    expertFindState._expertLineNumbersEnabled = !_shellFlag('_expertLineNumbersEnabled');
     _expertApplyLineNumbers();
     saveUiSettings();
   });
@@ -106,7 +127,7 @@ function _wireExpertButtons() {
   _on('expert-breakpoints-btn', 'click', _expertBreakpointsOn);
   _noteTarget('expert-breakpoints-btn', ['_expertApplyLineNumbers']);
   _on('expert-minimap-btn', 'click', function () {
-    globalThis._expertMinimapEnabled = !_shellFlag('_expertMinimapEnabled');
+    expertMinimapState._expertMinimapEnabled = !_shellFlag('_expertMinimapEnabled');
     _expertApplyMinimap();
     saveUiSettings();
   });
@@ -125,12 +146,12 @@ function _wireExpertButtons() {
 
 // ---- find bar ----------------------------------------------------------------------------
 
-function _expertFindBarOpen() {
+export function _expertFindBarOpen() {
   var bar = _expertPanelEl('expert-find-bar');
   return !!(bar && !bar.hidden);
 }
 
-function _wireExpertFind() {
+export function _wireExpertFind() {
   _on('expert-find-btn', 'click', function () {
     if (_expertFindBarOpen()) _expertFindClose();
     else _expertFindOpen();
@@ -153,7 +174,7 @@ function _wireExpertFind() {
 
 // ---- the editor's events -----------------------------------------------------------------
 
-function _expertRecordPendingEdit(event) {
+export function _expertRecordPendingEdit(event) {
   var editor = event.target;
   var display = String(editor.value || '');
   var start = editor.selectionStart || 0;
@@ -176,13 +197,13 @@ function _expertRecordPendingEdit(event) {
 }
 
 // The editor's text changed: mirror it into the source text and redraw what depends on it.
-function _expertOnInput() {
+export function _expertOnInput() {
   var meta = _expertPendingEdit;
   _expertPendingEdit = null;
   var editor = _expertPanelEl('expert-editor');
   var selection = null;
   if (typeof _expertSyncSourceTextFromEditor === 'function') selection = _expertSyncSourceTextFromEditor(meta);
-  else if (editor) globalThis._expertSourceText = String(editor.value || '');
+  else if (editor) expertFoldingState._expertSourceText = String(editor.value || '');
   _expertShiftErrorLinesForEdit(meta);
   if (selection && typeof _expertRefreshProjection === 'function') _expertRefreshProjection(selection.start, selection.end);
   markTabDirty();
@@ -197,9 +218,9 @@ function _expertOnInput() {
 
 // A released key updates the line and column at the next frame: read then, the caret's place
 // costs no layout of the text beyond the one the frame makes anyway.
-var _expertCursorFrame = 0;
+export var _expertCursorFrame = 0;
 
-function _expertUpdateCursorAtFrame() {
+export function _expertUpdateCursorAtFrame() {
   if (_expertCursorFrame) return;
   _expertCursorFrame = requestAnimationFrame(function () {
     _expertCursorFrame = 0;
@@ -207,7 +228,7 @@ function _expertUpdateCursorAtFrame() {
   });
 }
 
-function _expertOnScroll(event) {
+export function _expertOnScroll(event) {
   var editor = event.target;
   var scroll = typeof _expertNoteScroll === 'function' ? _expertNoteScroll(editor) : { top: editor.scrollTop, left: editor.scrollLeft };
   var top = scroll.top;
@@ -226,7 +247,7 @@ function _expertOnScroll(event) {
 }
 
 // Two spaces in place of the selection, then the same processing as typed text.
-function _expertInsertTab(editor) {
+export function _expertInsertTab(editor) {
   var start = editor.selectionStart || 0;
   var end = editor.selectionEnd || 0;
   var value = String(editor.value || '');
@@ -236,11 +257,11 @@ function _expertInsertTab(editor) {
   _expertOnInput();
 }
 
-function _expertAcShown() {
+export function _expertAcShown() {
   return typeof _expertAcVisible === 'function' && _expertAcVisible() === true;
 }
 
-function _expertOnKeyDown(event) {
+export function _expertOnKeyDown(event) {
   var mod = event.ctrlKey || event.metaKey;
   if (mod && event.key === 'f') {
     event.preventDefault();
@@ -271,7 +292,7 @@ function _expertOnKeyDown(event) {
   }
 }
 
-function _wireExpertEditor() {
+export function _wireExpertEditor() {
   var editor = _expertPanelEl('expert-editor');
   if (!editor) return;
   editor.addEventListener('beforeinput', _expertRecordPendingEdit);
@@ -298,7 +319,7 @@ function _wireExpertEditor() {
 
 // A drag of a strip: `sizeAt(pointerEvent)` computes and applies the new size while the pointer
 // moves; release removes the class and the handlers and saves.
-function _expertStripDrag(strip, begin, sizeAt) {
+export function _expertStripDrag(strip, begin, sizeAt) {
   strip.addEventListener('pointerdown', function (event) {
     event.preventDefault();
     var start = begin(event);
@@ -316,18 +337,18 @@ function _expertStripDrag(strip, begin, sizeAt) {
 }
 
 /** The expert disassembly width for a drag from `startWidth`: dragging left widens, 180 .. 60 % of the window. */
-function expertDisasmDragWidth(startWidth, pressX, pointerX, windowWidth) {
+export function expertDisasmDragWidth(startWidth, pressX, pointerX, windowWidth) {
   var width = startWidth + (pressX - pointerX);
   return Math.round(Math.min(windowWidth * EXPERT_DISASM_MAX_SHARE, Math.max(EXPERT_DISASM_MIN_WIDTH, width)));
 }
 
 /** The expert project symbols height for a drag: dragging up grows, 48 .. project panel height - 56. */
-function expertSymbolsDragHeight(startHeight, pressY, pointerY, panelHeight) {
+export function expertSymbolsDragHeight(startHeight, pressY, pointerY, panelHeight) {
   var height = startHeight + (pressY - pointerY);
   return Math.round(Math.min(Math.max(EXPERT_SYMBOLS_MIN_HEIGHT, panelHeight - 56), Math.max(EXPERT_SYMBOLS_MIN_HEIGHT, height)));
 }
 
-function _wireExpertStrips() {
+export function _wireExpertStrips() {
   var resizer = _expertPanelEl('expert-disasm-resizer');
   var panel = _expertPanelEl('expert-disasm-panel');
   if (resizer && panel) {
@@ -356,10 +377,16 @@ function _wireExpertStrips() {
 }
 
 /** Wires the expert editor's panel (once, from the start-up). */
-function setupExpertPanel() {
+export function setupExpertPanel() {
   EXPERT_TOOLBAR_TOGGLES.forEach(_wireExpertToggle);
   _wireExpertButtons();
   _wireExpertFind();
   _wireExpertEditor();
   _wireExpertStrips();
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const shellExpertPanelState = {
+  get _expertCursorFrame() { return _expertCursorFrame; }, set _expertCursorFrame(value) { _expertCursorFrame = value; },
+  get _expertPendingEdit() { return _expertPendingEdit; }, set _expertPendingEdit(value) { _expertPendingEdit = value; },
+};

@@ -3,17 +3,20 @@
 // the page while the script loads; the DOM work happens only when the start-up or the language
 // select calls in.
 
-var LANGUAGE_STORAGE_KEY = 'c64-block-language';
-var UI_LANGUAGES = ['hu', 'en', 'es', 'de', 'nl'];
+import { expertMode } from '../expert/mode.js';
+import { quendelMode } from '../quendel/panel.js';
+
+export var LANGUAGE_STORAGE_KEY = 'c64-block-language';
+export var UI_LANGUAGES = ['hu', 'en', 'es', 'de', 'nl'];
 
 // The current UI language; English until the stored language is applied.
-var currentLanguage = 'en';
+export var currentLanguage = 'en';
 
-function _i18nIsLanguage(code) {
+export function _i18nIsLanguage(code) {
   return UI_LANGUAGES.indexOf(code) >= 0;
 }
 
-function _i18nReadStoredLanguage() {
+export function _i18nReadStoredLanguage() {
   try {
     return typeof localStorage !== 'undefined' ? localStorage.getItem(LANGUAGE_STORAGE_KEY) : null;
   } catch (e) {
@@ -21,7 +24,7 @@ function _i18nReadStoredLanguage() {
   }
 }
 
-function _i18nShowLanguage(code) {
+export function _i18nShowLanguage(code) {
   if (typeof document === 'undefined') return;
   if (document.documentElement) document.documentElement.lang = code;
   var select = document.getElementById('language-select');
@@ -30,24 +33,24 @@ function _i18nShowLanguage(code) {
 
 // The language stored under "c64-block-language": missing or empty is English, one of the five
 // codes is taken, anything else is Hungarian.
-function _i18nLanguageFromStored(stored) {
+export function _i18nLanguageFromStored(stored) {
   if (stored === null || stored === undefined || stored === '') return 'en';
   return _i18nIsLanguage(stored) ? stored : 'hu';
 }
 
 // Start-up: applies the stored language without writing anything back.
-function applySavedLanguage() {
+export function applySavedLanguage() {
   currentLanguage = _i18nLanguageFromStored(_i18nReadStoredLanguage());
   _i18nShowLanguage(currentLanguage);
 }
 
-function _i18nCallIfPresent(name) {
+export function _i18nCallIfPresent(name) {
   var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
   if (typeof fn === 'function') fn();
 }
 
 // Change handler of the language select: stores the new language and redraws what shows texts.
-function handleLanguageChange() {
+export function handleLanguageChange() {
   var select = typeof document !== 'undefined' ? document.getElementById('language-select') : null;
   var value = select ? select.value : '';
   currentLanguage = _i18nIsLanguage(value) ? value : 'hu';
@@ -67,3 +70,8 @@ function handleLanguageChange() {
   }
   _i18nCallIfPresent('saveUiSettings');
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const shellI18nState = {
+  get currentLanguage() { return currentLanguage; }, set currentLanguage(value) { currentLanguage = value; },
+};

@@ -3,18 +3,20 @@
 // defines or listed here. Whoever builds the function a control calls removes its entry (and the
 // function's name from NOT_YET_BUILT_GLOBALS); a test fails while an entry is stale.
 
+import { _shellEl } from './theme.js';
+
 // Control ids whose operation no script defines yet.
-var NOT_YET_BUILT_CONTROLS = [
+export var NOT_YET_BUILT_CONTROLS = [
 ];
 
 // Global functions and values of features not built yet that page code already refers to (by
 // name, or guarded by a typeof test). The lint of the page counts them as defined; a test checks
 // that no script defines them yet, so an entry goes as soon as its feature arrives.
-var NOT_YET_BUILT_GLOBALS = [
+export var NOT_YET_BUILT_GLOBALS = [
 ];
 
 /** Disables and greys out every listed control that the page contains. */
-function disableNotBuiltControls() {
+export function disableNotBuiltControls() {
   NOT_YET_BUILT_CONTROLS.forEach(function (id) {
     var el = _shellEl(id);
     if (!el) return;

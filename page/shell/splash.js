@@ -1,16 +1,21 @@
 // The product's own pieces: the version text, the splash screen, the one-time customer message,
 // the about and what's-new dialogs.
 
-var CUSTOMER_MESSAGE_SEEN_KEY = 'customerMessageSeen';
-var PRODUCT_SITE_URL = 'https://brightloom.example.org/';
-var SPLASH_READY_TEXT = 'READY.';
+import { electronAPI } from '../bridge.js';
+import { t, tf } from '../core/i18n/lookup.js';
+import { currentLanguage } from './i18n.js';
+import { _shellAll, _shellCall, _shellEl, _shellStorageGet, _shellStorageSet } from './theme.js';
 
-var appVersionText = 'v?';
-var _appVersionRequest = null;
-var _splashHidden = false;
+export var CUSTOMER_MESSAGE_SEEN_KEY = 'customerMessageSeen';
+export var PRODUCT_SITE_URL = 'https://brightloom.example.org/';
+export var SPLASH_READY_TEXT = 'READY.';
+
+export var appVersionText = 'v?';
+export var _appVersionRequest = null;
+export var _splashHidden = false;
 
 // Texts of the message that follows the splash once; a new id shows it again to every user.
-var CUSTOMER_MESSAGE = {
+export var CUSTOMER_MESSAGE = {
   enabled: true,
   id: 'welcome-introduction-1',
   hu: {
@@ -60,7 +65,7 @@ var CUSTOMER_MESSAGE = {
   },
 };
 
-function _shellBridge() {
+export function _shellBridge() {
   return typeof electronAPI !== 'undefined' && electronAPI ? electronAPI : null;
 }
 
@@ -68,7 +73,7 @@ function _shellBridge() {
  * Asks the host to open something with the system's handler (`method` of the bridge); a failure
  * (no program registered for it, a missing file) is shown as an error toast.
  */
-function openWithSystemHandler(method, args) {
+export function openWithSystemHandler(method, args) {
   var api = _shellBridge();
   if (!api || typeof api[method] !== 'function') return Promise.resolve();
   return Promise.resolve().then(function () { return api[method].apply(api, args || []); }).catch(function (e) {
@@ -78,15 +83,15 @@ function openWithSystemHandler(method, args) {
 }
 
 // Opens an address with the system's default handler; without the bridge nothing happens.
-function _shellOpenExternal(url) { openWithSystemHandler('openExternal', [url]); }
+export function _shellOpenExternal(url) { openWithSystemHandler('openExternal', [url]); }
 
-function _shellNextFrame(fn) {
+export function _shellNextFrame(fn) {
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(fn);
   else setTimeout(fn, 0);
 }
 
 /** The version text ("v2.3.7"), asked of the host once per page load; "v?" without an answer. */
-function getAppVersionText() {
+export function getAppVersionText() {
   if (!_appVersionRequest) {
     var api = _shellBridge();
     _appVersionRequest = Promise.resolve()
@@ -100,7 +105,7 @@ function getAppVersionText() {
   return _appVersionRequest;
 }
 
-function _splashHide() {
+export function _splashHide() {
   if (_splashHidden) return;
   var splash = _shellEl('splash-screen');
   if (!splash) return;
@@ -112,7 +117,7 @@ function _splashHide() {
   }, 500);
 }
 
-function _splashTypeReady(textEl, cursor) {
+export function _splashTypeReady(textEl, cursor) {
   var index = 0;
   var typeNext = function () {
     textEl.textContent += SPLASH_READY_TEXT.charAt(index);
@@ -123,14 +128,14 @@ function _splashTypeReady(textEl, cursor) {
   setTimeout(typeNext, 700);
 }
 
-function _splashFontsReady() {
+export function _splashFontsReady() {
   var ready = typeof document !== 'undefined' && document.fonts && document.fonts.ready ? document.fonts.ready : null;
   var timeout = new Promise(function (resolve) { setTimeout(resolve, 1500); });
   return ready ? Promise.race([ready, timeout]) : timeout;
 }
 
 /** The splash sequence: types READY., reveals the panel, runs the bar, then hides the splash. */
-function runSplashSequence() {
+export function runSplashSequence() {
   var splash = _shellEl('splash-screen');
   var panel = splash ? splash.querySelector('.splash-panel') : null;
   if (!splash || !panel) return;
@@ -150,11 +155,11 @@ function runSplashSequence() {
   setTimeout(_splashHide, 8000);
 }
 
-function _customerMessageEntry() {
+export function _customerMessageEntry() {
   return CUSTOMER_MESSAGE[currentLanguage] || CUSTOMER_MESSAGE.en;
 }
 
-function showCustomerMessageIfNeeded() {
+export function showCustomerMessageIfNeeded() {
   var dialog = _shellEl('customer-message-dialog');
   if (!CUSTOMER_MESSAGE.enabled || !dialog) return;
   if (_shellStorageGet(CUSTOMER_MESSAGE_SEEN_KEY) === CUSTOMER_MESSAGE.id) return;
@@ -174,20 +179,20 @@ function showCustomerMessageIfNeeded() {
   });
 }
 
-function _shellShowModal(dialog) {
+export function _shellShowModal(dialog) {
   if (!dialog || dialog.open) return;
   if (typeof dialog.showModal === 'function') dialog.showModal();
   else dialog.setAttribute('open', '');
 }
 
-function _shellCloseDialog(dialog) {
+export function _shellCloseDialog(dialog) {
   if (!dialog) return;
   if (typeof dialog.close === 'function') dialog.close();
   else dialog.removeAttribute('open');
 }
 
 // Links to http(s) and mailto open with the system's handler, bound once per link.
-function _aboutBindExternalLinks(dialog) {
+export function _aboutBindExternalLinks(dialog) {
   Array.prototype.forEach.call(dialog.querySelectorAll('a[href]'), function (link) {
     var href = link.getAttribute('href') || '';
     if (!/^(mailto:|https?:\/\/)/.test(href) || link.dataset.externalBound) return;
@@ -199,7 +204,7 @@ function _aboutBindExternalLinks(dialog) {
   });
 }
 
-function showAboutDialog() {
+export function showAboutDialog() {
   var dialog = _shellEl('about-dialog');
   if (!dialog) return;
   getAppVersionText().then(function (text) {
@@ -221,7 +226,7 @@ function showAboutDialog() {
 }
 
 // Wires the buttons of the customer message, about and what's-new dialogs.
-function setupProductDialogs() {
+export function setupProductDialogs() {
   var on = function (id, fn) { var el = _shellEl(id); if (el) el.addEventListener('click', fn); };
   on('about-close', function () { _shellCloseDialog(_shellEl('about-dialog')); });
   on('whats-new-close', function () { _shellCloseDialog(_shellEl('whats-new-dialog')); });
@@ -238,3 +243,10 @@ function setupProductDialogs() {
     });
   });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const shellSplashState = {
+  get _appVersionRequest() { return _appVersionRequest; }, set _appVersionRequest(value) { _appVersionRequest = value; },
+  get _splashHidden() { return _splashHidden; }, set _splashHidden(value) { _splashHidden = value; },
+  get appVersionText() { return appVersionText; }, set appVersionText(value) { appVersionText = value; },
+};

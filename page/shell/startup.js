@@ -3,45 +3,70 @@
 // tail then creates the first tab. Operations of subsystems that a page build lacks are called by
 // name only when some script defines them.
 
-var ZOOM_MIN = 0.72;
-var ZOOM_MAX = 1.25;
-var ZOOM_STEP = 0.08;
-var MENU_ITEM_CLOSE_DELAY_MS = 80;
-var SAVED_CHECK_RESTORE_MS = 1800;
-var THEME_PANEL_WIDTH = 160;
-var THEME_PANEL_HEIGHT = 140;
-var REPORT_BUG_ADDRESS = 'brightloom@mellowhart.hu';
-var DOWNLOAD_PAGE_URL = 'https://brightloom.example.org/download';
+import { t } from '../core/i18n/lookup.js';
+import { makeDefaultOrgBlock } from '../core/model/blocks.js';
+import { getCategoryLabel, mnemonicLibrary } from '../core/model/catalogue.js';
+import { _expertProjectData, documentsProjectState } from '../documents/project.js';
+import { loadProjectFromFile, saveProjectToFile } from '../documents/save-load.js';
+import { _closeProjectSnapshotDialog } from '../documents/snapshots.js';
+import { _tabCreate, tabState, tabs } from '../documents/tab-list.js';
+import { expertMinimapState } from '../expert/minimap.js';
+import { blockScale, modelState, program, showMemoryOverlays } from '../model/blocks.js';
+import { _isQuendelEditorActive, _qdWirePanel } from '../quendel/panel.js';
+import { requestAppExit, setupExitQuestion } from './app-exit.js';
+import { setupExpertPanel } from './expert-panel.js';
+import { disableNotBuiltControls } from './not-built.js';
+import {
+  _shellCloseDialog, _shellOpenExternal, _shellShowModal, getAppVersionText, openWithSystemHandler,
+  runSplashSequence, setupProductDialogs, showAboutDialog,
+} from './splash.js';
+import { _shellAll, _shellCall, _shellEl, applySavedCrtMode, applySavedTheme, setTheme } from './theme.js';
+import {
+  chooseQdWorkingFolder, chooseWorkingFolder, loadDebuggerConfig, loadExomizerConfig, loadViceConfig,
+  loadWorkingFolderConfig,
+} from './tool-settings.js';
+import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
+import { _tourAllowOverlayClose } from '../tutorials/tour.js';
 
-var _controlMenuClosing = false;
+export var ZOOM_MIN = 0.72;
+export var ZOOM_MAX = 1.25;
+export var ZOOM_STEP = 0.08;
+export var MENU_ITEM_CLOSE_DELAY_MS = 80;
+export var SAVED_CHECK_RESTORE_MS = 1800;
+export var THEME_PANEL_WIDTH = 160;
+export var THEME_PANEL_HEIGHT = 140;
+export var REPORT_BUG_ADDRESS = 'brightloom@mellowhart.hu';
+export var DOWNLOAD_PAGE_URL = 'https://brightloom.example.org/download';
+
+export var _controlMenuClosing = false;
 // Counts the openings of the control menu: a close that an item's action asks for when it
 // finishes closes only the opening the item was clicked in, never one the user opened since.
-var _controlMenuOpenings = 0;
+export var _controlMenuOpenings = 0;
 
 // ---- small helpers ---------------------------------------------------------------------------
 
-function _on(target, event, handler) {
+export function _on(target, event, handler) {
   var el = typeof target === 'string' ? _shellEl(target) : target;
   if (el) el.addEventListener(event, handler);
   return el;
 }
 
 // A click handler that calls the page function `name` with `args` when it exists at click time.
-function _callsByName(name, args) {
+export function _callsByName(name, args) {
   return function () { return _shellCall.apply(null, [name].concat(args || [])); };
 }
 
 // Control id -> the page functions its handler calls: the first is its own operation, the others
 // the operations it routes to in the expert or Quendel mode. Read by the wiring check.
-var SHELL_CONTROL_TARGETS = {};
+export var SHELL_CONTROL_TARGETS = {};
 
-function _noteTarget(id, names) {
+export function _noteTarget(id, names) {
   var list = SHELL_CONTROL_TARGETS[id] || (SHELL_CONTROL_TARGETS[id] = []);
   names.forEach(function (name) { if (list.indexOf(name) < 0) list.push(name); });
 }
 
 /** Wires `event` of control `id` to the page function `name` (with `args`); answers the element. */
-function _wireCall(id, event, name, args) {
+export function _wireCall(id, event, name, args) {
   var el = _on(id, event, _callsByName(name, args));
   if (el) _noteTarget(id, [name]);
   return el;
@@ -49,45 +74,45 @@ function _wireCall(id, event, name, args) {
 
 // Runs the page function `name` of a routed operation; when no script defines it yet, the user is
 // told that the feature is not available instead of nothing happening.
-function _shellRunRouted(name, args) {
+export function _shellRunRouted(name, args) {
   if (typeof globalThis[name] === 'function') return globalThis[name].apply(null, args || []);
   _shellCall('showViceToast', t('notYetAvailable'), true);
   return false;
 }
 
-function _shellFlag(name) {
+export function _shellFlag(name) {
   return typeof globalThis[name] !== 'undefined' && globalThis[name] === true;
 }
 
-function _shellSave() { _shellCall('saveUiSettings'); }
+export function _shellSave() { _shellCall('saveUiSettings'); }
 
 // ---- zoom ------------------------------------------------------------------------------------
 
-function applyZoom() {
+export function applyZoom() {
   var list = _shellEl('program-list');
   if (list) list.style.setProperty('--block-scale', String(blockScale));
 }
 
-function adjustZoom(delta) {
+export function adjustZoom(delta) {
   var next = Math.round((blockScale + delta) * 100) / 100;
-  blockScale = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, next));
+  modelState.blockScale = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, next));
   applyZoom();
   _shellSave();
 }
 
 // ---- control menu ----------------------------------------------------------------------------
 
-function _controlMenu() { return typeof document !== 'undefined' ? document.querySelector('.control-menu') : null; }
-function _controlMenuPanel(menu) { return menu ? menu.querySelector('.control-menu-panel') : null; }
+export function _controlMenu() { return typeof document !== 'undefined' ? document.querySelector('.control-menu') : null; }
+export function _controlMenuPanel(menu) { return menu ? menu.querySelector('.control-menu-panel') : null; }
 
 // The guided tour holds the menu open while it opened it and does not allow outside closing.
-function _tourHoldsMenu() {
+export function _tourHoldsMenu() {
   return _shellFlag('_tourMenuOpened') && typeof _tourAllowOverlayClose !== 'undefined' && !_tourAllowOverlayClose;
 }
 
 // "Close the menu": at once, without the animation. With `opening` (a count of
 // _controlMenuOpenings taken earlier) only while the menu is still in that opening.
-function _closeMenuNow(opening) {
+export function _closeMenuNow(opening) {
   var menu = _controlMenu();
   if (!menu || (typeof opening === 'number' && opening !== _controlMenuOpenings)) return;
   var panel = _controlMenuPanel(menu);
@@ -97,14 +122,14 @@ function _closeMenuNow(opening) {
 }
 
 /** Closes the menu once `result` (a promise or a value) answers what `closes` accepts, if it is still in the opening of now. */
-function _closeMenuWhenDone(result, closes) {
+export function _closeMenuWhenDone(result, closes) {
   var opening = _controlMenuOpenings;
   Promise.resolve(result).then(function (answer) { if (closes(answer)) _closeMenuNow(opening); }, function () {});
 }
 
 // An item clicked in the menu closes it a moment later, so its pressed look shows first. The
 // menu is closing from the click on (the trigger waits), and closes with that opening only.
-function _controlMenuCloseAfterItem(menu) {
+export function _controlMenuCloseAfterItem(menu) {
   var panel = _controlMenuPanel(menu);
   var opening = _controlMenuOpenings;
   _controlMenuClosing = true;
@@ -115,7 +140,7 @@ function _controlMenuCloseAfterItem(menu) {
   setTimeout(function () { _closeMenuNow(opening); }, MENU_ITEM_CLOSE_DELAY_MS);
 }
 
-function _controlMenuAnimatedClose(menu, onDone) {
+export function _controlMenuAnimatedClose(menu, onDone) {
   var panel = _controlMenuPanel(menu);
   _controlMenuClosing = true;
   var finished = false;
@@ -134,7 +159,7 @@ function _controlMenuAnimatedClose(menu, onDone) {
   setTimeout(finish, 200); // the animation may not run (hidden page, reduced motion)
 }
 
-function _closeControlMenu(onDone) {
+export function _closeControlMenu(onDone) {
   var menu = _controlMenu();
   if (!menu || _tourHoldsMenu() || !menu.open || _controlMenuClosing) {
     if (typeof onDone === 'function') onDone();
@@ -143,7 +168,7 @@ function _closeControlMenu(onDone) {
   _controlMenuAnimatedClose(menu, onDone);
 }
 
-function _setupControlMenu() {
+export function _setupControlMenu() {
   var menu = _controlMenu();
   if (!menu) return;
   var trigger = menu.querySelector('.control-menu-trigger');
@@ -182,7 +207,7 @@ function _setupControlMenu() {
 
 // ---- theme picker ----------------------------------------------------------------------------
 
-function _placeThemePanel(picker) {
+export function _placeThemePanel(picker) {
   var toggle = _shellEl('theme-toggle');
   var panel = picker.querySelector('.theme-picker-panel');
   if (!toggle || !panel) return;
@@ -196,7 +221,7 @@ function _placeThemePanel(picker) {
   panel.style.top = top + 'px';
 }
 
-function _setupThemePicker() {
+export function _setupThemePicker() {
   var picker = _shellEl('theme-picker');
   if (!picker) return;
   _shellAll('.theme-option', picker).forEach(function (option) {
@@ -212,7 +237,7 @@ function _setupThemePicker() {
 
 // ---- Info items ------------------------------------------------------------------------------
 
-function _systemName() {
+export function _systemName() {
   var nav = typeof navigator !== 'undefined' ? navigator : {};
   var agent = nav.userAgent || '';
   if (agent.indexOf('Win') >= 0) return 'Windows';
@@ -221,7 +246,7 @@ function _systemName() {
 }
 
 /** The mail link of the bug report, for the version text given. */
-function bugReportMailLink(versionText) {
+export function bugReportMailLink(versionText) {
   var subject = 'Brightloom ' + versionText + ' - Bug Report';
   var body = 'Brightloom version: ' + versionText + '\n' + 'OS: ' + _systemName() + '\n\n' +
     '--- Describe the bug ---\n\n\n' + '--- Steps to reproduce ---\n\n';
@@ -231,7 +256,7 @@ function bugReportMailLink(versionText) {
 // ---- wiring tables ---------------------------------------------------------------------------
 
 // Table rows: [id, page function, arguments]; a click calls the function when it exists.
-var SHELL_CLICK_CALLS = [
+export var SHELL_CLICK_CALLS = [
   ['expert-mode-tb-btn', '_shellToggleExpertMode'],
   ['qd-mode-tb-btn', '_shellToggleQuendelMode'],
   ['undo-action', '_historyUndo'],
@@ -262,7 +287,7 @@ var SHELL_CLICK_CALLS = [
 ];
 
 // Menu items that run their operation and then close the menu at once.
-var SHELL_CLOSING_CALLS = [
+export var SHELL_CLOSING_CALLS = [
   ['save-project', 'saveProjectToFile'],
   ['save-project-as', 'saveProjectToFile', [{ forceSaveAs: true }]],
   ['menu-close-project', '_closeProject'],
@@ -272,7 +297,7 @@ var SHELL_CLOSING_CALLS = [
 ];
 
 // Settings-dialog check boxes bound to a page variable: [id, variable, redraw function or none].
-var SHELL_BOUND_TOGGLES = [
+export var SHELL_BOUND_TOGGLES = [
   ['block-desc-sync-toggle', 'blockPaletteSync'],
   ['run-exomizer-toggle', 'exomizerEnabled'],
   ['macro-source-toggle', 'showMacroSource', 'renderAsmOutput'],
@@ -283,25 +308,25 @@ var SHELL_BOUND_TOGGLES = [
 ];
 
 // Check boxes whose change only saves the UI settings.
-var SHELL_SAVING_TOGGLES = ['exomizer-border-flash', 'write-debug-sidecars-toggle', 'qd-asm-sidecar-toggle',
+export var SHELL_SAVING_TOGGLES = ['exomizer-border-flash', 'write-debug-sidecars-toggle', 'qd-asm-sidecar-toggle',
   'auto-snapshot-toggle'];
 
 // Dialogs closed by one button: [dialog, button, also closed by a backdrop click].
-var SHELL_DIALOG_CLOSERS = [
+export var SHELL_DIALOG_CLOSERS = [
   ['knowledge-base-dialog', 'knowledge-base-close', true],
   ['build-info-dialog', 'build-info-close', true],
   ['new-program-dialog', 'new-program-cancel', false],
 ];
 
-function _shellToggleExpertMode() { _shellCall('setExpertMode', !_shellFlag('expertMode')); }
-function _shellToggleQuendelMode() { _shellCall('setQuendelMode', !_shellFlag('quendelMode')); }
+export function _shellToggleExpertMode() { _shellCall('setExpertMode', !_shellFlag('expertMode')); }
+export function _shellToggleQuendelMode() { _shellCall('setQuendelMode', !_shellFlag('quendelMode')); }
 
-function _shellOpenAbout() {
+export function _shellOpenAbout() {
   _closeMenuNow();
   showAboutDialog();
 }
 
-function _wireClickTables() {
+export function _wireClickTables() {
   SHELL_CLICK_CALLS.forEach(function (row) { _wireCall(row[0], 'click', row[1], row[2]); });
   SHELL_CLOSING_CALLS.forEach(function (row) {
     var call = _callsByName(row[1], row[2]);
@@ -315,12 +340,12 @@ function _wireClickTables() {
 }
 
 // Close the menu when the operation's promise answers something other than false.
-function _closeUnlessFalse(result) {
+export function _closeUnlessFalse(result) {
   _closeMenuWhenDone(result, function (answer) { return answer !== false; });
 }
 
 // The Quendel editor is active: its mode, the body class, the active tab's editor or its panel.
-function _shellQuendelActive() {
+export function _shellQuendelActive() {
   if (typeof _isQuendelEditorActive === 'function') return _isQuendelEditorActive() === true;
   if (_shellFlag('quendelMode')) return true;
   if (typeof document !== 'undefined' && document.body && document.body.classList.contains('qd-mode')) return true;
@@ -328,7 +353,7 @@ function _shellQuendelActive() {
   return !!(tab && tab.editorMode === 'quendel');
 }
 
-function _wireFileMenu() {
+export function _wireFileMenu() {
   _on('load-project', 'click', function () {
     _closeMenuWhenDone(_shellCall('loadProjectFromFile'), function (ok) { return ok === true; });
   });
@@ -349,7 +374,7 @@ function _wireFileMenu() {
       _shellRunRouted('_qdSaveProject');
     } else if (_shellFlag('expertMode')) {
       if (typeof _expertProjectData === 'undefined' || !_expertProjectData) {
-        globalThis._expertProjectData = { name: 'Új projekt', files: [], startupFile: '', _projPath: '' };
+        documentsProjectState._expertProjectData = { name: 'Új projekt', files: [], startupFile: '', _projPath: '' };
       } else {
         _expertProjectData._projPath = '';
       }
@@ -372,7 +397,7 @@ function _wireFileMenu() {
   _noteTarget('copy-asm', ['copyAsmToClipboard']);
 }
 
-function _wireInfoMenu() {
+export function _wireInfoMenu() {
   _on('help-manual-btn', 'click', function () { openWithSystemHandler('openManual'); });
   _on('whats-new-btn', 'click', function () {
     _closeMenuNow();
@@ -395,7 +420,7 @@ function _wireInfoMenu() {
   });
 }
 
-function _wirePalette() {
+export function _wirePalette() {
   var search = _shellEl('palette-search');
   var searchHandler = function () { _shellCall('renderSearchResults', search.value); };
   _on(search, 'input', searchHandler);
@@ -409,9 +434,9 @@ function _wirePalette() {
   });
 }
 
-function _wirePanels() {
+export function _wirePanels() {
   _on('block-minimap-btn', 'click', function () {
-    globalThis._blockMinimapEnabled = !_shellFlag('_blockMinimapEnabled');
+    expertMinimapState._blockMinimapEnabled = !_shellFlag('_blockMinimapEnabled');
     _shellCall('_blockApplyMinimap');
     _shellSave();
   });
@@ -428,7 +453,7 @@ function _wirePanels() {
   _on(memoryPanel, 'toggle', _shellSave);
 }
 
-function _redrawStubViews(withOrigin) {
+export function _redrawStubViews(withOrigin) {
   if (withOrigin) {
     _shellCall('renderEmulatorRunHint');
     _shellCall('renderOriginPreview');
@@ -442,7 +467,7 @@ function _redrawStubViews(withOrigin) {
   if (monitorPanel && !monitorPanel.hidden) _shellCall('_expertRenderMonitor');
 }
 
-function _wireSettingsDialog() {
+export function _wireSettingsDialog() {
   _on('basic-sys-toggle', 'change', function () { _shellSave(); _redrawStubViews(true); });
   _on('show-basic-stub-toggle', 'change', function () {
     _shellSave();
@@ -462,13 +487,13 @@ function _wireSettingsDialog() {
     });
   });
   _on('memory-overlays-toggle', 'change', function (event) {
-    showMemoryOverlays = !!event.target.checked;
+    modelState.showMemoryOverlays = !!event.target.checked;
     document.body.setAttribute('data-memory-overlays', showMemoryOverlays ? '1' : '0');
     _shellSave();
   });
 }
 
-function _wireDialogs() {
+export function _wireDialogs() {
   setupProductDialogs();
   SHELL_DIALOG_CLOSERS.forEach(function (row) {
     var dialog = _shellEl(row[0]);
@@ -494,12 +519,12 @@ function _wireDialogs() {
 
 // ---- global keys, context menu and outside clicks --------------------------------------------
 
-function _isEditableTarget(target) {
+export function _isEditableTarget(target) {
   var tag = target && target.tagName ? target.tagName.toLowerCase() : '';
   return tag === 'input' || tag === 'textarea' || tag === 'select' || !!(target && target.isContentEditable);
 }
 
-function _showSavedCheck() {
+export function _showSavedCheck() {
   if (_shellFlag('expertMode')) {
     _shellCall('_expertSetStatus', t('savedCheck'), 'ok');
     setTimeout(function () { _shellCall('_expertValidate'); }, SAVED_CHECK_RESTORE_MS);
@@ -516,7 +541,7 @@ function _showSavedCheck() {
 
 // The save key: saves the document and reports "Saved ✓" when the save went through. The save
 // answers nothing, so a write of its success text into the status line tells that it saved.
-function _handleSaveKey() {
+export function _handleSaveKey() {
   if (_shellFlag('quendelMode')) { _shellCall('_qdSave'); return Promise.resolve(); }
   var status = _shellEl('emulator-status');
   var writes = 0;
@@ -538,7 +563,7 @@ function _handleSaveKey() {
   }, finish);
 }
 
-function _onGlobalKeyDown(event) {
+export function _onGlobalKeyDown(event) {
   var mod = event.ctrlKey || event.metaKey;
   if (!mod) return;
   if (event.key === 's' && !event.shiftKey && !event.altKey) {
@@ -568,7 +593,7 @@ function _onGlobalKeyDown(event) {
   }
 }
 
-function _onContextMenu(event) {
+export function _onContextMenu(event) {
   var target = event.target;
   var tag = target && target.tagName ? target.tagName.toLowerCase() : '';
   if (tag === 'input' || tag === 'textarea') return;
@@ -581,14 +606,14 @@ function _onContextMenu(event) {
   }
 }
 
-function _onCaptureClick(event) {
+export function _onCaptureClick(event) {
   var target = event.target;
   var inside = function (id) { var el = _shellEl(id); return !!(el && target && el.contains(target)); };
   if (!inside('block-ctx-menu')) _shellCall('_hideBlockCtxMenu');
   if (!inside('sid-ctx-menu')) _shellCall('_sidHideCtxMenu');
 }
 
-function _wireGlobalHandlers() {
+export function _wireGlobalHandlers() {
   document.addEventListener('keydown', _onGlobalKeyDown);
   document.addEventListener('contextmenu', _onContextMenu);
   document.addEventListener('click', _onCaptureClick, true);
@@ -596,7 +621,7 @@ function _wireGlobalHandlers() {
 
 // ---- start-up --------------------------------------------------------------------------------
 
-function _fillCategorySelect() {
+export function _fillCategorySelect() {
   var select = _shellEl('category-select');
   if (!select || typeof mnemonicLibrary !== 'object' || !mnemonicLibrary) return;
   select.textContent = '';
@@ -609,12 +634,12 @@ function _fillCategorySelect() {
 }
 
 // A restored category that is no longer one falls back to the first.
-function _ensureCategoryChosen() {
+export function _ensureCategoryChosen() {
   var select = _shellEl('category-select');
   if (select && !select.value && select.options.length) select.selectedIndex = 0;
 }
 
-function _showVersionText() {
+export function _showVersionText() {
   getAppVersionText().then(function (text) {
     ['splash-version', 'about-version'].forEach(function (id) {
       var el = _shellEl(id);
@@ -623,7 +648,7 @@ function _showVersionText() {
   });
 }
 
-function initPalette() {
+export function initPalette() {
   _fillCategorySelect();
   _wirePalette();
   _setupThemePicker();
@@ -673,7 +698,7 @@ function initPalette() {
 }
 
 // After initPalette: tutorial progress, the first tab with its default ORG block, the first draw.
-function _runStartupTail() {
+export function _runStartupTail() {
   _shellCall('_tutLoadProgress');
   _shellCall('_initTutorialEvents');
   if (typeof tabs !== 'undefined' && Array.isArray(tabs) && tabs.length === 0 && typeof _tabCreate === 'function') {
@@ -681,14 +706,20 @@ function _runStartupTail() {
     tab.name = 'Untitled 1';
     tab._untitledName = 'Untitled 1';
     tabs.push(tab);
-    activeTabId = tab.id;
+    tabState.activeTabId = tab.id;
   }
   _on('tab-new-btn', 'click', _callsByName('_tabNew'));
   if (Array.isArray(program) && program.length === 0 && typeof makeDefaultOrgBlock === 'function') {
-    program = [makeDefaultOrgBlock()];
+    modelState.program = [makeDefaultOrgBlock()];
     var active = _shellCall('_getActiveTab');
     if (active) active.program = JSON.parse(JSON.stringify(program));
   }
   ['renderOriginPreview', 'renderEmulatorRunHint', 'renderMemoryStrip', 'renderTabBar', 'renderProgram',
     '_historySyncCurrent', 'restoreTabsAfterPageEnded'].forEach(function (name) { _shellCall(name); });
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const shellStartupState = {
+  get _controlMenuClosing() { return _controlMenuClosing; }, set _controlMenuClosing(value) { _controlMenuClosing = value; },
+  get _controlMenuOpenings() { return _controlMenuOpenings; }, set _controlMenuOpenings(value) { _controlMenuOpenings = value; },
+};

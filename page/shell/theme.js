@@ -2,12 +2,14 @@
 // The theme is the root's data-theme ("light", "dark" or "oled"), kept under "c64-block-theme";
 // the CRT look is the body class crt-mode, kept under "c64-crt-mode" as "1" or "0".
 
-var THEME_STORAGE_KEY = 'c64-block-theme';
-var CRT_STORAGE_KEY = 'c64-crt-mode';
-var EDITOR_TOOLTIP_DIALOGS = ['c64-chrrom-dialog', 'char-editor-dialog', 'map-editor-dialog', 'hires-editor-dialog',
+import { t } from '../core/i18n/lookup.js';
+
+export var THEME_STORAGE_KEY = 'c64-block-theme';
+export var CRT_STORAGE_KEY = 'c64-crt-mode';
+export var EDITOR_TOOLTIP_DIALOGS = ['c64-chrrom-dialog', 'char-editor-dialog', 'map-editor-dialog', 'hires-editor-dialog',
   'sprite-editor-dialog', 'sid-editor-dialog'];
 
-function _shellStorageGet(key) {
+export function _shellStorageGet(key) {
   try {
     return typeof localStorage !== 'undefined' ? localStorage.getItem(key) : null;
   } catch (e) {
@@ -15,7 +17,7 @@ function _shellStorageGet(key) {
   }
 }
 
-function _shellStorageSet(key, value) {
+export function _shellStorageSet(key, value) {
   try {
     if (typeof localStorage !== 'undefined') localStorage.setItem(key, value);
   } catch (e) {
@@ -24,23 +26,23 @@ function _shellStorageSet(key, value) {
 }
 
 // Calls the page function `name` with the remaining arguments when some script defines it.
-function _shellCall(name) {
+export function _shellCall(name) {
   var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
   if (typeof fn !== 'function') return undefined;
   return fn.apply(null, Array.prototype.slice.call(arguments, 1));
 }
 
-function _shellEl(id) {
+export function _shellEl(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;
 }
 
-function _shellAll(selector, root) {
+export function _shellAll(selector, root) {
   if (typeof document === 'undefined') return [];
   return Array.prototype.slice.call((root || document).querySelectorAll(selector));
 }
 
 /** An icon of the page's symbol sheet (index.html), drawn in the text colour: `name` is its id without "icon-". */
-function drawnIcon(name) {
+export function drawnIcon(name) {
   var ns = 'http://www.w3.org/2000/svg';
   var svg = document.createElementNS(ns, 'svg');
   svg.setAttribute('class', 'icon');
@@ -51,16 +53,16 @@ function drawnIcon(name) {
   return svg;
 }
 
-function _shellCurrentTheme() {
+export function _shellCurrentTheme() {
   return document.documentElement.getAttribute('data-theme') || 'light';
 }
 
-function applySavedTheme() {
+export function applySavedTheme() {
   document.documentElement.setAttribute('data-theme', _shellStorageGet(THEME_STORAGE_KEY) || 'light');
   updateThemeToggleLabel();
 }
 
-function setTheme(theme) {
+export function setTheme(theme) {
   document.documentElement.setAttribute('data-theme', theme);
   _shellStorageSet(THEME_STORAGE_KEY, theme);
   updateThemeToggleLabel();
@@ -74,7 +76,7 @@ function setTheme(theme) {
   else setTimeout(redraw, 0);
 }
 
-function updateThemeToggleLabel() {
+export function updateThemeToggleLabel() {
   var theme = _shellCurrentTheme();
   _shellAll('.theme-option').forEach(function (option) {
     if (option.getAttribute('data-theme-opt') === theme) option.setAttribute('data-active', '');
@@ -88,18 +90,18 @@ function updateThemeToggleLabel() {
   syncMainToolbarTooltips();
 }
 
-function applySavedCrtMode() {
+export function applySavedCrtMode() {
   if (_shellStorageGet(CRT_STORAGE_KEY) === '1') document.body.classList.add('crt-mode');
 }
 
-function toggleCrtMode() {
+export function toggleCrtMode() {
   var on = document.body.classList.toggle('crt-mode');
   _shellStorageSet(CRT_STORAGE_KEY, on ? '1' : '0');
 }
 
 // Moves every `title` of the given elements into `aria-label`, where the style sheet draws the
 // tooltip, so the web view's own tooltip never shows as well.
-function _shellTitlesToLabels(elements) {
+export function _shellTitlesToLabels(elements) {
   elements.forEach(function (el) {
     var title = el.getAttribute('title');
     if (title === null) return;
@@ -108,11 +110,11 @@ function _shellTitlesToLabels(elements) {
   });
 }
 
-function syncMainToolbarTooltips() {
+export function syncMainToolbarTooltips() {
   _shellTitlesToLabels(_shellAll('.main-toolbar [title]'));
 }
 
-function syncEditorDialogTooltips() {
+export function syncEditorDialogTooltips() {
   EDITOR_TOOLTIP_DIALOGS.forEach(function (id) {
     var dialog = _shellEl(id);
     if (dialog) _shellTitlesToLabels(_shellAll('button[title]', dialog));

@@ -4,13 +4,22 @@
 // host, which shows the native dialog and stores the choice itself. The current values live in
 // the page globals vicePath, exomizerPath, debuggerPath, workingFolder and qdWorkingFolder.
 
-var TOOL_PATH_SHOWN_WHOLE = 50;
-var WORKING_FOLDER_SHOWN_WHOLE = 60;
-var WORKING_FOLDER_TAIL = 56;
+import { t, tf } from '../core/i18n/lookup.js';
+import { updateEmulatorStatus } from '../export/dialogs.js';
+import {
+  debuggerPath, exomizerPath, modelState, qdWorkingFolder, vicePath, workingFolder,
+} from '../model/blocks.js';
+import { _qdStatus } from '../quendel/build.js';
+import { _shellBridge } from './splash.js';
+import { _shellEl } from './theme.js';
+
+export var TOOL_PATH_SHOWN_WHOLE = 50;
+export var WORKING_FOLDER_SHOWN_WHOLE = 60;
+export var WORKING_FOLDER_TAIL = 56;
 
 // Each tool's field, placeholder key, status element and status keys (VICE's status line is the
 // emulator status of the run controls).
-var TOOL_PATH_FIELDS = {
+export var TOOL_PATH_FIELDS = {
   vice: { field: 'vice-path', placeholder: 'viceNotConfigured' },
   exomizer: { field: 'exomizer-path', placeholder: 'exomizerNotConfigured', status: 'exomizer-status',
     ready: 'exomizerStatusReady', pending: 'exomizerStatusPending' },
@@ -19,7 +28,7 @@ var TOOL_PATH_FIELDS = {
 };
 
 /** The text a path field shows: the whole path up to 50 characters, else ".../" and its last two parts. */
-function shortenToolPath(path) {
+export function shortenToolPath(path) {
   var text = path ? String(path) : '';
   if (text.length <= TOOL_PATH_SHOWN_WHOLE) return text;
   var parts = text.split(/[\\/]/);
@@ -28,7 +37,7 @@ function shortenToolPath(path) {
 }
 
 /** A working folder as the displays show it: "/" separators, shortened to at most 60 characters. */
-function shortenWorkingFolder(folder) {
+export function shortenWorkingFolder(folder) {
   var text = String(folder || '').replace(/\\/g, '/').replace(/\/{2,}/g, '/');
   if (text.length <= WORKING_FOLDER_SHOWN_WHOLE) return text;
   var parts = text.split('/').filter(function (p) { return p !== ''; });
@@ -39,7 +48,7 @@ function shortenWorkingFolder(folder) {
   return '.../' + text.slice(-WORKING_FOLDER_TAIL);
 }
 
-function _toolRedrawPath(kind, path) {
+export function _toolRedrawPath(kind, path) {
   var spec = TOOL_PATH_FIELDS[kind];
   var field = _shellEl(spec.field);
   if (field) {
@@ -55,22 +64,22 @@ function _toolRedrawPath(kind, path) {
   status.title = text;
 }
 
-function updateVicePathPreview(path) {
-  vicePath = path ? String(path) : '';
+export function updateVicePathPreview(path) {
+  modelState.vicePath = path ? String(path) : '';
   _toolRedrawPath('vice', vicePath);
 }
 
-function updateExomizerPathPreview(path) {
-  exomizerPath = path ? String(path) : '';
+export function updateExomizerPathPreview(path) {
+  modelState.exomizerPath = path ? String(path) : '';
   _toolRedrawPath('exomizer', exomizerPath);
 }
 
-function updateDebuggerPathPreview(path) {
-  debuggerPath = path ? String(path) : '';
+export function updateDebuggerPathPreview(path) {
+  modelState.debuggerPath = path ? String(path) : '';
   _toolRedrawPath('debugger', debuggerPath);
 }
 
-function _toolRedrawFolderDisplay(id, folder) {
+export function _toolRedrawFolderDisplay(id, folder) {
   var display = _shellEl(id);
   if (!display) return;
   var textEl = display.querySelector('.panel-heading-meta__text, .expert-working-folder__text') || display;
@@ -82,21 +91,21 @@ function _toolRedrawFolderDisplay(id, folder) {
   display.removeAttribute('title');
 }
 
-function updateWorkingFolderPreview(folder) {
-  workingFolder = folder ? String(folder) : '';
+export function updateWorkingFolderPreview(folder) {
+  modelState.workingFolder = folder ? String(folder) : '';
   _toolRedrawFolderDisplay('working-folder-panel', workingFolder);
   _toolRedrawFolderDisplay('expert-working-folder', workingFolder);
 }
 
-function updateQdWorkingFolderPreview(folder) {
-  qdWorkingFolder = folder ? String(folder) : '';
+export function updateQdWorkingFolderPreview(folder) {
+  modelState.qdWorkingFolder = folder ? String(folder) : '';
   _toolRedrawFolderDisplay('qd-working-folder', qdWorkingFolder);
 }
 
 // ---- start-up requests -------------------------------------------------------------------
 
 // Asks the host with `method`; `show` receives the answer object (empty on a failed call).
-function _toolAsk(method, show) {
+export function _toolAsk(method, show) {
   var api = _shellBridge();
   if (!api || typeof api[method] !== 'function') return Promise.resolve(false);
   return Promise.resolve()
@@ -105,7 +114,7 @@ function _toolAsk(method, show) {
       function () { return false; });
 }
 
-function loadViceConfig() {
+export function loadViceConfig() {
   if (!_shellBridge()) {
     updateVicePathPreview('');
     updateEmulatorStatus();
@@ -117,17 +126,17 @@ function loadViceConfig() {
   });
 }
 
-function loadExomizerConfig() {
+export function loadExomizerConfig() {
   if (!_shellBridge()) { updateExomizerPathPreview(''); return Promise.resolve(); }
   return _toolAsk('getExomizerConfig', function (answer) { updateExomizerPathPreview(answer.exomizerPath); });
 }
 
-function loadDebuggerConfig() {
+export function loadDebuggerConfig() {
   if (!_shellBridge()) return Promise.resolve();
   return _toolAsk('getDebuggerConfig', function (answer) { updateDebuggerPathPreview(answer.debuggerPath); });
 }
 
-function loadWorkingFolderConfig() {
+export function loadWorkingFolderConfig() {
   if (!_shellBridge()) {
     updateWorkingFolderPreview('');
     updateQdWorkingFolderPreview('');
@@ -142,14 +151,14 @@ function loadWorkingFolderConfig() {
 // ---- choosers ----------------------------------------------------------------------------
 
 // Runs a chooser command; `show` receives a non-cancelled answer. Answers whether it asked.
-function _toolChoose(method, show) {
+export function _toolChoose(method, show) {
   return _toolAsk(method, function (answer) {
     if (answer.canceled) return;
     show(answer);
   });
 }
 
-function chooseViceExecutable() {
+export function chooseViceExecutable() {
   if (!_shellBridge()) {
     var status = _shellEl('emulator-status');
     if (status) status.textContent = t('viceSelectionIsOnlyAvailableInTheElectro');
@@ -161,7 +170,7 @@ function chooseViceExecutable() {
   });
 }
 
-function chooseExomizerExecutable() {
+export function chooseExomizerExecutable() {
   if (!_shellBridge()) {
     var status = _shellEl('exomizer-status');
     if (status) status.textContent = t('exomizerSelectionIsOnlyAvailableInTheDes');
@@ -170,19 +179,19 @@ function chooseExomizerExecutable() {
   return _toolChoose('chooseExomizerExecutable', function (answer) { updateExomizerPathPreview(answer.exomizerPath); });
 }
 
-function chooseDebuggerExecutable() {
+export function chooseDebuggerExecutable() {
   if (!_shellBridge()) return Promise.resolve();
   return _toolChoose('chooseDebuggerExecutable', function (answer) { updateDebuggerPathPreview(answer.debuggerPath); });
 }
 
 /** Chooses the block and expert editors' working folder; false without the host. */
-function chooseWorkingFolder() {
+export function chooseWorkingFolder() {
   if (!_shellBridge()) return Promise.resolve(false);
   return _toolChoose('chooseWorkingFolder', function (answer) { updateWorkingFolderPreview(answer.workingFolder); });
 }
 
 /** Chooses the Quendel editor's working folder; false when the host cannot or the call failed. */
-function chooseQdWorkingFolder() {
+export function chooseQdWorkingFolder() {
   var api = _shellBridge();
   if (!api || typeof api.chooseQdWorkingFolder !== 'function') {
     _qdStatus(t('qdWorkingFolderRestartRequired'), true);

@@ -2,8 +2,18 @@
 // page. The writes are data: one table per kind of write, each row [selector, key]; a selector
 // that matches nothing is skipped.
 
+import { t, tf } from '../core/i18n/lookup.js';
+import { getRunModeLabel, runMode } from '../export/run.js';
+import { _ceData } from '../graphics/character-editor.js';
+import { _qdLastResult } from '../quendel/build.js';
+import {
+  _shellAll, _shellCall, _shellEl, _shellTitlesToLabels, syncEditorDialogTooltips, syncMainToolbarTooltips,
+  updateThemeToggleLabel,
+} from './theme.js';
+import { _sidPlayMode } from '../sound/song.js';
+
 // Text content.
-var SHELL_TEXT_WRITES = [
+export var SHELL_TEXT_WRITES = [
   ['.control-menu-trigger .control-menu-text', 'menu'],
   ['.hero-copy', 'heroCopy'],
   ['.palette-panel .panel-heading h2', 'paletteTitle'],
@@ -157,7 +167,7 @@ var SHELL_TEXT_WRITES = [
 ];
 
 // Tooltip: title and aria-label.
-var SHELL_TOOLTIP_WRITES = [
+export var SHELL_TOOLTIP_WRITES = [
   ['#help-manual-btn', 'helpManual'], ['#check-update-btn', 'checkForUpdate'], ['#report-bug-btn', 'reportBug'],
   ['#whats-new-btn', 'whatsNew'], ['#about-btn', 'about'], ['#knowledge-base-btn', 'knowledgeBase'],
   ['#hardware-settings-btn', 'hardwareSettings'], ['#crt-toggle', 'crtToggle'], ['#zoom-in', 'zoomIn'],
@@ -181,7 +191,7 @@ var SHELL_TOOLTIP_WRITES = [
 ];
 
 // aria-label only: the main toolbar's labels, the Quendel toolbar and the tool buttons.
-var SHELL_LABEL_WRITES = [
+export var SHELL_LABEL_WRITES = [
   ['#undo-action', 'undoAction'], ['#redo-action', 'redoAction'], ['#tutorial-btn', 'tutorials'],
   ['#run-mode-arrow', 'runModeSelect'], ['#import-asm', 'importAsmHint'], ['#disasm-copy-source-btn', 'disasmCopySource'],
   ['#expert-disasm-copy-source-btn', 'disasmCopySource'], ['#qd-disasm-copy-source-btn', 'disasmCopySource'],
@@ -200,23 +210,23 @@ var SHELL_LABEL_WRITES = [
 ];
 
 // title only.
-var SHELL_TITLE_WRITES = [['#d64-export-add-file', 'd64ExportAddFile']];
+export var SHELL_TITLE_WRITES = [['#d64-export-add-file', 'd64ExportAddFile']];
 
 // placeholder attribute.
-var SHELL_PLACEHOLDER_WRITES = [
+export var SHELL_PLACEHOLDER_WRITES = [
   ['#palette-search', 'paletteSearchPlaceholder'], ['#qd-command-search', 'qdSearchPlaceholder'],
   ['#ultimate-password', 'ultimatePasswordPlaceholder'], ['#project-snapshot-note', 'snapshotNotePlaceholder'],
   ['#debugger-path', 'debuggerNotConfiguredPlaceholder'],
 ];
 
 // The tool buttons of the main toolbar (labels; the tool dialogs' own writes belong to the tools).
-var SHELL_TOOL_BUTTON_LABELS = [
+export var SHELL_TOOL_BUTTON_LABELS = [
   ['#c64-chrrom-btn', 'chrromBtnTitle'], ['#char-editor-btn', 'charEditorBtnTitle'],
   ['#charset-canvas-btn', 'ccBtnTitle'], ['#map-editor-btn', 'mapEditorBtnTitle'],
 ];
 
 // The sample select's options, by position.
-var SHELL_SAMPLE_KEYS = ['sampleBasic', 'sampleClearScreen', 'sampleLabel', 'sampleText', 'sampleLowercaseText',
+export var SHELL_SAMPLE_KEYS = ['sampleBasic', 'sampleClearScreen', 'sampleLabel', 'sampleText', 'sampleLowercaseText',
   'sampleMacro', 'sampleSprite', 'sampleSetpixel', 'sampleBitmap', 'sampleMacroTest', 'sampleLoop', 'sampleHelloLoop',
   'samplePushPull', 'sampleIfElse', 'sampleUserMacro', 'sampleIncBin', 'sampleMapCopyDemo', 'sampleLoadFile',
   'sampleExoMulticolorDemo', 'sampleInclude', 'sampleSidDemo', 'sampleSidDirectDemo', 'sampleSpriteMacroDemo',
@@ -224,53 +234,53 @@ var SHELL_SAMPLE_KEYS = ['sampleBasic', 'sampleClearScreen', 'sampleLabel', 'sam
   'sampleOverlappingRasterDemo', 'sampleMemoryOverlapDemo', 'sampleRandLinesDemo', 'sampleReuDemo',
   'sampleScrollTextDemo', 'sampleNameInputDemo', 'sampleBoxDemo', 'sampleMacroShowcase'];
 
-var SHELL_SID_CHORD_KEYS = ['sidChordMajor', 'sidChordMinor', 'sidChordDiminished', 'sidChordAugmented', 'sidChordSus2',
+export var SHELL_SID_CHORD_KEYS = ['sidChordMajor', 'sidChordMinor', 'sidChordDiminished', 'sidChordAugmented', 'sidChordSus2',
   'sidChordSus4', 'sidChordDominant7', 'sidChordMajor7', 'sidChordMinor7', 'sidChordSixth', 'sidChordMinor6',
   'sidChordNinth', 'sidChordFlat9', 'sidChordSharp9', 'sidChordDim7', 'sidChordSus47'];
 
 // The tool-path and working-folder displays redrawn in the new language: [function, page variable].
-var SHELL_PATH_PREVIEWS = [
+export var SHELL_PATH_PREVIEWS = [
   ['updateWorkingFolderPreview', 'workingFolder'], ['updateQdWorkingFolderPreview', 'qdWorkingFolder'],
   ['updateVicePathPreview', 'vicePath'], ['updateExomizerPathPreview', 'exomizerPath'],
   ['updateDebuggerPathPreview', 'debuggerPath'],
 ];
 
-function _translateRows(rows, write) {
+export function _translateRows(rows, write) {
   rows.forEach(function (row) {
     _shellAll(row[0]).forEach(function (el) { write(el, t(row[1])); });
   });
 }
 
-function _translateSetLabel(el, text) {
+export function _translateSetLabel(el, text) {
   el.setAttribute('aria-label', text);
   el.removeAttribute('title');
 }
 
 // Moves titles into labels inside the given containers (the toolbars' tooltip convention).
-function _translateTitlesToLabels(selector) {
+export function _translateTitlesToLabels(selector) {
   _shellTitlesToLabels(_shellAll(selector));
 }
 
 // Sets the options of a select by position, from a list of keys; extra options keep their text.
-function _translateOptions(select, keys, textOf) {
+export function _translateOptions(select, keys, textOf) {
   if (!select) return;
   var n = Math.min(select.options.length, keys.length);
   for (var i = 0; i < n; i++) select.options[i].textContent = textOf ? textOf(keys[i], select.options[i]) : t(keys[i]);
 }
 
-function _translateLastChild(id, key) {
+export function _translateLastChild(id, key) {
   var el = _shellEl(id);
   if (el && el.lastElementChild) el.lastElementChild.textContent = t(key);
 }
 
-function _translateSnapshotTabName() {
+export function _translateSnapshotTabName() {
   var el = _shellEl('project-snapshot-tab-name');
   if (!el) return;
   var tab = _shellCall('_getActiveTab');
   el.textContent = (tab && _shellCall('tabDisplayName', tab)) || t('snapshotCurrentProgram');
 }
 
-function applyTranslations() {
+export function applyTranslations() {
   document.title = 'C64 Brightloom';
   _translateRows(SHELL_TEXT_WRITES, function (el, text) { el.textContent = text; });
   _translateRows(SHELL_TOOLTIP_WRITES, function (el, text) {
@@ -312,11 +322,11 @@ function applyTranslations() {
 }
 
 // The last Quendel build result, when the Quendel editor keeps one.
-function _shellLastQuendelBuild() {
+export function _shellLastQuendelBuild() {
   return typeof _qdLastResult !== 'undefined' ? _qdLastResult : null;
 }
 
-function _applyEditorTranslations() {
+export function _applyEditorTranslations() {
   _translateRows(SHELL_TOOL_BUTTON_LABELS, _translateSetLabel);
   _shellCall('_applyToolDialogTranslations');
   if (typeof _ceData !== 'undefined' && _ceData) _shellCall('_ceUpdateInfo');

@@ -7,13 +7,15 @@
 // live in `uiSettings` itself: their owners write them there before calling saveUiSettings().
 // Nothing here touches the page while the script loads.
 
-var UI_SETTINGS_STORAGE_KEY = 'c64-ui-settings';
-var UI_OUTPUT_MODES = ['asm', 'monitor', 'both', 'disasm', 'toolkit'];
+import { electronAPI } from '../bridge.js';
+
+export var UI_SETTINGS_STORAGE_KEY = 'c64-ui-settings';
+export var UI_OUTPUT_MODES = ['asm', 'monitor', 'both', 'disasm', 'toolkit'];
 
 // One row per key, in the order the object is written: key, default, where the page holds the
 // value ("check:ID" a check box, "select:ID" a select, "global:NAME" a page variable, another word
 // a reader below, "" only uiSettings), and the restore rule (see _uiRestoreValue).
-var UI_SETTINGS_TABLE = [
+export var UI_SETTINGS_TABLE = [
   ['category', '', 'select:category-select', 'text'],
   ['mnemonic', '', 'select:mnemonic-select', 'text'],
   ['addressingMode', '', 'select:addressing-select', 'text'],
@@ -68,14 +70,14 @@ var UI_SETTINGS_TABLE = [
 ];
 
 // Check boxes bound to page variables: the variable is the value, the box shows it.
-var UI_SETTINGS_BOUND_CHECKBOXES = {
+export var UI_SETTINGS_BOUND_CHECKBOXES = {
   showMacroSource: 'macro-source-toggle', showRegionComments: 'region-comments-toggle',
   showMemoryOverlays: 'memory-overlays-toggle', blockPaletteSync: 'block-desc-sync-toggle',
   exomizerEnabled: 'run-exomizer-toggle', debuggerJmp: 'dbg-jmp', debuggerWait: 'dbg-wait', debuggerUnpause: 'dbg-unpause',
 };
 
 // The expert toolbar toggles that a restored expert mode sets: key, button, panels, drawing.
-var UI_SETTINGS_EXPERT_TOGGLES = [
+export var UI_SETTINGS_EXPERT_TOGGLES = [
   ['expertHlEnabled', '', [], ''],
   ['expertPaletteSyncEnabled', 'expert-palette-sync-btn', [], ''],
   ['expertRegionSelectionEnabled', 'expert-region-selection-btn', [], ''],
@@ -86,7 +88,7 @@ var UI_SETTINGS_EXPERT_TOGGLES = [
   ['expertProjectVisible', 'expert-project-btn', ['expert-project-panel'], '_expertRenderProjectTree'],
 ];
 
-function _uiDefaultSettings() {
+export function _uiDefaultSettings() {
   var out = {};
   UI_SETTINGS_TABLE.forEach(function (row) {
     out[row[0]] = row[1] !== null && typeof row[1] === 'object' ? {} : row[1];
@@ -95,21 +97,21 @@ function _uiDefaultSettings() {
 }
 
 // The live values of every key; the defaults until the stored settings are applied.
-var uiSettings = _uiDefaultSettings();
+export var uiSettings = _uiDefaultSettings();
 // The last settings object read or written.
-var savedUiSettings = {};
+export var savedUiSettings = {};
 
-function _uiIsObject(value) {
+export function _uiIsObject(value) {
   return value !== null && typeof value === 'object' && !Array.isArray(value);
 }
 
-function _uiIsFiniteNumber(value) {
+export function _uiIsFiniteNumber(value) {
   return typeof value === 'number' && isFinite(value);
 }
 
 // The restored value of one key: stored is the stored value (undefined when absent), current the
 // page's value, expert whether the restore takes the expert-mode branch.
-function _uiRestoreValue(rule, stored, current, fallback, expert) {
+export function _uiRestoreValue(rule, stored, current, fallback, expert) {
   var parts = rule.split(':');
   switch (parts[0]) {
     case 'text': return typeof stored === 'string' ? stored : current;
@@ -137,7 +139,7 @@ function _uiRestoreValue(rule, stored, current, fallback, expert) {
 
 // The settings restored from a stored object over the current ones, all keys in table order.
 // The apply never switches a mode off: a stored mode only switches it on, Quendel before expert.
-function _uiRestoreSettings(stored, current) {
+export function _uiRestoreSettings(stored, current) {
   var src = _uiIsObject(stored) ? stored : {};
   var cur = _uiIsObject(current) ? current : {};
   var quendel = !!src.quendelMode;
@@ -158,25 +160,25 @@ function _uiRestoreSettings(stored, current) {
 // ---------------------------------------------------------------------------------------------
 // Page access (only while the start-up or a control calls in)
 
-function _uiElement(id) {
+export function _uiElement(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;
 }
 
-function _uiGlobal(name) {
+export function _uiGlobal(name) {
   return typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
 }
 
-function _uiSetGlobal(name, value) {
+export function _uiSetGlobal(name, value) {
   globalThis[name] = value;
 }
 
-function _uiCall(name) {
+export function _uiCall(name) {
   var fn = _uiGlobal(name);
   if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
   return undefined;
 }
 
-function _uiStorage() {
+export function _uiStorage() {
   try {
     return typeof localStorage !== 'undefined' ? localStorage : null;
   } catch (e) {
@@ -185,7 +187,7 @@ function _uiStorage() {
 }
 
 // The value the page shows for one row, or undefined when the page holds none.
-function _uiReadSource(source) {
+export function _uiReadSource(source) {
   var colon = source.indexOf(':');
   var kind = colon < 0 ? source : source.slice(0, colon);
   var name = source.slice(colon + 1);
@@ -215,7 +217,7 @@ function _uiReadSource(source) {
 }
 
 // The settings object built from the page's current state, in table order.
-function _uiCollectSettings() {
+export function _uiCollectSettings() {
   var out = {};
   UI_SETTINGS_TABLE.forEach(function (row) {
     var value = row[2] ? _uiReadSource(row[2]) : undefined;
@@ -227,7 +229,7 @@ function _uiCollectSettings() {
 }
 
 // The object stored under "c64-ui-settings"; anything but a JSON object gives {}.
-function readUiSettings() {
+export function readUiSettings() {
   var storage = _uiStorage();
   var text = null;
   try {
@@ -244,7 +246,7 @@ function readUiSettings() {
   }
 }
 
-function _uiWriteStorage(settings) {
+export function _uiWriteStorage(settings) {
   var storage = _uiStorage();
   try {
     if (storage) storage.setItem(UI_SETTINGS_STORAGE_KEY, JSON.stringify(settings));
@@ -255,7 +257,7 @@ function _uiWriteStorage(settings) {
 
 // Builds the settings from the page, writes them to local storage, keeps them as savedUiSettings
 // and sends them to the host without waiting for its answer.
-function saveUiSettings() {
+export function saveUiSettings() {
   var settings = _uiCollectSettings();
   _uiWriteStorage(settings);
   savedUiSettings = settings;
@@ -271,26 +273,26 @@ function saveUiSettings() {
   }
 }
 
-function _applyMemoryOverlaysVisibility() {
+export function _applyMemoryOverlaysVisibility() {
   if (typeof document === 'undefined' || !document.body) return;
   var on = _uiGlobal('showMemoryOverlays');
   if (on === undefined) on = uiSettings.showMemoryOverlays;
   document.body.setAttribute('data-memory-overlays', on ? '1' : '0');
 }
 
-function _applyExpertProjectSymbolsHeight() {
+export function _applyExpertProjectSymbolsHeight() {
   var el = _uiElement('expert-project-symbols');
   if (!el) return;
   var height = _uiIsFiniteNumber(uiSettings.expertProjectSymbolsHeight) ? uiSettings.expertProjectSymbolsHeight : 160;
   el.style.height = Math.min(1200, Math.max(48, height)) + 'px';
 }
 
-function _uiSetChecked(id, on) {
+export function _uiSetChecked(id, on) {
   var el = _uiElement(id);
   if (el) el.checked = !!on;
 }
 
-function _uiMarkToggle(id, on) {
+export function _uiMarkToggle(id, on) {
   var el = id ? _uiElement(id) : null;
   if (!el) return;
   el.classList.toggle('expert-hl-toggle--on', !!on);
@@ -298,7 +300,7 @@ function _uiMarkToggle(id, on) {
 }
 
 // Expert toolbar after a restored expert mode: flags off where stored off, views shown where stored.
-function _uiApplyExpertToolbar(v) {
+export function _uiApplyExpertToolbar(v) {
   UI_SETTINGS_EXPERT_TOGGLES.forEach(function (row) {
     var on = !!v[row[0]];
     _uiMarkToggle(row[1], on);
@@ -320,7 +322,7 @@ function _uiApplyExpertToolbar(v) {
 }
 
 // Applies savedUiSettings to the page, then saves.
-function _applyUiSettingsToDOM() {
+export function _applyUiSettingsToDOM() {
   var v = _uiRestoreSettings(savedUiSettings, uiSettings);
   Object.keys(v).forEach(function (key) { uiSettings[key] = v[key]; });
 
@@ -379,7 +381,7 @@ function _applyUiSettingsToDOM() {
 // Start-up restore: asks the host for its copy first, applies the local copy at once, and applies
 // the host's copy when it arrives and is a non-empty object. Answers a promise that settles once
 // the host's answer has been handled (at once without the bridge).
-function applySavedUiSettings() {
+export function applySavedUiSettings() {
   var api = typeof electronAPI !== 'undefined' ? electronAPI : null;
   var request = null;
   if (api && typeof api.getUiSettings === 'function') {
@@ -403,3 +405,9 @@ function applySavedUiSettings() {
     _uiCall('renderOutputMode');
   }, function () {});
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const shellUiSettingsState = {
+  get savedUiSettings() { return savedUiSettings; }, set savedUiSettings(value) { savedUiSettings = value; },
+  get uiSettings() { return uiSettings; }, set uiSettings(value) { uiSettings = value; },
+};

@@ -5,20 +5,34 @@
 // saved as a raw table (CurveTableBin: the values, or N low bytes then N high bytes) or expanded
 // into a runnable sprite demo. The curves themselves are page/core/sound/curves.js.
 
-var _CG_INSERT_KEY = 'curve-editor';
+import { t, tf } from '../core/i18n/lookup.js';
+import {
+  CG_BALL_SPRITE, CG_COMBINE_MODES, CG_CURVE2_CHOICES, CG_SUGGESTED_LABELS, _CG_CURVES, _CG_CURVE_LABELS,
+  _CG_CYCLIC, _CG_PHASED, _cgBits8, _cgClamp, _cgHexWord, _cgRefMaxOf, _cgSampleTable,
+} from '../core/sound/curves.js';
+import { exportAsmToBlocks } from '../expert/sync.js';
+import { showToast, showViceToast } from '../export/dialogs.js';
+import { _saveBinFile } from '../graphics/bin-container.js';
+import {
+  _registerToolDialogTexts, _toolBuild, _toolCopyText, _toolFilesMenu, _toolHeader, _toolLazyDialog,
+  _toolOpenDialog, _toolWireFileInput,
+} from '../graphics/tool-dialog.js';
+import { program } from '../model/blocks.js';
 
-var _CG_STATE = {
+export var _CG_INSERT_KEY = 'curve-editor';
+
+export var _CG_STATE = {
   curve: 'sine', start: 0, end: 255, count: 256, cycles: 1, phase: 270, combine: false,
   curve2: 'cosine', curve2Cycles: 1, curve2Phase: 270, mix: 50, combineMode: 'mix', label: 'sinusTable', base: 'hex',
   perLine: 16, bits: 8, emitReader: false, spriteNum: 0, tempo: 50, animPlaying: true,
   samples: null, samples1: null, samples2: null,
 };
-var _cgAnim = { index: 0, last: 0, frame: 0 };
+export var _cgAnim = { index: 0, last: 0, frame: 0 };
 
-function _cgRefMax() { return _cgRefMaxOf(_CG_STATE.bits); }
+export function _cgRefMax() { return _cgRefMaxOf(_CG_STATE.bits); }
 
 /** Samples the table into `samples` (with the two source curves for the graph). */
-function _cgGenerateSamples() {
+export function _cgGenerateSamples() {
   var table = _cgSampleTable(_CG_STATE);
   _CG_STATE.samples = table.samples;
   _CG_STATE.samples1 = table.samples1;
@@ -26,27 +40,27 @@ function _cgGenerateSamples() {
   return table.samples;
 }
 
-function _cgCell(v) { return _CG_STATE.base === 'dec' ? String(v) : '$' + ('0' + (v & 0xFF).toString(16).toUpperCase()).slice(-2); }
+export function _cgCell(v) { return _CG_STATE.base === 'dec' ? String(v) : '$' + ('0' + (v & 0xFF).toString(16).toUpperCase()).slice(-2); }
 
-function _cgByteLines(values) {
+export function _cgByteLines(values) {
   var per = [8, 16, 32].indexOf(Number(_CG_STATE.perLine)) >= 0 ? Number(_CG_STATE.perLine) : 16;
   var lines = [];
   for (var i = 0; i < values.length; i += per) lines.push('    .byte ' + values.slice(i, i + per).map(_cgCell).join(', '));
   return lines;
 }
 
-function _cgLabel() {
+export function _cgLabel() {
   var label = String(_CG_STATE.label || '').trim().replace(/[^A-Za-z0-9_]/g, '_');
   return label || 'table';
 }
 
-function _cgDescription() {
+export function _cgDescription() {
   var s = _CG_STATE;
   return _CG_CURVE_LABELS[s.curve] + (s.combine ? ' + ' + _CG_CURVE_LABELS[s.curve2] : '');
 }
 
 /** The .byte text of the table; `forceReader` adds the reader routine whatever the checkbox says. */
-function _cgFormatBytes(forceReader) {
+export function _cgFormatBytes(forceReader) {
   var s = _CG_STATE;
   var values = s.samples || _cgGenerateSamples();
   var n = values.length;
@@ -96,7 +110,7 @@ function _cgFormatBytes(forceReader) {
 }
 
 /** The runnable sprite demo: sprite 0 walks the table, one step per frame. */
-function _cgExportDemoAsm() {
+export function _cgExportDemoAsm() {
   var s = _CG_STATE;
   var values = s.samples || _cgGenerateSamples();
   var n = values.length;
@@ -139,7 +153,7 @@ function _cgExportDemoAsm() {
 }
 
 /** CurveTableBin: 8-bit one byte a value; 16-bit the N low bytes, then the N high bytes. */
-function _cgSamplesToBin() {
+export function _cgSamplesToBin() {
   var values = _CG_STATE.samples || [];
   if (_CG_STATE.bits !== 16) return new Uint8Array(values.map(function (v) { return v & 0xFF; }));
   var out = new Uint8Array(values.length * 2);
@@ -148,7 +162,7 @@ function _cgSamplesToBin() {
 }
 
 /** A loaded table replaces the samples until a curve control changes. */
-function _cgLoadBinBytes(bytes) {
+export function _cgLoadBinBytes(bytes) {
   if (!bytes || !bytes.length) {
     showViceToast(t('cgEmptyBin'), true);
     return false;
@@ -175,13 +189,13 @@ function _cgLoadBinBytes(bytes) {
 }
 
 /** Inserts `text` as blocks tagged "curve-editor", replacing the previous insert; the block count. */
-function _cgInsertTagged(text) {
+export function _cgInsertTagged(text) {
   if (!String(text || '').trim()) return 0;
   for (var i = program.length - 1; i >= 0; i--) if (program[i] && program[i]._cgSource === _CG_INSERT_KEY) program.splice(i, 1);
   return exportAsmToBlocks(text, _CG_INSERT_KEY);
 }
 
-function _cgInsertAction(text, doneKey) {
+export function _cgInsertAction(text, doneKey) {
   if (!String(text || '').trim()) {
     showViceToast(t('cgNothingToInsert'), true);
     return;
@@ -195,7 +209,7 @@ function _cgInsertAction(text, doneKey) {
   }
 }
 
-function _cgSuggestLabel(curve) {
+export function _cgSuggestLabel(curve) {
   var map = { sine: 'sinusTable', cosine: 'cosineTable', linear: 'linearTable', easeInQuad: 'easeInTable', easeInCubic: 'easeInTable',
     easeOutQuad: 'easeOutTable', easeOutCubic: 'easeOutTable', easeInOutQuad: 'easeInOutTable', easeInOutCubic: 'easeInOutTable',
     triangle: 'triangleTable', sawtooth: 'sawtoothTable', square: 'squareTable' };
@@ -207,18 +221,18 @@ function _cgSuggestLabel(curve) {
 
 // ---- the dialog ------------------------------------------------------------------------------
 
-function _cgEl(id) { return typeof document !== 'undefined' ? document.getElementById(id) : null; }
+export function _cgEl(id) { return typeof document !== 'undefined' ? document.getElementById(id) : null; }
 
-function _cgPair(id, min, max, step, textClass) {
+export function _cgPair(id, min, max, step, textClass) {
   return ['label', { class: 'cg-field', id: id + '-field' }, ['span', { class: textClass }],
     ['input', { type: 'range', id: id, min: min, max: max, step: step }], ['input', { type: 'number', id: id + '-num', min: min, max: max, step: step }]];
 }
 
-function _cgSelect(id, options) {
+export function _cgSelect(id, options) {
   return ['select', { id: id }].concat(options.map(function (o) { return ['option', { value: o[0] }, o[1]]; }));
 }
 
-function _cgBuildDialog(dialog) {
+export function _cgBuildDialog(dialog) {
   var curves = Object.keys(_CG_CURVES).map(function (k) { return [k, _CG_CURVE_LABELS[k]]; });
   var curves2 = CG_CURVE2_CHOICES.map(function (k) { return [k, _CG_CURVE_LABELS[k]]; });
   var files = _toolFilesMenu([['cg-save-bin'], ['cg-load-bin'], ['cg-export-demo']], [['cg-bin-file']]);
@@ -260,7 +274,7 @@ function _cgBuildDialog(dialog) {
       ['div', { id: 'cg-output-hint', class: 'cg-output-hint' }]]]);
 }
 
-var CG_TEXT_ROWS = [
+export var CG_TEXT_ROWS = [
   ['.cg-title', 'cgTitle'], ['#cg-save-bin', 'cgSaveBin'], ['#cg-load-bin', 'cgLoadBin'], ['#cg-export-demo', 'cgExportDemo'],
   ['#cg-copy', 'cgCopy'], ['#cg-insert', 'cgInsert'], ['.cg-t-curve', 'cgCurveLabel'], ['.cg-t-start', 'cgStart'], ['.cg-t-end', 'cgEnd'],
   ['.cg-t-count', 'cgCount'], ['.cg-t-cycles', 'cgCycles'], ['.cg-t-phase', 'cgPhase'], ['.cg-t-combine', 'cgCombine'],
@@ -270,9 +284,9 @@ var CG_TEXT_ROWS = [
   ['.cg-t-sprite', 'cgSpriteNum'], ['.cg-t-anim', 'cgAnimTitle'], ['#cg-anim-restart', 'cgRestart'], ['.cg-t-tempo', 'cgTempo'],
   ['.cg-t-output', 'cgOutput'],
 ];
-var CG_LABEL_ROWS = [['#cg-close', 'close']];
+export var CG_LABEL_ROWS = [['#cg-close', 'close']];
 
-function _cgTranslateOptions() {
+export function _cgTranslateOptions() {
   var set = function (id, rows) {
     var sel = _cgEl(id);
     if (!sel) return;
@@ -293,7 +307,7 @@ function _cgTranslateOptions() {
 }
 
 /** Shows the state in the controls. */
-function _cgSyncControls() {
+export function _cgSyncControls() {
   var s = _CG_STATE;
   var ref = _cgRefMax();
   var pair = function (id, value, max) {
@@ -335,7 +349,7 @@ function _cgSyncControls() {
   _cgTranslateOptions();
 }
 
-function _cgUpdateOutput() {
+export function _cgUpdateOutput() {
   var s = _CG_STATE;
   var values = s.samples || _cgGenerateSamples();
   var out = _cgEl('cg-output');
@@ -348,7 +362,7 @@ function _cgUpdateOutput() {
   set('cg-output-hint', tf('cgOutputHint', { base: s.base === 'dec' ? 'Dec' : 'Hex', per: s.perLine }));
 }
 
-function _cgCanvasFit(canvas, w0, h0) {
+export function _cgCanvasFit(canvas, w0, h0) {
   var ratio = typeof window !== 'undefined' && window.devicePixelRatio ? window.devicePixelRatio : 1;
   var rect = canvas.getBoundingClientRect ? canvas.getBoundingClientRect() : { width: 0, height: 0 };
   var w = rect.width || w0, h = rect.height || h0;
@@ -361,7 +375,7 @@ function _cgCanvasFit(canvas, w0, h0) {
   return { ctx: ctx, w: w, h: h };
 }
 
-function _cgDrawGraph() {
+export function _cgDrawGraph() {
   var canvas = _cgEl('cg-graph');
   if (!canvas) return;
   var fit = _cgCanvasFit(canvas, 480, 300);
@@ -403,7 +417,7 @@ function _cgDrawGraph() {
   line(s.samples, '#22c55e', false, 2);
 }
 
-function _cgDrawAnimation() {
+export function _cgDrawAnimation() {
   var canvas = _cgEl('cg-anim');
   if (!canvas) return;
   var fit = _cgCanvasFit(canvas, 220, 220);
@@ -432,7 +446,7 @@ function _cgDrawAnimation() {
   if (sub) sub.textContent = tf('cgAnimSub', { index: index, value: values[index] });
 }
 
-function _cgAnimTick(now) {
+export function _cgAnimTick(now) {
   _cgAnim.frame = 0;
   var dialog = _cgEl('curve-gen-dialog');
   if (!_CG_STATE.animPlaying || !dialog || !dialog.open) return;
@@ -443,19 +457,19 @@ function _cgAnimTick(now) {
   _cgAnim.frame = requestAnimationFrame(_cgAnimTick);
 }
 
-function _cgStartAnim() {
+export function _cgStartAnim() {
   if (_cgAnim.frame || !_CG_STATE.animPlaying) return;
   _cgAnim.last = 0;
   _cgAnim.frame = requestAnimationFrame(_cgAnimTick);
 }
 
-function _cgStopAnim() {
+export function _cgStopAnim() {
   if (_cgAnim.frame) cancelAnimationFrame(_cgAnim.frame);
   _cgAnim.frame = 0;
 }
 
 /** Samples again and redraws everything after a control changed. */
-function _cgRefresh() {
+export function _cgRefresh() {
   _cgGenerateSamples();
   _cgSyncControls();
   _cgUpdateOutput();
@@ -463,7 +477,7 @@ function _cgRefresh() {
   _cgDrawAnimation();
 }
 
-function _cgSetBits(bits) {
+export function _cgSetBits(bits) {
   var s = _CG_STATE;
   var oldMax = _cgRefMax();
   s.bits = bits === 16 ? 16 : 8;
@@ -473,7 +487,7 @@ function _cgSetBits(bits) {
   s.end = _cgClamp(s.end, 0, newMax);
 }
 
-function _cgWire() {
+export function _cgWire() {
   var s = _CG_STATE;
   var on = function (id, type, fn) { var el = _cgEl(id); if (el) el.addEventListener(type, fn); };
   var pair = function (id, field, min, max) {
@@ -526,7 +540,7 @@ function _cgWire() {
   on('cg-close', 'click', _cgCloseDialog);
 }
 
-function _cgOpenDialog() {
+export function _cgOpenDialog() {
   var dialog = _cgEl('curve-gen-dialog');
   if (!dialog) return;
   _toolOpenDialog(dialog);
@@ -540,14 +554,14 @@ function _cgOpenDialog() {
   });
 }
 
-function _cgCloseDialog() {
+export function _cgCloseDialog() {
   _cgStopAnim();
   var dialog = _cgEl('curve-gen-dialog');
   if (dialog && dialog.open) dialog.close();
 }
 
 /** Wires the curve editor's button; called once at start-up. The dialog is made when first opened. */
-function setupCurveEditor() {
+export function setupCurveEditor() {
   var dialog = _toolLazyDialog('curve-gen-dialog', 'curve-gen-btn', function (made) {
     _cgBuildDialog(made);
     _cgWire();

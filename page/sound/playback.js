@@ -2,23 +2,41 @@
 // component on the song (the player text assembled, wrapped as PSID, so what plays is what the
 // C64 plays), pause, stop, metronome and master volume; outside .sid files; the export actions.
 
-var _sidRowTimer = null;
-var _sidPlayPattern = 0;
-var _sidPlayRow = 0;
-var _sidPaused = false;
-var _sidWebSidPlaying = false;   // the component carries the current playback
-var _webSidActive = false;       // the component holds a tune and plays or may resume
-var _webSidReady = false;        // the component was initialised
-var _webSidUrl = null;
-var _sidMetronome = false;
-var _sidClickCtx = null;
+import { assembleProgramToPrg } from '../core/asm/prg.js';
+import { parseExpertText } from '../core/expert/reader.js';
+import { t } from '../core/i18n/lookup.js';
+import { _buildPsidBytes } from '../core/sound/exports.js';
+import { SID_ROWS, SID_VOICES } from '../core/sound/song.js';
+import { exportAsmToBlocks } from '../expert/sync.js';
+import { showViceToast } from '../export/dialogs.js';
+import { _toolCopyText } from '../graphics/tool-dialog.js';
+import { program } from '../model/blocks.js';
+import { parseUserMacros, withProgram } from '../model/macros.js';
+import { SidPlayer } from './sid-player.js';
+import {
+  _sidAudioCtx, _sidCurInst, _sidCurPat, _sidEnsureAudio, _sidExportAsmPlayable, _sidExportDataOnly,
+  _sidInstruments, _sidMasterGain, _sidMasterVolume, _sidPatterns, _sidPlayInst, _sidPlayMode, _sidSpeed,
+  soundSongState,
+} from './song.js';
+import { _sidHighlightPlayRow, _sidSetPattern } from './tracker.js';
 
-function _sidRowTime() { return Math.max(0.04, _sidSpeed / 50); }
+export var _sidRowTimer = null;
+export var _sidPlayPattern = 0;
+export var _sidPlayRow = 0;
+export var _sidPaused = false;
+export var _sidWebSidPlaying = false;   // the component carries the current playback
+export var _webSidActive = false;       // the component holds a tune and plays or may resume
+export var _webSidReady = false;        // the component was initialised
+export var _webSidUrl = null;
+export var _sidMetronome = false;
+export var _sidClickCtx = null;
 
-function _sidIsPlaying() { return !!_sidRowTimer; }
+export function _sidRowTime() { return Math.max(0.04, _sidSpeed / 50); }
+
+export function _sidIsPlaying() { return !!_sidRowTimer; }
 
 /** Starts playback from the song's beginning (also after a play-mode or speed change while playing). */
-function _sidPlay() {
+export function _sidPlay() {
   if (_sidRowTimer) clearInterval(_sidRowTimer);
   _sidRowTimer = null;
   _webSidPause();
@@ -41,16 +59,16 @@ function _sidPlay() {
   return Promise.resolve();
 }
 
-var _sidPlayGeneration = 0;
+export var _sidPlayGeneration = 0;
 
-function _sidStartRowTimer() {
+export function _sidStartRowTimer() {
   if (_sidRowTimer) clearInterval(_sidRowTimer);
   _sidRowTick();
   _sidRowTimer = setInterval(_sidRowTick, _sidRowTime() * 1000);
   _sidUpdatePauseButton();
 }
 
-function _sidRowTick() {
+export function _sidRowTick() {
   var pat = _sidPatterns[_sidPlayPattern] || _sidCurPat();
   var rowTime = _sidRowTime();
   if (!_sidWebSidPlaying) {
@@ -76,7 +94,7 @@ function _sidRowTick() {
 }
 
 /** Play button while playing or paused: pause, or continue where it stopped. */
-function _sidPauseToggle() {
+export function _sidPauseToggle() {
   if (_sidRowTimer) {
     _sidPlayGeneration++;
     clearInterval(_sidRowTimer);
@@ -98,7 +116,7 @@ function _sidPauseToggle() {
   return Promise.resolve();
 }
 
-function _sidStop() {
+export function _sidStop() {
   _sidPlayGeneration++;
   if (_sidRowTimer) clearInterval(_sidRowTimer);
   _sidRowTimer = null;
@@ -112,7 +130,7 @@ function _sidStop() {
 }
 
 /** The play button: pause icon while playing, play icon otherwise; its label follows. */
-function _sidUpdatePauseButton() {
+export function _sidUpdatePauseButton() {
   var btn = document.getElementById('sid-play');
   if (!btn) return;
   var playing = !!_sidRowTimer;
@@ -122,7 +140,7 @@ function _sidUpdatePauseButton() {
   btn.classList.toggle('active', playing);
 }
 
-function _sidPlayMetronomeClick(accent) {
+export function _sidPlayMetronomeClick(accent) {
   var Ctx = window.AudioContext || window.webkitAudioContext;
   if (!Ctx) return;
   if (!_sidClickCtx) {
@@ -147,8 +165,8 @@ function _sidPlayMetronomeClick(accent) {
 }
 
 /** The master volume (0-1) to the preview's gain and, 1.6 times, to the component. */
-function _sidApplyMasterVolume(value) {
-  if (value !== undefined) _sidMasterVolume = Math.max(0, Math.min(1, value));
+export function _sidApplyMasterVolume(value) {
+  if (value !== undefined) soundSongState._sidMasterVolume = Math.max(0, Math.min(1, value));
   if (_sidMasterGain && _sidAudioCtx) _sidMasterGain.gain.setTargetAtTime(_sidMasterVolume, _sidAudioCtx.currentTime, 0.02);
   if (_webSidReady) SidPlayer.setVolume(1.6 * _sidMasterVolume);
   var label = document.getElementById('sid-master-vol-val');
@@ -158,7 +176,7 @@ function _sidApplyMasterVolume(value) {
 // ---- the SID player component ------------------------------------------------------------------
 
 /** Initialises the component once; false when it is absent or fails. */
-function _webSidInit() {
+export function _webSidInit() {
   if (_webSidReady) return true;
   try {
     if (typeof SidPlayer === 'undefined' || !SidPlayer.isAvailable()) return false;
@@ -171,7 +189,7 @@ function _webSidInit() {
   }
 }
 
-function _webSidPause() {
+export function _webSidPause() {
   if (_webSidReady) SidPlayer.pause();
 }
 
@@ -180,7 +198,7 @@ function _webSidPause() {
  * open: the component's session and audio context, the tune's bytes, the note preview's and the
  * metronome's audio contexts. Opening the editor makes them again.
  */
-function _sidReleaseAudio() {
+export function _sidReleaseAudio() {
   var open = ['sid-editor-dialog', 'websid-play-dialog'].some(function (id) {
     var dialog = document.getElementById(id);
     return dialog && dialog.open;
@@ -194,14 +212,14 @@ function _sidReleaseAudio() {
   [_sidAudioCtx, _sidClickCtx].forEach(function (ctx) {
     if (ctx && ctx.close) ctx.close().catch(function () { /* already closed */ });
   });
-  _sidAudioCtx = null;
-  _sidMasterGain = null;
-  _sidNoiseBuffer = null;
+  soundSongState._sidAudioCtx = null;
+  soundSongState._sidMasterGain = null;
+  soundSongState._sidNoiseBuffer = null;
   _sidClickCtx = null;
 }
 
 /** The player text assembled into a PRG with the page's assembler; null on failure. */
-function _buildSidPreviewPrg() {
+export function _buildSidPreviewPrg() {
   try {
     return withProgram(parseExpertText(_sidExportAsmPlayable()), function () {
       var result = assembleProgramToPrg();
@@ -219,14 +237,14 @@ function _buildSidPreviewPrg() {
   }
 }
 
-function _webSidLoad(bytes, onFail) {
+export function _webSidLoad(bytes, onFail) {
   SidPlayer.releaseTuneURL(_webSidUrl);
   _webSidUrl = SidPlayer.createTuneURL(bytes);
   return SidPlayer.loadMusicFromURL(_webSidUrl, { track: -1, timeout: -1, traceSID: false }, null, onFail);
 }
 
 /** Starts the component on the song; resolves true when it carries the playback. */
-function _webSidPlayCurrent() {
+export function _webSidPlayCurrent() {
   if (!_webSidInit()) {
     console.warn('SID player not available; the preview plays instead.');
     return Promise.resolve(false);
@@ -244,7 +262,7 @@ function _webSidPlayCurrent() {
 }
 
 /** Plays an outside .sid file's bytes; the tracker's song stays as it is. */
-function _webSidPlayFileBytes(bytes, fileName) {
+export function _webSidPlayFileBytes(bytes, fileName) {
   var name = String(fileName || '');
   if (!bytes || bytes.length < 124) {
     showViceToast('A fájl túl kicsi vagy sérült .sid.', true);
@@ -287,7 +305,7 @@ function _webSidPlayFileBytes(bytes, fileName) {
   });
 }
 
-function _sidShowExternalDialog(name) {
+export function _sidShowExternalDialog(name) {
   var dialog = document.getElementById('websid-play-dialog');
   if (!dialog) return;
   var file = document.getElementById('websid-play-file');
@@ -300,12 +318,12 @@ function _sidShowExternalDialog(name) {
 // ---- exports ---------------------------------------------------------------------------------
 
 /** "Export asm": the player text to the clipboard. */
-function _sidCopyExport() {
+export function _sidCopyExport() {
   return _toolCopyText(_sidExportAsmPlayable()).catch(function () { /* a refused clipboard is ignored */ });
 }
 
 /** Appends the player or data text to the program; closes the editor when blocks were added. */
-function _sidExportToBlocks(withPlayer) {
+export function _sidExportToBlocks(withPlayer) {
   var before = program.length;
   exportAsmToBlocks(withPlayer ? _sidExportAsmPlayable() : _sidExportDataOnly());
   if (program.length > before) {
@@ -314,3 +332,18 @@ function _sidExportToBlocks(withPlayer) {
     if (dialog && dialog.open) dialog.close();
   }
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const soundPlaybackState = {
+  get _sidClickCtx() { return _sidClickCtx; }, set _sidClickCtx(value) { _sidClickCtx = value; },
+  get _sidMetronome() { return _sidMetronome; }, set _sidMetronome(value) { _sidMetronome = value; },
+  get _sidPaused() { return _sidPaused; }, set _sidPaused(value) { _sidPaused = value; },
+  get _sidPlayGeneration() { return _sidPlayGeneration; }, set _sidPlayGeneration(value) { _sidPlayGeneration = value; },
+  get _sidPlayPattern() { return _sidPlayPattern; }, set _sidPlayPattern(value) { _sidPlayPattern = value; },
+  get _sidPlayRow() { return _sidPlayRow; }, set _sidPlayRow(value) { _sidPlayRow = value; },
+  get _sidRowTimer() { return _sidRowTimer; }, set _sidRowTimer(value) { _sidRowTimer = value; },
+  get _sidWebSidPlaying() { return _sidWebSidPlaying; }, set _sidWebSidPlaying(value) { _sidWebSidPlaying = value; },
+  get _webSidActive() { return _webSidActive; }, set _webSidActive(value) { _webSidActive = value; },
+  get _webSidReady() { return _webSidReady; }, set _webSidReady(value) { _webSidReady = value; },
+  get _webSidUrl() { return _webSidUrl; }, set _webSidUrl(value) { _webSidUrl = value; },
+};

@@ -20,7 +20,9 @@
 //   SidPlayer.release()                          ends the tune's session and closes the audio
 //                                                context; the next init makes a new one
 
-var SidPlayer = (function () {
+import { electronAPI } from '../bridge.js';
+
+export var SidPlayer = (function () {
   var QUEUE_AHEAD = 1.5;  // seconds of sound scheduled ahead of the audio clock
   var START_DELAY = 0.02;
   var state = {

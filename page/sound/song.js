@@ -1,32 +1,37 @@
 // The SID tracker's song being edited (instruments, patterns, the speed; their data format is
 // page/core/sound/song.js) and the note sound every preview plays in the page.
 
-var _sidInstruments = [];
-var _sidPatterns = [];
-var _sidCurInstIndex = 0;
-var _sidCurPatIndex = 0;
-var _sidSpeed = 6;
-var _sidPlayMode = 'all';
-var _sidAudioCtx = null;
-var _sidMasterGain = null;
-var _sidMasterVolume = 0.6;
-var _sidNoiseBuffer = null;
+import { _sidDataText, _sidPlayerText } from '../core/sound/exports.js';
+import {
+  _SID_ATK, _SID_DCR, _sidNewInst, _sidNewPattern, _sidNoteFreq, _sidSongBytes, _sidSongFromBytes,
+} from '../core/sound/song.js';
+
+export var _sidInstruments = [];
+export var _sidPatterns = [];
+export var _sidCurInstIndex = 0;
+export var _sidCurPatIndex = 0;
+export var _sidSpeed = 6;
+export var _sidPlayMode = 'all';
+export var _sidAudioCtx = null;
+export var _sidMasterGain = null;
+export var _sidMasterVolume = 0.6;
+export var _sidNoiseBuffer = null;
 
 /** Starts a song of one new instrument and one empty pattern (when there is none yet). */
-function _sidEnsureSong() {
+export function _sidEnsureSong() {
   if (!_sidInstruments.length) _sidInstruments.push(_sidNewInst());
   if (!_sidPatterns.length) _sidPatterns.push(_sidNewPattern());
 }
 
-function _sidCurInst() { return _sidInstruments[_sidCurInstIndex] || _sidInstruments[0]; }
-function _sidCurPat() { return _sidPatterns[_sidCurPatIndex] || _sidPatterns[0]; }
+export function _sidCurInst() { return _sidInstruments[_sidCurInstIndex] || _sidInstruments[0]; }
+export function _sidCurPat() { return _sidPatterns[_sidCurPatIndex] || _sidPatterns[0]; }
 
-function _sidSerialize() {
+export function _sidSerialize() {
   return _sidSongBytes(_sidInstruments, _sidPatterns);
 }
 
 /** Replaces the song by a SoundBin; missing bytes read as 0. */
-function _sidDeserialize(bytes) {
+export function _sidDeserialize(bytes) {
   var song = _sidSongFromBytes(bytes);
   _sidInstruments = song.instruments;
   _sidPatterns = song.patterns;
@@ -35,17 +40,17 @@ function _sidDeserialize(bytes) {
 }
 
 /** The song being edited as {instruments, patterns, speed}. */
-function _sidSong() {
+export function _sidSong() {
   return { instruments: _sidInstruments, patterns: _sidPatterns, speed: _sidSpeed };
 }
 
 /** The player text of the song being edited (page/core/sound/exports.js). */
-function _sidExportAsmPlayable() { return _sidPlayerText(_sidSong()); }
+export function _sidExportAsmPlayable() { return _sidPlayerText(_sidSong()); }
 
 /** The data text of the song being edited. */
-function _sidExportDataOnly() { return _sidDataText(_sidSong()); }
+export function _sidExportDataOnly() { return _sidDataText(_sidSong()); }
 
-function _sidComputeBpm(speed) {
+export function _sidComputeBpm(speed) {
   var s = speed === undefined ? _sidSpeed : speed;
   return Math.round(60 / ((s / 50) * 4));
 }
@@ -53,7 +58,7 @@ function _sidComputeBpm(speed) {
 // ---- note sound in the page ------------------------------------------------------------------
 
 /** The page's audio context and master gain, made on first use and resumed when suspended. */
-function _sidEnsureAudio() {
+export function _sidEnsureAudio() {
   var Ctx = typeof window !== 'undefined' ? window.AudioContext || window.webkitAudioContext : null;
   if (!Ctx) return null;
   if (!_sidAudioCtx) {
@@ -71,7 +76,7 @@ function _sidEnsureAudio() {
 }
 
 /** A looping one-second buffer of white noise, made once. */
-function _sidNoise(ctx) {
+export function _sidNoise(ctx) {
   if (!_sidNoiseBuffer) {
     _sidNoiseBuffer = ctx.createBuffer(1, ctx.sampleRate, ctx.sampleRate);
     var data = _sidNoiseBuffer.getChannelData(0);
@@ -84,7 +89,7 @@ function _sidNoise(ctx) {
 }
 
 /** Plays `note` with `inst` from `when` (audio clock, default now) held for `hold` seconds. */
-function _sidPlayInst(inst, note, when, hold) {
+export function _sidPlayInst(inst, note, when, hold) {
   var ctx = _sidEnsureAudio();
   if (!ctx || !inst) return;
   var start = when === undefined || when === null ? ctx.currentTime : when;
@@ -124,7 +129,7 @@ function _sidPlayInst(inst, note, when, hold) {
  * Schedules the gain points [time, value] (linear ramps between them) up to `releaseAt`, where a
  * note released before its decay ended leaves from the level it had reached, then the release ramp.
  */
-function _sidEnvelope(param, points, releaseAt, release) {
+export function _sidEnvelope(param, points, releaseAt, release) {
   param.setValueAtTime(points[0][1], points[0][0]);
   var level = points[0][1];
   for (var i = 1; i < points.length; i++) {
@@ -141,3 +146,17 @@ function _sidEnvelope(param, points, releaseAt, release) {
   param.setValueAtTime(level, releaseAt);
   param.linearRampToValueAtTime(0.0001, releaseAt + release);
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const soundSongState = {
+  get _sidAudioCtx() { return _sidAudioCtx; }, set _sidAudioCtx(value) { _sidAudioCtx = value; },
+  get _sidCurInstIndex() { return _sidCurInstIndex; }, set _sidCurInstIndex(value) { _sidCurInstIndex = value; },
+  get _sidCurPatIndex() { return _sidCurPatIndex; }, set _sidCurPatIndex(value) { _sidCurPatIndex = value; },
+  get _sidInstruments() { return _sidInstruments; }, set _sidInstruments(value) { _sidInstruments = value; },
+  get _sidMasterGain() { return _sidMasterGain; }, set _sidMasterGain(value) { _sidMasterGain = value; },
+  get _sidMasterVolume() { return _sidMasterVolume; }, set _sidMasterVolume(value) { _sidMasterVolume = value; },
+  get _sidNoiseBuffer() { return _sidNoiseBuffer; }, set _sidNoiseBuffer(value) { _sidNoiseBuffer = value; },
+  get _sidPatterns() { return _sidPatterns; }, set _sidPatterns(value) { _sidPatterns = value; },
+  get _sidPlayMode() { return _sidPlayMode; }, set _sidPlayMode(value) { _sidPlayMode = value; },
+  get _sidSpeed() { return _sidSpeed; }, set _sidSpeed(value) { _sidSpeed = value; },
+};

@@ -3,38 +3,60 @@
 // piano, typed cell entries, the range clipboard and its context menu, chords and arpeggios, the
 // row preview) with the floating virtual piano keyboard.
 
-var _sidCursor = { voice: 0, row: 0 };
-var _sidAnchor = null;
-var _sidOctave = 4;
-var _sidClipboard = null;
-var _sidVkbdInsert = true;
-var _sidSongMade = false;
-var _sidAdsrDrag = null;
+import { t } from '../core/i18n/lookup.js';
+import {
+  SID_ROWS, SID_VOICES, _SID_CHORD_INTERVALS, _SID_KEYMAP, _SID_NOTE_NAMES, _sidCellText, _sidNewInst,
+  _sidNewPattern, _sidNoteName, _sidParseCellEntry, _sidParseSpeed,
+} from '../core/sound/song.js';
+import { clampEditorDialogPosition } from '../editor/context-menu.js';
+import { _saveBinFile } from '../graphics/bin-container.js';
+import {
+  _registerToolDialogTexts, _toolBuild, _toolCanvasPoint, _toolFilesMenu, _toolHeader, _toolLazyDialog,
+  _toolOpenDialog, _toolWireFileInput,
+} from '../graphics/tool-dialog.js';
+import {
+  _sidApplyMasterVolume, _sidCopyExport, _sidExportToBlocks, _sidMetronome, _sidPauseToggle, _sidPlay,
+  _sidReleaseAudio, _sidRowTimer, _sidStop, _sidUpdatePauseButton, _webSidInit, _webSidPause,
+  _webSidPlayFileBytes, soundPlaybackState,
+} from './playback.js';
+import {
+  _sidComputeBpm, _sidCurInst, _sidCurInstIndex, _sidCurPat, _sidCurPatIndex, _sidDeserialize,
+  _sidEnsureAudio, _sidEnsureSong, _sidInstruments, _sidPatterns, _sidPlayInst, _sidSerialize, _sidSpeed,
+  soundSongState,
+} from './song.js';
 
-var SID_WHITE_KEYS = [0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23];
-var SID_BLACK_KEYS = [[1, 34], [3, 82], [6, 178], [8, 226], [10, 274], [13, 370], [15, 418], [18, 514], [20, 562], [22, 610]];
+export var _sidCursor = { voice: 0, row: 0 };
+export var _sidAnchor = null;
+export var _sidOctave = 4;
+export var _sidClipboard = null;
+export var _sidVkbdInsert = true;
+export var _sidSongMade = false;
+export var _sidAdsrDrag = null;
 
-function _sidEl(id) { return document.getElementById(id); }
+export var SID_WHITE_KEYS = [0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23];
+export var SID_BLACK_KEYS = [[1, 34], [3, 82], [6, 178], [8, 226], [10, 274], [13, 370], [15, 418], [18, 514], [20, 562], [22, 610]];
 
-function _sidOn(id, type, fn) {
+export function _sidEl(id) { return document.getElementById(id); }
+
+export function _sidOn(id, type, fn) {
   var el = _sidEl(id);
   if (el) el.addEventListener(type, fn);
 }
 
 // ---- markup ----------------------------------------------------------------------------------
 
-function _sidRange(id, min, max, withValue) {
+export function _sidRange(id, min, max, withValue) {
   var spec = ['label', { class: 'sid-slider' }, ['span', { class: 'sid-t-' + id }], ['input', { type: 'range', id: id, min: min, max: max }]];
   if (withValue) spec.push(['span', { id: id + '-val', class: 'sid-val' }]);
   return spec;
 }
 
 // The waveform and filter names are the chip's own and stay untranslated.
-function _sidCheck(id, text) { return ['label', { class: 'ed-check' }, ['input', { type: 'checkbox', id: id }], ['span', {}, text]]; }
+export function _sidCheck(id, text) { return ['label', { class: 'ed-check' }, ['input', { type: 'checkbox', id: id }], ['span', {}, text]]; }
 
-function _sidButton(id, text, cls) { return ['button', { type: 'button', id: id, class: 'ed-btn ' + (cls || '') }, text || '']; }
+export function _sidButton(id, text, cls) { return ['button', { type: 'button', id: id, class: 'ed-btn ' + (cls || '') }, text || '']; }
 
-function _sidBuildDialog(dialog) {
+export function _sidBuildDialog(dialog) {
   var vkbd = _sidEl('sid-virtual-keyboard-dialog');
   var chordOptions = Object.keys(_SID_CHORD_INTERVALS).map(function (k) { return ['option', { value: k }, k]; });
   var roots = _SID_NOTE_NAMES.map(function (n, i) { return ['option', { value: i }, n.replace('-', '')]; });
@@ -103,7 +125,7 @@ function _sidBuildDialog(dialog) {
   }
 }
 
-var SID_TEXT_ROWS = [
+export var SID_TEXT_ROWS = [
   ['.sid-title', 'sidTitle'], ['.sid-t-instrument', 'sidInstrumentLabel'], ['.sid-t-waveform', 'sidWaveformLabel'],
   ['.sid-t-adsr', 'sidAdsrLabel'], ['.sid-t-filter', 'sidFilterLabel'], ['.sid-t-tracker', 'sidTrackerLabel'],
   ['.sid-t-harmony', 'sidHarmonyLabel'], ['#sid-preview', 'sidPreview'], ['.sid-t-sid-master-vol', 'sidMasterVolume'],
@@ -119,7 +141,7 @@ var SID_TEXT_ROWS = [
   ['#sid-clear', 'sidContextClear'], ['.websid-title', 'websidTitle'], ['.websid-note', 'websidNote'], ['#websid-play-stop', 'sidStop'],
 ];
 
-var SID_LABEL_ROWS = [
+export var SID_LABEL_ROWS = [
   ['#sid-inst-add', 'sidAddInstrument'], ['#sid-pat-add', 'sidAddPattern'], ['#sid-stop', 'sidStop'],
   ['#sid-metronome', 'sidMetronome'], ['#sid-oct-down', 'sidOctaveDown'], ['#sid-oct-up', 'sidOctaveUp'],
   ['#sid-row-preview', 'sidPreviewRow'], ['#sid-voice-copy', 'sidVoiceCopy'], ['#sid-voice-paste', 'sidVoicePaste'],
@@ -128,19 +150,19 @@ var SID_LABEL_ROWS = [
   ['#sid-close', 'close'], ['#sid-vkbd-close', 'close'], ['#sid-vkbd-oct-down', 'sidOctaveDown'], ['#sid-vkbd-oct-up', 'sidOctaveUp'], ['#sid-master-vol', 'sidMasterVolume'],
 ];
 
-function _sidApplyStaticTexts() {
+export function _sidApplyStaticTexts() {
   var bpm = _sidEl('sid-bpm-box');
   if (bpm) bpm.title = t('sidBpmTitle');
 }
 
 // ---- instrument panel --------------------------------------------------------------------------
 
-var SID_INST_SLIDERS = [['sid-pw', 'pw'], ['sid-a', 'a'], ['sid-d', 'd'], ['sid-s', 's'], ['sid-r', 'r'], ['sid-cut', 'cut'],
+export var SID_INST_SLIDERS = [['sid-pw', 'pw'], ['sid-a', 'a'], ['sid-d', 'd'], ['sid-s', 's'], ['sid-r', 'r'], ['sid-cut', 'cut'],
   ['sid-res', 'res'], ['sid-vol', 'vol']];
-var SID_INST_CHECKS = [['sid-tri', 'tri'], ['sid-saw', 'saw'], ['sid-pul', 'pul'], ['sid-noi', 'noi'], ['sid-lp', 'lp'],
+export var SID_INST_CHECKS = [['sid-tri', 'tri'], ['sid-saw', 'saw'], ['sid-pul', 'pul'], ['sid-noi', 'noi'], ['sid-lp', 'lp'],
   ['sid-bp', 'bp'], ['sid-hp', 'hp']];
 
-function _sidLoadInstUI() {
+export function _sidLoadInstUI() {
   var inst = _sidCurInst();
   var name = _sidEl('sid-inst-name');
   if (name) name.value = inst.name;
@@ -157,7 +179,7 @@ function _sidLoadInstUI() {
   _sidDrawADSR();
 }
 
-function _sidBuildInstSel() {
+export function _sidBuildInstSel() {
   var sel = _sidEl('sid-inst-sel');
   if (!sel) return;
   sel.textContent = '';
@@ -170,7 +192,7 @@ function _sidBuildInstSel() {
   sel.value = String(_sidCurInstIndex);
 }
 
-function _sidBuildPatSel() {
+export function _sidBuildPatSel() {
   var sel = _sidEl('sid-pat-sel');
   if (!sel) return;
   sel.textContent = '';
@@ -183,14 +205,14 @@ function _sidBuildPatSel() {
   sel.value = String(_sidCurPatIndex);
 }
 
-function _sidSetPattern(index) {
-  _sidCurPatIndex = Math.max(0, Math.min(_sidPatterns.length - 1, index | 0));
+export function _sidSetPattern(index) {
+  soundSongState._sidCurPatIndex = Math.max(0, Math.min(_sidPatterns.length - 1, index | 0));
   var sel = _sidEl('sid-pat-sel');
   if (sel) sel.value = String(_sidCurPatIndex);
   _sidBuildTracker();
 }
 
-function _sidAdsrGeometry(canvas) {
+export function _sidAdsrGeometry(canvas) {
   var w = canvas.width, h = canvas.height;
   var x0 = 10, x1 = w - 10, top = 10, base = h - 18, q = (x1 - x0) / 4;
   var inst = _sidCurInst();
@@ -199,7 +221,7 @@ function _sidAdsrGeometry(canvas) {
     [x0 + q * inst.a / 15, top], [x0 + q + q * inst.d / 15, sy], [x0 + 3 * q, sy], [x0 + 3 * q + q * inst.r / 15, base]] };
 }
 
-function _sidDrawADSR() {
+export function _sidDrawADSR() {
   var canvas = _sidEl('sid-adsr-canvas');
   var ctx = canvas && canvas.getContext ? canvas.getContext('2d') : null;
   if (!ctx) return;
@@ -225,7 +247,7 @@ function _sidDrawADSR() {
   });
 }
 
-function _sidAdsrPointer(event, start) {
+export function _sidAdsrPointer(event, start) {
   var canvas = _sidEl('sid-adsr-canvas');
   var pt = _toolCanvasPoint(canvas, event);
   var g = _sidAdsrGeometry(canvas);
@@ -249,14 +271,14 @@ function _sidAdsrPointer(event, start) {
   _sidLoadInstUI();
 }
 
-function _sidUpdateBpmDisplay() {
+export function _sidUpdateBpmDisplay() {
   var el = _sidEl('sid-bpm');
   if (el) el.textContent = String(_sidComputeBpm());
 }
 
 // ---- the grid ----------------------------------------------------------------------------------
 
-function _sidNormalizeSelection() {
+export function _sidNormalizeSelection() {
   var a = _sidAnchor || _sidCursor;
   return {
     v0: Math.min(a.voice, _sidCursor.voice), v1: Math.max(a.voice, _sidCursor.voice),
@@ -264,12 +286,12 @@ function _sidNormalizeSelection() {
   };
 }
 
-function _sidSelectionContains(voice, row) {
+export function _sidSelectionContains(voice, row) {
   var s = _sidNormalizeSelection();
   return voice >= s.v0 && voice <= s.v1 && row >= s.r0 && row <= s.r1;
 }
 
-function _sidBuildTracker() {
+export function _sidBuildTracker() {
   var table = _sidEl('sid-tracker');
   if (!table) return;
   table.textContent = '';
@@ -286,16 +308,16 @@ function _sidBuildTracker() {
   _sidRefreshSel();
 }
 
-function _sidCellEl(voice, row) {
+export function _sidCellEl(voice, row) {
   return document.querySelector('#sid-tracker td.sid-cell[data-voice="' + voice + '"][data-row="' + row + '"]');
 }
 
-function _sidSetCellText(voice, row) {
+export function _sidSetCellText(voice, row) {
   var td = _sidCellEl(voice, row);
   if (td) td.textContent = _sidCellText(_sidCurPat()[voice][row]);
 }
 
-function _sidRefreshSel() {
+export function _sidRefreshSel() {
   Array.prototype.forEach.call(document.querySelectorAll('#sid-tracker td.sid-cell'), function (td) {
     var v = Number(td.getAttribute('data-voice')), r = Number(td.getAttribute('data-row'));
     td.classList.toggle('sid-cursor', v === _sidCursor.voice && r === _sidCursor.row);
@@ -303,7 +325,7 @@ function _sidRefreshSel() {
   });
 }
 
-function _sidHighlightPlayRow(row) {
+export function _sidHighlightPlayRow(row) {
   Array.prototype.forEach.call(document.querySelectorAll('#sid-tracker tr.sid-playing'), function (tr) { tr.classList.remove('sid-playing'); });
   if (row < 0) return;
   var tr = document.querySelector('#sid-tracker tbody tr[data-row="' + row + '"]');
@@ -312,14 +334,14 @@ function _sidHighlightPlayRow(row) {
   if (tr.scrollIntoView) tr.scrollIntoView({ block: 'nearest' });
 }
 
-function _sidFocusGrid() {
+export function _sidFocusGrid() {
   var wrap = _sidEl('sid-tracker-wrap');
   if (wrap && wrap.focus) wrap.focus();
 }
 
-function _sidMoveDown() { _sidCursor.row = (_sidCursor.row + 1) % SID_ROWS; }
+export function _sidMoveDown() { _sidCursor.row = (_sidCursor.row + 1) % SID_ROWS; }
 
-function _sidInsertNoteAtSelection(note) {
+export function _sidInsertNoteAtSelection(note) {
   if (note < 0 || note > 95) return false;
   _sidCurPat()[_sidCursor.voice][_sidCursor.row] = { note: note, inst: _sidCurInstIndex };
   _sidAnchor = null;
@@ -330,7 +352,7 @@ function _sidInsertNoteAtSelection(note) {
   return true;
 }
 
-function _sidBeginManualEdit(voice, row) {
+export function _sidBeginManualEdit(voice, row) {
   var td = _sidCellEl(voice, row);
   if (!td || td.querySelector('input')) return;
   var cell = _sidCurPat()[voice][row];
@@ -379,7 +401,7 @@ function _sidBeginManualEdit(voice, row) {
   });
 }
 
-function _sidCopyCells() {
+export function _sidCopyCells() {
   var s = _sidNormalizeSelection();
   var pat = _sidCurPat();
   var cells = [];
@@ -391,7 +413,7 @@ function _sidCopyCells() {
   return { voices: s.v1 - s.v0 + 1, rows: s.r1 - s.r0 + 1, cells: cells };
 }
 
-function _sidCopySelection() {
+export function _sidCopySelection() {
   _sidClipboard = _sidCopyCells();
   var btn = _sidEl('sid-voice-copy');
   if (btn) {
@@ -401,7 +423,7 @@ function _sidCopySelection() {
   }
 }
 
-function _sidPasteCells(clip, voice, row) {
+export function _sidPasteCells(clip, voice, row) {
   var pat = _sidCurPat();
   for (var v = 0; v < clip.voices && voice + v < SID_VOICES; v++) {
     for (var r = 0; r < clip.rows && row + r < SID_ROWS; r++) {
@@ -411,31 +433,31 @@ function _sidPasteCells(clip, voice, row) {
   }
 }
 
-function _sidPasteSelection() {
+export function _sidPasteSelection() {
   if (!_sidClipboard) return;
   var s = _sidNormalizeSelection();
   _sidPasteCells(_sidClipboard, s.v0, s.r0);
   _sidBuildTracker();
 }
 
-function _sidClearSelection() {
+export function _sidClearSelection() {
   var s = _sidNormalizeSelection();
   var pat = _sidCurPat();
   for (var v = s.v0; v <= s.v1; v++) for (var r = s.r0; r <= s.r1; r++) pat[v][r] = { note: null, inst: 0 };
   _sidBuildTracker();
 }
 
-function _sidCutSelection() {
+export function _sidCutSelection() {
   _sidCopySelection();
   _sidClearSelection();
 }
 
-function _sidHideCtxMenu() {
+export function _sidHideCtxMenu() {
   var menu = _sidEl('sid-ctx-menu');
   if (menu) menu.hidden = true;
 }
 
-function _sidShowCtxMenu(x, y) {
+export function _sidShowCtxMenu(x, y) {
   var menu = _sidEl('sid-ctx-menu');
   if (!menu) {
     var parent = _sidEl('sid-editor-dialog') || document.body;
@@ -462,7 +484,7 @@ function _sidShowCtxMenu(x, y) {
   menu.style.top = Math.max(8, Math.min(y, window.innerHeight - h - 8)) + 'px';
 }
 
-function _sidGridKey(e) {
+export function _sidGridKey(e) {
   var active = document.activeElement;
   if (active && active !== _sidEl('sid-tracker-wrap') &&
       (/^(INPUT|TEXTAREA|SELECT)$/.test(active.tagName) || active.isContentEditable)) return;
@@ -498,7 +520,7 @@ function _sidGridKey(e) {
   _sidRefreshSel();
 }
 
-function _sidSetOctave(octave) {
+export function _sidSetOctave(octave) {
   _sidOctave = Math.max(0, Math.min(7, octave | 0));
   ['sid-oct-val', 'sid-vkbd-octave-val'].forEach(function (id) {
     var el = _sidEl(id);
@@ -509,7 +531,7 @@ function _sidSetOctave(octave) {
 
 // ---- chords, arpeggios and previews --------------------------------------------------------------
 
-function _sidGetChordNotes() {
+export function _sidGetChordNotes() {
   var root = Number((_sidEl('sid-chord-root') || {}).value || 0);
   var type = (_sidEl('sid-chord-type') || {}).value || 'major';
   var octave = Number((_sidEl('sid-chord-octave') || {}).value || 4);
@@ -517,7 +539,7 @@ function _sidGetChordNotes() {
   return notes.some(function (n) { return n >= 96; }) ? null : notes;
 }
 
-function _sidArpSequence(notes) {
+export function _sidArpSequence(notes) {
   var dir = (_sidEl('sid-arp-direction') || {}).value || 'up';
   var length = Number((_sidEl('sid-arp-length') || {}).value || 8);
   var base = notes.slice(0, 3);
@@ -527,14 +549,14 @@ function _sidArpSequence(notes) {
   return seq;
 }
 
-function _sidPreviewChord() {
+export function _sidPreviewChord() {
   var notes = _sidGetChordNotes();
   if (!notes) return;
   notes.forEach(function (n) { _sidPlayInst(_sidCurInst(), n, null, 0.7); });
   _sidFlashVirtualKeyboardNotes(notes, 280);
 }
 
-function _sidPreviewArpeggio() {
+export function _sidPreviewArpeggio() {
   var notes = _sidGetChordNotes();
   var ctx = notes ? _sidEnsureAudio() : null;
   if (!notes) return;
@@ -544,7 +566,7 @@ function _sidPreviewArpeggio() {
   });
 }
 
-function _sidInsertChord() {
+export function _sidInsertChord() {
   var notes = _sidGetChordNotes();
   if (!notes) return;
   for (var v = 0; v < SID_VOICES; v++) _sidCurPat()[v][_sidCursor.row] = { note: notes[v], inst: _sidCurInstIndex };
@@ -552,7 +574,7 @@ function _sidInsertChord() {
   _sidFocusGrid();
 }
 
-function _sidInsertArpeggio() {
+export function _sidInsertArpeggio() {
   var notes = _sidGetChordNotes();
   if (!notes) return;
   var seq = _sidArpSequence(notes);
@@ -562,7 +584,7 @@ function _sidInsertArpeggio() {
   _sidFocusGrid();
 }
 
-function _sidPreviewSelectedRow() {
+export function _sidPreviewSelectedRow() {
   var pat = _sidCurPat();
   var hold = _sidSpeed / 50;
   var notes = [];
@@ -582,7 +604,7 @@ function _sidPreviewSelectedRow() {
 
 // ---- virtual keyboard ------------------------------------------------------------------------
 
-function _sidRenderVirtualKeyboard() {
+export function _sidRenderVirtualKeyboard() {
   var board = _sidEl('sid-vkbd-board');
   if (!board) return;
   board.textContent = '';
@@ -602,7 +624,7 @@ function _sidRenderVirtualKeyboard() {
   SID_BLACK_KEYS.forEach(function (row) { key(row[0], 'sid-vkey-black', row[1]); });
 }
 
-function _sidFlashVirtualKeyboardNotes(notes, ms) {
+export function _sidFlashVirtualKeyboardNotes(notes, ms) {
   notes.forEach(function (note) {
     var b = document.querySelector('#sid-vkbd-board [data-note="' + note + '"]');
     if (!b) return;
@@ -611,7 +633,7 @@ function _sidFlashVirtualKeyboardNotes(notes, ms) {
   });
 }
 
-function _sidOpenVirtualKeyboard() {
+export function _sidOpenVirtualKeyboard() {
   var panel = _sidEl('sid-virtual-keyboard-dialog');
   if (!panel) return;
   _sidRenderVirtualKeyboard();
@@ -619,14 +641,14 @@ function _sidOpenVirtualKeyboard() {
   panel.setAttribute('open', '');
 }
 
-function _sidCloseVirtualKeyboard() {
+export function _sidCloseVirtualKeyboard() {
   var panel = _sidEl('sid-virtual-keyboard-dialog');
   if (!panel) return;
   panel.hidden = true;
   panel.removeAttribute('open');
 }
 
-function _sidWireVirtualKeyboardDrag() {
+export function _sidWireVirtualKeyboardDrag() {
   var panel = _sidEl('sid-virtual-keyboard-dialog');
   var header = panel ? panel.querySelector('.sid-vkbd-hdr') : null;
   if (!header) return;
@@ -650,7 +672,7 @@ function _sidWireVirtualKeyboardDrag() {
 
 // ---- wiring ----------------------------------------------------------------------------------
 
-function _sidOpen() {
+export function _sidOpen() {
   _webSidInit();
   if (!_sidSongMade) {
     _sidSongMade = true;
@@ -666,20 +688,20 @@ function _sidOpen() {
   _sidApplyStaticTexts();
 }
 
-function _sidLoadBin(bytes) {
+export function _sidLoadBin(bytes) {
   _sidStop();
   _sidDeserialize(bytes);
   _sidCursor = { voice: 0, row: 0 };
   _sidAnchor = null;
-  _sidPlayPattern = 0;
-  _sidPlayRow = 0;
+  soundPlaybackState._sidPlayPattern = 0;
+  soundPlaybackState._sidPlayRow = 0;
   _sidBuildInstSel();
   _sidLoadInstUI();
   _sidBuildPatSel();
   _sidBuildTracker();
 }
 
-function _sidWireGrid() {
+export function _sidWireGrid() {
   var wrap = _sidEl('sid-tracker-wrap');
   if (!wrap) return;
   wrap.addEventListener('mousedown', function (e) {
@@ -716,7 +738,7 @@ function _sidWireGrid() {
 }
 
 /** Wires the SID editor's button; called once at start-up. The dialog is made when first opened. */
-function setupSidEditor() {
+export function setupSidEditor() {
   var dialog = _toolLazyDialog('sid-editor-dialog', 'sid-editor-btn', _sidMakeDialog, function () {
     _sidOpen();
     _sidDrawADSR();
@@ -733,7 +755,7 @@ function setupSidEditor() {
 }
 
 // Builds and wires the SID editor's dialog (and the dialog of a .sid file playing).
-function _sidMakeDialog(dialog) {
+export function _sidMakeDialog(dialog) {
   _sidBuildDialog(dialog);
   _sidOn('sid-close', 'click', function () { dialog.close(); });
   _sidOn('websid-play-stop', 'click', function () {
@@ -742,12 +764,12 @@ function _sidMakeDialog(dialog) {
     if (external && external.open) external.close();
   });
   _sidOn('sid-inst-sel', 'change', function (e) {
-    _sidCurInstIndex = Number(e.target.value) || 0;
+    soundSongState._sidCurInstIndex = Number(e.target.value) || 0;
     _sidLoadInstUI();
   });
   _sidOn('sid-inst-add', 'click', function () {
     _sidInstruments.push(_sidNewInst(t('sidNewInstrumentName') + ' ' + (_sidInstruments.length + 1)));
-    _sidCurInstIndex = _sidInstruments.length - 1;
+    soundSongState._sidCurInstIndex = _sidInstruments.length - 1;
     _sidBuildInstSel();
     _sidLoadInstUI();
   });
@@ -781,19 +803,19 @@ function _sidMakeDialog(dialog) {
     _sidSetPattern(_sidPatterns.length - 1);
   });
   _sidOn('sid-speed', 'change', function (e) {
-    _sidSpeed = _sidParseSpeed(e.target.value);
+    soundSongState._sidSpeed = _sidParseSpeed(e.target.value);
     e.target.value = String(_sidSpeed);
     _sidUpdateBpmDisplay();
     if (_sidRowTimer) _sidPlay();
   });
   _sidOn('sid-play-mode', 'change', function (e) {
-    _sidPlayMode = e.target.value === 'current' ? 'current' : 'all';
+    soundSongState._sidPlayMode = e.target.value === 'current' ? 'current' : 'all';
     if (_sidRowTimer) _sidPlay();
   });
   _sidOn('sid-play', 'click', _sidPauseToggle);
   _sidOn('sid-stop', 'click', _sidStop);
   _sidOn('sid-metronome', 'click', function (e) {
-    _sidMetronome = !_sidMetronome;
+    soundPlaybackState._sidMetronome = !_sidMetronome;
     e.currentTarget.setAttribute('aria-pressed', _sidMetronome ? 'true' : 'false');
     e.currentTarget.classList.toggle('active', _sidMetronome);
   });
@@ -828,3 +850,14 @@ function _sidMakeDialog(dialog) {
   _sidWireVirtualKeyboardDrag();
   _sidCloseVirtualKeyboard();
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const soundTrackerState = {
+  get _sidAdsrDrag() { return _sidAdsrDrag; }, set _sidAdsrDrag(value) { _sidAdsrDrag = value; },
+  get _sidAnchor() { return _sidAnchor; }, set _sidAnchor(value) { _sidAnchor = value; },
+  get _sidClipboard() { return _sidClipboard; }, set _sidClipboard(value) { _sidClipboard = value; },
+  get _sidCursor() { return _sidCursor; }, set _sidCursor(value) { _sidCursor = value; },
+  get _sidOctave() { return _sidOctave; }, set _sidOctave(value) { _sidOctave = value; },
+  get _sidSongMade() { return _sidSongMade; }, set _sidSongMade(value) { _sidSongMade = value; },
+  get _sidVkbdInsert() { return _sidVkbdInsert; }, set _sidVkbdInsert(value) { _sidVkbdInsert = value; },
+};

@@ -4,7 +4,7 @@
 // null for a centred card), whether the main menu must be open, a delay before placing, and an
 // action run when the step shows; interactive steps name the event that advances them.
 
-var TUTORIAL_DATA = (function () {
+export var TUTORIAL_DATA = (function () {
   var SUFFIXES = ['Hu', 'En', 'Es', 'De', 'Nl'];
 
   function put(record, field, text) {

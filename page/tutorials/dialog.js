@@ -2,12 +2,20 @@
 // load sample programs, the start of guided tours, and the progress of completed lessons (kept in
 // local storage as {lesson id: {completed: true}}).
 
-var TUTORIAL_PROGRESS_KEY = 'c64-tutorial-progress';
-var _tutProgress = {};
-var _tutSelectedId = '';
+import { t } from '../core/i18n/lookup.js';
+import { loadSampleFromFile } from '../samples/samples.js';
+import { currentLanguage } from '../shell/i18n.js';
+import { _shellCloseDialog, _shellShowModal } from '../shell/splash.js';
+import { _closeMenuNow } from '../shell/startup.js';
+import { TUTORIAL_DATA } from './data.js';
+import { _tourStart } from './tour.js';
+
+export var TUTORIAL_PROGRESS_KEY = 'c64-tutorial-progress';
+export var _tutProgress = {};
+export var _tutSelectedId = '';
 
 // Level words of the difficulty badge, per language (any other language uses "other").
-var TUTORIAL_LEVEL_WORDS = {
+export var TUTORIAL_LEVEL_WORDS = {
   hu: ['Kezdo', 'Kozepes', 'Halado'],
   es: ['Principiante', 'Intermedio', 'Avanzado'],
   de: ['Anfänger', 'Mittel', 'Fortgeschritten'],
@@ -15,9 +23,9 @@ var TUTORIAL_LEVEL_WORDS = {
   other: ['Beginner', 'Intermediate', 'Advanced'],
 };
 
-var _TUT_SUFFIXES = { hu: 'Hu', en: 'En', es: 'Es', de: 'De', nl: 'Nl' };
+export var _TUT_SUFFIXES = { hu: 'Hu', en: 'En', es: 'Es', de: 'De', nl: 'Nl' };
 
-function _tutData() {
+export function _tutData() {
   var data = typeof TUTORIAL_DATA !== 'undefined' && TUTORIAL_DATA ? TUTORIAL_DATA : {};
   return {
     categories: Array.isArray(data.categories) ? data.categories : [],
@@ -25,10 +33,10 @@ function _tutData() {
   };
 }
 
-function _tutLanguage() { return typeof currentLanguage === 'string' ? currentLanguage : 'en'; }
+export function _tutLanguage() { return typeof currentLanguage === 'string' ? currentLanguage : 'en'; }
 
 /** A text field of a lesson, step or category in the current language (`field` + Hu, En, ...). */
-function _tutText(record, field) {
+export function _tutText(record, field) {
   if (!record) return '';
   var lang = _tutLanguage();
   var en = record[field + 'En'];
@@ -43,7 +51,7 @@ function _tutText(record, field) {
 
 // ---- progress ------------------------------------------------------------------------------------
 
-function _tutLoadProgress() {
+export function _tutLoadProgress() {
   _tutProgress = {};
   try {
     var parsed = JSON.parse(localStorage.getItem(TUTORIAL_PROGRESS_KEY) || '{}');
@@ -53,7 +61,7 @@ function _tutLoadProgress() {
   }
 }
 
-function _tutSaveProgress() {
+export function _tutSaveProgress() {
   try {
     localStorage.setItem(TUTORIAL_PROGRESS_KEY, JSON.stringify(_tutProgress));
   } catch (e) {
@@ -61,9 +69,9 @@ function _tutSaveProgress() {
   }
 }
 
-function _tutIsDone(id) { return !!(_tutProgress[id] && _tutProgress[id].completed === true); }
+export function _tutIsDone(id) { return !!(_tutProgress[id] && _tutProgress[id].completed === true); }
 
-function _tutMarkDone(id) {
+export function _tutMarkDone(id) {
   if (!id) return;
   _tutProgress[id] = { completed: true };
   _tutSaveProgress();
@@ -71,20 +79,20 @@ function _tutMarkDone(id) {
 
 // ---- the dialog ------------------------------------------------------------------------------------
 
-function _tutEl(tag, className, text) {
+export function _tutEl(tag, className, text) {
   var el = document.createElement(tag);
   if (className) el.className = className;
   if (text !== undefined) el.textContent = text;
   return el;
 }
 
-function _tutLesson(id) {
+export function _tutLesson(id) {
   var lessons = _tutData().lessons;
   for (var i = 0; i < lessons.length; i++) if (lessons[i].id === id) return lessons[i];
   return null;
 }
 
-function _tutBadgeText(lesson) {
+export function _tutBadgeText(lesson) {
   var level = Number(lesson.difficulty) || 0;
   if (level < 1 || level > 3) return 'Tour';
   var words = TUTORIAL_LEVEL_WORDS[_tutLanguage()] || TUTORIAL_LEVEL_WORDS.other;
@@ -92,7 +100,7 @@ function _tutBadgeText(lesson) {
 }
 
 /** The lesson list: each category that has lessons, with one button per lesson. */
-function _tutRenderDialog() {
+export function _tutRenderDialog() {
   var title = document.getElementById('tutorial-dialog-title');
   if (title) title.textContent = t('tutorialDialogTitle');
   var hint = document.getElementById('tutorial-select-hint');
@@ -121,7 +129,7 @@ function _tutRenderDialog() {
   });
 }
 
-function _tutSelect(id) {
+export function _tutSelect(id) {
   _tutSelectedId = id;
   document.querySelectorAll('#tutorial-lesson-list .tutorial-lesson-item').forEach(function (b) {
     b.classList.toggle('tutorial-lesson-item--selected', b.getAttribute('data-lesson-id') === id);
@@ -129,27 +137,27 @@ function _tutSelect(id) {
   _tutShowLesson(id);
 }
 
-function _tutCloseDialog() {
+export function _tutCloseDialog() {
   var dialog = document.getElementById('tutorial-dialog');
   if (dialog && dialog.open) _shellCloseDialog(dialog);
 }
 
 /** The closed dialog keeps no lesson list or lesson (the next open builds them afresh). */
-function _tutReleaseDialog() {
+export function _tutReleaseDialog() {
   ['tutorial-lesson-list', 'tutorial-lesson-view'].forEach(function (id) {
     var el = document.getElementById(id);
     if (el) el.textContent = '';
   });
 }
 
-function _tutLoadSample(sampleId) {
+export function _tutLoadSample(sampleId) {
   _tutCloseDialog();
   if (typeof loadSampleFromFile === 'function') return loadSampleFromFile(sampleId);
   return false;
 }
 
 /** The lesson view: badge, title, description, the tour button, the steps and the footer. */
-function _tutShowLesson(id) {
+export function _tutShowLesson(id) {
   var view = document.getElementById('tutorial-lesson-view');
   var lesson = _tutLesson(id);
   if (!view || !lesson) return;
@@ -196,7 +204,7 @@ function _tutShowLesson(id) {
 }
 
 /** Opens the tutorial dialog with the list built afresh and the first lesson selected. */
-function openTutorialDialog() {
+export function openTutorialDialog() {
   var lessons = _tutData().lessons;
   _tutSelectedId = lessons.length ? lessons[0].id : '';
   _tutRenderDialog();
@@ -209,3 +217,9 @@ function openTutorialDialog() {
     dialog.querySelector('.tutorial-lesson-item--selected');
   if (focus) focus.focus();
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const tutorialsDialogState = {
+  get _tutProgress() { return _tutProgress; }, set _tutProgress(value) { _tutProgress = value; },
+  get _tutSelectedId() { return _tutSelectedId; }, set _tutSelectedId(value) { _tutSelectedId = value; },
+};

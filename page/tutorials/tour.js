@@ -3,47 +3,51 @@
 // settings dialog and preset the palette. In the interactive lesson the page stays usable under
 // the overlay and a step advances by itself when the learner does what it asks.
 
-var _tourActive = false;
-var _tourSteps = [];
-var _tourIndex = 0;
-var _tourLessonId = '';
-var _tourMenuOpened = false;          // a step holds the main menu open
-var _tourAllowOverlayClose = true;    // a click on the overlay may end the tour
-var _tourInteractive = false;
-var _tourPreparedLessonId = '';       // the lesson whose one-time preparation ran in this run
-var _tourAdvanceCleanup = null;
-var _tourMenuFrame = 0;
-var _tourRepositionFrame = 0;
-var _tourPlaceToken = 0;              // placing of an earlier step stops when another step shows
+import { t } from '../core/i18n/lookup.js';
+import { modelState, selectedBlockId } from '../model/blocks.js';
+import { _tutCloseDialog, _tutMarkDone, _tutReleaseDialog, _tutText, openTutorialDialog } from './dialog.js';
 
-var TOUR_CARD_WIDTH = 320;
-var TOUR_CARD_FALLBACK_HEIGHT = 220;
-var TOUR_CARD_MARGIN = 14;
-var TOUR_SPOTLIGHT_PAD = 8;
-var TOUR_RETRY_MS = 50;
-var TOUR_MAX_RETRIES = 30;
-var TOUR_MENU_PLACE_MS = 250;
-var TOUR_SETTINGS_RAISE_MS = 350;
+export var _tourActive = false;
+export var _tourSteps = [];
+export var _tourIndex = 0;
+export var _tourLessonId = '';
+export var _tourMenuOpened = false;          // a step holds the main menu open
+export var _tourAllowOverlayClose = true;    // a click on the overlay may end the tour
+export var _tourInteractive = false;
+export var _tourPreparedLessonId = '';       // the lesson whose one-time preparation ran in this run
+export var _tourAdvanceCleanup = null;
+export var _tourMenuFrame = 0;
+export var _tourRepositionFrame = 0;
+export var _tourPlaceToken = 0;              // placing of an earlier step stops when another step shows
 
-function _tourEl(id) { return typeof document !== 'undefined' ? document.getElementById(id) : null; }
+export var TOUR_CARD_WIDTH = 320;
+export var TOUR_CARD_FALLBACK_HEIGHT = 220;
+export var TOUR_CARD_MARGIN = 14;
+export var TOUR_SPOTLIGHT_PAD = 8;
+export var TOUR_RETRY_MS = 50;
+export var TOUR_MAX_RETRIES = 30;
+export var TOUR_MENU_PLACE_MS = 250;
+export var TOUR_SETTINGS_RAISE_MS = 350;
 
-function _tourCallIfPresent(name, args) {
+export function _tourEl(id) { return typeof document !== 'undefined' ? document.getElementById(id) : null; }
+
+export function _tourCallIfPresent(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
-function _tourFrame(fn) {
+export function _tourFrame(fn) {
   if (typeof requestAnimationFrame === 'function') return requestAnimationFrame(fn);
   return setTimeout(fn, 16);
 }
 
-function _tourCancelFrame(handle) {
+export function _tourCancelFrame(handle) {
   if (!handle) return;
   if (typeof cancelAnimationFrame === 'function') cancelAnimationFrame(handle);
   else clearTimeout(handle);
 }
 
-function _tourPopover(el, show) {
+export function _tourPopover(el, show) {
   if (!el) return;
   var open = false;
   try { open = el.matches(':popover-open'); } catch (e) { open = !el.hidden; }
@@ -56,12 +60,12 @@ function _tourPopover(el, show) {
 }
 
 // Overlay, spotlight and card, in that order, so that the card lies above the spotlight.
-function _tourLayers() { return [_tourEl('tour-overlay'), _tourEl('tour-spotlight'), _tourEl('tour-card')]; }
+export function _tourLayers() { return [_tourEl('tour-overlay'), _tourEl('tour-spotlight'), _tourEl('tour-card')]; }
 
-function _tourShowLayers() { _tourLayers().forEach(function (el) { _tourPopover(el, true); }); }
+export function _tourShowLayers() { _tourLayers().forEach(function (el) { _tourPopover(el, true); }); }
 
 // Hides and shows the layers again so that they return above a dialog opened since.
-function _tourRaiseLayers() {
+export function _tourRaiseLayers() {
   _tourLayers().forEach(function (el) { _tourPopover(el, false); });
   _tourShowLayers();
 }
@@ -69,7 +73,7 @@ function _tourRaiseLayers() {
 // ---- start, steps and end ------------------------------------------------------------------------
 
 /** Starts a tour over the live page with a lesson's steps. */
-function _tourStart(steps, lessonId, interactive) {
+export function _tourStart(steps, lessonId, interactive) {
   _tourCallIfPresent('setExpertMode', [false]);
   _tourActive = true;
   _tourIndex = 0;
@@ -86,10 +90,10 @@ function _tourStart(steps, lessonId, interactive) {
   _tourShowStep(0);
 }
 
-function _tourStepText(step, field) { return _tutText(step, field); }
+export function _tourStepText(step, field) { return _tutText(step, field); }
 
 /** Shows step i: its action, the card's texts, then the spotlight on its target. */
-function _tourShowStep(i) {
+export function _tourShowStep(i) {
   var step = _tourSteps[i];
   if (!step) return;
   _tourIndex = i;
@@ -124,7 +128,7 @@ function _tourShowStep(i) {
 }
 
 // Finds the target, waiting for it (at most 30 retries 50 ms apart), then places and binds.
-function _positionSpotlightAndCard(step, token) {
+export function _positionSpotlightAndCard(step, token) {
   var retries = 0;
   var attempt = function () {
     if (!_tourActive || token !== _tourPlaceToken) return;
@@ -156,7 +160,7 @@ function _positionSpotlightAndCard(step, token) {
 }
 
 /** Puts the spotlight around `box` (grown by 8 px) and the card beside it. */
-function _applyTourSpotlightPosition(step, box) {
+export function _applyTourSpotlightPosition(step, box) {
   var spotlight = _tourEl('tour-spotlight');
   if (spotlight) {
     spotlight.style.left = (box.left - TOUR_SPOTLIGHT_PAD) + 'px';
@@ -170,7 +174,7 @@ function _applyTourSpotlightPosition(step, box) {
 }
 
 /** The card's place beside a target box: right, left, below or above, whichever has room. */
-function _tourCardPlace(box, cardHeight, vw, vh) {
+export function _tourCardPlace(box, cardHeight, vw, vh) {
   var w = TOUR_CARD_WIDTH;
   var h = cardHeight > 0 ? cardHeight : TOUR_CARD_FALLBACK_HEIGHT;
   var m = TOUR_CARD_MARGIN;
@@ -182,7 +186,7 @@ function _tourCardPlace(box, cardHeight, vw, vh) {
   return { left: centredLeft, top: Math.max(m, box.top - h - m) };
 }
 
-function _tourPositionCard(box) {
+export function _tourPositionCard(box) {
   var card = _tourEl('tour-card');
   if (!card) return;
   var place = _tourCardPlace(box, card.offsetHeight, window.innerWidth, window.innerHeight);
@@ -191,7 +195,7 @@ function _tourPositionCard(box) {
   card.style.top = place.top + 'px';
 }
 
-function _tourCenterCard() {
+export function _tourCenterCard() {
   var card = _tourEl('tour-card');
   if (!card) return;
   card.classList.add('tour-card--centered');
@@ -200,7 +204,7 @@ function _tourCenterCard() {
 }
 
 /** Places spotlight and card again on the current target (scrolling, resizing); binds nothing. */
-function _tourRefreshCurrentStepPosition() {
+export function _tourRefreshCurrentStepPosition() {
   _tourRepositionFrame = 0;
   if (!_tourActive) return;
   var step = _tourSteps[_tourIndex];
@@ -212,14 +216,14 @@ function _tourRefreshCurrentStepPosition() {
   _applyTourSpotlightPosition(step, box);
 }
 
-function _tourScheduleReposition() {
+export function _tourScheduleReposition() {
   if (!_tourActive || _tourRepositionFrame) return;
   _tourRepositionFrame = _tourFrame(_tourRefreshCurrentStepPosition);
 }
 
 // ---- advancing on the target (interactive lesson) ------------------------------------------------
 
-function _tourTargetValueMatches(step, target) {
+export function _tourTargetValueMatches(step, target) {
   if (step.targetValue === undefined || step.targetValue === null) return true;
   var expected = String(step.targetValue).trim();
   var actual = String(target.value === undefined || target.value === null ? '' : target.value).trim();
@@ -229,7 +233,7 @@ function _tourTargetValueMatches(step, target) {
   return actual === expected;
 }
 
-function _tourAdvanceSoon() {
+export function _tourAdvanceSoon() {
   setTimeout(function () {
     if (!_tourActive) return;
     if (_tourIndex >= _tourSteps.length - 1) _tourEnd();
@@ -237,7 +241,7 @@ function _tourAdvanceSoon() {
   }, 0);
 }
 
-function _tourBindTargetAdvance(step, target) {
+export function _tourBindTargetAdvance(step, target) {
   _tourClearTargetAdvance();
   if (!_tourInteractive || !target) return;
   var bindings = [];
@@ -257,23 +261,23 @@ function _tourBindTargetAdvance(step, target) {
   };
 }
 
-function _tourClearTargetAdvance() {
+export function _tourClearTargetAdvance() {
   if (_tourAdvanceCleanup) _tourAdvanceCleanup();
   _tourAdvanceCleanup = null;
 }
 
 // ---- the main menu held open -------------------------------------------------------------------
 
-function _tourMenu() { return typeof document !== 'undefined' ? document.querySelector('.control-menu') : null; }
+export function _tourMenu() { return typeof document !== 'undefined' ? document.querySelector('.control-menu') : null; }
 
-function _tourApplyMenuOpen(menu) {
+export function _tourApplyMenuOpen(menu) {
   if (!menu.open) menu.open = true;
   var panel = menu.querySelector('.control-menu-panel');
   if (panel) panel.classList.remove('menu-closing', 'menu-opening');
   menu.classList.add('tour-menu-held');
 }
 
-function _tourOpenMenu(step) {
+export function _tourOpenMenu(step) {
   var menu = _tourMenu();
   if (!menu) return;
   _tourApplyMenuOpen(menu);
@@ -283,7 +287,7 @@ function _tourOpenMenu(step) {
 }
 
 /** Keeps the menu open on every animation frame while a step holds it. */
-function _tourStartMenuSync() {
+export function _tourStartMenuSync() {
   _tourCancelFrame(_tourMenuFrame);
   var keep = function () {
     _tourMenuFrame = 0;
@@ -295,7 +299,7 @@ function _tourStartMenuSync() {
   _tourMenuFrame = _tourFrame(keep);
 }
 
-function _tourStopMenuSync() {
+export function _tourStopMenuSync() {
   _tourCancelFrame(_tourMenuFrame);
   _tourMenuFrame = 0;
   _tourMenuOpened = false;
@@ -303,13 +307,13 @@ function _tourStopMenuSync() {
   if (menu) menu.classList.remove('tour-menu-held');
 }
 
-function _tourHighlightSampleList(on) {
+export function _tourHighlightSampleList(on) {
   var group = _tourEl('sample-programs-group');
   if (group) group.classList.toggle('tour-highlight', !!on);
 }
 
 /** Ends the tour (finished, skipped or closed) and marks its lesson done. */
-function _tourEnd() {
+export function _tourEnd() {
   var heldMenu = _tourMenuOpened;
   _tourActive = false;
   _tourAllowOverlayClose = true;
@@ -333,7 +337,7 @@ function _tourEnd() {
 // ---- step actions ----------------------------------------------------------------------------------
 
 // Palette presets: [category, mnemonic, addressing mode, number base or ''].
-var TOUR_PALETTE_PRESETS = {
+export var TOUR_PALETTE_PRESETS = {
   'prep-sei': ['Rendszer', 'CLC', 'implied', ''],
   'prep-lda-black': ['Adatmozgas', 'LDX', 'immediate', 'hex'],
   'prep-sta-border': ['Adatmozgas', 'LDA', 'absolute', 'hex'],
@@ -345,7 +349,7 @@ var TOUR_PALETTE_PRESETS = {
 };
 
 /** Sets the palette to a category, mnemonic, mode and base with an empty operand. */
-function _tutorialSetPaletteSelection(category, mnemonic, mode, base) {
+export function _tutorialSetPaletteSelection(category, mnemonic, mode, base) {
   _tourCallIfPresent('setExpertMode', [false]);
   var categorySelect = _tourEl('category-select');
   if (categorySelect) categorySelect.value = category;
@@ -370,16 +374,16 @@ function _tutorialSetPaletteSelection(category, mnemonic, mode, base) {
 }
 
 // The interactive lesson starts from an empty program, once per tour run.
-function _tourPrepareGuidedProgram() {
+export function _tourPrepareGuidedProgram() {
   if (_tourPreparedLessonId === _tourLessonId) return;
   _tourPreparedLessonId = _tourLessonId;
   _tourCallIfPresent('setExpertMode', [false]);
   _tourCallIfPresent('doClearProgram');
-  if (typeof selectedBlockId !== 'undefined') selectedBlockId = null;
+  if (typeof selectedBlockId !== 'undefined') modelState.selectedBlockId = null;
   ['renderProgram', 'renderAsmOutput', 'renderMemoryMap'].forEach(function (name) { _tourCallIfPresent(name); });
 }
 
-function _tourOpenSettingsDialog() {
+export function _tourOpenSettingsDialog() {
   var dialog = _tourEl('hardware-settings-dialog');
   if (!dialog) return;
   if (dialog.open) dialog.close();
@@ -394,12 +398,12 @@ function _tourOpenSettingsDialog() {
   setTimeout(function () { if (_tourActive) _tourRaiseLayers(); }, TOUR_SETTINGS_RAISE_MS);
 }
 
-function _tourCloseSettingsDialog() {
+export function _tourCloseSettingsDialog() {
   var dialog = _tourEl('hardware-settings-dialog');
   if (dialog && dialog.open) dialog.close();
 }
 
-function _runTutorialStepAction(actionId) {
+export function _runTutorialStepAction(actionId) {
   var preset = TOUR_PALETTE_PRESETS[actionId];
   if (preset) {
     _tutorialSetPaletteSelection(preset[0], preset[1], preset[2], preset[3]);
@@ -412,7 +416,7 @@ function _runTutorialStepAction(actionId) {
 
 // ---- wiring ----------------------------------------------------------------------------------------
 
-function _tourOnButton(id, fn) {
+export function _tourOnButton(id, fn) {
   var el = _tourEl(id);
   if (!el) return;
   el.addEventListener('click', function (event) {
@@ -421,7 +425,7 @@ function _tourOnButton(id, fn) {
   });
 }
 
-function _tourNextPressed() {
+export function _tourNextPressed() {
   if (!_tourActive) return;
   if (_tourIndex >= _tourSteps.length - 1) {
     var reopen = !_tourInteractive;
@@ -437,7 +441,7 @@ function _tourNextPressed() {
 }
 
 /** Wires the tutorial dialog and the tour controls (page start-up). */
-function _initTutorialEvents() {
+export function _initTutorialEvents() {
   var button = _tourEl('tutorial-btn');
   if (button) button.addEventListener('click', openTutorialDialog);
   var close = _tourEl('tutorial-dialog-close');
@@ -459,3 +463,19 @@ function _initTutorialEvents() {
     window.addEventListener('resize', _tourScheduleReposition);
   }
 }
+
+// This file's variables by name, with getters and setters, for the files and tests that assign them.
+export const tutorialsTourState = {
+  get _tourActive() { return _tourActive; }, set _tourActive(value) { _tourActive = value; },
+  get _tourAdvanceCleanup() { return _tourAdvanceCleanup; }, set _tourAdvanceCleanup(value) { _tourAdvanceCleanup = value; },
+  get _tourAllowOverlayClose() { return _tourAllowOverlayClose; }, set _tourAllowOverlayClose(value) { _tourAllowOverlayClose = value; },
+  get _tourIndex() { return _tourIndex; }, set _tourIndex(value) { _tourIndex = value; },
+  get _tourInteractive() { return _tourInteractive; }, set _tourInteractive(value) { _tourInteractive = value; },
+  get _tourLessonId() { return _tourLessonId; }, set _tourLessonId(value) { _tourLessonId = value; },
+  get _tourMenuFrame() { return _tourMenuFrame; }, set _tourMenuFrame(value) { _tourMenuFrame = value; },
+  get _tourMenuOpened() { return _tourMenuOpened; }, set _tourMenuOpened(value) { _tourMenuOpened = value; },
+  get _tourPlaceToken() { return _tourPlaceToken; }, set _tourPlaceToken(value) { _tourPlaceToken = value; },
+  get _tourPreparedLessonId() { return _tourPreparedLessonId; }, set _tourPreparedLessonId(value) { _tourPreparedLessonId = value; },
+  get _tourRepositionFrame() { return _tourRepositionFrame; }, set _tourRepositionFrame(value) { _tourRepositionFrame = value; },
+  get _tourSteps() { return _tourSteps; }, set _tourSteps(value) { _tourSteps = value; },
+};

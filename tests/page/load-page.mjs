@@ -137,7 +137,8 @@ export async function loadPage(options = {}) {
   const runModule = moduleLoader(ctx);
   for (const { rel, module } of pageScripts({ modules: true })) {
     const file = path.join(pageDir, rel);
-    if (module) { await runModule(file); continue; }
+    // Without the start-up script, its modules: globals.js imports them all.
+    if (module) { await runModule(skip.includes(rel) ? path.join(pageDir, 'globals.js') : file); continue; }
     if (skip.includes(rel) || (only && !only(rel))) continue;
     vm.runInContext(sourceOf(file).text, ctx, { filename: file });
   }
