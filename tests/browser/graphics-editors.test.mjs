@@ -319,7 +319,7 @@ async function simPicture(prg, name, extra = []) {
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(idat)); // every row has filter 0
-  const colors = new Map((await loadPage({ only: (p) => p === 'graphics/palette.js' }))._CE_COLORS.map((hex, i) => [hex.slice(1).toLowerCase(), i]));
+  const colors = new Map((await loadPage())._CE_COLORS.map((hex, i) => [hex.slice(1).toLowerCase(), i]));
   const out = [];
   for (let y = 0; y < 200; y++) {
     for (let x = 0; x < 320; x++) {

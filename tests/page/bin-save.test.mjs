@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const page = await loadPage({ only: (p) => p === 'graphics/bin-container.js' });
+const page = await loadPage();
 
 test('saving goes through save_bin, then the PRG save dialog when that call fails, and answers the route\'s answer', async () => {
   const calls = [];

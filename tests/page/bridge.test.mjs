@@ -8,7 +8,7 @@ import { loadPage, toHost } from './load-page.mjs';
 async function pageWithShell(reply = () => '{"ok":true,"value":null}') {
   const calls = [];
   const shell = { invoke: (cmd, args) => { calls.push([cmd, toHost(args)]); return Promise.resolve(reply(cmd, args)); } };
-  const page = await loadPage({ only: (p) => p === 'bridge.js', globals: { __brightloomShell: shell } });
+  const page = await loadPage({ globals: { __brightloomShell: shell } });
   return { api: page.electronAPI, calls };
 }
 
@@ -44,13 +44,12 @@ test('answers resolve and failures reject with the error text', async () => {
   await assert.rejects(api.quitApp(), (e) => e === 'Command x not found');
 
   const broken = await loadPage({
-    only: (p) => p === 'bridge.js',
     globals: { __brightloomShell: { invoke: () => Promise.reject(new Error('channel closed')) } },
   });
   await assert.rejects(broken.electronAPI.getAppVersion(), (e) => e === 'channel closed');
 });
 
 test('without the host there is no electronAPI', async () => {
-  const page = await loadPage({ only: (p) => p === 'bridge.js' });
+  const page = await loadPage();
   assert.equal(page.electronAPI, undefined);
 });

@@ -1,9 +1,8 @@
 // A page for the document, tab, history and snapshot tests: loaded with jsdom, the elements those
 // scripts draw into, a fake host that keeps files in memory and records every call, and a clock
 // the test moves by hand.
-import fs from 'node:fs';
 import path from 'node:path';
-import { loadPage, pageDir, toHost } from './load-page.mjs';
+import { loadPage, toHost } from './load-page.mjs';
 
 const ELEMENTS = `
 <div class="tab-bar-wrap"><div id="tab-bar"></div></div>
@@ -91,7 +90,6 @@ export async function documentPage(options = {}) {
   const clock = fakeClock();
   const page = await loadPage({
     dom: true,
-    only: (p) => fs.existsSync(path.join(pageDir, p)),
     globals: { __brightloomShell: shell, setTimeout: clock.setTimeout, clearTimeout: clock.clearTimeout,
       setInterval: clock.setInterval, clearInterval: clock.clearInterval },
   });

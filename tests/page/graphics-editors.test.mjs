@@ -6,10 +6,7 @@ import { loadPage, toHost } from './load-page.mjs';
 
 // The host's save_bin: what the page hands it is kept here.
 const hostSaves = [];
-const page = await loadPage({
-  dom: true,
-  only: (p) => p.startsWith('i18n/') || p === 'shell/i18n.js' || p.startsWith('graphics/'),
-});
+const page = await loadPage({ dom: true });
 page.electronAPI = { saveBin: ({ bytes, fileName }) => { hostSaves.push([fileName, Uint8Array.from(bytes)]); return { ok: true }; } };
 const bytes = (a) => [...a];
 

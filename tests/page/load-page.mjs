@@ -2,10 +2,10 @@
 //
 //   import { loadPage, pageEval, toHost, pageScripts } from '../page/load-page.mjs';
 //
-//   const page = await loadPage();           // every script page/index.html lists, in its order
-//   page.program = [...];                    // top-level `var`s and functions are properties
+//   const page = await loadPage();           // every page module, without the start-up
+//   page.program = [...];                    // the modules' exported names are properties
 //   page.assembleProgramToPrg();
-//   pageEval(page, 'someLetBinding');        // reads top-level let/const bindings (not properties)
+//   pageEval(page, 'program.length');        // runs a piece of script in the page
 //   assert.deepStrictEqual(toHost(page.foo()), [1, 2]);   // page objects to plain host values
 //
 // Options of loadPage:
@@ -13,22 +13,20 @@
 //            localStorage at http://localhost/, ...); false (default) gives a bare context.
 //   markup:  with dom, true keeps the page's body markup; false (default) leaves the body empty
 //            for tests that add the elements they draw into.
-//   skip:    script paths (as index.html names them, without "?v=...") not to load;
-//            default ["main.js"], the start-up script. Pass [] to load it too.
-//   only:    when given, a predicate (path) => boolean choosing the scripts to load.
+//   skip:    default ["main.js"]: the page's modules load (page/globals.js imports them all)
+//            but its start-up does not run. Pass [] to load the entry main.js and start up too.
 //   globals: an object whose properties are put on the global before the first script runs
 //            (for example a stub `electronAPI`).
 //   plainGlobal: without dom, true gives the scripts an ordinary global object, as a browser
 //            does, instead of a contextified one that answers every global look-up through an
 //            interceptor (about a hundred times slower; benchmarks and tools want the page's real
-//            speed). Its function declarations cannot be deleted, so tests that swap a page
-//            function and delete the stand-in keep the default.
+//            speed).
 //
-// The page's module scripts run in the same context, in document order between the classic
-// scripts, with every page module they import (vm.SourceTextModule: node runs with
-// --experimental-vm-modules, as scripts/node-tests.sh sets it). Each loaded page has its own
-// instance of every module, so the state a module keeps belongs to that page. `skip` and `only`
-// choose among the classic scripts; the module scripts always load. Tests of the core import its
+// The page's modules run in the context (vm.SourceTextModule: node runs with
+// --experimental-vm-modules, as scripts/node-tests.sh sets it). page/globals.js puts every name the
+// modules export on the context's global object: read live; a variable in its module's `...State`
+// object can be assigned too; a function cannot be replaced. Each loaded page has its own instance
+// of every module, so the state a module keeps belongs to that page. Tests of the core import its
 // modules directly.
 //
 // Values created inside the context have that context's prototypes, so compare them with
@@ -131,7 +129,7 @@ function moduleLoader(ctx) {
 
 /** Loads the page scripts into a fresh context and answers its global object. */
 export async function loadPage(options = {}) {
-  const { dom = false, markup = false, skip = ['main.js'], only = null, globals = {}, plainGlobal = false } = options;
+  const { dom = false, markup = false, skip = ['main.js'], globals = {}, plainGlobal = false } = options;
   const ctx = dom ? domContext(markup) : bareContext(plainGlobal);
   for (const [k, v] of Object.entries(globals)) ctx[k] = v;
   const runModule = moduleLoader(ctx);
@@ -139,8 +137,7 @@ export async function loadPage(options = {}) {
     const file = path.join(pageDir, rel);
     // Without the start-up script, its modules: globals.js imports them all.
     if (module) { await runModule(skip.includes(rel) ? path.join(pageDir, 'globals.js') : file); continue; }
-    if (skip.includes(rel) || (only && !only(rel))) continue;
-    vm.runInContext(sourceOf(file).text, ctx, { filename: file });
+    if (!skip.includes(rel)) vm.runInContext(sourceOf(file).text, ctx, { filename: file });
   }
   return ctx;
 }

@@ -6,7 +6,7 @@ import { loadPage } from './load-page.mjs';
 const SCRIPTS = new Set(['shell/i18n.js', 'quendel/views.js', 'quendel/project.js', 'model/project-paths.js']);
 
 async function startPage() {
-  return await loadPage({ only: (p) => SCRIPTS.has(p) });
+  return await loadPage();
 }
 
 test('project paths: relative inside the project folder, full paths outside, Windows paths kept', async () => {
