@@ -145,7 +145,7 @@ export function libSourceText(name, table = tables()) {
 async function pageWithIds(stem) {
   const page = await loadPage({ plainGlobal: true });
   let n = 0;
-  page._newUuid = () => `${stem}-${String(++n).padStart(4, '0')}`;
+  page.useBlockIdSource(() => `${stem}-${String(++n).padStart(4, '0')}`);
   return page;
 }
 

@@ -16,11 +16,21 @@ export const DELAY_HELPER_LABEL = '__delay_wait_frames';
 export var _blockIdPool = { bytes: null, at: 0, codes: null };
 export var _BLOCK_ID_HEX_CODES = [48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 97, 98, 99, 100, 101, 102];
 
+// Where the ids of new blocks come from when not at random (a tool writing files that must come
+// out the same every time numbers them).
+let _blockIdSource = null;
+
+/** Gives new blocks the ids `next()` answers; null gives random ids again. */
+export function useBlockIdSource(next) {
+  _blockIdSource = typeof next === 'function' ? next : null;
+}
+
 /**
- * A random (version 4) UUID. Random bytes are drawn 4 KiB at a time, and the text is made in one
+ * A block's id: from the source `useBlockIdSource` set, else a random (version 4) UUID. Random bytes are drawn 4 KiB at a time, and the text is made in one
  * piece from its character codes: reading a large text makes a block, and so an id, for every line.
  */
 export function _newUuid() {
+  if (_blockIdSource) return _blockIdSource();
   if (typeof crypto !== 'undefined' && crypto && typeof crypto.getRandomValues === 'function') {
     var pool = _blockIdPool;
     if (!pool.bytes || pool.at + 16 > pool.bytes.length) { pool.bytes = crypto.getRandomValues(new Uint8Array(4096)); pool.at = 0; }
