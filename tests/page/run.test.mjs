@@ -60,12 +60,12 @@ test('the mode menu: the arrow toggles it, an item sets the mode and closes it o
 
 test('in Quendel mode every mode goes to the Quendel run with the current mode', async () => {
   const cases = [
-    ['prg', (calls) => assert.equal(calls[1][0], 'launchVice')],
-    ['d64', (calls, page) => assert.equal(page.d64ExportState.runMode, true)],
-    ['ultimate', (calls) => assert.deepEqual(calls[1], ['runOnUltimate', '10.0.0.5', null, [1, 8, 96]])],
-    ['ultimate-d64', (calls, page) => assert.equal(page.d64ExportState.runMode, 'ultimate')],
+    ['prg', 'Running in VICE ✓', (calls) => assert.equal(calls[1][0], 'launchVice')],
+    ['d64', 'D64 ready', (calls, page) => assert.equal(page.d64ExportState.runMode, true)],
+    ['ultimate', 'Running on Ultimate ✓', (calls) => assert.deepEqual(calls[1], ['runOnUltimate', '10.0.0.5', null, [1, 8, 96]])],
+    ['ultimate-d64', 'Ultimate D64 ready', (calls, page) => assert.equal(page.d64ExportState.runMode, 'ultimate')],
   ];
-  for (const [mode, check] of cases) {
+  for (const [mode, status, check] of cases) {
     const { page, calls, clock, $ } = await runPage({ host: '10.0.0.5', answers: {
       compileQuendel: () => ({ ok: true, prg: [1, 8, 96], map: { loadAddress: 2049 } }),
       launchVice: () => ({ ok: true }), runOnUltimate: () => ({ ok: true }), runD64: () => ({ ok: true }),
@@ -74,6 +74,7 @@ test('in Quendel mode every mode goes to the Quendel run with the current mode',
     page.setRunMode(mode);
     await finish(page.runCurrentMode(), clock);
     assert.equal(calls[0][0], 'compileQuendel', mode);
+    assert.equal($('qd-status').textContent, status, mode);
     check(calls, page);
     assert.equal(page.d64ExportState.runMode !== false, $('d64-export-dialog').hasAttribute('open'), mode);
   }
