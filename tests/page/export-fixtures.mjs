@@ -30,7 +30,7 @@ const MARKUP = `
 /**
  * Loads the page with the fragments. `answers` maps bridge methods to functions giving their
  * answers (a missing method is missing from the bridge); every call is recorded in `calls` as
- * [method, ...arguments]. Timers run only when `clock.run()` is called. `program` is assembly
+ * [method, ...arguments]. Timers run only when `clock.advance(ms)` is called. `program` is assembly
  * text put into the page as its program; `basicSys` is the BASIC SYS check box.
  */
 export async function exportPage({ answers = {}, storage = {}, program = null, basicSys = true } = {}) {
