@@ -2,8 +2,8 @@
 // the loader run in the test machine, and the "Build CRT" export's outcomes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { pageWithElements } from './page-elements.mjs';
+import { loadPage } from './load-page.mjs';
+import { exportPage, quendelEditor } from './export-fixtures.mjs';
 import { tass } from './asm-tools.mjs';
 import { simSkip, image, simulate } from './generators-support.mjs';
 
@@ -161,69 +161,72 @@ test('the loader turns to the next bank when its source reaches $A000', { skip: 
 
 // ---- "Build CRT" ---------------------------------------------------------------------------
 
-async function crtPage({ prg, answer = { ok: true, filePath: '/home/u/out/demo.crt' }, tab = { name: 'demo' }, bridge = true }) {
-  const { dom, el } = await pageWithElements({ 'emulator-status': 'p', 'vice-toast': 'div', 'vice-toast-text': 'span' });
-  const calls = [];
-  dom.electronAPI = bridge ? { saveCrt: async (payload) => { calls.push(toHost(payload)); return answer; } } : undefined;
-  dom.buildAutostartPrgForEmulator = () => prg;
-  dom.tabs = tab ? [{ id: 1, ...tab }] : [];
-  dom.activeTabId = tab ? 1 : null;
-  dom.setTimeout = () => 0; // the toast stays up
-  dom.showCompileErrorDialog = (errors) => calls.push({ dialog: toHost(errors) });
-  return { dom, el, calls };
+// `program` is the assembly text built (without the BASIC SYS stub unless `basicSys`); `quendel`
+// the Quendel editor's text instead, with `compile` the host compiler's answer.
+async function crtPage({ program, quendel, compile, basicSys = false, answer = { ok: true, filePath: '/home/u/out/demo.crt' },
+  tab = { name: 'demo' }, bridge = true }) {
+  const answers = bridge ? { saveCrt: () => answer } : {};
+  if (compile) answers.compileQuendel = () => compile;
+  const ctx = await exportPage({ program, basicSys, answers });
+  if (quendel !== undefined) quendelEditor(ctx.page, quendel);
+  ctx.page.tabs = tab ? [{ id: 1, ...tab }] : [];
+  ctx.page.activeTabId = tab ? 1 : null;
+  return ctx;
 }
 
 test('Build CRT: outcomes in the status paragraph and the toast', async () => {
-  const prg = { ok: true, bytes: [0x00, 0xC0, 0xEA, 0x60] };
+  const program = '* = $c000\n  nop\n  rts';
+  const unfillable = (range) => `The program (${range}) reaches memory that the cartridge loader cannot fill: $0000-$0107 and $D000-$DFFF.`;
   const cases = [
-    { name: 'saved', prg, status: 'CRT saved: demo.crt', toast: 'CRT saved: /home/u/out/demo.crt' },
-    { name: 'no bridge method', prg, bridge: false, status: 'CRT save failed' },
-    { name: 'load address only', prg: { ok: true, bytes: [0x00, 0xC0] }, status: 'Nothing to save as CRT' },
-    { name: 'too large', prg: { ok: true, bytes: [0x01, 0x08, ...new Array(65409).fill(0)] },
+    { name: 'saved', program, status: 'CRT saved: demo.crt', toast: 'CRT saved: /home/u/out/demo.crt' },
+    { name: 'no bridge method', program, bridge: false, status: 'CRT save failed' },
+    { name: 'load address only', program: '* = $c000', status: 'Nothing to save as CRT' },
+    { name: 'too large', program: '* = $c000\n  .fill 65409, 0',
       status: 'Program too large for 64K CRT (65409 bytes, max 65408 bytes)',
       toast: 'Program too large for 64K CRT (65409 bytes, max 65408 bytes)' },
-    { name: 'into the I/O area', prg: { ok: true, bytes: [0x00, 0xC0, ...new Array(0x1001).fill(0)] },
-      status: 'The program ($C000-$D000) reaches memory that the cartridge loader cannot fill: $0000-$0107 and $D000-$DFFF.',
-      toast: 'The program ($C000-$D000) reaches memory that the cartridge loader cannot fill: $0000-$0107 and $D000-$DFFF.' },
-    { name: 'over the exit stub', prg: { ok: true, bytes: [0x00, 0x01, 1] },
-      status: 'The program ($0100-$0100) reaches memory that the cartridge loader cannot fill: $0000-$0107 and $D000-$DFFF.',
-      toast: 'The program ($0100-$0100) reaches memory that the cartridge loader cannot fill: $0000-$0107 and $D000-$DFFF.' },
-    { name: 'just below the I/O area', prg: { ok: true, bytes: [0x00, 0xC0, ...new Array(0x1000).fill(0)] }, status: 'CRT saved: demo.crt',
+    { name: 'into the I/O area', program: '* = $c000\n  .fill 4097, 0', status: unfillable('$C000-$D000'), toast: unfillable('$C000-$D000') },
+    { name: 'over the exit stub', program: '* = $0100\n  .byte 1', status: unfillable('$0100-$0100'), toast: unfillable('$0100-$0100') },
+    { name: 'just below the I/O area', program: '* = $c000\n  .fill 4096, 0', status: 'CRT saved: demo.crt',
       toast: 'CRT saved: /home/u/out/demo.crt' },
-    { name: 'build error text', prg: { ok: false, error: 'Exomizer?' }, status: '', toast: 'Exomizer?' },
-    { name: 'build without text', prg: { ok: false }, status: 'CRT save failed' },
-    { name: 'host failure', prg, answer: { ok: false, error: 'Permission denied (os error 13)' },
+    { name: 'build error text', quendel: ' ', status: '', toast: 'Nothing to run' },
+    { name: 'build without text', quendel: 'print 1', compile: { ok: false, error: 'line 1: what?' }, status: 'CRT save failed' },
+    { name: 'host failure', program, answer: { ok: false, error: 'Permission denied (os error 13)' },
       status: 'Permission denied (os error 13)', toast: 'Permission denied (os error 13)' },
-    { name: 'dismissed', prg, answer: { canceled: true }, status: '' },
+    { name: 'dismissed', program, answer: { canceled: true }, status: '' },
   ];
   for (const c of cases) {
-    const { dom, el } = await crtPage(c);
-    await dom.saveCrtToFile();
-    assert.equal(el['emulator-status'].textContent, c.status, c.name);
-    assert.equal(el['vice-toast-text'].textContent, c.toast ?? '', c.name);
+    const { page, $ } = await crtPage(c);
+    await page.saveCrtToFile();
+    assert.equal($('emulator-status').textContent, c.status, c.name);
+    assert.equal($('vice-toast-text').textContent, c.toast ?? '', c.name);
   }
 });
 
 test('Build CRT: the image sent, the entry point and the suggested name', async () => {
+  const stub = (sys) => [0x0B, 0x08, 0x0A, 0x00, 0x9E, ...Buffer.from(sys), 0x00, 0x00, 0x00];
   const cases = [
-    { tab: { name: 'game.json' }, sys: 0x080D, file: 'game.crt', entry: 0x080D },
-    { tab: { name: 'demo' }, sys: 0, file: 'demo.crt', entry: 0x0801 },
-    { tab: null, sys: undefined, file: 'program.crt', entry: 0x0801 },
+    // the BASIC SYS stub: started at its SYS address
+    { tab: { name: 'game.json' }, program: '* = $0801\n  rts', basicSys: true, file: 'game.crt', load: 0x0801,
+      payload: [...stub('2061'), 0x60], entry: 0x080D },
+    // the program's own BASIC line with SYS 0: started at the load address
+    { tab: { name: 'demo' }, program: '* = $0801\n  .byte $0b,$08,$0a,$00,$9e,$30,$00,$00,$00', file: 'demo.crt', load: 0x0801,
+      payload: stub('0'), entry: 0x0801 },
+    { tab: null, program: '* = $1000\n  .byte 1, 2, 3', file: 'program.crt', load: 0x1000, payload: [1, 2, 3], entry: 0x1000 },
   ];
   for (const c of cases) {
-    const prg = { ok: true, bytes: [0x01, 0x08, 1, 2, 3], sysAddress: c.sys };
-    const { dom, calls } = await crtPage({ prg, tab: c.tab });
-    await dom.saveCrtToFile();
+    const { page, calls } = await crtPage(c);
+    await page.saveCrtToFile();
     assert.equal(calls.length, 1);
-    assert.equal(calls[0].fileName, c.file);
-    assert.deepEqual(calls[0].bytes, Array.from(page.buildMagicDeskCrt([1, 2, 3], 0x0801, c.entry)));
+    assert.equal(calls[0][1].fileName, c.file);
+    assert.deepEqual(calls[0][1].bytes, Array.from(page.buildMagicDeskCrt(c.payload, c.load, c.entry)), c.file);
   }
 });
 
 test('Build CRT: assembly errors open the compile-error dialog and save nothing', async () => {
-  const errors = [{ text: '[L3] $C000 LDA #$100 — value too large', asmLine: 3 }];
-  const { dom, calls } = await crtPage({ prg: { ok: false, errors } });
-  await dom.saveCrtToFile();
-  assert.deepEqual(calls, [{ dialog: errors }]);
+  const { page, calls, $ } = await crtPage({ program: '* = $c000\n  lda #$100' });
+  await page.saveCrtToFile();
+  assert.ok($('compile-error-dialog').hasAttribute('open'));
+  assert.deepEqual(Array.from($('compile-error-list').children, (li) => li.textContent),
+    ['[P002] $C000  LDA #$100 — Cannot compile: invalid operand on the LDA line.']);
+  assert.deepEqual(calls, []);
 });
-

@@ -2,7 +2,7 @@
 // confirm modes; and the C64 Ultimate settings with the connection test.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { exportPage, finish, settle } from './export-fixtures.mjs';
+import { exportPage, finish, quendelEditor, settle } from './export-fixtures.mjs';
 
 const PRG = [0x01, 0x08, 0x60];
 
@@ -241,24 +241,29 @@ test('Build D64: no bridge, build failure, Quendel load addresses from the start
   await none.page.saveD64ToFile();
   assert.equal(none.$('emulator-status').textContent, 'D64 export failed');
 
-  const failed = await exportPage({ answers: { saveD64: () => ({ ok: true }) } });
-  failed.page.buildAutostartPrgForEmulator = () => ({ ok: false, error: 'no exomizer' });
+  const failed = await exportPage({ program: '* = $0801\n  rts', answers: { saveD64: () => ({ ok: true }), buildExomizerPrg: () => ({ ok: false, error: 'no exomizer' }) } });
+  failed.page.exomizerEnabled = true;
+  failed.page.exomizerPath = '/usr/bin/exomizer';
   await failed.page.saveD64ToFile();
   assert.equal(failed.$('vice-toast-text').textContent, 'no exomizer');
   assert.ok(!failed.$('d64-export-dialog').hasAttribute('open'));
 
-  const { page, $ } = await exportPage({ answers: { saveD64: () => ({ ok: true }) } });
-  const applied = [];
-  page.quendelMode = true;
+  const { page, calls, $ } = await exportPage({ answers: {
+    saveD64: () => ({ ok: true }),
+    compileQuendel: () => ({ ok: true, prg: PRG, map: { loadAddress: 2061 }, debug: { dbg: 'D' } }),
+  } });
+  quendelEditor(page, 'load "DATA", $3000');
+  page.uiSettings.writeDebugSidecars = true;
+  const extra = (name) => ({ name, sourcePath: '/d/' + name, bytes: [1], loadAddress: '', decompressAddress: '', crunch: false });
+  page.d64ExportState.extras = [extra('DATA'), extra('OTHER')];
   page.tabs = [{ id: 'a', name: 'main.qd', qdText: 'load "DATA", $2000' }, { id: 'b', name: 'lib.qd' }];
   page.activeTabId = 'b';
   page._qdStartupTabId = 'a';
-  page._qdCompileSource = async () => ({ prg: PRG, map: { loadAddress: 2061 }, dbg: 'D' });
-  page._qdBuildSidecars = (build) => ({ dbg: build.dbg });
-  page._qdApplyD64LoadAddresses = (text) => applied.push(text);
   await page.saveD64ToFile();
-  assert.deepEqual(applied, ['load "DATA", $2000']);
+  assert.deepEqual(calls[0].slice(0, 2), ['compileQuendel', 'load "DATA", $2000']);
+  assert.deepEqual(page.d64ExportState.extras.map((x) => x.loadAddress), ['2000', '']);
   assert.ok($('d64-export-dialog').hasAttribute('open'));
-  assert.deepEqual(JSON.parse(JSON.stringify(page.d64ExportState.sidecars)), { dbg: 'D' });
+  assert.deepEqual(Array.from(page.d64ExportState.prgBytes), PRG);
+  assert.deepEqual(JSON.parse(JSON.stringify(page.d64ExportState.sidecars)), { dbg: 'D', sym: null, vs: null, asm: null });
   assert.equal(page.d64ExportState.runMode, false);
 });

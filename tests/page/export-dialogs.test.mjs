@@ -1,7 +1,7 @@
 // The toast, the status line, the compile-error and work-progress dialogs, and "Build PRG".
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { exportPage, finish } from './export-fixtures.mjs';
+import { exportPage, finish, quendelEditor } from './export-fixtures.mjs';
 
 test('the toast: texts, icons, and the newest one shown for its own full time', async () => {
   const { page, clock, $ } = await exportPage();
@@ -67,18 +67,23 @@ test('compile errors: listing tag, separator, navigable items', async () => {
 });
 
 test('compile errors: a click selects and goes to the line by editor mode', async () => {
-  const { page, $ } = await exportPage();
-  const went = [];
-  page.scrollAsmOutputToLine = (line) => went.push(['listing', line]);
+  const { page, $ } = await exportPage({ program: '* = $c000\n' + '  nop\n'.repeat(8) });
+  const listing = page.document.createElement('pre');
+  listing.id = 'asm-output';
+  page.document.body.appendChild(listing);
+  page.renderAsmOutput();
+  const marked = () => Array.from(listing.querySelectorAll('.asm-line-highlight'), (m) => m.textContent);
   const errors = [{ text: 'a', asmLine: 7, sourceLine: 2 }, { text: 'b', sourceLine: 5 }, 'c'];
   let items = errorItems(page, $, errors);
   items[0].click();
+  assert.deepEqual(marked(), ['007 |     NOP'], 'block mode: the listing line');
   items[1].click();
   items[2].dispatchEvent(new page.KeyboardEvent('keydown', { key: 'Enter' }));
-  assert.deepEqual(went, [['listing', 7]], 'block mode: listing only');
+  assert.deepEqual(marked(), ['007 |     NOP'], 'block mode: listing lines only');
   assert.ok(items[2].classList.contains('selected'));
   assert.ok(!items[0].classList.contains('selected'));
   // expert mode: the editor selects the error's source line and the focus stays on the list
+  page.renderAsmOutput();
   const editor = page.document.createElement('textarea');
   editor.id = 'expert-editor';
   editor.value = '* = $C000\nstart:\n    lda #300   \n    rts';
@@ -90,13 +95,12 @@ test('compile errors: a click selects and goes to the line by editor mode', asyn
   items[0].click();
   assert.equal(editor.value.slice(editor.selectionStart, editor.selectionEnd), '    lda #300');
   assert.notEqual(page.document.activeElement, editor);
-  assert.equal(went.length, 1, 'not the listing');
+  assert.deepEqual(marked(), [], 'not the listing');
   page.expertMode = false;
-  page.quendelMode = true;
-  page.qdEditor = {};
-  page._qdGotoLine = (line) => went.push(['quendel', line]);
+  const qd = quendelEditor(page, 'a\nb\nc\nd\ne\nsixth\ng');
   errorItems(page, $, errors)[1].click();
-  assert.deepEqual(went[1], ['quendel', 5]);
+  assert.equal(qd.value.slice(qd.selectionStart, qd.selectionEnd), 'sixth');
+  assert.deepEqual(marked(), []);
 });
 
 test('compile errors: copy joins the texts, an empty list copies nothing, Escape is refused', async () => {
@@ -154,22 +158,26 @@ test('progress: indeterminate form, done state, and completing a closed dialog',
 });
 
 test('Build PRG: payload and outcomes', async () => {
-  const prg = { ok: true, bytes: [0x00, 0xC0, 0x60] };
+  const bytes = [0x00, 0xC0, 0x60];
   const cases = [
     { name: 'saved', answer: { ok: true, filePath: 'C:\\games\\out.prg' }, status: 'PRG saved: out.prg', toast: 'PRG saved: C:\\games\\out.prg' },
     { name: 'host error', answer: { ok: false, error: 'Disk full (os error 28)' }, status: 'Disk full (os error 28)', toast: 'Disk full (os error 28)' },
     { name: 'no text', answer: { ok: false }, status: 'PRG save failed', toast: 'PRG save failed' },
     { name: 'dismissed', answer: { canceled: true }, status: 'before' },
-    { name: 'build text', prg: { ok: false, error: 'no exomizer' }, status: 'before', toast: 'no exomizer' },
-    { name: 'build silent', prg: { ok: false }, status: '' },
+    { name: 'build text', failed: true, exomizer: { ok: false, error: 'no exomizer' }, status: 'before', toast: 'no exomizer' },
+    { name: 'build silent', failed: true, quendel: { ok: false, error: 'line 1: what?' }, status: '' },
   ];
   for (const c of cases) {
-    const { page, calls, $ } = await exportPage({ answers: { savePrg: () => c.answer } });
-    page.buildAutostartPrgForEmulator = () => c.prg || prg;
+    const answers = { savePrg: () => c.answer, buildExomizerPrg: () => c.exomizer, compileQuendel: () => c.quendel };
+    const { page, calls, $ } = await exportPage({ answers, program: '* = $c000\n  rts', basicSys: false });
+    page.exomizerEnabled = !!c.exomizer;
+    page.exomizerPath = '/usr/bin/exomizer';
+    if (c.quendel) quendelEditor(page, 'print 1');
     $('emulator-status').textContent = 'before';
     await page.savePrgToFile();
     assert.equal($('emulator-status').textContent, c.status, c.name);
     assert.equal($('vice-toast-text').textContent, c.toast || '', c.name);
-    if (!c.prg) assert.deepEqual(calls[0], ['savePrg', { bytes: prg.bytes, sidecars: null }], c.name);
+    const saves = calls.filter((call) => call[0] === 'savePrg');
+    assert.deepEqual(saves, c.failed ? [] : [['savePrg', { bytes, sidecars: null }]], c.name);
   }
 });

@@ -24,17 +24,21 @@ const MARKUP = `
     <div id="run-prg-mode" data-mode="prg"></div><div id="run-d64-mode" data-mode="d64"></div>
     <div id="run-ultimate-mode" data-mode="ultimate"></div><div id="run-ultimate-d64-mode" data-mode="ultimate-d64"></div>
   </div></div>
+<input type="checkbox" id="basic-sys-toggle" checked><div id="qd-status"></div>
 <select id="sample-select"><option value="">-</option><option value="basic-colors">basic-colors</option></select>`;
 
 /**
  * Loads the page with the fragments. `answers` maps bridge methods to functions giving their
  * answers (a missing method is missing from the bridge); every call is recorded in `calls` as
- * [method, ...arguments]. Timers run only when `clock.run()` is called.
+ * [method, ...arguments]. Timers run only when `clock.advance(ms)` is called. `program` is assembly
+ * text put into the page as its program; `basicSys` is the BASIC SYS check box.
  */
-export async function exportPage({ answers = {}, storage = {} } = {}) {
+export async function exportPage({ answers = {}, storage = {}, program = null, basicSys = true } = {}) {
   const page = await loadPage({ dom: true });
   for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
   page.document.body.insertAdjacentHTML('beforeend', MARKUP);
+  page.document.getElementById('basic-sys-toggle').checked = basicSys;
+  if (program !== null) page.program = page.parseExpertText(program);
   const calls = [];
   const api = {};
   for (const [method, fn] of Object.entries(answers)) {
@@ -61,6 +65,17 @@ export async function exportPage({ answers = {}, storage = {} } = {}) {
   };
   const $ = (id) => page.document.getElementById(id);
   return { page, calls, clock, $ };
+}
+
+/** Turns the page to the Quendel editor holding `text`. */
+export function quendelEditor(page, text) {
+  const editor = page.document.createElement('textarea');
+  editor.id = 'qd-editor';
+  editor.value = text;
+  page.document.body.appendChild(editor);
+  page.qdEditor = editor;
+  page.quendelMode = true;
+  return editor;
 }
 
 /** Lets pending promise callbacks run. */

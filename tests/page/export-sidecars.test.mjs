@@ -141,15 +141,15 @@ test('the sidecar payload follows the debug-sidecars option; a failure gives nul
   assert.equal(page.program, kept, 'the live program is put back');
   const logged = [];
   page.console = { error: (...a) => logged.push(a.join(' ')) };
-  page.getProgramLayout = () => { throw new Error('boom'); };
-  assert.equal(page._buildDebuggerSidecarPayload(prg), null);
-  assert.match(logged[0], /^Debugger sidecar generation failed: Error: boom/);
+  assert.equal(page._buildDebuggerSidecarPayload(prg, { layout: { lines: [null] } }), null, 'a layout without its line records');
+  assert.match(logged[0], /^Debugger sidecar generation failed: TypeError: /);
 });
 
 // ---- the RetroDebugger launch ----------------------------------------------------------------
 
 async function launch(setup) {
-  const page = await loadPage();
+  const page = await loadPage({ dom: true });
+  page.document.body.insertAdjacentHTML('beforeend', '<input type="checkbox" id="basic-sys-toggle" checked>');
   const B = blocks(page);
   setProgram(page, [B.org('0801'), Object.assign(B.ins('LDA', '#$01'), { isBreakpoint: true }), B.label('done'), B.ins('RTS')]);
   const sent = [];
@@ -164,7 +164,7 @@ async function launch(setup) {
 test('launch options: SYS stub, jump address, no jump, wait and unpause', async () => {
   const cases = [
     { name: 'BASIC stub', setup: () => {}, want: { autoJmp: true, waitMs: 0 } },
-    { name: 'no stub at $0801', setup: (p) => { p._isBasicSysEnabled = () => false; },
+    { name: 'no stub at $0801', setup: (p) => { p.document.getElementById('basic-sys-toggle').checked = false; },
       want: { autoJmp: false, jmpAddress: 0xC000, waitMs: 0 } },
     { name: 'jump off', setup: (p) => { p.debuggerJmp = false; }, want: { autoJmp: false, waitMs: 0 } },
     { name: 'wait and unpause', setup: (p) => { p.debuggerWait = true; p.debuggerUnpause = true; },

@@ -2,21 +2,27 @@
 // step, the VICE run, and the device and D64 run paths up to the host call.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { exportPage, finish, settle } from './export-fixtures.mjs';
+import { exportPage, finish, quendelEditor, settle } from './export-fixtures.mjs';
 
-const PRG = { ok: true, bytes: [0x01, 0x08, 0x0B, 0x08], sysAddress: 2061 };
+// "10 SYS2061" and RTS: the program below with the BASIC SYS stub.
+const RUNNABLE = '* = $0801\n  rts';
+const PRG = { ok: true, bytes: [0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, 0x60], sysAddress: 2061 };
+const BROKEN = '* = $0801\n  jmp nowhere';
+const BROKEN_TEXT = '[P002] $080D  JMP nowhere — Cannot run: the operand for JMP cannot be resolved to an address or value.';
 
-async function runPage({ answers, prg = PRG, storage, vice = '/usr/bin/x64sc', host = '' } = {}) {
-  const ctx = await exportPage({ answers, storage });
+async function runPage({ answers, program = RUNNABLE, storage, vice = '/usr/bin/x64sc', host = '' } = {}) {
+  const ctx = await exportPage({ answers, storage, program });
   const { page } = ctx;
-  page.buildAutostartPrgForEmulator = () => prg;
-  // A program with something to run: the run paths refuse an empty one before building.
-  page.program = [page.makeDefaultOrgBlock(), page._importMakeInstruction('RTS', '')];
   page.vicePath = vice;
   page.ultimateHost = host;
-  page.shownErrors = [];
-  page.showCompileErrorDialog = (e) => page.shownErrors.push(e);
   return ctx;
+}
+
+/** Records every change inside the element from now on; `taken()` answers how many there were. */
+function watch(page, el, options = { attributes: true, childList: true, characterData: true, subtree: true }) {
+  const observer = new page.MutationObserver(() => {});
+  observer.observe(el, options);
+  return { taken: () => observer.takeRecords().length };
 }
 
 test('the stored run mode is restored only when it is one of the four', async () => {
@@ -36,12 +42,11 @@ test('the mode menu: the arrow toggles it, an item sets the mode and closes it o
   $('run-mode-arrow').click();
   assert.equal(menu.hidden, false);
   assert.equal($('run-mode-arrow').getAttribute('aria-expanded'), 'true');
-  let closings = 0;
-  const close = page._closeRunModeMenu;
-  page._closeRunModeMenu = (a, m) => { if (!m.hidden) closings++; close(a, m); };
+  // Every open and close sets the arrow's state once.
+  const closings = watch(page, $('run-mode-arrow'), { attributeFilter: ['aria-expanded'] });
   $('run-ultimate-mode').click();
   assert.equal(menu.hidden, true);
-  assert.equal(closings, 1, 'the document click finds the menu closed');
+  assert.equal(closings.taken(), 1, 'the document click finds the menu closed');
   assert.equal(page.runMode, 'ultimate');
   assert.equal(page.localStorage.getItem('runMode'), 'ultimate');
   assert.equal($('run-emulator').getAttribute('aria-label'), 'Run on hardware');
@@ -54,12 +59,25 @@ test('the mode menu: the arrow toggles it, an item sets the mode and closes it o
 });
 
 test('in Quendel mode every mode goes to the Quendel run with the current mode', async () => {
-  const { page } = await runPage();
-  page.quendelMode = true;
-  const seen = [];
-  page._qdRun = (mode) => seen.push(mode);
-  for (const m of ['prg', 'd64', 'ultimate', 'ultimate-d64']) { page.setRunMode(m); page.runCurrentMode(); }
-  assert.deepEqual(seen, ['prg', 'd64', 'ultimate', 'ultimate-d64']);
+  const cases = [
+    ['prg', 'Running in VICE ✓', (calls) => assert.equal(calls[1][0], 'launchVice')],
+    ['d64', 'D64 ready', (calls, page) => assert.equal(page.d64ExportState.runMode, true)],
+    ['ultimate', 'Running on Ultimate ✓', (calls) => assert.deepEqual(calls[1], ['runOnUltimate', '10.0.0.5', null, [1, 8, 96]])],
+    ['ultimate-d64', 'Ultimate D64 ready', (calls, page) => assert.equal(page.d64ExportState.runMode, 'ultimate')],
+  ];
+  for (const [mode, status, check] of cases) {
+    const { page, calls, clock, $ } = await runPage({ host: '10.0.0.5', answers: {
+      compileQuendel: () => ({ ok: true, prg: [1, 8, 96], map: { loadAddress: 2049 } }),
+      launchVice: () => ({ ok: true }), runOnUltimate: () => ({ ok: true }), runD64: () => ({ ok: true }),
+    } });
+    quendelEditor(page, 'print 1');
+    page.setRunMode(mode);
+    await finish(page.runCurrentMode(), clock);
+    assert.equal(calls[0][0], 'compileQuendel', mode);
+    assert.equal($('qd-status').textContent, status, mode);
+    check(calls, page);
+    assert.equal(page.d64ExportState.runMode !== false, $('d64-export-dialog').hasAttribute('open'), mode);
+  }
 });
 
 test('the run PRG: Exomizer off passes the autostart result; on it is crunched or fails', async () => {
@@ -72,16 +90,20 @@ test('the run PRG: Exomizer off passes the autostart result; on it is crunched o
       want: { ok: true, bytes: crunched, exomizerPath: '/e', filePath: '/t/x.prg', sysAddress: 2061 } },
     { name: 'host error', on: true, answers: { buildExomizerPrg: () => ({ ok: false, error: 'exit 1' }) }, want: { ok: false, error: 'exit 1' } },
     { name: 'no text', on: true, answers: { buildExomizerPrg: () => ({ ok: false }) }, want: { ok: false, error: 'Launching Exomizer failed.' } },
-    { name: 'assembly errors', on: true, prg: { ok: false, errors: ['x'] }, want: { ok: false, errors: ['x'] } },
+    { name: 'assembly errors', on: true, program: BROKEN,
+      want: { ok: false, error: BROKEN_TEXT, errors: [{ text: BROKEN_TEXT, asmLine: null, sourceLine: 1 }] } },
   ];
   for (const c of cases) {
-    const { page, calls, $ } = await runPage({ answers: c.answers || { buildExomizerPrg: () => ({ ok: true }) }, prg: c.prg });
+    const { page, calls, $ } = await runPage({ answers: c.answers || { buildExomizerPrg: () => ({ ok: true }) }, program: c.program });
     page.exomizerEnabled = c.on;
     page.exomizerPath = c.path ?? '/usr/bin/exomizer';
     const got = await page.buildRunPrgForCurrentMode();
     assert.deepEqual(JSON.parse(JSON.stringify(got)), c.want, c.name);
     assert.ok(!$('work-progress-dialog').hasAttribute('open'), `${c.name}: the progress it opened is closed`);
-    if (calls.length) assert.match(calls[0][1].fileName, /^c64-brightloom-\d+\.prg$/);
+    if (calls.length) {
+      assert.deepEqual(calls[0][1].bytes, PRG.bytes, c.name);
+      assert.match(calls[0][1].fileName, /^c64-brightloom-\d+\.prg$/);
+    }
   }
 });
 
@@ -98,34 +120,33 @@ test('the Exomizer step inside an open progress only switches it to the moving b
 });
 
 test('the Quendel run PRG: blank source, the startup tab, a failed build', async () => {
-  const { page } = await runPage();
-  page.quendelMode = true;
-  page.qdEditor = { value: '  \n' };
+  const { page, calls, $ } = await runPage({ answers: {
+    compileQuendel: (source) => (source === 'print 1' ? { ok: true, prg: [1, 8, 96], map: { loadAddress: 2061 } } : { ok: false, error: 'line 1: what?' }),
+  } });
+  const editor = quendelEditor(page, '  \n');
   assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false, error: 'Nothing to run' });
-  const compiled = [];
+  assert.equal(calls.length, 0);
   page.tabs = [{ id: 1, name: 'main.qd', qdText: 'print 1', qdFilePath: '/q/main.qd' }, { id: 2, name: 'lib.qd' }];
   page.activeTabId = 2;
   page._qdStartupTabId = 1;
-  page._qdCompileSource = async (src, p, label) => { compiled.push([src, p, label]); return { prg: [1, 8, 96], map: { loadAddress: 2061 } }; };
-  page._qdBuildSidecars = () => null;
   const got = await page.buildRunPrgForCurrentMode();
-  assert.deepEqual(compiled, [['print 1', '/q/main.qd', 'main.qd']]);
+  assert.deepEqual(calls, [['compileQuendel', 'print 1', '/q/main.qd', false]]);
+  assert.equal($('qd-status').textContent, 'main.qd: build successful — 3 PRG bytes', 'built under the tab\'s name');
   assert.deepEqual(JSON.parse(JSON.stringify(got)), { ok: true, bytes: [1, 8, 96], sidecars: null, sysAddress: 2061 });
   page.activeTabId = 1;
-  page.qdEditor = { value: 'print 2' };
-  page._qdCompile = async () => null;
+  editor.value = 'print 2';
   assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false });
+  assert.deepEqual(calls[1].slice(0, 2), ['compileQuendel', 'print 2']);
 });
 
 test('VICE run: refusals before any progress', async () => {
   const cases = [
-    { name: 'empty', setup: (p) => { p.isProgramEmpty = () => true; }, toast: 'Nothing to run — add some instructions first.' },
+    { name: 'empty', program: '* = $0801', toast: 'Nothing to run — add some instructions first.' },
     { name: 'no VICE', vice: '', toast: 'VICE is not configured. Select it in the menu first.' },
     { name: 'no bridge', answers: {}, toast: 'VICE launch is not available.' },
   ];
   for (const c of cases) {
-    const { page, $, calls } = await runPage({ vice: c.vice, answers: c.answers ?? { launchVice: () => ({ ok: true }) } });
-    if (c.setup) c.setup(page);
+    const { page, $, calls } = await runPage({ vice: c.vice, program: c.program, answers: c.answers ?? { launchVice: () => ({ ok: true }) } });
     await page.runInEmulator();
     assert.equal($('vice-toast-text').textContent, c.toast, c.name);
     assert.equal($('vice-toast').getAttribute('data-error'), '1');
@@ -155,15 +176,20 @@ test('VICE run: failures', async () => {
     { name: 'host text', answer: () => ({ ok: false, error: 'VICE nincs beallitva.' }), toast: 'VICE nincs beallitva.' },
     { name: 'no text', answer: () => ({ ok: false }), toast: 'Launching VICE failed.' },
     { name: 'call fails', answer: () => { throw new Error('invalid args'); }, toast: '' },
-    { name: 'assembly errors', prg: { ok: false, errors: [{ text: 'e' }] }, toast: '', dialog: 1 },
-    { name: 'build text', prg: { ok: false, error: 'no exomizer' }, toast: '', status: 'no exomizer' },
+    { name: 'assembly errors', program: BROKEN, toast: '', dialog: 1 },
+    { name: 'build text', exomizer: () => ({ ok: false, error: 'no exomizer' }), toast: '', status: 'no exomizer' },
   ];
   for (const c of cases) {
-    const { page, $ } = await runPage({ prg: c.prg, answers: { launchVice: c.answer || (() => ({ ok: true })) } });
+    const answers = { launchVice: c.answer || (() => ({ ok: true })) };
+    if (c.exomizer) answers.buildExomizerPrg = c.exomizer;
+    const { page, $ } = await runPage({ program: c.program, answers });
+    page.exomizerEnabled = !!c.exomizer;
+    page.exomizerPath = '/usr/bin/exomizer';
     await page.runInEmulator();
     assert.equal($('vice-toast-text').textContent, c.toast, c.name);
     assert.ok(!$('work-progress-dialog').hasAttribute('open'), c.name);
-    assert.equal(page.shownErrors.length, c.dialog || 0, c.name);
+    assert.equal($('compile-error-dialog').hasAttribute('open'), !!c.dialog, c.name);
+    assert.equal($('compile-error-list').children.length, c.dialog || 0, c.name);
     assert.equal($('emulator-status').textContent, c.status || '', c.name);
   }
 });
@@ -173,12 +199,10 @@ test('with Exomizer on and no path the run paths stop with the message before an
     const { page, $ } = await runPage({ host: '192.168.1.64', answers: { launchVice: () => ({}), runD64: () => ({}), runOnUltimate: () => ({}) } });
     page.exomizerEnabled = true;
     page.exomizerPath = '';
-    let opened = false;
-    const show = page.showWorkProgress;
-    page.showWorkProgress = (...a) => { opened = true; return show(...a); };
+    const progress = watch(page, $('work-progress-dialog'));
     await page[run]();
     assert.equal($('emulator-status').textContent, 'Exomizer is not configured. Select it in the menu first.', run);
-    assert.equal(opened, false, run);
+    assert.equal(progress.taken(), 0, run);
   }
 });
 
@@ -201,12 +225,12 @@ test('device run: no host, success, failure', async () => {
 });
 
 test('D64 on the device: an empty host stops before building; without VICE the dialog still opens', async () => {
-  let built = 0;
-  const { page, $ } = await runPage({ vice: '' });
-  page.buildAutostartPrgForEmulator = () => { built++; return PRG; };
+  // A program that does not assemble: a build would open the compile-error dialog.
+  const { page, $ } = await runPage({ vice: '', program: BROKEN });
   await page.runUltimateD64();
-  assert.equal(built, 0);
+  assert.ok(!$('compile-error-dialog').hasAttribute('open'), 'not built');
   assert.equal($('vice-toast-text').textContent, 'C64 Ultimate is not configured. Enter the host IP in Settings.');
+  page.program = page.parseExpertText(RUNNABLE);
   page.ultimateHost = '10.0.0.5';
   await page.runUltimateD64();
   await settle();
