@@ -65,13 +65,17 @@ test('a dismissed or failed save leaves the tab as it was', async () => {
 });
 
 test('Quendel mode hands the save over; without the bridge method the save fails visibly', async () => {
-  const { page, calls } = await documentPage();
-  let qdSaves = 0;
-  page.quendelMode = true;
-  page._qdSave = () => { qdSaves++; };
+  const { page, calls, doc } = await documentPage({ answers: { save_qd_file: (a) => ({ ok: true, filePath: a.path }) } });
+  const editor = doc.createElement('textarea');
+  editor.id = 'qd-editor';
+  doc.body.appendChild(editor);
+  page._qdCreateFileTab('/w/game.qd', 'print 1\n');
+  editor.value = 'print 2\n';
   await page.saveProjectToFile();
-  assert.equal(qdSaves, 1);
+  await settle();
+  assert.deepEqual(calls.filter(([c]) => c === 'save_qd_file'), [['save_qd_file', { path: '/w/game.qd', content: 'print 2\n' }]]);
   assert.equal(saveCalls(calls).length, 0);
+  assert.equal(page._getActiveTab().qdText, 'print 2\n');
 
   const bare = await documentPage();
   bare.page.electronAPI = undefined;

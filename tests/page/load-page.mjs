@@ -85,6 +85,10 @@ function domContext(markup) {
   const ctx = dom.getInternalVMContext();
   if (!markup) dom.window.document.body.replaceChildren();
   if (!dom.window.crypto || !dom.window.crypto.randomUUID) dom.window.crypto = webcrypto;
+  // jsdom lays nothing out: its elements measure as empty boxes, and so do its ranges here.
+  const RangeProto = dom.window.Range.prototype;
+  if (!RangeProto.getBoundingClientRect) RangeProto.getBoundingClientRect = () => new dom.window.DOMRect(0, 0, 0, 0);
+  if (!RangeProto.getClientRects) RangeProto.getClientRects = () => [];
   return ctx;
 }
 

@@ -6,8 +6,8 @@ import { loadPage, toHost } from './load-page.mjs';
 
 const SCRIPTS = new Set(['export/dialogs.js', 'quendel/build.js']);
 
-async function startPage(globals = {}) {
-  return await loadPage({ only: (p) => SCRIPTS.has(p), globals });
+async function startPage() {
+  return await loadPage({ only: (p) => SCRIPTS.has(p) });
 }
 
 // The segment of a debug-info text: statements at lines 1, 2, 5 (two ranges) and 9, with line 3
@@ -83,12 +83,19 @@ test('the Exomizer step crunches when enabled and reports a failure once', async
       return answer;
     },
   };
-  const dialogs = [];
-  const page = await startPage();
+  const page = await loadPage({ dom: true, markup: true });
+  const el = (id) => page.document.getElementById(id);
   page.electronAPI = electronAPI;
-  page.showCompileErrorDialog = (e) => dialogs.push(toHost(e));
-  page.hideWorkProgress = () => {};
   const result = () => ({ ok: true, prg: [1, 8, 0, 0], debug: { sym: 's', dbg: 'd', vs: 'v' } });
+  /** The compile-error dialog's entries while it is open, else null; closes it. */
+  const dialogEntries = () => {
+    const dialog = el('compile-error-dialog');
+    const entries = dialog.hasAttribute('open') ? [...el('compile-error-list').children].map((li) => li.textContent) : null;
+    dialog.removeAttribute('open');
+    el('compile-error-list').textContent = '';
+    return entries;
+  };
+  const shown = () => [el('qd-build-output').textContent, el('qd-status').textContent];
 
   page.exomizerEnabled = false;
   const plain = result();
@@ -105,19 +112,18 @@ test('the Exomizer step crunches when enabled and reports a failure once', async
   assert.deepEqual(toHost(crunched.outputPrg), [1, 8, 9]);
   assert.equal(crunched.exomizerFilePath, '/tmp/x.prg');
   assert.deepEqual(toHost(page._qdRunBytes(crunched)), [1, 8, 9]);
+  assert.equal(dialogEntries(), null);
 
-  for (const [given, message] of [[{ ok: false }, 'Exomizer compression failed'], [new Error('boom'), 'boom']]) {
+  const failures = [[{ ok: false }, 'Exomizer compression failed'], [new Error('boom'), 'boom'], [undefined, 'Exomizer is not available.']];
+  for (const [given, message] of failures) {
     answer = given;
-    dialogs.length = 0;
+    if (given === undefined) page.electronAPI = {};
     const failed = result();
-    assert.equal(await page._qdApplyExomizer(failed), false);
-    assert.equal(failed.outputPrg, undefined);
-    assert.deepEqual(dialogs, [[{ text: message }]]);
+    assert.equal(await page._qdApplyExomizer(failed), false, message);
+    assert.equal(failed.outputPrg, undefined, message);
+    assert.deepEqual(dialogEntries(), [message]);
+    assert.deepEqual(shown(), [message, message]);
   }
-  page.electronAPI = {};
-  dialogs.length = 0;
-  assert.equal(await page._qdApplyExomizer(result()), false);
-  assert.deepEqual(dialogs, [[{ text: 'Exomizer is not available.' }]]);
 });
 
 test('sidecar texts follow the two settings; empty texts are null', async () => {
@@ -223,19 +229,22 @@ test('the debugger payload takes the uncrunched PRG and every debugger text', as
 });
 
 test('breakpoint lines toggle per tab, sorted, in the tab and in the editor list', async () => {
-  const tab = { id: 1 };
-  let dirty = 0;
-  const page = await startPage({ markTabDirty: () => { dirty++; } });
-  page.tabs = [tab];
-  page.activeTabId = tab.id;
-  page._setBreakpointLine('qd', 7);
-  page._setBreakpointLine('qd', 2);
-  page._setBreakpointLine('qd', 7.5);
-  assert.deepEqual(toHost(page._getTabBreakpointLines('qd')), [2, 7]);
-  page._setBreakpointLine('qd', 7);
+  const page = await loadPage({ dom: true, markup: true });
+  page.document.getElementById('auto-snapshot-toggle').checked = false;
+  const tab = page._tabAddBlank();
+  page.renderTabBar();
+  const dirtyShown = () => page.document.querySelector('#tab-bar .tab-dirty-dot') !== null;
+  // [line toggled, the lines after]: every toggle marks the tab changed.
+  const steps = [[7, [7]], [2, [2, 7]], [7.5, [2, 7]], [7, [2]]];
+  for (const [line, lines] of steps) {
+    page.markTabClean();
+    assert.equal(dirtyShown(), false);
+    page._setBreakpointLine('qd', line);
+    assert.deepEqual(toHost(page._getTabBreakpointLines('qd')), lines, `toggle ${line}`);
+    assert.equal(dirtyShown(), true, `toggle ${line}`);
+  }
   assert.deepEqual(toHost(tab.qdBreakpointLines), [2]);
   assert.deepEqual(toHost(page._qdBreakpointLines), [2]);
-  assert.equal(dirty, 4);
   // The expert list is separate; blocks take their marks from it.
   page._setBreakpointLine('expert', 1);
   const blocks = [{ _srcLine: 0, isBreakpoint: true }, { _srcLine: 1 }, { mnemonic: 'NOP', isBreakpoint: true }];

@@ -1,10 +1,11 @@
-// Quendel build, run and debugger flows against a recording host and recording panel functions.
+// Quendel build, run and debugger flows on the page's own markup against a recording host: what
+// the host is sent, and what the status bar, build output, progress and error dialogs show.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const SCRIPTS = new Set(['export/dialogs.js', 'quendel/build.js', 'quendel/run.js']);
 const DBG = '    080e,0811,0,1,1,1,1\n    0812,0814,0,2,1,2,1\n';
+const HOST_METHODS = ['compileQuendel', 'launchVice', 'runOnUltimate', 'launchDebugger', 'buildExomizerPrg'];
 
 function okResult(extra = {}) {
   return {
@@ -14,39 +15,45 @@ function okResult(extra = {}) {
     ...extra,
   };
 }
+const OK_SUMMARY = 'Build successful \u2014 1 code bytes\nLoad: $080D';
 
-// A page with a recording host (`answers` by bridge method) and recording panel functions.
+/**
+ * A page with a recording host (`answers` by bridge method) and the Quendel source `text` in its
+ * editor. `log` holds each host call with its arguments; `seen` what the status bar and the
+ * progress bar showed when the host was called.
+ */
 async function startPage({ answers = {}, text = 'print 1\n', settings = {} } = {}) {
+  const page = await loadPage({ dom: true, markup: true });
+  const doc = page.document;
+  const el = (id) => doc.getElementById(id);
+  const view = {
+    status: () => [el('qd-status').textContent, el('qd-status').classList.contains('qd-status--error')],
+    output: () => [el('qd-build-output').textContent, el('qd-build-output').classList.contains('qd-build-output--error')],
+    progress: () => el('work-progress-bar').style.width,
+    progressOpen: () => el('work-progress-dialog').hasAttribute('open'),
+    progressText: () => [el('work-progress-title').textContent, el('work-progress-subtitle').textContent],
+  };
   const log = [];
+  const seen = {};
   const host = {};
-  for (const method of ['compileQuendel', 'launchVice', 'runOnUltimate', 'launchDebugger', 'buildExomizerPrg']) {
+  for (const method of HOST_METHODS) {
     host[method] = async (...args) => {
       log.push([method, ...toHost(args)]);
+      seen[method] = { status: view.status()[0], progress: view.progress() };
       const a = answers[method];
       if (a instanceof Error) throw a;
       return typeof a === 'function' ? a(...args) : a;
     };
   }
-  const page = await loadPage({ only: (p) => SCRIPTS.has(p) });
   page.electronAPI = host;
-  const record = (name) => (...args) => { log.push([name, ...toHost(args)]); };
-  for (const name of ['_qdSetStatus', '_qdSetBuildOutput', 'showWorkProgress', 'setWorkProgress', 'hideWorkProgress',
-    'completeWorkProgress', 'showCompileErrorDialog', 'openD64ExportDialog', '_qdRenderDisassembly', '_qdRenderMonitor']) {
-    page[name] = record(name);
-  }
-  page.t = (key) => key;
-  page._qdFormatMap = (map) => `summary ${map.codeSize}`;
-  page.qdEditor = {
-    value: text,
-    setSelectionRange(start, end) { log.push(['select', start, end]); },
-    focus() {},
-  };
+  page._tabAddBlank();
+  el('qd-editor').value = text;
   Object.assign(page, {
     _qdFilePath: '', qdWorkingFolder: '', _qdExplicit: false, vicePath: '/usr/bin/x64sc', debuggerPath: '/opt/rd',
     exomizerEnabled: false, debuggerJmp: true, debuggerWait: false, debuggerWaitMs: 3000, debuggerUnpause: false,
-    uiSettings: {}, tabs: [], activeTabId: null, _qdStartupTabId: null,
+    uiSettings: {},
   }, settings);
-  return { page, log };
+  return { page, doc, el, log, seen, ...view };
 }
 
 const only = (log, name) => log.filter((e) => e[0] === name).map((e) => e.slice(1));
@@ -60,48 +67,60 @@ test('white space alone, or a missing tool, stops before anything is compiled', 
     ['debugger without path', { settings: { debuggerPath: '' } }, (p) => p._qdRunDebugger(), 'debuggerNotConfiguredMsg'],
   ];
   for (const [name, options, run, key] of cases) {
-    const { page, log } = await startPage(options);
-    page.ultimateReadHost = () => '  ';
+    const { page, el, log, status, progressOpen } = await startPage(options);
+    el('ultimate-host').value = '  ';
     await run(page);
-    assert.deepEqual(only(log, '_qdSetStatus'), [[key, true]], name);
-    assert.deepEqual(only(log, 'compileQuendel'), [], name);
+    assert.deepEqual(status(), [page.t(key), true], name);
+    assert.deepEqual(log, [], name);
+    assert.equal(progressOpen(), false, name);
   }
 });
 
 test('an unsaved source compiles as program.qd in the working folder, with the explicit flag', async () => {
-  const { page, log } = await startPage({ answers: { compileQuendel: okResult() },
+  const { page, log, status, output } = await startPage({ answers: { compileQuendel: okResult() },
     settings: { qdWorkingFolder: 'C:\\work\\', _qdExplicit: true } });
   const result = await page._qdCompile();
   assert.deepEqual(only(log, 'compileQuendel'), [['print 1\n', 'C:\\work\\program.qd', true]]);
   assert.equal(page._qdLastResult, result);
-  assert.deepEqual(only(log, '_qdSetBuildOutput'), [['summary 1', false]]);
-  assert.deepEqual(only(log, '_qdSetStatus').at(-1), ['qdBuildSuccessful \u2014 3 PRG bytes', false]);
+  assert.deepEqual(output(), [OK_SUMMARY, false]);
+  assert.deepEqual(status(), ['Build successful \u2014 3 PRG bytes', false]);
 });
 
 test('compile errors fill the output and the dialog and select the first named line', async () => {
   const failed = okResult({ ok: false, errors: ['line 2: unexpected then', 'line 9: more'] });
-  const { page, log } = await startPage({ answers: { compileQuendel: failed }, text: 'a\nbb\nccc\n' });
+  const { page, el, status, output, progressOpen, progressText } = await startPage({ answers: { compileQuendel: failed }, text: 'a\nbb\nccc\n' });
+  el('qd-disasm-output').textContent = 'stale disassembly';
+  el('qd-monitor-output').textContent = 'stale monitor';
   assert.equal(await page._qdCompile(true), null);
   assert.equal(page._qdLastResult, failed);
-  assert.deepEqual(only(log, '_qdRenderDisassembly'), [[toHost(failed)]]);
-  assert.deepEqual(only(log, '_qdSetBuildOutput'), [['line 2: unexpected then\nline 9: more', true]]);
-  assert.deepEqual(only(log, '_qdSetStatus').at(-1), ['2 error(s)', true]);
-  assert.deepEqual(only(log, 'showCompileErrorDialog'), [[[
-    { text: 'line 2: unexpected then', sourceLine: 1 }, { text: 'line 9: more', sourceLine: 8 }]]]);
-  assert.deepEqual(only(log, 'select'), [[2, 4]]);
-  assert.deepEqual(only(log, 'completeWorkProgress'), []);
+  assert.deepEqual([el('qd-disasm-output').textContent, el('qd-monitor-output').textContent],
+    ['Build the source to generate disassembly.', 'Build the source to generate monitor output.']);
+  assert.deepEqual(output(), ['line 2: unexpected then\nline 9: more', true]);
+  assert.deepEqual(status(), ['2 error(s)', true]);
+  assert.equal(el('compile-error-dialog').hasAttribute('open'), true);
+  assert.deepEqual([...el('compile-error-list').children].map((li) => [li.textContent, li.dataset.sourceLine]),
+    [['line 2: unexpected then', '1'], ['line 9: more', '8']]);
+  const editor = el('qd-editor');
+  assert.deepEqual([editor.selectionStart, editor.selectionEnd], [2, 4]);
+  // The progress closes without the success step.
+  assert.equal(progressOpen(), false);
+  assert.notEqual(progressText()[0], page.t('workProgressDoneTitle'));
 });
 
 test('a rejected compile call is reported as the build failure', async () => {
-  const { page, log } = await startPage({ answers: { compileQuendel: new Error('invalid args `source`') } });
+  const { page, status, output } = await startPage({ answers: { compileQuendel: new Error('invalid args `source`') } });
   assert.equal(await page._qdCompile(), null);
-  assert.deepEqual(only(log, '_qdSetBuildOutput'), [['invalid args `source`', true]]);
-  assert.deepEqual(only(log, '_qdSetStatus').at(-1), ['invalid args `source`', true]);
+  assert.deepEqual(output(), ['invalid args `source`', true]);
+  assert.deepEqual(status(), ['invalid args `source`', true]);
 });
 
 test('Run in VICE: crunched bytes, progress steps and the outcome in the status bar', async () => {
-  for (const [vice, status] of [[{ ok: true }, ['Running in VICE \u2713', false]], [{ ok: false, error: 'no x64sc' }, ['no x64sc', true]]]) {
-    const { page, log } = await startPage({
+  const cases = [
+    [{ ok: true }, ['Running in VICE \u2713', false], ['100%', 'qdRunProgressDone']],
+    [{ ok: false, error: 'no x64sc' }, ['no x64sc', true], ['', 'qdRunProgress']],
+  ];
+  for (const [vice, shown, [endProgress, endKey]] of cases) {
+    const { page, log, seen, status, progress, progressOpen, progressText } = await startPage({
       answers: { compileQuendel: okResult(), buildExomizerPrg: { ok: true, bytes: [1, 8, 7], filePath: '/t/q.prg' }, launchVice: vice },
       settings: { exomizerEnabled: true, _qdFilePath: '/src/My Game.qd', uiSettings: { qdAsmSidecar: true } },
     });
@@ -111,53 +130,64 @@ test('Run in VICE: crunched bytes, progress steps and the outcome in the status 
     assert.deepEqual(payload.bytes, [1, 8, 7]);
     assert.match(payload.fileName, /^quendel-\d+\.prg$/);
     assert.deepEqual(payload.sidecars, { dbg: null, sym: null, vs: null, asm: '* = $080D' });
-    assert.deepEqual(only(log, '_qdSetStatus').at(-1), status);
-    assert.deepEqual(only(log, 'setWorkProgress'), vice.ok ? [[18], [78], [100]] : [[18], [78]]);
-    assert.deepEqual(only(log, 'completeWorkProgress'), vice.ok ? [['qdRunProgressDone']] : []);
+    assert.deepEqual(status(), shown);
+    assert.deepEqual([seen.compileQuendel.progress, seen.launchVice.progress, progress()], ['18%', '78%', endProgress]);
+    assert.deepEqual([progressOpen(), progressText()[1]], [false, page.t(endKey)]);
   }
 });
 
 test('the startup file of another tab is built with its own text, path and label', async () => {
-  const startup = { id: 7, name: 'main.qd', qdText: 'print 2\n', qdFilePath: '/p/main.qd', qdBreakpointLines: [1] };
-  const { page, log } = await startPage({
+  const { page, log, seen, status, output, progress, progressText } = await startPage({
     answers: { compileQuendel: okResult(), launchDebugger: { ok: true } },
-    settings: { tabs: [{ id: 1 }, startup], _qdStartupTabId: 7, activeTabId: 1, exomizerEnabled: true },
+    settings: { exomizerEnabled: true },
   });
+  const active = page._qdCreateFileTab('/p/other.qd', 'print 1\n');
+  const startup = page._qdCreateFileTab('/p/main.qd', 'print 2\n');
+  page._setBreakpointLine('qd', 1);
+  page._tabActivate(active.id);
+  assert.deepEqual(toHost(page._getTabBreakpointLines('qd')), []);
+  page._qdStartupTabId = startup.id;
   await page._qdRunDebugger();
   assert.deepEqual(only(log, 'compileQuendel'), [['print 2\n', '/p/main.qd', false]]);
   assert.deepEqual(only(log, 'buildExomizerPrg'), []);
-  assert.deepEqual(only(log, '_qdSetBuildOutput'), [['main.qd\n\nsummary 1', false]]);
+  assert.deepEqual(output(), ['main.qd\n\n' + OK_SUMMARY, false]);
   const [payload] = only(log, 'launchDebugger')[0];
   assert.deepEqual(payload.bytes, [1, 8, 0x60]);
   assert.deepEqual(payload.breakpoints, [0x0812]);
   assert.deepEqual(payload.symbols, [{ name: 'top', address: 0x0812 }]);
   assert.deepEqual(payload.sidecars, okResult().debug);
   assert.equal(payload.autoJmp, true);
-  const statuses = only(log, '_qdSetStatus');
-  assert.deepEqual(statuses[0], ['Building main.qd\u2026', false]);
-  assert.deepEqual(statuses.at(-1), ['debuggerLaunched', false]);
-  assert.deepEqual(only(log, 'setWorkProgress'), [[20], [60], [100]]);
+  assert.deepEqual(seen.compileQuendel, { status: 'Building main.qd\u2026', progress: '20%' });
+  assert.equal(seen.launchDebugger.progress, '60%');
+  assert.deepEqual(status(), [page.t('debuggerLaunched'), false]);
+  assert.deepEqual([progress(), progressText()[1]], ['100%', page.t('workProgressSuccessDebug')]);
 });
 
 test('D64 runs open the export dialog with the load addresses of the source', async () => {
-  for (const [mode, form, status] of [['d64', true, 'D64 ready'], ['ultimate-d64', 'ultimate', 'Ultimate D64 ready']]) {
-    const { page, log } = await startPage({ answers: { compileQuendel: okResult() }, text: 'load "TITLE", $4000\n',
+  const cases = [['d64', true, 'D64 ready', 'runD64Title'], ['ultimate-d64', 'ultimate', 'Ultimate D64 ready', 'runD64Title']];
+  for (const [mode, form, shown, title] of cases) {
+    const { page, el, status, progressOpen } = await startPage({ answers: { compileQuendel: okResult() }, text: 'load "TITLE", $4000\n',
       settings: { vicePath: mode === 'd64' ? '/usr/bin/x64sc' : '' } });
-    page.ultimateReadHost = () => '10.0.0.5';
-    page.d64ExportState = { extras: [{ name: 'TITLE', loadAddress: '' }] };
+    el('ultimate-host').value = '10.0.0.5';
+    page.d64ExportState.extras = [{ name: 'TITLE', loadAddress: '' }];
     await page._qdRun(mode);
-    assert.equal(page.d64ExportState.extras[0].loadAddress, '4000');
-    assert.deepEqual(only(log, 'openD64ExportDialog'), [[[1, 8, 0x60], null, form]]);
-    assert.deepEqual(only(log, '_qdSetStatus').at(-1), [status, false]);
+    assert.equal(page.d64ExportState.extras[0].loadAddress, '4000', mode);
+    assert.deepEqual(toHost({ prgBytes: page.d64ExportState.prgBytes, sidecars: page.d64ExportState.sidecars, runMode: page.d64ExportState.runMode }),
+      { prgBytes: [1, 8, 0x60], sidecars: null, runMode: form }, mode);
+    assert.equal(el('d64-export-dialog').hasAttribute('open'), true, mode);
+    assert.equal(el('d64-export-title').textContent, page.t(title), mode);
+    assert.deepEqual([...el('d64-export-dialog').querySelectorAll('.d64-extra-addr')].map((input) => input.value), ['4000'], mode);
+    assert.deepEqual(status(), [shown, false], mode);
+    assert.equal(progressOpen(), false, mode);
   }
 });
 
 test('Run on the device sends the PRG with the host and password', async () => {
-  const { page, log } = await startPage({ answers: { compileQuendel: okResult(), runOnUltimate: { ok: false } } });
-  page.ultimateReadHost = () => ' 10.0.0.5 ';
-  page.ultimateReadPassword = () => null;
+  const { page, el, log, status, progressOpen } = await startPage({ answers: { compileQuendel: okResult(), runOnUltimate: { ok: false } } });
+  el('ultimate-host').value = ' 10.0.0.5 ';
+  el('ultimate-password').value = '';
   await page._qdRun('ultimate');
   assert.deepEqual(only(log, 'runOnUltimate'), [['10.0.0.5', null, [1, 8, 0x60]]]);
-  assert.deepEqual(only(log, '_qdSetStatus').at(-1), ['Ultimate run failed', true]);
-  assert.deepEqual(only(log, 'hideWorkProgress').length, 1);
+  assert.deepEqual(status(), ['Ultimate run failed', true]);
+  assert.equal(progressOpen(), false);
 });
