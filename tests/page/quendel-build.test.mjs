@@ -4,10 +4,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 
-const SCRIPTS = new Set(['export/dialogs.js', 'quendel/build.js']);
-
 async function startPage() {
-  return await loadPage({ only: (p) => SCRIPTS.has(p) });
+  return await loadPage();
 }
 
 // The segment of a debug-info text: statements at lines 1, 2, 5 (two ranges) and 9, with line 3

@@ -3,7 +3,6 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage } from './load-page.mjs';
 
-const SCRIPTS = new Set(['shell/i18n.js', 'quendel/views.js', 'quendel/project.js', 'model/project-paths.js']);
 
 async function startPage() {
   return await loadPage();
