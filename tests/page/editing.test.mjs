@@ -2,20 +2,20 @@
 // clipboard with fresh copies, and pointer drag and drop in a page DOM.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+import { toHost } from './load-page.mjs';
 import { pageWithElements } from './page-elements.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-const page = await loadPage();
+// The page with its block list and one tab, whose dirty mark the edits set.
+const { dom: page, el: { 'program-list': list } } = await pageWithElements({ 'program-list': 'div' });
 const B = blocks(page);
-const calls = [];
-for (const name of ['markTabDirty', 'renderProgram', 'renderBlockPreview', 'renderAsmOutput', 'renderOriginPreview']) {
-  page[name] = () => calls.push(name);
-}
-const count = (name) => calls.filter((c) => c === name).length;
+page.tabs.push(page._tabCreate());
+page.activeTabId = page.tabs[0].id;
+// Whether each step marks the tab as changed (it starts each step clean).
+const marks = (...steps) => steps.map((step) => { page.markTabClean(); step(); return page._getActiveTab().dirty; });
+const cards = () => list.querySelectorAll('.asm-block[data-index]').length;
 
 beforeEach(() => {
-  calls.length = 0;
   setProgram(page, []);
   page.clearBlockSelection();
   page._copiedBlock = null;
@@ -25,19 +25,15 @@ const ids = () => toHost(page.program.map((b) => b.id));
 const field = (name) => toHost(page.program.map((b) => b[name] ?? null));
 
 test('inserted loops get the free labels; closing blocks take the nearest head above', () => {
-  page.insertBlock(0, B.make('LOOP'));
-  page.insertBlock(1, B.make('LOOP', { loopReg: 'Y' }));
-  page.insertBlock(2, B.make('NEXT'));
-  page.insertBlock(0, B.make('NEXT'));
-  page.insertBlock(9, B.make('LOOP', { loopLabel: 'for1' }));
-  page.insertBlock(9, B.make('FOR', { loopReg: 'Y', loopCount: '20' }));
-  page.insertBlock(9, B.make('ENDF'));
+  const inserts = [[0, B.make('LOOP')], [1, B.make('LOOP', { loopReg: 'Y' })], [2, B.make('NEXT')], [0, B.make('NEXT')],
+    [9, B.make('LOOP', { loopLabel: 'for1' })], [9, B.make('FOR', { loopReg: 'Y', loopCount: '20' })], [9, B.make('ENDF')]];
+  // each insert marks the tab and draws the list again
+  const steps = inserts.map(([at, block]) => { list.textContent = ''; return [marks(() => page.insertBlock(at, block))[0], cards()]; });
+  assert.deepEqual(steps, inserts.map((_, i) => [true, i + 1]));
   assert.deepEqual(field('mnemonic'), ['NEXT', 'LOOP', 'LOOP', 'NEXT', 'LOOP', 'FOR', 'ENDF']);
   assert.deepEqual(field('loopLabel').filter(Boolean), ['loop1', 'loop2', 'for1', 'for2']);
   assert.deepEqual([page.program[0].nextLabel, page.program[3].nextLabel, page.program[3].nextReg], ['', 'loop2', 'Y']);
   assert.deepEqual([page.program[6].nextLabel, page.program[6].nextReg, page.program[6].nextCount], ['for2', 'Y', '20']);
-  assert.equal(count('markTabDirty'), 7);
-  assert.equal(count('renderProgram'), 7);
 });
 
 test('an inserted ENDW is linked to its WHILE', () => {
@@ -49,15 +45,10 @@ test('an inserted ENDW is linked to its WHILE', () => {
 
 test('move swaps neighbours without marking the tab; delete marks it', () => {
   setProgram(page, [B.ins('NOP'), B.ins('RTS'), B.ins('BRK')]);
-  page.moveBlock(0, 1);
-  page.moveBlock(2, 1);
-  page.moveBlock(0, -1);
+  assert.deepEqual(marks(() => page.moveBlock(0, 1), () => page.moveBlock(2, 1), () => page.moveBlock(0, -1)), [false, false, false]);
   assert.deepEqual(field('mnemonic'), ['RTS', 'NOP', 'BRK']);
-  assert.equal(count('markTabDirty'), 0);
-  page.deleteBlock(1);
-  page.deleteBlock(7);
+  assert.deepEqual(marks(() => page.deleteBlock(1), () => page.deleteBlock(7)), [true, false]);
   assert.deepEqual(field('mnemonic'), ['RTS', 'BRK']);
-  assert.equal(count('markTabDirty'), 1);
 });
 
 test('reordering by drop index', () => {
@@ -71,15 +62,17 @@ test('reordering by drop index', () => {
 
 test('field updates of instructions: base and mode changes rewrite the operand', () => {
   setProgram(page, [B.raw('STA', 'absolute', 'D020'), B.raw('LDA', 'immediate', '1010', 'bin'), B.raw('LDA', 'immediate', '#5')]);
-  page.updateProgramBlock(0, 'base', 'bin');
+  const changed = marks(
+    () => page.updateProgramBlock(0, 'base', 'bin'),
+    () => page.updateProgramBlock(1, 'addressingMode', 'zeroPage'),
+    () => page.updateProgramBlock(2, 'base', 'dec'),
+  );
   assert.deepEqual([page.program[0].rawOperand, page.program[0].operand], ['1101000000100000', '%1101000000100000']);
-  page.updateProgramBlock(1, 'addressingMode', 'zeroPage');
   assert.deepEqual([page.program[1].base, page.program[1].rawOperand, page.program[1].operand], ['hex', 'A', '$0A']);
-  page.updateProgramBlock(2, 'base', 'dec');
   assert.deepEqual([page.program[2].rawOperand, page.program[2].operand], ['5', '#5']);
-  page.updateProgramBlock(2, 'rawOperand', '300');
+  changed.push(...marks(() => page.updateProgramBlock(2, 'rawOperand', '300')));
   assert.equal(page.program[2].validationError, page.t('thisModeExpectsAValueBetween0And255'));
-  assert.equal(count('markTabDirty'), 4);
+  assert.deepEqual(changed, [true, true, true, true]);
 });
 
 test('field updates of kinds', () => {
@@ -161,18 +154,17 @@ test('copy and paste: regions get fresh names, copies keep the clipboard', () =>
   setProgram(page, [B.make('REGION', { regionName: 'intro', regionCollapsed: true, collapsed: true }),
     Object.assign(B.ins('NOP'), { _later: { kept: [1, 'x'] } }), B.make('ENDREGION'), B.ins('RTS')]);
   page._setBlockSelection([page.program[0].id], 0);
-  page._copySelectedBlocks(false);
+  const changed = marks(() => page._copySelectedBlocks(false));
   assert.equal(page._copiedBlock.length, 3);
   page._setBlockSelection([page.program[3].id], 3);
-  page._pasteCopiedBlocks();
-  page._pasteCopiedBlocks();
+  changed.push(...marks(() => page._pasteCopiedBlocks(), () => page._pasteCopiedBlocks()));
+  assert.deepEqual(changed, [false, true, true], 'a copy changes nothing, each paste does');
   assert.deepEqual(field('regionName').filter(Boolean), ['intro', 'copy of intro', 'copy of intro 2']);
   assert.deepEqual(field('mnemonic'), ['REGION', 'NOP', 'ENDREGION', 'RTS', 'REGION', 'NOP', 'ENDREGION', 'REGION', 'NOP', 'ENDREGION']);
   assert.equal(new Set(ids()).size, 10);
   assert.deepEqual(toHost(page.program[8]._later), { kept: [1, 'x'] }, 'fields of other versions travel with the copy');
   assert.deepEqual([page.program[7].regionCollapsed, page.program[7].collapsed], [false, false]);
   assert.deepEqual([[...page.selectedBlockIds], page.selectionAnchorIndex], [ids().slice(7), 7]);
-  assert.equal(count('markTabDirty'), 2);
 });
 
 test('a REGION that nothing closes is copied alone; a single block is the clipboard itself', () => {
@@ -230,26 +222,20 @@ test('duplicate puts the copies one past the last selected block, a region past 
 
 // ---- in the page DOM ---------------------------------------------------------------------
 
-async function domPage() {
-  const { dom, doc, el: { 'program-list': list } } = await pageWithElements({ 'program-list': 'div' });
-  const D = blocks(dom);
-  dom.renderProgram = () => {
-    list.textContent = '';
-    dom.program.forEach((b, i) => {
-      const card = doc.createElement('div');
-      card.className = 'asm-block';
-      card.setAttribute('data-index', String(i));
-      card.setAttribute('data-block-id', b.id);
-      card.setAttribute('data-collapsed', String(!!b.collapsed));
-      const toggle = doc.createElement('button');
-      toggle.className = 'collapse-toggle';
-      card.appendChild(toggle);
-      card.getBoundingClientRect = () => ({ top: i * 40, height: 40 });
-      list.appendChild(card);
-    });
-  };
-  dom.setupMouseDnd();
-  return { dom, doc, list, D };
+// The page's own cards in the block list, laid out as jsdom does not: each card 40 pixels below
+// the one before it.
+function domPage() {
+  const proto = page.HTMLElement.prototype;
+  if (!proto.getBoundingClientRect.laidOut) {
+    const none = proto.getBoundingClientRect;
+    proto.getBoundingClientRect = Object.assign(function () {
+      if (!this.matches('.asm-block[data-index]')) return none.call(this);
+      const top = Number(this.getAttribute('data-index')) * 40;
+      return { top, bottom: top + 40, height: 40, left: 0, right: 300, width: 300, x: 0, y: top };
+    }, { laidOut: true });
+  }
+  page.setupMouseDnd();
+  return { dom: page, doc: page.document, list, D: B };
 }
 
 function pointer(dom, target, type, x, y) {
@@ -257,7 +243,7 @@ function pointer(dom, target, type, x, y) {
 }
 
 test('drag and drop: a short move is a click, a card dropped below itself stays, a palette block is inserted', async () => {
-  const { dom, doc, list, D } = await domPage();
+  const { dom, doc, list, D } = domPage();
   setProgram(dom, ['A', 'B', 'C'].map((n) => D.label(n)));
   dom.renderProgram();
   const names = () => dom.program.map((b) => b.labelName).join('');
@@ -295,20 +281,20 @@ test('drag and drop: a short move is a click, a card dropped below itself stays,
 });
 
 test('folding updates the card in place without marking the tab', async () => {
-  const { dom, list, D } = await domPage();
-  let dirty = 0;
-  dom.markTabDirty = () => { dirty++; };
+  const { dom, list, D } = domPage();
   setProgram(dom, [D.ins('NOP'), D.make('REGION', { regionName: 'r' }), D.make('ENDREGION')]);
   dom.renderProgram();
-  dom.toggleBlockCollapsed(0);
-  const toggle = list.children[0].querySelector('.collapse-toggle');
+  const card = list.children[0];
+  const changed = marks(() => dom.toggleBlockCollapsed(0));
+  assert.equal(list.children[0], card, 'the same card');
+  const toggle = card.querySelector('.collapse-toggle');
   assert.deepEqual([list.children[0].getAttribute('data-collapsed'), toggle.textContent, toggle.getAttribute('aria-label')],
     [String(dom.program[0].collapsed), dom.program[0].collapsed ? '\u25B8' : '\u25BE', dom.program[0].collapsed ? 'Expand' : 'Collapse']);
-  dom.toggleRegionCollapsed(1);
+  changed.push(...marks(() => dom.toggleRegionCollapsed(1)));
   assert.deepEqual([dom.program[1].regionCollapsed, dom.program[1].collapsed], [true, true]);
-  dom.expandAllBlocks();
+  changed.push(...marks(() => dom.expandAllBlocks()));
   assert.deepEqual(toHost(dom.program.map((b) => [b.collapsed, b.regionCollapsed ?? null])), [[false, null], [false, false], [false, null]]);
-  assert.equal(dirty, 0);
+  assert.deepEqual(changed, [false, false, false]);
   dom._setBlockSelection([dom.program[2].id], 2);
   assert.deepEqual([...list.querySelectorAll('.asm-block--selected')].map((c) => c.getAttribute('data-index')), ['2']);
 });

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { loadPage, pageEval, pageDir } from './load-page.mjs';
+import { hostBridge } from './host-stand-in.mjs';
 
 async function pageWithTables() {
   const page = await loadPage();
@@ -61,29 +62,34 @@ test('the stored language decides the language at start-up, and nothing is writt
 
 test('a language change stores the language, redraws and saves the settings', async () => {
   const page = await loadPage({ dom: true });
-  const calls = [];
-  for (const name of ['applyTranslations', 'renderProgram', '_expertRenderProjectTree', '_qdRenderProjectFiles', 'saveUiSettings']) {
-    page[name] = () => calls.push(name);
-  }
-  const select = page.document.createElement('select');
-  select.id = 'language-select';
-  select.append(new page.Option('Deutsch', 'de'), new page.Option('?', 'xx'));
-  page.document.body.append(select);
+  const host = hostBridge({ saveUiSettingsGlobal: undefined });
+  page.electronAPI = host.api;
+  const doc = page.document;
+  doc.body.innerHTML = `<select id="language-select"><option value="de">Deutsch</option><option value="xx">?</option></select>
+    <span id="menu-file-label"></span><div id="program-list"></div><div id="expert-project-tree"></div>`;
+  const select = doc.getElementById('language-select');
+  const text = (id) => doc.getElementById(id).textContent;
+  // what a change redraws (a translated label, the block list, the expert project tree) and the settings saves
+  const redrawn = () => {
+    const out = [text('menu-file-label'), text('program-list'), text('expert-project-tree'), host.calls.length];
+    for (const id of ['menu-file-label', 'program-list', 'expert-project-tree']) doc.getElementById(id).textContent = '';
+    host.calls.length = 0;
+    return out;
+  };
 
   select.value = 'de';
   page.handleLanguageChange();
   assert.equal(page.currentLanguage, 'de');
   assert.equal(page.localStorage.getItem('c64-block-language'), 'de');
-  assert.equal(page.document.documentElement.lang, 'de');
-  assert.deepEqual(calls, ['applyTranslations', 'renderProgram', 'saveUiSettings']);
+  assert.equal(doc.documentElement.lang, 'de');
+  assert.deepEqual(redrawn(), [page.t('menuFile'), page.t('emptyState'), '', 1]);
 
-  calls.length = 0;
   page.expertMode = true;
   select.value = 'xx';
   page.handleLanguageChange();
   assert.equal(page.currentLanguage, 'hu');
   assert.equal(page.localStorage.getItem('c64-block-language'), 'hu');
-  assert.deepEqual(calls, ['applyTranslations', 'renderProgram', '_expertRenderProjectTree', 'saveUiSettings']);
+  assert.deepEqual(redrawn(), [page.t('menuFile'), page.t('emptyState'), page.t('projClickToOpen').replace(/\n/g, ''), 1]);
 });
 
 test('loading the scripts changes neither the language attribute nor the storage', async () => {

@@ -3,19 +3,19 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, pageEval, toHost } from './load-page.mjs';
+import { hostBridge, until } from './host-stand-in.mjs';
 
-// The page with its markup, the start-up run, and a log of the named page functions called.
-async function startedPage({ storage = {}, stubs = [], before } = {}) {
+// The page with its markup and the start-up run, the host bridge a stand-in holding the methods
+// of `answers` and saveUiSettingsGlobal, whose calls count the settings saves.
+async function startedPage({ storage = {}, answers = {}, before } = {}) {
   const page = await loadPage({ dom: true, markup: true });
   for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
-  const calls = [];
-  for (const name of stubs) page[name] = (...args) => { calls.push([name, ...toHost(args)]); };
-  let saves = 0;
-  const save = page.saveUiSettings;
-  page.saveUiSettings = () => { saves += 1; save(); };
+  const host = hostBridge({ saveUiSettingsGlobal: undefined, ...answers });
+  page.electronAPI = host.api;
   if (before) before(page);
   page.initPalette();
-  return { page, doc: page.document, calls, saves: () => saves };
+  const calls = () => host.calls.filter((c) => c[0] !== 'saveUiSettingsGlobal');
+  return { page, doc: page.document, host, calls, saves: () => host.called('saveUiSettingsGlobal').length };
 }
 
 function done(page) { page.close(); }
@@ -63,22 +63,36 @@ test('zoom: steps of 0.08 rounded to two decimals, held to 0.72..1.25, every pre
   done(page);
 });
 
+// jsdom lays nothing out and draws on no canvas: the minimap strips get a size and a 2D context
+// that notes, for each fill, the theme shown at that moment.
+function drawableStrips(page) {
+  const doc = page.document;
+  const drawn = {};
+  for (const id of ['expert-minimap', 'block-minimap', 'qd-minimap']) {
+    const canvas = doc.getElementById(id);
+    drawn[id] = [];
+    Object.defineProperties(canvas, { clientWidth: { value: 56 }, clientHeight: { value: 300 } });
+    const fill = () => drawn[id].push(doc.documentElement.dataset.theme);
+    canvas.getContext = () => new Proxy({}, { get: (_, name) => (name === 'fillRect' ? fill : () => {}), set: () => true });
+  }
+  Object.defineProperty(doc.querySelector('.program-panel'), 'clientHeight', { value: 300 });
+  return drawn;
+}
+
 test('themes: the picker sets, stores and marks the theme and redraws the minimaps; an unknown stored theme marks none', async () => {
-  // The minimap redraws are spied on only where the page defines them: a test never stands in
-  // for a page function that does not exist.
-  const probe = await loadPage({ dom: true, markup: true });
-  const minimaps = ['_expertScheduleMinimapRedraw', '_blockScheduleMinimapRedraw', '_qdDrawMinimap']
-    .filter((name) => typeof probe[name] === 'function');
-  probe.close();
-  const { page, doc, calls } = await startedPage({ storage: { 'c64-block-theme': 'oled' }, stubs: minimaps });
+  let drawn;
+  const { page, doc } = await startedPage({
+    storage: { 'c64-block-theme': 'oled', 'c64-ui-settings': JSON.stringify({ expertMinimap: true, blockMinimap: true }) },
+    before: (p) => { drawn = drawableStrips(p); },
+  });
   const active = () => [...doc.querySelectorAll('.theme-option[data-active]')].map((o) => o.dataset.themeOpt);
   assert.deepEqual(active(), ['oled']);
   doc.querySelector('.theme-option[data-theme-opt="dark"]').click();
   assert.equal(doc.documentElement.dataset.theme, 'dark');
   assert.equal(page.localStorage.getItem('c64-block-theme'), 'dark');
   assert.deepEqual(active(), ['dark']);
-  await new Promise((r) => page.setTimeout(r, 50));
-  assert.deepEqual(calls.map((c) => c[0]), minimaps);
+  const redrawn = () => Object.keys(drawn).filter((id) => drawn[id].includes('dark'));
+  await until(() => redrawn().length === 3, 'every minimap drawn in the new theme');
   const toggle = doc.getElementById('theme-toggle');
   assert.equal(toggle.getAttribute('aria-label'), 'Toggle theme');
   assert.equal(toggle.hasAttribute('title'), false);
@@ -105,82 +119,104 @@ test('the CRT look is stored as "1"/"0" and restored at start-up', async () => {
 });
 
 test('control menu: A+, A- and CRT keep it open; Save program closes it; an outside click closes it', async () => {
-  const { page, doc, calls } = await startedPage({ stubs: ['saveProjectToFile'] });
+  const { page, doc, calls } = await startedPage({ answers: { saveProject: { canceled: true } } });
   const menu = doc.querySelector('.control-menu');
-  const wait = (ms) => new Promise((r) => page.setTimeout(r, ms));
+  const closing = () => doc.querySelector('.control-menu-panel').classList.contains('menu-closing');
   menu.open = true;
   for (const id of ['zoom-in', 'zoom-out', 'crt-toggle']) {
     click(doc, id);
-    await wait(120);
-    assert.equal(menu.open, true, id);
+    assert.deepEqual([menu.open, closing()], [true, false], id);
   }
   click(doc, 'save-project');
-  assert.equal(menu.open, false);
-  assert.deepEqual(calls, [['saveProjectToFile']]);
+  await until(() => !menu.open, 'the menu closed after Save program');
+  await until(() => calls().length, 'the save reached the host');
+  assert.deepEqual(calls().map((c) => c[0]), ['saveProject']);
   menu.open = true;
   click(doc, 'program-list');
-  await wait(260);
-  assert.equal(menu.open, false);
+  await until(() => !menu.open, 'the menu closed after an outside click');
   // While the guided tour holds the menu, an outside click leaves it open.
   page._tourMenuOpened = true;
   page._tourAllowOverlayClose = false;
   menu.open = true;
   click(doc, 'program-list');
-  await wait(260);
-  assert.equal(menu.open, true);
+  assert.deepEqual([menu.open, closing()], [true, false]);
   done(page);
 });
 
 test('Run follows the run mode; a stored mode that is none of the four runs the PRG in VICE', async () => {
-  const runs = ['runInEmulator', 'runViaD64', 'runOnUltimate', 'runUltimateD64', '_qdRun'];
-  const table = [['bogus', 'runInEmulator'], ['d64', 'runViaD64'], ['ultimate', 'runOnUltimate'], ['ultimate-d64', 'runUltimateD64']];
-  for (const [stored, expected] of table) {
-    const { page, doc, calls } = await startedPage({ storage: { runMode: stored }, stubs: runs });
+  const answers = { launchVice: { ok: true, filePath: '/tmp/run.prg' }, runD64: { ok: true }, runOnUltimate: { ok: true } };
+  // stored mode -> the host commands sent, the confirm text of the D64 dialog it opens
+  const table = [['bogus', ['launchVice']], ['d64', [], 'runViaD64Confirm'], ['ultimate', ['runOnUltimate']], ['ultimate-d64', [], 'runOnUltimate']];
+  for (const [stored, commands, confirm] of table) {
+    const { page, doc, calls } = await startedPage({ storage: { runMode: stored }, answers });
+    page.program = [page.program[0], page._importMakeInstruction('RTS', '', [])];
+    page.vicePath = '/usr/bin/x64sc';
+    doc.getElementById('ultimate-host').value = '192.168.1.64';
+    const dialog = doc.getElementById('d64-export-dialog');
+    const outcome = () => ({ commands: calls().map((c) => c[0]), dialog: dialog.open ? doc.getElementById('d64-export-confirm').textContent : null });
     click(doc, 'run-emulator');
-    assert.deepEqual(calls, [[expected]], stored);
+    await until(() => outcome().commands.length || outcome().dialog, `${stored}: a run`);
+    assert.deepEqual(outcome(), { commands, dialog: confirm ? page.t(confirm) : null }, stored);
     done(page);
   }
 });
 
 test('Ctrl+S: saved shows "Saved ✓" and marks the tab clean; cancelled or Quendel mode shows nothing', async () => {
+  // case, the host's answers, status after the save, the tab still dirty, the host command
   const cases = [
-    ['saved', (p) => { p.saveProjectToFile = async () => { p.setEmulatorStatus(p.t('projectSaved') + ': /a.json'); }; }, 'Saved ✓', 1],
-    ['cancelled', (p) => { p.saveProjectToFile = async () => {}; }, 'before', 0],
-    ['failed', (p) => { p.saveProjectToFile = async () => { p.setEmulatorStatus('disk full'); }; }, 'disk full', 0],
-    ['quendel', (p) => { p.quendelMode = true; p._qdSave = () => { p.__qdSaved = true; }; }, 'before', 0],
+    ['saved', { saveProject: { ok: true, filePath: '/a.json' } }, 'Saved ✓', false, 'saveProject'],
+    ['cancelled', { saveProject: { canceled: true } }, 'before', true, 'saveProject'],
+    ['failed', { saveProject: { ok: false, error: 'disk full' } }, 'disk full', true, 'saveProject'],
+    ['quendel', { saveQdFile: { canceled: true } }, 'before', true, 'saveQdFile'],
   ];
-  for (const [name, setup, status, cleans] of cases) {
-    let marks = 0;
-    const { page, doc } = await startedPage({ before: setup });
-    page.markTabClean = () => { marks += 1; };
+  for (const [name, answers, status, dirty, command] of cases) {
+    const { page, doc, calls } = await startedPage({ answers });
+    if (name === 'quendel') page.quendelMode = true;
+    page.markTabDirty();
     doc.getElementById('emulator-status').textContent = 'before';
     const event = new page.KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true });
     doc.body.dispatchEvent(event);
     assert.equal(event.defaultPrevented, true, name);
-    await new Promise((r) => page.setTimeout(r, 10));
-    assert.equal(doc.getElementById('emulator-status').textContent, status, name);
-    assert.equal(marks, cleans, name);
-    if (name === 'quendel') assert.equal(page.__qdSaved, true);
+    await until(() => calls().length, `${name}: the save reached the host`);
+    const settled = () => doc.getElementById('emulator-status').textContent === status && page._getActiveTab().dirty === dirty;
+    await until(settled, `${name}: status "${status}", dirty ${dirty}`);
+    assert.deepEqual(calls().map((c) => c[0]), [command], name);
     done(page);
   }
 });
 
 test('block clipboard keys act in the block mode outside fields only; the context menu only on fields', async () => {
-  const { page, doc, calls } = await startedPage({ stubs: ['_copySelectedBlocks', '_pasteCopiedBlocks', '_showBlockCtxMenu', '_hideBlockCtxMenu'] });
+  const { page, doc } = await startedPage();
+  page.program = [page.program[0], page._importMakeInstruction('LDA', '#$01', []), page._importMakeInstruction('RTS', '', [])];
+  page.renderProgram();
+  const mnemonics = () => toHost(page.program.map((b) => b.mnemonic));
+  const copied = () => (page._copiedBlock ? page._copiedBlock.mnemonic : null);
+  page._setBlockSelection([page.program[1].id], 1);
   const input = doc.getElementById('operand-input');
   assert.equal(key(page, input, { key: 'c', ctrlKey: true }), true);
-  assert.deepEqual(calls, []);
+  assert.equal(copied(), null, 'a field keeps its own copy');
   key(page, doc.body, { key: 'C', ctrlKey: true });
+  assert.deepEqual([copied(), mnemonics()], ['LDA', ['ORG', 'LDA', 'RTS']]);
+  page._setBlockSelection([page.program[2].id], 2);
   key(page, doc.body, { key: 'x', metaKey: true });
+  assert.deepEqual([copied(), mnemonics()], ['RTS', ['ORG', 'LDA']]);
+  page._setBlockSelection([page.program[0].id], 0);
   key(page, doc.body, { key: 'v', ctrlKey: true });
-  assert.deepEqual(calls, [['_copySelectedBlocks', false], ['_copySelectedBlocks', true], ['_pasteCopiedBlocks']]);
+  assert.deepEqual(mnemonics(), ['ORG', 'RTS', 'LDA']);
   page.expertMode = true;
+  page._setBlockSelection([page.program[2].id], 2);
   key(page, doc.body, { key: 'c', ctrlKey: true });
-  assert.equal(calls.length, 3);
+  assert.equal(copied(), 'RTS', 'the expert mode copies no block');
+  page.expertMode = false;
 
   const menu = (target) => target.dispatchEvent(new page.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+  const blockMenuShown = () => { const m = doc.getElementById('block-ctx-menu'); return !!m && !m.hidden; };
   assert.equal(menu(input), true, 'a field keeps the browser menu');
+  assert.equal(blockMenuShown(), false);
+  assert.equal(menu(doc.querySelector('#program-list [data-index="1"]')), false);
+  assert.equal(blockMenuShown(), true, 'a block card opens the block menu');
   assert.equal(menu(doc.getElementById('palette-list')), false);
+  assert.equal(blockMenuShown(), false, 'elsewhere the block menu closes');
   done(page);
 });
 
@@ -269,29 +305,22 @@ test('customer message: Spanish entry with the version, shown until dismissed wi
 });
 
 test('the version is asked once; about binds each link once', async () => {
-  let asked = 0;
-  const opened = [];
-  const { page, doc } = await startedPage({
-    before: (p) => {
-      p.electronAPI = {
-        getAppVersion: async () => { asked += 1; return '2.3.7'; },
-        getQuendelVersion: async () => '1.4.0',
-        openExternal: async (url) => { opened.push(url); },
-      };
-    },
+  const { page, doc, host } = await startedPage({
+    answers: { getAppVersion: '2.3.7', getQuendelVersion: '1.4.0', openExternal: undefined },
   });
   assert.equal(await page.getAppVersionText(), 'v2.3.7');
   assert.equal(await page.getAppVersionText(), 'v2.3.7');
-  assert.equal(asked, 1);
+  assert.equal(host.called('getAppVersion').length, 1);
   click(doc, 'about-btn');
   doc.getElementById('about-dialog').removeAttribute('open');
   click(doc, 'about-btn');
-  await new Promise((r) => page.setTimeout(r, 10));
-  assert.equal(doc.getElementById('about-qd-version-value').textContent, 'v1.4.0');
-  assert.equal(doc.getElementById('about-version').textContent, 'v2.3.7');
+  const text = (id) => doc.getElementById(id).textContent;
+  await until(() => text('about-qd-version-value') === 'v1.4.0', 'the Quendel version shown');
+  assert.equal(text('about-version'), 'v2.3.7');
   doc.querySelector('#about-dialog a[href^="mailto:"]').click();
-  await new Promise((r) => page.setTimeout(r, 10));
+  await until(() => host.called('openExternal').length, 'the mail link opened');
+  const opened = host.called('openExternal');
   assert.equal(opened.length, 1);
-  assert.match(opened[0], /^mailto:/);
+  assert.match(opened[0][1], /^mailto:/);
   done(page);
 });

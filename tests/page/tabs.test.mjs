@@ -170,24 +170,20 @@ test('tabs in block and expert mode switch the editor mode and keep their own co
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
-  const modes = [];
-  page.setExpertMode = (on) => {
-    modes.push(on);
-    if (!on) page.program = [page._importMakeInstruction('BRK', '', [])]; // a rebuild from the old text
-    page.expertMode = on;
-  };
+  page.CSS = { escape: (text) => String(text).replace(/[^\w-]/g, '\\$&') }; // the browser's, which jsdom lacks
   h.edit('NOP');
   page._tabNew();
-  page.expertMode = true;
+  page.setExpertMode(true);
   editor.value = 'rts\n';
   page._tabActivate(1);
-  assert.deepEqual(modes, [false]);
+  // Leaving the expert mode rebuilds the blocks from its text; the activated tab's blocks win.
+  assert.equal(page.expertMode, false);
   assert.deepEqual(mnemonics(page), ['ORG', 'NOP'], 'leaving expert mode keeps the activated tab\'s blocks');
   assert.equal(page.tabs[1].editorMode, 'expert');
   assert.equal(page.tabs[1].expertText, 'rts\n');
   editor.value = '';
   page._tabActivate(2);
-  assert.deepEqual(modes, [false, true]);
+  assert.equal(page.expertMode, true);
   assert.equal(editor.value, 'rts\n');
   assert.equal(page.tabs[1].dirty, false, 'a clean expert tab stays clean');
 });
@@ -198,10 +194,7 @@ test('Quendel tabs: content by text, activation fills the Quendel editor, a new 
   const editor = doc.createElement('textarea');
   editor.id = 'qd-editor';
   doc.body.appendChild(editor);
-  const files = [];
-  page.setQuendelMode = (on) => { page.quendelMode = on; };
-  page._qdSetFile = (file) => files.push(file);
-  page.quendelMode = true;
+  page.setQuendelMode(true);
   page._qdFilePath = '/w/game.qd';
   page._qdBreakpointLines = [3];
   editor.value = '   ';
@@ -215,13 +208,15 @@ test('Quendel tabs: content by text, activation fills the Quendel editor, a new 
   assert.deepEqual(toHost(first.qdBreakpointLines), [3]);
   // The new tab starts with the starter text the mode opens with, clean.
   assert.deepEqual([second.editorMode, editor.value, second.dirty], ['qd', page.QD_DEFAULT_TEXT, false]);
-  page.quendelMode = false;
+  assert.equal(page._qdFilePath, '');
+  page.setQuendelMode(false);
   page._tabActivate(2);
   page._tabActivate(1);
   assert.equal(page.quendelMode, true);
   assert.equal(editor.value, 'print "hi"');
   assert.deepEqual(toHost(page._qdBreakpointLines), [3]);
-  assert.equal(files.at(-1), '/w/game.qd');
+  assert.equal(page._qdFilePath, '/w/game.qd');
+  assert.deepEqual(names(page), ['game.qd', 'Untitled 2']);
 });
 
 test('the scroll classes of the tab bar frame follow the scroll offset', async () => {

@@ -20,7 +20,7 @@ const FRESH = {
 };
 
 // A page whose host transport records the calls and answers get_ui_settings with hostCopy.
-async function startPage({ local, hostCopy = null, bridge = true, modes = false } = {}) {
+async function startPage({ local, hostCopy = null, bridge = true } = {}) {
   const calls = [];
   const shell = {
     invoke(cmd, args) {
@@ -32,13 +32,6 @@ async function startPage({ local, hostCopy = null, bridge = true, modes = false 
   };
   const page = await loadPage({ dom: true, globals: bridge ? { __brightloomShell: shell } : {} });
   if (local !== undefined) page.localStorage.setItem('c64-ui-settings', typeof local === 'string' ? local : JSON.stringify(local));
-  if (modes) {
-    // Switching a mode saves the settings, as the editors do.
-    page.expertMode = false;
-    page.quendelMode = false;
-    page.setExpertMode = (on) => { calls.push(['setExpertMode', on]); page.expertMode = on; page.saveUiSettings(); };
-    page.setQuendelMode = (on) => { calls.push(['setQuendelMode', on]); page.quendelMode = on; page.saveUiSettings(); };
-  }
   const done = page.applySavedUiSettings().then(() => new Promise((resolve) => setTimeout(resolve, 0)));
   return { page, calls, done };
 }
@@ -95,25 +88,25 @@ test('a stored mode is switched on; the expert toolbar keys follow only the expe
   const expertKeys = { expertDisasmVisible: true, expertPaletteVisible: 1, expertDisasmWidth: 420, expertMonitorVisible: true,
     expertProjectVisible: true, expertHlEnabled: false, expertPaletteSyncEnabled: false };
   {
-    const { page, calls, done } = await startPage({ local: { expertMode: true, ...expertKeys }, modes: true });
+    const { page, done } = await startPage({ local: { expertMode: true, ...expertKeys } });
     await done;
-    assert.deepEqual(calls.filter((c) => c[0].startsWith('set')), [['setExpertMode', true]]);
+    assert.deepEqual([page.expertMode, page.quendelMode], [true, false]);
     const s = stored(page);
     assert.deepEqual([s.expertMode, s.expertDisasmVisible, s.expertPaletteVisible, s.expertDisasmWidth, s.expertMonitorVisible,
       s.expertProjectVisible, s.expertHlEnabled, s.expertPaletteSyncEnabled], [true, true, true, 420, true, true, false, false]);
     assert.ok(page.document.body.classList.contains('expert-show-palette'));
   }
   {
-    const { page, done } = await startPage({ local: { expertMode: false, ...expertKeys }, modes: true });
+    const { page, done } = await startPage({ local: { expertMode: false, ...expertKeys } });
     await done;
     const s = stored(page);
     assert.deepEqual([s.expertMode, s.expertDisasmVisible, s.expertPaletteVisible, s.expertDisasmWidth, s.expertHlEnabled],
       [false, false, false, 340, true]);
   }
   {
-    const { page, calls, done } = await startPage({ local: { expertMode: true, quendelMode: true, expertDisasmVisible: true }, modes: true });
+    const { page, done } = await startPage({ local: { expertMode: true, quendelMode: true, expertDisasmVisible: true } });
     await done;
-    assert.deepEqual(calls.filter((c) => c[0].startsWith('set')), [['setQuendelMode', true]]);
+    assert.deepEqual([page.expertMode, page.quendelMode, page.document.body.classList.contains('qd-mode')], [false, true, true]);
     assert.deepEqual([stored(page).quendelMode, stored(page).expertMode, stored(page).expertDisasmVisible], [true, false, false]);
   }
 });
@@ -121,7 +114,7 @@ test('a stored mode is switched on; the expert toolbar keys follow only the expe
 test("the host's copy wins when it is a non-empty object", async () => {
   const local = { zoom: 1, qdFontSize: 16 };
   {
-    const { page, calls, done } = await startPage({ local, hostCopy: { zoom: 1.2, expertMode: true, qdFontSize: 20 }, modes: true });
+    const { page, calls, done } = await startPage({ local, hostCopy: { zoom: 1.2, expertMode: true, qdFontSize: 20 } });
     await done;
     const s = stored(page);
     assert.deepEqual([s.zoom, s.expertMode, s.qdFontSize], [1.2, true, 20]);
