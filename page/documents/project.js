@@ -22,6 +22,8 @@ import { parseUserMacros } from '../model/macros.js';
 import { _makeProjDelBtn, _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
 import { quendelMode } from '../quendel/panel.js';
 import { uiSettings } from '../shell/ui-settings.js';
+import { _historyResetCurrent } from './history.js';
+import { _expertRenderSymbols } from './symbols.js';
 
 export var _expertProjectData = null;
 
@@ -204,7 +206,7 @@ export async function _expertProjectOpenFile(member) {
   _projCall('renderAsmOutput');
   if (expertMode) _projCall('_expertSyncFromProgram');
   markTabClean();
-  _projCall('_historyResetCurrent');
+  _historyResetCurrent();
   _expertRenderProjectTree();
   _projStatus(t('projOpenFile') + ': ' + tab.name, 'ok');
 }
@@ -354,7 +356,7 @@ export function _expertRenderProjectTree() {
     else header.removeAttribute('title');
   }
   if (!list) return;
-  _projCall('_expertRenderSymbols');
+  _expertRenderSymbols();
   list.textContent = '';
   if (!_expertProjectData) { list.appendChild(_projEmptyNote(t('projClickToOpen'))); return; }
   var root = _projEl('div', 'expert-project-item expert-project-item--root');

@@ -22,6 +22,8 @@ import {
 import { quendelBuildState } from '../quendel/build.js';
 import { quendelPanelState } from '../quendel/panel.js';
 import { quendelProjectState } from '../quendel/project.js';
+import { _expertProjectData, _expertRenderProjectTree } from './project.js';
+import { _recoveryRemember } from './recovery.js';
 
 // Set while a stored text is put into an editor: its input processing must not mark the tab dirty.
 export var _tabLoadingText = false;
@@ -183,7 +185,7 @@ export function _tabActivate(id) {
   }
   _tabRedrawViews();
   var ui = _docGlobal('uiSettings');
-  if (ui && ui.expertProjectVisible && _docGlobal('_expertProjectData')) _docCall('_expertRenderProjectTree');
+  if (ui && ui.expertProjectVisible && _expertProjectData) _expertRenderProjectTree();
 }
 
 /** Appends a blank tab (one default ORG block), makes it active and puts its program live. */
@@ -400,7 +402,7 @@ export function renderTabBar() {
   }
   if (_docQuendelOn()) _docCall('_qdRenderProjectFiles');
   _refreshWindowTitle();
-  _docCall('_recoveryRemember');
+  _recoveryRemember();
   if (!bar) return;
   var add = doc.createElement('button');
   add.type = 'button';

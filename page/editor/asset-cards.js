@@ -14,6 +14,8 @@ import { _fieldInput, _fieldLabelled, _fieldWire } from './fields.js';
 import { program } from '../model/blocks.js';
 import { updateProgramBlock } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { renderProgram } from './cards.js';
 
 // Per kind: the texts of the card, its classes and the bridge methods of its two ways to a file.
 export var ASSET_CARD_KINDS = {
@@ -195,8 +197,8 @@ export function renderAssetCardFields(controls, card, block, index) {
 // ---- browse and typed path -------------------------------------------------------------------
 
 export function _acRedraw() {
-  _acCall('markTabDirty');
-  _acCall('renderProgram');
+  markTabDirty();
+  renderProgram();
 }
 
 /** An INCLUDE answer's blocks into the block; the macro table follows them. */

@@ -7,7 +7,15 @@ import { renderBlockFields } from './fields.js';
 import { removeLabelPickers } from './label-picker.js';
 import { buildRegionButtons } from './regions.js';
 import { program } from '../model/blocks.js';
-import { _selectBlockFromPointer, deleteBlock, moveBlock } from '../model/editing.js';
+import {
+  _renderBlockSelection, _selectBlockFromPointer, deleteBlock, moveBlock, startMouseDnd,
+} from '../model/editing.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { renderOriginPreview } from '../asm/autostart.js';
+import { renderAsmOutput } from './listing.js';
+import { renderMemoryMap } from '../asm/memory-map.js';
+import { _expertRenderSymbols } from '../documents/symbols.js';
+import { _blockScheduleMinimapRedraw } from '../expert/minimap.js';
 
 // Kinds whose card has no breakpoint button.
 export var NO_BREAKPOINT_KINDS = ['isOrgMacro', 'isRegionMacro', 'isEndRegionMacro', 'isComment', 'isConstMacro', 'isVarMacro',
@@ -53,7 +61,7 @@ export function buildBlockCard(block, index) {
   var handle = _cardEl('span', 'drag-handle block-drag-handle', '\u2261');
   handle.setAttribute('aria-label', t('dragBlock'));
   handle.addEventListener('mousedown', function (e) {
-    _cardCall('startMouseDnd', [e, card, { type: 'program', index: index }, block.mnemonic]);
+    startMouseDnd(e, card, { type: 'program', index: index }, block.mnemonic);
   });
   card.appendChild(handle);
 
@@ -92,7 +100,7 @@ export function buildBlockCard(block, index) {
   var bp = _cardButton('bp-toggle block-breakpoint', '\u25CF', 'breakpointToggle', function (e, btn) {
     block.isBreakpoint = !block.isBreakpoint;
     btn.classList.toggle('bp-active', !!block.isBreakpoint);
-    _cardCall('markTabDirty');
+    markTabDirty();
   });
   bp.hidden = NO_BREAKPOINT_KINDS.some(function (k) { return block[k]; });
   if (block.isBreakpoint && !bp.hidden) bp.classList.add('bp-active');
@@ -136,15 +144,15 @@ export function hiddenRegionIndices(blocks) {
 /** Rebuilds the card list from the program, then the views that follow it. */
 export function renderProgram() {
   if (typeof document === 'undefined' || !document) return;
-  _cardCall('renderOriginPreview');
+  renderOriginPreview();
   removeLabelPickers();
   var list = document.getElementById('program-list');
   if (!list) return;
   list.textContent = '';
   if (!program.length) {
     list.appendChild(_cardEl('div', 'empty-state', t('emptyState')));
-    _cardCall('renderAsmOutput');
-    _cardCall('renderMemoryMap');
+    renderAsmOutput();
+    renderMemoryMap();
     return;
   }
   var hidden = hiddenRegionIndices(program);
@@ -168,11 +176,11 @@ export function renderProgram() {
     parent.appendChild(card);
     if (pushed) parent.appendChild(pushed);
   });
-  _cardCall('renderAsmOutput');
-  _cardCall('renderMemoryMap');
-  _cardCall('_renderBlockSelection');
-  _cardCall('_expertRenderSymbols');
+  renderAsmOutput();
+  renderMemoryMap();
+  _renderBlockSelection();
+  _expertRenderSymbols();
   // Only a shown minimap has anything to redraw.
-  var redraw = function () { if (globalThis._blockMinimapEnabled) _cardCall('_blockScheduleMinimapRedraw'); };
+  var redraw = function () { if (globalThis._blockMinimapEnabled) _blockScheduleMinimapRedraw(); };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(redraw);
 }

@@ -14,6 +14,7 @@ import {
 } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
 import { currentLanguage } from '../shell/i18n.js';
+import { selectBlockInAsm } from './listing.js';
 
 export var BLOCK_CTX_ACTIONS = [
   // [action, Hungarian, English, Hungarian region form, English region form, icon]
@@ -114,7 +115,7 @@ export function _showBlockCtxMenu(event, index) {
   if (!block) return;
   if (!selectedBlockIds.has(block.id)) {
     _setBlockSelection([block.id], index);
-    _editCall('selectBlockInAsm', [block.id, event, true]);
+    selectBlockInAsm(block.id, event, true);
   }
   menu.setAttribute('data-block-index', String(index));
   _ctxFill(menu, index);

@@ -3,7 +3,7 @@
 // base conversion, and the addressing-mode selector. Every editor writes one field through
 // updateProgramBlock.
 
-import { getOperandPlaceholder, shouldShowBinForBlock } from '../asm/autostart.js';
+import { getOperandPlaceholder, renderOriginPreview, shouldShowBinForBlock } from '../asm/autostart.js';
 import { getProgramConstNames, parseNumberByBase } from '../core/asm/expression.js';
 import { t } from '../core/i18n/lookup.js';
 import { BLOCK_KIND_FLAGS } from '../core/model/block-kinds.js';
@@ -14,6 +14,7 @@ import { _capText, getMnemonicModes } from './captions.js';
 import { _pickerNames, attachLabelPicker, instructionOperandNames } from './label-picker.js';
 import { program, userMacros } from '../model/blocks.js';
 import { _editCall, updateProgramBlock } from '../model/editing.js';
+import { renderProgram } from './cards.js';
 
 // Inline field by kind: [kind flag, caption key or literal, value of the block, placeholder, field written].
 export var INLINE_FIELD_ROWS = [
@@ -373,7 +374,7 @@ export function _fieldInvokeEditors(grid, block, index) {
   var names = Object.keys(userMacros || {});
   var options = names.length ? names.map(function (n) { return [n, '=' + n]; }) : [['', 'noMacrosDefined']];
   var select = _fieldSelect('invoke-macro-select', options, _capText(block.invokeMacroName));
-  select.addEventListener('change', function () { updateProgramBlock(index, 'invokeMacroName', select.value); _editCall('renderProgram'); });
+  select.addEventListener('change', function () { updateProgramBlock(index, 'invokeMacroName', select.value); renderProgram(); });
   grid.appendChild(_fieldLabelled(t('macroName'), select));
   var macro = names.indexOf(block.invokeMacroName) >= 0 ? userMacros[block.invokeMacroName] : null;
   var params = macro && macro.params && macro.params.length ? macro.params.map(function (p) { return '{' + p + '}'; }).join(', ') : '';
@@ -529,7 +530,7 @@ export function changeBlockBase(card, index, newBase) {
     if (n !== null && n <= 0xFFFF) b.orgAddress = _fieldPad(n.toString(16).toUpperCase(), 4);
     updateProgramBlock(index, 'base', newBase);
     if (org) _fieldApplyDisplay(org, { display: 'org' }, b);
-    _editCall('renderOriginPreview');
+    renderOriginPreview();
     return;
   }
   if (b.isLoopMacro || b.isForMacro) {

@@ -19,7 +19,8 @@ import { getSelectedOutputMode } from './palette-extras.js';
 import {
   asmBlockRanges, asmDisplayText, modelState, program, selectedBlockId, showRegionComments,
 } from '../model/blocks.js';
-import { _pageElement } from '../model/editing.js';
+import { _pageElement, _renderBlockSelection, _setBlockSelection } from '../model/editing.js';
+import { _syncPaletteToBlock } from './palette.js';
 
 // The state (asmBlockRanges, asmPlainText, asmDisplayText) is declared beside the model.
 
@@ -539,11 +540,11 @@ export function scrollAsmOutputToLine(lineNumber) {
 export function selectBlockInAsm(blockId, preserveSelection) {
   if (!preserveSelection) {
     var index = Array.isArray(program) ? program.findIndex(function (b) { return b && b.id === blockId; }) : -1;
-    _lsCall('_setBlockSelection', [blockId], index);
+    _setBlockSelection([blockId], index);
   }
-  _lsCall('_renderBlockSelection');
+  _renderBlockSelection();
   applyAsmHighlight(blockId);
-  _lsCall('_syncPaletteToBlock', blockId);
+  _syncPaletteToBlock(blockId);
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

@@ -1,6 +1,8 @@
 // The palette's category menu refresh, the output-mode tabs and the operand suggestion list.
 
 import { _palCall, _palEl, _palSetting } from './palette.js';
+import { _buildToolkitPalette } from '../graphics/palette.js';
+import { refreshShownOutputViews } from './listing.js';
 
 export var _operandSuggestions = [];
 export var _operandActiveIndex = -1;
@@ -34,8 +36,8 @@ export function setOutputMode(mode) {
   });
   var stack = _palEl('output-stack');
   if (stack) stack.setAttribute('data-mode', mode);
-  if (mode === 'toolkit') { try { _palCall('_buildToolkitPalette'); } catch (e) { /* the colour grid is optional */ } }
-  _palCall('refreshShownOutputViews');
+  if (mode === 'toolkit') { try { _buildToolkitPalette(); } catch (e) { /* the colour grid is optional */ } }
+  refreshShownOutputViews();
   _palCall('saveUiSettings');
 }
 

@@ -1,7 +1,7 @@
 // Instruction palette: category and mnemonic menus, the operand field, the palette list,
 // search, block creation from the chosen item and the Add button.
 
-import { getOperandPlaceholder } from '../asm/autostart.js';
+import { getOperandPlaceholder, renderOriginPreview } from '../asm/autostart.js';
 import { t } from '../core/i18n/lookup.js';
 import { BLOCK_KIND_FLAGS } from '../core/model/block-kinds.js';
 import { createBlockForPaletteItem, normalizeProgramOperands } from '../core/model/blocks.js';
@@ -11,9 +11,11 @@ import {
 } from '../core/model/catalogue.js';
 import { getItemDescription, mnemonicExpertHints } from '../core/model/descriptions.js';
 import { buildOperandPreview, formatByteMacroPreview } from '../core/model/operands.js';
-import { editorPaletteExtrasState } from './palette-extras.js';
+import { closeOperandDropdown, editorPaletteExtrasState } from './palette-extras.js';
 import { modelState, program, selectedBlockId, userMacros } from '../model/blocks.js';
-import { insertBlock } from '../model/editing.js';
+import { insertBlock, startMouseDnd } from '../model/editing.js';
+import { renderProgram } from './cards.js';
+import { _expertInsertLine } from '../expert/mode.js';
 
 export function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
 
@@ -110,8 +112,8 @@ export function handleBaseChange() {
   updateOperandField();
   renderMnemonicDescription();
   renderPaletteItems();
-  _palCall('renderProgram');
-  _palCall('renderOriginPreview');
+  renderProgram();
+  renderOriginPreview();
   _palCall('saveUiSettings');
 }
 
@@ -136,7 +138,7 @@ export function updateOperandField() {
   var wrap = input.closest ? input.closest('.field') : null;
   if (wrap) wrap.hidden = !!item && item.mnemonic === 'TABLE';
   editorPaletteExtrasState._operandSuggestions = item && (item.mnemonic === 'JSR' || item.mnemonic === 'JMP') ? _palKernalSuggestions() : [];
-  _palCall('closeOperandDropdown');
+  closeOperandDropdown();
   if (!item || !addressingModes[mode]) {
     input.disabled = true;
     input.placeholder = hu ? 'Valassz elobb mnemonikot' : 'Select a mnemonic first';
@@ -250,7 +252,7 @@ export function _palArm(node, category, item, listMode, macroName) {
     renderMnemonicDescription();
     var block = createBlockFromMnemonic(item);
     if (macroName) block.invokeMacroName = macroName;
-    _palCall('startMouseDnd', [e, node, { type: 'palette', block: block }, item.mnemonic]);
+    startMouseDnd(e, node, { type: 'palette', block: block }, item.mnemonic);
   });
 }
 
@@ -389,7 +391,7 @@ export function addSelectedBlock() {
   if (!item) return;
   var block = createBlockFromMnemonic(item);
   if (globalThis.expertMode) {
-    _palCall('_expertInsertLine', [_palCall('_blockToExpertLine', [block])]);
+    _expertInsertLine(_palCall('_blockToExpertLine', [block]));
     return;
   }
   var at = -1;

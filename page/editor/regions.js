@@ -5,6 +5,10 @@ import { _newUuid } from '../core/model/blocks.js';
 import { _cardButton, _cardCall, _cardEl, renderProgram } from './cards.js';
 import { asmBlockRanges, program } from '../model/blocks.js';
 import { drawnIcon } from '../shell/theme.js';
+import { markTabDirty } from '../documents/tabs.js';
+import { parseUserMacros } from '../model/macros.js';
+import { getSelectedOutputMode, setOutputMode } from './palette-extras.js';
+import { applyAsmHighlight } from './listing.js';
 
 export var _clipboardRegion = [];
 
@@ -57,8 +61,8 @@ export function pasteRegionAfter(index) {
     first.regionName = first.operand = first.rawOperand = name;
   }
   program.splice.apply(program, [at, 0].concat(copies));
-  _cardCall('markTabDirty');
-  _cardCall('parseUserMacros');
+  markTabDirty();
+  parseUserMacros();
   renderProgram();
   var scroll = function () {
     var card = document.querySelector('#program-list .asm-block[data-index="' + at + '"]');
@@ -92,10 +96,10 @@ export function selectRegionInAsm(index) {
     }
   }
   if (first === null) return;
-  if (_cardCall('getSelectedOutputMode') !== 'asm') _cardCall('setOutputMode', ['asm']);
+  if (getSelectedOutputMode() !== 'asm') setOutputMode('asm');
   var key = '\u0000region-select';
   asmBlockRanges[key] = { firstLine: first, lastLine: last };
-  try { _cardCall('applyAsmHighlight', [key]); } finally { delete asmBlockRanges[key]; }
+  try { applyAsmHighlight(key); } finally { delete asmBlockRanges[key]; }
 }
 
 /** The small buttons before a REGION card's fold button. */

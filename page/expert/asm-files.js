@@ -13,6 +13,12 @@ import { _expertSetStatus } from './editor.js';
 import { _expertAsmFilePath, _expertSyncFromProgram, expertMode, expertModeState } from './mode.js';
 import { program } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
+import { _expertGetSourceText, _expertSyncSourceTextFromEditor } from './folding.js';
+import { _getActiveTab } from '../documents/tab-list.js';
+import { renderProgram } from '../editor/cards.js';
+import { renderAsmOutput } from '../editor/listing.js';
+import { _historyResetCurrent } from '../documents/history.js';
+import { setEmulatorStatus, showToast } from '../export/dialogs.js';
 
 export var ASM_FILE_EXT_RE = /\.(asm|s|a65)$/i;
 
@@ -36,9 +42,9 @@ export function _asmfFileName(path) { return _asmfText(path).replace(/\\/g, '/')
 export async function _expertSaveAsm(forceSaveAs) {
   if (!_asmfEditor()) return;
   try {
-    _asmfCall('_expertSyncSourceTextFromEditor');
-    var text = _asmfText(_asmfCall('_expertGetSourceText'));
-    var tab = _asmfCall('_getActiveTab');
+    _expertSyncSourceTextFromEditor();
+    var text = _asmfText(_expertGetSourceText());
+    var tab = _getActiveTab();
     var own = tab && tab.filePath ? String(tab.filePath) : '';
     var path = !forceSaveAs && ASM_FILE_EXT_RE.test(own) ? own : '';
     var answer = await electronAPI.saveAsmFile(path, text);
@@ -70,10 +76,10 @@ export function _asmfOpenInTab(filePath, content, sourceName, asImport) {
   }
   parseUserMacros();
   renderTabBar();
-  _asmfCall('renderProgram');
-  _asmfCall('renderAsmOutput');
+  renderProgram();
+  renderAsmOutput();
   markTabClean();
-  _asmfCall('_historyResetCurrent');
+  _historyResetCurrent();
   return name;
 }
 
@@ -116,7 +122,7 @@ export async function _asmfChooseAndOpen(open, report) {
     var text = t('blasmLoadedStatus') + ': ' + name + ' \u2014 ' + unread;
     report(text, 'error');
     // also where the user looks whatever the mode (the status line soon shows the first error)
-    _asmfCall('showToast', [text, true]);
+    showToast(text, true);
   } catch (e) {
     report(t('blasmLoadError') + ': ' + _asmfErrorText(e), 'error');
   }
@@ -131,6 +137,6 @@ export function _expertLoadAsm() {
 export function importAsmFile() {
   return _asmfChooseAndOpen(_importAsmFromPath, function (text, type) {
     if (expertMode) _expertSetStatus(text, type);
-    else if (type === 'error') _asmfCall('setEmulatorStatus', [text]);
+    else if (type === 'error') setEmulatorStatus(text);
   });
 }

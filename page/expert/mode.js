@@ -12,11 +12,31 @@ import { _expertTextOfBlocks } from '../core/expert/writer.js';
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
 import { findPaletteCategory, findPaletteItem, isOpcodeMnemonic } from '../core/model/catalogue.js';
-import { _xfLineOf, expertFoldingState } from './folding.js';
+import {
+  _expertDisplayPosToSourcePos, _expertGetSourceText, _expertRefreshProjection,
+  _expertRegionAroundSourceLine, _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
+} from './folding.js';
 import { _expertBuildProgram, _expertBuildProgramFromText, _getExpertIncludeReloadPath } from './sync.js';
 import { modelState, program } from '../model/blocks.js';
 import { parseUserMacros, withProgram } from '../model/macros.js';
-import { tabState } from '../documents/tab-list.js';
+import { _getActiveTab, tabState } from '../documents/tab-list.js';
+import { _expertApplyHighlight } from './highlight.js';
+import { _expertAcHide } from './autocomplete.js';
+import { markTabClean, markTabDirty } from '../documents/tabs.js';
+import { _historyResetCurrent, _historySyncCurrent } from '../documents/history.js';
+import { renderProgram } from '../editor/cards.js';
+import { _setCurrentFile } from '../documents/save-load.js';
+import { _updateEditorModeIndicator } from '../editor/context-menu.js';
+import { setQuendelMode } from '../quendel/panel.js';
+import { _applyExpertBreakpointsToBlocks, _breakpointLinesFromBlocks } from '../quendel/build.js';
+import { _expertSetStatus, _expertUpdateCaret, _selectBlockBySourceLine } from './editor.js';
+import { renderExpertOriginInfo } from './formatter.js';
+import {
+  _highlightPaletteItemByMnemonic, renderMnemonicDescription, renderPaletteItems, syncAddressingModes,
+  syncMnemonicMenu,
+} from '../editor/palette.js';
+import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
+import { _expertRenderSymbols } from '../documents/symbols.js';
 
 export var expertMode = false;
 export var _expertAsmFilePath = '';
@@ -46,7 +66,7 @@ export function _modeShown(id) {
 }
 
 export function _modeSourceText() {
-  var text = _modeCall('_expertGetSourceText');
+  var text = _expertGetSourceText();
   if (typeof text === 'string') return text;
   var editor = _modeEditor();
   return editor ? String(editor.value || '') : '';
@@ -64,8 +84,8 @@ export function _modeSetSourceText(text) {
 }
 
 export function _modeRefreshEditorViews() {
-  _modeCall('_expertRefreshProjection');
-  _modeCall('_expertApplyHighlight');
+  _expertRefreshProjection();
+  _expertApplyHighlight();
   _expertValidate();
 }
 
@@ -73,7 +93,7 @@ export function _modeRefreshEditorViews() {
 
 export function _expertSyncFromProgram() {
   if (!_modeEditor()) return;
-  _modeCall('_expertAcHide');
+  _expertAcHide();
   _modeSetSourceText(_expertTextOfBlocks(program));
   var rebuilt = _expertBuildProgram();
   if (rebuilt.length) modelState.program = rebuilt;
@@ -92,10 +112,10 @@ export function _expertInsertLine(line) {
   var pos = end + inserted.length;
   if (typeof editor.setSelectionRange === 'function') editor.setSelectionRange(pos, pos);
   if (typeof editor.focus === 'function') editor.focus();
-  if (_modeCall('_expertSyncSourceTextFromEditor') === undefined) expertFoldingState._expertSourceText = editor.value;
-  _modeCall('_expertRefreshProjection', [pos]);
-  _modeCall('markTabDirty');
-  _modeCall('_expertApplyHighlight');
+  if (_expertSyncSourceTextFromEditor() === undefined) expertFoldingState._expertSourceText = editor.value;
+  _expertRefreshProjection(pos);
+  markTabDirty();
+  _expertApplyHighlight();
   _expertValidate();
   _expertScheduleIncludeReload();
 }
@@ -125,10 +145,10 @@ export function doClearProgram() {
     tabState._expertBreakpointLines = [];
     _expertSyncFromProgram();
   }
-  _modeCall('_historyResetCurrent');
-  _modeCall('markTabClean');
-  _modeCall('renderProgram');
-  _modeCall('_setCurrentFile', ['', '', null]);
+  _historyResetCurrent();
+  markTabClean();
+  renderProgram();
+  _setCurrentFile('', '', null);
 }
 
 // ---- the mode switch ---------------------------------------------------------------------------
@@ -137,7 +157,7 @@ export function _modeCaretSourceLine() {
   var editor = _modeEditor();
   if (!editor) return null;
   var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
-  var mapped = _modeCall('_expertDisplayPosToSourcePos', [pos]);
+  var mapped = _expertDisplayPosToSourcePos(pos);
   var source = typeof globalThis._expertSourceText === 'string' && globalThis._expertSourceText !== ''
     ? globalThis._expertSourceText : String(editor.value || '');
   var at = typeof mapped === 'number' ? mapped : pos;
@@ -164,44 +184,44 @@ export function _modeShowState(on) {
     button.setAttribute('aria-pressed', on ? 'true' : 'false');
     button.classList.toggle('main-tb-btn--active', on);
   }
-  _modeCall('_updateEditorModeIndicator');
+  _updateEditorModeIndicator();
 }
 
 export function setExpertMode(on) {
   var turnOn = !!on;
-  if (turnOn && globalThis.quendelMode) _modeCall('setQuendelMode', [false]);
+  if (turnOn && globalThis.quendelMode) setQuendelMode(false);
   var caretLine = null;
   if (!turnOn && expertMode && _modeEditor()) {
     caretLine = _modeCaretSourceLine();
-    _modeCall('_expertSyncSourceTextFromEditor');
+    _expertSyncSourceTextFromEditor();
     var rebuilt = _expertBuildProgram();
     if (rebuilt.length) {
-      _modeCall('_applyExpertBreakpointsToBlocks', [rebuilt]);
+      _applyExpertBreakpointsToBlocks(rebuilt);
       modelState.program = rebuilt.map(function (b) { return Object.assign(b, { collapsed: false }); });
     }
   }
   if (!turnOn) {
-    _modeCall('_expertAcHide');
-    _modeCall('_expertUpdateCaret');
+    _expertAcHide();
+    _expertUpdateCaret();
   }
   expertMode = turnOn;
   _modeShowState(turnOn);
   if (turnOn) {
-    var lines = _modeCall('_breakpointLinesFromBlocks', [program]);
+    var lines = _breakpointLinesFromBlocks(program);
     if (Array.isArray(lines)) {
       tabState._expertBreakpointLines = lines;
-      var tab = _modeCall('_getActiveTab');
+      var tab = _getActiveTab();
       if (tab) tab.expertBreakpointLines = lines.slice();
     }
     _expertSyncFromProgram();
-    _modeCall('renderExpertOriginInfo');
-    _modeCall('_expertUpdateCaret');
+    renderExpertOriginInfo();
+    _expertUpdateCaret();
   } else {
-    _modeCall('renderProgram');
-    if (caretLine !== null) _modeCall('_selectBlockBySourceLine', [caretLine]);
+    renderProgram();
+    if (caretLine !== null) _selectBlockBySourceLine(caretLine);
   }
-  _modeCall('renderMnemonicDescription');
-  _modeCall('_historySyncCurrent');
+  renderMnemonicDescription();
+  _historySyncCurrent();
   _modeCall('saveUiSettings');
 }
 
@@ -251,7 +271,7 @@ export function _modeIsDirective(word) {
 export function _expertGetTransientTypingSourceLine(sourceText) {
   var editor = _modeEditor();
   var pos = editor && typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
-  var mapped = _modeCall('_expertDisplayPosToSourcePos', [pos]);
+  var mapped = _expertDisplayPosToSourcePos(pos);
   var text = String(sourceText === undefined || sourceText === null ? '' : sourceText);
   var lineNo = Math.max(0, text.slice(0, typeof mapped === 'number' ? mapped : pos).split('\n').length - 1);
   var lineText = (text.split('\n')[lineNo] || '').trim();
@@ -269,7 +289,7 @@ export function _expertSetErrorLines(lines) {
   var next = new Set(lines);
   var same = next.size === _expertErrorLineNos.size && Array.from(next).every(function (n) { return _expertErrorLineNos.has(n); });
   _expertErrorLineNos = next;
-  if (!same) _modeCall('_expertApplyHighlight');
+  if (!same) _expertApplyHighlight();
 }
 
 export function _expertRunValidation() {
@@ -280,19 +300,19 @@ export function _expertRunValidation() {
     var entries = _expertValidationEntries(blocks).filter(function (e) { return e.srcLine !== typing; });
     _expertSetErrorLines(entries.filter(function (e) { return typeof e.srcLine === 'number'; }).map(function (e) { return e.srcLine; }));
     var status = _expertValidationStatus(entries, blocks.length);
-    _modeCall('_expertSetStatus', [status.text, status.type]);
+    _expertSetStatus(status.text, status.type);
     // the side views follow the text while they are shown; showing one draws it
-    if (_modeShown('expert-disasm-panel')) _modeCall('_expertRenderDisasm');
-    if (_modeShown('expert-monitor-panel')) _modeCall('_expertRenderMonitor');
-    _modeCall('_expertRenderSymbols');
+    if (_modeShown('expert-disasm-panel')) _expertRenderDisasm();
+    if (_modeShown('expert-monitor-panel')) _expertRenderMonitor();
+    _expertRenderSymbols();
   } catch (e) {
-    _modeCall('_expertSetStatus', [String(e && e.message ? e.message : e), 'error']);
+    _expertSetStatus(String(e && e.message ? e.message : e), 'error');
   }
 }
 
 export function _expertValidate() {
   if (!expertMode || !_modeEditor()) return;
-  _modeCall('_expertApplyHighlight');
+  _expertApplyHighlight();
   if (_expertParseTimer) clearTimeout(_expertParseTimer);
   _expertParseTimer = setTimeout(function () {
     _expertParseTimer = null;
@@ -369,9 +389,9 @@ export async function _expertRunIncludeReload() {
   steps.forEach(function (step) { globalThis[step.merge](built, fresh); });
   modelState.program = fresh;
   parseUserMacros();
-  _modeCall('_expertRenderSymbols');
-  _modeCall('_expertRenderDisasm');
-  _modeCall('_expertRenderMonitor');
+  _expertRenderSymbols();
+  _expertRenderDisasm();
+  _expertRenderMonitor();
   if (_modeSourceText() === text) _expertValidate();
 }
 
@@ -414,16 +434,16 @@ export function _expertSyncPaletteTo(mnemonic) {
   _expertPaletteShown = mnemonic;
   if (catSelect && catSelect.value !== category) {
     catSelect.value = category;
-    _modeCall('syncMnemonicMenu');
+    syncMnemonicMenu();
   }
   if (mnSelect && mnSelect.value !== mnemonic) {
     mnSelect.value = mnemonic;
-    _modeCall('syncAddressingModes');
-    _modeCall('renderPaletteItems');
+    syncAddressingModes();
+    renderPaletteItems();
   } else {
-    _modeCall('renderMnemonicDescription');
+    renderMnemonicDescription();
   }
-  _modeCall('_highlightPaletteItemByMnemonic', [mnemonic]);
+  _highlightPaletteItemByMnemonic(mnemonic);
 }
 
 export function _expertPaletteSyncOn() {
@@ -442,11 +462,11 @@ export function _expertUpdateCursor() {
   var displayLine = _xfLineOf(value, pos) + 1;
   var column = pos - lineStart + 1;
   var source = _modeSourceText();
-  var mapped = _modeCall('_expertDisplayPosToSourcePos', [pos]);
+  var mapped = _expertDisplayPosToSourcePos(pos);
   var sourceLine = _xfLineOf(source, typeof mapped === 'number' ? mapped : pos);
   var region = null;
   if (globalThis._expertRegionSelectionEnabled) {
-    region = _modeCall('_expertRegionAroundSourceLine', [source, sourceLine]) || null;
+    region = _expertRegionAroundSourceLine(source, sourceLine) || null;
   }
   var posEl = _modeEl('expert-cursor-pos');
   var posText = 'Ln ' + displayLine + ', Col ' + column + (region ? '  \u00B7  ' + region.name : '');
@@ -457,8 +477,8 @@ export function _expertUpdateCursor() {
   var next = region ? { start: region.start, end: region.end } : null;
   var changed = (old === null) !== (next === null) || (old && next && (old.start !== next.start || old.end !== next.end));
   expertFoldingState._expertRegionHighlight = next;
-  if (changed) _modeCall('_expertApplyHighlight');
-  _modeCall('_expertUpdateCaret');
+  if (changed) _expertApplyHighlight();
+  _expertUpdateCaret();
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

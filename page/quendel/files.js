@@ -4,8 +4,8 @@
 import { electronAPI } from '../bridge.js';
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
-import { _tabCreate, tabState, tabs } from '../documents/tab-list.js';
-import { _tabActivate, _tabSaveCurrent } from '../documents/tabs.js';
+import { _getActiveTab, _tabCreate, tabState, tabs } from '../documents/tab-list.js';
+import { _tabActivate, _tabNew, _tabSaveCurrent, _tabSetSelection, renderTabBar } from '../documents/tabs.js';
 import { exportBridgeHas } from '../export/dialogs.js';
 import { modelState, qdWorkingFolder } from '../model/blocks.js';
 import { _normFilePath } from '../model/project-paths.js';
@@ -13,8 +13,10 @@ import {
   QD_DEFAULT_SOURCE_NAME, _qdCallIfPresent, _qdCurrentFilePath, _qdEditorEl, _qdEditorText, _qdMessageOf,
   _qdStatus,
 } from './build.js';
-import { quendelMode, quendelPanelState } from './panel.js';
-import { _qdProjectData, quendelProjectState } from './project.js';
+import { _qdRefreshEditor, quendelMode, quendelPanelState, setQuendelMode } from './panel.js';
+import { _qdAddProjectFile, _qdProjectData, _qdRenderProjectFiles, quendelProjectState } from './project.js';
+import { updateWindowTitle } from '../documents/save-load.js';
+import { _historyResetCurrent } from '../documents/history.js';
 
 export var QD_OPEN_FAILED = 'Open failed';
 export var QD_SAVE_FAILED = 'Save failed';
@@ -36,31 +38,31 @@ export function _qdPathTail(path) {
 }
 
 export function _qdRedrawFileViews() {
-  _qdCallIfPresent('_qdRefreshEditor');
-  _qdCallIfPresent('renderTabBar');
-  _qdCallIfPresent('_qdRenderProjectFiles');
+  _qdRefreshEditor();
+  renderTabBar();
+  _qdRenderProjectFiles();
 }
 
 /** Sets the source's file; in the Quendel mode the active tab takes its path and name. */
 export function _qdSetFile(path) {
   var p = path ? String(path) : '';
   quendelPanelState._qdFilePath = p;
-  var tab = _qdModeOn() ? _qdCallIfPresent('_getActiveTab') : null;
+  var tab = _qdModeOn() ? _getActiveTab() : null;
   if (tab) {
     tab.qdFilePath = p;
     tab.filePath = p || null;
     tab.name = p ? _qdPathTail(p) : (tab._untitledName || tab.name);
   }
-  _qdCallIfPresent('renderTabBar');
-  _qdCallIfPresent('_qdRenderProjectFiles');
+  renderTabBar();
+  _qdRenderProjectFiles();
 }
 
 /** A new, empty Quendel source in a tab of its own. */
 export function _qdNew() {
   // A new tab in Quendel mode starts with its build output ready.
-  _qdCallIfPresent('_tabNew');
+  _tabNew();
   _qdStatus(t('qdNewSource'), false);
-  _qdCallIfPresent('_qdRefreshEditor');
+  _qdRefreshEditor();
   _qdFocusEditor();
 }
 
@@ -93,14 +95,14 @@ export function _qdCreateFileTab(path, content) {
   tabState.activeTabId = tab.id;
   modelState.program = JSON.parse(JSON.stringify(tab.program));
   modelState.userMacros = {};
-  _qdCallIfPresent('_tabSetSelection', [], null, -1);
-  if (!_qdModeOn()) _qdCallIfPresent('setQuendelMode', true);
+  _tabSetSelection([], null, -1);
+  if (!_qdModeOn()) setQuendelMode(true);
   var editor = _qdEditorEl();
   if (editor) editor.value = tab.qdText;
   quendelPanelState._qdFilePath = tab.qdFilePath;
-  _qdCallIfPresent('updateWindowTitle', _qdPathTail(path));
+  updateWindowTitle(_qdPathTail(path));
   _qdRedrawFileViews();
-  _qdCallIfPresent('_historyResetCurrent');
+  _historyResetCurrent();
   _qdFocusEditor();
   return tab;
 }
@@ -123,7 +125,7 @@ export async function _qdOpen(addToProject) {
     if (typeof _qdProjectData === 'undefined' || !_qdProjectData) {
       quendelProjectState._qdProjectData = { name: QD_NEW_PROJECT_NAME, files: [], startupFile: null, _projPath: null };
     }
-    _qdCallIfPresent('_qdAddProjectFile', answer.filePath);
+    _qdAddProjectFile(answer.filePath);
   }
   _qdStatus(t('qdLoaded'), false);
   _qdRedrawFileViews();
@@ -145,12 +147,12 @@ export async function _qdSave(forceSaveAs) {
   if (!answer || answer.canceled) return false;
   if (!answer.ok) { _qdStatus(answer.error || QD_SAVE_FAILED, true); return false; }
   _qdSetFile(answer.filePath || current);
-  var tab = _qdCallIfPresent('_getActiveTab');
+  var tab = _getActiveTab();
   if (tab) {
     tab.qdText = text;
     tab.dirty = false;
   }
-  _qdCallIfPresent('renderTabBar');
+  renderTabBar();
   _qdStatus(t('qdSaved'), false);
   return true;
 }

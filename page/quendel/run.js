@@ -4,8 +4,10 @@
 
 import { electronAPI } from '../bridge.js';
 import { t } from '../core/i18n/lookup.js';
-import { tabs } from '../documents/tab-list.js';
-import { exportBridgeHas } from '../export/dialogs.js';
+import { _getActiveTab, tabs } from '../documents/tab-list.js';
+import {
+  completeWorkProgress, exportBridgeHas, hideWorkProgress, setWorkProgress, showWorkProgress,
+} from '../export/dialogs.js';
 import { debuggerPath, exomizerEnabled, vicePath } from '../model/blocks.js';
 import {
   QD_DEFAULT_BUILD_LABEL, _getTabBreakpointLines, _qdApplyD64LoadAddresses, _qdApplyExomizer, _qdBuildName,
@@ -15,10 +17,13 @@ import {
 } from './build.js';
 import { _qdExplicit } from './panel.js';
 import { _qdStartupTabId } from './project.js';
+import { _qdFormatMap, _qdRenderDisassembly, _qdRenderMonitor, _qdSetBuildOutput } from './views.js';
+import { ultimateReadHost, ultimateReadPassword } from '../export/ultimate.js';
+import { openD64ExportDialog } from '../export/d64-dialog.js';
 
 /** Build output and status bar both show `text` in the error style. */
 export function _qdReportError(text) {
-  _qdCallIfPresent('_qdSetBuildOutput', text, true);
+  _qdSetBuildOutput(text, true);
   _qdStatus(text, true);
 }
 
@@ -44,7 +49,7 @@ export function _qdPrgLength(result) {
 
 /** The build summary with, after an Exomizer step, the sizes and the crunched file. */
 export function _qdBuildSummary(result) {
-  var text = String(_qdCallIfPresent('_qdFormatMap', result.map) || '');
+  var text = String(_qdFormatMap(result.map) || '');
   if (result.outputPrg) {
     text += '\nExomizer: ' + (result.prg || []).length + ' \u2192 ' + result.outputPrg.length + ' bytes\n' +
       (result.exomizerFilePath || '');
@@ -59,12 +64,12 @@ export function _qdBuildSummary(result) {
 export async function _qdBuild(source, sourcePath, label, options, progress) {
   var result = await electronAPI.compileQuendel(source, _qdCompileSourcePath(sourcePath), typeof _qdExplicit !== 'undefined' && !!_qdExplicit);
   quendelBuildState._qdLastResult = result;
-  _qdCallIfPresent('_qdRenderDisassembly', result);
-  _qdCallIfPresent('_qdRenderMonitor', result);
+  _qdRenderDisassembly(result);
+  _qdRenderMonitor(result);
   if (!result || !result.ok) {
-    if (progress) _qdCallIfPresent('hideWorkProgress');
+    if (progress) hideWorkProgress();
     var errors = _qdResultErrors(result);
-    _qdCallIfPresent('_qdSetBuildOutput', errors.join('\n'), true);
+    _qdSetBuildOutput(errors.join('\n'), true);
     _qdStatus((label === null ? '' : label + ': ') + errors.length + ' error(s)', true);
     _qdShowCompileErrors(errors);
     if (label === null) {
@@ -76,19 +81,19 @@ export async function _qdBuild(source, sourcePath, label, options, progress) {
   if (!(options && options.skipExomizer)) {
     var crunched = await _qdApplyExomizer(result, label === null ? _qdBuildName(_qdCurrentFilePath()) : label);
     if (!crunched) {
-      if (progress) _qdCallIfPresent('hideWorkProgress');
+      if (progress) hideWorkProgress();
       return null;
     }
   }
   var exomizer = result.outputPrg ? ' (Exomizer)' : '';
   if (label === null) {
-    _qdCallIfPresent('_qdSetBuildOutput', _qdBuildSummary(result), false);
+    _qdSetBuildOutput(_qdBuildSummary(result), false);
     _qdStatus(t('qdBuildSuccessful') + ' \u2014 ' + _qdPrgLength(result) + ' PRG bytes' + exomizer, false);
   } else {
-    _qdCallIfPresent('_qdSetBuildOutput', label + '\n\n' + _qdBuildSummary(result), false);
+    _qdSetBuildOutput(label + '\n\n' + _qdBuildSummary(result), false);
     _qdStatus(label + ': build successful \u2014 ' + _qdPrgLength(result) + ' PRG bytes' + exomizer, false);
   }
-  if (progress) await _qdCallIfPresent('completeWorkProgress', 'qdBuildProgressDone', 650);
+  if (progress) await completeWorkProgress('qdBuildProgressDone', 650);
   return result;
 }
 
@@ -96,11 +101,11 @@ export async function _qdBuild(source, sourcePath, label, options, progress) {
 export async function _qdCompile(showProgress, options) {
   var progress = !!showProgress;
   _qdStatus('Building\u2026', false);
-  if (progress) await _qdCallIfPresent('showWorkProgress', 'qdBuildProgress', { indeterminate: true });
+  if (progress) await showWorkProgress('qdBuildProgress', { indeterminate: true });
   try {
     return await _qdBuild(_qdEditorText(), _qdCurrentFilePath() || null, null, options || {}, progress);
   } catch (e) {
-    if (progress) _qdCallIfPresent('hideWorkProgress');
+    if (progress) hideWorkProgress();
     _qdReportError(_qdMessageOf(e) || 'Compilation failed');
     return null;
   }
@@ -121,7 +126,7 @@ export function _qdRunTarget() {
   if (id !== undefined && id !== null && Array.isArray(list)) {
     for (var i = 0; i < list.length && !startup; i++) if (list[i] && list[i].id === id) startup = list[i];
   }
-  var active = _qdCallIfPresent('_getActiveTab') || null;
+  var active = _getActiveTab() || null;
   var other = startup && startup !== active ? startup : null;
   return {
     startup: startup,
@@ -141,26 +146,26 @@ export async function _qdRun(mode) {
   var target = _qdRunTarget();
   if (!target.source.trim()) { _qdStatus(t('qdNothingToRun'), true); return; }
   var onDevice = mode === 'ultimate' || mode === 'ultimate-d64';
-  var host = onDevice ? String(_qdCallIfPresent('ultimateReadHost') || '').trim() : '';
+  var host = onDevice ? String(ultimateReadHost() || '').trim() : '';
   if (onDevice && !host) { _qdStatus(t('ultimateNotConfigured'), true); return; }
   if (!onDevice && !(typeof vicePath !== 'undefined' && vicePath)) { _qdStatus(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
-  await _qdCallIfPresent('showWorkProgress', 'qdRunProgress');
-  _qdCallIfPresent('setWorkProgress', 18);
+  await showWorkProgress('qdRunProgress');
+  setWorkProgress(18);
   try {
     var build = await _qdBuildTarget(target);
-    if (!build) { _qdCallIfPresent('hideWorkProgress'); return; }
-    _qdCallIfPresent('setWorkProgress', typeof exomizerEnabled !== 'undefined' && exomizerEnabled ? 78 : 70);
+    if (!build) { hideWorkProgress(); return; }
+    setWorkProgress(typeof exomizerEnabled !== 'undefined' && exomizerEnabled ? 78 : 70);
     var bytes = _qdRunBytes(build);
     if (mode === 'd64' || mode === 'ultimate-d64') {
       _qdApplyD64LoadAddresses(target.source);
-      _qdCallIfPresent('hideWorkProgress');
-      await _qdCallIfPresent('openD64ExportDialog', bytes, _qdBuildSidecars(build), mode === 'd64' ? true : 'ultimate');
+      hideWorkProgress();
+      await openD64ExportDialog(bytes, _qdBuildSidecars(build), mode === 'd64' ? true : 'ultimate');
       _qdStatus(mode === 'd64' ? 'D64 ready' : 'Ultimate D64 ready', false);
       return;
     }
     var answer;
     if (mode === 'ultimate') {
-      answer = await electronAPI.runOnUltimate(host, _qdCallIfPresent('ultimateReadPassword') || null, bytes);
+      answer = await electronAPI.runOnUltimate(host, ultimateReadPassword() || null, bytes);
       if (answer && answer.ok) _qdStatus('Running on Ultimate \u2713', false);
       else _qdStatus((answer && answer.error) || 'Ultimate run failed', true);
     } else {
@@ -169,14 +174,14 @@ export async function _qdRun(mode) {
       else _qdStatus((answer && answer.error) || 'VICE launch failed', true);
     }
     if (answer && answer.ok) {
-      _qdCallIfPresent('setWorkProgress', 100);
-      await _qdCallIfPresent('completeWorkProgress', 'qdRunProgressDone');
+      setWorkProgress(100);
+      await completeWorkProgress('qdRunProgressDone');
     } else {
-      _qdCallIfPresent('hideWorkProgress');
+      hideWorkProgress();
     }
   } catch (e) {
     _qdReportError(_qdMessageOf(e) || 'Quendel run failed');
-    _qdCallIfPresent('hideWorkProgress');
+    hideWorkProgress();
   }
 }
 
@@ -186,25 +191,25 @@ export async function _qdRunDebugger() {
   if (!target.source.trim()) { _qdStatus(t('qdNothingToRun'), true); return; }
   if (!(typeof debuggerPath !== 'undefined' && debuggerPath)) { _qdStatus(t('debuggerNotConfiguredMsg'), true); return; }
   if (!exportBridgeHas('launchDebugger')) { _qdStatus(t('debuggerLaunchNotAvailable'), true); return; }
-  await _qdCallIfPresent('showWorkProgress', 'workProgressDebug');
-  _qdCallIfPresent('setWorkProgress', 20);
+  await showWorkProgress('workProgressDebug');
+  setWorkProgress(20);
   try {
     var build = await _qdBuildTarget(target, { skipExomizer: true });
-    if (!build) { _qdCallIfPresent('hideWorkProgress'); return; }
-    _qdCallIfPresent('setWorkProgress', 60);
+    if (!build) { hideWorkProgress(); return; }
+    setWorkProgress(60);
     var lines = target.startup && Array.isArray(target.startup.qdBreakpointLines)
       ? target.startup.qdBreakpointLines : _getTabBreakpointLines('qd');
     var answer = await electronAPI.launchDebugger(_qdDebuggerPayload(build, lines));
     if (!answer || !answer.ok) {
       _qdStatus((answer && answer.error) || t('debuggerLaunchFailed'), true);
-      _qdCallIfPresent('hideWorkProgress');
+      hideWorkProgress();
       return;
     }
-    _qdCallIfPresent('setWorkProgress', 100);
+    setWorkProgress(100);
     _qdStatus(t('debuggerLaunched'), false);
-    await _qdCallIfPresent('completeWorkProgress', 'workProgressSuccessDebug');
+    await completeWorkProgress('workProgressSuccessDebug');
   } catch (e) {
     _qdReportError(_qdMessageOf(e) || t('debuggerLaunchFailed'));
-    _qdCallIfPresent('hideWorkProgress');
+    hideWorkProgress();
   }
 }

@@ -11,12 +11,16 @@ import { _setCurrentFile } from '../documents/save-load.js';
 import { _getActiveTab, _tabActiveOrNew } from '../documents/tab-list.js';
 import { _tabNew, markTabClean } from '../documents/tabs.js';
 import { collapseLoadedProgram } from '../editor/palette.js';
-import { expertMode } from '../expert/mode.js';
+import { _expertSyncFromProgram, expertMode } from '../expert/mode.js';
 import { d64ExportState } from '../export/d64-dialog.js';
 import { exportBridgeHas, exportCall } from '../export/dialogs.js';
 import { setRunMode } from '../export/run.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
+import { reloadIncludeBlocks } from '../documents/assets.js';
+import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
+import { renderProgram } from '../editor/cards.js';
+import { renderAsmOutput } from '../editor/listing.js';
 
 // The samples whose data file the Examples list fetches after the document: id -> [bridge
 // method, file name, kind of the block that receives it].
@@ -132,7 +136,7 @@ export async function loadSampleFromFile(sampleName) {
   }
 
   try {
-    await _sampleCall('reloadIncludeBlocks', filePath);
+    await reloadIncludeBlocks(filePath);
   } catch (e) {
     // A failed re-read leaves its error on the block; the sample stays loaded.
   }
@@ -140,14 +144,14 @@ export async function loadSampleFromFile(sampleName) {
   var ui = doc.ui && typeof doc.ui === 'object' ? doc.ui : {};
   if (SAMPLE_RUN_MODES.indexOf(ui.runMode) >= 0) setRunMode(ui.runMode);
 
-  _sampleCall('renderOriginPreview');
-  _sampleCall('renderEmulatorRunHint');
+  renderOriginPreview();
+  renderEmulatorRunHint();
   parseUserMacros();
   tab.program = _deepCopy(program);
   tab.userMacros = _deepCopy(userMacros);
   tab.selectedBlockId = null;
-  _sampleCall('renderProgram');
-  if (expertMode === true) _sampleCall('_expertSyncFromProgram');
+  renderProgram();
+  if (expertMode === true) _expertSyncFromProgram();
   _sampleCall('saveUiSettings');
 
   var shown = sampleName + '.c64bl';
@@ -163,9 +167,9 @@ export function _sampleFirstBlock(flag) {
 }
 
 export function _sampleAfterDataFile(sampleName) {
-  _sampleCall('renderProgram');
-  if (expertMode === true) _sampleCall('_expertSyncFromProgram');
-  if (sampleName === 'sid-demo' || sampleName === 'sid-direct-demo') _sampleCall('renderAsmOutput');
+  renderProgram();
+  if (expertMode === true) _expertSyncFromProgram();
+  if (sampleName === 'sid-demo' || sampleName === 'sid-direct-demo') renderAsmOutput();
 }
 
 /** Fetches a sample's data file into its first INCBIN or SID block; silent when it cannot. */

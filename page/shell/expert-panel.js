@@ -5,17 +5,23 @@
 
 import { markTabDirty } from '../documents/tabs.js';
 import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
-import { _expertAcVisible, expertAutocompleteState } from '../expert/autocomplete.js';
-import { _expertNoteScroll } from '../expert/editor.js';
 import {
-  _expertApplyLineNumbers, _expertFindClose, _expertFindNavigate, _expertFindOpen, expertFindState,
+  _expertAcCommit, _expertAcHide, _expertAcMove, _expertAcUpdate, _expertAcVisible,
+  expertAutocompleteState,
+} from '../expert/autocomplete.js';
+import { _expertNoteScroll, _expertResetRegionHighlight, _expertUpdateCaret } from '../expert/editor.js';
+import {
+  _expertApplyLineNumbers, _expertFindClose, _expertFindNavigate, _expertFindOpen,
+  _expertLineNumbersEnabled, expertFindState,
 } from '../expert/find.js';
 import {
-  _expertDisplayPosToSourcePos, _expertRefreshProjection, _expertSyncSourceTextFromEditor, _xfLineOf,
-  expertFoldingState,
+  _expertApplyLineComment, _expertDisplayPosToSourcePos, _expertRefreshProjection,
+  _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
 } from '../expert/folding.js';
-import { expertHighlightState } from '../expert/highlight.js';
-import { _expertApplyMinimap, expertMinimapState } from '../expert/minimap.js';
+import { _expertApplyHighlight, expertHighlightState } from '../expert/highlight.js';
+import {
+  _expertApplyMinimap, _expertMinimapEnabled, _expertScheduleMinimapRedraw, expertMinimapState,
+} from '../expert/minimap.js';
 import {
   _expertScheduleIncludeReload, _expertShiftErrorLinesForEdit, _expertUpdateCursor, _expertValidate,
   _modeSourceText,
@@ -23,6 +29,8 @@ import {
 import { _noteTarget, _on, _shellFlag, _shellRunRouted, _wireCall } from './startup.js';
 import { _shellCall, _shellEl } from './theme.js';
 import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from './ui-settings.js';
+import { _expertRenderProjectTree } from '../documents/project.js';
+import { renderExpertOriginInfo } from '../expert/formatter.js';
 
 export var EXPERT_DISASM_MIN_WIDTH = 180;
 export var EXPERT_DISASM_MAX_SHARE = 0.6;
@@ -60,8 +68,8 @@ export var EXPERT_TOOLBAR_TOGGLES = [
   ['expert-palette-sync-btn', 'expertPaletteSyncEnabled', function () {}],
   ['expert-region-selection-btn', 'expertRegionSelectionEnabled', function (on) {
     expertHighlightState._expertRegionSelectionEnabled = on;
-    _shellCall('_expertResetRegionHighlight');
-    _shellCall('_expertApplyHighlight');
+    _expertResetRegionHighlight();
+    _expertApplyHighlight();
   }],
   ['expert-autocomplete-btn', 'expertAutocompleteEnabled', function (on) {
     expertAutocompleteState._expertAcEnabled = on;
@@ -84,7 +92,7 @@ export var EXPERT_TOOLBAR_TOGGLES = [
   ['expert-project-btn', 'expertProjectVisible', function (on) {
     _expertShowPanel(['expert-project-panel'], on);
     if (!on) return;
-    _shellCall('_expertRenderProjectTree');
+    _expertRenderProjectTree();
     _applyExpertProjectSymbolsHeight();
   }, '_expertRenderProjectTree'],
 ];
@@ -119,7 +127,7 @@ export function _wireExpertButtons() {
     if (editor) editor.focus();
   });
   _on('expert-line-numbers-btn', 'click', function () {
-    expertFindState._expertLineNumbersEnabled = !_shellFlag('_expertLineNumbersEnabled');
+    expertFindState._expertLineNumbersEnabled = !(_expertLineNumbersEnabled === true);
     _expertApplyLineNumbers();
     saveUiSettings();
   });
@@ -127,7 +135,7 @@ export function _wireExpertButtons() {
   _on('expert-breakpoints-btn', 'click', _expertBreakpointsOn);
   _noteTarget('expert-breakpoints-btn', ['_expertApplyLineNumbers']);
   _on('expert-minimap-btn', 'click', function () {
-    expertMinimapState._expertMinimapEnabled = !_shellFlag('_expertMinimapEnabled');
+    expertMinimapState._expertMinimapEnabled = !(_expertMinimapEnabled === true);
     _expertApplyMinimap();
     saveUiSettings();
   });
@@ -209,9 +217,9 @@ export function _expertOnInput() {
   markTabDirty();
   _expertValidate();
   _expertScheduleIncludeReload();
-  _shellCall('renderExpertOriginInfo');
-  _shellCall('_expertAcUpdate');
-  _shellCall('_expertUpdateCaret');
+  renderExpertOriginInfo();
+  _expertAcUpdate();
+  _expertUpdateCaret();
   // the line and column follow in the frame that shows the edit, not in one of their own
   _expertUpdateCursorAtFrame();
 }
@@ -241,9 +249,9 @@ export function _expertOnScroll(event) {
   move('.expert-region-bg', 0, -top);
   move('.expert-region-folds-inner', 0, -top);
   move('.expert-line-numbers-inner', 0, -top);
-  _shellCall('_expertAcHide');
-  _shellCall('_expertUpdateCaret');
-  _shellCall('_expertScheduleMinimapRedraw');
+  _expertAcHide();
+  _expertUpdateCaret();
+  _expertScheduleMinimapRedraw();
 }
 
 // Two spaces in place of the selection, then the same processing as typed text.
@@ -265,26 +273,26 @@ export function _expertOnKeyDown(event) {
   var mod = event.ctrlKey || event.metaKey;
   if (mod && event.key === 'f') {
     event.preventDefault();
-    _shellRunRouted('_expertFindOpen');
+    _expertFindOpen();
     return;
   }
   if (mod && (event.key === '/' || event.key === '?' || event.code === 'Slash')) {
     event.preventDefault();
-    _shellRunRouted('_expertApplyLineComment', [!!event.shiftKey]);
+    _expertApplyLineComment(!!event.shiftKey);
     return;
   }
   if (event.key === 'Escape') {
-    if (_expertFindBarOpen()) _shellCall('_expertFindClose');
-    else if (_expertAcShown()) _shellCall('_expertAcHide');
+    if (_expertFindBarOpen()) _expertFindClose();
+    else if (_expertAcShown()) _expertAcHide();
     return;
   }
   if (_expertAcShown() && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
     event.preventDefault();
-    _shellCall('_expertAcMove', event.key === 'ArrowDown' ? 1 : -1);
+    _expertAcMove(event.key === 'ArrowDown' ? 1 : -1);
     return;
   }
   if ((event.key === 'Enter' || event.key === 'Tab') && _expertAcShown()) {
-    if (_shellCall('_expertAcCommit') === true) { event.preventDefault(); return; }
+    if (_expertAcCommit() === true) { event.preventDefault(); return; }
   }
   if (event.key === 'Tab' && !mod && !event.altKey) {
     event.preventDefault();
@@ -298,7 +306,7 @@ export function _wireExpertEditor() {
   editor.addEventListener('beforeinput', _expertRecordPendingEdit);
   editor.addEventListener('input', _expertOnInput);
   editor.addEventListener('blur', function () {
-    setTimeout(function () { if (document.activeElement !== editor) _shellCall('_expertAcHide'); }, 0);
+    setTimeout(function () { if (document.activeElement !== editor) _expertAcHide(); }, 0);
     var caret = document.querySelector('#expert-panel .expert-caret');
     if (caret) caret.hidden = true;
   });
@@ -311,7 +319,7 @@ export function _wireExpertEditor() {
     var list = _expertPanelEl('expert-ac');
     var target = event.target;
     if (target === editor || (list && list.contains(target))) return;
-    _shellCall('_expertAcHide');
+    _expertAcHide();
   }, true);
 }
 

@@ -5,6 +5,10 @@
 
 import { expertMode } from '../expert/mode.js';
 import { quendelMode } from '../quendel/panel.js';
+import { _expertRenderProjectTree } from '../documents/project.js';
+import { _qdRenderProjectFiles } from '../quendel/project.js';
+import { _qdRenderCommandReference } from '../quendel/command-help.js';
+import { saveUiSettings } from './ui-settings.js';
 
 export var LANGUAGE_STORAGE_KEY = 'c64-block-language';
 export var UI_LANGUAGES = ['hu', 'en', 'es', 'de', 'nl'];
@@ -63,12 +67,12 @@ export function handleLanguageChange() {
   var redraw = ['applyTranslations', 'updateEmulatorStatus', 'renderPaletteItems', 'renderMnemonicDescription',
     'renderOriginPreview', 'renderEmulatorRunHint', 'renderProgram', 'renderTabBar'];
   redraw.forEach(_i18nCallIfPresent);
-  if (typeof expertMode !== 'undefined' && expertMode) _i18nCallIfPresent('_expertRenderProjectTree');
+  if (typeof expertMode !== 'undefined' && expertMode) _expertRenderProjectTree();
   if (typeof quendelMode !== 'undefined' && quendelMode) {
-    _i18nCallIfPresent('_qdRenderProjectFiles');
-    _i18nCallIfPresent('_qdRenderCommandReference');
+    _qdRenderProjectFiles();
+    _qdRenderCommandReference();
   }
-  _i18nCallIfPresent('saveUiSettings');
+  saveUiSettings();
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

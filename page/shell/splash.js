@@ -5,6 +5,7 @@ import { electronAPI } from '../bridge.js';
 import { t, tf } from '../core/i18n/lookup.js';
 import { currentLanguage } from './i18n.js';
 import { _shellAll, _shellCall, _shellEl, _shellStorageGet, _shellStorageSet } from './theme.js';
+import { showToast } from '../export/dialogs.js';
 
 export var CUSTOMER_MESSAGE_SEEN_KEY = 'customerMessageSeen';
 export var PRODUCT_SITE_URL = 'https://brightloom.example.org/';
@@ -78,7 +79,7 @@ export function openWithSystemHandler(method, args) {
   if (!api || typeof api[method] !== 'function') return Promise.resolve();
   return Promise.resolve().then(function () { return api[method].apply(api, args || []); }).catch(function (e) {
     var reason = e && e.message !== undefined ? e.message : e;
-    _shellCall('showToast', tf('openWithSystemFailed', { error: reason === undefined || reason === null ? '' : String(reason) }), true);
+    showToast(tf('openWithSystemFailed', { error: reason === undefined || reason === null ? '' : String(reason) }), true);
   });
 }
 

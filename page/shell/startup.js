@@ -6,13 +6,17 @@
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
 import { getCategoryLabel, mnemonicLibrary } from '../core/model/catalogue.js';
-import { _expertProjectData, documentsProjectState } from '../documents/project.js';
+import {
+  _expertProjectData, _expertSaveProject, _openProjectFromMenu, documentsProjectState,
+} from '../documents/project.js';
 import { loadProjectFromFile, saveProjectToFile } from '../documents/save-load.js';
 import { _closeProjectSnapshotDialog } from '../documents/snapshots.js';
-import { _tabCreate, tabState, tabs } from '../documents/tab-list.js';
-import { expertMinimapState } from '../expert/minimap.js';
+import { _getActiveTab, _tabCreate, tabState, tabs } from '../documents/tab-list.js';
+import {
+  _blockApplyMinimap, _blockMinimapEnabled, _blockScheduleMinimapRedraw, expertMinimapState,
+} from '../expert/minimap.js';
 import { blockScale, modelState, program, showMemoryOverlays } from '../model/blocks.js';
-import { _isQuendelEditorActive, _qdWirePanel } from '../quendel/panel.js';
+import { _isQuendelEditorActive, _qdWirePanel, quendelMode, setQuendelMode } from '../quendel/panel.js';
 import { requestAppExit, setupExitQuestion } from './app-exit.js';
 import { setupExpertPanel } from './expert-panel.js';
 import { disableNotBuiltControls } from './not-built.js';
@@ -26,7 +30,36 @@ import {
   loadWorkingFolderConfig,
 } from './tool-settings.js';
 import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
-import { _tourAllowOverlayClose } from '../tutorials/tour.js';
+import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
+import { setupCompileErrorDialog, showViceToast, updateEmulatorStatus } from '../export/dialogs.js';
+import { applySavedUiSettings, saveUiSettings } from './ui-settings.js';
+import { _expertValidate, doClearProgram, expertMode, setExpertMode } from '../expert/mode.js';
+import { _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
+import { loadSelectedSample } from '../samples/samples.js';
+import { importAsmFile } from '../expert/asm-files.js';
+import { copyAsmToClipboard, copyDisasmSourceToClipboard } from '../expert/export.js';
+import {
+  handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
+  syncAddressingModes, syncMnemonicMenu,
+} from '../editor/palette.js';
+import { renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
+import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
+import { renderExpertOriginInfo } from '../expert/formatter.js';
+import { renderMonitorOutput } from '../editor/monitor.js';
+import { _expertRenderDisasm, _expertRenderMonitor, renderDisasmOutput } from '../editor/output-views.js';
+import { _qdRenderDisassembly, _qdRenderMonitor } from '../quendel/views.js';
+import { _expertSetStatus } from '../expert/editor.js';
+import { _qdSave } from '../quendel/files.js';
+import { markTabClean } from '../documents/tabs.js';
+import {
+  _copySelectedBlocks, _pasteCopiedBlocks, setupMouseDnd, setupProgramDropZone,
+} from '../model/editing.js';
+import { _hideBlockCtxMenu, _showBlockCtxMenu, _updateEditorModeIndicator } from '../editor/context-menu.js';
+import { _sidHideCtxMenu } from '../sound/tracker.js';
+import { _buildToolkitPalette } from '../graphics/palette.js';
+import { applySavedLanguage } from './i18n.js';
+import { renderMemoryStrip } from '../asm/memory-map.js';
+import { _tutLoadProgress } from '../tutorials/dialog.js';
 
 export var ZOOM_MIN = 0.72;
 export var ZOOM_MAX = 1.25;
@@ -76,7 +109,7 @@ export function _wireCall(id, event, name, args) {
 // told that the feature is not available instead of nothing happening.
 export function _shellRunRouted(name, args) {
   if (typeof globalThis[name] === 'function') return globalThis[name].apply(null, args || []);
-  _shellCall('showViceToast', t('notYetAvailable'), true);
+  showViceToast(t('notYetAvailable'), true);
   return false;
 }
 
@@ -84,7 +117,7 @@ export function _shellFlag(name) {
   return typeof globalThis[name] !== 'undefined' && globalThis[name] === true;
 }
 
-export function _shellSave() { _shellCall('saveUiSettings'); }
+export function _shellSave() { saveUiSettings(); }
 
 // ---- zoom ------------------------------------------------------------------------------------
 
@@ -107,7 +140,7 @@ export function _controlMenuPanel(menu) { return menu ? menu.querySelector('.con
 
 // The guided tour holds the menu open while it opened it and does not allow outside closing.
 export function _tourHoldsMenu() {
-  return _shellFlag('_tourMenuOpened') && typeof _tourAllowOverlayClose !== 'undefined' && !_tourAllowOverlayClose;
+  return (_tourMenuOpened === true) && typeof _tourAllowOverlayClose !== 'undefined' && !_tourAllowOverlayClose;
 }
 
 // "Close the menu": at once, without the animation. With `opening` (a count of
@@ -318,8 +351,8 @@ export var SHELL_DIALOG_CLOSERS = [
   ['new-program-dialog', 'new-program-cancel', false],
 ];
 
-export function _shellToggleExpertMode() { _shellCall('setExpertMode', !_shellFlag('expertMode')); }
-export function _shellToggleQuendelMode() { _shellCall('setQuendelMode', !_shellFlag('quendelMode')); }
+export function _shellToggleExpertMode() { setExpertMode(!(expertMode === true)); }
+export function _shellToggleQuendelMode() { setQuendelMode(!(quendelMode === true)); }
 
 export function _shellOpenAbout() {
   _closeMenuNow();
@@ -347,15 +380,15 @@ export function _closeUnlessFalse(result) {
 // The Quendel editor is active: its mode, the body class, the active tab's editor or its panel.
 export function _shellQuendelActive() {
   if (typeof _isQuendelEditorActive === 'function') return _isQuendelEditorActive() === true;
-  if (_shellFlag('quendelMode')) return true;
+  if ((quendelMode === true)) return true;
   if (typeof document !== 'undefined' && document.body && document.body.classList.contains('qd-mode')) return true;
-  var tab = _shellCall('_getActiveTab');
+  var tab = _getActiveTab();
   return !!(tab && tab.editorMode === 'quendel');
 }
 
 export function _wireFileMenu() {
   _on('load-project', 'click', function () {
-    _closeMenuWhenDone(_shellCall('loadProjectFromFile'), function (ok) { return ok === true; });
+    _closeMenuWhenDone(loadProjectFromFile(), function (ok) { return ok === true; });
   });
   _noteTarget('load-project', ['loadProjectFromFile']);
   _on('set-working-folder', 'click', function () {
@@ -363,22 +396,22 @@ export function _wireFileMenu() {
   });
   _noteTarget('set-working-folder', ['chooseWorkingFolder', 'chooseQdWorkingFolder']);
   _on('menu-open-project', 'click', function () {
-    if (_shellFlag('quendelMode')) _shellRunRouted('_qdOpenProject');
-    else if (_shellFlag('expertMode')) _shellRunRouted('_openProjectFromMenu');
+    if ((quendelMode === true)) _qdOpenProject();
+    else if ((expertMode === true)) _openProjectFromMenu();
     else loadProjectFromFile();
     _closeMenuNow();
   });
   _noteTarget('menu-open-project', ['loadProjectFromFile', '_qdOpenProject', '_openProjectFromMenu']);
   _on('menu-save-project', 'click', function () {
-    if (_shellFlag('quendelMode')) {
-      _shellRunRouted('_qdSaveProject');
-    } else if (_shellFlag('expertMode')) {
+    if ((quendelMode === true)) {
+      _qdSaveProject();
+    } else if ((expertMode === true)) {
       if (typeof _expertProjectData === 'undefined' || !_expertProjectData) {
         documentsProjectState._expertProjectData = { name: 'Új projekt', files: [], startupFile: '', _projPath: '' };
       } else {
         _expertProjectData._projPath = '';
       }
-      _shellRunRouted('_expertSaveProject');
+      _expertSaveProject();
     } else {
       saveProjectToFile();
     }
@@ -388,12 +421,12 @@ export function _wireFileMenu() {
   _on('exit-app', 'click', requestAppExit);
   _noteTarget('exit-app', ['requestAppExit']);
   _on('sample-select', 'change', _shellSave);
-  _on('load-sample', 'click', function () { _closeUnlessFalse(_shellCall('loadSelectedSample')); });
+  _on('load-sample', 'click', function () { _closeUnlessFalse(loadSelectedSample()); });
   _noteTarget('load-sample', ['loadSelectedSample']);
   _wireCall('language-select', 'change', 'handleLanguageChange');
-  _on('import-asm', 'click', function () { _closeMenuNow(); _shellCall('importAsmFile'); });
+  _on('import-asm', 'click', function () { _closeMenuNow(); importAsmFile(); });
   _noteTarget('import-asm', ['importAsmFile']);
-  _on('copy-asm', 'click', function () { _closeMenuNow(); _shellCall('copyAsmToClipboard'); });
+  _on('copy-asm', 'click', function () { _closeMenuNow(); copyAsmToClipboard(); });
   _noteTarget('copy-asm', ['copyAsmToClipboard']);
 }
 
@@ -422,32 +455,32 @@ export function _wireInfoMenu() {
 
 export function _wirePalette() {
   var search = _shellEl('palette-search');
-  var searchHandler = function () { _shellCall('renderSearchResults', search.value); };
+  var searchHandler = function () { renderSearchResults(search.value); };
   _on(search, 'input', searchHandler);
   _on(search, 'search', searchHandler);
-  _on('category-select', 'change', function () { _shellCall('syncMnemonicMenu'); _shellSave(); });
-  _on('mnemonic-select', 'change', function () { _shellCall('syncAddressingModes'); _shellSave(); });
-  _on('operand-input', 'input', function () { _shellCall('renderMnemonicDescription'); });
-  _on('addressing-select', 'change', function () { _shellCall('handleAddressingChange'); _shellSave(); });
+  _on('category-select', 'change', function () { syncMnemonicMenu(); _shellSave(); });
+  _on('mnemonic-select', 'change', function () { syncAddressingModes(); _shellSave(); });
+  _on('operand-input', 'input', function () { renderMnemonicDescription(); });
+  _on('addressing-select', 'change', function () { handleAddressingChange(); _shellSave(); });
   _shellAll('input[name="number-base"]').forEach(function (radio) {
-    radio.addEventListener('change', function () { _shellCall('handleBaseChange'); });
+    radio.addEventListener('change', function () { handleBaseChange(); });
   });
 }
 
 export function _wirePanels() {
   _on('block-minimap-btn', 'click', function () {
-    expertMinimapState._blockMinimapEnabled = !_shellFlag('_blockMinimapEnabled');
-    _shellCall('_blockApplyMinimap');
+    expertMinimapState._blockMinimapEnabled = !(_blockMinimapEnabled === true);
+    _blockApplyMinimap();
     _shellSave();
   });
   _noteTarget('block-minimap-btn', ['_blockApplyMinimap']);
   var scroll = typeof document !== 'undefined' ? document.querySelector('.program-panel') : null;
-  _on(scroll, 'scroll', function () { _shellCall('_blockScheduleMinimapRedraw'); });
+  _on(scroll, 'scroll', function () { _blockScheduleMinimapRedraw(); });
   _shellAll('.view-mode-tab').forEach(function (tab) {
-    tab.addEventListener('click', function () { _shellCall('setOutputMode', tab.getAttribute('data-mode')); });
+    tab.addEventListener('click', function () { setOutputMode(tab.getAttribute('data-mode')); });
   });
   _on('qd-disasm-copy-source-btn', 'click', function () {
-    _shellCall('copyDisasmSourceToClipboard', false, _shellEl('qd-disasm-output'));
+    copyDisasmSourceToClipboard(false, _shellEl('qd-disasm-output'));
   });
   var memoryPanel = typeof document !== 'undefined' ? document.querySelector('.global-memory-panel') : null;
   _on(memoryPanel, 'toggle', _shellSave);
@@ -455,16 +488,16 @@ export function _wirePanels() {
 
 export function _redrawStubViews(withOrigin) {
   if (withOrigin) {
-    _shellCall('renderEmulatorRunHint');
-    _shellCall('renderOriginPreview');
-    _shellCall('renderExpertOriginInfo');
+    renderEmulatorRunHint();
+    renderOriginPreview();
+    renderExpertOriginInfo();
   }
-  _shellCall('renderMonitorOutput');
-  _shellCall('renderDisasmOutput');
+  renderMonitorOutput();
+  renderDisasmOutput();
   var disasmPanel = _shellEl('expert-disasm-panel');
-  if (disasmPanel && !disasmPanel.hidden) _shellCall('_expertRenderDisasm');
+  if (disasmPanel && !disasmPanel.hidden) _expertRenderDisasm();
   var monitorPanel = _shellEl('expert-monitor-panel');
-  if (monitorPanel && !monitorPanel.hidden) _shellCall('_expertRenderMonitor');
+  if (monitorPanel && !monitorPanel.hidden) _expertRenderMonitor();
 }
 
 export function _wireSettingsDialog() {
@@ -474,8 +507,8 @@ export function _wireSettingsDialog() {
     _redrawStubViews(false);
     var last = _shellLastQuendelBuild();
     if (last) {
-      _shellCall('_qdRenderDisassembly', last);
-      _shellCall('_qdRenderMonitor', last);
+      _qdRenderDisassembly(last);
+      _qdRenderMonitor(last);
     }
   });
   SHELL_SAVING_TOGGLES.forEach(function (id) { _on(id, 'change', _shellSave); });
@@ -503,7 +536,7 @@ export function _wireDialogs() {
     }
   });
   var snapshot = _shellEl('project-snapshot-dialog');
-  _on(snapshot, 'click', function (event) { if (event.target === snapshot) _shellCall('_closeProjectSnapshotDialog'); });
+  _on(snapshot, 'click', function (event) { if (event.target === snapshot) _closeProjectSnapshotDialog(); });
   _on(snapshot, 'cancel', function (event) {
     if (typeof _closeProjectSnapshotDialog === 'function') {
       event.preventDefault();
@@ -512,9 +545,9 @@ export function _wireDialogs() {
   });
   _on('new-program-confirm', 'click', function () {
     _shellCloseDialog(_shellEl('new-program-dialog'));
-    _shellCall('doClearProgram');
+    doClearProgram();
   });
-  _shellCall('setupCompileErrorDialog');
+  setupCompileErrorDialog();
 }
 
 // ---- global keys, context menu and outside clicks --------------------------------------------
@@ -525,9 +558,9 @@ export function _isEditableTarget(target) {
 }
 
 export function _showSavedCheck() {
-  if (_shellFlag('expertMode')) {
-    _shellCall('_expertSetStatus', t('savedCheck'), 'ok');
-    setTimeout(function () { _shellCall('_expertValidate'); }, SAVED_CHECK_RESTORE_MS);
+  if ((expertMode === true)) {
+    _expertSetStatus(t('savedCheck'), 'ok');
+    setTimeout(function () { _expertValidate(); }, SAVED_CHECK_RESTORE_MS);
     return;
   }
   var status = _shellEl('emulator-status');
@@ -542,7 +575,7 @@ export function _showSavedCheck() {
 // The save key: saves the document and reports "Saved ✓" when the save went through. The save
 // answers nothing, so a write of its success text into the status line tells that it saved.
 export function _handleSaveKey() {
-  if (_shellFlag('quendelMode')) { _shellCall('_qdSave'); return Promise.resolve(); }
+  if ((quendelMode === true)) { _qdSave(); return Promise.resolve(); }
   var status = _shellEl('emulator-status');
   var writes = 0;
   var observer = null;
@@ -556,9 +589,9 @@ export function _handleSaveKey() {
     observer.disconnect();
     return writes > 0 && status.textContent.indexOf(t('projectSaved')) === 0;
   };
-  return Promise.resolve(_shellCall('saveProjectToFile')).then(function () {
+  return Promise.resolve(saveProjectToFile()).then(function () {
     if (!finish()) return;
-    _shellCall('markTabClean');
+    markTabClean();
     _showSavedCheck();
   }, finish);
 }
@@ -576,7 +609,7 @@ export function _onGlobalKeyDown(event) {
     _shellToggleExpertMode();
     return;
   }
-  if (_shellFlag('expertMode') || _shellFlag('quendelMode') || _isEditableTarget(event.target)) return;
+  if ((expertMode === true) || (quendelMode === true) || _isEditableTarget(event.target)) return;
   // A dialog over the page (a tool, a settings dialog) has the keys: the blocks behind it are not
   // copied or pasted.
   if (document.querySelector('dialog[open]')) return;
@@ -586,10 +619,10 @@ export function _onGlobalKeyDown(event) {
     _shellCall(key === 'y' || event.shiftKey ? '_historyRedo' : '_historyUndo');
   } else if (key === 'c' || key === 'x') {
     event.preventDefault();
-    _shellCall('_copySelectedBlocks', key === 'x');
+    _copySelectedBlocks(key === 'x');
   } else if (key === 'v') {
     event.preventDefault();
-    _shellCall('_pasteCopiedBlocks');
+    _pasteCopiedBlocks();
   }
 }
 
@@ -598,19 +631,19 @@ export function _onContextMenu(event) {
   var tag = target && target.tagName ? target.tagName.toLowerCase() : '';
   if (tag === 'input' || tag === 'textarea') return;
   event.preventDefault();
-  var card = !_shellFlag('expertMode') && target && target.closest ? target.closest('[data-index]') : null;
+  var card = !(expertMode === true) && target && target.closest ? target.closest('[data-index]') : null;
   if (card && card.closest('#program-list')) {
-    _shellCall('_showBlockCtxMenu', event, Number(card.getAttribute('data-index')));
+    _showBlockCtxMenu(event, Number(card.getAttribute('data-index')));
   } else {
-    _shellCall('_hideBlockCtxMenu');
+    _hideBlockCtxMenu();
   }
 }
 
 export function _onCaptureClick(event) {
   var target = event.target;
   var inside = function (id) { var el = _shellEl(id); return !!(el && target && el.contains(target)); };
-  if (!inside('block-ctx-menu')) _shellCall('_hideBlockCtxMenu');
-  if (!inside('sid-ctx-menu')) _shellCall('_sidHideCtxMenu');
+  if (!inside('block-ctx-menu')) _hideBlockCtxMenu();
+  if (!inside('sid-ctx-menu')) _sidHideCtxMenu();
 }
 
 export function _wireGlobalHandlers() {
@@ -661,7 +694,7 @@ export function initPalette() {
   _wireDialogs();
   setupExitQuestion();
   setTimeout(function () {
-    try { _shellCall('_buildToolkitPalette'); } catch (e) { /* the Toolkit palette is optional */ }
+    try { _buildToolkitPalette(); } catch (e) { /* the Toolkit palette is optional */ }
   }, 0);
   ['setupC64CharRom', 'setupCharEditor', 'setupCharsetCanvasEditor', 'setupMapEditor', 'setupHiresEditor',
     'setupSpriteEditor', 'setupSidEditor', 'setupCurveEditor', 'setupDraggableEditorDialogs', '_setupFileMenus', 'setupOperandDropdown',
@@ -673,19 +706,19 @@ export function initPalette() {
 
   applySavedTheme();
   applySavedCrtMode();
-  _shellCall('applySavedLanguage');
-  _shellCall('applySavedUiSettings');
+  applySavedLanguage();
+  applySavedUiSettings();
   _ensureCategoryChosen();
   applyTranslations();
-  _shellCall('_updateEditorModeIndicator');
+  _updateEditorModeIndicator();
   applyZoom();
-  _shellCall('updateEmulatorStatus');
+  updateEmulatorStatus();
 
-  _shellCall('setupProgramDropZone');
-  _shellCall('setupMouseDnd');
-  _shellCall('syncMnemonicMenu');
-  _shellCall('renderOutputMode');
-  _shellCall('renderMemoryStrip');
+  setupProgramDropZone();
+  setupMouseDnd();
+  syncMnemonicMenu();
+  renderOutputMode();
+  renderMemoryStrip();
 
   loadViceConfig();
   loadExomizerConfig();
@@ -699,8 +732,8 @@ export function initPalette() {
 
 // After initPalette: tutorial progress, the first tab with its default ORG block, the first draw.
 export function _runStartupTail() {
-  _shellCall('_tutLoadProgress');
-  _shellCall('_initTutorialEvents');
+  _tutLoadProgress();
+  _initTutorialEvents();
   if (typeof tabs !== 'undefined' && Array.isArray(tabs) && tabs.length === 0 && typeof _tabCreate === 'function') {
     var tab = _tabCreate('Untitled 1');
     tab.name = 'Untitled 1';
@@ -711,7 +744,7 @@ export function _runStartupTail() {
   _on('tab-new-btn', 'click', _callsByName('_tabNew'));
   if (Array.isArray(program) && program.length === 0 && typeof makeDefaultOrgBlock === 'function') {
     modelState.program = [makeDefaultOrgBlock()];
-    var active = _shellCall('_getActiveTab');
+    var active = _getActiveTab();
     if (active) active.program = JSON.parse(JSON.stringify(program));
   }
   ['renderOriginPreview', 'renderEmulatorRunHint', 'renderMemoryStrip', 'renderTabBar', 'renderProgram',

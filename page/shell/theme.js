@@ -3,6 +3,9 @@
 // the CRT look is the body class crt-mode, kept under "c64-crt-mode" as "1" or "0".
 
 import { t } from '../core/i18n/lookup.js';
+import { saveUiSettings } from './ui-settings.js';
+import { _blockScheduleMinimapRedraw, _expertScheduleMinimapRedraw } from '../expert/minimap.js';
+import { _qdDrawMinimap } from '../quendel/panel.js';
 
 export var THEME_STORAGE_KEY = 'c64-block-theme';
 export var CRT_STORAGE_KEY = 'c64-crt-mode';
@@ -66,11 +69,11 @@ export function setTheme(theme) {
   document.documentElement.setAttribute('data-theme', theme);
   _shellStorageSet(THEME_STORAGE_KEY, theme);
   updateThemeToggleLabel();
-  _shellCall('saveUiSettings');
+  saveUiSettings();
   var redraw = function () {
-    _shellCall('_expertScheduleMinimapRedraw');
-    _shellCall('_blockScheduleMinimapRedraw');
-    _shellCall('_qdDrawMinimap');
+    _expertScheduleMinimapRedraw();
+    _blockScheduleMinimapRedraw();
+    _qdDrawMinimap();
   };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(redraw);
   else setTimeout(redraw, 0);

@@ -4,13 +4,21 @@
 
 import { t, tf } from '../core/i18n/lookup.js';
 import { getRunModeLabel, runMode } from '../export/run.js';
-import { _ceData } from '../graphics/character-editor.js';
+import { _ceData, _ceUpdateInfo } from '../graphics/character-editor.js';
 import { _qdLastResult } from '../quendel/build.js';
 import {
   _shellAll, _shellCall, _shellEl, _shellTitlesToLabels, syncEditorDialogTooltips, syncMainToolbarTooltips,
   updateThemeToggleLabel,
 } from './theme.js';
 import { _sidPlayMode } from '../sound/song.js';
+import { _getActiveTab, tabDisplayName } from '../documents/tab-list.js';
+import { _updateWorkingFolderButtonTooltip } from '../quendel/panel.js';
+import { updateEmulatorStatus } from '../export/dialogs.js';
+import { refreshCategoryOptions } from '../editor/palette-extras.js';
+import { updateOperandField } from '../editor/palette.js';
+import { _applyToolDialogTranslations } from '../graphics/tool-dialog.js';
+import { _sidUpdatePauseButton } from '../sound/playback.js';
+import { _updateEditorModeIndicator } from '../editor/context-menu.js';
 
 // Text content.
 export var SHELL_TEXT_WRITES = [
@@ -276,8 +284,8 @@ export function _translateLastChild(id, key) {
 export function _translateSnapshotTabName() {
   var el = _shellEl('project-snapshot-tab-name');
   if (!el) return;
-  var tab = _shellCall('_getActiveTab');
-  el.textContent = (tab && _shellCall('tabDisplayName', tab)) || t('snapshotCurrentProgram');
+  var tab = _getActiveTab();
+  el.textContent = (tab && tabDisplayName(tab)) || t('snapshotCurrentProgram');
 }
 
 export function applyTranslations() {
@@ -303,11 +311,11 @@ export function applyTranslations() {
     if (label) label.textContent = getRunModeLabel(mode);
     runButton.setAttribute('aria-label', getRunModeLabel(mode));
   }
-  _shellCall('_updateWorkingFolderButtonTooltip');
+  _updateWorkingFolderButtonTooltip();
   _translateSnapshotTabName();
 
   SHELL_PATH_PREVIEWS.forEach(function (row) { _shellCall(row[0], globalThis[row[1]]); });
-  _shellCall('updateEmulatorStatus');
+  updateEmulatorStatus();
 
   _translateOptions(_shellEl('sample-select'), SHELL_SAMPLE_KEYS);
   var srLabel = document.querySelector('label.sample-picker .sr-only');
@@ -316,8 +324,8 @@ export function applyTranslations() {
   _translateLastChild('crt-toggle', 'crtToggle');
 
   updateThemeToggleLabel();
-  _shellCall('refreshCategoryOptions');
-  _shellCall('updateOperandField');
+  refreshCategoryOptions();
+  updateOperandField();
   _applyEditorTranslations();
 }
 
@@ -328,8 +336,8 @@ export function _shellLastQuendelBuild() {
 
 export function _applyEditorTranslations() {
   _translateRows(SHELL_TOOL_BUTTON_LABELS, _translateSetLabel);
-  _shellCall('_applyToolDialogTranslations');
-  if (typeof _ceData !== 'undefined' && _ceData) _shellCall('_ceUpdateInfo');
+  _applyToolDialogTranslations();
+  if (typeof _ceData !== 'undefined' && _ceData) _ceUpdateInfo();
   _shellAll('.ed-file-btn').forEach(function (el) { el.textContent = t('edFilesBtn'); });
   var spriteSelect = _shellEl('cg-sprite-num');
   if (spriteSelect) {
@@ -344,7 +352,7 @@ export function _applyEditorTranslations() {
   }
   _translateOptions(_shellEl('sid-arp-direction'), ['sidArpUp', 'sidArpDown', 'sidArpUpDown']);
   _translateOptions(_shellEl('sid-chord-type'), SHELL_SID_CHORD_KEYS);
-  _shellCall('_sidUpdatePauseButton');
-  _shellCall('_updateEditorModeIndicator');
+  _sidUpdatePauseButton();
+  _updateEditorModeIndicator();
   syncEditorDialogTooltips();
 }

@@ -8,6 +8,18 @@
 // Nothing here touches the page while the script loads.
 
 import { electronAPI } from '../bridge.js';
+import { getSelectedBase } from '../editor/palette.js';
+import { getSelectedOutputMode, renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
+import { showMemoryOverlays } from '../model/blocks.js';
+import { applyZoom } from './startup.js';
+import { _applyExpertFontSize, _expertApplyLineNumbers, expertFindState } from '../expert/find.js';
+import { _blockApplyMinimap, _expertApplyMinimap, expertMinimapState } from '../expert/minimap.js';
+import {
+  _qdApplyCommandListHeight, _qdApplyFontSize, _qdApplyLeftViews, _qdApplyProjectSymbolsHeight,
+  quendelMode, quendelPanelState, setQuendelMode,
+} from '../quendel/panel.js';
+import { expertMode, expertModeState, setExpertMode } from '../expert/mode.js';
+import { renderMemoryStrip } from '../asm/memory-map.js';
 
 export var UI_SETTINGS_STORAGE_KEY = 'c64-ui-settings';
 export var UI_OUTPUT_MODES = ['asm', 'monitor', 'both', 'disasm', 'toolkit'];
@@ -207,11 +219,11 @@ export function _uiReadSource(source) {
       el = typeof document !== 'undefined' ? document.querySelector('.global-memory-panel') : null;
       return el ? !!el.open : undefined;
     case 'numberBase':
-      if (typeof _uiGlobal('getSelectedBase') === 'function') return _uiCall('getSelectedBase');
+      if (typeof getSelectedBase === 'function') return getSelectedBase();
       el = typeof document !== 'undefined' ? document.querySelector('input[name="number-base"]:checked') : null;
       return el ? el.value : undefined;
     case 'outputMode':
-      return typeof _uiGlobal('getSelectedOutputMode') === 'function' ? _uiCall('getSelectedOutputMode') : undefined;
+      return typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : undefined;
   }
   return undefined;
 }
@@ -275,7 +287,7 @@ export function saveUiSettings() {
 
 export function _applyMemoryOverlaysVisibility() {
   if (typeof document === 'undefined' || !document.body) return;
-  var on = _uiGlobal('showMemoryOverlays');
+  var on = showMemoryOverlays;
   if (on === undefined) on = uiSettings.showMemoryOverlays;
   document.body.setAttribute('data-memory-overlays', on ? '1' : '0');
 }
@@ -339,20 +351,20 @@ export function _applyUiSettingsToDOM() {
 
   var sample = _uiElement('sample-select');
   if (sample && v.sample) sample.value = v.sample;
-  _uiCall('applyZoom');
+  applyZoom();
   if (typeof document !== 'undefined') {
     var radios = document.querySelectorAll('input[name="number-base"]');
     for (var i = 0; i < radios.length; i++) radios[i].checked = radios[i].value === v.numberBase;
     var memoryPanel = document.querySelector('.global-memory-panel');
     if (memoryPanel) memoryPanel.open = !!v.memoryPanelOpen;
   }
-  _uiCall('setOutputMode', v.outputMode);
+  setOutputMode(v.outputMode);
   _applyMemoryOverlaysVisibility();
 
-  _uiCall('_applyExpertFontSize');
-  if (v.expertLineNumbers) { _uiSetGlobal('_expertLineNumbersEnabled', true); _uiCall('_expertApplyLineNumbers'); }
-  if (v.expertMinimap) { _uiSetGlobal('_expertMinimapEnabled', true); _uiCall('_expertApplyMinimap'); }
-  if (v.blockMinimap) { _uiSetGlobal('_blockMinimapEnabled', true); _uiCall('_blockApplyMinimap'); }
+  _applyExpertFontSize();
+  if (v.expertLineNumbers) { expertFindState._expertLineNumbersEnabled = true; _expertApplyLineNumbers(); }
+  if (v.expertMinimap) { expertMinimapState._expertMinimapEnabled = true; _expertApplyMinimap(); }
+  if (v.blockMinimap) { expertMinimapState._blockMinimapEnabled = true; _blockApplyMinimap(); }
   _applyExpertProjectSymbolsHeight();
 
   var qdPanel = _uiElement('qd-panel');
@@ -360,18 +372,18 @@ export function _applyUiSettingsToDOM() {
     qdPanel.style.setProperty('--qd-disasm-width', v.qdDisasmWidth + 'px');
     qdPanel.style.setProperty('--qd-disasm-pane-width', v.qdDisasmPaneWidth + 'px');
   }
-  _uiCall('_qdApplyCommandListHeight');
-  _uiCall('_qdApplyProjectSymbolsHeight');
-  _uiCall('_qdApplyLeftViews', false);
-  _uiCall('_qdApplyFontSize');
+  _qdApplyCommandListHeight();
+  _qdApplyProjectSymbolsHeight();
+  _qdApplyLeftViews(false);
+  _qdApplyFontSize();
 
-  if (v.quendelMode && !_uiGlobal('quendelMode')) {
-    if (typeof _uiGlobal('setQuendelMode') === 'function') _uiCall('setQuendelMode', true);
-    else _uiSetGlobal('quendelMode', true);
+  if (v.quendelMode && !quendelMode) {
+    if (typeof setQuendelMode === 'function') setQuendelMode(true);
+    else quendelPanelState.quendelMode = true;
   } else if (v.expertMode && !v.quendelMode) {
-    if (!_uiGlobal('expertMode')) {
-      if (typeof _uiGlobal('setExpertMode') === 'function') _uiCall('setExpertMode', true);
-      else _uiSetGlobal('expertMode', true);
+    if (!expertMode) {
+      if (typeof setExpertMode === 'function') setExpertMode(true);
+      else expertModeState.expertMode = true;
     }
     _uiApplyExpertToolbar(v);
   }
@@ -400,9 +412,9 @@ export function applySavedUiSettings() {
     _uiWriteStorage(answer);
     _applyUiSettingsToDOM();
     _applyMemoryOverlaysVisibility();
-    _uiCall('renderMemoryStrip');
-    _uiCall('applyZoom');
-    _uiCall('renderOutputMode');
+    renderMemoryStrip();
+    applyZoom();
+    renderOutputMode();
   }, function () {});
 }
 

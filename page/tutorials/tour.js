@@ -6,6 +6,11 @@
 import { t } from '../core/i18n/lookup.js';
 import { modelState, selectedBlockId } from '../model/blocks.js';
 import { _tutCloseDialog, _tutMarkDone, _tutReleaseDialog, _tutText, openTutorialDialog } from './dialog.js';
+import { doClearProgram, setExpertMode } from '../expert/mode.js';
+import {
+  handleAddressingChange, handleBaseChange, renderMnemonicDescription, syncAddressingModes,
+  syncMnemonicMenu, updateOperandField,
+} from '../editor/palette.js';
 
 export var _tourActive = false;
 export var _tourSteps = [];
@@ -74,7 +79,7 @@ export function _tourRaiseLayers() {
 
 /** Starts a tour over the live page with a lesson's steps. */
 export function _tourStart(steps, lessonId, interactive) {
-  _tourCallIfPresent('setExpertMode', [false]);
+  setExpertMode(false);
   _tourActive = true;
   _tourIndex = 0;
   _tourSteps = Array.isArray(steps) ? steps : [];
@@ -350,35 +355,35 @@ export var TOUR_PALETTE_PRESETS = {
 
 /** Sets the palette to a category, mnemonic, mode and base with an empty operand. */
 export function _tutorialSetPaletteSelection(category, mnemonic, mode, base) {
-  _tourCallIfPresent('setExpertMode', [false]);
+  setExpertMode(false);
   var categorySelect = _tourEl('category-select');
   if (categorySelect) categorySelect.value = category;
-  _tourCallIfPresent('syncMnemonicMenu');
+  syncMnemonicMenu();
   var mnemonicSelect = _tourEl('mnemonic-select');
   if (mnemonicSelect) mnemonicSelect.value = mnemonic;
-  _tourCallIfPresent('syncAddressingModes');
+  syncAddressingModes();
   var modeSelect = _tourEl('addressing-select');
   if (mode && modeSelect) {
     modeSelect.value = mode;
-    _tourCallIfPresent('handleAddressingChange');
+    handleAddressingChange();
   }
   if (base) {
     var radio = document.querySelector('input[name="number-base"][value="' + base + '"]');
     if (radio) radio.checked = true;
-    _tourCallIfPresent('handleBaseChange');
+    handleBaseChange();
   }
   var operand = _tourEl('operand-input');
   if (operand) operand.value = '';
-  _tourCallIfPresent('updateOperandField');
-  _tourCallIfPresent('renderMnemonicDescription');
+  updateOperandField();
+  renderMnemonicDescription();
 }
 
 // The interactive lesson starts from an empty program, once per tour run.
 export function _tourPrepareGuidedProgram() {
   if (_tourPreparedLessonId === _tourLessonId) return;
   _tourPreparedLessonId = _tourLessonId;
-  _tourCallIfPresent('setExpertMode', [false]);
-  _tourCallIfPresent('doClearProgram');
+  setExpertMode(false);
+  doClearProgram();
   if (typeof selectedBlockId !== 'undefined') modelState.selectedBlockId = null;
   ['renderProgram', 'renderAsmOutput', 'renderMemoryMap'].forEach(function (name) { _tourCallIfPresent(name); });
 }
