@@ -223,7 +223,10 @@ export function _prgWrite(image, written, section, bytes) {
   }
 }
 
-/** The PRG of the written sections (zero-filled between them) behind its load address; origin loads an empty one. */
+/**
+ * The PRG of the written sections (zero-filled between them) behind its load address; origin loads
+ * an empty one. The bytes are a byte array of their own, copied out of the image in one move.
+ */
 export function _prgJoined(image, sections, origin) {
   var outside = _prgOutsideAddressSpace(sections);
   if (outside) return _prgFail([{ text: outside, asmLine: null, sourceLine: null }]);
@@ -234,10 +237,10 @@ export function _prgJoined(image, sections, origin) {
     lo = Math.min(lo, s.addr);
     hi = Math.max(hi, s.addr + s.length - 1);
   });
-  if (lo > hi) return { ok: true, bytes: [origin & 0xFF, (origin >> 8) & 0xFF] };
-  var bytes = new Array(hi - lo + 3);
+  if (lo > hi) return { ok: true, bytes: Uint8Array.of(origin & 0xFF, (origin >> 8) & 0xFF) };
+  var bytes = new Uint8Array(hi - lo + 3);
   bytes[0] = lo & 0xFF;
   bytes[1] = (lo >> 8) & 0xFF;
-  for (var a = lo; a <= hi; a++) bytes[a - lo + 2] = image[a];
+  bytes.set(image.subarray(lo, hi + 1), 2);
   return { ok: true, bytes: bytes };
 }

@@ -11,7 +11,7 @@ import { B } from './core-program.mjs';
 const bytesOf = (program, options) => {
   const r = assemble(program, options);
   assert.equal(r.ok, true, r.error);
-  return r.bytes;
+  return Array.from(r.bytes);
 };
 
 // [name, blocks, the same program as 64tass source]
@@ -51,10 +51,10 @@ test('the runnable build: a BASIC SYS line in front, or the code alone at $C000 
   const program = () => [B.org('0801'), B.ins('INC', '$D020'), B.ins('RTS')];
   const code = [0xEE, 0x20, 0xD0, 0x60];
   const withLine = assemble(program(), { run: true });
-  assert.deepEqual(withLine.bytes, [0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, ...code]);
+  assert.deepEqual(Array.from(withLine.bytes), [0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, ...code]);
   assert.equal(withLine.sysAddress, 0x080D);
   const without = assemble(program(), { run: true, basicSys: false });
-  assert.deepEqual(without.bytes, [0x00, 0xC0, ...code]);
+  assert.deepEqual(Array.from(without.bytes), [0x00, 0xC0, ...code]);
   assert.deepEqual(bytesOf(program()), [0x01, 0x08, ...code]);
 });
 
