@@ -4,6 +4,7 @@
 import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
 import { asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
+import { createRecentList } from './recent.js';
 import { t } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
 import { DEFAULT_ORIGIN, _blockIdStem, _deepCopy, _importMakeInstruction, _newUuid } from '../model/blocks.js';
@@ -453,23 +454,25 @@ export function parseOriginValue() {
   return { value: value, text: formatAddress(value), error: '' };
 }
 
-// The lines of the layouts made last, by origin. A new layout takes over every line record that
-// comes out the same (block, address, size, marks), and the whole list when all of them do, so
-// assembling an unchanged program again makes no new records. Records and lists are never
-// changed once a layout is handed out: a line that differs gets a record of its own. A record
-// taken over says nothing of its block's other fields: an edit changes the block in place.
-var _LAYOUT_KEPT_ORIGINS = 4;
-var _layoutKept = new Map();
+// The lines of the layouts made last, by origin and program (a program is known by its first
+// block). A new layout takes over every line record that comes out the same (block, address,
+// size, marks), and the whole list when all of them do, so assembling an unchanged program again
+// makes no new records. Records and lists are never changed once a layout is handed out: a line
+// that differs gets a record of its own. A record taken over says nothing of its block's other
+// fields: an edit changes the block in place.
+var _layoutKept = createRecentList(4);
 
-/** The kept line list of the last layout from an origin (an empty list when there is none). */
-export function _layoutKeptLines(origin) {
-  return _layoutKept.get(origin) || [];
+/** The kept entry { origin, first, lines } for a layout of `blocks` from an origin: the program's own, else the last from that origin; null when there is none. */
+export function _layoutKeptEntry(origin, blocks) {
+  return _layoutKept.find(function (e) { return e.origin === origin && e.first === blocks[0]; }) ||
+    _layoutKept.find(function (e) { return e.origin === origin; });
 }
 
-export function _layoutKeep(origin, lines) {
-  _layoutKept.delete(origin);
-  if (_layoutKept.size >= _LAYOUT_KEPT_ORIGINS) _layoutKept.delete(_layoutKept.keys().next().value);
-  _layoutKept.set(origin, lines);
+/** Keeps a layout's lines, in place of the entry it started from when that was the program's own. */
+export function _layoutKeep(origin, blocks, lines, from) {
+  if (from && from.first === blocks[0]) from.lines = lines;
+  else from = { origin: origin, first: blocks[0], lines: lines };
+  _layoutKept.use(from);
 }
 
 /** True when a kept record says what a new line would say. */
@@ -496,7 +499,8 @@ export function getProgramLayout(originOverride) {
   var vars = { cursor: 0x02 };
   var cursor = origin.value;
   var saved = null;
-  var kept = _layoutKeptLines(origin.value);
+  var keptEntry = _layoutKeptEntry(origin.value, blocks);
+  var kept = keptEntry ? keptEntry.lines : [];
   // The kept list stands for the new one as long as every line so far is the same.
   var lines = null;
   var buffered = [];
@@ -536,7 +540,7 @@ export function getProgramLayout(originOverride) {
     }
   });
   if (lines === null) lines = blocks.length === kept.length ? kept : kept.slice(0, blocks.length);
-  _layoutKeep(origin.value, lines);
+  _layoutKeep(origin.value, blocks, lines, keptEntry);
   _layoutPlaceAutoBuffers(buffered, lines.length ? lines[lines.length - 1].end + 1 : origin.value);
   return { origin: origin, lines: lines, start: origin.value, end: lines.length ? lines[lines.length - 1].end : origin.value - 1 };
 }
