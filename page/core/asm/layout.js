@@ -489,7 +489,12 @@ export function _layoutNewLine(block, size, address, skipped, stopped) {
   return line;
 }
 
-export function getProgramLayout(originOverride) {
+/**
+ * The layout of the program in force, from originOverride (optional) or the program's own origin:
+ * { origin, lines, start, end }. visitLine (optional) is called with each line as it is made, in
+ * layout order, and the start address, while its block is at hand.
+ */
+export function getProgramLayout(originOverride, visitLine) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
   var originOrg = hasOverride ? _originOrgBlock() : null;
@@ -536,6 +541,7 @@ export function getProgramLayout(originOverride) {
       }
       if (lines !== null) lines.push(line);
       if (b._autoBufferLabel) buffered.push(line);
+      if (visitLine) visitLine(line, origin.value);
       cursor += size;
     }
   });

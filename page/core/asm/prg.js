@@ -4,8 +4,8 @@ import { compileLineBytes } from './encode.js';
 import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './expression.js';
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput, asmProgram } from './input.js';
-import { buildLabelMap } from './label-map.js';
-import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, getProgramLayout, includeNestingDepth } from './layout.js';
+import { buildLayoutAndLabels } from './label-map.js';
+import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
@@ -153,8 +153,9 @@ export function buildPrg(originOverride) {
   var result = (function () {
     var assetErrors = _prgAssetErrors();
     if (assetErrors.length) return _prgFail(assetErrors);
-    layout = getProgramLayout(originOverride);
-    labels = buildLabelMap(layout);
+    var made = buildLayoutAndLabels(originOverride);
+    layout = made.layout;
+    labels = made.labels;
     return _prgImage(layout, labels);
   })();
   return { result: result, layout: layout, labels: labels };
