@@ -65,16 +65,17 @@ export function buildLabelMap(layout) {
  * The layout of the program in force (from originOverride, optional) and its finished label map,
  * made in the same walk over the blocks: { layout, labels }. Lines whose data the layout places
  * behind the code once every line is made (automatic buffers) have their labels only then, so a
- * layout with such lines has its labels made in a walk of their own.
+ * layout with such lines has its labels made in a walk of their own. visitBlock (optional) is
+ * called with each of the program's blocks and its index on the way.
  */
-export function buildLayoutAndLabels(originOverride) {
+export function buildLayoutAndLabels(originOverride, visitBlock) {
   var pass = null;
   var placedLater = false;
-  var layout = getProgramLayout(originOverride, function (line, start) {
+  var layout = getProgramLayout(originOverride, { block: visitBlock, line: function (line, start) {
     if (pass === null) pass = _startLabelPass(line.block, start);
     if (line.block._autoBufferLabel) placedLater = true;
     if (!placedLater) _labelPassLine(pass, line);
-  });
+  } });
   if (pass === null || placedLater) return { layout: layout, labels: buildLabelMap(layout) };
   return { layout: layout, labels: _finishLabelPass(pass, layout) };
 }

@@ -220,9 +220,10 @@ export function _layoutIncludeLines(block, out, showSource) {
 /**
  * The blocks the layout places, macros, INCLUDE and INVOKE blocks expanded. A program without any
  * of them is answered as it is (the same array): nothing is copied for it. The symbols of its
- * DEFINE blocks go into `symbols` (name -> true) when it is given.
+ * DEFINE blocks go into `symbols` (name -> true) when it is given; visitBlock (optional) is called
+ * with each of the program's blocks and its index.
  */
-export function _layoutExpand(blocks, symbols) {
+export function _layoutExpand(blocks, symbols, visitBlock) {
   var showSource = _layoutShowMacroSource();
   var out = null;
   var def = null;
@@ -231,6 +232,7 @@ export function _layoutExpand(blocks, symbols) {
   for (var i = 0; i < blocks.length; i++) {
     var b = blocks[i];
     if (!b) { own(i); continue; }
+    if (visitBlock) visitBlock(b, i);
     if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
       def = { name: String(b.macroName || ''), paramless: !String(b.macroParams || '').trim() };
@@ -491,15 +493,17 @@ export function _layoutNewLine(block, size, address, skipped, stopped) {
 
 /**
  * The layout of the program in force, from originOverride (optional) or the program's own origin:
- * { origin, lines, start, end }. visitLine (optional) is called with each line as it is made, in
- * layout order, and the start address, while its block is at hand.
+ * { origin, lines, start, end }. The walks over the blocks can do more on the way, while each block
+ * is at hand: visit (optional) is { block(b, index), line(line, start) }, either one optional,
+ * called with each of the program's blocks and with each line as it is made, in layout order.
  */
-export function getProgramLayout(originOverride, visitLine) {
+export function getProgramLayout(originOverride, visit) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
   var originOrg = hasOverride ? _originOrgBlock() : null;
   var symbols = Object.create(null);
-  var blocks = _layoutExpand(asmProgram(), symbols);
+  var visitLine = visit && visit.line;
+  var blocks = _layoutExpand(asmProgram(), symbols, visit && visit.block);
   var skips = _layoutSkipper(symbols);
   var vars = { cursor: 0x02 };
   var cursor = origin.value;

@@ -60,18 +60,20 @@ export function _prgAssetReadError(b) {
 
 export function _prgAssetErrors() {
   var errors = [];
-  asmProgram().forEach(function (b, i) {
-    if (!b) return;
-    var message = '';
-    if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
-    // a line the text reader could not read, and a label the text defines a second time
-    else if ((b.isComment || b.isLabel) && b.validationError) message = b.validationError;
-    if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
-    if (!message) return;
-    var tag = _prgTag(b, i + 1);
-    errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
-  });
+  asmProgram().forEach(function (b, i) { if (b) _prgAssetCheck(b, i, errors); });
   return errors;
+}
+
+/** Adds the error of a program's block at index i to `errors` when it names a file it has not read (or a line that could not be read). */
+export function _prgAssetCheck(b, i, errors) {
+  var message = '';
+  if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
+  // a line the text reader could not read, and a label the text defines a second time
+  else if ((b.isComment || b.isLabel) && b.validationError) message = b.validationError;
+  if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
+  if (!message) return;
+  var tag = _prgTag(b, i + 1);
+  errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
 }
 
 export function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
@@ -151,9 +153,11 @@ export function buildPrg(originOverride) {
   var layout = null;
   var labels = null;
   var result = (function () {
-    var assetErrors = _prgAssetErrors();
+    // The program's files are checked in the layout's first walk over its blocks; a build
+    // without a file's content answers the errors alone.
+    var assetErrors = [];
+    var made = buildLayoutAndLabels(originOverride, function (b, i) { _prgAssetCheck(b, i, assetErrors); });
     if (assetErrors.length) return _prgFail(assetErrors);
-    var made = buildLayoutAndLabels(originOverride);
     layout = made.layout;
     labels = made.labels;
     return _prgImage(layout, labels);
