@@ -221,9 +221,9 @@ export function _layoutIncludeLines(block, out, showSource) {
  * The blocks the layout places, macros, INCLUDE and INVOKE blocks expanded. A program without any
  * of them is answered as it is (the same array): nothing is copied for it. The symbols of its
  * DEFINE blocks go into `symbols` (name -> true) when it is given; visitBlock (optional) is called
- * with each of the program's blocks and its index.
+ * with each of the program's blocks from index visitFrom (optional) on, and its index.
  */
-export function _layoutExpand(blocks, symbols, visitBlock) {
+export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
   var showSource = _layoutShowMacroSource();
   var out = null;
   var def = null;
@@ -232,7 +232,7 @@ export function _layoutExpand(blocks, symbols, visitBlock) {
   for (var i = 0; i < blocks.length; i++) {
     var b = blocks[i];
     if (!b) { own(i); continue; }
-    if (visitBlock) visitBlock(b, i);
+    if (visitBlock && !(i < visitFrom)) visitBlock(b, i);
     if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
       def = { name: String(b.macroName || ''), paramless: !String(b.macroParams || '').trim() };
@@ -464,17 +464,23 @@ export function parseOriginValue() {
 // fields: an edit changes the block in place.
 var _layoutKept = createRecentList(4);
 
-/** The kept entry { origin, first, lines } for a layout of `blocks` from an origin: the program's own, else the last from that origin; null when there is none. */
-export function _layoutKeptEntry(origin, blocks) {
-  return _layoutKept.find(function (e) { return e.origin === origin && e.first === blocks[0]; }) ||
+/** The kept entry { origin, first, lines } for a layout of the program whose first block is `first`: its own, else the last from that origin; null when there is none. */
+export function _layoutKeptEntry(origin, first) {
+  return _layoutKept.find(function (e) { return e.origin === origin && e.first === first; }) ||
     _layoutKept.find(function (e) { return e.origin === origin; });
 }
 
 /** Keeps a layout's lines, in place of the entry it started from when that was the program's own. */
-export function _layoutKeep(origin, blocks, lines, from) {
-  if (from && from.first === blocks[0]) from.lines = lines;
-  else from = { origin: origin, first: blocks[0], lines: lines };
+export function _layoutKeep(origin, first, lines, from) {
+  if (from && from.first === first) from.lines = lines;
+  else from = { origin: origin, first: first, lines: lines };
   _layoutKept.use(from);
+}
+
+/** True when the layout places other blocks than the program's own from this block on (or needs every DEFINE first). */
+export function _layoutExpandsFrom(b) {
+  return !b || b.isMacroDefStart || b.isMacroDefEnd || b.isIncludeMacro || b.isIfMacro || b.isElseMacro ||
+    b.isEndIfMacro || _layoutInvocationOf(b) !== null;
 }
 
 /** True when a kept record says what a new line would say. */
@@ -502,13 +508,19 @@ export function getProgramLayout(originOverride, visit) {
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
   var originOrg = hasOverride ? _originOrgBlock() : null;
   var symbols = Object.create(null);
+  var visitBlock = visit && visit.block;
   var visitLine = visit && visit.line;
-  var blocks = _layoutExpand(asmProgram(), symbols, visit && visit.block);
+  // The program's own blocks are laid out as they come, in the one walk over them, up to the first
+  // block that makes the layout place others (or needs the program's every DEFINE): from there on
+  // the expanded blocks are laid out, the same ones up to that block.
+  var program = asmProgram();
+  var blocks = program;
+  var expanded = false;
   var skips = _layoutSkipper(symbols);
   var vars = { cursor: 0x02 };
   var cursor = origin.value;
   var saved = null;
-  var keptEntry = _layoutKeptEntry(origin.value, blocks);
+  var keptEntry = _layoutKeptEntry(origin.value, program[0]);
   var kept = keptEntry ? keptEntry.lines : [];
   // The kept list stands for the new one as long as every line so far is the same.
   var lines = null;
@@ -517,6 +529,14 @@ export function getProgramLayout(originOverride, visit) {
   _withMacroSizing(function (sizing) {
     for (var i = 0; i < blocks.length; i++) {
       var b = blocks[i];
+      if (!expanded && _layoutExpandsFrom(b)) {
+        blocks = _layoutExpand(program, symbols, visitBlock, i);
+        expanded = true;
+        if (i >= blocks.length) break;
+        b = blocks[i];
+      } else if (!expanded && visitBlock) {
+        visitBlock(b, i);
+      }
       _layoutAllocateVar(b, vars);
       var skipped = skips(b);
       var size = 0;
@@ -550,7 +570,7 @@ export function getProgramLayout(originOverride, visit) {
     }
   });
   if (lines === null) lines = blocks.length === kept.length ? kept : kept.slice(0, blocks.length);
-  _layoutKeep(origin.value, blocks, lines, keptEntry);
+  _layoutKeep(origin.value, program[0], lines, keptEntry);
   _layoutPlaceAutoBuffers(buffered, lines.length ? lines[lines.length - 1].end + 1 : origin.value);
   return { origin: origin, lines: lines, start: origin.value, end: lines.length ? lines[lines.length - 1].end : origin.value - 1 };
 }
