@@ -4,22 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { assemble } from '../../../page/core/asm/assemble.js';
 import { B } from './core-program.mjs';
+import { seeded } from '../seeded.mjs';
 
 const NAMES = ['a', 'b', 'c', 'd'];
-
-/** A small seeded generator (mulberry32): int(n), pick(list). */
-function generator(seed) {
-  let s = seed >>> 0;
-  const next = () => {
-    s = (s + 0x6D2B79F5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (n) => Math.floor(next() * n);
-  return { int, pick: (list) => list[int(list.length)] };
-}
 
 // Blocks a program is made of: labels and the instructions and data that use them.
 const BLOCKS = [
@@ -56,7 +43,7 @@ const outcome = (r) => ({
 
 test('a program changed in place between builds builds to what a fresh copy of it builds to', () => {
   const seed = 20261215;
-  const random = generator(seed);
+  const random = seeded(seed);
   for (let program = 0; program < 40; program++) {
     const blocks = [B.org('C000'), ...Array.from({ length: 6 + random.int(20) }, () => newBlock(random))];
     for (let step = 0; step < 12; step++) {
