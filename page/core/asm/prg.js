@@ -3,7 +3,7 @@
 import { compileLineBytes } from './encode.js';
 import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './expression.js';
 import { buildDelayHelperBytes } from './generators/hardware.js';
-import { asmInput, asmProgram } from './input.js';
+import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
 import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
@@ -56,12 +56,6 @@ export function _prgAssetReadError(b) {
     for (var i = 0; i < _PRG_NEEDS_FILE_KEYS.length; i++) if (table[lang] && table[lang][_PRG_NEEDS_FILE_KEYS[i]] === text) return '';
   }
   return text;
-}
-
-export function _prgAssetErrors() {
-  var errors = [];
-  asmProgram().forEach(function (b, i) { if (b) _prgAssetCheck(b, i, errors); });
-  return errors;
 }
 
 /** Adds the error of a program's block at index i to `errors` when it names a file it has not read (or a line that could not be read). */
