@@ -201,7 +201,7 @@ test('a LOOP card edited on the page assembles to the generator bytes and runs i
     const next = layout.lines.find((l) => l.block.isNextMacro);
     const labels = buildLabelMap(layout);
     const gen = (l) => asmKindGenerator(asmKindOf(l.block))({ block: l.block, address: l.address }, labels);
-    return { ok: r.ok, error: r.error, bytes: r.bytes, loop: gen(line), loopAt: line.address, next: gen(next), nextAt: next.address,
+    return { ok: r.ok, error: r.error, bytes: r.ok ? Array.from(r.bytes) : null, loop: gen(line), loopAt: line.address, next: gen(next), nextAt: next.address,
       block: { loopReg: program[1].loopReg, loopCount: program[1].loopCount, base: program[1].base, nextReg: program[3].nextReg } };
   });
   assert.equal(result.ok, true, result.error);

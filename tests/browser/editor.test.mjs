@@ -48,7 +48,7 @@ test('an instruction picked in the palette is added, edited on its card and asse
 
   const result = await page.evaluate(() => {
     const r = assembleProgramToPrg();
-    return { ok: r.ok, error: r.error, bytes: r.bytes };
+    return { ok: r.ok, error: r.error, bytes: r.ok ? Array.from(r.bytes) : null };
   });
   assert.equal(result.ok, true, result.error);
   assert.deepEqual(result.bytes.slice(-2), [0xA9, 0x2A]);

@@ -220,7 +220,7 @@ test('bitmap editor: pixel, line and fill with the mouse, saved bytes, undo, mod
   await page.click('.hg-hdr .ed-file-btn');
   await page.click('#hg-export-blocks');
   assert.equal(await page.locator('#hires-editor-dialog').evaluate((d) => d.open), false, 'the loader closes the dialog');
-  const loader = await page.evaluate(() => { const r = assembleProgramToPrg(); return { ok: r.ok, error: r.error, bytes: r.bytes }; });
+  const loader = await page.evaluate(() => { const r = assembleProgramToPrg(); return { ok: r.ok, error: r.error, bytes: r.ok ? Array.from(r.bytes) : null }; });
   assert.equal(loader.ok, true, loader.error);
   if (!simSkip) {
     const disk = path.join(work, 'HIRES');
@@ -365,7 +365,7 @@ test('sprite editor: drawing, the saved file, animation order, image import, the
         'RTS', '.incbin "sprite.bin", $2000'].join('\n'));
       program.filter((b) => b.isIncBinMacro).forEach((b) => { b.incBinBytes = bytes; });
     }, saved);
-    const blocks = await page.evaluate(() => { const r = assembleProgramToPrg(); return { ok: r.ok, error: r.error, bytes: r.bytes }; });
+    const blocks = await page.evaluate(() => { const r = assembleProgramToPrg(); return { ok: r.ok, error: r.error, bytes: r.ok ? Array.from(r.bytes) : null }; });
     assert.equal(blocks.ok, true, blocks.error);
     assertSamePicture(region(runSim(blocks.bytes, 'sprite-blocks'), 76, 30), expected, 'sprite of the block program');
 

@@ -11,7 +11,7 @@ function importText(text) {
   const blocks = core.parseExpertText(text);
   core._addSrcLineToBlocks(text, blocks);
   const r = core.assemble(blocks);
-  return { blocks: plain(blocks), build: { ok: r.ok, bytes: r.bytes, error: r.error, errors: plain(r.errors) } };
+  return { blocks: plain(blocks), build: { ok: r.ok, bytes: r.ok ? Array.from(r.bytes) : null, error: r.error, errors: plain(r.errors) } };
 }
 
 /** 0-based lines that hold an error: a block's error, or a line the build names. */

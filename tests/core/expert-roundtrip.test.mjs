@@ -9,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { tass, TASS_MNEMONIC } from '../page/asm-tools.mjs';
 import * as x from './expert-support.mjs';
 import { comparable, kindOf, kindsAfterText, rewritten } from './expert-support.mjs';
+import { seeded } from './seeded.mjs';
 
 const { core } = x;
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), 'fixtures', 'expert');
@@ -155,20 +156,6 @@ test('an imported .asm file gives blocks that assemble to the bytes 64tass gives
 // written as text, read, written and read again. BL_ROUNDTRIP_SEED and BL_ROUNDTRIP_COUNT run
 // other or more programs; a failing case names its seed, which replays it alone:
 //   BL_ROUNDTRIP_SEED=<seed> BL_ROUNDTRIP_COUNT=1 node --test tests/core/expert-roundtrip.test.mjs
-
-/** Seeded random numbers (mulberry32) with a few choosers. */
-function seeded(seed) {
-  let a = seed >>> 0;
-  const next = () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (n) => Math.floor(next() * n);
-  return { int, pick: (list) => list[int(list.length)], chance: (p) => next() < p };
-}
 
 const hex = (value, digits) => value.toString(16).toUpperCase().padStart(digits, '0');
 

@@ -34,7 +34,7 @@ export const record = (mn, flag, fields = {}) => Object.assign(core._makeBlockRe
 /** PRG bytes of a block list, or the error text. */
 export function assemble(list) {
   const r = core.assemble(list);
-  return r.ok ? r.bytes : `error: ${r.error}`;
+  return r.ok ? Array.from(r.bytes) : `error: ${r.error}`;
 }
 
 // Example operands per addressing mode: [raw, base].

@@ -74,9 +74,9 @@ export function assembleText(page, text) {
   const saved = page.program;
   try {
     setProgram(page, page.parseExpertText(text));
-    const r = JSON.parse(JSON.stringify(page.assembleProgramToPrg()));
+    const r = page.assembleProgramToPrg();
     if (!r.ok) throw new Error(r.error);
-    return r.bytes;
+    return Array.from(r.bytes);
   } finally {
     setProgram(page, saved);
   }

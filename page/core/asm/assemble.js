@@ -18,8 +18,10 @@ import { buildUserMacroTable } from '../model/macros.js';
  *   showMacroSource  true when INVOKE blocks show their expansion in the listing
  *   listingRanges    block id -> { firstLine, lastLine } of the listing, for the error tags
  * Answers { ok, bytes, errors, error, sysAddress, layout, labels }: bytes is the PRG (load
- * address first) when ok; errors lists { text, asmLine, sourceLine } and error is the first
- * one's text when not; layout and labels are null when a named file is missing.
+ * address first, a Uint8Array of its own) when ok; errors lists { text, asmLine, sourceLine } and
+ * error is the first one's text when not; layout and labels are null when a named file is missing.
+ * The layout and the label map may be the ones an earlier build of the same program answered
+ * (when they came out the same): they are never changed once answered, and must not be changed.
  */
 export function assemble(program, options = {}) {
   const blocks = Array.isArray(program) ? program : [];

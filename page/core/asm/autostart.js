@@ -117,12 +117,13 @@ export function _withBasicStub(r, sys) {
     var text = tf('basicStubDataBelowCode', { addr: formatAddress(load), text: formatAddress(stubEnd) });
     return { ok: false, error: text, errors: [{ text: text, asmLine: null, sourceLine: null }] };
   }
-  // One pass over the program's bytes: stub, the zeros up to the load address, the code.
-  var out = [BASIC_STUB_START & 0xFF, BASIC_STUB_START >> 8].concat(stub);
+  // One byte array: load address and stub, the zeros up to the program's load address, the program.
   var bytes = r.bytes;
-  if (bytes.length > 2) {
-    while (out.length - 2 + BASIC_STUB_START < load) out.push(0);
-    for (var i = 2; i < bytes.length; i++) out.push(bytes[i]);
-  }
+  var codeAt = bytes.length > 2 ? 2 + load - BASIC_STUB_START : 2 + stub.length;
+  var out = new Uint8Array(codeAt + bytes.length - 2);
+  out[0] = BASIC_STUB_START & 0xFF;
+  out[1] = BASIC_STUB_START >> 8;
+  out.set(stub, 2);
+  if (bytes.length > 2) out.set(bytes.subarray(2), codeAt);
   return { ok: true, bytes: out, sysAddress: sys };
 }

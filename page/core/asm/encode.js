@@ -91,8 +91,10 @@ export function getLiveValidationError(block) {
   return block.validationError || '';
 }
 
+/** A label's value when it is a number, else null (one look-up: no prototype holds a number). */
 export function _labelNumber(labels, name) {
-  return labels && Object.prototype.hasOwnProperty.call(labels, name) && typeof labels[name] === 'number' ? labels[name] : null;
+  var value = labels ? labels[name] : undefined;
+  return typeof value === 'number' ? value : null;
 }
 
 export function _encodeFail(key, values) { return { ok: false, error: values ? tf(key, values) : t(key) }; }

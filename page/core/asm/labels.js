@@ -19,14 +19,74 @@ export function _labelsConstValue(block, address, labels) {
   if (m) return ((address + (m[1] === '+' ? 1 : -1) * parseInt(m[2], 10)) % 0x10000 + 0x10000) % 0x10000;
   var n = parseNumberByBase(s, block.base || 'hex');
   if (n !== null) return n;
-  var v = _evalAsmExpression(s, labels, { i: address, I: address });
+  var v = _evalAsmExpression(s, labels instanceof LabelWriter ? labels.current() : labels, { i: address, I: address });
   if (typeof v !== 'number' || !isFinite(v)) return null;
   return ((Math.trunc(v) | 0) & 0xFFFF);
 }
 
-/** Sets a label, when it has a name. */
+/** Sets a label, when it has a name; `labels` is a label map or a LabelWriter. */
 export function _defineLabel(labels, name, value) {
-  if (name !== undefined && name !== null && String(name) !== '') labels[String(name)] = value;
+  if (name === undefined || name === null || String(name) === '') return;
+  if (labels instanceof LabelWriter) labels.define(String(name), value);
+  else labels[String(name)] = value;
+}
+
+/** True when two label values are the same: equal numbers, or lists of equal numbers. */
+export function _sameLabelValue(a, b) {
+  if (a === b) return true;
+  if (!Array.isArray(a) || !Array.isArray(b) || a.length !== b.length) return false;
+  for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+/**
+ * Where the label pass of a build writes, in place of a label map: it compares each definition
+ * with the definitions of the build before (`kept`: { labels, names, values, count }), in order,
+ * and makes a map of its own only from the first one that differs. So a program whose labels did
+ * not change gets the map it got last time, and a build makes no new map of thousands of names.
+ */
+export class LabelWriter {
+  constructor(kept) {
+    this.kept = kept;
+    this.count = 0;
+    this.labels = null;
+  }
+
+  define(name, value) {
+    var kept = this.kept;
+    var i = this.count++;
+    if (this.labels === null) {
+      if (i < kept.count && kept.names[i] === name && _sameLabelValue(kept.values[i], value)) return;
+      this._own(i);
+    }
+    this.labels[name] = value;
+    kept.names[i] = name;
+    kept.values[i] = value;
+  }
+
+  /** The map of the definitions so far, a new one when none has been made yet (later definitions go into it). */
+  current() {
+    if (this.labels === null) this._own(this.count);
+    return this.labels;
+  }
+
+  /** The finished map: the kept one when every definition was the same, else the new one; it is kept for the next build. */
+  finish() {
+    var kept = this.kept;
+    if (this.labels === null && kept.labels !== null && this.count === kept.count) return kept.labels;
+    kept.labels = this.current();
+    kept.count = this.count;
+    return kept.labels;
+  }
+
+  // From here on the kept definitions are written over, so they no longer stand for the kept map.
+  _own(n) {
+    var kept = this.kept;
+    var labels = createLabelMap();
+    for (var k = 0; k < n; k++) labels[kept.names[k]] = kept.values[k];
+    this.labels = labels;
+    kept.labels = null;
+  }
 }
 
 export function addLayoutLabels(labels, line) {

@@ -4,6 +4,7 @@
 import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
 import { asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
+import { createRecentList } from './recent.js';
 import { t } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
 import { DEFAULT_ORIGIN, _blockIdStem, _deepCopy, _importMakeInstruction, _newUuid } from '../model/blocks.js';
@@ -219,9 +220,10 @@ export function _layoutIncludeLines(block, out, showSource) {
 /**
  * The blocks the layout places, macros, INCLUDE and INVOKE blocks expanded. A program without any
  * of them is answered as it is (the same array): nothing is copied for it. The symbols of its
- * DEFINE blocks go into `symbols` (name -> true) when it is given.
+ * DEFINE blocks go into `symbols` (name -> true) when it is given; visitBlock (optional) is called
+ * with each of the program's blocks from index visitFrom (optional) on, and its index.
  */
-export function _layoutExpand(blocks, symbols) {
+export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
   var showSource = _layoutShowMacroSource();
   var out = null;
   var def = null;
@@ -230,6 +232,7 @@ export function _layoutExpand(blocks, symbols) {
   for (var i = 0; i < blocks.length; i++) {
     var b = blocks[i];
     if (!b) { own(i); continue; }
+    if (visitBlock && !(i < visitFrom)) visitBlock(b, i);
     if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
       def = { name: String(b.macroName || ''), paramless: !String(b.macroParams || '').trim() };
@@ -453,23 +456,31 @@ export function parseOriginValue() {
   return { value: value, text: formatAddress(value), error: '' };
 }
 
-// The lines of the layouts made last, by origin. A new layout takes over every line record that
-// comes out the same (block, address, size, marks), and the whole list when all of them do, so
-// assembling an unchanged program again makes no new records. Records and lists are never
-// changed once a layout is handed out: a line that differs gets a record of its own. A record
-// taken over says nothing of its block's other fields: an edit changes the block in place.
-var _LAYOUT_KEPT_ORIGINS = 4;
-var _layoutKept = new Map();
+// The lines of the layouts made last, by origin and program (a program is known by its first
+// block). A new layout takes over every line record that comes out the same (block, address,
+// size, marks), and the whole list when all of them do, so assembling an unchanged program again
+// makes no new records. Records and lists are never changed once a layout is handed out: a line
+// that differs gets a record of its own. A record taken over says nothing of its block's other
+// fields: an edit changes the block in place.
+var _layoutKept = createRecentList(4);
 
-/** The kept line list of the last layout from an origin (an empty list when there is none). */
-export function _layoutKeptLines(origin) {
-  return _layoutKept.get(origin) || [];
+/** The kept entry { origin, first, lines } for a layout of the program whose first block is `first`: its own, else the last from that origin; null when there is none. */
+export function _layoutKeptEntry(origin, first) {
+  return _layoutKept.find(function (e) { return e.origin === origin && e.first === first; }) ||
+    _layoutKept.find(function (e) { return e.origin === origin; });
 }
 
-export function _layoutKeep(origin, lines) {
-  _layoutKept.delete(origin);
-  if (_layoutKept.size >= _LAYOUT_KEPT_ORIGINS) _layoutKept.delete(_layoutKept.keys().next().value);
-  _layoutKept.set(origin, lines);
+/** Keeps a layout's lines, in place of the entry it started from when that was the program's own. */
+export function _layoutKeep(origin, first, lines, from) {
+  if (from && from.first === first) from.lines = lines;
+  else from = { origin: origin, first: first, lines: lines };
+  _layoutKept.use(from);
+}
+
+/** True when the layout places other blocks than the program's own from this block on (or needs every DEFINE first). */
+export function _layoutExpandsFrom(b) {
+  return !b || b.isMacroDefStart || b.isMacroDefEnd || b.isIncludeMacro || b.isIfMacro || b.isElseMacro ||
+    b.isEndIfMacro || _layoutInvocationOf(b) !== null;
 }
 
 /** True when a kept record says what a new line would say. */
@@ -486,17 +497,31 @@ export function _layoutNewLine(block, size, address, skipped, stopped) {
   return line;
 }
 
-export function getProgramLayout(originOverride) {
+/**
+ * The layout of the program in force, from originOverride (optional) or the program's own origin:
+ * { origin, lines, start, end }. The walks over the blocks can do more on the way, while each block
+ * is at hand: visit (optional) is { block(b, index), line(line, start) }, either one optional,
+ * called with each of the program's blocks and with each line as it is made, in layout order.
+ */
+export function getProgramLayout(originOverride, visit) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
   var originOrg = hasOverride ? _originOrgBlock() : null;
   var symbols = Object.create(null);
-  var blocks = _layoutExpand(asmProgram(), symbols);
+  var visitBlock = visit && visit.block;
+  var visitLine = visit && visit.line;
+  // The program's own blocks are laid out as they come, in the one walk over them, up to the first
+  // block that makes the layout place others (or needs the program's every DEFINE): from there on
+  // the expanded blocks are laid out, the same ones up to that block.
+  var program = asmProgram();
+  var blocks = program;
+  var expanded = false;
   var skips = _layoutSkipper(symbols);
   var vars = { cursor: 0x02 };
   var cursor = origin.value;
   var saved = null;
-  var kept = _layoutKeptLines(origin.value);
+  var keptEntry = _layoutKeptEntry(origin.value, program[0]);
+  var kept = keptEntry ? keptEntry.lines : [];
   // The kept list stands for the new one as long as every line so far is the same.
   var lines = null;
   var buffered = [];
@@ -504,6 +529,14 @@ export function getProgramLayout(originOverride) {
   _withMacroSizing(function (sizing) {
     for (var i = 0; i < blocks.length; i++) {
       var b = blocks[i];
+      if (!expanded && _layoutExpandsFrom(b)) {
+        blocks = _layoutExpand(program, symbols, visitBlock, i);
+        expanded = true;
+        if (i >= blocks.length) break;
+        b = blocks[i];
+      } else if (!expanded && visitBlock) {
+        visitBlock(b, i);
+      }
       _layoutAllocateVar(b, vars);
       var skipped = skips(b);
       var size = 0;
@@ -532,11 +565,12 @@ export function getProgramLayout(originOverride) {
       }
       if (lines !== null) lines.push(line);
       if (b._autoBufferLabel) buffered.push(line);
+      if (visitLine) visitLine(line, origin.value);
       cursor += size;
     }
   });
   if (lines === null) lines = blocks.length === kept.length ? kept : kept.slice(0, blocks.length);
-  _layoutKeep(origin.value, lines);
+  _layoutKeep(origin.value, program[0], lines, keptEntry);
   _layoutPlaceAutoBuffers(buffered, lines.length ? lines[lines.length - 1].end + 1 : origin.value);
   return { origin: origin, lines: lines, start: origin.value, end: lines.length ? lines[lines.length - 1].end : origin.value - 1 };
 }

@@ -3,9 +3,9 @@
 import { compileLineBytes } from './encode.js';
 import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './expression.js';
 import { buildDelayHelperBytes } from './generators/hardware.js';
-import { asmInput, asmProgram } from './input.js';
-import { buildLabelMap } from './label-map.js';
-import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, getProgramLayout, includeNestingDepth } from './layout.js';
+import { asmInput } from './input.js';
+import { buildLayoutAndLabels } from './label-map.js';
+import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
@@ -58,20 +58,16 @@ export function _prgAssetReadError(b) {
   return text;
 }
 
-export function _prgAssetErrors() {
-  var errors = [];
-  asmProgram().forEach(function (b, i) {
-    if (!b) return;
-    var message = '';
-    if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
-    // a line the text reader could not read, and a label the text defines a second time
-    else if ((b.isComment || b.isLabel) && b.validationError) message = b.validationError;
-    if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
-    if (!message) return;
-    var tag = _prgTag(b, i + 1);
-    errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
-  });
-  return errors;
+/** Adds the error of a program's block at index i to `errors` when it names a file it has not read (or a line that could not be read). */
+export function _prgAssetCheck(b, i, errors) {
+  var message = '';
+  if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
+  // a line the text reader could not read, and a label the text defines a second time
+  else if ((b.isComment || b.isLabel) && b.validationError) message = b.validationError;
+  if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
+  if (!message) return;
+  var tag = _prgTag(b, i + 1);
+  errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
 }
 
 export function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
@@ -151,10 +147,13 @@ export function buildPrg(originOverride) {
   var layout = null;
   var labels = null;
   var result = (function () {
-    var assetErrors = _prgAssetErrors();
+    // The program's files are checked in the layout's first walk over its blocks; a build
+    // without a file's content answers the errors alone.
+    var assetErrors = [];
+    var made = buildLayoutAndLabels(originOverride, function (b, i) { _prgAssetCheck(b, i, assetErrors); });
     if (assetErrors.length) return _prgFail(assetErrors);
-    layout = getProgramLayout(originOverride);
-    labels = buildLabelMap(layout);
+    layout = made.layout;
+    labels = made.labels;
     return _prgImage(layout, labels);
   })();
   return { result: result, layout: layout, labels: labels };
@@ -223,7 +222,10 @@ export function _prgWrite(image, written, section, bytes) {
   }
 }
 
-/** The PRG of the written sections (zero-filled between them) behind its load address; origin loads an empty one. */
+/**
+ * The PRG of the written sections (zero-filled between them) behind its load address; origin loads
+ * an empty one. The bytes are a byte array of their own, copied out of the image in one move.
+ */
 export function _prgJoined(image, sections, origin) {
   var outside = _prgOutsideAddressSpace(sections);
   if (outside) return _prgFail([{ text: outside, asmLine: null, sourceLine: null }]);
@@ -234,10 +236,10 @@ export function _prgJoined(image, sections, origin) {
     lo = Math.min(lo, s.addr);
     hi = Math.max(hi, s.addr + s.length - 1);
   });
-  if (lo > hi) return { ok: true, bytes: [origin & 0xFF, (origin >> 8) & 0xFF] };
-  var bytes = new Array(hi - lo + 3);
+  if (lo > hi) return { ok: true, bytes: Uint8Array.of(origin & 0xFF, (origin >> 8) & 0xFF) };
+  var bytes = new Uint8Array(hi - lo + 3);
   bytes[0] = lo & 0xFF;
   bytes[1] = (lo >> 8) & 0xFF;
-  for (var a = lo; a <= hi; a++) bytes[a - lo + 2] = image[a];
+  bytes.set(image.subarray(lo, hi + 1), 2);
   return { ok: true, bytes: bytes };
 }

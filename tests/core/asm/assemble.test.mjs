@@ -11,7 +11,7 @@ import { B } from './core-program.mjs';
 const bytesOf = (program, options) => {
   const r = assemble(program, options);
   assert.equal(r.ok, true, r.error);
-  return r.bytes;
+  return Array.from(r.bytes);
 };
 
 // [name, blocks, the same program as 64tass source]
@@ -51,10 +51,10 @@ test('the runnable build: a BASIC SYS line in front, or the code alone at $C000 
   const program = () => [B.org('0801'), B.ins('INC', '$D020'), B.ins('RTS')];
   const code = [0xEE, 0x20, 0xD0, 0x60];
   const withLine = assemble(program(), { run: true });
-  assert.deepEqual(withLine.bytes, [0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, ...code]);
+  assert.deepEqual(Array.from(withLine.bytes), [0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00, ...code]);
   assert.equal(withLine.sysAddress, 0x080D);
   const without = assemble(program(), { run: true, basicSys: false });
-  assert.deepEqual(without.bytes, [0x00, 0xC0, ...code]);
+  assert.deepEqual(Array.from(without.bytes), [0x00, 0xC0, ...code]);
   assert.deepEqual(bytesOf(program()), [0x01, 0x08, ...code]);
 });
 
@@ -81,4 +81,42 @@ test('assemble reads only its arguments and puts the outside input back, also wh
   } finally {
     useAsmInputOf(null);
   }
+});
+
+// What a caller keeps of a build (the bytes, the label map, the layout) as it was when the build answered.
+const snapshot = (r) => ({ bytes: Array.from(r.bytes), labels: { ...r.labels }, lines: r.layout.lines.map((l) => ({ ...l })) });
+
+test('what a build answered stays as it was through the builds after it', () => {
+  const loop = (name, count) => [B.org('C000'), B.label(name), B.ins('LDX', `#$${count}`), B.label(`${name}2`), B.ins('DEX'), B.ins('BNE', `${name}2`), B.ins('JMP', name)];
+  const first = loop('top', '08');
+  const r1 = assemble(first);
+  const kept = snapshot(r1);
+  // [what happens before the next build, the program built]
+  const steps = [
+    ['another program over the same addresses', () => [B.org('C000'), ...Array.from({ length: 40 }, () => B.ins('NOP')), ...loop('other', '10')]],
+    ['the same program again', () => first],
+    ['a label renamed in place', () => { first[1].labelName = 'start'; first[6] = B.ins('JMP', 'start'); return first; }],
+    ['an operand changed in place', () => { first[2].rawOperand = '#$20'; first[2].operand = '#$20'; return first; }],
+  ];
+  for (const [what, next] of steps) {
+    const program = next();
+    const r = assemble(program);
+    assert.equal(r.ok, true, `${what}: ${r.error}`);
+    assert.deepEqual(snapshot(r1), kept, `after ${what}`);
+  }
+  const last = assemble(first);
+  assert.deepEqual([last.labels.start, last.labels.top, Array.from(last.bytes)], [0xC000, undefined, tass('* = $c000\nstart ldx #$20\ntop2 dex\n bne top2\n jmp start\n')]);
+});
+
+test('a build that fails half way through its labels leaves none of them to the next one', () => {
+  const names = ['a', 'b', 'c'];
+  const program = [B.org('C000'), ...names.map((n) => B.label(n)), B.ins('JMP', 'c')];
+  assert.deepEqual({ ...assemble(program).labels }, { a: 0xC000, b: 0xC000, c: 0xC000, _anonAddrs: [] });
+  program[2].labelName = 'x';
+  let unreadable = true;
+  Object.defineProperty(program[3], 'labelName', {
+    get() { if (unreadable) { unreadable = false; throw new Error('unreadable'); } return 'c'; }, enumerable: true, configurable: true,
+  });
+  assert.throws(() => assemble(program), /unreadable/);
+  assert.deepEqual({ ...assemble(program).labels }, { a: 0xC000, x: 0xC000, c: 0xC000, _anonAddrs: [] });
 });
