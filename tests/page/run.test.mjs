@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { exportPage, finish, quendelEditor, settle } from './export-fixtures.mjs';
+import { toHost } from './load-page.mjs';
 
 // "10 SYS2061" and RTS: the program below with the BASIC SYS stub.
 const RUNNABLE = '* = $0801\n  rts';
@@ -98,7 +99,7 @@ test('the run PRG: Exomizer off passes the autostart result; on it is crunched o
     page.exomizerEnabled = c.on;
     page.exomizerPath = c.path ?? '/usr/bin/exomizer';
     const got = await page.buildRunPrgForCurrentMode();
-    assert.deepEqual(JSON.parse(JSON.stringify(got)), c.want, c.name);
+    assert.deepEqual(toHost(got), c.want, c.name);
     assert.ok(!$('work-progress-dialog').hasAttribute('open'), `${c.name}: the progress it opened is closed`);
     if (calls.length) {
       assert.deepEqual(calls[0][1].bytes, PRG.bytes, c.name);
