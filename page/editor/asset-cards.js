@@ -220,7 +220,8 @@ export async function assetBrowse(kind, blockId) {
   }
   if (!answer || answer.canceled) return;
   if (answer.error) {
-    if (kind === 'sid' && typeof window !== 'undefined' && typeof window.alert === 'function') window.alert(_acText(answer.error));
+    var alertBox = typeof window !== 'undefined' ? window.alert : null;
+    if (kind === 'sid' && typeof alertBox === 'function') alertBox(_acText(answer.error));
     return;
   }
   var index = _acIndexOf(blockId);
