@@ -19,9 +19,18 @@ const EDITORS = ['./page/editor', './page/expert', './page/quendel', './page/gra
   './page/asm', './page/samples', './page/tutorials'];
 const SHELL = ['./page/shell', './page/main.js', './page/globals.js'];
 
+// What each layer may not import.
+export const LAYER_ZONES = {
+  zones: [
+    { target: './page/core', from: './page', except: ['./core'], message: 'the core imports only from the core' },
+    ...DOCUMENTS.map((target) => ({ target, from: [...EDITORS, ...SHELL], message: 'the documents layer imports only from the core and from itself' })),
+    ...EDITORS.map((target) => ({ target, from: SHELL, message: 'the editors and tools do not import from the shell' })),
+  ],
+};
+
 // Files that still import in a cycle, or across the layers (an upward call), as the page was when
 // its scripts became modules. A file leaves its list once it no longer does; the lists only shrink.
-const STILL_IN_CYCLES = [
+export const STILL_IN_CYCLES = [
   'page/asm/autostart.js', 'page/documents/history.js', 'page/documents/project.js',
   'page/documents/recovery.js', 'page/documents/save-load.js', 'page/documents/snapshots.js',
   'page/documents/symbols.js', 'page/documents/tabs.js', 'page/editor/asset-cards.js',
@@ -40,7 +49,7 @@ const STILL_IN_CYCLES = [
   'page/shell/ui-settings.js', 'page/sound/playback.js', 'page/sound/tracker.js', 'page/tutorials/dialog.js',
   'page/tutorials/tour.js',
 ];
-const STILL_CROSSING_LAYERS = [
+export const STILL_CROSSING_LAYERS = [
   'page/documents/history.js', 'page/documents/project.js', 'page/documents/recovery.js',
   'page/documents/save-load.js', 'page/documents/snapshots.js', 'page/documents/symbols.js',
   'page/documents/tabs.js', 'page/editor/context-menu.js', 'page/editor/regions.js', 'page/expert/export.js',
@@ -63,13 +72,7 @@ export default [
       'import-x/no-cycle': 'error',
       'import-x/no-unresolved': 'error',
       'import-x/named': 'error',
-      'import-x/no-restricted-paths': ['error', {
-        zones: [
-          { target: './page/core', from: './page', except: ['./core'], message: 'the core imports only from the core' },
-          ...DOCUMENTS.map((target) => ({ target, from: [...EDITORS, ...SHELL], message: 'the documents layer imports only from the core and from itself' })),
-          ...EDITORS.map((target) => ({ target, from: SHELL, message: 'the editors and tools do not import from the shell' })),
-        ],
-      }],
+      'import-x/no-restricted-paths': ['error', LAYER_ZONES],
     },
   },
   { files: STILL_IN_CYCLES, rules: { 'import-x/no-cycle': 'off' } },
