@@ -59,8 +59,12 @@ function _expertGetVisibleScrollTop() {
 
 /** Hides the overlay caret: the text area's own caret is the one the user sees. */
 function _expertUpdateCaret() {
-  var caret = typeof document !== 'undefined' && document ? document.querySelector('#expert-panel .expert-caret') : null;
-  if (caret) caret.hidden = true;
+  // looked for among the wrap's children only: a search of the whole panel would walk every
+  // element of the highlight layer at each keystroke
+  var wrap = _expertWrap();
+  for (var el = wrap ? wrap.firstElementChild : null; el; el = el.nextElementSibling) {
+    if (el.classList.contains('expert-caret')) el.hidden = true;
+  }
 }
 
 /** The status message of the editor's status bar, with the kind "ok" or "error" (or none). */

@@ -22,10 +22,28 @@ function _xfLineStart(text, pos) {
   return pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
 }
 
+// The line indexes of the two texts asked about most: the source text and the text area's (the
+// same text while nothing is folded). A text asked about again is found here; a new one is
+// indexed from the entry nearest to it in length, the one an edit left mostly as it was.
+var _xfIndexes = [];
+
+/** The line index of a text (page/core/expert/line-index.js), kept for the next question. */
+function _xfIndexOf(text) {
+  var k;
+  for (k = 0; k < _xfIndexes.length; k++) if (_xfIndexes[k].text === text) return _xfIndexes[k];
+  var near = 0;
+  for (k = 1; k < _xfIndexes.length; k++) {
+    if (Math.abs(_xfIndexes[k].text.length - text.length) < Math.abs(_xfIndexes[near].text.length - text.length)) near = k;
+  }
+  var index = _xedLineIndex(text, _xfIndexes[near]);
+  if (_xfIndexes.length < 2) _xfIndexes.push(index);
+  else _xfIndexes[near] = index;
+  return index;
+}
+
+/** The line that holds position `pos` of a text (its number of line breaks before `pos`). */
 function _xfLineOf(text, pos) {
-  var n = 0;
-  for (var i = text.indexOf('\n'); i >= 0 && i < pos; i = text.indexOf('\n', i + 1)) n++;
-  return n;
+  return pos > 0 ? _xliLineAt(_xfIndexOf(_xedText(text)).starts, pos) : 0;
 }
 
 // ---- the source text and the maps ----------------------------------------------------------------
@@ -41,14 +59,10 @@ function _expertGetSourceText() {
 /** Where line `lineIdx` of a text starts: 0 for lines <= 0, the text's length past its last line. */
 function _expertLineStartIndex(text, lineIdx) {
   var s = _xedText(text);
-  if (lineIdx <= 0) return 0;
-  var at = 0;
-  for (var i = 0; i < lineIdx; i++) {
-    var nl = s.indexOf('\n', at);
-    if (nl < 0) return s.length;
-    at = nl + 1;
-  }
-  return at;
+  if (!(lineIdx > 0)) return 0;
+  var starts = _xfIndexOf(s).starts;
+  var line = Math.ceil(lineIdx);
+  return line < starts.length ? starts[line] : s.length;
 }
 
 function _xfStoredSource() {

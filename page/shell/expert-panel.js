@@ -282,7 +282,11 @@ function _wireExpertEditor() {
     if (caret) caret.hidden = true;
   });
   ['click', 'select', 'focus'].forEach(function (type) { editor.addEventListener(type, _expertUpdateCursor); });
-  editor.addEventListener('keyup', _expertUpdateCursorAtFrame);
+  // a released key that moved the caret (an arrow, a page key) shows its place; one that typed
+  // was shown with its edit, and asks for no frame of its own
+  editor.addEventListener('keyup', function () {
+    if (_shellCall('_expertCursorMoved') !== false) _expertUpdateCursorAtFrame();
+  });
   editor.addEventListener('scroll', _expertOnScroll);
   editor.addEventListener('keydown', _expertOnKeyDown);
   _noteTarget('expert-editor', ['_expertUpdateCursor', 'markTabDirty', '_expertValidate']);

@@ -93,4 +93,4 @@ function _xedLineIndex(text, previous) {
   };
 }
 
-export { _xedChangedSpan, _xedLinesAround, _xedLineIndex };
+export { _xedChangedSpan, _xedLinesAround, _xedLineIndex, _xliLineAt };
