@@ -158,8 +158,17 @@ function _qdApplyProjectSymbolsHeight() {
 
 // ---- editor drawing -------------------------------------------------------------------------
 
+// The line index of the text field's text (page/core/expert/line-index.js), kept from one
+// keystroke to the next, so that a keystroke splits only the lines it changed.
+var _qdLines = null;
+
+function _qdLineIndex(text) {
+  _qdLines = _xedLineIndex(String(text), _qdLines);
+  return _qdLines;
+}
+
 function _qdLineCount(text) {
-  return String(text).split('\n').length;
+  return _qdLineIndex(text).lines.length;
 }
 
 /** Gutter width in pixels for `lines` lines at font size `size`. */
@@ -197,7 +206,7 @@ function _qdLinePart(line, inAsm) {
  * text colours one line. The last, empty element keeps the layer as tall as the text field.
  */
 function _qdLayerParts(text) {
-  var lines = text.split('\n');
+  var lines = _qdLineIndex(text).lines;
   var last = _qdLayer.highlight === _qdHighlightEnabled ? _qdLayer : { lines: [], parts: [], inAsm: [] };
   var old = last.lines;
   var first = 0;
@@ -250,10 +259,25 @@ function _qdSyncScrollAtFrame() {
   }
   _qdFrame = requestAnimationFrame(function () {
     _qdFrame = 0;
+    _qdCursorShownFor = _qdCursorState();
     // the caret is measured before the status bar changes, so the measure lays out the layer alone
     _qdSyncScroll(false);
     _qdShowCursorPosition();
   });
+}
+
+// What the caret and the line and column were last drawn for: the selection, the text, the
+// focus and the scroll of the text field.
+var _qdCursorShownFor = null;
+
+function _qdCursorState() {
+  var editor = _qdEditorEl();
+  if (!editor) return null;
+  return { start: editor.selectionStart, end: editor.selectionEnd, text: String(editor.value || ''), focused: document.activeElement === editor, top: editor.scrollTop, left: editor.scrollLeft };
+}
+
+function _qdSameCursorState(a, b) {
+  return !!a && !!b && a.start === b.start && a.end === b.end && a.text === b.text && a.focused === b.focused && a.top === b.top && a.left === b.left;
 }
 
 // The minimap and the symbols outline follow the text once typing pauses.
@@ -292,14 +316,19 @@ function _qdShowCursorPosition() {
   if (!editor || !el) return;
   var text = String(editor.value || '');
   var pos = editor.selectionStart || 0;
-  var line = _xfLineOf(text, pos) + 1;
+  var line = _xliLineAt(_qdLineIndex(text).starts, pos) + 1;
   var col = pos - (pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0) + 1;
   var shown = 'Ln ' + line + ', Col ' + col;
   if (el.textContent !== shown) el.textContent = shown;
 }
 
-/** "Ln L, Col C" of the selection start and the drawn caret, at the next frame. */
+/**
+ * "Ln L, Col C" of the selection start and the drawn caret, at the next frame; nothing when they
+ * were drawn for the text field as it is (a released key that typed, the selection event of an
+ * edit already shown), so such an event asks for no frame of its own.
+ */
 function _qdUpdateCursor() {
+  if (!_qdFrame && _qdSameCursorState(_qdCursorShownFor, _qdCursorState())) return;
   _qdSyncScrollAtFrame();
 }
 
@@ -335,7 +364,7 @@ function _qdCaretPosition() {
   var text = String(editor.value || '');
   var pos = editor.selectionStart;
   var lineStart = pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
-  var lineEl = _lineLayerLine(code, _xfLineOf(text, pos));
+  var lineEl = _lineLayerLine(code, _xliLineAt(_qdLineIndex(text).starts, pos));
   return lineEl ? _qdCaretBox(lineEl, pos - lineStart) : null;
 }
 
