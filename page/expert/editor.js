@@ -170,8 +170,8 @@ function _lineLayerRender(layer, parts, blockClass) {
     range.deleteContents();
     var markup = parts.slice(first, parts.length - tail).join('');
     if (markup) range.insertNode(range.createContextualFragment(markup));
+    if (block.count !== count) block.el.style.setProperty('--layer-lines', String(count));
     block.count = count;
-    block.el.style.setProperty('--layer-lines', String(count));
     state.parts = parts;
     return;
   }

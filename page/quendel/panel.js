@@ -393,8 +393,21 @@ function _qdUpdateCaret() {
   if (caret.style.top !== '0px') caret.style.top = '0px';
   caret.style.transform = place;
   if (caret.style.height !== height) caret.style.height = height;
-  // a move starts the blink again
-  (typeof caret.getAnimations === 'function' ? caret.getAnimations() : []).forEach(function (a) { a.currentTime = 0; });
+  _qdHoldCaretBlink(caret);
+}
+
+// The caret stays lit while it moves and blinks again, from lit, once it has rested this long: a
+// blink running through the typing would ask for frames of its own between the keystrokes.
+var QD_CARET_REST_MS = 500;
+var _qdCaretRestTimer = 0;
+
+function _qdHoldCaretBlink(caret) {
+  if (!caret.classList.contains('qd-caret--moving')) caret.classList.add('qd-caret--moving');
+  if (_qdCaretRestTimer) clearTimeout(_qdCaretRestTimer);
+  _qdCaretRestTimer = setTimeout(function () {
+    _qdCaretRestTimer = 0;
+    caret.classList.remove('qd-caret--moving');
+  }, QD_CARET_REST_MS);
 }
 
 function _qdLineMetrics(editor) {
