@@ -12,6 +12,7 @@ import { modelState, program, userMacros } from '../model/blocks.js';
 import { clearBlockSelection } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
 import { quendelPanelState } from '../quendel/panel.js';
+import { _xedChangedSpan } from '../core/expert/line-index.js';
 
 export var _historyTimer = null;
 export var _historyApplying = false;
@@ -65,11 +66,23 @@ export function _historyObserve() {
   _historyUpdateButtons();
 }
 
+// The text whose lines were counted last and their count: the next text, a keystroke away, is
+// counted by the line breaks of the span where the two differ.
+export var _historyCounted = { text: '', lines: 1 };
+
+export function _historyBreaks(text, from, to) {
+  var count = 0;
+  for (var at = text.indexOf('\n', from); at !== -1 && at < to; at = text.indexOf('\n', at + 1)) count++;
+  return count;
+}
+
 export function _historyLineCount(text) {
   var s = _docText(text);
-  var count = 1;
-  for (var at = s.indexOf('\n'); at !== -1; at = s.indexOf('\n', at + 1)) count++;
-  return count;
+  var last = _historyCounted;
+  var span = _xedChangedSpan(last.text, s);
+  var lines = last.lines + _historyBreaks(s, span.start, span.afterEnd) - _historyBreaks(last.text, span.start, span.beforeEnd);
+  _historyCounted = { text: s, lines: lines };
+  return lines;
 }
 
 /**
@@ -184,8 +197,11 @@ export function _historyUpdateButtons() {
   var tab = _getActiveTab();
   var undo = _docEl('undo-action');
   var redo = _docEl('redo-action');
-  if (undo) undo.disabled = !tab || !tab.undoStack.length;
-  if (redo) redo.disabled = !tab || !tab.redoStack.length;
+  // set only when it changes: a button whose state is set anew is styled anew
+  var noUndo = !tab || !tab.undoStack.length;
+  var noRedo = !tab || !tab.redoStack.length;
+  if (undo && undo.disabled !== noUndo) undo.disabled = noUndo;
+  if (redo && redo.disabled !== noRedo) redo.disabled = noRedo;
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

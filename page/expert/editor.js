@@ -67,8 +67,12 @@ export function _expertGetVisibleScrollTop() {
 
 /** Hides the overlay caret: the text area's own caret is the one the user sees. */
 export function _expertUpdateCaret() {
-  var caret = typeof document !== 'undefined' && document ? document.querySelector('#expert-panel .expert-caret') : null;
-  if (caret) caret.hidden = true;
+  // looked for among the wrap's children only: a search of the whole panel would walk every
+  // element of the highlight layer at each keystroke
+  var wrap = _expertWrap();
+  for (var el = wrap ? wrap.firstElementChild : null; el; el = el.nextElementSibling) {
+    if (el.classList.contains('expert-caret')) el.hidden = true;
+  }
 }
 
 /** The status message of the editor's status bar, with the kind "ok" or "error" (or none). */
@@ -174,8 +178,8 @@ export function _lineLayerRender(layer, parts, blockClass) {
     range.deleteContents();
     var markup = parts.slice(first, parts.length - tail).join('');
     if (markup) range.insertNode(range.createContextualFragment(markup));
+    if (block.count !== count) block.el.style.setProperty('--layer-lines', String(count));
     block.count = count;
-    block.el.style.setProperty('--layer-lines', String(count));
     state.parts = parts;
     return;
   }

@@ -5,7 +5,7 @@
 // fold state carried across re-parses by each region's fold signature, the fold gutter, going to
 // a source line and the line comments.
 
-import { _xedChangedSpan, _xedLineIndex, _xedLinesAround } from '../core/expert/line-index.js';
+import { _xedChangedSpan, _xedLineIndex, _xedLinesAround, _xliLineAt } from '../core/expert/line-index.js';
 import { _expertCommentStart, _xedText } from '../core/expert/line-text.js';
 import { t } from '../core/i18n/lookup.js';
 import { markTabDirty } from '../documents/tabs.js';
@@ -38,10 +38,28 @@ export function _xfLineStart(text, pos) {
   return pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
 }
 
+// The line indexes of the two texts asked about most: the source text and the text area's (the
+// same text while nothing is folded). A text asked about again is found here; a new one is
+// indexed from the entry nearest to it in length, the one an edit left mostly as it was.
+export var _xfIndexes = [];
+
+/** The line index of a text (page/core/expert/line-index.js), kept for the next question. */
+export function _xfIndexOf(text) {
+  var k;
+  for (k = 0; k < _xfIndexes.length; k++) if (_xfIndexes[k].text === text) return _xfIndexes[k];
+  var near = 0;
+  for (k = 1; k < _xfIndexes.length; k++) {
+    if (Math.abs(_xfIndexes[k].text.length - text.length) < Math.abs(_xfIndexes[near].text.length - text.length)) near = k;
+  }
+  var index = _xedLineIndex(text, _xfIndexes[near]);
+  if (_xfIndexes.length < 2) _xfIndexes.push(index);
+  else _xfIndexes[near] = index;
+  return index;
+}
+
+/** The line that holds position `pos` of a text (its number of line breaks before `pos`). */
 export function _xfLineOf(text, pos) {
-  var n = 0;
-  for (var i = text.indexOf('\n'); i >= 0 && i < pos; i = text.indexOf('\n', i + 1)) n++;
-  return n;
+  return pos > 0 ? _xliLineAt(_xfIndexOf(_xedText(text)).starts, pos) : 0;
 }
 
 // ---- the source text and the maps ----------------------------------------------------------------
@@ -57,14 +75,10 @@ export function _expertGetSourceText() {
 /** Where line `lineIdx` of a text starts: 0 for lines <= 0, the text's length past its last line. */
 export function _expertLineStartIndex(text, lineIdx) {
   var s = _xedText(text);
-  if (lineIdx <= 0) return 0;
-  var at = 0;
-  for (var i = 0; i < lineIdx; i++) {
-    var nl = s.indexOf('\n', at);
-    if (nl < 0) return s.length;
-    at = nl + 1;
-  }
-  return at;
+  if (!(lineIdx > 0)) return 0;
+  var starts = _xfIndexOf(s).starts;
+  var line = Math.ceil(lineIdx);
+  return line < starts.length ? starts[line] : s.length;
 }
 
 export function _xfStoredSource() {

@@ -452,10 +452,22 @@ export function _expertPaletteSyncOn() {
   return !!(saved && saved.expertPaletteSyncEnabled);
 }
 
+// The selection and text the line and column were last shown for (see _expertCursorMoved).
+export var _expertCursorShownFor = null;
+
+/** Whether the selection or the text changed since the line and column were last shown. */
+export function _expertCursorMoved() {
+  var editor = _modeEditor();
+  var shown = _expertCursorShownFor;
+  if (!editor || !shown) return !!editor;
+  return editor.selectionStart !== shown.start || editor.selectionEnd !== shown.end || String(editor.value || '') !== shown.text;
+}
+
 export function _expertUpdateCursor() {
   var editor = _modeEditor();
   if (!editor) return;
   var value = String(editor.value || '');
+  _expertCursorShownFor = { start: editor.selectionStart, end: editor.selectionEnd, text: value };
   var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
   var lineStart = pos > 0 ? value.lastIndexOf('\n', pos - 1) + 1 : 0;
   var lineEnd = value.indexOf('\n', pos);

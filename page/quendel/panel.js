@@ -28,6 +28,7 @@ import {
 import { currentLanguage } from '../shell/i18n.js';
 import { _noteTarget } from '../shell/startup.js';
 import { saveUiSettings } from '../shell/ui-settings.js';
+import { _xedLineIndex, _xliLineAt } from '../core/expert/line-index.js';
 
 export var quendelMode = false;
 /** The Quendel editor's text field, once the panel is wired. */
@@ -184,8 +185,17 @@ export function _qdApplyProjectSymbolsHeight() {
 
 // ---- editor drawing -------------------------------------------------------------------------
 
+// The line index of the text field's text (page/core/expert/line-index.js), kept from one
+// keystroke to the next, so that a keystroke splits only the lines it changed.
+export var _qdLines = null;
+
+export function _qdLineIndex(text) {
+  _qdLines = _xedLineIndex(String(text), _qdLines);
+  return _qdLines;
+}
+
 export function _qdLineCount(text) {
-  return String(text).split('\n').length;
+  return _qdLineIndex(text).lines.length;
 }
 
 /** Gutter width in pixels for `lines` lines at font size `size`. */
@@ -223,7 +233,7 @@ export function _qdLinePart(line, inAsm) {
  * text colours one line. The last, empty element keeps the layer as tall as the text field.
  */
 export function _qdLayerParts(text) {
-  var lines = text.split('\n');
+  var lines = _qdLineIndex(text).lines;
   var last = _qdLayer.highlight === _qdHighlightEnabled ? _qdLayer : { lines: [], parts: [], inAsm: [] };
   var old = last.lines;
   var first = 0;
@@ -276,10 +286,25 @@ export function _qdSyncScrollAtFrame() {
   }
   _qdFrame = requestAnimationFrame(function () {
     _qdFrame = 0;
+    _qdCursorShownFor = _qdCursorState();
     // the caret is measured before the status bar changes, so the measure lays out the layer alone
     _qdSyncScroll(false);
     _qdShowCursorPosition();
   });
+}
+
+// What the caret and the line and column were last drawn for: the selection, the text, the
+// focus and the scroll of the text field.
+export var _qdCursorShownFor = null;
+
+export function _qdCursorState() {
+  var editor = _qdEditorEl();
+  if (!editor) return null;
+  return { start: editor.selectionStart, end: editor.selectionEnd, text: String(editor.value || ''), focused: document.activeElement === editor, top: editor.scrollTop, left: editor.scrollLeft };
+}
+
+export function _qdSameCursorState(a, b) {
+  return !!a && !!b && a.start === b.start && a.end === b.end && a.text === b.text && a.focused === b.focused && a.top === b.top && a.left === b.left;
 }
 
 // The minimap and the symbols outline follow the text once typing pauses.
@@ -318,14 +343,19 @@ export function _qdShowCursorPosition() {
   if (!editor || !el) return;
   var text = String(editor.value || '');
   var pos = editor.selectionStart || 0;
-  var line = _xfLineOf(text, pos) + 1;
+  var line = _xliLineAt(_qdLineIndex(text).starts, pos) + 1;
   var col = pos - (pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0) + 1;
   var shown = 'Ln ' + line + ', Col ' + col;
   if (el.textContent !== shown) el.textContent = shown;
 }
 
-/** "Ln L, Col C" of the selection start and the drawn caret, at the next frame. */
+/**
+ * "Ln L, Col C" of the selection start and the drawn caret, at the next frame; nothing when they
+ * were drawn for the text field as it is (a released key that typed, the selection event of an
+ * edit already shown), so such an event asks for no frame of its own.
+ */
 export function _qdUpdateCursor() {
+  if (!_qdFrame && _qdSameCursorState(_qdCursorShownFor, _qdCursorState())) return;
   _qdSyncScrollAtFrame();
 }
 
@@ -361,7 +391,7 @@ export function _qdCaretPosition() {
   var text = String(editor.value || '');
   var pos = editor.selectionStart;
   var lineStart = pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
-  var lineEl = _lineLayerLine(code, _xfLineOf(text, pos));
+  var lineEl = _lineLayerLine(code, _xliLineAt(_qdLineIndex(text).starts, pos));
   return lineEl ? _qdCaretBox(lineEl, pos - lineStart) : null;
 }
 
@@ -390,8 +420,21 @@ export function _qdUpdateCaret() {
   if (caret.style.top !== '0px') caret.style.top = '0px';
   caret.style.transform = place;
   if (caret.style.height !== height) caret.style.height = height;
-  // a move starts the blink again
-  (typeof caret.getAnimations === 'function' ? caret.getAnimations() : []).forEach(function (a) { a.currentTime = 0; });
+  _qdHoldCaretBlink(caret);
+}
+
+// The caret stays lit while it moves and blinks again, from lit, once it has rested this long: a
+// blink running through the typing would ask for frames of its own between the keystrokes.
+export var QD_CARET_REST_MS = 500;
+export var _qdCaretRestTimer = 0;
+
+export function _qdHoldCaretBlink(caret) {
+  if (!caret.classList.contains('qd-caret--moving')) caret.classList.add('qd-caret--moving');
+  if (_qdCaretRestTimer) clearTimeout(_qdCaretRestTimer);
+  _qdCaretRestTimer = setTimeout(function () {
+    _qdCaretRestTimer = 0;
+    caret.classList.remove('qd-caret--moving');
+  }, QD_CARET_REST_MS);
 }
 
 export function _qdLineMetrics(editor) {

@@ -23,8 +23,8 @@ import {
   _expertApplyMinimap, _expertMinimapEnabled, _expertScheduleMinimapRedraw, expertMinimapState,
 } from '../expert/minimap.js';
 import {
-  _expertScheduleIncludeReload, _expertShiftErrorLinesForEdit, _expertUpdateCursor, _expertValidate,
-  _modeSourceText,
+  _expertCursorMoved, _expertScheduleIncludeReload, _expertShiftErrorLinesForEdit, _expertUpdateCursor,
+  _expertValidate, _modeSourceText,
 } from '../expert/mode.js';
 import { _noteTarget, _on, _shellFlag, _shellRunRouted, _wireCall } from './startup.js';
 import { _shellCall, _shellEl } from './theme.js';
@@ -311,7 +311,11 @@ export function _wireExpertEditor() {
     if (caret) caret.hidden = true;
   });
   ['click', 'select', 'focus'].forEach(function (type) { editor.addEventListener(type, _expertUpdateCursor); });
-  editor.addEventListener('keyup', _expertUpdateCursorAtFrame);
+  // a released key that moved the caret (an arrow, a page key) shows its place; one that typed
+  // was shown with its edit, and asks for no frame of its own
+  editor.addEventListener('keyup', function () {
+    if (_expertCursorMoved() !== false) _expertUpdateCursorAtFrame();
+  });
   editor.addEventListener('scroll', _expertOnScroll);
   editor.addEventListener('keydown', _expertOnKeyDown);
   _noteTarget('expert-editor', ['_expertUpdateCursor', 'markTabDirty', '_expertValidate']);

@@ -1,7 +1,8 @@
 // The Quendel and expert editors with a 2,000-line text, edited with the keyboard at random places
 // (a seeded sequence; typing, line breaks, deletions and many lines at once): once the page has settled, the highlight layer, the gutters, the fold
 // buttons, the minimap and the symbols equal what the page's whole-text functions give for the
-// final text, and the highlighted line under the caret lies exactly under the text field's line.
+// final text, and the highlighted line under the caret lies exactly under the text field's line;
+// then keys that only move the caret move the line and column the status bar shows.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openPageAlone } from './harness.mjs';
@@ -37,6 +38,7 @@ const EDITORS = [
     name: 'Quendel',
     button: '#qd-mode-tb-btn',
     field: '#qd-editor',
+    position: '#qd-cursor-pos',
     lines: ['var score = 0', 'sub draw_row(y)', '  for x = 0 to 39', '    screen x, y, 160, 5 # a cell', '  next', 'end', 'asm {',
       '  lda #$01 ; border', '}', 'rem done', 'label top', '', 'print "A#B"; score'],
     typed: ['asm {', '}', 'fn f(x)', 'label here', '# note', 'print#1, "x"', 'lda #$02 ; y', 'rem', 'x'],
@@ -70,6 +72,7 @@ const EDITORS = [
     name: 'expert',
     button: '#expert-mode-tb-btn',
     field: '#expert-editor',
+    position: '#expert-cursor-pos',
     lines: ['* = $C000', '.region Setup', 'start:', '    lda #$10 ; load', '    sta $d020,x', '    .byte 1, 2, 3', '; a note', '',
       '.endregion', '    bne start', '.region Main ; the loop', '    jmp start', '.endregion'],
     typed: ['.region R', '.endregion', 'lda #$0', 'loop:', '; c', 'sta $d0', 'zz', '.byte "a;b"', 'x'],
@@ -149,6 +152,20 @@ for (const [n, ed] of EDITORS.entries()) {
     const layerLine = ed.name === 'Quendel' ? '#qd-highlight-code .qd-line' : '#expert-hl-code .expert-hl-line';
     const aligned = await page.evaluate(caretLineAlignment, [ed.field, layerLine]);
     assert.ok(Math.abs(aligned.want - aligned.got) <= 1, `line ${aligned.line} of the layer at ${aligned.got}, the text's at ${aligned.want}`);
+    assert.deepEqual(page.blErrors, []);
+  });
+
+  test(`${ed.name} editor: keys that move the caret and type nothing move the line and column shown`, async () => {
+    await page.$eval(ed.field, (el) => { el.focus(); el.setSelectionRange(el.value.length >> 1, el.value.length >> 1); });
+    for (const key of ['ArrowDown', 'End', 'ArrowUp', 'ArrowUp', 'Home', 'ArrowRight', 'PageDown', 'Control+Home']) {
+      await page.keyboard.press(key);
+      await page.waitForFunction(([field, position]) => {
+        const el = document.querySelector(field);
+        const pos = el.selectionStart;
+        const want = `Ln ${el.value.slice(0, pos).split('\n').length}, Col ${pos - el.value.lastIndexOf('\n', pos - 1)}`;
+        return document.querySelector(position).textContent.startsWith(want);
+      }, [ed.field, ed.position]);
+    }
     assert.deepEqual(page.blErrors, []);
   });
 }

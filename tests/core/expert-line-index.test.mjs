@@ -38,6 +38,7 @@ test('the line index after an edit equals a fresh split', () => {
     const text = s.slice(0, a) + ['', 'x', '\n', 'a\nb', '\n\n'][rand(5)] + s.slice(b);
     index = _xedLineIndex(text, index);
     assert.deepEqual(index.lines, text.split('\n'), `edit ${i}`);
+    assert.deepEqual(index.starts, _xedLineIndex(text, null).starts, `edit ${i}`);
   }
 });
 

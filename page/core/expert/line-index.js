@@ -64,9 +64,9 @@ function _xedLineIndex(text, previous) {
   if (previous && previous.text === s) return previous;
   if (!previous) {
     var all = s.split('\n');
-    var starts = new Array(all.length);
+    var starts = [];
     for (var i = 0, at = 0; i < all.length; i++) {
-      starts[i] = at;
+      starts.push(at);
       at += all[i].length + 1;
     }
     return { text: s, lines: all, starts: starts };
@@ -79,18 +79,19 @@ function _xedLineIndex(text, previous) {
   var oldTo = last + 1 < previous.starts.length ? previous.starts[last + 1] - 1 : old.length;
   var delta = s.length - old.length;
   var fresh = s.slice(from, oldTo + delta).split('\n');
-  var freshStarts = new Array(fresh.length);
+  // copies of the earlier arrays with lines first..last replaced: copied whole and spliced, which
+  // keeps them packed arrays the engine copies and shifts natively
+  var lines = previous.lines.slice();
+  var newStarts = previous.starts.slice();
+  var freshStarts = [];
   for (var k = 0, pos = from; k < fresh.length; k++) {
-    freshStarts[k] = pos;
+    freshStarts.push(pos);
     pos += fresh[k].length + 1;
   }
-  var tailStarts = previous.starts.slice(last + 1);
-  for (var t = 0; t < tailStarts.length; t++) tailStarts[t] += delta;
-  return {
-    text: s,
-    lines: previous.lines.slice(0, first).concat(fresh, previous.lines.slice(last + 1)),
-    starts: previous.starts.slice(0, first).concat(freshStarts, tailStarts),
-  };
+  lines.splice.apply(lines, [first, last - first + 1].concat(fresh));
+  newStarts.splice.apply(newStarts, [first, last - first + 1].concat(freshStarts));
+  if (delta) for (var t = first + fresh.length; t < newStarts.length; t++) newStarts[t] += delta;
+  return { text: s, lines: lines, starts: newStarts };
 }
 
-export { _xedChangedSpan, _xedLinesAround, _xedLineIndex };
+export { _xedChangedSpan, _xedLinesAround, _xedLineIndex, _xliLineAt };
