@@ -87,6 +87,13 @@ constexpr const char* kPageEndedNotice =
 constexpr const char* kPageEndedWaitNotice =
     "The editor page stopped unexpectedly again. It will be loaded again within a minute.";
 
+// The web process's memory limit and the shares of it at which it starts giving memory back
+// (unused caches and collected objects first, then everything it can), checked every few seconds.
+constexpr guint kWebMemoryLimitMb = 500;
+constexpr double kWebMemoryConservativeShare = 0.3;
+constexpr double kWebMemoryStrictShare = 0.9;
+constexpr double kWebMemoryPollSeconds = 5;
+
 // The window whose callbacks may still arrive; cleared when it goes, so a late callback does
 // nothing.
 MainWindow* live_window = nullptr;
@@ -107,7 +114,17 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   const std::string data = (folders.data / "webkit").string(), cache = (folders.data / "webkit-cache").string();
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+  // The web process gives back what a closed tool left (collected script objects, caches, freed
+  // heap pages) once its own memory passes the conservative share of this limit; at rest it stays
+  // below that share, so nothing is released while the user just edits.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kWebMemoryLimitMb);
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, kWebMemoryStrictShare);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, kWebMemoryConservativeShare);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kWebMemoryPollSeconds);
+  WebKitWebContext* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                                               "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(data_manager);
   // One document that never navigates: no back-forward pages or resource copies to keep.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
