@@ -115,8 +115,9 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   // The web process gives back what a closed tool left (collected script objects, caches, freed
-  // heap pages) once its own memory passes the conservative share of this limit; at rest it stays
-  // below that share, so nothing is released while the user just edits.
+  // heap pages) while its own memory is above the conservative share of this limit. The page at
+  // rest with a small program stays below it; a large program keeps the process above it, which
+  // then drops its caches every few seconds at little cost (idle CPU is unchanged).
   WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(pressure, kWebMemoryLimitMb);
   webkit_memory_pressure_settings_set_strict_threshold(pressure, kWebMemoryStrictShare);
