@@ -1,4 +1,4 @@
-// sid_render_open/read/close: a tune rendered by reSIDfp, read back as samples and measured;
+// sid_render_open/read/close/release: a tune rendered by reSIDfp, read back as samples and measured;
 // tunes that must be refused (by the host's own reader, before any emulation), and never a hang;
 // a render process that crashes or hangs ends its tune only.
 #include <atomic>
