@@ -1,6 +1,7 @@
-// sid_render_open/read/close/release: a tune rendered by reSIDfp, read back as samples and measured;
-// tunes that must be refused (by the host's own reader, before any emulation), and never a hang;
-// a render process that crashes or hangs ends its tune only.
+// sid_render_open/read/close/release: a tune rendered by reSIDfp, read back as samples and
+// measured; tunes that must be refused (by the host's own reader, before any emulation), and
+// never a hang; a render process that crashes or hangs ends its tune only; the process kept for
+// the next tune ends when the page releases its sound.
 #include <atomic>
 #include <chrono>
 #include <cmath>
