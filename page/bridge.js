@@ -67,6 +67,7 @@ export const BRIDGE_COMMANDS = [
   ['sidRenderOpen', 'sid_render_open', ['bytes']],
   ['sidRenderRead', 'sid_render_read', ['session']],
   ['sidRenderClose', 'sid_render_close', ['session']],
+  ['sidRenderRelease', 'sid_render_release', []],
 ];
 
 // Values the bridge puts in for arguments the caller left out: method -> key -> function.

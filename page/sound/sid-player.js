@@ -17,8 +17,9 @@
 //                                                fetched) to the host, which starts rendering;
 //                                                answers a promise
 //   SidPlayer.resume() / pause() / setVolume(v) / isPaused()
-//   SidPlayer.release()                          ends the tune's session and closes the audio
-//                                                context; the next init makes a new one
+//   SidPlayer.release()                          ends the tune's session and the host's render
+//                                                process kept for the next tune, and closes the
+//                                                audio context; the next init makes new ones
 
 import { electronAPI } from '../bridge.js';
 
@@ -223,10 +224,11 @@ export var SidPlayer = (function () {
     if (state.ctx && state.ctx.state === 'running' && state.ctx.suspend) state.ctx.suspend();
   }
 
-  // Nothing plays until the next init: the host forgets the session, the audio context (and
-  // with it every scheduled buffer) is closed.
+  // Nothing plays until the next init: the host forgets the session and ends the render process it
+  // keeps ready, the audio context (and with it every scheduled buffer) is closed.
   function release() {
     closeSession();
+    if (api() && typeof api().sidRenderRelease === 'function') api().sidRenderRelease().catch(function () { /* nothing was kept */ });
     state.paused = true;
     if (state.ctx && state.ctx.close) state.ctx.close().catch(function () { /* already closed */ });
     state.ctx = null;

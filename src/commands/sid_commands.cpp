@@ -6,6 +6,8 @@
 //   sid_render_read  {session}  the samples rendered since (at most one second), waiting up to a
 //                               second when none are ready; "ended" once the emulation stopped
 //   sid_render_close {session}  stops the rendering and forgets the session
+//   sid_render_release {}       the page plays nothing for now: the render process kept ready for
+//                               the next tune ends (and so do those of tunes closed meanwhile)
 //
 // The tune is checked by the host's own reader first (a malformed one answers stage "load");
 // the emulation runs in a process of its own (sid/sid_renderer.hpp), so a fault inside it
@@ -117,6 +119,10 @@ const CommandFamily rows{{
      [](App&, const Args& args) { return read_session(args.text("session")); }},
     {"sid_render_close", Mode::Async, {{"session", ArgType::Text}},
      [](App&, const Args& args) { return close_session(args.text("session")); }},
+    {"sid_render_release", Mode::Async, {}, [](App&, const Args&) {
+       sid::end_kept_process();
+       return json{{"ok", true}};
+     }},
 }};
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "platform/main_thread.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/test_hooks.hpp"
-#include "sid/sid_renderer.hpp"
 
 namespace bl::shell {
 using nlohmann::json;
@@ -149,9 +148,6 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
                      if (e != WEBKIT_LOAD_FINISHED) return;
                      test_event({{"event", "load-finished"}, {"uri", webkit_web_view_get_uri(v)}});
-                     // The SID player's first tune then finds its render process with its tables
-                     // made; started once the page is up, its work does not slow the page's start.
-                     sid::start_render_process_ahead();
                    }),
                    nullptr);
   g_signal_connect(view_, "web-process-terminated",

@@ -28,6 +28,7 @@ struct Spare {
   std::unique_ptr<HelperProcess> process;
   bool ready = false;
   int returning = 0;  // stopped tunes whose processes are on their way back
+  bool wanted = true;  // false once the page plays nothing: no process is kept until its next tune
 };
 
 Spare& spare() {
@@ -47,6 +48,7 @@ Started take_process(bool& ready) {
     kept = std::move(spare().process);
     ready = spare().ready;
     spare().ready = false;
+    spare().wanted = true;
   }
   if (kept && kept->running()) return kept;
   ready = false;
@@ -54,10 +56,14 @@ Started take_process(bool& ready) {
 }
 
 // Keeps `process`, whose tune was stopped, for the next tune (it replaces one that was started
-// cold, which may still be making its tables).
+// cold, which may still be making its tables); ends it when no tune is wanted.
 void keep(std::unique_ptr<HelperProcess> process) {
   std::unique_ptr<HelperProcess> replaced;
   std::lock_guard lock(spare().mutex);
+  if (!spare().wanted) {
+    replaced = std::move(process);
+    return;
+  }
   replaced = std::move(spare().process);
   spare().process = std::move(process);
   spare().ready = true;
@@ -82,11 +88,20 @@ void lose(std::unique_ptr<HelperProcess> process) {
 
 void start_render_process_ahead() {
   std::lock_guard lock(spare().mutex);
-  if (spare().process && spare().process->running()) return;
+  if (!spare().wanted || (spare().process && spare().process->running())) return;
   if (auto started = start_process(); std::holds_alternative<std::unique_ptr<HelperProcess>>(started)) {
     spare().process = std::move(std::get<std::unique_ptr<HelperProcess>>(started));
     spare().ready = false;
   }
+}
+
+void end_kept_process() {
+  std::unique_ptr<HelperProcess> ended;
+  std::lock_guard lock(spare().mutex);
+  spare().wanted = false;
+  ended = std::move(spare().process);
+  spare().ready = false;
+  spare().back.notify_all();
 }
 
 namespace {

@@ -91,9 +91,13 @@ class Renderer {
   std::thread worker_;
 };
 
-// Starts a render process for the first tune when none is kept (the program does so once its page
-// has loaded), so that the first tune finds the emulation's tables made.
+// Starts a render process for the next tune when none is kept, so that it finds the emulation's
+// tables made (a tune that lost its process does so).
 void start_render_process_ahead();
+
+// Ends the process kept for the next tune: the page plays nothing for now. Until the next tune
+// opens, a stopped tune's process is ended rather than kept, and none is started ahead.
+void end_kept_process();
 
 // Standard base64 of the samples as little-endian 16-bit values (how the page receives PCM).
 std::string pcm_base64(const std::vector<std::int16_t>& samples);

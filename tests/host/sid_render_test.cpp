@@ -1,6 +1,7 @@
-// sid_render_open/read/close: a tune rendered by reSIDfp, read back as samples and measured;
-// tunes that must be refused (by the host's own reader, before any emulation), and never a hang;
-// a render process that crashes or hangs ends its tune only.
+// sid_render_open/read/close/release: a tune rendered by reSIDfp, read back as samples and
+// measured; tunes that must be refused (by the host's own reader, before any emulation), and
+// never a hang; a render process that crashes or hangs ends its tune only; the process kept for
+// the next tune ends when the page releases its sound.
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -316,6 +317,39 @@ TEST_F(SidRenderTest, ACrashedRenderProcessEndsItsTuneAndTheNextTunePlays) {
   ASSERT_EQ(again["ok"], true) << again.dump();
   EXPECT_FALSE(render(again, sid::kSampleRate).empty());
   answer("sid_render_close", {{"session", again["session"]}});
+}
+
+// Waits until the number of render processes satisfies `wanted` (one generous deadline).
+template <typename Wanted>
+bool render_processes_become(Wanted wanted) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!wanted(render_processes().size())) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A closed tune's process is kept for the next tune until the page releases its sound; then no
+// render process stays, also for a tune closed after the release, and the next tune plays and
+// is kept again.
+TEST_F(SidRenderTest, ReleasingEndsTheKeptRenderProcessUntilTheNextTune) {
+  const json first = answer("sid_render_open", {{"bytes", psid(kA4Pulse)}});
+  ASSERT_EQ(first["ok"], true) << first.dump();
+  const json second = answer("sid_render_open", {{"bytes", psid(kA4Pulse)}});
+  ASSERT_EQ(second["ok"], true) << second.dump();
+  answer("sid_render_close", {{"session", first["session"]}});
+  EXPECT_TRUE(render_processes_become([](std::size_t n) { return n == 2; })) << "the playing tune's and the kept one";
+
+  EXPECT_EQ(answer("sid_render_release", json::object()), json({{"ok", true}}));
+  answer("sid_render_close", {{"session", second["session"]}});
+  EXPECT_TRUE(render_processes_become([](std::size_t n) { return n == 0; })) << render_processes().size() << " left";
+
+  const json again = answer("sid_render_open", {{"bytes", psid(kA4Pulse)}});
+  ASSERT_EQ(again["ok"], true) << again.dump();
+  EXPECT_FALSE(render(again, sid::kSampleRate).empty());
+  answer("sid_render_close", {{"session", again["session"]}});
+  EXPECT_TRUE(render_processes_become([](std::size_t n) { return n == 1; })) << "the closed tune's process is kept";
 }
 
 // An emulation that stops answering (here: its process stopped) is ended once the silence limit

@@ -31,8 +31,8 @@ test('methods send their positional arguments under the command keys, with the d
     await call();
     assert.deepEqual(calls.pop(), expected);
   }
-  // the 56 commands of the application and the three of the SID player's renderer
-  assert.equal(Object.keys(api).length, 59);
+  // the 56 commands of the application and the four of the SID player's renderer
+  assert.equal(Object.keys(api).length, 60);
   assert.ok(Object.isFrozen(api));
 });
 
