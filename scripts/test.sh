@@ -10,7 +10,7 @@ status=0
 echo "== C++ tests (ctest)"
 (cd build && ctest --output-on-failure --parallel "$(nproc)") || status=1
 
-echo "== page lint (no page script uses a global that no page script defines)"
+echo "== page lint (imports follow the layers with no cycles; no file uses a global the web view lacks)"
 npx --no-install eslint page || status=1
 
 echo "== fuzzing (libFuzzer, a minute for each harness)"
