@@ -12,7 +12,7 @@ import { addressingModes, modeText } from '../core/model/catalogue.js';
 import { _escapeMarkup } from '../core/model/descriptions.js';
 import { _expertProjectData } from '../documents/project.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
-import { expertMode } from '../expert/mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from '../expert/sync.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';

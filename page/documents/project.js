@@ -16,11 +16,10 @@ import {
   renderTabBar,
 } from './tabs.js';
 import { _expertLoadAsmFromPath } from '../expert/asm-files.js';
-import { expertMode } from '../expert/mode.js';
+import { expertMode, quendelMode } from './editor-modes.js';
 import { modelState, selectedBlockIds } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 import { _makeProjDelBtn, _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
-import { quendelMode } from '../quendel/panel.js';
 import { uiSettings } from '../shell/ui-settings.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';

@@ -10,7 +10,7 @@ import { _applyProjectPayload } from './save-load.js';
 import { _readProjectSnapshotEntries } from './snapshots.js';
 import { _getActiveTab, activeTabId, tabs } from './tab-list.js';
 import { _tabActivate, _tabAddBlank, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
-import { exportBridgeHas, exportCall, exportStorage } from '../export/dialogs.js';
+import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
 import { modelState, program } from '../model/blocks.js';
 
 export var RECOVERY_STORAGE_KEY = 'c64-open-tabs';

@@ -14,9 +14,8 @@ import {
 } from './snapshots.js';
 import { _getActiveTab, _tabActiveOrNew } from './tab-list.js';
 import { _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
-import {
-  exportBridgeHas, exportCall, exportFileNameOf, reportFailure, setEmulatorStatus,
-} from '../export/dialogs.js';
+import { exportBridgeHas, exportCall, exportFileNameOf } from './host-calls.js';
+import { reportFailure, setEmulatorStatus } from './notices.js';
 import { RUN_MODES, setRunMode } from '../export/run.js';
 import { modelState } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';

@@ -15,7 +15,8 @@ import {
 } from './tab-list.js';
 import { expertFoldingState } from '../expert/folding.js';
 import { _expertSourceTextOrEmpty } from '../expert/sync.js';
-import { _exportIsOpen, exportCloseModal, exportFileNameOf, exportOpenModal } from '../export/dialogs.js';
+import { _exportIsOpen, exportCloseModal, exportOpenModal } from './notices.js';
+import { exportFileNameOf } from './host-calls.js';
 import {
   modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros,
 } from '../model/blocks.js';

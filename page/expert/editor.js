@@ -8,7 +8,8 @@ import { selectBlockInAsm } from '../editor/listing.js';
 import { _expertFontSize } from './find.js';
 import { expertFoldingState } from './folding.js';
 import { _expertApplyHighlight } from './highlight.js';
-import { _expertUpdateCursor, expertMode } from './mode.js';
+import { _expertUpdateCursor } from './mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { program } from '../model/blocks.js';
 
 export function _xedEl(id) {

@@ -16,7 +16,8 @@ import {
 } from './editor.js';
 import { renderExpertOriginInfo } from './formatter.js';
 import { _expertApplyHighlight } from './highlight.js';
-import { _expertScheduleIncludeReload, _expertUpdateCursor, _expertValidate, expertMode } from './mode.js';
+import { _expertScheduleIncludeReload, _expertUpdateCursor, _expertValidate } from './mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from './sync.js';
 import { modelState, program } from '../model/blocks.js';
 import { toggleRegionCollapsed } from '../model/editing.js';

@@ -37,8 +37,8 @@ import {
 } from '../editor/palette.js';
 import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
+import { editorModesState, expertMode } from '../documents/editor-modes.js';
 
-export var expertMode = false;
 export var _expertAsmFilePath = '';
 export var _expertParseTimer = null;
 export var _expertErrorLineNos = new Set();
@@ -204,7 +204,7 @@ export function setExpertMode(on) {
     _expertAcHide();
     _expertUpdateCaret();
   }
-  expertMode = turnOn;
+  editorModesState.expertMode = turnOn;
   _modeShowState(turnOn);
   if (turnOn) {
     var lines = _breakpointLinesFromBlocks(program);
@@ -489,5 +489,4 @@ export const expertModeState = {
   get _expertIncludeReloadTimer() { return _expertIncludeReloadTimer; }, set _expertIncludeReloadTimer(value) { _expertIncludeReloadTimer = value; },
   get _expertPaletteShown() { return _expertPaletteShown; }, set _expertPaletteShown(value) { _expertPaletteShown = value; },
   get _expertParseTimer() { return _expertParseTimer; }, set _expertParseTimer(value) { _expertParseTimer = value; },
-  get expertMode() { return expertMode; }, set expertMode(value) { expertMode = value; },
 };

@@ -12,7 +12,8 @@ import { _getActiveTab } from '../documents/tab-list.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { renderProgram } from '../editor/cards.js';
 import { _expertCopyRegionFoldState, _expertGetSourceText } from './folding.js';
-import { _expertAsmFilePath, _expertSyncFromProgram, expertMode } from './mode.js';
+import { _expertAsmFilePath, _expertSyncFromProgram } from './mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { program, workingFolder } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 

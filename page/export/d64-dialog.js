@@ -4,14 +4,16 @@
 import { t, tf } from '../core/i18n/lookup.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import {
-  _exportEl, _exportNextFrame, completeWorkProgress, exportBridgeHas, exportCall, exportCloseModal,
-  exportFileNameOf, exportOpenModal, exportSidecarsFor, exportStorage, hideWorkProgress,
-  reportBuildFailureForSave, setEmulatorStatus, showWorkProgress,
+  _exportNextFrame, completeWorkProgress, exportSidecarsFor, hideWorkProgress, reportBuildFailureForSave,
+  showWorkProgress,
 } from './dialogs.js';
+import { _exportEl, exportCloseModal, exportOpenModal, setEmulatorStatus } from '../documents/notices.js';
+import { exportBridgeHas, exportCall, exportFileNameOf, exportStorage } from '../documents/host-calls.js';
 import { _runQuendelStartupTab, buildRunPrgForCurrentMode } from './run.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
-import { qdEditor, quendelMode } from '../quendel/panel.js';
+import { qdEditor } from '../quendel/panel.js';
+import { quendelMode } from '../documents/editor-modes.js';
 import { drawnIcon } from '../shell/theme.js';
 
 export var D64_LAST_SETTINGS_KEY = 'd64LastSettings';

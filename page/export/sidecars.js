@@ -9,12 +9,15 @@ import { _exportName } from '../core/expert/asm-export.js';
 import { t } from '../core/i18n/lookup.js';
 import { _expertProjectData } from '../documents/project.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
-import { _expertAsmFilePath, expertMode } from '../expert/mode.js';
+import { _expertAsmFilePath } from '../expert/mode.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from '../expert/sync.js';
 import {
-  completeWorkProgress, exportBridgeHas, exportCall, exportTempPrgName, hideWorkProgress,
-  setEmulatorStatus, setWorkProgress, showToast, showViceToast, showWorkProgress,
+  completeWorkProgress, exportTempPrgName, hideWorkProgress, setWorkProgress, showViceToast,
+  showWorkProgress,
 } from './dialogs.js';
+import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
+import { setEmulatorStatus, showToast } from '../documents/notices.js';
 import { reportRunPrgFailure, runProgramIsEmpty } from './run.js';
 import {
   debuggerJmp, debuggerPath, debuggerUnpause, debuggerWait, debuggerWaitMs, program,
@@ -24,7 +27,6 @@ import { _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
 import {
   _breakpointAddressForSourceLines, _debuggerStartOptions, _getTabBreakpointLines,
 } from '../quendel/build.js';
-import { quendelMode } from '../quendel/panel.js';
 import { _qdRunDebugger } from '../quendel/run.js';
 import { uiSettings } from '../shell/ui-settings.js';
 

@@ -8,9 +8,8 @@ import { _expertBreakpointLines, _getActiveTab, tabState } from '../documents/ta
 import { markTabDirty } from '../documents/tabs.js';
 import { _expertUpdateLineNumbers } from '../expert/find.js';
 import { d64ExportState } from '../export/d64-dialog.js';
-import {
-  exportBridgeHas, exportCall, exportFileNameOf, hideWorkProgress, showCompileErrorDialog,
-} from '../export/dialogs.js';
+import { hideWorkProgress, showCompileErrorDialog } from '../export/dialogs.js';
+import { exportBridgeHas, exportCall, exportFileNameOf } from '../documents/host-calls.js';
 import {
   debuggerJmp, debuggerUnpause, debuggerWait, debuggerWaitMs, exomizerEnabled, qdWorkingFolder,
 } from '../model/blocks.js';

@@ -6,14 +6,15 @@ import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
 import { _getActiveTab, _tabCreate, tabState, tabs } from '../documents/tab-list.js';
 import { _tabActivate, _tabNew, _tabSaveCurrent, _tabSetSelection, renderTabBar } from '../documents/tabs.js';
-import { exportBridgeHas } from '../export/dialogs.js';
+import { exportBridgeHas } from '../documents/host-calls.js';
 import { modelState, qdWorkingFolder } from '../model/blocks.js';
 import { _normFilePath } from '../model/project-paths.js';
 import {
   QD_DEFAULT_SOURCE_NAME, _qdCallIfPresent, _qdCurrentFilePath, _qdEditorEl, _qdEditorText, _qdMessageOf,
   _qdStatus,
 } from './build.js';
-import { _qdRefreshEditor, quendelMode, quendelPanelState, setQuendelMode } from './panel.js';
+import { _qdRefreshEditor, quendelPanelState, setQuendelMode } from './panel.js';
+import { quendelMode } from '../documents/editor-modes.js';
 import { _qdAddProjectFile, _qdProjectData, _qdRenderProjectFiles, quendelProjectState } from './project.js';
 import { updateWindowTitle } from '../documents/save-load.js';
 import { _historyResetCurrent } from '../documents/history.js';

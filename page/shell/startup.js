@@ -16,7 +16,7 @@ import {
   _blockApplyMinimap, _blockMinimapEnabled, _blockScheduleMinimapRedraw, expertMinimapState,
 } from '../expert/minimap.js';
 import { blockScale, modelState, program, showMemoryOverlays } from '../model/blocks.js';
-import { _isQuendelEditorActive, _qdWirePanel, quendelMode, setQuendelMode } from '../quendel/panel.js';
+import { _isQuendelEditorActive, _qdWirePanel, setQuendelMode } from '../quendel/panel.js';
 import { requestAppExit, setupExitQuestion } from './app-exit.js';
 import { setupExpertPanel } from './expert-panel.js';
 import { disableNotBuiltControls } from './not-built.js';
@@ -33,7 +33,8 @@ import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
 import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
 import { setupCompileErrorDialog, showViceToast, updateEmulatorStatus } from '../export/dialogs.js';
 import { applySavedUiSettings, saveUiSettings } from './ui-settings.js';
-import { _expertValidate, doClearProgram, expertMode, setExpertMode } from '../expert/mode.js';
+import { _expertValidate, doClearProgram, setExpertMode } from '../expert/mode.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
 import { loadSelectedSample } from '../samples/samples.js';
 import { importAsmFile } from '../expert/asm-files.js';

@@ -16,9 +16,10 @@ import { _applyExpertFontSize, _expertApplyLineNumbers, expertFindState } from '
 import { _blockApplyMinimap, _expertApplyMinimap, expertMinimapState } from '../expert/minimap.js';
 import {
   _qdApplyCommandListHeight, _qdApplyFontSize, _qdApplyLeftViews, _qdApplyProjectSymbolsHeight,
-  quendelMode, quendelPanelState, setQuendelMode,
+  setQuendelMode,
 } from '../quendel/panel.js';
-import { expertMode, expertModeState, setExpertMode } from '../expert/mode.js';
+import { setExpertMode } from '../expert/mode.js';
+import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
 
 export var UI_SETTINGS_STORAGE_KEY = 'c64-ui-settings';
@@ -379,11 +380,11 @@ export function _applyUiSettingsToDOM() {
 
   if (v.quendelMode && !quendelMode) {
     if (typeof setQuendelMode === 'function') setQuendelMode(true);
-    else quendelPanelState.quendelMode = true;
+    else editorModesState.quendelMode = true;
   } else if (v.expertMode && !v.quendelMode) {
     if (!expertMode) {
       if (typeof setExpertMode === 'function') setExpertMode(true);
-      else expertModeState.expertMode = true;
+      else editorModesState.expertMode = true;
     }
     _uiApplyExpertToolbar(v);
   }
