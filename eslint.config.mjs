@@ -24,7 +24,7 @@ const SHELL = ['./page/shell', './page/main.js', './page/globals.js'];
 const STILL_IN_CYCLES = [
   'page/asm/autostart.js', 'page/documents/history.js', 'page/documents/project.js',
   'page/documents/recovery.js', 'page/documents/save-load.js', 'page/documents/snapshots.js',
-  'page/documents/symbols.js', 'page/documents/tabs.js', 'page/editor/asset-cards.js',
+  'page/documents/tabs.js', 'page/editor/asset-cards.js',
   'page/editor/cards.js', 'page/editor/context-menu.js', 'page/editor/fields.js', 'page/editor/listing.js',
   'page/editor/monitor.js', 'page/editor/output-views.js', 'page/editor/palette-extras.js',
   'page/editor/palette.js', 'page/editor/regions.js', 'page/expert/asm-files.js',
@@ -41,9 +41,7 @@ const STILL_IN_CYCLES = [
   'page/tutorials/tour.js',
 ];
 const STILL_CROSSING_LAYERS = [
-  'page/documents/history.js', 'page/documents/project.js', 'page/documents/recovery.js',
-  'page/documents/save-load.js', 'page/documents/snapshots.js', 'page/documents/symbols.js',
-  'page/documents/tabs.js', 'page/editor/context-menu.js', 'page/editor/regions.js', 'page/expert/export.js',
+  'page/documents/project.js', 'page/editor/context-menu.js', 'page/editor/regions.js', 'page/expert/export.js',
   'page/expert/find.js', 'page/export/d64-dialog.js', 'page/export/run.js', 'page/export/sidecars.js',
   'page/graphics/character-editor.js', 'page/graphics/map-editor.js', 'page/graphics/tool-dialog.js',
   'page/quendel/build.js', 'page/quendel/panel.js', 'page/quendel/views.js', 'page/tutorials/dialog.js',

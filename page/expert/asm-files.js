@@ -20,6 +20,7 @@ import { renderProgram } from '../editor/cards.js';
 import { renderAsmOutput } from '../editor/listing.js';
 import { _historyResetCurrent } from '../documents/history.js';
 import { setEmulatorStatus, showToast } from '../documents/notices.js';
+import { provideViews } from '../documents/views.js';
 
 export var ASM_FILE_EXT_RE = /\.(asm|s|a65)$/i;
 
@@ -141,3 +142,8 @@ export function importAsmFile() {
     else if (type === 'error') setEmulatorStatus(text);
   });
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertLoadAsmFromPath,
+});

@@ -21,6 +21,7 @@ import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from './sync.js';
 import { modelState, program } from '../model/blocks.js';
 import { toggleRegionCollapsed } from '../model/editing.js';
+import { provideViews } from '../documents/views.js';
 
 export var _expertSourceText = '';
 export var _expertProjectionActive = false;
@@ -804,3 +805,10 @@ export const expertFoldingState = {
   get _xfRegionLinesOfText() { return _xfRegionLinesOfText; }, set _xfRegionLinesOfText(value) { _xfRegionLinesOfText = value; },
   get _xfShownLines() { return _xfShownLines; }, set _xfShownLines(value) { _xfShownLines = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertGetSourceText, _expertRefreshProjection, _expertSourcePosToDisplayPos,
+  _expertSyncSourceTextFromEditor,
+  setExpertSourceText: function (text) { _expertSourceText = text; },
+});

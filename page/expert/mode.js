@@ -38,6 +38,7 @@ import {
 import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
 import { editorModesState, expertMode } from '../documents/editor-modes.js';
+import { provideViews } from '../documents/views.js';
 
 export var _expertAsmFilePath = '';
 export var _expertParseTimer = null;
@@ -490,3 +491,8 @@ export const expertModeState = {
   get _expertPaletteShown() { return _expertPaletteShown; }, set _expertPaletteShown(value) { _expertPaletteShown = value; },
   get _expertParseTimer() { return _expertParseTimer; }, set _expertParseTimer(value) { _expertParseTimer = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertSyncFromProgram, _expertUpdateCursor, _expertValidate, setExpertMode,
+});

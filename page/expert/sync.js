@@ -16,6 +16,7 @@ import { _expertAsmFilePath, _expertSyncFromProgram } from './mode.js';
 import { expertMode } from '../documents/editor-modes.js';
 import { program, workingFolder } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
+import { provideViews } from '../documents/views.js';
 
 /** The editor's source text (the folded view's own source when the editor offers one). */
 export function _expertSourceTextOrEmpty() {
@@ -66,3 +67,8 @@ export function exportAsmToBlocks(asmText, insertTag) {
   if (typeof expertMode !== 'undefined' && expertMode && typeof _expertSyncFromProgram === 'function') _expertSyncFromProgram();
   return blocks.length;
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertBuildProgram, _expertBuildProgramFromText, _expertSourceTextOrEmpty,
+});

@@ -15,6 +15,7 @@ import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
 import { qdEditor } from '../quendel/panel.js';
 import { quendelMode } from '../documents/editor-modes.js';
 import { drawnIcon } from '../shell/theme.js';
+import { provideViews } from '../documents/views.js';
 
 export var D64_LAST_SETTINGS_KEY = 'd64LastSettings';
 export var D64_NAME_MAX = 16;
@@ -417,3 +418,9 @@ export function setupD64ExportDialog() {
 export const exportD64DialogState = {
   get d64ExportState() { return d64ExportState; }, set d64ExportState(value) { d64ExportState = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  d64ExtrasDescriptions,
+  d64ExportState: function () { return d64ExportState; },
+});

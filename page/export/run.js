@@ -22,6 +22,7 @@ import { _qdStartupTabId } from '../quendel/project.js';
 import { _qdCompile, _qdCompileSource, _qdRun } from '../quendel/run.js';
 import { syncMainToolbarTooltips } from '../shell/theme.js';
 import { updateVicePathPreview } from '../shell/tool-settings.js';
+import { provideViews } from '../documents/views.js';
 
 export var RUN_MODE_STORAGE_KEY = 'runMode';
 
@@ -269,3 +270,9 @@ export const exportRunState = {
   get _runModeMenuClosing() { return _runModeMenuClosing; }, set _runModeMenuClosing(value) { _runModeMenuClosing = value; },
   get runMode() { return runMode; }, set runMode(value) { runMode = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  runMode: function () { return runMode; },
+  chooseRunMode: function (mode) { if (_runIsMode(mode)) setRunMode(mode); },
+});

@@ -18,6 +18,7 @@ import { quendelMode } from '../documents/editor-modes.js';
 import { _qdAddProjectFile, _qdProjectData, _qdRenderProjectFiles, quendelProjectState } from './project.js';
 import { updateWindowTitle } from '../documents/save-load.js';
 import { _historyResetCurrent } from '../documents/history.js';
+import { provideViews } from '../documents/views.js';
 
 export var QD_OPEN_FAILED = 'Open failed';
 export var QD_SAVE_FAILED = 'Save failed';
@@ -157,3 +158,8 @@ export async function _qdSave(forceSaveAs) {
   _qdStatus(t('qdSaved'), false);
   return true;
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _qdCreateFileTab, _qdSave, _qdSetFile,
+});

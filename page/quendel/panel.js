@@ -29,6 +29,7 @@ import { currentLanguage } from '../shell/i18n.js';
 import { _noteTarget } from '../shell/startup.js';
 import { saveUiSettings } from '../shell/ui-settings.js';
 import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
+import { provideViews } from '../documents/views.js';
 
 /** The Quendel editor's text field, once the panel is wired. */
 export var qdEditor = null;
@@ -988,3 +989,11 @@ export const quendelPanelState = {
   get _qdSymbolsKey() { return _qdSymbolsKey; }, set _qdSymbolsKey(value) { _qdSymbolsKey = value; },
   get qdEditor() { return qdEditor; }, set qdEditor(value) { qdEditor = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _qdRefreshEditor, _qdUpdateCursor, setQuendelMode,
+  quendelStarterText: function () { return QD_DEFAULT_TEXT; },
+  quendelFilePath: function () { return _qdFilePath; },
+  setQuendelDirty: function (dirty) { _qdDirty = dirty; },
+});

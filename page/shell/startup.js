@@ -61,6 +61,7 @@ import { _buildToolkitPalette } from '../graphics/palette.js';
 import { applySavedLanguage } from './i18n.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
 import { _tutLoadProgress } from '../tutorials/dialog.js';
+import { provideViews } from '../documents/views.js';
 
 export var ZOOM_MIN = 0.72;
 export var ZOOM_MAX = 1.25;
@@ -757,3 +758,8 @@ export const shellStartupState = {
   get _controlMenuClosing() { return _controlMenuClosing; }, set _controlMenuClosing(value) { _controlMenuClosing = value; },
   get _controlMenuOpenings() { return _controlMenuOpenings; }, set _controlMenuOpenings(value) { _controlMenuOpenings = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  applyZoom,
+});

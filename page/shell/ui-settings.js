@@ -21,6 +21,7 @@ import {
 import { setExpertMode } from '../expert/mode.js';
 import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
+import { provideViews } from '../documents/views.js';
 
 export var UI_SETTINGS_STORAGE_KEY = 'c64-ui-settings';
 export var UI_OUTPUT_MODES = ['asm', 'monitor', 'both', 'disasm', 'toolkit'];
@@ -424,3 +425,8 @@ export const shellUiSettingsState = {
   get savedUiSettings() { return savedUiSettings; }, set savedUiSettings(value) { savedUiSettings = value; },
   get uiSettings() { return uiSettings; }, set uiSettings(value) { uiSettings = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _applyExpertProjectSymbolsHeight,
+});
