@@ -12,6 +12,7 @@ import * as documentModule from './documents/document.js';
 import * as hostCallsModule from './documents/host-calls.js';
 import * as noticesModule from './documents/notices.js';
 import * as editorModesModule from './documents/editor-modes.js';
+import * as viewsModule from './documents/views.js';
 import * as assetsModule from './documents/assets.js';
 import * as tabListModule from './documents/tab-list.js';
 import * as shellI18nModule from './shell/i18n.js';
@@ -94,7 +95,8 @@ import * as shellStartupModule from './shell/startup.js';
 
 const MODULES = [
   coreModule, bridgeModule, blocksModule, macrosModule, editingModule, projectPathsModule,
-  documentModule, hostCallsModule, noticesModule, editorModesModule, assetsModule, tabListModule, shellI18nModule,
+  documentModule, hostCallsModule, noticesModule, editorModesModule, viewsModule, assetsModule,
+  tabListModule, shellI18nModule,
   modelConstPickerModule, asmAutostartModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule,
   exportSidecarsModule, exportRunModule, exportD64DialogModule, exportUltimateModule,
   documentsSaveLoadModule, documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule,
