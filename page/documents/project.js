@@ -18,7 +18,7 @@ import {
 import { expertMode, quendelMode } from './editor-modes.js';
 import { modelState, selectedBlockIds } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
-import { _makeProjDelBtn, _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
+import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
 import { uiSettings } from '../shell/ui-settings.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';
@@ -50,6 +50,18 @@ export async function _projAsk(call) {
   } catch (e) {
     return { ok: false, error: _projText(e && e.message !== undefined ? e.message : e) };
   }
+}
+
+/** A project member path made absolute against the open project's folder. */
+export function _projResolveAbsPath(memberPath) {
+  var p = memberPath === undefined || memberPath === null ? '' : String(memberPath);
+  if (!p) return p;
+  var slashed = p.replace(/\\/g, '/');
+  if (/^[A-Za-z]:\//.test(slashed) || slashed.charAt(0) === '/') return slashed;
+  var proj = _expertProjectData;
+  if (!proj || !proj._projPath) return p;
+  var folder = String(proj._projPath).replace(/\\/g, '/').replace(/\/[^\/]*$/, '');
+  return folder + '/' + slashed;
 }
 
 export function _projStatus(text, type) { views._expertSetStatus(text, type); }

@@ -7,7 +7,7 @@ import { parseAddressValue } from '../core/asm/expression.js';
 import { getProgramLayout, parseOriginValue } from '../core/asm/layout.js';
 import { _exportName } from '../core/expert/asm-export.js';
 import { t } from '../core/i18n/lookup.js';
-import { _expertProjectData } from '../documents/project.js';
+import { _expertProjectData, _projResolveAbsPath } from '../documents/project.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import { _expertAsmFilePath } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
@@ -23,7 +23,7 @@ import {
   debuggerJmp, debuggerPath, debuggerUnpause, debuggerWait, debuggerWaitMs, program,
 } from '../model/blocks.js';
 import { withProgram } from '../model/macros.js';
-import { _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
+import { _normFilePath } from '../model/project-paths.js';
 import {
   _breakpointAddressForSourceLines, _debuggerStartOptions, _getTabBreakpointLines,
 } from '../quendel/build.js';
