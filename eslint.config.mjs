@@ -22,7 +22,7 @@ const SHELL = ['./page/shell', './page/main.js', './page/globals.js'];
 // Files that still import in a cycle, or across the layers (an upward call), as the page was when
 // its scripts became modules. A file leaves its list once it no longer does; the lists only shrink.
 const STILL_IN_CYCLES = [
-  'page/asm/autostart.js', 'page/documents/history.js', 'page/documents/project.js',
+  'page/asm/autostart.js', 'page/documents/project.js',
   'page/documents/recovery.js', 'page/documents/save-load.js', 'page/documents/snapshots.js',
   'page/documents/tabs.js', 'page/editor/asset-cards.js',
   'page/editor/cards.js', 'page/editor/context-menu.js', 'page/editor/fields.js', 'page/editor/listing.js',

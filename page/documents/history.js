@@ -4,8 +4,7 @@
 
 import { _deepCopy } from '../core/model/blocks.js';
 import { _docEl, _docExpertOn, _docQuendelOn, _docText } from './document.js';
-import { _getActiveTab } from './tab-list.js';
-import { _tabQdEditor, _tabQdText, markTabDirty } from './tabs.js';
+import { _getActiveTab, _tabQdEditor, _tabQdText } from './tab-list.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { clearBlockSelection } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
@@ -165,7 +164,7 @@ export function _historyStep(from, to) {
   // A state of another mode was converted: what is shown now is the base of the next step.
   tab.historyState = _historySameMode(target) ? target : _historyCaptureState();
   tab._historyTypedAt = 0;
-  markTabDirty();
+  views.markTabDirty();
   _historyUpdateButtons();
 }
 

@@ -11,7 +11,8 @@ import { _historyResetCurrent, _historyScheduleObserve, _historySyncCurrent } fr
 import { _refreshWindowTitle, updateWindowTitle } from './save-load.js';
 import { _clearProjectSnapshotTimer, _scheduleProjectSnapshot } from './snapshots.js';
 import {
-  _expertBreakpointLines, _getActiveTab, _tabById, _tabCreate, activeTabId, tabDisplayName, tabState, tabs,
+  _expertBreakpointLines, _getActiveTab, _tabById, _tabCreate, _tabQdEditor, _tabQdText, activeTabId, tabDisplayName,
+  tabState, tabs,
 } from './tab-list.js';
 import { _exportIsOpen, exportCloseModal, exportOpenModal } from './notices.js';
 import { exportFileNameOf } from './host-calls.js';
@@ -33,9 +34,6 @@ export var TAB_SCROLL_CLICK_STEP = 120;
 export var TAB_SCROLL_SETTLE_MS = 150;
 
 // ---- the editors as tabs see them ----------------------------------------------------------
-
-export function _tabQdEditor() { return _docEl('qd-editor'); }
-export function _tabQdText() { var editor = _tabQdEditor(); return editor ? String(editor.value) : ''; }
 
 /** Puts a text, file, dirty flag and breakpoint lines into the Quendel editor and redraws it. */
 export function _tabQdFill(text, filePath, dirty, breakpointLines) {
@@ -463,5 +461,5 @@ export const documentsTabsState = {
   get _tabLoadingText() { return _tabLoadingText; }, set _tabLoadingText(value) { _tabLoadingText = value; },
 };
 
-// The program model marks the active tab dirty through the views (it cannot import this file).
+// The program model and the history mark the active tab dirty through the views (this file imports them).
 provideViews({ markTabDirty });
