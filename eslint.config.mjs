@@ -31,9 +31,9 @@ export const LAYER_ZONES = {
 // Files that still import in a cycle, or across the layers (an upward call), as the page was when
 // its scripts became modules. A file leaves its list once it no longer does; the lists only shrink.
 export const STILL_IN_CYCLES = [
-  'page/asm/autostart.js', 'page/documents/history.js', 'page/documents/project.js',
+  'page/asm/autostart.js', 'page/documents/project.js',
   'page/documents/recovery.js', 'page/documents/save-load.js', 'page/documents/snapshots.js',
-  'page/documents/symbols.js', 'page/documents/tabs.js', 'page/editor/asset-cards.js',
+  'page/documents/tabs.js', 'page/editor/asset-cards.js',
   'page/editor/cards.js', 'page/editor/context-menu.js', 'page/editor/fields.js', 'page/editor/listing.js',
   'page/editor/monitor.js', 'page/editor/output-views.js', 'page/editor/palette-extras.js',
   'page/editor/palette.js', 'page/editor/regions.js', 'page/expert/asm-files.js',
@@ -50,9 +50,7 @@ export const STILL_IN_CYCLES = [
   'page/tutorials/tour.js',
 ];
 export const STILL_CROSSING_LAYERS = [
-  'page/documents/history.js', 'page/documents/project.js', 'page/documents/recovery.js',
-  'page/documents/save-load.js', 'page/documents/snapshots.js', 'page/documents/symbols.js',
-  'page/documents/tabs.js', 'page/editor/context-menu.js', 'page/editor/regions.js', 'page/expert/export.js',
+  'page/documents/project.js', 'page/editor/context-menu.js', 'page/editor/regions.js', 'page/expert/export.js',
   'page/expert/find.js', 'page/export/d64-dialog.js', 'page/export/run.js', 'page/export/sidecars.js',
   'page/graphics/character-editor.js', 'page/graphics/map-editor.js', 'page/graphics/tool-dialog.js',
   'page/quendel/build.js', 'page/quendel/panel.js', 'page/quendel/views.js', 'page/tutorials/dialog.js',

@@ -9,6 +9,10 @@ import * as macrosModule from './model/macros.js';
 import * as editingModule from './model/editing.js';
 import * as projectPathsModule from './model/project-paths.js';
 import * as documentModule from './documents/document.js';
+import * as hostCallsModule from './documents/host-calls.js';
+import * as noticesModule from './documents/notices.js';
+import * as editorModesModule from './documents/editor-modes.js';
+import * as viewsModule from './documents/views.js';
 import * as assetsModule from './documents/assets.js';
 import * as tabListModule from './documents/tab-list.js';
 import * as shellI18nModule from './shell/i18n.js';
@@ -91,14 +95,15 @@ import * as shellStartupModule from './shell/startup.js';
 
 const MODULES = [
   coreModule, bridgeModule, blocksModule, macrosModule, editingModule, projectPathsModule,
-  documentModule, assetsModule, tabListModule, shellI18nModule, modelConstPickerModule,
-  asmAutostartModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule, exportSidecarsModule,
-  exportRunModule, exportD64DialogModule, exportUltimateModule, documentsSaveLoadModule,
-  documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule, documentsRecoveryModule,
-  documentsProjectModule, documentsSymbolsModule, expertSyncModule, expertExportModule,
-  expertModeModule, expertEditorModule, expertFoldingModule, expertHighlightModule, expertFindModule,
-  expertFormatterModule, expertBuildInfoModule, expertAutocompleteModule, expertMinimapModule,
-  expertAsmFilesModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
+  documentModule, hostCallsModule, noticesModule, editorModesModule, viewsModule, assetsModule,
+  tabListModule, shellI18nModule,
+  modelConstPickerModule, asmAutostartModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule,
+  exportSidecarsModule, exportRunModule, exportD64DialogModule, exportUltimateModule,
+  documentsSaveLoadModule, documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule,
+  documentsRecoveryModule, documentsProjectModule, documentsSymbolsModule, expertSyncModule,
+  expertExportModule, expertModeModule, expertEditorModule, expertFoldingModule, expertHighlightModule,
+  expertFindModule, expertFormatterModule, expertBuildInfoModule, expertAutocompleteModule,
+  expertMinimapModule, expertAsmFilesModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
   quendelLanguageModule, quendelCommandHelpModule, quendelViewsModule, quendelProjectModule,
   quendelPanelModule, editorCaptionsModule, editorLabelPickerModule, editorFieldsModule,
   editorAssetCardsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,

@@ -10,13 +10,14 @@ import { t, tf } from '../core/i18n/lookup.js';
 import { _deepCopy } from '../core/model/blocks.js';
 import { addressingModes, modeText } from '../core/model/catalogue.js';
 import { _escapeMarkup } from '../core/model/descriptions.js';
-import { _expertProjectData } from '../documents/project.js';
+import { _expertProjectData, _projResolveAbsPath } from '../documents/project.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
-import { expertMode } from '../expert/mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from '../expert/sync.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
-import { _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
+import { _normFilePath } from '../model/project-paths.js';
+import { provideViews } from '../documents/views.js';
 
 /** The BASIC SYS option: the check box "basic-sys-toggle", on when the control is missing. */
 export function _isBasicSysEnabled() {
@@ -145,3 +146,8 @@ export function shouldShowBinForBlock(block, mode) {
   var m = mode || block.addressingMode;
   return !!(addressingModes[m] && addressingModes[m].needsOperand && m === 'immediate');
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  renderEmulatorRunHint, renderOriginPreview,
+});

@@ -9,6 +9,7 @@ import {
 import { t } from '../core/i18n/lookup.js';
 import { getMemorySegmentLabel, getMemorySegmentNote, memorySegments } from '../core/model/catalogue.js';
 import { _pageElement } from '../model/editing.js';
+import { provideViews } from '../documents/views.js';
 
 export function _memoryPercent(value) { return (value / 65536 * 100).toFixed(4).replace(/\.?0+$/, '') + '%'; }
 
@@ -213,3 +214,8 @@ export function renderMemoryMap(usage) {
   if (map) _memoryShow(map, buildMemoryMapMarkup(u));
   renderMemoryStrip(u);
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  renderMemoryMap,
+});

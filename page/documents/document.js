@@ -3,6 +3,8 @@
 // test every reader applies and the upgrade that turns older documents into current ones.
 
 import { _deepCopy, _newUuid, makeDefaultOrgBlock, normalizeProgramOperands } from '../core/model/blocks.js';
+import { expertMode, quendelMode } from './editor-modes.js';
+import { views } from './views.js';
 import { blockScale, modelState, program } from '../model/blocks.js';
 
 export const PROGRAM_DOCUMENT_APP = 'c64-brightloom';
@@ -13,6 +15,7 @@ export const DOCUMENT_DEFAULT_ORIGIN = '0801';
 
 // ---- small page helpers shared by the document, tab, history and snapshot scripts ---------
 
+/** A page name looked up on the global object (the settings and the language, until they move here). */
 export function _docGlobal(name) {
   return typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
 }
@@ -28,8 +31,8 @@ export function _docEl(id) {
   return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
 }
 
-export function _docExpertOn() { return _docGlobal('expertMode') === true; }
-export function _docQuendelOn() { return _docGlobal('quendelMode') === true; }
+export function _docExpertOn() { return expertMode === true; }
+export function _docQuendelOn() { return quendelMode === true; }
 
 export function _docText(value) { return value === undefined || value === null ? '' : String(value); }
 
@@ -51,17 +54,9 @@ export function _docWritableProgram(blocks) {
   });
 }
 
-export function _docSelectedOutputMode() {
-  if (typeof _docGlobal('getSelectedOutputMode') === 'function') return _docCall('getSelectedOutputMode') || 'asm';
-  var tab = typeof document !== 'undefined' && document ? document.querySelector('.view-mode-tab.active') : null;
-  return (tab && tab.getAttribute('data-mode')) || 'asm';
-}
+export function _docSelectedOutputMode() { return views.getSelectedOutputMode() || 'asm'; }
 
-export function _docSelectedBase() {
-  if (typeof _docGlobal('getSelectedBase') === 'function') return _docCall('getSelectedBase') || 'hex';
-  var radio = typeof document !== 'undefined' && document ? document.querySelector('input[name="number-base"]:checked') : null;
-  return (radio && radio.value) || 'hex';
-}
+export function _docSelectedBase() { return views.getSelectedBase() || 'hex'; }
 
 export function _docTheme() {
   var root = typeof document !== 'undefined' && document ? document.documentElement : null;
@@ -79,14 +74,14 @@ export function _docUiChoices() {
     zoom: typeof scale === 'number' ? scale : 0.9,
     language: _docGlobal('currentLanguage') || 'en',
     theme: _docTheme(),
-    runMode: _docGlobal('runMode') || 'prg',
+    runMode: views.runMode() || 'prg',
   };
 }
 
 /** The "d64" member: names and extra-file descriptions (never their bytes). */
 export function _docD64Settings() {
-  var state = _docGlobal('d64ExportState') || {};
-  var extras = typeof _docGlobal('d64ExtrasDescriptions') === 'function' ? _docCall('d64ExtrasDescriptions') : [];
+  var state = views.d64ExportState() || {};
+  var extras = views.d64ExtrasDescriptions() || [];
   return { diskName: _docText(state.diskName), progName: _docText(state.progName), extras: extras };
 }
 
@@ -106,9 +101,9 @@ export function _docBuild(expertText, blocks) {
 export function getProjectPayload() {
   var expertText;
   if (_docExpertOn()) {
-    var rebuilt = _docCall('_expertBuildProgram');
+    var rebuilt = views._expertBuildProgram();
     if (Array.isArray(rebuilt) && rebuilt.length) modelState.program = rebuilt;
-    if (_docEl('expert-editor')) expertText = _docCall('_expertSourceTextOrEmpty');
+    if (_docEl('expert-editor')) expertText = views._expertSourceTextOrEmpty();
   }
   return _docBuild(expertText, program);
 }

@@ -3,16 +3,13 @@
 // when they differ. Undo and redo swap whole states.
 
 import { _deepCopy } from '../core/model/blocks.js';
-import { _docCall, _docEl, _docExpertOn, _docGlobal, _docQuendelOn, _docText } from './document.js';
-import { _getActiveTab } from './tab-list.js';
-import { _tabQdEditor, _tabQdText, markTabDirty } from './tabs.js';
-import { expertFoldingState } from '../expert/folding.js';
-import { _expertSourceTextOrEmpty } from '../expert/sync.js';
+import { _docEl, _docExpertOn, _docQuendelOn, _docText } from './document.js';
+import { _getActiveTab, _tabQdEditor, _tabQdText } from './tab-list.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { clearBlockSelection } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
-import { quendelPanelState } from '../quendel/panel.js';
 import { _xedChangedSpan } from '../core/expert/line-index.js';
+import { views } from './views.js';
 
 export var _historyTimer = null;
 export var _historyApplying = false;
@@ -23,7 +20,7 @@ export var HISTORY_TYPING_PAUSE_MS = 1000;
 /** The current state of the editor mode in use: Quendel text, expert text, or blocks and macros. */
 export function _historyCaptureState() {
   if (_docQuendelOn()) return { mode: 'qd', text: _tabQdText() };
-  if (_docExpertOn()) return { mode: 'expert', text: _expertSourceTextOrEmpty() };
+  if (_docExpertOn()) return { mode: 'expert', text: views._expertSourceTextOrEmpty() };
   return { mode: 'block', program: _deepCopy(program), userMacros: _deepCopy(userMacros) };
 }
 
@@ -117,19 +114,19 @@ export function _historyResetCurrent() {
 
 export function _historyApplyExpertText(text) {
   var editor = _docEl('expert-editor');
-  expertFoldingState._expertSourceText = text;
+  views.setExpertSourceText(text);
   if (editor) editor.value = text;
-  _docCall('_expertRefreshProjection', 0, 0);
-  _docCall('_expertValidate');
-  _docCall('_expertUpdateCaret');
+  views._expertRefreshProjection(0, 0);
+  views._expertValidate();
+  views._expertUpdateCaret();
 }
 
 export function _historyApplyQuendelText(text) {
   var editor = _tabQdEditor();
   if (editor) editor.value = text;
-  if (typeof _docGlobal('_qdDirty') !== 'undefined') quendelPanelState._qdDirty = true;
-  _docCall('_qdRefreshEditor');
-  _docCall('_qdUpdateCursor');
+  views.setQuendelDirty(true);
+  views._qdRefreshEditor();
+  views._qdUpdateCursor();
 }
 
 export function _historyApplyBlocks(blocks, macros) {
@@ -137,8 +134,8 @@ export function _historyApplyBlocks(blocks, macros) {
   modelState.userMacros = macros;
   clearBlockSelection();
   parseUserMacros();
-  _docCall('renderProgram');
-  _docCall('renderAsmOutput');
+  views.renderProgram();
+  views.renderAsmOutput();
 }
 
 /**
@@ -154,10 +151,10 @@ export function _historyApplyState(state) {
     } else if (state.mode === 'expert' && _docExpertOn()) {
       _historyApplyExpertText(_docText(state.text));
     } else if (state.mode === 'expert') {
-      _historyApplyBlocks(_docCall('_expertBuildProgramFromText', _docText(state.text), program) || [], userMacros);
+      _historyApplyBlocks(views._expertBuildProgramFromText(_docText(state.text), program) || [], userMacros);
     } else {
       _historyApplyBlocks(_deepCopy(state.program || []), _deepCopy(state.userMacros || {}));
-      if (_docExpertOn()) _docCall('_expertSyncFromProgram');
+      if (_docExpertOn()) views._expertSyncFromProgram();
     }
   } finally {
     _historyApplying = false;
@@ -180,7 +177,7 @@ export function _historyStep(from, to) {
   // A state of another mode was converted: what is shown now is the base of the next step.
   tab.historyState = _historySameMode(target) ? target : _historyCaptureState();
   tab._historyTypedAt = 0;
-  markTabDirty();
+  views.markTabDirty();
   _historyUpdateButtons();
 }
 

@@ -15,15 +15,15 @@ import {
   _closeAllTabsWithConfirm, _tabActivate, _tabClose, _tabHasContent, _tabSaveCurrent, markTabClean,
   renderTabBar,
 } from './tabs.js';
-import { _expertLoadAsmFromPath } from '../expert/asm-files.js';
-import { expertMode } from '../expert/mode.js';
+import { expertMode, quendelMode } from './editor-modes.js';
 import { modelState, selectedBlockIds } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
-import { _makeProjDelBtn, _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
-import { quendelMode } from '../quendel/panel.js';
+import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
 import { uiSettings } from '../shell/ui-settings.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';
+import { setEmulatorStatus } from './notices.js';
+import { views } from './views.js';
 
 export var _expertProjectData = null;
 
@@ -42,11 +42,6 @@ export function _projEl(tag, cls, text) {
   return el;
 }
 
-export function _projCall(name, args) {
-  var fn = globalThis[name];
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
-
 /** A host call's answer; a call that fails counts as {ok: false, error}. */
 export async function _projAsk(call) {
   try {
@@ -57,7 +52,19 @@ export async function _projAsk(call) {
   }
 }
 
-export function _projStatus(text, type) { _projCall('_expertSetStatus', [text, type]); }
+/** A project member path made absolute against the open project's folder. */
+export function _projResolveAbsPath(memberPath) {
+  var p = memberPath === undefined || memberPath === null ? '' : String(memberPath);
+  if (!p) return p;
+  var slashed = p.replace(/\\/g, '/');
+  if (/^[A-Za-z]:\//.test(slashed) || slashed.charAt(0) === '/') return slashed;
+  var proj = _expertProjectData;
+  if (!proj || !proj._projPath) return p;
+  var folder = String(proj._projPath).replace(/\\/g, '/').replace(/\/[^\/]*$/, '');
+  return folder + '/' + slashed;
+}
+
+export function _projStatus(text, type) { views._expertSetStatus(text, type); }
 
 export function _projLastComponent(path) { return _projText(path).replace(/\\/g, '/').split('/').pop(); }
 
@@ -178,7 +185,7 @@ export async function _expertProjectOpenFile(member) {
   if (content === null) return;
   if (PROJECT_ASM_MEMBER_RE.test(_normFilePath(abs))) {
     try {
-      _expertLoadAsmFromPath(abs, content, name);
+      views._expertLoadAsmFromPath(abs, content, name);
     } catch (e) {
       _projStatus(t('blasmLoadError') + ': ' + _projText(e && e.message !== undefined ? e.message : e), 'error');
       return;
@@ -202,9 +209,9 @@ export async function _expertProjectOpenFile(member) {
   await reloadSidBlocks(abs);
   parseUserMacros();
   renderTabBar();
-  _projCall('renderProgram');
-  _projCall('renderAsmOutput');
-  if (expertMode) _projCall('_expertSyncFromProgram');
+  views.renderProgram();
+  views.renderAsmOutput();
+  if (expertMode) views._expertSyncFromProgram();
   markTabClean();
   _historyResetCurrent();
   _expertRenderProjectTree();
@@ -276,20 +283,20 @@ export async function _expertSaveProject() {
 /** Hides the expert project panel and unmarks its toggle. */
 export function _projHidePanel() {
   if (typeof uiSettings === 'object' && uiSettings) uiSettings.expertProjectVisible = false;
-  _projCall('_expertShowPanel', [['expert-project-panel'], false]);
-  _projCall('_expertMarkToggle', ['expert-project-btn', false]);
+  views._expertShowPanel(['expert-project-panel'], false);
+  views._expertMarkToggle('expert-project-btn', false);
 }
 
 /** The File menu's "Close project", by editor mode. */
 export async function _closeProject() {
-  if (typeof quendelMode !== 'undefined' && quendelMode) return _projCall('_qdCloseProject');
+  if (quendelMode) return views._qdCloseProject();
   if (!expertMode) {
     var tab = _getActiveTab();
-    if (!tab || !_tabHasContent(tab)) { _projCall('setEmulatorStatus', [t('projNoOpen')]); return false; }
+    if (!tab || !_tabHasContent(tab)) { setEmulatorStatus(t('projNoOpen')); return false; }
     if (!(await _tabClose(tab.id))) return false;
-    _projCall('setEmulatorStatus', [t('projClosed')]);
-    _projCall('renderProgram');
-    _projCall('renderAsmOutput');
+    setEmulatorStatus(t('projClosed'));
+    views.renderProgram();
+    views.renderAsmOutput();
     return true;
   }
   if (!_expertProjectData && !tabs.some(_tabHasContent)) { _projStatus(t('projNoOpen')); return false; }
@@ -298,8 +305,8 @@ export async function _closeProject() {
   _projHidePanel();
   _expertRenderProjectTree();
   _projStatus(t('projClosed'));
-  _projCall('renderProgram');
-  _projCall('renderAsmOutput');
+  views.renderProgram();
+  views.renderAsmOutput();
   return true;
 }
 

@@ -4,14 +4,15 @@
 // carries RECOVERY_HASH), every tab comes back: unsaved work from its newest automatic snapshot
 // taken after it was last clean, else its file opened again. A normal start does not read it.
 
-import { _docCall, _docQuendelOn, _docText } from './document.js';
+import { _docQuendelOn, _docText } from './document.js';
 import { _historyResetCurrent } from './history.js';
 import { _applyProjectPayload } from './save-load.js';
 import { _readProjectSnapshotEntries } from './snapshots.js';
 import { _getActiveTab, activeTabId, tabs } from './tab-list.js';
 import { _tabActivate, _tabAddBlank, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
-import { exportBridgeHas, exportCall, exportStorage } from '../export/dialogs.js';
+import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
 import { modelState, program } from '../model/blocks.js';
+import { views } from './views.js';
 
 export var RECOVERY_STORAGE_KEY = 'c64-open-tabs';
 export var RECOVERY_HASH = '#after-page-ended';
@@ -74,7 +75,7 @@ export async function _recoveryOpenDocument(doc, entry, unsaved) {
   var tab = _tabAddBlank();
   if (_docQuendelOn()) {
     var kept = program;
-    _docCall('setQuendelMode', false);
+    views.setQuendelMode(false);
     modelState.program = kept;
   }
   tab.snapshotId = entry.snapshotId || tab.snapshotId;
@@ -96,9 +97,9 @@ export async function _recoveryRestoreTab(entry) {
   if (!entry.filePath) return null;
   var text = await _recoveryReadFile(entry.filePath);
   if (text === null) return null;
-  if (RECOVERY_QUENDEL_RE.test(entry.filePath)) return _docCall('_qdCreateFileTab', entry.filePath, text) || null;
+  if (RECOVERY_QUENDEL_RE.test(entry.filePath)) return views._qdCreateFileTab(entry.filePath, text) || null;
   if (RECOVERY_ASM_RE.test(entry.filePath)) {
-    _docCall('_expertLoadAsmFromPath', entry.filePath, text, '');
+    views._expertLoadAsmFromPath(entry.filePath, text, '');
     return _getActiveTab();
   }
   try {

@@ -5,7 +5,7 @@
 import { t } from '../core/i18n/lookup.js';
 import { _deepCopy } from '../core/model/blocks.js';
 import {
-  DOCUMENT_ZOOM_MAX, DOCUMENT_ZOOM_MIN, _docCall, _docExpertOn, _docGlobal, _docQuendelOn, _docText,
+  DOCUMENT_ZOOM_MAX, DOCUMENT_ZOOM_MIN, _docCall, _docExpertOn, _docQuendelOn, _docText,
   getProjectPayload, isProgramDocument, upgradeDocumentBlocks,
 } from './document.js';
 import { _historyResetCurrent } from './history.js';
@@ -14,12 +14,12 @@ import {
 } from './snapshots.js';
 import { _getActiveTab, _tabActiveOrNew } from './tab-list.js';
 import { _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
-import {
-  exportBridgeHas, exportCall, exportFileNameOf, reportFailure, setEmulatorStatus,
-} from '../export/dialogs.js';
-import { RUN_MODES, setRunMode } from '../export/run.js';
+import { exportBridgeHas, exportCall, exportFileNameOf } from './host-calls.js';
+import { reportFailure, setEmulatorStatus } from './notices.js';
 import { modelState } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
+import { reloadIncBinBlocks, reloadIncludeBlocks, reloadSidBlocks } from './assets.js';
+import { views } from './views.js';
 
 export var WINDOW_TITLE_BASE = 'C64 Brightloom';
 export var _DOC_FILE_EXT_RE = /\.(json|c64bl)$/i;
@@ -84,7 +84,7 @@ export function _docSuggestedName(tab) {
 /** Saves the active tab's document; options.forceSaveAs always asks for the path. */
 export async function saveProjectToFile(options) {
   var forceSaveAs = !!(options && options.forceSaveAs);
-  if (_docQuendelOn()) { _docCall('_qdSave'); return; }
+  if (_docQuendelOn()) { views._qdSave(); return; }
   if (!exportBridgeHas('saveProject')) { setEmulatorStatus(t('projectSaveFailed')); return; }
   var tab = _getActiveTab();
   var target = forceSaveAs ? '' : _docSaveTarget(tab);
@@ -128,7 +128,7 @@ export function _docFolderOf(path) {
 }
 
 export function _docApplyD64(doc, loadedPath) {
-  var state = _docGlobal('d64ExportState');
+  var state = views.d64ExportState();
   if (!state) return;
   state.extras = [];
   var d64 = doc.d64 && typeof doc.d64 === 'object' && !Array.isArray(doc.d64) ? doc.d64 : null;
@@ -165,16 +165,16 @@ export function _docApplyUi(ui) {
   }
   if (typeof ui.zoom === 'number' && isFinite(ui.zoom)) {
     modelState.blockScale = Math.min(DOCUMENT_ZOOM_MAX, Math.max(DOCUMENT_ZOOM_MIN, ui.zoom));
-    _docCall('applyZoom');
+    views.applyZoom();
   }
-  if (typeof RUN_MODES === 'object' && Object.prototype.hasOwnProperty.call(RUN_MODES, ui.runMode)) setRunMode(ui.runMode);
+  views.chooseRunMode(ui.runMode);
 }
 
 export async function _docReloadAssets(loadedPath) {
-  var steps = ['reloadIncludeBlocks', 'reloadIncBinBlocks', 'reloadSidBlocks'];
+  var steps = [reloadIncludeBlocks, reloadIncBinBlocks, reloadSidBlocks];
   for (var i = 0; i < steps.length; i++) {
     try {
-      await _docCall(steps[i], loadedPath);
+      await steps[i](loadedPath);
     } catch (e) {
       // A failed re-read leaves its error on the block and does not stop the load.
     }
@@ -210,15 +210,15 @@ export async function _applyProjectPayload(doc, options) {
   _docApplyD64(doc, loadedPath);
   _docApplyUi(doc.ui);
 
-  _docCall('renderOriginPreview');
-  _docCall('renderEmulatorRunHint');
-  _docCall('renderOutputMode');
+  views.renderOriginPreview();
+  views.renderEmulatorRunHint();
+  views.renderOutputMode();
   parseUserMacros();
-  _docCall('renderProgram');
+  views.renderProgram();
   if (_docExpertOn()) {
-    _docCall('_expertAcHide');
+    views._expertAcHide();
     if (typeof doc.expertText === 'string') _tabLoadExpertText(doc.expertText);
-    else _docCall('_expertSyncFromProgram');
+    else views._expertSyncFromProgram();
   }
 
   _docCall('saveUiSettings');

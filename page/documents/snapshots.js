@@ -9,10 +9,8 @@ import { _buildSnapshotPayloadFromTab, _docEl, _docGlobal, _docText, getProjectP
 import { _applyProjectPayload } from './save-load.js';
 import { _getActiveTab, _tabById, activeTabId, tabDisplayName } from './tab-list.js';
 import { _showConfirm } from './tabs.js';
-import {
-  _exportIsOpen, exportBridgeHas, exportCall, exportCloseModal, exportOpenModal, exportStorage,
-  setEmulatorStatus,
-} from '../export/dialogs.js';
+import { _exportIsOpen, exportCloseModal, exportOpenModal, setEmulatorStatus } from './notices.js';
+import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
 
 export var SNAPSHOT_LIMIT = 10;
 export var SNAPSHOT_DELAY_MS = 2500;

@@ -6,13 +6,10 @@ import { formatAddress } from '../core/asm/expression.js';
 import { buildLabelMap } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { t } from '../core/i18n/lookup.js';
-import { selectBlockInAsm } from '../editor/listing.js';
-import { _expertGetSourceText } from '../expert/folding.js';
-import { _expertUpdateCursor, expertMode } from '../expert/mode.js';
-import { _expertBuildProgram } from '../expert/sync.js';
+import { expertMode } from './editor-modes.js';
+import { views } from './views.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
-import { _applyExpertProjectSymbolsHeight } from '../shell/ui-settings.js';
 
 export var SYMBOL_REGION_RE = /^\s*\.region\s+([^;]*)/i;
 export var SYMBOL_MACRO_RE = /^\s*\.macro\s+([A-Za-z_][A-Za-z0-9_]*)(?=[ (]|$)/i;
@@ -70,14 +67,13 @@ export function symbolsOfBlocks(blocks) {
 export function _symbolGotoLine(lineNo) {
   var editor = document.getElementById('expert-editor');
   if (!editor) return;
-  var lines = _symbolText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : editor.value).split('\n');
+  var lines = _symbolText(views._expertGetSourceText()).split('\n');
   if (lineNo < 0 || lineNo >= lines.length) return;
   var start = 0;
   for (var i = 0; i < lineNo; i++) start += lines[i].length + 1;
   var end = start + lines[lineNo].replace(/\s+$/, '').length;
   // Folded regions hide lines: the folding projection, when there is one, maps source to shown positions.
-  var project = globalThis._expertSourcePosToDisplayPos;
-  var toDisplay = typeof project === 'function' ? project : function (p) { return p; };
+  var toDisplay = function (p) { var shown = views._expertSourcePosToDisplayPos(p); return typeof shown === 'number' ? shown : p; };
   var a = toDisplay(start);
   var b = toDisplay(end);
   editor.focus();
@@ -86,12 +82,12 @@ export function _symbolGotoLine(lineNo) {
   var height = parseFloat(getComputedStyle(editor).lineHeight);
   if (!isFinite(height) || height <= 0) height = 18;
   editor.scrollTop = Math.max(0, row * height - editor.clientHeight / 3);
-  if (typeof _expertUpdateCursor === 'function') _expertUpdateCursor();
+  views._expertUpdateCursor();
 }
 
 /** The first source line that declares `name` as a region, macro or label, or -1. */
 export function _symbolDeclarationLine(name) {
-  var lines = _symbolText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : '').split('\n');
+  var lines = _symbolText(views._expertGetSourceText()).split('\n');
   for (var i = 0; i < lines.length; i++) {
     var s = _symbolOfLine(lines[i], false);
     if (s && s.name === name) return i;
@@ -106,7 +102,7 @@ export function _symbolJump(item) {
     return;
   }
   if (!item.blockId) return;
-  if (typeof selectBlockInAsm === 'function') selectBlockInAsm(item.blockId);
+  views.selectBlockInAsm(item.blockId);
   var card = document.querySelector('#program-list [data-block-id="' + CSS.escape(String(item.blockId)) + '"]');
   if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ behavior: 'smooth', block: 'nearest' });
 }
@@ -116,8 +112,8 @@ export function _symbolLabelAddresses() {
   var savedProgram = program;
   var savedMacros = userMacros;
   try {
-    if (expertMode && typeof _expertBuildProgram === 'function') {
-      modelState.program = _expertBuildProgram();
+    if (expertMode) {
+      modelState.program = views._expertBuildProgram();
       parseUserMacros();
     }
     return buildLabelMap(getProgramLayout());
@@ -144,7 +140,7 @@ export function _expertRenderSymbols() {
   if (splitter) splitter.hidden = false;
   el.hidden = false;
   el.textContent = '';
-  var symbols = expertMode ? symbolsOfText(typeof _expertGetSourceText === 'function' ? _expertGetSourceText() : '') : symbolsOfBlocks(program);
+  var symbols = expertMode ? symbolsOfText(views._expertGetSourceText()) : symbolsOfBlocks(program);
   var any = false;
   // Laying the program out costs time: only a list the user sees shows the labels' addresses.
   var addresses = symbols.label.length && _symbolListShown(el) ? _symbolLabelAddresses() : {};
@@ -184,5 +180,5 @@ export function _expertRenderSymbols() {
     note.textContent = t('projAddFileHint');
     el.appendChild(note);
   }
-  if (typeof _applyExpertProjectSymbolsHeight === 'function') _applyExpertProjectSymbolsHeight();
+  views._applyExpertProjectSymbolsHeight();
 }

@@ -3,13 +3,17 @@
 
 import { tf } from '../core/i18n/lookup.js';
 import { _newUuid } from '../core/model/blocks.js';
-import { _docText } from './document.js';
+import { _docEl, _docText } from './document.js';
 
 export let tabs = [];
 export let activeTabId = null;
 // The active tab's breakpoints in the expert editor: source line numbers.
 export let _expertBreakpointLines = [];
 let _tabCounter = 0;
+
+/** The Quendel editor's text field as the tabs and the history read it, and its text. */
+export function _tabQdEditor() { return _docEl('qd-editor'); }
+export function _tabQdText() { var editor = _tabQdEditor(); return editor ? String(editor.value) : ''; }
 
 /** A new tab record (not yet in the list); the name defaults to "Untitled " and the counter. */
 export function _tabCreate(name) {

@@ -6,24 +6,22 @@
 
 import { t, tf } from '../core/i18n/lookup.js';
 import { _deepCopy, makeDefaultOrgBlock } from '../core/model/blocks.js';
-import { _docCall, _docEl, _docExpertOn, _docGlobal, _docQuendelOn, _docText } from './document.js';
+import { _docEl, _docExpertOn, _docGlobal, _docQuendelOn, _docText } from './document.js';
 import { _historyResetCurrent, _historyScheduleObserve, _historySyncCurrent } from './history.js';
 import { _refreshWindowTitle, updateWindowTitle } from './save-load.js';
 import { _clearProjectSnapshotTimer, _scheduleProjectSnapshot } from './snapshots.js';
 import {
-  _expertBreakpointLines, _getActiveTab, _tabById, _tabCreate, activeTabId, tabDisplayName, tabState, tabs,
+  _expertBreakpointLines, _getActiveTab, _tabById, _tabCreate, _tabQdEditor, _tabQdText, activeTabId, tabDisplayName,
+  tabState, tabs,
 } from './tab-list.js';
-import { expertFoldingState } from '../expert/folding.js';
-import { _expertSourceTextOrEmpty } from '../expert/sync.js';
-import { _exportIsOpen, exportCloseModal, exportFileNameOf, exportOpenModal } from '../export/dialogs.js';
+import { _exportIsOpen, exportCloseModal, exportOpenModal } from './notices.js';
+import { exportFileNameOf } from './host-calls.js';
 import {
   modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros,
 } from '../model/blocks.js';
-import { quendelBuildState } from '../quendel/build.js';
-import { quendelPanelState } from '../quendel/panel.js';
-import { quendelProjectState } from '../quendel/project.js';
 import { _expertProjectData, _expertRenderProjectTree } from './project.js';
 import { _recoveryRemember } from './recovery.js';
+import { provideViews, views } from './views.js';
 
 // Set while a stored text is put into an editor: its input processing must not mark the tab dirty.
 export var _tabLoadingText = false;
@@ -37,17 +35,14 @@ export var TAB_SCROLL_SETTLE_MS = 150;
 
 // ---- the editors as tabs see them ----------------------------------------------------------
 
-export function _tabQdEditor() { return _docEl('qd-editor'); }
-export function _tabQdText() { var editor = _tabQdEditor(); return editor ? String(editor.value) : ''; }
-
 /** Puts a text, file, dirty flag and breakpoint lines into the Quendel editor and redraws it. */
 export function _tabQdFill(text, filePath, dirty, breakpointLines) {
   var editor = _tabQdEditor();
   if (editor) editor.value = text;
-  _docCall('_qdSetFile', filePath);
-  if (typeof _docGlobal('_qdDirty') !== 'undefined') quendelPanelState._qdDirty = !!dirty;
-  quendelBuildState._qdBreakpointLines = (breakpointLines || []).slice();
-  _docCall('_qdRefreshEditor');
+  views._qdSetFile(filePath);
+  views.setQuendelDirty(!!dirty);
+  views.setQuendelBreakpointLines((breakpointLines || []).slice());
+  views._qdRefreshEditor();
 }
 
 /**
@@ -59,10 +54,10 @@ export function _tabLoadExpertText(text) {
   var editor = _docEl('expert-editor');
   _tabLoadingText = true;
   try {
-    expertFoldingState._expertSourceText = _docText(text);
+    views.setExpertSourceText(_docText(text));
     if (editor) editor.value = _docText(text);
-    _docCall('_expertResetRegionHighlight');
-    _docCall('_expertRefreshProjection', 0);
+    views._expertResetRegionHighlight();
+    views._expertRefreshProjection(0);
     if (editor && typeof Event === 'function') editor.dispatchEvent(new Event('input', { bubbles: true }));
   } finally {
     _tabLoadingText = false;
@@ -73,7 +68,7 @@ export function _tabLoadExpertText(text) {
 export function _tabSetExpertMode(on) {
   var keptProgram = program;
   var keptMacros = userMacros;
-  _docCall('setExpertMode', on);
+  views.setExpertMode(on);
   if (!on) {
     modelState.program = keptProgram;
     modelState.userMacros = keptMacros;
@@ -89,8 +84,8 @@ export function _tabSetSelection(ids, primary, anchor) {
 
 export function _tabRedrawViews() {
   renderTabBar();
-  _docCall('renderProgram');
-  _docCall('renderAsmOutput');
+  views.renderProgram();
+  views.renderAsmOutput();
   _historySyncCurrent();
 }
 
@@ -98,7 +93,7 @@ export function _tabRedrawViews() {
 
 /** The text a new Quendel editor starts with, the one the Quendel mode shows when it opens empty. */
 export function _tabQdStarterText() {
-  return _docText(_docGlobal('QD_DEFAULT_TEXT'));
+  return _docText(views.quendelStarterText());
 }
 
 /** True when closing the tab would drop something: a file, Quendel text, or more than an ORG block. */
@@ -122,15 +117,15 @@ export function _tabSaveCurrent() {
   if (tab.editorMode === 'qd') {
     if (_tabQdEditor()) {
       tab.qdText = _tabQdText();
-      tab.qdFilePath = _docText(_docGlobal('_qdFilePath'));
-      tab.qdBreakpointLines = (_docGlobal('_qdBreakpointLines') || []).slice();
+      tab.qdFilePath = _docText(views.quendelFilePath());
+      tab.qdBreakpointLines = (views.quendelBreakpointLines() || []).slice();
     }
   } else if (tab.editorMode === 'expert') {
     if (_docEl('expert-editor')) {
-      _docCall('_expertSyncSourceTextFromEditor');
-      tab.expertText = _expertSourceTextOrEmpty();
+      views._expertSyncSourceTextFromEditor();
+      tab.expertText = views._expertSourceTextOrEmpty();
       tab.expertBreakpointLines = _expertBreakpointLines.slice();
-      tab.expertCaret = _docCall('_expertCaretOf') || null;
+      tab.expertCaret = views._expertCaretOf() || null;
     }
   } else {
     tab.expertText = '';
@@ -164,13 +159,13 @@ export function _tabActivate(id) {
 
   if (tab.editorMode === 'qd') {
     if (_docExpertOn()) _tabSetExpertMode(false);
-    if (!_docQuendelOn()) _docCall('setQuendelMode', true);
+    if (!_docQuendelOn()) views.setQuendelMode(true);
     _tabQdFill(tab.qdText, tab.qdFilePath || tab.filePath || '', tab.dirty, tab.qdBreakpointLines);
   } else {
     tabState._expertBreakpointLines = (tab.expertBreakpointLines || []).slice();
     if (_docQuendelOn()) {
       var kept = program;
-      _docCall('setQuendelMode', false);
+      views.setQuendelMode(false);
       modelState.program = kept;
     }
     var wantExpert = tab.editorMode === 'expert';
@@ -180,8 +175,8 @@ export function _tabActivate(id) {
   if (_docExpertOn()) {
     if (tab.expertText) {
       _tabLoadExpertText(tab.expertText);
-      _docCall('_expertRestoreCaret', tab.expertCaret);
-    } else _docCall('_expertSyncFromProgram');
+      views._expertRestoreCaret(tab.expertCaret);
+    } else views._expertSyncFromProgram();
   }
   _tabRedrawViews();
   var ui = _docGlobal('uiSettings');
@@ -210,12 +205,12 @@ export function _tabNew() {
     tab.qdText = _tabQdStarterText();
     _tabQdFill(tab.qdText, '', false, []);
     // The build output belongs to the tab left: the new one starts ready.
-    _docCall('_qdSetBuildOutput', 'Ready.', false);
+    views._qdSetBuildOutput('Ready.', false);
     var editor = _tabQdEditor();
     if (editor && typeof editor.focus === 'function') editor.focus();
   } else if (_docExpertOn()) {
     tabState._expertBreakpointLines = [];
-    _docCall('_expertSyncFromProgram');
+    views._expertSyncFromProgram();
   }
   _tabRedrawViews();
   return tab;
@@ -229,7 +224,7 @@ export function _tabCloseQuestion(tab) {
 }
 
 export function _tabDropQuendelStartup(tab) {
-  if (_docGlobal('_qdStartupTabId') === tab.id) quendelProjectState._qdStartupTabId = null;
+  views.dropQuendelStartupTab(tab.id);
 }
 
 /** Empties the editors of the current mode without marking anything dirty. */
@@ -257,7 +252,7 @@ export function _tabClearOnly(tab) {
   _clearProjectSnapshotTimer(tab.id);
   _historyResetCurrent();
   updateWindowTitle('');
-  _docCall('renderProgram');
+  views.renderProgram();
   renderTabBar();
 }
 
@@ -400,7 +395,7 @@ export function renderTabBar() {
     bar.textContent = '';
     tabs.forEach(function (tab) { bar.appendChild(_tabBarItem(doc, tab)); });
   }
-  if (_docQuendelOn()) _docCall('_qdRenderProjectFiles');
+  if (_docQuendelOn()) views._qdRenderProjectFiles();
   _refreshWindowTitle();
   _recoveryRemember();
   if (!bar) return;
@@ -465,3 +460,6 @@ export const documentsTabsState = {
   get _confirmPending() { return _confirmPending; }, set _confirmPending(value) { _confirmPending = value; },
   get _tabLoadingText() { return _tabLoadingText; }, set _tabLoadingText(value) { _tabLoadingText = value; },
 };
+
+// The program model and the history mark the active tab dirty through the views (this file imports them).
+provideViews({ markTabDirty });

@@ -17,6 +17,7 @@ import {
   parseWordMacro, toHex,
 } from '../core/model/operands.js';
 import { program, userMacros } from '../model/blocks.js';
+import { provideViews } from '../documents/views.js';
 
 export var CATEGORY_TONES = [
   [['adatmozgas'], 'data'], [['aritmetika', 'logika', 'shiftesrotate'], 'math'], [['ugras'], 'jump'],
@@ -461,3 +462,8 @@ export function renderBlockPreview(index) {
   }
   _writeBlockTexts(card, block);
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  renderBlockPreview,
+});

@@ -16,6 +16,7 @@ import { renderAsmOutput } from './listing.js';
 import { renderMemoryMap } from '../asm/memory-map.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
 import { _blockScheduleMinimapRedraw } from '../expert/minimap.js';
+import { provideViews } from '../documents/views.js';
 
 // Kinds whose card has no breakpoint button.
 export var NO_BREAKPOINT_KINDS = ['isOrgMacro', 'isRegionMacro', 'isEndRegionMacro', 'isComment', 'isConstMacro', 'isVarMacro',
@@ -184,3 +185,8 @@ export function renderProgram() {
   var redraw = function () { if (globalThis._blockMinimapEnabled) _blockScheduleMinimapRedraw(); };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(redraw);
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  renderProgram,
+});

@@ -21,6 +21,7 @@ import {
 } from '../model/blocks.js';
 import { _pageElement, _renderBlockSelection, _setBlockSelection } from '../model/editing.js';
 import { _syncPaletteToBlock } from './palette.js';
+import { provideViews } from '../documents/views.js';
 
 // The state (asmBlockRanges, asmPlainText, asmDisplayText) is declared beside the model.
 
@@ -553,3 +554,8 @@ export const editorListingState = {
   get _lsShownLines() { return _lsShownLines; }, set _lsShownLines(value) { _lsShownLines = value; },
   get _lsShownText() { return _lsShownText; }, set _lsShownText(value) { _lsShownText = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  renderAsmOutput, renderAsmOutputAfterEdit, selectBlockInAsm,
+});

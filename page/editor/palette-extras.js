@@ -3,6 +3,7 @@
 import { _palCall, _palEl, _palSetting } from './palette.js';
 import { _buildToolkitPalette } from '../graphics/palette.js';
 import { refreshShownOutputViews } from './listing.js';
+import { provideViews } from '../documents/views.js';
 
 export var _operandSuggestions = [];
 export var _operandActiveIndex = -1;
@@ -141,3 +142,8 @@ export const editorPaletteExtrasState = {
   get _operandActiveIndex() { return _operandActiveIndex; }, set _operandActiveIndex(value) { _operandActiveIndex = value; },
   get _operandSuggestions() { return _operandSuggestions; }, set _operandSuggestions(value) { _operandSuggestions = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  getSelectedOutputMode, renderOutputMode,
+});

@@ -16,6 +16,7 @@ import { modelState, program, selectedBlockId, userMacros } from '../model/block
 import { insertBlock, startMouseDnd } from '../model/editing.js';
 import { renderProgram } from './cards.js';
 import { _expertInsertLine } from '../expert/mode.js';
+import { provideViews } from '../documents/views.js';
 
 export function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
 
@@ -433,3 +434,8 @@ export function collapseLoadedProgram(blocks) {
   });
   return list;
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  getSelectedBase, renderMnemonicDescription,
+});

@@ -10,7 +10,8 @@ import { openBlocksInNewTab } from '../documents/project.js';
 import { _setCurrentFile, updateWindowTitle } from '../documents/save-load.js';
 import { _tabLoadExpertText, markTabClean, renderTabBar } from '../documents/tabs.js';
 import { _expertSetStatus } from './editor.js';
-import { _expertAsmFilePath, _expertSyncFromProgram, expertMode, expertModeState } from './mode.js';
+import { _expertAsmFilePath, _expertSyncFromProgram, expertModeState } from './mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { program } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 import { _expertGetSourceText, _expertSyncSourceTextFromEditor } from './folding.js';
@@ -18,7 +19,8 @@ import { _getActiveTab } from '../documents/tab-list.js';
 import { renderProgram } from '../editor/cards.js';
 import { renderAsmOutput } from '../editor/listing.js';
 import { _historyResetCurrent } from '../documents/history.js';
-import { setEmulatorStatus, showToast } from '../export/dialogs.js';
+import { setEmulatorStatus, showToast } from '../documents/notices.js';
+import { provideViews } from '../documents/views.js';
 
 export var ASM_FILE_EXT_RE = /\.(asm|s|a65)$/i;
 
@@ -140,3 +142,8 @@ export function importAsmFile() {
     else if (type === 'error') setEmulatorStatus(text);
   });
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertLoadAsmFromPath,
+});

@@ -10,6 +10,7 @@ import { _expertSyncSourceTextFromEditor, _xfLineOf } from './folding.js';
 import { renderExpertOriginInfo } from './formatter.js';
 import { _expertApplyHighlight } from './highlight.js';
 import { _expertValidate } from './mode.js';
+import { provideViews } from '../documents/views.js';
 
 export var _expertAcEnabled = true;
 export var _acActive = -1;
@@ -195,3 +196,8 @@ export const expertAutocompleteState = {
   get _expertAcItems() { return _expertAcItems; }, set _expertAcItems(value) { _expertAcItems = value; },
   get _expertLabelsOfText() { return _expertLabelsOfText; }, set _expertLabelsOfText(value) { _expertLabelsOfText = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertAcHide,
+});

@@ -10,12 +10,11 @@ import { getProgramLayout } from '../core/asm/layout.js';
 import { _xedEscape, _xedText } from '../core/expert/line-text.js';
 import { t } from '../core/i18n/lookup.js';
 import { _xedEl } from './editor.js';
-import { expertMode } from './mode.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from './sync.js';
 import { program } from '../model/blocks.js';
 import { withProgram } from '../model/macros.js';
 import { _qdLastResult } from '../quendel/build.js';
-import { quendelMode } from '../quendel/panel.js';
 
 // The macro kinds counted, each under its flag's name without "is" and "Macro".
 export var BUILD_INFO_MACRO_FLAGS = ['isTextMacro', 'isStringMacro', 'isDataMacro', 'isRawBytesMacro', 'isRawTextMacro',

@@ -8,8 +8,10 @@ import { selectBlockInAsm } from '../editor/listing.js';
 import { _expertFontSize } from './find.js';
 import { expertFoldingState } from './folding.js';
 import { _expertApplyHighlight } from './highlight.js';
-import { _expertUpdateCursor, expertMode } from './mode.js';
+import { _expertUpdateCursor } from './mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { program } from '../model/blocks.js';
+import { provideViews } from '../documents/views.js';
 
 export function _xedEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
@@ -219,3 +221,8 @@ export const expertEditorState = {
   get _xedMetrics() { return _xedMetrics; }, set _xedMetrics(value) { _xedMetrics = value; },
   get expertEditor() { return expertEditor; }, set expertEditor(value) { expertEditor = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertCaretOf, _expertResetRegionHighlight, _expertRestoreCaret, _expertSetStatus, _expertUpdateCaret,
+});

@@ -6,7 +6,7 @@ import { asmInput } from '../core/asm/input.js';
 import { asmExportText } from '../core/expert/asm-export.js';
 import { t } from '../core/i18n/lookup.js';
 import { _withExpertProgram, rowWindowText } from '../editor/output-views.js';
-import { expertMode } from './mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { appVersionText } from '../shell/splash.js';
 
 export function _exportVersionText() { return typeof appVersionText === 'string' ? appVersionText : 'v?'; }

@@ -16,10 +16,12 @@ import {
 } from './editor.js';
 import { renderExpertOriginInfo } from './formatter.js';
 import { _expertApplyHighlight } from './highlight.js';
-import { _expertScheduleIncludeReload, _expertUpdateCursor, _expertValidate, expertMode } from './mode.js';
+import { _expertScheduleIncludeReload, _expertUpdateCursor, _expertValidate } from './mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from './sync.js';
 import { modelState, program } from '../model/blocks.js';
 import { toggleRegionCollapsed } from '../model/editing.js';
+import { provideViews } from '../documents/views.js';
 
 export var _expertSourceText = '';
 export var _expertProjectionActive = false;
@@ -817,3 +819,10 @@ export const expertFoldingState = {
   get _xfRegionLinesOfText() { return _xfRegionLinesOfText; }, set _xfRegionLinesOfText(value) { _xfRegionLinesOfText = value; },
   get _xfShownLines() { return _xfShownLines; }, set _xfShownLines(value) { _xfShownLines = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertGetSourceText, _expertRefreshProjection, _expertSourcePosToDisplayPos,
+  _expertSyncSourceTextFromEditor,
+  setExpertSourceText: function (text) { _expertSourceText = text; },
+});

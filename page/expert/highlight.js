@@ -17,6 +17,7 @@ import {
 } from './folding.js';
 import { _expertScheduleMinimapAfterPause, _expertScheduleMinimapRedraw } from './minimap.js';
 import { _expertErrorLineNos } from './mode.js';
+import { provideViews } from '../documents/views.js';
 
 export var _expertHlEnabled = true;
 // Whether the region around the caret is bracketed and laid under a background.
@@ -247,3 +248,8 @@ export const expertHighlightState = {
   get _expertHlText() { return _expertHlText; }, set _expertHlText(value) { _expertHlText = value; },
   get _expertRegionSelectionEnabled() { return _expertRegionSelectionEnabled; }, set _expertRegionSelectionEnabled(value) { _expertRegionSelectionEnabled = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertApplyHighlight,
+});

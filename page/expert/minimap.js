@@ -5,6 +5,7 @@
 import { _xedText } from '../core/expert/line-text.js';
 import { _expertMarkButton, _expertWrap, _xedEl } from './editor.js';
 import { program } from '../model/blocks.js';
+import { provideViews } from '../documents/views.js';
 
 export var _expertMinimapEnabled = false;
 export var _expertMinimapRaf = 0;
@@ -287,3 +288,8 @@ export const expertMinimapState = {
   get _expertMinimapPauseTimer() { return _expertMinimapPauseTimer; }, set _expertMinimapPauseTimer(value) { _expertMinimapPauseTimer = value; },
   get _expertMinimapRaf() { return _expertMinimapRaf; }, set _expertMinimapRaf(value) { _expertMinimapRaf = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _blockDrawMinimap,
+});

@@ -37,8 +37,9 @@ import {
 } from '../editor/palette.js';
 import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
+import { editorModesState, expertMode } from '../documents/editor-modes.js';
+import { provideViews } from '../documents/views.js';
 
-export var expertMode = false;
 export var _expertAsmFilePath = '';
 export var _expertParseTimer = null;
 export var _expertErrorLineNos = new Set();
@@ -204,7 +205,7 @@ export function setExpertMode(on) {
     _expertAcHide();
     _expertUpdateCaret();
   }
-  expertMode = turnOn;
+  editorModesState.expertMode = turnOn;
   _modeShowState(turnOn);
   if (turnOn) {
     var lines = _breakpointLinesFromBlocks(program);
@@ -501,5 +502,9 @@ export const expertModeState = {
   get _expertIncludeReloadTimer() { return _expertIncludeReloadTimer; }, set _expertIncludeReloadTimer(value) { _expertIncludeReloadTimer = value; },
   get _expertPaletteShown() { return _expertPaletteShown; }, set _expertPaletteShown(value) { _expertPaletteShown = value; },
   get _expertParseTimer() { return _expertParseTimer; }, set _expertParseTimer(value) { _expertParseTimer = value; },
-  get expertMode() { return expertMode; }, set expertMode(value) { expertMode = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertSyncFromProgram, _expertUpdateCursor, _expertValidate, setExpertMode,
+});

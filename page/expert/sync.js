@@ -12,9 +12,11 @@ import { _getActiveTab } from '../documents/tab-list.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { renderProgram } from '../editor/cards.js';
 import { _expertCopyRegionFoldState, _expertGetSourceText } from './folding.js';
-import { _expertAsmFilePath, _expertSyncFromProgram, expertMode } from './mode.js';
+import { _expertAsmFilePath, _expertSyncFromProgram } from './mode.js';
+import { expertMode } from '../documents/editor-modes.js';
 import { program, workingFolder } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
+import { provideViews } from '../documents/views.js';
 
 /** The editor's source text (the folded view's own source when the editor offers one). */
 export function _expertSourceTextOrEmpty() {
@@ -65,3 +67,8 @@ export function exportAsmToBlocks(asmText, insertTag) {
   if (typeof expertMode !== 'undefined' && expertMode && typeof _expertSyncFromProgram === 'function') _expertSyncFromProgram();
   return blocks.length;
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertBuildProgram, _expertBuildProgramFromText, _expertSourceTextOrEmpty,
+});

@@ -5,11 +5,11 @@ import { buildAutostartPrgForEmulator } from '../asm/autostart.js';
 import { formatAddress } from '../core/asm/expression.js';
 import { t, tf } from '../core/i18n/lookup.js';
 import { _getActiveTab } from '../documents/tab-list.js';
-import {
-  exportBridgeHas, exportCall, reportSaveAnswer, setEmulatorStatus, showCompileErrorDialog, showViceToast,
-} from './dialogs.js';
+import { reportSaveAnswer, showCompileErrorDialog, showViceToast } from './dialogs.js';
+import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
+import { setEmulatorStatus } from '../documents/notices.js';
 import { buildRunPrgForCurrentMode } from './run.js';
-import { quendelMode } from '../quendel/panel.js';
+import { quendelMode } from '../documents/editor-modes.js';
 
 export var MAGIC_DESK_BANK_SIZE = 0x2000;
 export var MAGIC_DESK_BANK_COUNT = 8;

@@ -4,15 +4,18 @@
 import { t, tf } from '../core/i18n/lookup.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import {
-  _exportEl, _exportNextFrame, completeWorkProgress, exportBridgeHas, exportCall, exportCloseModal,
-  exportFileNameOf, exportOpenModal, exportSidecarsFor, exportStorage, hideWorkProgress,
-  reportBuildFailureForSave, setEmulatorStatus, showWorkProgress,
+  _exportNextFrame, completeWorkProgress, exportSidecarsFor, hideWorkProgress, reportBuildFailureForSave,
+  showWorkProgress,
 } from './dialogs.js';
+import { _exportEl, exportCloseModal, exportOpenModal, setEmulatorStatus } from '../documents/notices.js';
+import { exportBridgeHas, exportCall, exportFileNameOf, exportStorage } from '../documents/host-calls.js';
 import { _runQuendelStartupTab, buildRunPrgForCurrentMode } from './run.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
-import { qdEditor, quendelMode } from '../quendel/panel.js';
+import { qdEditor } from '../quendel/panel.js';
+import { quendelMode } from '../documents/editor-modes.js';
 import { drawnIcon } from '../shell/theme.js';
+import { provideViews } from '../documents/views.js';
 
 export var D64_LAST_SETTINGS_KEY = 'd64LastSettings';
 export var D64_NAME_MAX = 16;
@@ -415,3 +418,9 @@ export function setupD64ExportDialog() {
 export const exportD64DialogState = {
   get d64ExportState() { return d64ExportState; }, set d64ExportState(value) { d64ExportState = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  d64ExtrasDescriptions,
+  d64ExportState: function () { return d64ExportState; },
+});

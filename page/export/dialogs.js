@@ -3,17 +3,20 @@
 // Elements are looked up when a function runs; a missing element makes that function do nothing.
 
 import { electronAPI } from '../bridge.js';
+import { exportBridgeHas, exportCall, exportFileNameOf, exportStorage } from '../documents/host-calls.js';
+import {
+  _exportEl, _exportIsOpen, exportCloseModal, exportOpenModal, reportFailure, setEmulatorStatus, showToast,
+} from '../documents/notices.js';
 import { t, tf } from '../core/i18n/lookup.js';
 import { scrollAsmOutputToLine } from '../editor/listing.js';
 import { expertEditor } from '../expert/editor.js';
 import { _expertGotoSourceLine } from '../expert/folding.js';
-import { expertMode } from '../expert/mode.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { buildRunPrgForCurrentMode } from './run.js';
 import { _buildDebuggerSidecarPayload } from './sidecars.js';
 import { modelState, vicePath, workProgressTimer, workProgressValue } from '../model/blocks.js';
-import { _qdGotoLine, qdEditor, quendelMode } from '../quendel/panel.js';
+import { _qdGotoLine, qdEditor } from '../quendel/panel.js';
 
-export var _viceToastTimer = null;
 export var _lastCompileErrors = [];
 
 export var EXPORT_TEMP_PREFIX = 'c64-brightloom-';
@@ -22,68 +25,9 @@ export var WORK_PROGRESS_CREEP_STEP = 3;
 export var WORK_PROGRESS_CREEP_MAX = 92;
 export var WORK_PROGRESS_INDETERMINATE_CLASS = 'work-progress-bar--indeterminate';
 
-export function _exportEl(id) {
-  return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
-}
-
-/** The page's local storage, or null where it cannot be reached. */
-export function exportStorage() {
-  try { return typeof localStorage !== 'undefined' ? localStorage : null; } catch (e) { return null; }
-}
-
-/** True when the command bridge offers the named method. */
-export function exportBridgeHas(method) {
-  return typeof electronAPI !== 'undefined' && !!electronAPI && typeof electronAPI[method] === 'function';
-}
-
 /** The name under which the host writes a program into its temporary folder. */
 export function exportTempPrgName() {
   return EXPORT_TEMP_PREFIX + Date.now() + '.prg';
-}
-
-/** The part of a path after its last "/" or "\". */
-export function exportFileNameOf(path) {
-  var s = String(path === undefined || path === null ? '' : path);
-  return s.slice(Math.max(s.lastIndexOf('/'), s.lastIndexOf('\\')) + 1);
-}
-
-/**
- * Calls a bridge method; a call that fails as a whole answers {ok: false, error, rejected: true}
- * instead of throwing, a missing method {ok: false} (the caller's own failure text then shows).
- */
-export async function exportCall(method) {
-  if (!exportBridgeHas(method)) return { ok: false };
-  var args = Array.prototype.slice.call(arguments, 1);
-  try {
-    return await electronAPI[method].apply(electronAPI, args);
-  } catch (e) {
-    return { ok: false, rejected: true, error: String(e && e.message !== undefined ? e.message : e) };
-  }
-}
-
-/** Writes a short text into the status paragraph "emulator-status" (as text). */
-export function setEmulatorStatus(text) {
-  var el = _exportEl('emulator-status');
-  if (el) el.textContent = text === undefined || text === null ? '' : String(text);
-}
-
-export function _exportIsOpen(dialog) {
-  return !!dialog && (dialog.open === true || dialog.hasAttribute('open'));
-}
-
-export function exportOpenModal(dialog) {
-  if (!dialog || _exportIsOpen(dialog)) return;
-  if (typeof dialog.showModal === 'function') dialog.showModal();
-  else dialog.setAttribute('open', '');
-}
-
-export function exportCloseModal(dialog) {
-  if (!dialog || !_exportIsOpen(dialog)) return;
-  if (typeof dialog.close === 'function') dialog.close();
-  else {
-    dialog.removeAttribute('open');
-    if (typeof Event === 'function') dialog.dispatchEvent(new Event('close'));
-  }
 }
 
 /**
@@ -97,34 +41,10 @@ export function reportSaveAnswer(answer, successKey, failedKey) {
   showToast(t(successKey) + ': ' + String(answer.filePath), false);
 }
 
-/** A failure the user must see: in the status paragraph and as an error toast. */
-export function reportFailure(text) {
-  setEmulatorStatus(text);
-  showToast(text, true);
-}
-
 // ---- toast and status --------------------------------------------------------------------
 
 export function showViceToast(text, isError) {
   showToast(isError === true ? String(text) : t('viceRunning') + ' — ' + String(text), isError);
-}
-
-/** The toast with a plain message: an error (✕, 4 s) or a report of something done (▶, 3 s). */
-export function showToast(text, isError) {
-  var toast = _exportEl('vice-toast');
-  var label = _exportEl('vice-toast-text');
-  if (!toast || !label) return;
-  var error = isError === true;
-  var icon = toast.querySelector ? toast.querySelector('.vice-toast-icon') : null;
-  if (icon) icon.textContent = error ? '✕' : '▶';
-  label.textContent = String(text);
-  toast.setAttribute('data-error', error ? '1' : '');
-  toast.hidden = false;
-  if (_viceToastTimer !== null) clearTimeout(_viceToastTimer);
-  _viceToastTimer = setTimeout(function () {
-    _viceToastTimer = null;
-    toast.hidden = true;
-  }, error ? 4000 : 3000);
 }
 
 export function updateEmulatorStatus() {
@@ -353,5 +273,4 @@ export async function savePrgToFile() {
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const exportDialogsState = {
   get _lastCompileErrors() { return _lastCompileErrors; }, set _lastCompileErrors(value) { _lastCompileErrors = value; },
-  get _viceToastTimer() { return _viceToastTimer; }, set _viceToastTimer(value) { _viceToastTimer = value; },
 };

@@ -7,19 +7,22 @@ import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import { isProgramEmpty } from '../expert/sync.js';
 import { openD64ExportDialog } from './d64-dialog.js';
 import {
-  _exportEl, completeWorkProgress, exportBridgeHas, exportCall, exportCloseModal, exportOpenModal,
-  exportStorage, exportTempPrgName, hideWorkProgress, isWorkProgressOpen, setEmulatorStatus,
-  setWorkProgress, setWorkProgressIndeterminate, showCompileErrorDialog, showViceToast, showWorkProgress,
+  completeWorkProgress, exportTempPrgName, hideWorkProgress, isWorkProgressOpen, setWorkProgress,
+  setWorkProgressIndeterminate, showCompileErrorDialog, showViceToast, showWorkProgress,
 } from './dialogs.js';
+import { _exportEl, exportCloseModal, exportOpenModal, setEmulatorStatus } from '../documents/notices.js';
+import { exportBridgeHas, exportCall, exportStorage } from '../documents/host-calls.js';
 import { _buildDebuggerSidecarPayload } from './sidecars.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { exomizerEnabled, exomizerPath, modelState, vicePath } from '../model/blocks.js';
 import { _qdBuildSidecars } from '../quendel/build.js';
-import { qdEditor, quendelMode } from '../quendel/panel.js';
+import { qdEditor } from '../quendel/panel.js';
+import { quendelMode } from '../documents/editor-modes.js';
 import { _qdStartupTabId } from '../quendel/project.js';
 import { _qdCompile, _qdCompileSource, _qdRun } from '../quendel/run.js';
 import { syncMainToolbarTooltips } from '../shell/theme.js';
 import { updateVicePathPreview } from '../shell/tool-settings.js';
+import { provideViews } from '../documents/views.js';
 
 export var RUN_MODE_STORAGE_KEY = 'runMode';
 
@@ -267,3 +270,9 @@ export const exportRunState = {
   get _runModeMenuClosing() { return _runModeMenuClosing; }, set _runModeMenuClosing(value) { _runModeMenuClosing = value; },
   get runMode() { return runMode; }, set runMode(value) { runMode = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  runMode: function () { return runMode; },
+  chooseRunMode: function (mode) { if (_runIsMode(mode)) setRunMode(mode); },
+});

@@ -7,24 +7,26 @@ import { parseAddressValue } from '../core/asm/expression.js';
 import { getProgramLayout, parseOriginValue } from '../core/asm/layout.js';
 import { _exportName } from '../core/expert/asm-export.js';
 import { t } from '../core/i18n/lookup.js';
-import { _expertProjectData } from '../documents/project.js';
+import { _expertProjectData, _projResolveAbsPath } from '../documents/project.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
-import { _expertAsmFilePath, expertMode } from '../expert/mode.js';
+import { _expertAsmFilePath } from '../expert/mode.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from '../expert/sync.js';
 import {
-  completeWorkProgress, exportBridgeHas, exportCall, exportTempPrgName, hideWorkProgress,
-  setEmulatorStatus, setWorkProgress, showToast, showViceToast, showWorkProgress,
+  completeWorkProgress, exportTempPrgName, hideWorkProgress, setWorkProgress, showViceToast,
+  showWorkProgress,
 } from './dialogs.js';
+import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
+import { setEmulatorStatus, showToast } from '../documents/notices.js';
 import { reportRunPrgFailure, runProgramIsEmpty } from './run.js';
 import {
   debuggerJmp, debuggerPath, debuggerUnpause, debuggerWait, debuggerWaitMs, program,
 } from '../model/blocks.js';
 import { withProgram } from '../model/macros.js';
-import { _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
+import { _normFilePath } from '../model/project-paths.js';
 import {
   _breakpointAddressForSourceLines, _debuggerStartOptions, _getTabBreakpointLines,
 } from '../quendel/build.js';
-import { quendelMode } from '../quendel/panel.js';
 import { _qdRunDebugger } from '../quendel/run.js';
 import { uiSettings } from '../shell/ui-settings.js';
 

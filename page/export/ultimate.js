@@ -3,7 +3,8 @@
 // and the connection test.
 
 import { t } from '../core/i18n/lookup.js';
-import { _exportEl, exportCall, exportStorage } from './dialogs.js';
+import { _exportEl } from '../documents/notices.js';
+import { exportCall, exportStorage } from '../documents/host-calls.js';
 
 export var ULTIMATE_HOST_STORAGE_KEY = 'ultimateHost';
 export var ULTIMATE_LEGACY_PASSWORD_KEY = 'ultimatePassword';

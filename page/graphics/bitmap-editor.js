@@ -13,7 +13,7 @@ import {
 import { t, tf } from '../core/i18n/lookup.js';
 import { exportAsmToBlocks } from '../expert/sync.js';
 import { d64ExportState } from '../export/d64-dialog.js';
-import { showToast } from '../export/dialogs.js';
+import { showToast } from '../documents/notices.js';
 import { _saveBinFile } from './bin-container.js';
 import { _pictureDecodeScaled, _pictureNotDecoded, _pictureReadBytes } from './picture-import.js';
 import {

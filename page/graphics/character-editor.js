@@ -11,7 +11,7 @@ import { _c64GlyphBytes } from '../core/graphics/glyphs.js';
 import { _CE_COLORS } from '../core/graphics/palette.js';
 import { t } from '../core/i18n/lookup.js';
 import { _hex2 } from '../core/model/operands.js';
-import { showToast } from '../export/dialogs.js';
+import { showToast } from '../documents/notices.js';
 import { _saveBinFile } from './bin-container.js';
 import {
   _registerToolDialogTexts, _toolBuild, _toolCanvasPoint, _toolCopyText, _toolFilesMenu, _toolFlashText,

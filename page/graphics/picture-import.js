@@ -3,7 +3,7 @@
 // page/core/graphics/picture-colors.js.
 
 import { tf } from '../core/i18n/lookup.js';
-import { showToast } from '../export/dialogs.js';
+import { showToast } from '../documents/notices.js';
 
 /**
  * Decodes an image file with the web view's decoder and draws it scaled to width x height:

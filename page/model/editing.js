@@ -14,7 +14,9 @@ import { _blockKindFlag } from '../core/model/block-kinds.js';
 import { _deepCopy, _newUuid, sanitizeLabelName } from '../core/model/blocks.js';
 import { _WORD_MODES, buildOperandPreview, convertByteArray, getBlockCheckError, parseByteMacro, parseWordMacro, validateAlignMacro, validateAssetMacroHasFile, validateByteMacro, validateCharOffset, validateConstMacro, validateDataMacro, validateDefineMacro, validateFillMacro, validateIfMacro, validateIncBinMacro, validateStringMacroAddress, validateTableMacro, validateTextMacroPosition, validateVarMacro, validateWordMacro } from '../core/model/operands.js';
 import { _copiedBlock, modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros } from './blocks.js';
-import { _docCall, _docGlobal } from '../documents/document.js';
+import { _docCall } from '../documents/document.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
+import { views } from '../documents/views.js';
 import { parseUserMacros } from './macros.js';
 
 // Pointer drag state: the armed drag, its source node, whether it moved far enough, the ghost.
@@ -30,9 +32,6 @@ export const dragDropState = {
   get dragState() { return dragState; },
 };
 
-/** A page name of the scripts above this layer (the document's own look-up). */
-export const _editGlobal = _docGlobal;
-
 /** Calls a page function by name when it is loaded; answers its value. */
 export function _editCall(name, args) {
   return _docCall(name, ...(args || []));
@@ -46,16 +45,13 @@ export function _pageElement(id) {
   return doc && typeof doc.getElementById === 'function' ? doc.getElementById(id) : null;
 }
 
-export function _editFlag(name) { return !!_editGlobal(name); }
+export function _editInTextMode() { return !!expertMode || !!quendelMode; }
 
-export function _editInTextMode() { return _editFlag('expertMode') || _editFlag('quendelMode'); }
-
-export function _editMarkDirty() { _editCall('markTabDirty'); }
-export function _editRerender() { _editCall('renderProgram'); }
-export function _editRefreshCard(index) { _editCall('renderBlockPreview', [index]); }
+export function _editMarkDirty() { views.markTabDirty(); }
+export function _editRerender() { views.renderProgram(); }
+export function _editRefreshCard(index) { views.renderBlockPreview(index); }
 export function _editRefreshListing() {
-  if (typeof _editGlobal('renderAsmOutputAfterEdit') === 'function') _editCall('renderAsmOutputAfterEdit');
-  else _editCall('renderAsmOutput');
+  views.renderAsmOutputAfterEdit();
 }
 export function _editRefresh(index) { _editRefreshCard(index); _editRefreshListing(); }
 
@@ -115,7 +111,7 @@ export function insertBlock(index, record) {
   program.splice(at, 0, record);
   var input = _pageElement('operand-input');
   if (input) input.value = '';
-  _editCall('renderMnemonicDescription');
+  views.renderMnemonicDescription();
   parseUserMacros();
   _editRerender();
 }
@@ -147,8 +143,7 @@ export function _editCardAt(index) {
 }
 
 export function _editScheduleMinimap() {
-  var raf = _editGlobal('requestAnimationFrame');
-  if (typeof raf === 'function') raf(function () { _editCall('_blockDrawMinimap'); });
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(function () { views._blockDrawMinimap(); });
 }
 
 export function toggleBlockCollapsed(index) {
@@ -171,14 +166,14 @@ export function toggleRegionCollapsed(index) {
   if (!b || !b.isRegionMacro) return;
   b.regionCollapsed = !b.regionCollapsed;
   b.collapsed = b.regionCollapsed;
-  if (_editFlag('expertMode')) {
-    _editCall('_expertRefreshProjection');
-    _editCall('_expertApplyHighlight');
+  if (expertMode) {
+    views._expertRefreshProjection();
+    views._expertApplyHighlight();
     return;
   }
   _editRerender();
   _editRefreshListing();
-  _editCall('renderMemoryMap');
+  views.renderMemoryMap();
 }
 
 export function _editSetAllCollapsed(value) {
@@ -540,7 +535,7 @@ export function updateProgramBlock(index, field, value) {
   if (b.isIncludeMacro && is('includeAddress')) { b.includeAddress = _editHexDigits(text, 4); refresh(); return; }
   if (b.isOrgMacro && is('orgAddress')) {
     b.orgAddress = _editOrgAddress(value, b.base, previous);
-    _editRefreshCard(index); _editCall('renderOriginPreview'); _editRefreshListing(); return;
+    _editRefreshCard(index); views.renderOriginPreview(); _editRefreshListing(); return;
   }
   if (b.isSidMacro && is('sidCustomAddress')) { refresh(); return; }
   if (b.isConstMacro && is('constName')) {
@@ -618,7 +613,7 @@ export function _selectBlockFromPointer(blockId, event) {
   } else {
     _setBlockSelection([blockId], index);
   }
-  _editCall('selectBlockInAsm', [blockId, event, true]);
+  views.selectBlockInAsm(blockId, event, true);
 }
 
 // ---- clipboard ---------------------------------------------------------------------------

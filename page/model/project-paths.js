@@ -1,4 +1,5 @@
-// Paths of project members, as the build of a project's startup file compares them.
+// Paths of project members as the build of a project's startup file compares them, and the remove
+// button of a member row.
 
 import { t } from '../core/i18n/lookup.js';
 
@@ -6,18 +7,6 @@ import { t } from '../core/i18n/lookup.js';
 export function _normFilePath(path) {
   if (path === undefined || path === null) return '';
   return String(path).replace(/\\/g, '/');
-}
-
-/** A project member path made absolute against the open project's folder. */
-export function _projResolveAbsPath(memberPath) {
-  var p = memberPath === undefined || memberPath === null ? '' : String(memberPath);
-  if (!p) return p;
-  var slashed = p.replace(/\\/g, '/');
-  if (/^[A-Za-z]:\//.test(slashed) || slashed.charAt(0) === '/') return slashed;
-  var proj = typeof globalThis._expertProjectData === 'object' && globalThis._expertProjectData ? globalThis._expertProjectData : null;
-  if (!proj || !proj._projPath) return p;
-  var folder = String(proj._projPath).replace(/\\/g, '/').replace(/\/[^\/]*$/, '');
-  return folder + '/' + slashed;
 }
 
 /** The remove button of a project list row: "✕", labelled, runs `action` without passing the click on. */

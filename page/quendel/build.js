@@ -8,9 +8,8 @@ import { _expertBreakpointLines, _getActiveTab, tabState } from '../documents/ta
 import { markTabDirty } from '../documents/tabs.js';
 import { _expertUpdateLineNumbers } from '../expert/find.js';
 import { d64ExportState } from '../export/d64-dialog.js';
-import {
-  exportBridgeHas, exportCall, exportFileNameOf, hideWorkProgress, showCompileErrorDialog,
-} from '../export/dialogs.js';
+import { hideWorkProgress, showCompileErrorDialog } from '../export/dialogs.js';
+import { exportBridgeHas, exportCall, exportFileNameOf } from '../documents/host-calls.js';
 import {
   debuggerJmp, debuggerUnpause, debuggerWait, debuggerWaitMs, exomizerEnabled, qdWorkingFolder,
 } from '../model/blocks.js';
@@ -19,6 +18,7 @@ import {
 } from './panel.js';
 import { _qdSetBuildOutput } from './views.js';
 import { uiSettings } from '../shell/ui-settings.js';
+import { provideViews } from '../documents/views.js';
 
 export var _qdLastResult = null;
 export var _qdBreakpointLines = [];
@@ -337,3 +337,9 @@ export const quendelBuildState = {
   get _qdBreakpointLines() { return _qdBreakpointLines; }, set _qdBreakpointLines(value) { _qdBreakpointLines = value; },
   get _qdLastResult() { return _qdLastResult; }, set _qdLastResult(value) { _qdLastResult = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  quendelBreakpointLines: function () { return _qdBreakpointLines; },
+  setQuendelBreakpointLines: function (lines) { _qdBreakpointLines = lines; },
+});

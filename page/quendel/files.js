@@ -6,17 +6,19 @@ import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
 import { _getActiveTab, _tabCreate, tabState, tabs } from '../documents/tab-list.js';
 import { _tabActivate, _tabNew, _tabSaveCurrent, _tabSetSelection, renderTabBar } from '../documents/tabs.js';
-import { exportBridgeHas } from '../export/dialogs.js';
+import { exportBridgeHas } from '../documents/host-calls.js';
 import { modelState, qdWorkingFolder } from '../model/blocks.js';
 import { _normFilePath } from '../model/project-paths.js';
 import {
   QD_DEFAULT_SOURCE_NAME, _qdCallIfPresent, _qdCurrentFilePath, _qdEditorEl, _qdEditorText, _qdMessageOf,
   _qdStatus,
 } from './build.js';
-import { _qdRefreshEditor, quendelMode, quendelPanelState, setQuendelMode } from './panel.js';
+import { _qdRefreshEditor, quendelPanelState, setQuendelMode } from './panel.js';
+import { quendelMode } from '../documents/editor-modes.js';
 import { _qdAddProjectFile, _qdProjectData, _qdRenderProjectFiles, quendelProjectState } from './project.js';
 import { updateWindowTitle } from '../documents/save-load.js';
 import { _historyResetCurrent } from '../documents/history.js';
+import { provideViews } from '../documents/views.js';
 
 export var QD_OPEN_FAILED = 'Open failed';
 export var QD_SAVE_FAILED = 'Save failed';
@@ -156,3 +158,8 @@ export async function _qdSave(forceSaveAs) {
   _qdStatus(t('qdSaved'), false);
   return true;
 }
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _qdCreateFileTab, _qdSave, _qdSetFile,
+});

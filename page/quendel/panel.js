@@ -13,7 +13,7 @@ import { _updateEditorModeIndicator } from '../editor/context-menu.js';
 import { _lineLayerLine, _lineLayerRender } from '../expert/editor.js';
 import { _setStyleVar, _syncLineNumberButtons } from '../expert/find.js';
 import { _xfLineOf } from '../expert/folding.js';
-import { expertMode, setExpertMode } from '../expert/mode.js';
+import { setExpertMode } from '../expert/mode.js';
 import {
   _getTabBreakpointLines, _qdEditorEl, _qdEditorText, _qdMessageOf, _setBreakpointLine,
 } from './build.js';
@@ -29,8 +29,9 @@ import { currentLanguage } from '../shell/i18n.js';
 import { _noteTarget } from '../shell/startup.js';
 import { saveUiSettings } from '../shell/ui-settings.js';
 import { _xedLineIndex, _xliLineAt } from '../core/expert/line-index.js';
+import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
+import { provideViews } from '../documents/views.js';
 
-export var quendelMode = false;
 /** The Quendel editor's text field, once the panel is wired. */
 export var qdEditor = null;
 export var _qdFilePath = '';
@@ -123,7 +124,7 @@ export function setQuendelMode(on) {
     tab.editorMode = 'block';
   }
   if (turnOn && typeof expertMode !== 'undefined' && expertMode) setExpertMode(false);
-  quendelMode = turnOn;
+  editorModesState.quendelMode = turnOn;
   document.body.classList.toggle('qd-mode', turnOn);
   var panel = _qdPanelEl();
   if (panel) panel.hidden = !turnOn;
@@ -1030,5 +1031,12 @@ export const quendelPanelState = {
   get _qdProjectVisible() { return _qdProjectVisible; }, set _qdProjectVisible(value) { _qdProjectVisible = value; },
   get _qdSymbolsKey() { return _qdSymbolsKey; }, set _qdSymbolsKey(value) { _qdSymbolsKey = value; },
   get qdEditor() { return qdEditor; }, set qdEditor(value) { qdEditor = value; },
-  get quendelMode() { return quendelMode; }, set quendelMode(value) { quendelMode = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _qdRefreshEditor, _qdUpdateCursor, setQuendelMode,
+  quendelStarterText: function () { return QD_DEFAULT_TEXT; },
+  quendelFilePath: function () { return _qdFilePath; },
+  setQuendelDirty: function (dirty) { _qdDirty = dirty; },
+});

@@ -14,6 +14,7 @@ import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
 import { _qdEditorEl, _qdMessageOf, quendelBuildState } from './build.js';
 import { QD_NEW_PROJECT_NAME, _qdCreateFileTab, _qdPathTail, _qdSetFile } from './files.js';
 import { _qdApplyLeftViews, _qdRefreshEditor, _qdSetStatus, quendelPanelState } from './panel.js';
+import { provideViews } from '../documents/views.js';
 
 export var _qdProjectData = null;
 export var _qdStartupTabId = null;
@@ -297,3 +298,9 @@ export const quendelProjectState = {
   get _qdProjectData() { return _qdProjectData; }, set _qdProjectData(value) { _qdProjectData = value; },
   get _qdStartupTabId() { return _qdStartupTabId; }, set _qdStartupTabId(value) { _qdStartupTabId = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _qdCloseProject, _qdRenderProjectFiles,
+  dropQuendelStartupTab: function (tabId) { if (_qdStartupTabId === tabId) _qdStartupTabId = null; },
+});

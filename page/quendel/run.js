@@ -6,8 +6,9 @@ import { electronAPI } from '../bridge.js';
 import { t } from '../core/i18n/lookup.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import {
-  completeWorkProgress, exportBridgeHas, hideWorkProgress, setWorkProgress, showWorkProgress,
+  completeWorkProgress, hideWorkProgress, setWorkProgress, showWorkProgress,
 } from '../export/dialogs.js';
+import { exportBridgeHas } from '../documents/host-calls.js';
 import { debuggerPath, exomizerEnabled, vicePath } from '../model/blocks.js';
 import {
   QD_DEFAULT_BUILD_LABEL, _getTabBreakpointLines, _qdApplyD64LoadAddresses, _qdApplyExomizer, _qdBuildName,

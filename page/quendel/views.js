@@ -10,6 +10,7 @@ import { _buildBasicStubDisasmLines, _extractBasicStubSection } from '../editor/
 import { _qdLastResult } from './build.js';
 import { _qdSetToggle } from './panel.js';
 import { saveUiSettings, uiSettings } from '../shell/ui-settings.js';
+import { provideViews } from '../documents/views.js';
 
 export var _qdVerbose = false;
 export var _qdDisasmVisible = false;
@@ -207,3 +208,8 @@ export const quendelViewsState = {
   get _qdMonitorVisible() { return _qdMonitorVisible; }, set _qdMonitorVisible(value) { _qdMonitorVisible = value; },
   get _qdVerbose() { return _qdVerbose; }, set _qdVerbose(value) { _qdVerbose = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _qdSetBuildOutput,
+});

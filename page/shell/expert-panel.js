@@ -31,6 +31,7 @@ import { _shellCall, _shellEl } from './theme.js';
 import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from './ui-settings.js';
 import { _expertRenderProjectTree } from '../documents/project.js';
 import { renderExpertOriginInfo } from '../expert/formatter.js';
+import { provideViews } from '../documents/views.js';
 
 export var EXPERT_DISASM_MIN_WIDTH = 180;
 export var EXPERT_DISASM_MAX_SHARE = 0.6;
@@ -402,3 +403,8 @@ export const shellExpertPanelState = {
   get _expertCursorFrame() { return _expertCursorFrame; }, set _expertCursorFrame(value) { _expertCursorFrame = value; },
   get _expertPendingEdit() { return _expertPendingEdit; }, set _expertPendingEdit(value) { _expertPendingEdit = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _expertMarkToggle, _expertShowPanel,
+});

@@ -3,8 +3,7 @@
 // the page while the script loads; the DOM work happens only when the start-up or the language
 // select calls in.
 
-import { expertMode } from '../expert/mode.js';
-import { quendelMode } from '../quendel/panel.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _expertRenderProjectTree } from '../documents/project.js';
 import { _qdRenderProjectFiles } from '../quendel/project.js';
 import { _qdRenderCommandReference } from '../quendel/command-help.js';

@@ -5,7 +5,7 @@ import { electronAPI } from '../bridge.js';
 import { t, tf } from '../core/i18n/lookup.js';
 import { currentLanguage } from './i18n.js';
 import { _shellAll, _shellCall, _shellEl, _shellStorageGet, _shellStorageSet } from './theme.js';
-import { showToast } from '../export/dialogs.js';
+import { showToast } from '../documents/notices.js';
 
 export var CUSTOMER_MESSAGE_SEEN_KEY = 'customerMessageSeen';
 export var PRODUCT_SITE_URL = 'https://brightloom.example.org/';

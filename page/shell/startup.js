@@ -16,7 +16,7 @@ import {
   _blockApplyMinimap, _blockMinimapEnabled, _blockScheduleMinimapRedraw, expertMinimapState,
 } from '../expert/minimap.js';
 import { blockScale, modelState, program, showMemoryOverlays } from '../model/blocks.js';
-import { _isQuendelEditorActive, _qdWirePanel, quendelMode, setQuendelMode } from '../quendel/panel.js';
+import { _isQuendelEditorActive, _qdWirePanel, setQuendelMode } from '../quendel/panel.js';
 import { requestAppExit, setupExitQuestion } from './app-exit.js';
 import { setupExpertPanel } from './expert-panel.js';
 import { disableNotBuiltControls } from './not-built.js';
@@ -33,7 +33,8 @@ import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
 import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
 import { setupCompileErrorDialog, showViceToast, updateEmulatorStatus } from '../export/dialogs.js';
 import { applySavedUiSettings, saveUiSettings } from './ui-settings.js';
-import { _expertValidate, doClearProgram, expertMode, setExpertMode } from '../expert/mode.js';
+import { _expertValidate, doClearProgram, setExpertMode } from '../expert/mode.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
 import { loadSelectedSample } from '../samples/samples.js';
 import { importAsmFile } from '../expert/asm-files.js';
@@ -60,6 +61,7 @@ import { _buildToolkitPalette } from '../graphics/palette.js';
 import { applySavedLanguage } from './i18n.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
 import { _tutLoadProgress } from '../tutorials/dialog.js';
+import { provideViews } from '../documents/views.js';
 
 export var ZOOM_MIN = 0.72;
 export var ZOOM_MAX = 1.25;
@@ -756,3 +758,8 @@ export const shellStartupState = {
   get _controlMenuClosing() { return _controlMenuClosing; }, set _controlMenuClosing(value) { _controlMenuClosing = value; },
   get _controlMenuOpenings() { return _controlMenuOpenings; }, set _controlMenuOpenings(value) { _controlMenuOpenings = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  applyZoom,
+});

@@ -16,10 +16,12 @@ import { _applyExpertFontSize, _expertApplyLineNumbers, expertFindState } from '
 import { _blockApplyMinimap, _expertApplyMinimap, expertMinimapState } from '../expert/minimap.js';
 import {
   _qdApplyCommandListHeight, _qdApplyFontSize, _qdApplyLeftViews, _qdApplyProjectSymbolsHeight,
-  quendelMode, quendelPanelState, setQuendelMode,
+  setQuendelMode,
 } from '../quendel/panel.js';
-import { expertMode, expertModeState, setExpertMode } from '../expert/mode.js';
+import { setExpertMode } from '../expert/mode.js';
+import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
+import { provideViews } from '../documents/views.js';
 
 export var UI_SETTINGS_STORAGE_KEY = 'c64-ui-settings';
 export var UI_OUTPUT_MODES = ['asm', 'monitor', 'both', 'disasm', 'toolkit'];
@@ -379,11 +381,11 @@ export function _applyUiSettingsToDOM() {
 
   if (v.quendelMode && !quendelMode) {
     if (typeof setQuendelMode === 'function') setQuendelMode(true);
-    else quendelPanelState.quendelMode = true;
+    else editorModesState.quendelMode = true;
   } else if (v.expertMode && !v.quendelMode) {
     if (!expertMode) {
       if (typeof setExpertMode === 'function') setExpertMode(true);
-      else expertModeState.expertMode = true;
+      else editorModesState.expertMode = true;
     }
     _uiApplyExpertToolbar(v);
   }
@@ -423,3 +425,8 @@ export const shellUiSettingsState = {
   get savedUiSettings() { return savedUiSettings; }, set savedUiSettings(value) { savedUiSettings = value; },
   get uiSettings() { return uiSettings; }, set uiSettings(value) { uiSettings = value; },
 };
+
+// What the documents layer calls in this file without importing it.
+provideViews({
+  _applyExpertProjectSymbolsHeight,
+});

@@ -11,7 +11,8 @@ import {
   _CG_CYCLIC, _CG_PHASED, _cgBits8, _cgClamp, _cgHexWord, _cgRefMaxOf, _cgSampleTable,
 } from '../core/sound/curves.js';
 import { exportAsmToBlocks } from '../expert/sync.js';
-import { showToast, showViceToast } from '../export/dialogs.js';
+import { showViceToast } from '../export/dialogs.js';
+import { showToast } from '../documents/notices.js';
 import { _saveBinFile } from '../graphics/bin-container.js';
 import {
   _registerToolDialogTexts, _toolBuild, _toolCopyText, _toolFilesMenu, _toolHeader, _toolLazyDialog,

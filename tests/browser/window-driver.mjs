@@ -17,14 +17,16 @@ export const WINDOW_TITLE = 'C64 Brightloom';
 // machine still gets there, so a wait that fails means the awaited state never came.
 export const DEADLINE_MS = 120000;
 
-// A fresh home for one test: XDG config and data folders, removed by cleanup().
+// A fresh home for one test: XDG config and data folders, removed by cleanup(). A killed
+// program's web process may still be writing there as it goes, so a removal that meets a folder
+// filling again tries again.
 export function makeHome() {
   const root = mkdtempSync(path.join(tmpdir(), 'bl-window-'));
   return {
     root,
     env: { XDG_CONFIG_HOME: path.join(root, 'config'), XDG_DATA_HOME: path.join(root, 'data') },
     configFolder: path.join(root, 'config', 'hu.mellowhart.c64brightloom'),
-    cleanup: () => rmSync(root, { recursive: true, force: true }),
+    cleanup: () => rmSync(root, { recursive: true, force: true, maxRetries: 10 }),
   };
 }
 

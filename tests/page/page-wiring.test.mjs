@@ -93,6 +93,16 @@ test('every name a page script calls by name is defined by a page script or decl
   page.close();
 });
 
+test('every view the documents and the model call is provided by the module that owns it', async () => {
+  const page = await loadPage();
+  // A view nobody provided keeps its do-nothing stand-in: the documents would silently skip it.
+  const absent = Object.keys(page.views).filter((name) => page.views[name].name === '_viewAbsent');
+  assert.deepEqual(absent, []);
+  // A view that is a page function is that function, not a copy.
+  const others = Object.keys(page.views).filter((name) => typeof page[name] === 'function' && page.views[name] !== page[name]);
+  assert.deepEqual(others, []);
+});
+
 test('no name declared not built is defined by a page script', async () => {
   const page = await loadPage({ dom: true, markup: true });
   const own = new Set(pageGlobals());

@@ -1,0 +1,39 @@
+// The functions the documents and the program model call without importing them: the views and
+// editors above this layer (they import the documents, so the documents cannot import them) and
+// the tab bar's dirty mark (its module imports the model). Each module that owns one of these
+// hands it over with provideViews when it loads; until then the name does nothing and answers
+// undefined, so the documents work without any view (as in node).
+
+const VIEW_NAMES = [
+  // block editor, listing and output views
+  'renderProgram', 'renderAsmOutput', 'renderAsmOutputAfterEdit', 'renderBlockPreview', 'renderMnemonicDescription',
+  'renderMemoryMap', 'renderOriginPreview', 'renderEmulatorRunHint', 'renderOutputMode', 'selectBlockInAsm',
+  'getSelectedOutputMode', 'getSelectedBase', 'applyZoom', '_blockDrawMinimap', 'markTabDirty',
+  // expert editor
+  'setExpertMode', '_expertBuildProgram', '_expertBuildProgramFromText', '_expertSourceTextOrEmpty',
+  '_expertGetSourceText', 'setExpertSourceText', '_expertSourcePosToDisplayPos', '_expertSyncSourceTextFromEditor', '_expertSyncFromProgram',
+  '_expertRefreshProjection', '_expertApplyHighlight', '_expertResetRegionHighlight', '_expertValidate',
+  '_expertUpdateCaret', '_expertUpdateCursor', '_expertCaretOf', '_expertRestoreCaret', '_expertAcHide',
+  '_expertSetStatus', '_expertLoadAsmFromPath', '_expertShowPanel', '_expertMarkToggle',
+  '_applyExpertProjectSymbolsHeight',
+  // Quendel editor
+  'setQuendelMode', 'quendelStarterText', 'quendelFilePath', 'setQuendelDirty', 'quendelBreakpointLines',
+  'setQuendelBreakpointLines', 'dropQuendelStartupTab', '_qdSetFile', '_qdRefreshEditor', '_qdUpdateCursor',
+  '_qdSave', '_qdCreateFileTab', '_qdCloseProject', '_qdSetBuildOutput', '_qdRenderProjectFiles',
+  // run and export settings kept in a document
+  'runMode', 'chooseRunMode', 'd64ExportState', 'd64ExtrasDescriptions',
+];
+
+function _viewAbsent() { return undefined; }
+
+/** Every name above, as the function its owner provided (or one that does nothing). */
+export const views = Object.fromEntries(VIEW_NAMES.map((name) => [name, _viewAbsent]));
+
+/** Hands over the functions of `provided` ({name: function}); a name not listed above is an error. */
+export function provideViews(provided) {
+  for (const [name, fn] of Object.entries(provided)) {
+    if (!Object.prototype.hasOwnProperty.call(views, name)) throw new Error('provideViews: unknown view "' + name + '"');
+    if (typeof fn !== 'function') throw new Error('provideViews: "' + name + '" is not a function');
+    views[name] = fn;
+  }
+}
