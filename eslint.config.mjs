@@ -40,7 +40,7 @@ export const STILL_IN_CYCLES = [
   'page/expert/autocomplete.js', 'page/expert/editor.js', 'page/expert/export.js', 'page/expert/find.js',
   'page/expert/folding.js', 'page/expert/formatter.js', 'page/expert/highlight.js', 'page/expert/minimap.js',
   'page/expert/mode.js', 'page/expert/sync.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js',
-  'page/export/run.js', 'page/export/sidecars.js', 'page/export/ultimate.js',
+  'page/export/run.js', 'page/export/sidecars.js',
   'page/graphics/character-editor.js', 'page/graphics/tool-dialog.js', 'page/quendel/build.js',
   'page/quendel/files.js', 'page/quendel/language.js', 'page/quendel/panel.js', 'page/quendel/project.js',
   'page/quendel/run.js', 'page/quendel/views.js', 'page/samples/samples.js', 'page/shell/app-exit.js',
