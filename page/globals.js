@@ -11,6 +11,8 @@ import * as projectPathsModule from './model/project-paths.js';
 import * as documentModule from './documents/document.js';
 import * as assetsModule from './documents/assets.js';
 import * as tabListModule from './documents/tab-list.js';
+import * as documentsLanguageModule from './documents/language.js';
+import * as documentsSettingsModule from './documents/settings.js';
 import * as shellI18nModule from './shell/i18n.js';
 import * as modelConstPickerModule from './model/const-picker.js';
 import * as asmAutostartModule from './asm/autostart.js';
@@ -91,7 +93,8 @@ import * as shellStartupModule from './shell/startup.js';
 
 const MODULES = [
   coreModule, bridgeModule, blocksModule, macrosModule, editingModule, projectPathsModule,
-  documentModule, assetsModule, tabListModule, shellI18nModule, modelConstPickerModule,
+  documentModule, assetsModule, tabListModule, documentsLanguageModule, documentsSettingsModule,
+  shellI18nModule, modelConstPickerModule,
   asmAutostartModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule, exportSidecarsModule,
   exportRunModule, exportD64DialogModule, exportUltimateModule, documentsSaveLoadModule,
   documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule, documentsRecoveryModule,
@@ -130,7 +133,6 @@ export function setPageGlobals(global) {
       Object.defineProperty(global, name, { get: () => mod[name], set: setters.get(name), configurable: true, enumerable: true });
     }
   }
-  coreModule.useLanguageOf(() => shellI18nModule.currentLanguage);
   coreModule.useAsmInputOf(pageAsmInput());
 }
 
@@ -142,7 +144,7 @@ function pageAsmInput() {
     get showMacroSource() { return !!blocksModule.showMacroSource; },
     get listingRanges() { return blocksModule.asmBlockRanges; },
     get basicSys() { return asmAutostartModule._isBasicSysEnabled(); },
-    get addressingMode() { return (shellUiSettingsModule.savedUiSettings && shellUiSettingsModule.savedUiSettings.addressingMode) || null; },
+    get addressingMode() { return (documentsSettingsModule.savedUiSettings && documentsSettingsModule.savedUiSettings.addressingMode) || null; },
   };
 }
 

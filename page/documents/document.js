@@ -4,6 +4,7 @@
 
 import { _deepCopy, _newUuid, makeDefaultOrgBlock, normalizeProgramOperands } from '../core/model/blocks.js';
 import { blockScale, modelState, program } from '../model/blocks.js';
+import { currentLanguage } from './language.js';
 
 export const PROGRAM_DOCUMENT_APP = 'c64-brightloom';
 export const PROGRAM_DOCUMENT_VERSION = 1;
@@ -77,7 +78,7 @@ export function _docUiChoices() {
     outputMode: _docSelectedOutputMode(),
     numberBase: _docSelectedBase(),
     zoom: typeof scale === 'number' ? scale : 0.9,
-    language: _docGlobal('currentLanguage') || 'en',
+    language: currentLanguage || 'en',
     theme: _docTheme(),
     runMode: _docGlobal('runMode') || 'prg',
   };

@@ -21,7 +21,7 @@ import { modelState, selectedBlockIds } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 import { _makeProjDelBtn, _normFilePath, _projResolveAbsPath } from '../model/project-paths.js';
 import { quendelMode } from '../quendel/panel.js';
-import { uiSettings } from '../shell/ui-settings.js';
+import { uiSettings } from './settings.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';
 

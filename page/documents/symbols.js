@@ -12,7 +12,7 @@ import { _expertUpdateCursor, expertMode } from '../expert/mode.js';
 import { _expertBuildProgram } from '../expert/sync.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
-import { _applyExpertProjectSymbolsHeight } from '../shell/ui-settings.js';
+import { _applyExpertProjectSymbolsHeight } from './settings.js';
 
 export var SYMBOL_REGION_RE = /^\s*\.region\s+([^;]*)/i;
 export var SYMBOL_MACRO_RE = /^\s*\.macro\s+([A-Za-z_][A-Za-z0-9_]*)(?=[ (]|$)/i;

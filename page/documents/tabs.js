@@ -24,6 +24,7 @@ import { quendelPanelState } from '../quendel/panel.js';
 import { quendelProjectState } from '../quendel/project.js';
 import { _expertProjectData, _expertRenderProjectTree } from './project.js';
 import { _recoveryRemember } from './recovery.js';
+import { uiSettings } from './settings.js';
 
 // Set while a stored text is put into an editor: its input processing must not mark the tab dirty.
 export var _tabLoadingText = false;
@@ -184,8 +185,7 @@ export function _tabActivate(id) {
     } else _docCall('_expertSyncFromProgram');
   }
   _tabRedrawViews();
-  var ui = _docGlobal('uiSettings');
-  if (ui && ui.expertProjectVisible && _expertProjectData) _expertRenderProjectTree();
+  if (uiSettings && uiSettings.expertProjectVisible && _expertProjectData) _expertRenderProjectTree();
 }
 
 /** Appends a blank tab (one default ORG block), makes it active and puts its program live. */

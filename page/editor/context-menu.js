@@ -13,7 +13,7 @@ import {
   _setBlockSelection, clearBlockSelection, insertBlock,
 } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
-import { currentLanguage } from '../shell/i18n.js';
+import { currentLanguage } from '../documents/language.js';
 import { selectBlockInAsm } from './listing.js';
 
 export var BLOCK_CTX_ACTIONS = [

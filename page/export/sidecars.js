@@ -26,7 +26,7 @@ import {
 } from '../quendel/build.js';
 import { quendelMode } from '../quendel/panel.js';
 import { _qdRunDebugger } from '../quendel/run.js';
-import { uiSettings } from '../shell/ui-settings.js';
+import { uiSettings } from '../documents/settings.js';
 
 export var DEBUGGER_XML_INDENT = '   ';
 

@@ -25,9 +25,9 @@ import { _qdRenderProjectFiles } from './project.js';
 import {
   _qdApplyMachineViewQuietly, _qdDisasmPaneWidth, _qdDisasmWidth, _qdVerbose, quendelViewsState,
 } from './views.js';
-import { currentLanguage } from '../shell/i18n.js';
+import { currentLanguage } from '../documents/language.js';
 import { _noteTarget } from '../shell/startup.js';
-import { saveUiSettings } from '../shell/ui-settings.js';
+import { saveUiSettings } from '../documents/settings.js';
 
 export var quendelMode = false;
 /** The Quendel editor's text field, once the panel is wired. */

@@ -28,7 +28,7 @@ import {
 } from '../expert/mode.js';
 import { _noteTarget, _on, _shellFlag, _shellRunRouted, _wireCall } from './startup.js';
 import { _shellCall, _shellEl } from './theme.js';
-import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from './ui-settings.js';
+import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from '../documents/settings.js';
 import { _expertRenderProjectTree } from '../documents/project.js';
 import { renderExpertOriginInfo } from '../expert/formatter.js';
 

@@ -3,7 +3,7 @@
 
 import { electronAPI } from '../bridge.js';
 import { t, tf } from '../core/i18n/lookup.js';
-import { currentLanguage } from './i18n.js';
+import { currentLanguage } from '../documents/language.js';
 import { _shellAll, _shellCall, _shellEl, _shellStorageGet, _shellStorageSet } from './theme.js';
 import { showToast } from '../export/dialogs.js';
 

@@ -32,7 +32,8 @@ import {
 import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
 import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
 import { setupCompileErrorDialog, showViceToast, updateEmulatorStatus } from '../export/dialogs.js';
-import { applySavedUiSettings, saveUiSettings } from './ui-settings.js';
+import { applySavedUiSettings } from './ui-settings.js';
+import { saveUiSettings } from '../documents/settings.js';
 import { _expertValidate, doClearProgram, expertMode, setExpertMode } from '../expert/mode.js';
 import { _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
 import { loadSelectedSample } from '../samples/samples.js';

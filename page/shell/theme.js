@@ -3,7 +3,7 @@
 // the CRT look is the body class crt-mode, kept under "c64-crt-mode" as "1" or "0".
 
 import { t } from '../core/i18n/lookup.js';
-import { saveUiSettings } from './ui-settings.js';
+import { saveUiSettings } from '../documents/settings.js';
 import { _blockScheduleMinimapRedraw, _expertScheduleMinimapRedraw } from '../expert/minimap.js';
 import { _qdDrawMinimap } from '../quendel/panel.js';
 

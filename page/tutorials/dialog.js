@@ -4,7 +4,7 @@
 
 import { t } from '../core/i18n/lookup.js';
 import { loadSampleFromFile } from '../samples/samples.js';
-import { currentLanguage } from '../shell/i18n.js';
+import { currentLanguage } from '../documents/language.js';
 import { _shellCloseDialog, _shellShowModal } from '../shell/splash.js';
 import { _closeMenuNow } from '../shell/startup.js';
 import { TUTORIAL_DATA } from './data.js';
