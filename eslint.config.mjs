@@ -28,25 +28,19 @@ const STILL_IN_CYCLES = [
   'page/editor/cards.js', 'page/editor/context-menu.js', 'page/editor/fields.js', 'page/editor/listing.js',
   'page/editor/monitor.js', 'page/editor/output-views.js', 'page/editor/palette-extras.js',
   'page/editor/palette.js', 'page/editor/regions.js', 'page/expert/asm-files.js',
-  'page/expert/autocomplete.js', 'page/expert/editor.js', 'page/expert/export.js', 'page/expert/find.js',
-  'page/expert/folding.js', 'page/expert/formatter.js', 'page/expert/highlight.js', 'page/expert/minimap.js',
-  'page/expert/mode.js', 'page/expert/sync.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js',
-  'page/export/run.js', 'page/export/sidecars.js', 'page/export/ultimate.js',
-  'page/graphics/character-editor.js', 'page/graphics/tool-dialog.js', 'page/quendel/build.js',
-  'page/quendel/files.js', 'page/quendel/language.js', 'page/quendel/panel.js', 'page/quendel/project.js',
-  'page/quendel/run.js', 'page/quendel/views.js', 'page/samples/samples.js', 'page/shell/app-exit.js',
-  'page/shell/expert-panel.js', 'page/shell/i18n.js', 'page/shell/not-built.js', 'page/shell/splash.js',
-  'page/shell/startup.js', 'page/shell/theme.js', 'page/shell/tool-settings.js', 'page/shell/translate.js',
+  'page/expert/autocomplete.js', 'page/expert/editor.js', 'page/expert/find.js', 'page/expert/folding.js',
+  'page/expert/formatter.js', 'page/expert/highlight.js', 'page/expert/minimap.js', 'page/expert/mode.js',
+  'page/expert/sync.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js', 'page/export/run.js',
+  'page/export/sidecars.js', 'page/export/ultimate.js', 'page/quendel/build.js', 'page/quendel/files.js',
+  'page/quendel/language.js', 'page/quendel/panel.js', 'page/quendel/project.js', 'page/quendel/run.js',
+  'page/quendel/views.js', 'page/shell/app-exit.js', 'page/shell/expert-panel.js', 'page/shell/startup.js',
   'page/shell/ui-settings.js', 'page/sound/playback.js', 'page/sound/tracker.js', 'page/tutorials/dialog.js',
   'page/tutorials/tour.js',
 ];
 const STILL_CROSSING_LAYERS = [
   'page/documents/history.js', 'page/documents/project.js', 'page/documents/recovery.js',
   'page/documents/save-load.js', 'page/documents/snapshots.js', 'page/documents/symbols.js',
-  'page/documents/tabs.js', 'page/editor/context-menu.js', 'page/editor/regions.js', 'page/expert/export.js',
-  'page/expert/find.js', 'page/export/d64-dialog.js', 'page/export/run.js', 'page/export/sidecars.js',
-  'page/graphics/character-editor.js', 'page/graphics/map-editor.js', 'page/graphics/tool-dialog.js',
-  'page/quendel/build.js', 'page/quendel/panel.js', 'page/quendel/views.js', 'page/tutorials/dialog.js',
+  'page/documents/tabs.js',
 ];
 
 // The core runs anywhere (the page, node, a worker): it may not reach the page or the window.

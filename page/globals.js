@@ -13,6 +13,7 @@ import * as assetsModule from './documents/assets.js';
 import * as tabListModule from './documents/tab-list.js';
 import * as documentsLanguageModule from './documents/language.js';
 import * as documentsSettingsModule from './documents/settings.js';
+import * as documentsAppVersionModule from './documents/app-version.js';
 import * as shellI18nModule from './shell/i18n.js';
 import * as modelConstPickerModule from './model/const-picker.js';
 import * as asmAutostartModule from './asm/autostart.js';
@@ -51,6 +52,11 @@ import * as quendelViewsModule from './quendel/views.js';
 import * as quendelProjectModule from './quendel/project.js';
 import * as quendelPanelModule from './quendel/panel.js';
 import * as editorCaptionsModule from './editor/captions.js';
+import * as editorIconsModule from './editor/icons.js';
+import * as editorTooltipsModule from './editor/tooltips.js';
+import * as editorDialogsModule from './editor/dialogs.js';
+import * as editorControlTargetsModule from './editor/control-targets.js';
+import * as editorShellActionsModule from './editor/shell-actions.js';
 import * as editorLabelPickerModule from './editor/label-picker.js';
 import * as editorFieldsModule from './editor/fields.js';
 import * as editorAssetCardsModule from './editor/asset-cards.js';
@@ -94,7 +100,7 @@ import * as shellStartupModule from './shell/startup.js';
 const MODULES = [
   coreModule, bridgeModule, blocksModule, macrosModule, editingModule, projectPathsModule,
   documentModule, assetsModule, tabListModule, documentsLanguageModule, documentsSettingsModule,
-  shellI18nModule, modelConstPickerModule,
+  documentsAppVersionModule, shellI18nModule, modelConstPickerModule,
   asmAutostartModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule, exportSidecarsModule,
   exportRunModule, exportD64DialogModule, exportUltimateModule, documentsSaveLoadModule,
   documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule, documentsRecoveryModule,
@@ -103,8 +109,9 @@ const MODULES = [
   expertFormatterModule, expertBuildInfoModule, expertAutocompleteModule, expertMinimapModule,
   expertAsmFilesModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
   quendelLanguageModule, quendelCommandHelpModule, quendelViewsModule, quendelProjectModule,
-  quendelPanelModule, editorCaptionsModule, editorLabelPickerModule, editorFieldsModule,
-  editorAssetCardsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,
+  quendelPanelModule, editorCaptionsModule, editorIconsModule, editorTooltipsModule,
+  editorDialogsModule, editorControlTargetsModule, editorShellActionsModule, editorLabelPickerModule,
+  editorFieldsModule, editorAssetCardsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,
   editorPaletteModule, editorPaletteExtrasModule, editorOutputViewsModule, editorListingModule,
   editorMonitorModule, graphicsPaletteModule, graphicsGlyphsModule, graphicsToolDialogModule,
   graphicsBinContainerModule, graphicsCharacterEditorModule, graphicsCharsetEditorModule,

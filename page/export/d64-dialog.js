@@ -12,7 +12,7 @@ import { _runQuendelStartupTab, buildRunPrgForCurrentMode } from './run.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
 import { qdEditor, quendelMode } from '../quendel/panel.js';
-import { drawnIcon } from '../shell/theme.js';
+import { drawnIcon } from '../editor/icons.js';
 
 export var D64_LAST_SETTINGS_KEY = 'd64LastSettings';
 export var D64_NAME_MAX = 16;

@@ -26,7 +26,7 @@ import {
   _qdApplyMachineViewQuietly, _qdDisasmPaneWidth, _qdDisasmWidth, _qdVerbose, quendelViewsState,
 } from './views.js';
 import { currentLanguage } from '../documents/language.js';
-import { _noteTarget } from '../shell/startup.js';
+import { _noteTarget } from '../editor/control-targets.js';
 import { saveUiSettings } from '../documents/settings.js';
 
 export var quendelMode = false;
@@ -921,7 +921,7 @@ export function _qdWirePanel() {
     if (!el) return;
     var fn = globalThis[row[1]];
     el.addEventListener('click', function () { return fn.apply(null, row[2] || []); });
-    if (typeof _noteTarget === 'function') _noteTarget(row[0], [row[1]]);
+    _noteTarget(row[0], [row[1]]);
   });
   var search = _qdEl('qd-command-search');
   if (search) search.addEventListener('input', _qdRenderCommandReference);

@@ -26,7 +26,8 @@ import {
   _expertScheduleIncludeReload, _expertShiftErrorLinesForEdit, _expertUpdateCursor, _expertValidate,
   _modeSourceText,
 } from '../expert/mode.js';
-import { _noteTarget, _on, _shellFlag, _shellRunRouted, _wireCall } from './startup.js';
+import { _on, _shellFlag, _shellRunRouted, _wireCall } from './startup.js';
+import { _noteTarget } from '../editor/control-targets.js';
 import { _shellCall, _shellEl } from './theme.js';
 import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from '../documents/settings.js';
 import { _expertRenderProjectTree } from '../documents/project.js';

@@ -20,10 +20,11 @@ import { _isQuendelEditorActive, _qdWirePanel, quendelMode, setQuendelMode } fro
 import { requestAppExit, setupExitQuestion } from './app-exit.js';
 import { setupExpertPanel } from './expert-panel.js';
 import { disableNotBuiltControls } from './not-built.js';
-import {
-  _shellCloseDialog, _shellOpenExternal, _shellShowModal, getAppVersionText, openWithSystemHandler,
-  runSplashSequence, setupProductDialogs, showAboutDialog,
-} from './splash.js';
+import { _shellOpenExternal, openWithSystemHandler, runSplashSequence, setupProductDialogs, showAboutDialog } from './splash.js';
+import { getAppVersionText } from '../documents/app-version.js';
+import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
+import { _noteTarget } from '../editor/control-targets.js';
+import { provideShellActions } from '../editor/shell-actions.js';
 import { _shellAll, _shellCall, _shellEl, applySavedCrtMode, applySavedTheme, setTheme } from './theme.js';
 import {
   chooseQdWorkingFolder, chooseWorkingFolder, loadDebuggerConfig, loadExomizerConfig, loadViceConfig,
@@ -90,15 +91,6 @@ export function _callsByName(name, args) {
   return function () { return _shellCall.apply(null, [name].concat(args || [])); };
 }
 
-// Control id -> the page functions its handler calls: the first is its own operation, the others
-// the operations it routes to in the expert or Quendel mode. Read by the wiring check.
-export var SHELL_CONTROL_TARGETS = {};
-
-export function _noteTarget(id, names) {
-  var list = SHELL_CONTROL_TARGETS[id] || (SHELL_CONTROL_TARGETS[id] = []);
-  names.forEach(function (name) { if (list.indexOf(name) < 0) list.push(name); });
-}
-
 /** Wires `event` of control `id` to the page function `name` (with `args`); answers the element. */
 export function _wireCall(id, event, name, args) {
   var el = _on(id, event, _callsByName(name, args));
@@ -154,6 +146,9 @@ export function _closeMenuNow(opening) {
   menu.removeAttribute('open');
   _controlMenuClosing = false;
 }
+
+// The editors and tools close the menu through the shell's actions.
+provideShellActions({ closeMenu: function () { _closeMenuNow(); } });
 
 /** Closes the menu once `result` (a promise or a value) answers what `closes` accepts, if it is still in the opening of now. */
 export function _closeMenuWhenDone(result, closes) {
