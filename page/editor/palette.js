@@ -16,6 +16,7 @@ import { modelState, program, selectedBlockId, userMacros } from '../model/block
 import { insertBlock, startMouseDnd } from '../model/editing.js';
 import { renderProgram } from './cards.js';
 import { _expertInsertLine } from '../expert/mode.js';
+import { saveUiSettings, uiSettings } from '../documents/settings.js';
 
 export function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
 
@@ -25,8 +26,7 @@ export function _palCall(name, args) {
 }
 
 export function _palSetting(key) {
-  var s = globalThis.uiSettings;
-  return s && typeof s === 'object' ? s[key] : undefined;
+  return uiSettings && typeof uiSettings === 'object' ? uiSettings[key] : undefined;
 }
 
 /** The value of the chosen number-base radio, "hex" when none is chosen. */
@@ -114,7 +114,7 @@ export function handleBaseChange() {
   renderPaletteItems();
   renderProgram();
   renderOriginPreview();
-  _palCall('saveUiSettings');
+  saveUiSettings();
 }
 
 export var _PALETTE_PLACEHOLDERS = {

@@ -37,6 +37,7 @@ import {
 } from '../editor/palette.js';
 import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
+import { saveUiSettings, savedUiSettings } from '../documents/settings.js';
 
 export var expertMode = false;
 export var _expertAsmFilePath = '';
@@ -222,7 +223,7 @@ export function setExpertMode(on) {
   }
   renderMnemonicDescription();
   _historySyncCurrent();
-  _modeCall('saveUiSettings');
+  saveUiSettings();
 }
 
 // ---- live validation ---------------------------------------------------------------------------
@@ -448,8 +449,7 @@ export function _expertSyncPaletteTo(mnemonic) {
 
 export function _expertPaletteSyncOn() {
   if (typeof globalThis.expertPaletteSyncEnabled === 'boolean') return globalThis.expertPaletteSyncEnabled;
-  var saved = globalThis.savedUiSettings;
-  return !!(saved && saved.expertPaletteSyncEnabled);
+  return !!(savedUiSettings && savedUiSettings.expertPaletteSyncEnabled);
 }
 
 export function _expertUpdateCursor() {

@@ -5,7 +5,6 @@
 
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
-import { getCategoryLabel, mnemonicLibrary } from '../core/model/catalogue.js';
 import {
   _expertProjectData, _expertSaveProject, _openProjectFromMenu, documentsProjectState,
 } from '../documents/project.js';
@@ -44,7 +43,7 @@ import {
   handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
   syncAddressingModes, syncMnemonicMenu,
 } from '../editor/palette.js';
-import { renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
+import { _fillCategorySelect, renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
 import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
 import { renderExpertOriginInfo } from '../expert/formatter.js';
 import { renderMonitorOutput } from '../editor/monitor.js';
@@ -649,18 +648,6 @@ export function _wireGlobalHandlers() {
 }
 
 // ---- start-up --------------------------------------------------------------------------------
-
-export function _fillCategorySelect() {
-  var select = _shellEl('category-select');
-  if (!select || typeof mnemonicLibrary !== 'object' || !mnemonicLibrary) return;
-  select.textContent = '';
-  Object.keys(mnemonicLibrary).forEach(function (key) {
-    var option = document.createElement('option');
-    option.value = key;
-    option.textContent = getCategoryLabel(key);
-    select.appendChild(option);
-  });
-}
 
 // A restored category that is no longer one falls back to the first.
 export function _ensureCategoryChosen() {
