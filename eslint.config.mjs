@@ -20,7 +20,7 @@ const EDITORS = ['./page/editor', './page/expert', './page/quendel', './page/gra
 const SHELL = ['./page/shell', './page/main.js', './page/globals.js'];
 
 // What each layer may not import.
-export const LAYER_ZONES = {
+const LAYER_ZONES = {
   zones: [
     { target: './page/core', from: './page', except: ['./core'], message: 'the core imports only from the core' },
     ...DOCUMENTS.map((target) => ({ target, from: [...EDITORS, ...SHELL], message: 'the documents layer imports only from the core and from itself' })),
@@ -28,32 +28,22 @@ export const LAYER_ZONES = {
   ],
 };
 
-// Files that still import in a cycle, or across the layers (an upward call), as the page was when
-// its scripts became modules. A file leaves its list once it no longer does; the lists only shrink.
+// Files that still import in a cycle, as the page was when its scripts became modules. A file
+// leaves the list once it no longer does; the list only shrinks.
 export const STILL_IN_CYCLES = [
-  'page/asm/autostart.js', 'page/documents/project.js',
-  'page/documents/recovery.js', 'page/documents/save-load.js', 'page/documents/snapshots.js',
-  'page/documents/tabs.js', 'page/editor/asset-cards.js',
-  'page/editor/cards.js', 'page/editor/context-menu.js', 'page/editor/fields.js', 'page/editor/listing.js',
-  'page/editor/monitor.js', 'page/editor/output-views.js', 'page/editor/palette-extras.js',
-  'page/editor/palette.js', 'page/editor/regions.js', 'page/expert/asm-files.js',
-  'page/expert/autocomplete.js', 'page/expert/editor.js', 'page/expert/export.js', 'page/expert/find.js',
-  'page/expert/folding.js', 'page/expert/formatter.js', 'page/expert/highlight.js', 'page/expert/minimap.js',
-  'page/expert/mode.js', 'page/expert/sync.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js',
-  'page/export/run.js', 'page/export/sidecars.js',
-  'page/graphics/character-editor.js', 'page/graphics/tool-dialog.js', 'page/quendel/build.js',
-  'page/quendel/files.js', 'page/quendel/language.js', 'page/quendel/panel.js', 'page/quendel/project.js',
-  'page/quendel/run.js', 'page/quendel/views.js', 'page/samples/samples.js', 'page/shell/app-exit.js',
-  'page/shell/expert-panel.js', 'page/shell/i18n.js', 'page/shell/not-built.js', 'page/shell/splash.js',
-  'page/shell/startup.js', 'page/shell/theme.js', 'page/shell/tool-settings.js', 'page/shell/translate.js',
+  'page/asm/autostart.js', 'page/documents/project.js', 'page/documents/recovery.js',
+  'page/documents/save-load.js', 'page/documents/snapshots.js', 'page/documents/tabs.js',
+  'page/editor/asset-cards.js', 'page/editor/cards.js', 'page/editor/context-menu.js',
+  'page/editor/fields.js', 'page/editor/listing.js', 'page/editor/monitor.js', 'page/editor/output-views.js',
+  'page/editor/palette-extras.js', 'page/editor/palette.js', 'page/editor/regions.js',
+  'page/expert/autocomplete.js', 'page/expert/editor.js', 'page/expert/find.js', 'page/expert/folding.js',
+  'page/expert/formatter.js', 'page/expert/highlight.js', 'page/expert/minimap.js', 'page/expert/mode.js',
+  'page/expert/sync.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js', 'page/export/run.js',
+  'page/export/sidecars.js', 'page/quendel/build.js', 'page/quendel/files.js', 'page/quendel/language.js',
+  'page/quendel/panel.js', 'page/quendel/project.js', 'page/quendel/run.js', 'page/quendel/views.js',
+  'page/shell/app-exit.js', 'page/shell/expert-panel.js', 'page/shell/startup.js',
   'page/shell/ui-settings.js', 'page/sound/playback.js', 'page/sound/tracker.js', 'page/tutorials/dialog.js',
   'page/tutorials/tour.js',
-];
-export const STILL_CROSSING_LAYERS = [
-  'page/documents/project.js', 'page/editor/context-menu.js', 'page/editor/regions.js', 'page/expert/export.js',
-  'page/expert/find.js', 'page/export/d64-dialog.js', 'page/export/run.js', 'page/export/sidecars.js',
-  'page/graphics/character-editor.js', 'page/graphics/map-editor.js', 'page/graphics/tool-dialog.js',
-  'page/quendel/build.js', 'page/quendel/panel.js', 'page/quendel/views.js', 'page/tutorials/dialog.js',
 ];
 
 // The core runs anywhere (the page, node, a worker): it may not reach the page or the window.
@@ -74,7 +64,6 @@ export default [
     },
   },
   { files: STILL_IN_CYCLES, rules: { 'import-x/no-cycle': 'off' } },
-  { files: STILL_CROSSING_LAYERS, rules: { 'import-x/no-restricted-paths': 'off' } },
   {
     files: ['page/core/**/*.js'],
     languageOptions: { globals: { ...globals.es2021, console: 'readonly', crypto: 'readonly', TextEncoder: 'readonly', TextDecoder: 'readonly' } },

@@ -15,6 +15,9 @@ import * as editorModesModule from './documents/editor-modes.js';
 import * as viewsModule from './documents/views.js';
 import * as assetsModule from './documents/assets.js';
 import * as tabListModule from './documents/tab-list.js';
+import * as documentsLanguageModule from './documents/language.js';
+import * as documentsSettingsModule from './documents/settings.js';
+import * as documentsAppVersionModule from './documents/app-version.js';
 import * as shellI18nModule from './shell/i18n.js';
 import * as modelConstPickerModule from './model/const-picker.js';
 import * as asmAutostartModule from './asm/autostart.js';
@@ -53,6 +56,11 @@ import * as quendelViewsModule from './quendel/views.js';
 import * as quendelProjectModule from './quendel/project.js';
 import * as quendelPanelModule from './quendel/panel.js';
 import * as editorCaptionsModule from './editor/captions.js';
+import * as editorIconsModule from './editor/icons.js';
+import * as editorTooltipsModule from './editor/tooltips.js';
+import * as editorDialogsModule from './editor/dialogs.js';
+import * as editorControlTargetsModule from './editor/control-targets.js';
+import * as editorShellActionsModule from './editor/shell-actions.js';
 import * as editorLabelPickerModule from './editor/label-picker.js';
 import * as editorFieldsModule from './editor/fields.js';
 import * as editorAssetCardsModule from './editor/asset-cards.js';
@@ -94,9 +102,9 @@ import * as shellNotBuiltModule from './shell/not-built.js';
 import * as shellStartupModule from './shell/startup.js';
 
 const MODULES = [
-  coreModule, bridgeModule, blocksModule, macrosModule, editingModule, projectPathsModule,
-  documentModule, hostCallsModule, noticesModule, editorModesModule, viewsModule, assetsModule,
-  tabListModule, shellI18nModule,
+  coreModule, bridgeModule, blocksModule, macrosModule, editingModule, projectPathsModule, documentModule,
+  hostCallsModule, noticesModule, editorModesModule, viewsModule, assetsModule, tabListModule,
+  documentsLanguageModule, documentsSettingsModule, documentsAppVersionModule, shellI18nModule,
   modelConstPickerModule, asmAutostartModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule,
   exportSidecarsModule, exportRunModule, exportD64DialogModule, exportUltimateModule,
   documentsSaveLoadModule, documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule,
@@ -105,17 +113,17 @@ const MODULES = [
   expertFindModule, expertFormatterModule, expertBuildInfoModule, expertAutocompleteModule,
   expertMinimapModule, expertAsmFilesModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
   quendelLanguageModule, quendelCommandHelpModule, quendelViewsModule, quendelProjectModule,
-  quendelPanelModule, editorCaptionsModule, editorLabelPickerModule, editorFieldsModule,
+  quendelPanelModule, editorCaptionsModule, editorIconsModule, editorTooltipsModule, editorDialogsModule,
+  editorControlTargetsModule, editorShellActionsModule, editorLabelPickerModule, editorFieldsModule,
   editorAssetCardsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,
   editorPaletteModule, editorPaletteExtrasModule, editorOutputViewsModule, editorListingModule,
   editorMonitorModule, graphicsPaletteModule, graphicsGlyphsModule, graphicsToolDialogModule,
   graphicsBinContainerModule, graphicsCharacterEditorModule, graphicsCharsetEditorModule,
   graphicsMapEditorModule, graphicsPictureImportModule, graphicsBitmapEditorModule,
-  graphicsSpriteEditorModule, soundSongModule, soundSidPlayerModule, soundPlaybackModule,
-  soundTrackerModule, soundCurvesModule, samplesSamplesModule, shellUiSettingsModule, shellThemeModule,
-  shellTranslateModule, shellToolSettingsModule, shellSplashModule, shellExpertPanelModule,
-  shellAppExitModule, tutorialsDataModule, tutorialsDialogModule, tutorialsTourModule,
-  shellNotBuiltModule, shellStartupModule,
+  graphicsSpriteEditorModule, soundSongModule, soundSidPlayerModule, soundPlaybackModule, soundTrackerModule,
+  soundCurvesModule, samplesSamplesModule, shellUiSettingsModule, shellThemeModule, shellTranslateModule,
+  shellToolSettingsModule, shellSplashModule, shellExpertPanelModule, shellAppExitModule,
+  tutorialsDataModule, tutorialsDialogModule, tutorialsTourModule, shellNotBuiltModule, shellStartupModule,
 ];
 
 /**
@@ -135,7 +143,6 @@ export function setPageGlobals(global) {
       Object.defineProperty(global, name, { get: () => mod[name], set: setters.get(name), configurable: true, enumerable: true });
     }
   }
-  coreModule.useLanguageOf(() => shellI18nModule.currentLanguage);
   coreModule.useAsmInputOf(pageAsmInput());
 }
 
@@ -147,7 +154,7 @@ function pageAsmInput() {
     get showMacroSource() { return !!blocksModule.showMacroSource; },
     get listingRanges() { return blocksModule.asmBlockRanges; },
     get basicSys() { return asmAutostartModule._isBasicSysEnabled(); },
-    get addressingMode() { return (shellUiSettingsModule.savedUiSettings && shellUiSettingsModule.savedUiSettings.addressingMode) || null; },
+    get addressingMode() { return (documentsSettingsModule.savedUiSettings && documentsSettingsModule.savedUiSettings.addressingMode) || null; },
   };
 }
 

@@ -6,6 +6,7 @@ import { _deepCopy, _newUuid, makeDefaultOrgBlock, normalizeProgramOperands } fr
 import { expertMode, quendelMode } from './editor-modes.js';
 import { views } from './views.js';
 import { blockScale, modelState, program } from '../model/blocks.js';
+import { currentLanguage } from './language.js';
 
 export const PROGRAM_DOCUMENT_APP = 'c64-brightloom';
 export const PROGRAM_DOCUMENT_VERSION = 1;
@@ -72,7 +73,7 @@ export function _docUiChoices() {
     outputMode: _docSelectedOutputMode(),
     numberBase: _docSelectedBase(),
     zoom: typeof scale === 'number' ? scale : 0.9,
-    language: _docGlobal('currentLanguage') || 'en',
+    language: currentLanguage || 'en',
     theme: _docTheme(),
     runMode: views.runMode() || 'prg',
   };

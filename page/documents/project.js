@@ -19,7 +19,7 @@ import { expertMode, quendelMode } from './editor-modes.js';
 import { modelState, selectedBlockIds } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
-import { uiSettings } from '../shell/ui-settings.js';
+import { uiSettings } from './settings.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';
 import { setEmulatorStatus } from './notices.js';

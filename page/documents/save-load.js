@@ -9,6 +9,7 @@ import {
   getProjectPayload, isProgramDocument, upgradeDocumentBlocks,
 } from './document.js';
 import { _historyResetCurrent } from './history.js';
+import { saveUiSettings } from './settings.js';
 import {
   _clearProjectSnapshotTimer, _getProjectSnapshotStoragePath, _migrateProjectSnapshotHistory,
 } from './snapshots.js';
@@ -221,7 +222,7 @@ export async function _applyProjectPayload(doc, options) {
     else views._expertSyncFromProgram();
   }
 
-  _docCall('saveUiSettings');
+  saveUiSettings();
   _historyResetCurrent();
   _clearProjectSnapshotTimer(tab.id);
   renderTabBar();

@@ -5,8 +5,10 @@
 
 import { t, tf } from '../core/i18n/lookup.js';
 import { _deepCopy, _newUuid } from '../core/model/blocks.js';
-import { _buildSnapshotPayloadFromTab, _docEl, _docGlobal, _docText, getProjectPayload } from './document.js';
+import { _buildSnapshotPayloadFromTab, _docEl, _docText, getProjectPayload } from './document.js';
 import { _applyProjectPayload } from './save-load.js';
+import { currentLanguage } from './language.js';
+import { uiSettings } from './settings.js';
 import { _getActiveTab, _tabById, activeTabId, tabDisplayName } from './tab-list.js';
 import { _showConfirm } from './tabs.js';
 import { _exportIsOpen, exportCloseModal, exportOpenModal, setEmulatorStatus } from './notices.js';
@@ -158,8 +160,7 @@ export async function _writeProjectSnapshotEntries(tab, list) {
 export function _snapshotAutoEnabled() {
   var box = _docEl('auto-snapshot-toggle');
   if (box) return !!box.checked;
-  var settings = _docGlobal('uiSettings');
-  return !(settings && settings.autoSnapshotEnabled === false);
+  return !(uiSettings && uiSettings.autoSnapshotEnabled === false);
 }
 
 export function _snapshotEntry(kind, note, payload) {
@@ -299,7 +300,7 @@ export function _closeProjectSnapshotDialog() {
 export function _snapshotTimeText(createdAt) {
   var date = new Date(createdAt);
   if (typeof createdAt !== 'string' || isNaN(date.getTime())) return _docText(createdAt);
-  var locale = SNAPSHOT_TIME_LOCALES[_docGlobal('currentLanguage')] || 'en-US';
+  var locale = SNAPSHOT_TIME_LOCALES[currentLanguage] || 'en-US';
   try {
     return new Intl.DateTimeFormat(locale, { dateStyle: 'medium', timeStyle: 'short' }).format(date);
   } catch (e) {
@@ -308,7 +309,7 @@ export function _snapshotTimeText(createdAt) {
 }
 
 export function _snapshotKindWords(kind) {
-  var words = _docGlobal('currentLanguage') === 'hu' ? SNAPSHOT_KIND_WORDS.hu : SNAPSHOT_KIND_WORDS.other;
+  var words = currentLanguage === 'hu' ? SNAPSHOT_KIND_WORDS.hu : SNAPSHOT_KIND_WORDS.other;
   return kind === 'auto' ? words.auto : words.manual;
 }
 

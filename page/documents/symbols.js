@@ -10,6 +10,7 @@ import { expertMode } from './editor-modes.js';
 import { views } from './views.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
+import { _applyExpertProjectSymbolsHeight } from './settings.js';
 
 export var SYMBOL_REGION_RE = /^\s*\.region\s+([^;]*)/i;
 export var SYMBOL_MACRO_RE = /^\s*\.macro\s+([A-Za-z_][A-Za-z0-9_]*)(?=[ (]|$)/i;
@@ -180,5 +181,5 @@ export function _expertRenderSymbols() {
     note.textContent = t('projAddFileHint');
     el.appendChild(note);
   }
-  views._applyExpertProjectSymbolsHeight();
+  _applyExpertProjectSymbolsHeight();
 }

@@ -22,6 +22,7 @@ import {
 import { _expertProjectData, _expertRenderProjectTree } from './project.js';
 import { _recoveryRemember } from './recovery.js';
 import { provideViews, views } from './views.js';
+import { uiSettings } from './settings.js';
 
 // Set while a stored text is put into an editor: its input processing must not mark the tab dirty.
 export var _tabLoadingText = false;
@@ -179,8 +180,7 @@ export function _tabActivate(id) {
     } else views._expertSyncFromProgram();
   }
   _tabRedrawViews();
-  var ui = _docGlobal('uiSettings');
-  if (ui && ui.expertProjectVisible && _expertProjectData) _expertRenderProjectTree();
+  if (uiSettings && uiSettings.expertProjectVisible && _expertProjectData) _expertRenderProjectTree();
 }
 
 /** Appends a blank tab (one default ORG block), makes it active and puts its program live. */

@@ -15,7 +15,6 @@ const VIEW_NAMES = [
   '_expertRefreshProjection', '_expertApplyHighlight', '_expertResetRegionHighlight', '_expertValidate',
   '_expertUpdateCaret', '_expertUpdateCursor', '_expertCaretOf', '_expertRestoreCaret', '_expertAcHide',
   '_expertSetStatus', '_expertLoadAsmFromPath', '_expertShowPanel', '_expertMarkToggle',
-  '_applyExpertProjectSymbolsHeight',
   // Quendel editor
   'setQuendelMode', 'quendelStarterText', 'quendelFilePath', 'setQuendelDirty', 'quendelBreakpointLines',
   'setQuendelBreakpointLines', 'dropQuendelStartupTab', '_qdSetFile', '_qdRefreshEditor', '_qdUpdateCursor',

@@ -9,11 +9,12 @@ import {
   _copiedBlock, _editorDialogDrag, _editorDialogPositions, modelState, program, selectedBlockIds,
 } from '../model/blocks.js';
 import {
-  _editCall, _editInsertCopies, _editMarkDirty, _editRerender, _freshBlockCopies, _regionEndIndex,
+  _editInsertCopies, _editMarkDirty, _editRerender, _freshBlockCopies, _regionEndIndex,
   _setBlockSelection, clearBlockSelection, insertBlock,
 } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
-import { currentLanguage } from '../shell/i18n.js';
+import { currentLanguage } from '../documents/language.js';
+import { saveUiSettings } from '../documents/settings.js';
 import { selectBlockInAsm } from './listing.js';
 
 export var BLOCK_CTX_ACTIONS = [
@@ -265,7 +266,7 @@ export function _dialogBind(dialog, header) {
     var r = dialog.getBoundingClientRect();
     if (!_editorDialogPositions || typeof _editorDialogPositions !== 'object') modelState._editorDialogPositions = {};
     _editorDialogPositions[dialog.id] = { left: Math.round(r.left), top: Math.round(r.top) };
-    _editCall('saveUiSettings');
+    saveUiSettings();
   };
   header.addEventListener('pointerup', end);
   header.addEventListener('pointercancel', end);

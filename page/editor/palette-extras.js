@@ -1,19 +1,34 @@
 // The palette's category menu refresh, the output-mode tabs and the operand suggestion list.
 
-import { _palCall, _palEl, _palSetting } from './palette.js';
+import { getCategoryLabel, mnemonicLibrary } from '../core/model/catalogue.js';
+import { _palEl, _palSetting } from './palette.js';
 import { _buildToolkitPalette } from '../graphics/palette.js';
 import { refreshShownOutputViews } from './listing.js';
 import { provideViews } from '../documents/views.js';
+import { saveUiSettings } from '../documents/settings.js';
 
 export var _operandSuggestions = [];
 export var _operandActiveIndex = -1;
+
+/** Fills the category menu with the catalogue's categories, named in the current language. */
+export function _fillCategorySelect() {
+  var select = _palEl('category-select');
+  if (!select || typeof mnemonicLibrary !== 'object' || !mnemonicLibrary) return;
+  select.textContent = '';
+  Object.keys(mnemonicLibrary).forEach(function (key) {
+    var option = document.createElement('option');
+    option.value = key;
+    option.textContent = getCategoryLabel(key);
+    select.appendChild(option);
+  });
+}
 
 /** Rebuilds the category menu in the current language, keeping the chosen category. */
 export function refreshCategoryOptions() {
   var select = _palEl('category-select');
   if (!select) return;
   var chosen = select.value;
-  _palCall('_fillCategorySelect');
+  _fillCategorySelect();
   if (chosen) select.value = chosen;
 }
 
@@ -39,13 +54,13 @@ export function setOutputMode(mode) {
   if (stack) stack.setAttribute('data-mode', mode);
   if (mode === 'toolkit') { try { _buildToolkitPalette(); } catch (e) { /* the colour grid is optional */ } }
   refreshShownOutputViews();
-  _palCall('saveUiSettings');
+  saveUiSettings();
 }
 
 export function renderOutputMode() {
   var stack = _palEl('output-stack');
   if (stack) stack.setAttribute('data-mode', getSelectedOutputMode());
-  _palCall('saveUiSettings');
+  saveUiSettings();
 }
 
 export function _operandDropdown() {

@@ -17,6 +17,7 @@ import { insertBlock, startMouseDnd } from '../model/editing.js';
 import { renderProgram } from './cards.js';
 import { _expertInsertLine } from '../expert/mode.js';
 import { provideViews } from '../documents/views.js';
+import { saveUiSettings, uiSettings } from '../documents/settings.js';
 
 export function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
 
@@ -26,8 +27,7 @@ export function _palCall(name, args) {
 }
 
 export function _palSetting(key) {
-  var s = globalThis.uiSettings;
-  return s && typeof s === 'object' ? s[key] : undefined;
+  return uiSettings && typeof uiSettings === 'object' ? uiSettings[key] : undefined;
 }
 
 /** The value of the chosen number-base radio, "hex" when none is chosen. */
@@ -115,7 +115,7 @@ export function handleBaseChange() {
   renderPaletteItems();
   renderProgram();
   renderOriginPreview();
-  _palCall('saveUiSettings');
+  saveUiSettings();
 }
 
 export var _PALETTE_PLACEHOLDERS = {

@@ -7,7 +7,7 @@ import { asmExportText } from '../core/expert/asm-export.js';
 import { t } from '../core/i18n/lookup.js';
 import { _withExpertProgram, rowWindowText } from '../editor/output-views.js';
 import { expertMode } from '../documents/editor-modes.js';
-import { appVersionText } from '../shell/splash.js';
+import { appVersionText } from '../documents/app-version.js';
 
 export function _exportVersionText() { return typeof appVersionText === 'string' ? appVersionText : 'v?'; }
 

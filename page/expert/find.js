@@ -12,8 +12,8 @@ import {
 } from './folding.js';
 import { _expertApplyHighlight } from './highlight.js';
 import { _getTabBreakpointLines, _setBreakpointLine } from '../quendel/build.js';
-import { currentLanguage } from '../shell/i18n.js';
-import { saveUiSettings } from '../shell/ui-settings.js';
+import { currentLanguage } from '../documents/language.js';
+import { saveUiSettings } from '../documents/settings.js';
 
 export var _expertFindVisible = false;
 export var _expertFindTerm = '';

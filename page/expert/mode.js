@@ -39,6 +39,7 @@ import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-view
 import { _expertRenderSymbols } from '../documents/symbols.js';
 import { editorModesState, expertMode } from '../documents/editor-modes.js';
 import { provideViews } from '../documents/views.js';
+import { saveUiSettings, savedUiSettings } from '../documents/settings.js';
 
 export var _expertAsmFilePath = '';
 export var _expertParseTimer = null;
@@ -223,7 +224,7 @@ export function setExpertMode(on) {
   }
   renderMnemonicDescription();
   _historySyncCurrent();
-  _modeCall('saveUiSettings');
+  saveUiSettings();
 }
 
 // ---- live validation ---------------------------------------------------------------------------
@@ -449,8 +450,7 @@ export function _expertSyncPaletteTo(mnemonic) {
 
 export function _expertPaletteSyncOn() {
   if (typeof globalThis.expertPaletteSyncEnabled === 'boolean') return globalThis.expertPaletteSyncEnabled;
-  var saved = globalThis.savedUiSettings;
-  return !!(saved && saved.expertPaletteSyncEnabled);
+  return !!(savedUiSettings && savedUiSettings.expertPaletteSyncEnabled);
 }
 
 // The selection and text the line and column were last shown for (see _expertCursorMoved).

@@ -14,7 +14,7 @@ import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
 import { qdEditor } from '../quendel/panel.js';
 import { quendelMode } from '../documents/editor-modes.js';
-import { drawnIcon } from '../shell/theme.js';
+import { drawnIcon } from '../editor/icons.js';
 import { provideViews } from '../documents/views.js';
 
 export var D64_LAST_SETTINGS_KEY = 'd64LastSettings';

@@ -14,14 +14,14 @@ import { _exportEl, exportCloseModal, exportOpenModal, setEmulatorStatus } from 
 import { exportBridgeHas, exportCall, exportStorage } from '../documents/host-calls.js';
 import { _buildDebuggerSidecarPayload } from './sidecars.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
-import { exomizerEnabled, exomizerPath, modelState, vicePath } from '../model/blocks.js';
+import { exomizerEnabled, exomizerPath, vicePath } from '../model/blocks.js';
 import { _qdBuildSidecars } from '../quendel/build.js';
 import { qdEditor } from '../quendel/panel.js';
 import { quendelMode } from '../documents/editor-modes.js';
 import { _qdStartupTabId } from '../quendel/project.js';
 import { _qdCompile, _qdCompileSource, _qdRun } from '../quendel/run.js';
-import { syncMainToolbarTooltips } from '../shell/theme.js';
-import { updateVicePathPreview } from '../shell/tool-settings.js';
+import { syncMainToolbarTooltips } from '../editor/tooltips.js';
+import { showFoundVicePath } from '../editor/shell-actions.js';
 import { provideViews } from '../documents/views.js';
 
 export var RUN_MODE_STORAGE_KEY = 'runMode';
@@ -61,7 +61,7 @@ export function setRunMode(mode) {
     if (label) label.textContent = getRunModeLabel(mode);
     button.setAttribute('aria-label', getRunModeLabel(mode));
   }
-  if (typeof syncMainToolbarTooltips === 'function') syncMainToolbarTooltips();
+  syncMainToolbarTooltips();
 }
 
 export function _runModeMenuAfterAnimation(menu, className, then) {
@@ -213,8 +213,7 @@ export async function runInEmulator() {
   }
   setWorkProgress(100);
   var found = answer.vicePath || vicePath;
-  if (typeof updateVicePathPreview === 'function') updateVicePathPreview(found);
-  else modelState.vicePath = found;
+  showFoundVicePath(found);
   var filePath = String(answer.filePath || '');
   var shown = filePath.replace(/\\/g, '/').split('/').pop() || filePath;
   showViceToast(shown);

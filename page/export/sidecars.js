@@ -28,7 +28,7 @@ import {
   _breakpointAddressForSourceLines, _debuggerStartOptions, _getTabBreakpointLines,
 } from '../quendel/build.js';
 import { _qdRunDebugger } from '../quendel/run.js';
-import { uiSettings } from '../shell/ui-settings.js';
+import { uiSettings } from '../documents/settings.js';
 
 export var DEBUGGER_XML_INDENT = '   ';
 

@@ -17,7 +17,7 @@ import {
   _registerToolDialogTexts, _toolBuild, _toolCanvasPoint, _toolCopyText, _toolFilesMenu, _toolFlashText,
   _toolHeader, _toolKeepEditKeys, _toolLazyDialog, _toolOpenDialog, _toolSwatch, _toolWireFileInput,
 } from './tool-dialog.js';
-import { syncEditorDialogTooltips } from '../shell/theme.js';
+import { syncEditorDialogTooltips } from '../editor/tooltips.js';
 
 export var _ceData = null;
 export var _ceCharColors = null;
@@ -182,7 +182,7 @@ export function _ceBuildColorRows() {
   Array.prototype.forEach.call(document.querySelectorAll('#char-editor-dialog .ed-lbl[data-ce-ink]'), function (label) {
     label.classList.toggle('active', _ceMulticolor && Number(label.getAttribute('data-ce-ink')) === _ceInk);
   });
-  if (typeof syncEditorDialogTooltips === 'function') syncEditorDialogTooltips();
+  syncEditorDialogTooltips();
 }
 
 export function _ceChooseColor(ink, color) {

@@ -21,7 +21,7 @@ import {
   _registerToolDialogTexts, _toolBuild, _toolCanvasPoint, _toolCopyText, _toolFilesMenu, _toolFlashText,
   _toolHeader, _toolKeepEditKeys, _toolLazyDialog, _toolOpenDialog, _toolSwatch, _toolWireFileInput,
 } from './tool-dialog.js';
-import { syncEditorDialogTooltips } from '../shell/theme.js';
+import { syncEditorDialogTooltips } from '../editor/tooltips.js';
 
 export var ME_COLS = 40;
 export var ME_ROWS = 25;
@@ -520,7 +520,7 @@ export function _meBuildLayers() {
   }
   var flatten = _meEl('me-layer-flatten');
   if (flatten) flatten.hidden = _meLayers.length < 2;
-  if (typeof syncEditorDialogTooltips === 'function') syncEditorDialogTooltips();
+  syncEditorDialogTooltips();
 }
 
 // ---- controls ---------------------------------------------------------------------------------

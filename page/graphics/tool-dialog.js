@@ -20,7 +20,7 @@
 import { _CE_COLORS } from '../core/graphics/palette.js';
 import { t } from '../core/i18n/lookup.js';
 import { setupDraggableEditorDialogs } from '../editor/context-menu.js';
-import { syncEditorDialogTooltips } from '../shell/theme.js';
+import { syncEditorDialogTooltips } from '../editor/tooltips.js';
 
 export function _toolBuild(parent, spec) {
   var node;
@@ -74,7 +74,7 @@ export function _toolOpenDialog(dialog) {
   var menu = document.querySelector('.control-menu');
   if (menu) menu.removeAttribute('open');
   _applyToolDialogTranslations();
-  if (typeof syncEditorDialogTooltips === 'function') syncEditorDialogTooltips();
+  syncEditorDialogTooltips();
   if (!dialog.open) {
     try { dialog.showModal(); } catch (e) { dialog.setAttribute('open', ''); }
   }

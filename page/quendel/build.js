@@ -17,7 +17,7 @@ import {
   _qdFilePath, _qdOutputVisible, _qdRefreshEditor, _qdSetStatus, _qdToggleOutput, qdEditor,
 } from './panel.js';
 import { _qdSetBuildOutput } from './views.js';
-import { uiSettings } from '../shell/ui-settings.js';
+import { uiSettings } from '../documents/settings.js';
 import { provideViews } from '../documents/views.js';
 
 export var _qdLastResult = null;

@@ -25,9 +25,9 @@ import { _qdRenderProjectFiles } from './project.js';
 import {
   _qdApplyMachineViewQuietly, _qdDisasmPaneWidth, _qdDisasmWidth, _qdVerbose, quendelViewsState,
 } from './views.js';
-import { currentLanguage } from '../shell/i18n.js';
-import { _noteTarget } from '../shell/startup.js';
-import { saveUiSettings } from '../shell/ui-settings.js';
+import { currentLanguage } from '../documents/language.js';
+import { _noteTarget } from '../editor/control-targets.js';
+import { saveUiSettings } from '../documents/settings.js';
 import { _xedLineIndex, _xliLineAt } from '../core/expert/line-index.js';
 import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
 import { provideViews } from '../documents/views.js';
@@ -965,7 +965,7 @@ export function _qdWirePanel() {
     if (!el) return;
     var fn = globalThis[row[1]];
     el.addEventListener('click', function () { return fn.apply(null, row[2] || []); });
-    if (typeof _noteTarget === 'function') _noteTarget(row[0], [row[1]]);
+    _noteTarget(row[0], [row[1]]);
   });
   var search = _qdEl('qd-command-search');
   if (search) search.addEventListener('input', _qdRenderCommandReference);

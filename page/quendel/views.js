@@ -9,7 +9,7 @@ import { _formatMonitorMemory } from '../editor/monitor.js';
 import { _buildBasicStubDisasmLines, _extractBasicStubSection } from '../editor/output-views.js';
 import { _qdLastResult } from './build.js';
 import { _qdSetToggle } from './panel.js';
-import { saveUiSettings, uiSettings } from '../shell/ui-settings.js';
+import { saveUiSettings, uiSettings } from '../documents/settings.js';
 import { provideViews } from '../documents/views.js';
 
 export var _qdVerbose = false;

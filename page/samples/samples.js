@@ -10,6 +10,7 @@ import { _historyResetCurrent } from '../documents/history.js';
 import { _setCurrentFile } from '../documents/save-load.js';
 import { _getActiveTab, _tabActiveOrNew } from '../documents/tab-list.js';
 import { _tabNew, markTabClean } from '../documents/tabs.js';
+import { saveUiSettings } from '../documents/settings.js';
 import { collapseLoadedProgram } from '../editor/palette.js';
 import { _expertSyncFromProgram } from '../expert/mode.js';
 import { expertMode } from '../documents/editor-modes.js';
@@ -37,12 +38,6 @@ export var SAMPLE_RUN_MODES = ['prg', 'd64', 'ultimate', 'ultimate-d64'];
 export var SAMPLE_DEFAULT_ORIGIN = '0801';
 
 export function _sampleText(value) { return typeof value === 'string' ? value : ''; }
-
-export function _sampleCall(name) {
-  var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
-  if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
-  return undefined;
-}
 
 /** The ORG address of a sample's "origin" text: no "$", capitals, padded to four digits. */
 export function _sampleOrgAddress(origin) {
@@ -153,7 +148,7 @@ export async function loadSampleFromFile(sampleName) {
   tab.selectedBlockId = null;
   renderProgram();
   if (expertMode === true) _expertSyncFromProgram();
-  _sampleCall('saveUiSettings');
+  saveUiSettings();
 
   var shown = sampleName + '.c64bl';
   _setCurrentFile(shown, shown);

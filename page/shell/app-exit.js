@@ -16,7 +16,8 @@ import { tf } from '../core/i18n/lookup.js';
 import { saveProjectToFile } from '../documents/save-load.js';
 import { activeTabId, tabs } from '../documents/tab-list.js';
 import { _tabActivate } from '../documents/tabs.js';
-import { _shellBridge, _shellCloseDialog, _shellShowModal } from './splash.js';
+import { _shellBridge } from './splash.js';
+import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 import { _on } from './startup.js';
 import { _shellEl } from './theme.js';
 

@@ -26,9 +26,10 @@ import {
   _expertCursorMoved, _expertScheduleIncludeReload, _expertShiftErrorLinesForEdit, _expertUpdateCursor,
   _expertValidate, _modeSourceText,
 } from '../expert/mode.js';
-import { _noteTarget, _on, _shellFlag, _shellRunRouted, _wireCall } from './startup.js';
+import { _on, _shellFlag, _shellRunRouted, _wireCall } from './startup.js';
+import { _noteTarget } from '../editor/control-targets.js';
 import { _shellCall, _shellEl } from './theme.js';
-import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from './ui-settings.js';
+import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from '../documents/settings.js';
 import { _expertRenderProjectTree } from '../documents/project.js';
 import { renderExpertOriginInfo } from '../expert/formatter.js';
 import { provideViews } from '../documents/views.js';

@@ -1,18 +1,18 @@
-// The product's own pieces: the version text, the splash screen, the one-time customer message,
+// The product's own pieces: the splash screen, the one-time customer message,
 // the about and what's-new dialogs.
 
 import { electronAPI } from '../bridge.js';
 import { t, tf } from '../core/i18n/lookup.js';
-import { currentLanguage } from './i18n.js';
+import { currentLanguage } from '../documents/language.js';
 import { _shellAll, _shellCall, _shellEl, _shellStorageGet, _shellStorageSet } from './theme.js';
 import { showToast } from '../documents/notices.js';
+import { appVersionText, getAppVersionText } from '../documents/app-version.js';
+import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 
 export var CUSTOMER_MESSAGE_SEEN_KEY = 'customerMessageSeen';
 export var PRODUCT_SITE_URL = 'https://brightloom.example.org/';
 export var SPLASH_READY_TEXT = 'READY.';
 
-export var appVersionText = 'v?';
-export var _appVersionRequest = null;
 export var _splashHidden = false;
 
 // Texts of the message that follows the splash once; a new id shows it again to every user.
@@ -91,21 +91,6 @@ export function _shellNextFrame(fn) {
   else setTimeout(fn, 0);
 }
 
-/** The version text ("v2.3.7"), asked of the host once per page load; "v?" without an answer. */
-export function getAppVersionText() {
-  if (!_appVersionRequest) {
-    var api = _shellBridge();
-    _appVersionRequest = Promise.resolve()
-      .then(function () { return api && typeof api.getAppVersion === 'function' ? api.getAppVersion() : null; })
-      .then(function (answer) {
-        var text = typeof answer === 'string' ? answer.trim() : '';
-        appVersionText = !text ? 'v?' : text.charAt(0) === 'v' ? text : 'v' + text;
-        return appVersionText;
-      }, function () { return 'v?'; });
-  }
-  return _appVersionRequest;
-}
-
 export function _splashHide() {
   if (_splashHidden) return;
   var splash = _shellEl('splash-screen');
@@ -180,18 +165,6 @@ export function showCustomerMessageIfNeeded() {
   });
 }
 
-export function _shellShowModal(dialog) {
-  if (!dialog || dialog.open) return;
-  if (typeof dialog.showModal === 'function') dialog.showModal();
-  else dialog.setAttribute('open', '');
-}
-
-export function _shellCloseDialog(dialog) {
-  if (!dialog) return;
-  if (typeof dialog.close === 'function') dialog.close();
-  else dialog.removeAttribute('open');
-}
-
 // Links to http(s) and mailto open with the system's handler, bound once per link.
 export function _aboutBindExternalLinks(dialog) {
   Array.prototype.forEach.call(dialog.querySelectorAll('a[href]'), function (link) {
@@ -247,7 +220,5 @@ export function setupProductDialogs() {
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const shellSplashState = {
-  get _appVersionRequest() { return _appVersionRequest; }, set _appVersionRequest(value) { _appVersionRequest = value; },
   get _splashHidden() { return _splashHidden; }, set _splashHidden(value) { _splashHidden = value; },
-  get appVersionText() { return appVersionText; }, set appVersionText(value) { appVersionText = value; },
 };

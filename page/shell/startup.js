@@ -5,7 +5,6 @@
 
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
-import { getCategoryLabel, mnemonicLibrary } from '../core/model/catalogue.js';
 import {
   _expertProjectData, _expertSaveProject, _openProjectFromMenu, documentsProjectState,
 } from '../documents/project.js';
@@ -20,10 +19,11 @@ import { _isQuendelEditorActive, _qdWirePanel, setQuendelMode } from '../quendel
 import { requestAppExit, setupExitQuestion } from './app-exit.js';
 import { setupExpertPanel } from './expert-panel.js';
 import { disableNotBuiltControls } from './not-built.js';
-import {
-  _shellCloseDialog, _shellOpenExternal, _shellShowModal, getAppVersionText, openWithSystemHandler,
-  runSplashSequence, setupProductDialogs, showAboutDialog,
-} from './splash.js';
+import { _shellOpenExternal, openWithSystemHandler, runSplashSequence, setupProductDialogs, showAboutDialog } from './splash.js';
+import { getAppVersionText } from '../documents/app-version.js';
+import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
+import { _noteTarget } from '../editor/control-targets.js';
+import { provideShellActions } from '../editor/shell-actions.js';
 import { _shellAll, _shellCall, _shellEl, applySavedCrtMode, applySavedTheme, setTheme } from './theme.js';
 import {
   chooseQdWorkingFolder, chooseWorkingFolder, loadDebuggerConfig, loadExomizerConfig, loadViceConfig,
@@ -32,7 +32,8 @@ import {
 import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
 import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
 import { setupCompileErrorDialog, showViceToast, updateEmulatorStatus } from '../export/dialogs.js';
-import { applySavedUiSettings, saveUiSettings } from './ui-settings.js';
+import { applySavedUiSettings } from './ui-settings.js';
+import { saveUiSettings } from '../documents/settings.js';
 import { _expertValidate, doClearProgram, setExpertMode } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
@@ -43,7 +44,7 @@ import {
   handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
   syncAddressingModes, syncMnemonicMenu,
 } from '../editor/palette.js';
-import { renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
+import { _fillCategorySelect, renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
 import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
 import { renderExpertOriginInfo } from '../expert/formatter.js';
 import { renderMonitorOutput } from '../editor/monitor.js';
@@ -89,15 +90,6 @@ export function _on(target, event, handler) {
 // A click handler that calls the page function `name` with `args` when it exists at click time.
 export function _callsByName(name, args) {
   return function () { return _shellCall.apply(null, [name].concat(args || [])); };
-}
-
-// Control id -> the page functions its handler calls: the first is its own operation, the others
-// the operations it routes to in the expert or Quendel mode. Read by the wiring check.
-export var SHELL_CONTROL_TARGETS = {};
-
-export function _noteTarget(id, names) {
-  var list = SHELL_CONTROL_TARGETS[id] || (SHELL_CONTROL_TARGETS[id] = []);
-  names.forEach(function (name) { if (list.indexOf(name) < 0) list.push(name); });
 }
 
 /** Wires `event` of control `id` to the page function `name` (with `args`); answers the element. */
@@ -155,6 +147,9 @@ export function _closeMenuNow(opening) {
   menu.removeAttribute('open');
   _controlMenuClosing = false;
 }
+
+// The editors and tools close the menu through the shell's actions.
+provideShellActions({ closeMenu: function () { _closeMenuNow(); } });
 
 /** Closes the menu once `result` (a promise or a value) answers what `closes` accepts, if it is still in the opening of now. */
 export function _closeMenuWhenDone(result, closes) {
@@ -655,18 +650,6 @@ export function _wireGlobalHandlers() {
 }
 
 // ---- start-up --------------------------------------------------------------------------------
-
-export function _fillCategorySelect() {
-  var select = _shellEl('category-select');
-  if (!select || typeof mnemonicLibrary !== 'object' || !mnemonicLibrary) return;
-  select.textContent = '';
-  Object.keys(mnemonicLibrary).forEach(function (key) {
-    var option = document.createElement('option');
-    option.value = key;
-    option.textContent = getCategoryLabel(key);
-    select.appendChild(option);
-  });
-}
 
 // A restored category that is no longer one falls back to the first.
 export function _ensureCategoryChosen() {

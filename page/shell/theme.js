@@ -1,16 +1,15 @@
-// Themes, the CRT screen look and the tooltips drawn from aria-label.
+// Themes and the CRT screen look, and the shell's small page helpers.
 // The theme is the root's data-theme ("light", "dark" or "oled"), kept under "c64-block-theme";
 // the CRT look is the body class crt-mode, kept under "c64-crt-mode" as "1" or "0".
 
 import { t } from '../core/i18n/lookup.js';
-import { saveUiSettings } from './ui-settings.js';
+import { saveUiSettings } from '../documents/settings.js';
 import { _blockScheduleMinimapRedraw, _expertScheduleMinimapRedraw } from '../expert/minimap.js';
 import { _qdDrawMinimap } from '../quendel/panel.js';
+import { syncMainToolbarTooltips } from '../editor/tooltips.js';
 
 export var THEME_STORAGE_KEY = 'c64-block-theme';
 export var CRT_STORAGE_KEY = 'c64-crt-mode';
-export var EDITOR_TOOLTIP_DIALOGS = ['c64-chrrom-dialog', 'char-editor-dialog', 'map-editor-dialog', 'hires-editor-dialog',
-  'sprite-editor-dialog', 'sid-editor-dialog'];
 
 export function _shellStorageGet(key) {
   try {
@@ -42,18 +41,6 @@ export function _shellEl(id) {
 export function _shellAll(selector, root) {
   if (typeof document === 'undefined') return [];
   return Array.prototype.slice.call((root || document).querySelectorAll(selector));
-}
-
-/** An icon of the page's symbol sheet (index.html), drawn in the text colour: `name` is its id without "icon-". */
-export function drawnIcon(name) {
-  var ns = 'http://www.w3.org/2000/svg';
-  var svg = document.createElementNS(ns, 'svg');
-  svg.setAttribute('class', 'icon');
-  svg.setAttribute('aria-hidden', 'true');
-  var use = document.createElementNS(ns, 'use');
-  use.setAttribute('href', '#icon-' + name);
-  svg.appendChild(use);
-  return svg;
 }
 
 export function _shellCurrentTheme() {
@@ -100,26 +87,4 @@ export function applySavedCrtMode() {
 export function toggleCrtMode() {
   var on = document.body.classList.toggle('crt-mode');
   _shellStorageSet(CRT_STORAGE_KEY, on ? '1' : '0');
-}
-
-// Moves every `title` of the given elements into `aria-label`, where the style sheet draws the
-// tooltip, so the web view's own tooltip never shows as well.
-export function _shellTitlesToLabels(elements) {
-  elements.forEach(function (el) {
-    var title = el.getAttribute('title');
-    if (title === null) return;
-    if (el.getAttribute('aria-label') !== title) el.setAttribute('aria-label', title);
-    el.removeAttribute('title');
-  });
-}
-
-export function syncMainToolbarTooltips() {
-  _shellTitlesToLabels(_shellAll('.main-toolbar [title]'));
-}
-
-export function syncEditorDialogTooltips() {
-  EDITOR_TOOLTIP_DIALOGS.forEach(function (id) {
-    var dialog = _shellEl(id);
-    if (dialog) _shellTitlesToLabels(_shellAll('button[title]', dialog));
-  });
 }

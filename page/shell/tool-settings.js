@@ -12,6 +12,7 @@ import {
 import { _qdStatus } from '../quendel/build.js';
 import { _shellBridge } from './splash.js';
 import { _shellEl } from './theme.js';
+import { provideShellActions } from '../editor/shell-actions.js';
 
 export var TOOL_PATH_SHOWN_WHOLE = 50;
 export var WORKING_FOLDER_SHOWN_WHOLE = 60;
@@ -68,6 +69,9 @@ export function updateVicePathPreview(path) {
   modelState.vicePath = path ? String(path) : '';
   _toolRedrawPath('vice', vicePath);
 }
+
+// A run that found the emulator shows its path here.
+provideShellActions({ showVicePath: updateVicePathPreview });
 
 export function updateExomizerPathPreview(path) {
   modelState.exomizerPath = path ? String(path) : '';

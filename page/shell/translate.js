@@ -6,10 +6,8 @@ import { t, tf } from '../core/i18n/lookup.js';
 import { getRunModeLabel, runMode } from '../export/run.js';
 import { _ceData, _ceUpdateInfo } from '../graphics/character-editor.js';
 import { _qdLastResult } from '../quendel/build.js';
-import {
-  _shellAll, _shellCall, _shellEl, _shellTitlesToLabels, syncEditorDialogTooltips, syncMainToolbarTooltips,
-  updateThemeToggleLabel,
-} from './theme.js';
+import { _shellAll, _shellCall, _shellEl, updateThemeToggleLabel } from './theme.js';
+import { _shellTitlesToLabels, syncEditorDialogTooltips, syncMainToolbarTooltips } from '../editor/tooltips.js';
 import { _sidPlayMode } from '../sound/song.js';
 import { _getActiveTab, tabDisplayName } from '../documents/tab-list.js';
 import { _updateWorkingFolderButtonTooltip } from '../quendel/panel.js';

@@ -4,9 +4,9 @@
 
 import { t } from '../core/i18n/lookup.js';
 import { loadSampleFromFile } from '../samples/samples.js';
-import { currentLanguage } from '../shell/i18n.js';
-import { _shellCloseDialog, _shellShowModal } from '../shell/splash.js';
-import { _closeMenuNow } from '../shell/startup.js';
+import { currentLanguage } from '../documents/language.js';
+import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
+import { closeShellMenu } from '../editor/shell-actions.js';
 import { TUTORIAL_DATA } from './data.js';
 import { _tourStart } from './tour.js';
 
@@ -209,7 +209,7 @@ export function openTutorialDialog() {
   _tutSelectedId = lessons.length ? lessons[0].id : '';
   _tutRenderDialog();
   if (_tutSelectedId) _tutShowLesson(_tutSelectedId);
-  if (typeof _closeMenuNow === 'function') _closeMenuNow();
+  closeShellMenu();
   var dialog = document.getElementById('tutorial-dialog');
   if (!dialog) return;
   _shellShowModal(dialog);

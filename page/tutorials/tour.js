@@ -7,6 +7,7 @@ import { t } from '../core/i18n/lookup.js';
 import { modelState, selectedBlockId } from '../model/blocks.js';
 import { _tutCloseDialog, _tutMarkDone, _tutReleaseDialog, _tutText, openTutorialDialog } from './dialog.js';
 import { doClearProgram, setExpertMode } from '../expert/mode.js';
+import { closeShellMenu } from '../editor/shell-actions.js';
 import {
   handleAddressingChange, handleBaseChange, renderMnemonicDescription, syncAddressingModes,
   syncMnemonicMenu, updateOperandField,
@@ -120,7 +121,7 @@ export function _tourShowStep(i) {
   _tourHighlightSampleList(false);
   if (!step.openMenu && _tourMenuOpened) {
     _tourStopMenuSync();
-    _tourCallIfPresent('_closeMenuNow');
+    closeShellMenu();
   }
   if (!step.target) {
     var spotlight = _tourEl('tour-spotlight');
@@ -330,7 +331,7 @@ export function _tourEnd() {
   _tourClearTargetAdvance();
   _tourStopMenuSync();
   _tourHighlightSampleList(false);
-  if (heldMenu) _tourCallIfPresent('_closeMenuNow');
+  if (heldMenu) closeShellMenu();
   var overlay = _tourEl('tour-overlay');
   if (overlay) overlay.classList.remove('tour-overlay--pass-through');
   var spotlight = _tourEl('tour-spotlight');

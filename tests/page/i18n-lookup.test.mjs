@@ -5,6 +5,8 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { loadPage, pageEval, pageDir } from './load-page.mjs';
 import { hostBridge } from './host-stand-in.mjs';
+import { chooseLanguage } from '../../page/documents/language.js';
+import { t } from '../../page/core/i18n/lookup.js';
 
 async function pageWithTables() {
   const page = await loadPage();
@@ -90,6 +92,14 @@ test('a language change stores the language, redraws and saves the settings', as
   assert.equal(page.currentLanguage, 'hu');
   assert.equal(page.localStorage.getItem('c64-block-language'), 'hu');
   assert.deepEqual(redrawn(), [page.t('menuFile'), page.t('emptyState'), page.t('projClickToOpen').replace(/\n/g, ''), 1]);
+});
+
+test('the language of the documents layer leads the lookup without the window around it', () => {
+  // plain node: no page, no shell, no storage
+  const texts = [t('themeToggle')];
+  for (const code of ['de', 'nl', 'fr', 'en']) texts.push([chooseLanguage(code), t('themeToggle')]);
+  assert.deepEqual(texts, ['Toggle theme', ['de', 'Design wechseln'], ['nl', 'Thema wisselen'], ['hu', 'Téma váltása'],
+    ['en', 'Toggle theme']]);
 });
 
 test('loading the scripts changes neither the language attribute nor the storage', async () => {

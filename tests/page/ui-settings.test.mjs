@@ -135,6 +135,7 @@ test('controls and page variables are restored and read back on save', async () 
     <input type="checkbox" id="basic-sys-toggle" checked>
     <input type="checkbox" id="memory-overlays-toggle" checked>
     <input type="radio" name="number-base" value="hex" checked><input type="radio" name="number-base" value="bin">
+    <button class="view-mode-tab active" data-mode="asm"></button><button class="view-mode-tab" data-mode="monitor"></button>
     <details class="global-memory-panel"></details>
     <div id="qd-panel"></div>`);
   page.localStorage.setItem('c64-ui-settings', JSON.stringify({ basicSys: false, showMemoryOverlays: false, numberBase: 'bin',
@@ -153,7 +154,9 @@ test('controls and page variables are restored and read back on save', async () 
   page.showMemoryOverlays = true;
   page.blockScale = 0.8;
   page.uiSettings.expertDisasmWidth = 500;
+  for (const tab of doc.querySelectorAll('.view-mode-tab')) tab.classList.toggle('active', tab.dataset.mode === 'monitor');
   page.saveUiSettings();
   const s = stored(page);
-  assert.deepEqual([s.basicSys, s.showMemoryOverlays, s.zoom, s.numberBase, s.expertDisasmWidth], [true, true, 0.8, 'bin', 500]);
+  assert.deepEqual([s.basicSys, s.showMemoryOverlays, s.zoom, s.numberBase, s.outputMode, s.expertDisasmWidth],
+    [true, true, 0.8, 'bin', 'monitor', 500]);
 });
