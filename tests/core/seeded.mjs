@@ -1,7 +1,7 @@
 // Seeded random numbers for tests that make their cases at random: a failure names its seed, and
 // the same seed makes the same cases again.
 
-/** Seeded random numbers (mulberry32) with a few choosers: int(n), pick(list), chance(p). */
+/** Seeded random numbers (mulberry32): random() in [0, 1) and a few choosers: int(n), pick(list), chance(p). */
 export function seeded(seed) {
   let a = seed >>> 0;
   const next = () => {
@@ -12,5 +12,5 @@ export function seeded(seed) {
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
   const int = (n) => Math.floor(next() * n);
-  return { int, pick: (list) => list[int(list.length)], chance: (p) => next() < p };
+  return { random: next, int, pick: (list) => list[int(list.length)], chance: (p) => next() < p };
 }

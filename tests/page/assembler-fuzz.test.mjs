@@ -15,6 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { Worker, isMainThread, parentPort } from 'node:worker_threads';
 import { loadPage } from './load-page.mjs';
+import { seeded } from '../core/seeded.mjs';
 
 if (!isMainThread) {
   const page = await loadPage({ plainGlobal: true });
@@ -32,7 +33,7 @@ if (!isMainThread) {
 
   test(`assembler fuzz: ${count} documents, seed ${seed}`, { timeout: count * limitMs + 60000 }, async () => {
     const page = await loadPage({ plainGlobal: true });
-    const random = generator(seed);
+    const random = seeded(seed);
     const runner = new DocumentRunner(limitMs);
     try {
       for (let i = 0; i < count; i++) {
@@ -116,20 +117,6 @@ class DocumentRunner {
 }
 
 // ---- documents ---------------------------------------------------------------------------
-
-/** A small seeded generator (mulberry32): random() in [0, 1), int(n), pick(list). */
-function generator(seed) {
-  let a = seed >>> 0;
-  const random = () => {
-    a = (a + 0x6D2B79F5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (n) => Math.floor(random() * n);
-  return { random, int, pick: (list) => list[int(list.length)] };
-}
 
 const NAMES = ['a', 'b', 'm', 'loop', 'L1', 'Score', 'score', '__proto__', 'constructor', 'x y', 'ä', ''];
 // Few macro names, so that bodies invoke each other and themselves.
