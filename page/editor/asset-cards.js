@@ -38,11 +38,6 @@ export var ASSET_CARD_KINDS = {
 
 export function _acText(value) { return value === undefined || value === null ? '' : String(value); }
 
-export function _acCall(name, args) {
-  var fn = globalThis[name];
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
-
 export function _acBridge(method) {
   var api = globalThis.electronAPI;
   return api && typeof api[method] === 'function' ? api[method] : null;

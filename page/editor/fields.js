@@ -13,7 +13,7 @@ import { renderAssetCardFields } from './asset-cards.js';
 import { _capText, getMnemonicModes } from './captions.js';
 import { _pickerNames, attachLabelPicker, instructionOperandNames } from './label-picker.js';
 import { program, userMacros } from '../model/blocks.js';
-import { _editCall, updateProgramBlock } from '../model/editing.js';
+import { updateProgramBlock } from '../model/editing.js';
 import { renderProgram } from './cards.js';
 
 // Inline field by kind: [kind flag, caption key or literal, value of the block, placeholder, field written].

@@ -24,11 +24,6 @@ import { provideViews } from '../documents/views.js';
 
 export var ASM_FILE_EXT_RE = /\.(asm|s|a65)$/i;
 
-export function _asmfCall(name, args) {
-  var fn = globalThis[name];
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
-
 export function _asmfText(value) { return value === undefined || value === null ? '' : String(value); }
 
 export function _asmfErrorText(e) { return _asmfText(e && e.message !== undefined ? e.message : e); }

@@ -14,7 +14,6 @@ import { _blockKindFlag } from '../core/model/block-kinds.js';
 import { _deepCopy, _newUuid, sanitizeLabelName } from '../core/model/blocks.js';
 import { _WORD_MODES, buildOperandPreview, convertByteArray, getBlockCheckError, parseByteMacro, parseWordMacro, validateAlignMacro, validateAssetMacroHasFile, validateByteMacro, validateCharOffset, validateConstMacro, validateDataMacro, validateDefineMacro, validateFillMacro, validateIfMacro, validateIncBinMacro, validateStringMacroAddress, validateTableMacro, validateTextMacroPosition, validateVarMacro, validateWordMacro } from '../core/model/operands.js';
 import { _copiedBlock, modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros } from './blocks.js';
-import { _docCall } from '../documents/document.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { views } from '../documents/views.js';
 import { parseUserMacros } from './macros.js';
@@ -31,11 +30,6 @@ export const DND_START_DISTANCE = 5;
 export const dragDropState = {
   get dragState() { return dragState; },
 };
-
-/** Calls a page function by name when it is loaded; answers its value. */
-export function _editCall(name, args) {
-  return _docCall(name, ...(args || []));
-}
 
 export function _editDocument() { return typeof document !== 'undefined' && document ? document : null; }
 

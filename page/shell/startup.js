@@ -31,7 +31,7 @@ import {
 } from './tool-settings.js';
 import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
 import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
-import { setupCompileErrorDialog, showViceToast, updateEmulatorStatus } from '../export/dialogs.js';
+import { setupCompileErrorDialog, updateEmulatorStatus } from '../export/dialogs.js';
 import { applySavedUiSettings } from './ui-settings.js';
 import { saveUiSettings } from '../documents/settings.js';
 import { _expertValidate, doClearProgram, setExpertMode } from '../expert/mode.js';
@@ -97,18 +97,6 @@ export function _wireCall(id, event, name, args) {
   var el = _on(id, event, _callsByName(name, args));
   if (el) _noteTarget(id, [name]);
   return el;
-}
-
-// Runs the page function `name` of a routed operation; when no script defines it yet, the user is
-// told that the feature is not available instead of nothing happening.
-export function _shellRunRouted(name, args) {
-  if (typeof globalThis[name] === 'function') return globalThis[name].apply(null, args || []);
-  showViceToast(t('notYetAvailable'), true);
-  return false;
-}
-
-export function _shellFlag(name) {
-  return typeof globalThis[name] !== 'undefined' && globalThis[name] === true;
 }
 
 export function _shellSave() { saveUiSettings(); }
