@@ -5,7 +5,7 @@
 //      (page/bridge.js, page/model, page/documents);
 //   3. the editors and tools (page/editor, page/expert, page/quendel, page/graphics, page/sound,
 //      page/export, page/asm, page/samples, page/tutorials);
-//   4. the shell (page/shell, page/main.js, page/globals.js).
+//   4. the shell (page/shell, page/main.js, page/globals.js, page/modules.js).
 // No file may use a global that the web view does not define. Names of features not built yet
 // count only while page/shell/not-built.js lists them.
 import globals from 'globals';
@@ -17,7 +17,7 @@ const notBuilt = Object.fromEntries(notYetBuilt().globals.map((name) => [name, '
 const DOCUMENTS = ['./page/bridge.js', './page/model', './page/documents'];
 const EDITORS = ['./page/editor', './page/expert', './page/quendel', './page/graphics', './page/sound', './page/export',
   './page/asm', './page/samples', './page/tutorials'];
-const SHELL = ['./page/shell', './page/main.js', './page/globals.js'];
+const SHELL = ['./page/shell', './page/main.js', './page/globals.js', './page/modules.js'];
 
 // What each layer may not import.
 const LAYER_ZONES = {

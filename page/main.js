@@ -1,5 +1,6 @@
-// The page's entry: loads every page module (through globals.js, which also gives the host and the
-// tests the page's names) and runs the start-up once the document is parsed.
+// The page's entry: loads every page module, gives the host the names it calls, and runs the
+// start-up once the document is parsed.
+import './modules.js';
 import './globals.js';
 import { setupTabBarScrolling } from './documents/tabs.js';
 import { initPalette } from './shell/startup.js';

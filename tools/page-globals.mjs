@@ -1,6 +1,6 @@
 // The page's own global names: every top-level function, var, let and const of the classic
 // scripts that page/index.html loads (the inline ones too), every name a script sets on window or
-// globalThis, and the names of the modules that page/globals.js sets on the global object (the
+// globalThis, and the names the modules listed in page/modules.js export (the
 // core's and the documents layer's exports). The classic scripts share one global scope, so these are the names one
 // script may use from another.
 //
@@ -60,10 +60,10 @@ function exportedNames(text) {
   return [...text.matchAll(new RegExp(`^export\\s+(?:async\\s+)?(?:function\\s*\\*?|let|const|var|class)\\s*(${NAME})`, 'gm'))].map((m) => m[1]);
 }
 
-// The names page/globals.js sets on the global object: everything the modules it lists export
+// The page's module names: everything the modules that page/modules.js lists export
 // (the core's names as the core itself answers them: it runs in node as it is).
 async function globalsModuleNames() {
-  const text = fs.readFileSync(path.join(pageDir, 'globals.js'), 'utf8');
+  const text = fs.readFileSync(path.join(pageDir, 'modules.js'), 'utf8');
   const names = [];
   for (const m of text.matchAll(/^import \* as \w+ from '\.\/([^']+)';/gm)) {
     if (m[1] === 'core/index.js') names.push(...Object.keys(await import('../page/core/index.js')));

@@ -29,6 +29,7 @@ import path from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { DEADLINE_MS, buildDir, repoRoot, waitUntil } from './window-driver.mjs';
+import { pageNamesModule } from '../support/page-names.mjs';
 
 export { DEADLINE_MS, waitUntil } from './window-driver.mjs';
 
@@ -106,6 +107,16 @@ export async function launchBrowser() {
 async function installTransport(context, server) {
   if (context.__blTransport === server.token) return;
   context.__blTransport = server.token;
+  // the page's exported names by name, for the tests' page.evaluate bodies (the page puts only the
+  // host's names on the global object): a module script after the page's own entry
+  await context.route(/\/index\.html$/, async (route) => {
+    const response = await route.fetch();
+    const html = (await response.text()).replace(/(<script type="module" src="main\.js[^"]*"><\/script>)/, '$1\n<script type="module" src="__page-names.js"></script>');
+    const headers = { ...response.headers() };
+    delete headers['content-length'];
+    await route.fulfill({ response, headers, body: html });
+  });
+  await context.route(/\/__page-names\.js$/, (route) => route.fulfill({ contentType: 'text/javascript', body: pageNamesModule() }));
   await context.addInitScript(({ token }) => {
     Object.defineProperty(window, '__brightloomShell', {
       value: Object.freeze({

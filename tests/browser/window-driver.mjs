@@ -6,6 +6,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { INSTALL_PAGE_NAMES_LINE } from '../support/page-names.mjs';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const buildDir = process.env.BL_BUILD_DIR || path.join(repoRoot, 'build');
@@ -76,10 +77,12 @@ export function startProgram(home, { timeoutMs = DEADLINE_MS } = {}) {
   }
 
   let nextEval = 0;
+  // Each body first gives the page its exported names by name, once per loaded document.
+  const line = (body) => (INSTALL_PAGE_NAMES_LINE + ' ' + body).replace(/\n/g, ' ') + '\n';
   // Runs `body` (the body of an async function, one line) in the page; resolves its result.
   async function evaluate(body) {
     const id = nextEval++;
-    child.stdin.write(body.replace(/\n/g, ' ') + '\n');
+    child.stdin.write(line(body));
     const e = await waitFor((ev) => ev.event === 'eval' && ev.id === id, `eval ${id}`);
     if (!e.ok) throw new Error(e.error);
     return e.value;
@@ -88,7 +91,7 @@ export function startProgram(home, { timeoutMs = DEADLINE_MS } = {}) {
   // Runs `body` in the page without waiting for its result (for calls that end the program).
   function send(body) {
     nextEval++;
-    child.stdin.write(body.replace(/\n/g, ' ') + '\n');
+    child.stdin.write(line(body));
   }
 
   async function waitForExit() {

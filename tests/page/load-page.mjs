@@ -13,7 +13,7 @@
 //            localStorage at http://localhost/, ...); false (default) gives a bare context.
 //   markup:  with dom, true keeps the page's body markup; false (default) leaves the body empty
 //            for tests that add the elements they draw into.
-//   skip:    default ["main.js"]: the page's modules load (page/globals.js imports them all)
+//   skip:    default ["main.js"]: the page's modules load (page/modules.js lists them all)
 //            but its start-up does not run. Pass [] to load the entry main.js and start up too.
 //   globals: an object whose properties are put on the global before the first script runs
 //            (for example a stub `electronAPI`).
@@ -23,8 +23,8 @@
 //            speed).
 //
 // The page's modules run in the context (vm.SourceTextModule: node runs with
-// --experimental-vm-modules, as scripts/node-tests.sh sets it). page/globals.js puts every name the
-// modules export on the context's global object: read live; a variable in its module's `...State`
+// --experimental-vm-modules, as scripts/node-tests.sh sets it). Every name the modules export is
+// put on the context's global object (tests/support/page-names.mjs): read live; a variable in its module's `...State`
 // object can be assigned too; a function cannot be replaced. Each loaded page has its own instance
 // of every module, so the state a module keeps belongs to that page. Tests of the core import its
 // modules directly.
@@ -37,6 +37,7 @@ import vm from 'node:vm';
 import { webcrypto } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
+import { installPageNames } from '../support/page-names.mjs';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageDir = path.join(repoRoot, 'page');
@@ -128,6 +129,7 @@ function moduleLoader(ctx) {
     const mod = moduleOf(file);
     if (mod.status === 'unlinked') await mod.link(link);
     await mod.evaluate();
+    return mod.namespace;
   };
 }
 
@@ -139,8 +141,13 @@ export async function loadPage(options = {}) {
   const runModule = moduleLoader(ctx);
   for (const { rel, module } of pageScripts({ modules: true })) {
     const file = path.join(pageDir, rel);
-    // Without the start-up script, its modules: globals.js imports them all.
-    if (module) { await runModule(skip.includes(rel) ? path.join(pageDir, 'globals.js') : file); continue; }
+    if (module) {
+      // Without the start-up script, its modules: modules.js lists them all.
+      const list = await runModule(path.join(pageDir, 'modules.js'));
+      if (!skip.includes(rel)) await runModule(file);
+      installPageNames(ctx, list.MODULES);
+      continue;
+    }
     if (!skip.includes(rel)) vm.runInContext(sourceOf(file).text, ctx, { filename: file });
   }
   return ctx;
