@@ -47,6 +47,7 @@ import * as expertBuildInfoModule from './expert/build-info.js';
 import * as expertAutocompleteModule from './expert/autocomplete.js';
 import * as expertMinimapModule from './expert/minimap.js';
 import * as expertAsmFilesModule from './expert/asm-files.js';
+import * as quendelPanelStateModule from './quendel/panel-state.js';
 import * as quendelBuildModule from './quendel/build.js';
 import * as quendelRunModule from './quendel/run.js';
 import * as quendelFilesModule from './quendel/files.js';
@@ -111,7 +112,7 @@ export const MODULES = [
   documentsRecoveryModule, documentsProjectModule, documentsSymbolsModule, expertSyncModule,
   expertExportModule, expertModeModule, expertEditorModule, expertFoldingModule, expertHighlightModule,
   expertFindModule, expertFormatterModule, expertBuildInfoModule, expertAutocompleteModule,
-  expertMinimapModule, expertAsmFilesModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
+  expertMinimapModule, expertAsmFilesModule, quendelPanelStateModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
   quendelLanguageModule, quendelCommandHelpModule, quendelViewsModule, quendelProjectModule,
   quendelPanelModule, editorCaptionsModule, editorIconsModule, editorTooltipsModule, editorDialogsModule,
   editorControlTargetsModule, editorShellActionsModule, editorLabelPickerModule, editorFieldsModule,

@@ -1,6 +1,7 @@
 // The functions the documents and the program model call without importing them: the views and
 // editors above this layer (they import the documents, so the documents cannot import them) and
-// the tab bar's dirty mark (its module imports the model). Each module that owns one of these
+// the tab bar's dirty mark (its module imports the model); also the calls between editors and
+// tools that would otherwise import each other both ways. Each module that owns one of these
 // hands it over with provideViews when it loads; until then the name does nothing and answers
 // undefined, so the documents work without any view (as in node).
 
@@ -15,10 +16,12 @@ const VIEW_NAMES = [
   '_expertRefreshProjection', '_expertApplyHighlight', '_expertResetRegionHighlight', '_expertValidate',
   '_expertUpdateCaret', '_expertUpdateCursor', '_expertCaretOf', '_expertRestoreCaret', '_expertAcHide',
   '_expertSetStatus', '_expertLoadAsmFromPath', '_expertShowPanel', '_expertMarkToggle',
+  '_expertUpdateLineNumbers',
   // Quendel editor
   'setQuendelMode', 'quendelStarterText', 'quendelFilePath', 'setQuendelDirty', 'quendelBreakpointLines',
   'setQuendelBreakpointLines', 'dropQuendelStartupTab', '_qdSetFile', '_qdRefreshEditor', '_qdUpdateCursor',
   '_qdSave', '_qdCreateFileTab', '_qdCloseProject', '_qdSetBuildOutput', '_qdRenderProjectFiles',
+  '_qdCompile', '_qdCompileSource', '_qdRun', '_qdRunDebugger',
   // run and export settings kept in a document
   'runMode', 'chooseRunMode', 'd64ExportState', 'd64ExtrasDescriptions',
 ];

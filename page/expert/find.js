@@ -14,6 +14,7 @@ import { _expertApplyHighlight } from './highlight.js';
 import { _getTabBreakpointLines, _setBreakpointLine } from '../quendel/build.js';
 import { currentLanguage } from '../documents/language.js';
 import { saveUiSettings } from '../documents/settings.js';
+import { provideViews } from '../documents/views.js';
 
 export var _expertFindVisible = false;
 export var _expertFindTerm = '';
@@ -245,3 +246,6 @@ export const expertFindState = {
   get _expertFontSize() { return _expertFontSize; }, set _expertFontSize(value) { _expertFontSize = value; },
   get _expertLineNumbersEnabled() { return _expertLineNumbersEnabled; }, set _expertLineNumbersEnabled(value) { _expertLineNumbersEnabled = value; },
 };
+
+// What the breakpoint toggles shared with the Quendel editor call in this file without importing it.
+provideViews({ _expertUpdateLineNumbers });

@@ -27,7 +27,6 @@ import { _historyResetCurrent, _historySyncCurrent } from '../documents/history.
 import { renderProgram } from '../editor/cards.js';
 import { _setCurrentFile } from '../documents/save-load.js';
 import { _updateEditorModeIndicator } from '../editor/context-menu.js';
-import { setQuendelMode } from '../quendel/panel.js';
 import { _applyExpertBreakpointsToBlocks, _breakpointLinesFromBlocks } from '../quendel/build.js';
 import { _expertSetStatus, _expertUpdateCaret, _selectBlockBySourceLine } from './editor.js';
 import { renderExpertOriginInfo } from './formatter.js';
@@ -38,7 +37,7 @@ import {
 import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
 import { editorModesState, expertMode } from '../documents/editor-modes.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 import { saveUiSettings, savedUiSettings } from '../documents/settings.js';
 
 export var _expertAsmFilePath = '';
@@ -191,7 +190,7 @@ export function _modeShowState(on) {
 
 export function setExpertMode(on) {
   var turnOn = !!on;
-  if (turnOn && globalThis.quendelMode) setQuendelMode(false);
+  if (turnOn && globalThis.quendelMode) views.setQuendelMode(false);
   var caretLine = null;
   if (!turnOn && expertMode && _modeEditor()) {
     caretLine = _modeCaretSourceLine();

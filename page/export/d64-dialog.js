@@ -12,7 +12,7 @@ import { exportBridgeHas, exportCall, exportFileNameOf, exportStorage } from '..
 import { _runQuendelStartupTab, buildRunPrgForCurrentMode } from './run.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
-import { qdEditor } from '../quendel/panel.js';
+import { qdEditor } from '../quendel/panel-state.js';
 import { quendelMode } from '../documents/editor-modes.js';
 import { drawnIcon } from '../editor/icons.js';
 import { provideViews } from '../documents/views.js';

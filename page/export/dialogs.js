@@ -15,7 +15,8 @@ import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { buildRunPrgForCurrentMode } from './run.js';
 import { _buildDebuggerSidecarPayload } from './sidecars.js';
 import { modelState, vicePath, workProgressTimer, workProgressValue } from '../model/blocks.js';
-import { _qdGotoLine, qdEditor } from '../quendel/panel.js';
+import { _qdGotoLine } from '../quendel/panel.js';
+import { qdEditor } from '../quendel/panel-state.js';
 
 export var _lastCompileErrors = [];
 

@@ -16,13 +16,12 @@ import { _buildDebuggerSidecarPayload } from './sidecars.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { exomizerEnabled, exomizerPath, vicePath } from '../model/blocks.js';
 import { _qdBuildSidecars } from '../quendel/build.js';
-import { qdEditor } from '../quendel/panel.js';
+import { qdEditor } from '../quendel/panel-state.js';
 import { quendelMode } from '../documents/editor-modes.js';
 import { _qdStartupTabId } from '../quendel/project.js';
-import { _qdCompile, _qdCompileSource, _qdRun } from '../quendel/run.js';
 import { syncMainToolbarTooltips } from '../editor/tooltips.js';
 import { showFoundVicePath } from '../editor/shell-actions.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var RUN_MODE_STORAGE_KEY = 'runMode';
 
@@ -123,7 +122,7 @@ export function setupRunModeDropdown() {
 
 /** The Run button: the Quendel run in Quendel mode, else the current mode's run path. */
 export function runCurrentMode() {
-  if (typeof quendelMode !== 'undefined' && quendelMode) return _qdRun(runMode);
+  if (typeof quendelMode !== 'undefined' && quendelMode) return views._qdRun(runMode);
   if (runMode === 'd64') return runViaD64();
   if (runMode === 'ultimate') return runOnUltimate();
   if (runMode === 'ultimate-d64') return runUltimateD64();
@@ -155,8 +154,8 @@ export async function _buildQuendelRunPrg() {
   var tab = _runQuendelStartupTab();
   var source = tab ? String(tab.qdText || '') : (typeof qdEditor !== 'undefined' && qdEditor ? String(qdEditor.value || '') : '');
   if (!source.trim()) return { ok: false, error: t('qdNothingToRun') };
-  var build = tab ? await _qdCompileSource(source, tab.qdFilePath || tab.filePath || null, tab.name)
-    : await _qdCompile();
+  var build = tab ? await views._qdCompileSource(source, tab.qdFilePath || tab.filePath || null, tab.name)
+    : await views._qdCompile();
   if (!build) return { ok: false };
   var map = build.map || {};
   return {

@@ -27,8 +27,8 @@ import { _normFilePath } from '../model/project-paths.js';
 import {
   _breakpointAddressForSourceLines, _debuggerStartOptions, _getTabBreakpointLines,
 } from '../quendel/build.js';
-import { _qdRunDebugger } from '../quendel/run.js';
 import { uiSettings } from '../documents/settings.js';
+import { views } from '../documents/views.js';
 
 export var DEBUGGER_XML_INDENT = '   ';
 
@@ -258,7 +258,7 @@ export function _debuggerLaunchData(prg, origin) {
 /** The Debug button: the autostart PRG in RetroDebugger, with symbols, breakpoints and sidecars. */
 export async function runInDebugger() {
   if (typeof quendelMode !== 'undefined' && quendelMode) {
-    if (typeof _qdRunDebugger === 'function') await _qdRunDebugger();
+    await views._qdRunDebugger();
     return;
   }
   if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }

@@ -1,24 +1,19 @@
 // Quendel builds without the editor's user interface: the source path sent to the compiler, the
-// error lines, the Exomizer step, the sidecar texts, the D64 load addresses read from the source,
-// the debugger's symbols, breakpoints and start options, and the per-tab breakpoint lists shared
-// with the expert text editor; also the small helpers that the other Quendel page scripts share.
+// error lines, the Exomizer file name, the sidecar texts, the D64 load addresses read from the
+// source, the debugger's symbols, breakpoints and start options, and the per-tab breakpoint lists
+// shared with the expert text editor; also the small helpers that the other Quendel page scripts
+// share.
 
 import { _blockToExpertLine } from '../core/expert/writer.js';
 import { _expertBreakpointLines, _getActiveTab, tabState } from '../documents/tab-list.js';
 import { markTabDirty } from '../documents/tabs.js';
-import { _expertUpdateLineNumbers } from '../expert/find.js';
-import { d64ExportState } from '../export/d64-dialog.js';
-import { hideWorkProgress, showCompileErrorDialog } from '../export/dialogs.js';
-import { exportBridgeHas, exportCall, exportFileNameOf } from '../documents/host-calls.js';
+import { exportFileNameOf } from '../documents/host-calls.js';
 import {
-  debuggerJmp, debuggerUnpause, debuggerWait, debuggerWaitMs, exomizerEnabled, qdWorkingFolder,
+  debuggerJmp, debuggerUnpause, debuggerWait, debuggerWaitMs, qdWorkingFolder,
 } from '../model/blocks.js';
-import {
-  _qdFilePath, _qdOutputVisible, _qdRefreshEditor, _qdSetStatus, _qdToggleOutput, qdEditor,
-} from './panel.js';
-import { _qdSetBuildOutput } from './views.js';
+import { _qdFilePath, _qdSetStatus, qdEditor } from './panel-state.js';
 import { uiSettings } from '../documents/settings.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var _qdLastResult = null;
 export var _qdBreakpointLines = [];
@@ -42,6 +37,12 @@ export function _qdEditorEl() {
 export function _qdEditorText() {
   var editor = _qdEditorEl();
   return editor ? String(editor.value || '') : '';
+}
+
+/** The last part of a path, with "\" read as "/". */
+export function _qdPathTail(path) {
+  var s = String(path || '').replace(/\\/g, '/');
+  return s.slice(s.lastIndexOf('/') + 1);
 }
 
 export function _qdMessageOf(error) {
@@ -86,14 +87,6 @@ export function _qdStatus(text, isError) {
   if (typeof _qdSetStatus === 'function') _qdSetStatus(text, !!isError);
 }
 
-/** The build output panel made visible, then the compile-error dialog with the entries. */
-export function _qdShowCompileErrors(errors) {
-  var entries = _qdCompileErrorEntries(errors);
-  if (typeof _qdOutputVisible !== 'undefined' && !_qdOutputVisible && typeof _qdToggleOutput === 'function') _qdToggleOutput();
-  if (typeof hideWorkProgress === 'function') hideWorkProgress();
-  if (typeof showCompileErrorDialog === 'function') showCompileErrorDialog(entries);
-}
-
 /** The build name of a file path: its file name without a final ".qd", or "quendel". */
 export function _qdBuildName(filePath) {
   var name = filePath ? exportFileNameOf(filePath).replace(/\.qd$/i, '') : '';
@@ -104,30 +97,6 @@ export function _qdBuildName(filePath) {
 export function _qdExomizerFileName(label, now) {
   var clock = now === undefined ? Date.now() : now;
   return String(label).replace(/[^A-Za-z0-9_-]+/g, '-') + '-' + clock + '.prg';
-}
-
-/**
- * Crunches the result's PRG when Exomizer is enabled; on success the result gets `outputPrg` and
- * `exomizerFilePath`. Answers false after reporting a failure.
- */
-export async function _qdApplyExomizer(result, label) {
-  if (typeof exomizerEnabled === 'undefined' || !exomizerEnabled) return true;
-  var fail = function (message) {
-    if (typeof _qdSetBuildOutput === 'function') _qdSetBuildOutput(message, true);
-    _qdStatus(message, true);
-    _qdShowCompileErrors([message]);
-    return false;
-  };
-  if (!exportBridgeHas('buildExomizerPrg')) return fail('Exomizer is not available.');
-  var answer = await exportCall('buildExomizerPrg', {
-    bytes: Array.from(result.prg || []),
-    fileName: _qdExomizerFileName(label === undefined ? 'quendel' : label),
-    sidecars: result.debug || null,
-  });
-  if (!answer || !answer.ok) return fail((answer && answer.error) || 'Exomizer compression failed');
-  result.outputPrg = Array.from(answer.bytes || []);
-  result.exomizerFilePath = answer.filePath || '';
-  return true;
 }
 
 /** The PRG bytes a build runs or exports: the crunched PRG when there is one. */
@@ -168,8 +137,8 @@ export function _qdD64LoadAddresses(source) {
 /** Gives the D64 export's extra files the load addresses that the source's load lines name. */
 export function _qdApplyD64LoadAddresses(source) {
   var found = _qdD64LoadAddresses(source);
-  var extras = typeof d64ExportState !== 'undefined' && d64ExportState && Array.isArray(d64ExportState.extras)
-    ? d64ExportState.extras : [];
+  var state = views.d64ExportState();
+  var extras = state && Array.isArray(state.extras) ? state.extras : [];
   extras.forEach(function (extra) {
     var key = String((extra && extra.name) || '').toUpperCase();
     if (Object.prototype.hasOwnProperty.call(found, key)) extra.loadAddress = found[key];
@@ -302,11 +271,8 @@ export function _setBreakpointLine(kind, line) {
   var tab = _breakpointActiveTab();
   if (tab) tab[_breakpointTabField(kind)] = current;
   if (typeof markTabDirty === 'function') markTabDirty();
-  if (kind === 'qd') {
-    if (typeof _qdRefreshEditor === 'function') _qdRefreshEditor();
-  } else if (typeof _expertUpdateLineNumbers === 'function') {
-    _expertUpdateLineNumbers();
-  }
+  if (kind === 'qd') views._qdRefreshEditor();
+  else views._expertUpdateLineNumbers();
   return current;
 }
 

@@ -11,18 +11,19 @@ import { modelState, qdWorkingFolder } from '../model/blocks.js';
 import { _normFilePath } from '../model/project-paths.js';
 import {
   QD_DEFAULT_SOURCE_NAME, _qdCallIfPresent, _qdCurrentFilePath, _qdEditorEl, _qdEditorText, _qdMessageOf,
-  _qdStatus,
+  _qdPathTail, _qdStatus,
 } from './build.js';
-import { _qdRefreshEditor, quendelPanelState, setQuendelMode } from './panel.js';
+import { quendelSharedState } from './panel-state.js';
 import { quendelMode } from '../documents/editor-modes.js';
-import { _qdAddProjectFile, _qdProjectData, _qdRenderProjectFiles, quendelProjectState } from './project.js';
+import {
+  QD_NEW_PROJECT_NAME, _qdAddProjectFile, _qdProjectData, _qdRenderProjectFiles, quendelProjectState,
+} from './project.js';
 import { updateWindowTitle } from '../documents/save-load.js';
 import { _historyResetCurrent } from '../documents/history.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var QD_OPEN_FAILED = 'Open failed';
 export var QD_SAVE_FAILED = 'Save failed';
-export var QD_NEW_PROJECT_NAME = 'New Quendel project';
 
 export function _qdFocusEditor() {
   var editor = _qdEditorEl();
@@ -33,14 +34,8 @@ export function _qdModeOn() {
   return typeof quendelMode !== 'undefined' && !!quendelMode;
 }
 
-/** The last part of a path, with "\" read as "/". */
-export function _qdPathTail(path) {
-  var s = String(path || '').replace(/\\/g, '/');
-  return s.slice(s.lastIndexOf('/') + 1);
-}
-
 export function _qdRedrawFileViews() {
-  _qdRefreshEditor();
+  views._qdRefreshEditor();
   renderTabBar();
   _qdRenderProjectFiles();
 }
@@ -48,7 +43,7 @@ export function _qdRedrawFileViews() {
 /** Sets the source's file; in the Quendel mode the active tab takes its path and name. */
 export function _qdSetFile(path) {
   var p = path ? String(path) : '';
-  quendelPanelState._qdFilePath = p;
+  quendelSharedState._qdFilePath = p;
   var tab = _qdModeOn() ? _getActiveTab() : null;
   if (tab) {
     tab.qdFilePath = p;
@@ -64,7 +59,7 @@ export function _qdNew() {
   // A new tab in Quendel mode starts with its build output ready.
   _tabNew();
   _qdStatus(t('qdNewSource'), false);
-  _qdRefreshEditor();
+  views._qdRefreshEditor();
   _qdFocusEditor();
 }
 
@@ -98,10 +93,10 @@ export function _qdCreateFileTab(path, content) {
   modelState.program = JSON.parse(JSON.stringify(tab.program));
   modelState.userMacros = {};
   _tabSetSelection([], null, -1);
-  if (!_qdModeOn()) setQuendelMode(true);
+  if (!_qdModeOn()) views.setQuendelMode(true);
   var editor = _qdEditorEl();
   if (editor) editor.value = tab.qdText;
-  quendelPanelState._qdFilePath = tab.qdFilePath;
+  quendelSharedState._qdFilePath = tab.qdFilePath;
   updateWindowTitle(_qdPathTail(path));
   _qdRedrawFileViews();
   _historyResetCurrent();

@@ -7,9 +7,10 @@ import {
 } from '../core/quendel/language.js';
 import { _xfLineOf } from '../expert/folding.js';
 import { _qdEditorEl } from './build.js';
-import { _qdAutocompleteEnabled, _qdSetStatus } from './panel.js';
+import { _qdSetStatus } from './panel-state.js';
 
 export var _qdAcActive = -1;
+export var _qdAutocompleteEnabled = true;
 
 /** The Format button: re-indents the editor's text, keeping the selection on the same code. */
 export function _qdFormatSource() {
@@ -153,4 +154,5 @@ export function _qdAcCommit() {
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const quendelLanguageState = {
   get _qdAcActive() { return _qdAcActive; }, set _qdAcActive(value) { _qdAcActive = value; },
+  get _qdAutocompleteEnabled() { return _qdAutocompleteEnabled; }, set _qdAutocompleteEnabled(value) { _qdAutocompleteEnabled = value; },
 };

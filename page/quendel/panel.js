@@ -19,7 +19,12 @@ import {
 } from './build.js';
 import { _qdRenderCommandReference } from './command-help.js';
 import {
-  _qdAcActive, _qdAcCommit, _qdAcHide, _qdAcMove, _qdAcUpdate, _qdAcVisible, quendelLanguageState,
+  _qdApplyLeftViews, _qdCommandsVisible, _qdEl, _qdExplicit, _qdFilePath, _qdOutputVisible, _qdPanelEl,
+  _qdProjectVisible, _qdSetStatus, _qdSetToggle, quendelSharedState,
+} from './panel-state.js';
+import {
+  _qdAcActive, _qdAcCommit, _qdAcHide, _qdAcMove, _qdAcUpdate, _qdAcVisible, _qdAutocompleteEnabled,
+  quendelLanguageState,
 } from './language.js';
 import { _qdRenderProjectFiles } from './project.js';
 import {
@@ -32,18 +37,9 @@ import { _xedLineIndex, _xliLineAt } from '../core/expert/line-index.js';
 import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
 import { provideViews } from '../documents/views.js';
 
-/** The Quendel editor's text field, once the panel is wired. */
-export var qdEditor = null;
-export var _qdFilePath = '';
-export var _qdDirty = false;
 export var _qdHighlightEnabled = true;
 export var _qdLinesEnabled = true;
 export var _qdMinimapEnabled = true;
-export var _qdProjectVisible = true;
-export var _qdCommandsVisible = false;
-export var _qdOutputVisible = true;
-export var _qdAutocompleteEnabled = true;
-export var _qdExplicit = false;
 export var _qdFontSize = 14;
 export var _qdCommandListHeight = 220;
 export var _qdProjectSymbolsHeight = 190;
@@ -57,26 +53,6 @@ export var QD_FALLBACK_LINE_HEIGHT = 21;
 export var QD_FALLBACK_PAD_TOP = 16;
 export var QD_CARET_WIDTH = 2;
 export var QD_FIND_NO_RESULTS = { hu: 'Nincs találat.', es: 'Sin resultados.', de: 'Keine Treffer.', nl: 'Geen resultaten.' };
-
-export function _qdEl(id) { return document.getElementById(id); }
-
-export function _qdPanelEl() { return _qdEl('qd-panel'); }
-
-/** Sets a toolbar toggle's on-class and pressed state. */
-export function _qdSetToggle(id, on) {
-  var el = _qdEl(id);
-  if (!el) return;
-  el.classList.toggle('expert-hl-toggle--on', !!on);
-  el.setAttribute('aria-pressed', on ? 'true' : 'false');
-}
-
-/** The status bar's text; the error style colours it with the page's error colour. */
-export function _qdSetStatus(text, error) {
-  var el = _qdEl('qd-status');
-  if (!el) return;
-  el.textContent = String(text === undefined || text === null ? '' : text);
-  el.classList.toggle('qd-status--error', !!error);
-}
 
 /** True when the Quendel editor is the one in use. */
 export function _isQuendelEditorActive() {
@@ -156,23 +132,6 @@ export function setQuendelMode(on) {
 }
 
 // ---- left column ----------------------------------------------------------------------------
-
-/** Shows the project view and the command reference as their flags say. */
-export function _qdApplyLeftViews(persist) {
-  var project = _qdEl('qd-project-panel');
-  var commands = _qdEl('qd-commands-panel');
-  if (project) project.hidden = !_qdProjectVisible;
-  if (commands) commands.hidden = !_qdCommandsVisible;
-  var panel = _qdPanelEl();
-  if (panel) {
-    panel.classList.toggle('qd-show-project', _qdProjectVisible);
-    panel.classList.toggle('qd-show-commands', _qdCommandsVisible);
-  }
-  _qdSetToggle('qd-project-btn', _qdProjectVisible);
-  _qdSetToggle('qd-help-btn', _qdCommandsVisible);
-  if (_qdCommandsVisible) _qdRenderCommandReference();
-  if (persist !== false) saveUiSettings();
-}
 
 export function _qdApplyCommandListHeight() {
   var panel = _qdPanelEl();
@@ -536,31 +495,23 @@ export function _qdToggleMinimap() {
 }
 
 export function _qdToggleProject() {
-  _qdProjectVisible = !_qdProjectVisible;
+  quendelSharedState._qdProjectVisible = !_qdProjectVisible;
   _qdApplyLeftViews();
 }
 
 export function _qdToggleCommands() {
-  _qdCommandsVisible = !_qdCommandsVisible;
+  quendelSharedState._qdCommandsVisible = !_qdCommandsVisible;
   _qdApplyLeftViews();
 }
 
 export function _qdToggleExplicit() {
-  _qdExplicit = !_qdExplicit;
+  quendelSharedState._qdExplicit = !_qdExplicit;
   _qdSetToggle('qd-explicit-btn', _qdExplicit);
   saveUiSettings();
 }
 
-export function _qdToggleOutput() {
-  _qdOutputVisible = !_qdOutputVisible;
-  _qdSetToggle('qd-output-btn', _qdOutputVisible);
-  var panel = _qdPanelEl();
-  if (panel) panel.classList.toggle('qd-hide-output', !_qdOutputVisible);
-  saveUiSettings();
-}
-
 export function _qdToggleAutocomplete() {
-  _qdAutocompleteEnabled = !_qdAutocompleteEnabled;
+  quendelLanguageState._qdAutocompleteEnabled = !_qdAutocompleteEnabled;
   _qdSetToggle('qd-autocomplete-btn', _qdAutocompleteEnabled);
   if (_qdAutocompleteEnabled) _qdAcUpdate();
   else _qdAcHide();
@@ -774,7 +725,7 @@ export function _qdMinimapScrollTo(clientY) {
 
 /** Every change of the text: the tab is dirty, the editor redrawn, the autocomplete updated. */
 export function _qdOnInput() {
-  _qdDirty = true;
+  quendelSharedState._qdDirty = true;
   if (typeof markTabDirty === 'function') markTabDirty();
   _qdRefreshEditor();
   _qdAcUpdate();
@@ -959,7 +910,7 @@ export function _qdOpenManual() {
 
 /** Attaches the Quendel panel's handlers; start-up calls it once. */
 export function _qdWirePanel() {
-  qdEditor = _qdEl('qd-editor');
+  quendelSharedState.qdEditor = _qdEl('qd-editor');
   QD_PANEL_CLICKS.forEach(function (row) {
     var el = _qdEl(row[0]);
     if (!el) return;
@@ -1010,12 +961,7 @@ export function _qdWirePanel() {
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const quendelPanelState = {
-  get _qdAutocompleteEnabled() { return _qdAutocompleteEnabled; }, set _qdAutocompleteEnabled(value) { _qdAutocompleteEnabled = value; },
   get _qdCommandListHeight() { return _qdCommandListHeight; }, set _qdCommandListHeight(value) { _qdCommandListHeight = value; },
-  get _qdCommandsVisible() { return _qdCommandsVisible; }, set _qdCommandsVisible(value) { _qdCommandsVisible = value; },
-  get _qdDirty() { return _qdDirty; }, set _qdDirty(value) { _qdDirty = value; },
-  get _qdExplicit() { return _qdExplicit; }, set _qdExplicit(value) { _qdExplicit = value; },
-  get _qdFilePath() { return _qdFilePath; }, set _qdFilePath(value) { _qdFilePath = value; },
   get _qdFindIndex() { return _qdFindIndex; }, set _qdFindIndex(value) { _qdFindIndex = value; },
   get _qdFindMatches() { return _qdFindMatches; }, set _qdFindMatches(value) { _qdFindMatches = value; },
   get _qdFontSize() { return _qdFontSize; }, set _qdFontSize(value) { _qdFontSize = value; },
@@ -1025,12 +971,9 @@ export const quendelPanelState = {
   get _qdLayer() { return _qdLayer; }, set _qdLayer(value) { _qdLayer = value; },
   get _qdLinesEnabled() { return _qdLinesEnabled; }, set _qdLinesEnabled(value) { _qdLinesEnabled = value; },
   get _qdMinimapEnabled() { return _qdMinimapEnabled; }, set _qdMinimapEnabled(value) { _qdMinimapEnabled = value; },
-  get _qdOutputVisible() { return _qdOutputVisible; }, set _qdOutputVisible(value) { _qdOutputVisible = value; },
   get _qdPauseTimer() { return _qdPauseTimer; }, set _qdPauseTimer(value) { _qdPauseTimer = value; },
   get _qdProjectSymbolsHeight() { return _qdProjectSymbolsHeight; }, set _qdProjectSymbolsHeight(value) { _qdProjectSymbolsHeight = value; },
-  get _qdProjectVisible() { return _qdProjectVisible; }, set _qdProjectVisible(value) { _qdProjectVisible = value; },
   get _qdSymbolsKey() { return _qdSymbolsKey; }, set _qdSymbolsKey(value) { _qdSymbolsKey = value; },
-  get qdEditor() { return qdEditor; }, set qdEditor(value) { qdEditor = value; },
 };
 
 // What the documents layer calls in this file without importing it.
@@ -1038,5 +981,5 @@ provideViews({
   _qdRefreshEditor, _qdUpdateCursor, setQuendelMode,
   quendelStarterText: function () { return QD_DEFAULT_TEXT; },
   quendelFilePath: function () { return _qdFilePath; },
-  setQuendelDirty: function (dirty) { _qdDirty = dirty; },
+  setQuendelDirty: function (dirty) { quendelSharedState._qdDirty = dirty; },
 });

@@ -11,15 +11,15 @@ import { renderProgram } from '../editor/cards.js';
 import { renderAsmOutput } from '../editor/listing.js';
 import { qdWorkingFolder } from '../model/blocks.js';
 import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
-import { _qdEditorEl, _qdMessageOf, quendelBuildState } from './build.js';
-import { QD_NEW_PROJECT_NAME, _qdCreateFileTab, _qdPathTail, _qdSetFile } from './files.js';
-import { _qdApplyLeftViews, _qdRefreshEditor, _qdSetStatus, quendelPanelState } from './panel.js';
-import { provideViews } from '../documents/views.js';
+import { _qdEditorEl, _qdMessageOf, _qdPathTail, quendelBuildState } from './build.js';
+import { _qdApplyLeftViews, _qdSetStatus, quendelSharedState } from './panel-state.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var _qdProjectData = null;
 export var _qdStartupTabId = null;
 
 export var QD_PROJECT_FALLBACK_NAME = 'Quendel';
+export var QD_NEW_PROJECT_NAME = 'New Quendel project';
 
 export function _qdProjectFolder() {
   var proj = _qdProjectData && _qdProjectData._projPath ? String(_qdProjectData._projPath).replace(/\\/g, '/') : '';
@@ -104,7 +104,7 @@ export async function _qdOpenProjectFile(file) {
     _qdSetStatus((answer && answer.error) || 'Unable to open project file', true);
     return undefined;
   }
-  return _qdCreateFileTab(path, answer.content);
+  return views._qdCreateFileTab(path, answer.content);
 }
 
 /** A new, unsaved project; saving it asks for the file. */
@@ -271,7 +271,7 @@ export async function _qdCloseProject() {
   _qdProjectData = null;
   _qdStartupTabId = null;
   quendelBuildState._qdLastResult = null;
-  _qdSetFile('');
+  views._qdSetFile('');
   var editor = _qdEditorEl();
   if (editor) editor.value = '';
   var tab = _getActiveTab();
@@ -282,10 +282,10 @@ export async function _qdCloseProject() {
     tab.filePath = null;
     tab.dirty = false;
   }
-  quendelPanelState._qdProjectVisible = false;
+  quendelSharedState._qdProjectVisible = false;
   _qdApplyLeftViews(false);
   _qdRenderProjectFiles();
-  _qdRefreshEditor();
+  views._qdRefreshEditor();
   _qdSetStatus(t('projClosed'), false);
   renderTabBar();
   renderProgram();

@@ -6,21 +6,54 @@ import { electronAPI } from '../bridge.js';
 import { t } from '../core/i18n/lookup.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import {
-  completeWorkProgress, hideWorkProgress, setWorkProgress, showWorkProgress,
+  completeWorkProgress, hideWorkProgress, setWorkProgress, showCompileErrorDialog, showWorkProgress,
 } from '../export/dialogs.js';
-import { exportBridgeHas } from '../documents/host-calls.js';
+import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
 import { debuggerPath, exomizerEnabled, vicePath } from '../model/blocks.js';
 import {
-  QD_DEFAULT_BUILD_LABEL, _getTabBreakpointLines, _qdApplyD64LoadAddresses, _qdApplyExomizer, _qdBuildName,
-  _qdBuildSidecars, _qdCallIfPresent, _qdCompileSourcePath, _qdCurrentFilePath, _qdDebuggerPayload,
-  _qdEditorEl, _qdEditorText, _qdErrorSourceLine, _qdMessageOf, _qdResultErrors, _qdRunBytes,
-  _qdShowCompileErrors, _qdStatus, _qdVicePayload, quendelBuildState,
+  QD_DEFAULT_BUILD_LABEL, _getTabBreakpointLines, _qdApplyD64LoadAddresses, _qdBuildName, _qdBuildSidecars,
+  _qdCallIfPresent, _qdCompileErrorEntries, _qdCompileSourcePath, _qdCurrentFilePath, _qdDebuggerPayload,
+  _qdEditorEl, _qdEditorText, _qdErrorSourceLine, _qdExomizerFileName, _qdMessageOf, _qdResultErrors,
+  _qdRunBytes, _qdStatus, _qdVicePayload, quendelBuildState,
 } from './build.js';
-import { _qdExplicit } from './panel.js';
+import { _qdExplicit, _qdOutputVisible, _qdToggleOutput } from './panel-state.js';
 import { _qdStartupTabId } from './project.js';
 import { _qdFormatMap, _qdRenderDisassembly, _qdRenderMonitor, _qdSetBuildOutput } from './views.js';
 import { ultimateReadHost, ultimateReadPassword } from '../export/ultimate.js';
 import { openD64ExportDialog } from '../export/d64-dialog.js';
+import { provideViews } from '../documents/views.js';
+
+/** The build output panel made visible, then the compile-error dialog with the entries. */
+export function _qdShowCompileErrors(errors) {
+  var entries = _qdCompileErrorEntries(errors);
+  if (typeof _qdOutputVisible !== 'undefined' && !_qdOutputVisible && typeof _qdToggleOutput === 'function') _qdToggleOutput();
+  if (typeof hideWorkProgress === 'function') hideWorkProgress();
+  if (typeof showCompileErrorDialog === 'function') showCompileErrorDialog(entries);
+}
+
+/**
+ * Crunches the result's PRG when Exomizer is enabled; on success the result gets `outputPrg` and
+ * `exomizerFilePath`. Answers false after reporting a failure.
+ */
+export async function _qdApplyExomizer(result, label) {
+  if (typeof exomizerEnabled === 'undefined' || !exomizerEnabled) return true;
+  var fail = function (message) {
+    if (typeof _qdSetBuildOutput === 'function') _qdSetBuildOutput(message, true);
+    _qdStatus(message, true);
+    _qdShowCompileErrors([message]);
+    return false;
+  };
+  if (!exportBridgeHas('buildExomizerPrg')) return fail('Exomizer is not available.');
+  var answer = await exportCall('buildExomizerPrg', {
+    bytes: Array.from(result.prg || []),
+    fileName: _qdExomizerFileName(label === undefined ? 'quendel' : label),
+    sidecars: result.debug || null,
+  });
+  if (!answer || !answer.ok) return fail((answer && answer.error) || 'Exomizer compression failed');
+  result.outputPrg = Array.from(answer.bytes || []);
+  result.exomizerFilePath = answer.filePath || '';
+  return true;
+}
 
 /** Build output and status bar both show `text` in the error style. */
 export function _qdReportError(text) {
@@ -214,3 +247,6 @@ export async function _qdRunDebugger() {
     hideWorkProgress();
   }
 }
+
+// What the run and debugger commands of the other editors call in this file without importing it.
+provideViews({ _qdCompile, _qdCompileSource, _qdRun, _qdRunDebugger });

@@ -8,7 +8,7 @@ import { _qdEsc } from '../core/quendel/language.js';
 import { _formatMonitorMemory } from '../editor/monitor.js';
 import { _buildBasicStubDisasmLines, _extractBasicStubSection } from '../editor/output-views.js';
 import { _qdLastResult } from './build.js';
-import { _qdSetToggle } from './panel.js';
+import { _qdSetToggle } from './panel-state.js';
 import { saveUiSettings, uiSettings } from '../documents/settings.js';
 import { provideViews } from '../documents/views.js';
 

@@ -15,9 +15,9 @@ import { applyZoom } from './startup.js';
 import { _applyExpertFontSize, _expertApplyLineNumbers, expertFindState } from '../expert/find.js';
 import { _blockApplyMinimap, _expertApplyMinimap, expertMinimapState } from '../expert/minimap.js';
 import {
-  _qdApplyCommandListHeight, _qdApplyFontSize, _qdApplyLeftViews, _qdApplyProjectSymbolsHeight,
-  setQuendelMode,
+  _qdApplyCommandListHeight, _qdApplyFontSize, _qdApplyProjectSymbolsHeight, setQuendelMode,
 } from '../quendel/panel.js';
+import { _qdApplyLeftViews } from '../quendel/panel-state.js';
 import { setExpertMode } from '../expert/mode.js';
 import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
