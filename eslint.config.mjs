@@ -41,8 +41,7 @@ export const STILL_IN_CYCLES = [
   'page/expert/sync.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js', 'page/export/run.js',
   'page/export/sidecars.js', 'page/quendel/build.js', 'page/quendel/files.js', 'page/quendel/language.js',
   'page/quendel/panel.js', 'page/quendel/project.js', 'page/quendel/run.js', 'page/quendel/views.js',
-  'page/shell/app-exit.js', 'page/shell/expert-panel.js', 'page/shell/startup.js',
-  'page/shell/ui-settings.js', 'page/sound/playback.js', 'page/sound/tracker.js', 'page/tutorials/dialog.js',
+  'page/sound/playback.js', 'page/sound/tracker.js', 'page/tutorials/dialog.js',
   'page/tutorials/tour.js',
 ];
 

@@ -90,6 +90,8 @@ import * as soundCurvesModule from './sound/curves.js';
 import * as samplesSamplesModule from './samples/samples.js';
 import * as shellUiSettingsModule from './shell/ui-settings.js';
 import * as shellThemeModule from './shell/theme.js';
+import * as shellWiringModule from './shell/wiring.js';
+import * as shellZoomModule from './shell/zoom.js';
 import * as shellTranslateModule from './shell/translate.js';
 import * as shellToolSettingsModule from './shell/tool-settings.js';
 import * as shellSplashModule from './shell/splash.js';
@@ -121,8 +123,8 @@ const MODULES = [
   graphicsBinContainerModule, graphicsCharacterEditorModule, graphicsCharsetEditorModule,
   graphicsMapEditorModule, graphicsPictureImportModule, graphicsBitmapEditorModule,
   graphicsSpriteEditorModule, soundSongModule, soundSidPlayerModule, soundPlaybackModule, soundTrackerModule,
-  soundCurvesModule, samplesSamplesModule, shellUiSettingsModule, shellThemeModule, shellTranslateModule,
-  shellToolSettingsModule, shellSplashModule, shellExpertPanelModule, shellAppExitModule,
+  soundCurvesModule, samplesSamplesModule, shellUiSettingsModule, shellThemeModule, shellWiringModule, shellZoomModule,
+  shellTranslateModule, shellToolSettingsModule, shellSplashModule, shellExpertPanelModule, shellAppExitModule,
   tutorialsDataModule, tutorialsDialogModule, tutorialsTourModule, shellNotBuiltModule, shellStartupModule,
 ];
 
