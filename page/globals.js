@@ -28,6 +28,8 @@ import * as exportSidecarsModule from './export/sidecars.js';
 import * as exportRunModule from './export/run.js';
 import * as exportD64DialogModule from './export/d64-dialog.js';
 import * as exportUltimateModule from './export/ultimate.js';
+import * as documentsWindowTitleModule from './documents/window-title.js';
+import * as documentsSnapshotStoreModule from './documents/snapshot-store.js';
 import * as documentsSaveLoadModule from './documents/save-load.js';
 import * as documentsTabsModule from './documents/tabs.js';
 import * as documentsHistoryModule from './documents/history.js';
@@ -109,8 +111,9 @@ const MODULES = [
   documentsLanguageModule, documentsSettingsModule, documentsAppVersionModule, shellI18nModule,
   modelConstPickerModule, asmAutostartModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule,
   exportSidecarsModule, exportRunModule, exportD64DialogModule, exportUltimateModule,
-  documentsSaveLoadModule, documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule,
-  documentsRecoveryModule, documentsProjectModule, documentsSymbolsModule, expertSyncModule,
+  documentsWindowTitleModule, documentsSnapshotStoreModule, documentsSaveLoadModule, documentsTabsModule,
+  documentsHistoryModule, documentsSnapshotsModule, documentsRecoveryModule, documentsProjectModule,
+  documentsSymbolsModule, expertSyncModule,
   expertExportModule, expertModeModule, expertEditorModule, expertFoldingModule, expertHighlightModule,
   expertFindModule, expertFormatterModule, expertBuildInfoModule, expertAutocompleteModule,
   expertMinimapModule, expertAsmFilesModule, quendelBuildModule, quendelRunModule, quendelFilesModule,

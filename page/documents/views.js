@@ -1,6 +1,7 @@
 // The functions the documents and the program model call without importing them: the views and
-// editors above this layer (they import the documents, so the documents cannot import them) and
-// the tab bar's dirty mark (its module imports the model). Each module that owns one of these
+// editors above this layer (they import the documents, so the documents cannot import them), the
+// tab bar's dirty mark (its module imports the model) and what the tabs and the snapshot store
+// ask of the documents' modules that import them. Each module that owns one of these
 // hands it over with provideViews when it loads; until then the name does nothing and answers
 // undefined, so the documents work without any view (as in node).
 
@@ -19,6 +20,9 @@ const VIEW_NAMES = [
   'setQuendelMode', 'quendelStarterText', 'quendelFilePath', 'setQuendelDirty', 'quendelBreakpointLines',
   'setQuendelBreakpointLines', 'dropQuendelStartupTab', '_qdSetFile', '_qdRefreshEditor', '_qdUpdateCursor',
   '_qdSave', '_qdCreateFileTab', '_qdCloseProject', '_qdSetBuildOutput', '_qdRenderProjectFiles',
+  // documents' modules that import the tabs: the project's member list, the record of open tabs,
+  // the snapshot dialog
+  '_projFollowActiveTab', '_recoveryRemember', '_renderProjectSnapshotHistory',
   // run and export settings kept in a document
   'runMode', 'chooseRunMode', 'd64ExportState', 'd64ExtrasDescriptions',
 ];

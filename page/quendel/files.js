@@ -16,7 +16,7 @@ import {
 import { _qdRefreshEditor, quendelPanelState, setQuendelMode } from './panel.js';
 import { quendelMode } from '../documents/editor-modes.js';
 import { _qdAddProjectFile, _qdProjectData, _qdRenderProjectFiles, quendelProjectState } from './project.js';
-import { updateWindowTitle } from '../documents/save-load.js';
+import { updateWindowTitle } from '../documents/window-title.js';
 import { _historyResetCurrent } from '../documents/history.js';
 import { provideViews } from '../documents/views.js';
 
