@@ -28,6 +28,8 @@ import * as exportSidecarsModule from './export/sidecars.js';
 import * as exportRunModule from './export/run.js';
 import * as exportD64DialogModule from './export/d64-dialog.js';
 import * as exportUltimateModule from './export/ultimate.js';
+import * as documentsWindowTitleModule from './documents/window-title.js';
+import * as documentsSnapshotStoreModule from './documents/snapshot-store.js';
 import * as documentsSaveLoadModule from './documents/save-load.js';
 import * as documentsTabsModule from './documents/tabs.js';
 import * as documentsHistoryModule from './documents/history.js';
@@ -91,6 +93,8 @@ import * as soundCurvesModule from './sound/curves.js';
 import * as samplesSamplesModule from './samples/samples.js';
 import * as shellUiSettingsModule from './shell/ui-settings.js';
 import * as shellThemeModule from './shell/theme.js';
+import * as shellWiringModule from './shell/wiring.js';
+import * as shellZoomModule from './shell/zoom.js';
 import * as shellTranslateModule from './shell/translate.js';
 import * as shellToolSettingsModule from './shell/tool-settings.js';
 import * as shellSplashModule from './shell/splash.js';
@@ -107,7 +111,7 @@ export const MODULES = [
   hostCallsModule, noticesModule, editorModesModule, viewsModule, assetsModule, tabListModule,
   documentsLanguageModule, documentsSettingsModule, documentsAppVersionModule, shellI18nModule,
   modelConstPickerModule, asmAutostartModule, asmPageInputModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule,
-  exportSidecarsModule, exportRunModule, exportD64DialogModule, exportUltimateModule,
+  exportSidecarsModule, exportRunModule, exportD64DialogModule, exportUltimateModule, documentsWindowTitleModule, documentsSnapshotStoreModule,
   documentsSaveLoadModule, documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule,
   documentsRecoveryModule, documentsProjectModule, documentsSymbolsModule, expertSyncModule,
   expertExportModule, expertModeModule, expertEditorModule, expertFoldingModule, expertHighlightModule,
@@ -122,7 +126,7 @@ export const MODULES = [
   graphicsBinContainerModule, graphicsCharacterEditorModule, graphicsCharsetEditorModule,
   graphicsMapEditorModule, graphicsPictureImportModule, graphicsBitmapEditorModule,
   graphicsSpriteEditorModule, soundSongModule, soundSidPlayerModule, soundPlaybackModule, soundTrackerModule,
-  soundCurvesModule, samplesSamplesModule, shellUiSettingsModule, shellThemeModule, shellTranslateModule,
+  soundCurvesModule, samplesSamplesModule, shellUiSettingsModule, shellThemeModule, shellWiringModule, shellZoomModule, shellTranslateModule,
   shellToolSettingsModule, shellSplashModule, shellExpertPanelModule, shellAppExitModule,
   tutorialsDataModule, tutorialsDialogModule, tutorialsTourModule, shellNotBuiltModule, shellStartupModule,
 ];

@@ -9,7 +9,7 @@ import { t, tf } from '../core/i18n/lookup.js';
 import { _deepCopy, _newUuid, makeDefaultOrgBlock } from '../core/model/blocks.js';
 import { reloadIncBinBlocks, reloadIncludeBlocks, reloadSidBlocks } from './assets.js';
 import { _docLegacyOrgAddress, isProgramDocument } from './document.js';
-import { updateWindowTitle } from './save-load.js';
+import { updateWindowTitle } from './window-title.js';
 import { _getActiveTab, _tabCreate, tabState, tabs } from './tab-list.js';
 import {
   _closeAllTabsWithConfirm, _tabActivate, _tabClose, _tabHasContent, _tabSaveCurrent, markTabClean,
@@ -23,7 +23,7 @@ import { uiSettings } from './settings.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';
 import { setEmulatorStatus } from './notices.js';
-import { views } from './views.js';
+import { provideViews, views } from './views.js';
 
 export var _expertProjectData = null;
 
@@ -380,7 +380,15 @@ export function _expertRenderProjectTree() {
   });
 }
 
+/** After a tab switch: the open project's member list, while shown, marks the new active member. */
+export function _projFollowActiveTab() {
+  if (uiSettings && uiSettings.expertProjectVisible && _expertProjectData) _expertRenderProjectTree();
+}
+
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const documentsProjectState = {
   get _expertProjectData() { return _expertProjectData; }, set _expertProjectData(value) { _expertProjectData = value; },
 };
+
+// The tabs redraw the member list after a switch (this file imports them).
+provideViews({ _projFollowActiveTab });

@@ -7,12 +7,12 @@
 import { _docQuendelOn, _docText } from './document.js';
 import { _historyResetCurrent } from './history.js';
 import { _applyProjectPayload } from './save-load.js';
-import { _readProjectSnapshotEntries } from './snapshots.js';
+import { _readProjectSnapshotEntries } from './snapshot-store.js';
 import { _getActiveTab, activeTabId, tabs } from './tab-list.js';
 import { _tabActivate, _tabAddBlank, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
 import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
 import { modelState, program } from '../model/blocks.js';
-import { views } from './views.js';
+import { provideViews, views } from './views.js';
 
 export var RECOVERY_STORAGE_KEY = 'c64-open-tabs';
 export var RECOVERY_HASH = '#after-page-ended';
@@ -138,3 +138,6 @@ export async function restoreTabsAfterPageEnded() {
 export const documentsRecoveryState = {
   get _recoveryRunning() { return _recoveryRunning; }, set _recoveryRunning(value) { _recoveryRunning = value; },
 };
+
+// The tabs write the record on every redraw of the tab bar (this file imports them).
+provideViews({ _recoveryRemember });

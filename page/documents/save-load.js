@@ -1,6 +1,6 @@
 // "Save program", "Save Program As" and "Load program": the active tab's document goes to the
 // host's save_project and comes back from load_project; putting a document into the active tab;
-// the window title that follows the active document.
+// the active tab's name and file after a load or a save.
 
 import { t } from '../core/i18n/lookup.js';
 import { _deepCopy } from '../core/model/blocks.js';
@@ -12,7 +12,7 @@ import { _historyResetCurrent } from './history.js';
 import { saveUiSettings } from './settings.js';
 import {
   _clearProjectSnapshotTimer, _getProjectSnapshotStoragePath, _migrateProjectSnapshotHistory,
-} from './snapshots.js';
+} from './snapshot-store.js';
 import { _getActiveTab, _tabActiveOrNew } from './tab-list.js';
 import { _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
 import { exportBridgeHas, exportCall, exportFileNameOf } from './host-calls.js';
@@ -21,35 +21,9 @@ import { modelState } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 import { reloadIncBinBlocks, reloadIncludeBlocks, reloadSidBlocks } from './assets.js';
 import { views } from './views.js';
+import { updateWindowTitle } from './window-title.js';
 
-export var WINDOW_TITLE_BASE = 'C64 Brightloom';
 export var _DOC_FILE_EXT_RE = /\.(json|c64bl)$/i;
-
-// ---- window title --------------------------------------------------------------------------
-
-// The title's file name as last given; the unsaved mark is added while the active tab is dirty.
-export var _windowTitleFileName = '';
-export var WINDOW_TITLE_UNSAVED_MARK = ' *';
-// The title the window shows: the host starts (and restarts after a page reload) with the base.
-export var _windowTitleShown = WINDOW_TITLE_BASE;
-
-/**
- * Sets the native window title: the application's name, and " - " and the file name when given,
- * and the unsaved mark while the active tab has unsaved changes.
- */
-export function updateWindowTitle(fileName) {
-  _windowTitleFileName = _docText(fileName);
-  var title = _windowTitleFileName ? WINDOW_TITLE_BASE + ' - ' + _windowTitleFileName : WINDOW_TITLE_BASE;
-  var tab = _getActiveTab();
-  if (tab && tab.dirty) title += WINDOW_TITLE_UNSAVED_MARK;
-  if (typeof document !== 'undefined' && document) document.title = title;
-  if (title === _windowTitleShown) return;
-  _windowTitleShown = title;
-  if (exportBridgeHas('setWindowTitle')) exportCall('setWindowTitle', title);
-}
-
-/** The title again with the current file name, after the active tab's unsaved state changed. */
-export function _refreshWindowTitle() { updateWindowTitle(_windowTitleFileName); }
 
 /**
  * Title from `titleName`, the active tab renamed (to `displayText`, else its untitled name) and,
@@ -230,9 +204,3 @@ export async function _applyProjectPayload(doc, options) {
   else updateWindowTitle(tab.name);
   return true;
 }
-
-// This file's variables by name, with getters and setters, for the files and tests that assign them.
-export const documentsSaveLoadState = {
-  get _windowTitleFileName() { return _windowTitleFileName; }, set _windowTitleFileName(value) { _windowTitleFileName = value; },
-  get _windowTitleShown() { return _windowTitleShown; }, set _windowTitleShown(value) { _windowTitleShown = value; },
-};

@@ -8,8 +8,8 @@ import { t, tf } from '../core/i18n/lookup.js';
 import { _deepCopy, makeDefaultOrgBlock } from '../core/model/blocks.js';
 import { _docEl, _docExpertOn, _docGlobal, _docQuendelOn, _docText } from './document.js';
 import { _historyResetCurrent, _historyScheduleObserve, _historySyncCurrent } from './history.js';
-import { _refreshWindowTitle, updateWindowTitle } from './save-load.js';
-import { _clearProjectSnapshotTimer, _scheduleProjectSnapshot } from './snapshots.js';
+import { _refreshWindowTitle, updateWindowTitle } from './window-title.js';
+import { _clearProjectSnapshotTimer, _scheduleProjectSnapshot } from './snapshot-store.js';
 import {
   _expertBreakpointLines, _getActiveTab, _tabById, _tabCreate, _tabQdEditor, _tabQdText, activeTabId, tabDisplayName,
   tabState, tabs,
@@ -19,10 +19,7 @@ import { exportFileNameOf } from './host-calls.js';
 import {
   modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros,
 } from '../model/blocks.js';
-import { _expertProjectData, _expertRenderProjectTree } from './project.js';
-import { _recoveryRemember } from './recovery.js';
 import { provideViews, views } from './views.js';
-import { uiSettings } from './settings.js';
 
 // Set while a stored text is put into an editor: its input processing must not mark the tab dirty.
 export var _tabLoadingText = false;
@@ -180,7 +177,7 @@ export function _tabActivate(id) {
     } else views._expertSyncFromProgram();
   }
   _tabRedrawViews();
-  if (uiSettings && uiSettings.expertProjectVisible && _expertProjectData) _expertRenderProjectTree();
+  views._projFollowActiveTab();
 }
 
 /** Appends a blank tab (one default ORG block), makes it active and puts its program live. */
@@ -397,7 +394,7 @@ export function renderTabBar() {
   }
   if (_docQuendelOn()) views._qdRenderProjectFiles();
   _refreshWindowTitle();
-  _recoveryRemember();
+  views._recoveryRemember();
   if (!bar) return;
   var add = doc.createElement('button');
   add.type = 'button';

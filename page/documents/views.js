@@ -1,7 +1,8 @@
 // The functions the documents and the program model call without importing them: the views and
-// editors above this layer (they import the documents, so the documents cannot import them) and
-// the tab bar's dirty mark (its module imports the model); also the calls between editors and
-// tools that would otherwise import each other both ways. Each module that owns one of these
+// editors above this layer (they import the documents, so the documents cannot import them), the
+// tab bar's dirty mark (its module imports the model), what the tabs and the snapshot store ask of
+// the documents' modules that import them, and the calls between editors and tools that would
+// otherwise import each other both ways. Each module that owns one of these
 // hands it over with provideViews when it loads; until then the name does nothing and answers
 // undefined, so the documents work without any view (as in node).
 
@@ -22,6 +23,9 @@ const VIEW_NAMES = [
   'setQuendelBreakpointLines', 'dropQuendelStartupTab', '_qdSetFile', '_qdRefreshEditor', '_qdUpdateCursor',
   '_qdSave', '_qdCreateFileTab', '_qdCloseProject', '_qdSetBuildOutput', '_qdRenderProjectFiles',
   '_qdCompile', '_qdCompileSource', '_qdRun', '_qdRunDebugger',
+  // documents' modules that import the tabs: the project's member list, the record of open tabs,
+  // the snapshot dialog
+  '_projFollowActiveTab', '_recoveryRemember', '_renderProjectSnapshotHistory',
   // run and export settings kept in a document
   'runMode', 'chooseRunMode', 'd64ExportState', 'd64ExtrasDescriptions',
 ];

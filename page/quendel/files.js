@@ -18,7 +18,7 @@ import { quendelMode } from '../documents/editor-modes.js';
 import {
   QD_NEW_PROJECT_NAME, _qdAddProjectFile, _qdProjectData, _qdRenderProjectFiles, quendelProjectState,
 } from './project.js';
-import { updateWindowTitle } from '../documents/save-load.js';
+import { updateWindowTitle } from '../documents/window-title.js';
 import { _historyResetCurrent } from '../documents/history.js';
 import { provideViews, views } from '../documents/views.js';
 

@@ -18,7 +18,7 @@ import { activeTabId, tabs } from '../documents/tab-list.js';
 import { _tabActivate } from '../documents/tabs.js';
 import { _shellBridge } from './splash.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
-import { _on } from './startup.js';
+import { _on } from './wiring.js';
 import { _shellEl } from './theme.js';
 
 export var _appExitConfirmed = false;

@@ -26,7 +26,7 @@ import {
   _expertCursorMoved, _expertScheduleIncludeReload, _expertShiftErrorLinesForEdit, _expertUpdateCursor,
   _expertValidate, _modeSourceText,
 } from '../expert/mode.js';
-import { _on, _wireCall } from './startup.js';
+import { _on, _wireCall } from './wiring.js';
 import { _noteTarget } from '../editor/control-targets.js';
 import { _shellCall, _shellEl } from './theme.js';
 import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from '../documents/settings.js';

@@ -14,7 +14,7 @@ import { _getActiveTab, _tabCreate, tabState, tabs } from '../documents/tab-list
 import {
   _blockApplyMinimap, _blockMinimapEnabled, _blockScheduleMinimapRedraw, expertMinimapState,
 } from '../expert/minimap.js';
-import { blockScale, modelState, program, showMemoryOverlays } from '../model/blocks.js';
+import { modelState, program, showMemoryOverlays } from '../model/blocks.js';
 import { _isQuendelEditorActive, _qdWirePanel, setQuendelMode } from '../quendel/panel.js';
 import { requestAppExit, setupExitQuestion } from './app-exit.js';
 import { setupExpertPanel } from './expert-panel.js';
@@ -25,6 +25,8 @@ import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 import { _noteTarget } from '../editor/control-targets.js';
 import { provideShellActions } from '../editor/shell-actions.js';
 import { _shellAll, _shellCall, _shellEl, applySavedCrtMode, applySavedTheme, setTheme } from './theme.js';
+import { _callsByName, _on, _wireCall } from './wiring.js';
+import { ZOOM_STEP, applyZoom } from './zoom.js';
 import {
   chooseQdWorkingFolder, chooseWorkingFolder, loadDebuggerConfig, loadExomizerConfig, loadViceConfig,
   loadWorkingFolderConfig,
@@ -62,11 +64,7 @@ import { _buildToolkitPalette } from '../graphics/palette.js';
 import { applySavedLanguage } from './i18n.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
 import { _tutLoadProgress } from '../tutorials/dialog.js';
-import { provideViews } from '../documents/views.js';
 
-export var ZOOM_MIN = 0.72;
-export var ZOOM_MAX = 1.25;
-export var ZOOM_STEP = 0.08;
 export var MENU_ITEM_CLOSE_DELAY_MS = 80;
 export var SAVED_CHECK_RESTORE_MS = 1800;
 export var THEME_PANEL_WIDTH = 160;
@@ -81,39 +79,7 @@ export var _controlMenuOpenings = 0;
 
 // ---- small helpers ---------------------------------------------------------------------------
 
-export function _on(target, event, handler) {
-  var el = typeof target === 'string' ? _shellEl(target) : target;
-  if (el) el.addEventListener(event, handler);
-  return el;
-}
-
-// A click handler that calls the page function `name` with `args` when it exists at click time.
-export function _callsByName(name, args) {
-  return function () { return _shellCall.apply(null, [name].concat(args || [])); };
-}
-
-/** Wires `event` of control `id` to the page function `name` (with `args`); answers the element. */
-export function _wireCall(id, event, name, args) {
-  var el = _on(id, event, _callsByName(name, args));
-  if (el) _noteTarget(id, [name]);
-  return el;
-}
-
 export function _shellSave() { saveUiSettings(); }
-
-// ---- zoom ------------------------------------------------------------------------------------
-
-export function applyZoom() {
-  var list = _shellEl('program-list');
-  if (list) list.style.setProperty('--block-scale', String(blockScale));
-}
-
-export function adjustZoom(delta) {
-  var next = Math.round((blockScale + delta) * 100) / 100;
-  modelState.blockScale = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, next));
-  applyZoom();
-  _shellSave();
-}
 
 // ---- control menu ----------------------------------------------------------------------------
 
@@ -729,8 +695,3 @@ export const shellStartupState = {
   get _controlMenuClosing() { return _controlMenuClosing; }, set _controlMenuClosing(value) { _controlMenuClosing = value; },
   get _controlMenuOpenings() { return _controlMenuOpenings; }, set _controlMenuOpenings(value) { _controlMenuOpenings = value; },
 };
-
-// What the documents layer calls in this file without importing it.
-provideViews({
-  applyZoom,
-});

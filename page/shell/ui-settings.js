@@ -11,7 +11,7 @@ import {
 import { getSelectedBase } from '../editor/palette.js';
 import { getSelectedOutputMode, renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
 import { showMemoryOverlays } from '../model/blocks.js';
-import { applyZoom } from './startup.js';
+import { applyZoom } from './zoom.js';
 import { _applyExpertFontSize, _expertApplyLineNumbers, expertFindState } from '../expert/find.js';
 import { _blockApplyMinimap, _expertApplyMinimap, expertMinimapState } from '../expert/minimap.js';
 import {
