@@ -204,11 +204,11 @@ export async function recordTexts(page, selector) {
   const key = await page.evaluate((sel) => {
     const el = document.querySelector(sel);
     const seen = [el.textContent];
-    // each record's own text: two changes within one task are both kept
+    // each record's own text: two changes within one task are both kept, and so is a text
+    // written again (the same message after a later action)
     new MutationObserver((records) => {
       for (const r of records) {
-        const text = r.type === 'characterData' ? r.target.data : Array.from(r.addedNodes, (n) => n.textContent).join('');
-        if (seen[seen.length - 1] !== text) seen.push(text);
+        seen.push(r.type === 'characterData' ? r.target.data : Array.from(r.addedNodes, (n) => n.textContent).join(''));
       }
     })
       .observe(el, { childList: true, characterData: true, subtree: true });
