@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openStartedPage } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, recordTexts, writtenFile } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-import-'));
 const asmPath = path.join(work, 'intro.asm');
@@ -41,7 +41,7 @@ const statusText = () => page.textContent('#expert-status');
 
 async function runRefused() {
   await page.click('#run-emulator');
-  await page.waitForFunction(() => document.getElementById('compile-error-dialog').open, null, { timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById('compile-error-dialog').open);
   const text = await page.textContent('#compile-error-dialog');
   await page.click('#compile-error-close');
   assert.equal(fs.existsSync(viceLog), false, 'no emulator was started');
@@ -49,16 +49,16 @@ async function runRefused() {
 }
 
 test('an imported file names the lines it could not read, and Run refuses until they are comments', async () => {
+  // the toast hides again a few seconds after it shows: its texts are kept
+  const toast = await recordTexts(page, '#vice-toast-text');
   await page.click('.control-menu-trigger');
   await page.click('#import-asm');
-  await page.waitForFunction(() => !document.getElementById('vice-toast').hidden
-    && /Lines not read/.test(document.getElementById('vice-toast-text').textContent), null, { timeout: 10000 });
-  assert.equal(await page.textContent('#vice-toast-text'), 'Loaded: intro.asm \u2014 Lines not read (2): 3, 5');
+  assert.equal(await toast.shown(/Lines not read/), 'Loaded: intro.asm \u2014 Lines not read (2): 3, 5');
 
   // the text keeps both lines as they were; the validation marks them and counts them
   assert.equal(await page.inputValue('#expert-editor'), SOURCE.replace('start\n', 'start:\n').replace('  inc $d020', '    INC $D020')
     .replace('  jmp start', '    JMP start'));
-  await page.waitForFunction(() => /\(\+1 more\)/.test(document.getElementById('expert-status').textContent), null, { timeout: 10000 });
+  await page.waitForFunction(() => /\(\+1 more\)/.test(document.getElementById('expert-status').textContent));
   assert.equal(await statusText(), 'Line not understood: !source "music.a" (+1 more)');
   assert.deepEqual(await errorLines(), [2, 4]);
   assert.match(await runRefused(), /Line not understood: !source "music\.a"/);
@@ -71,16 +71,11 @@ test('an imported file names the lines it could not read, and Run refuses until 
     await page.keyboard.press('Home');
     await page.keyboard.type('; ');
   }
-  await page.waitForFunction(() => /: OK$/.test(document.getElementById('expert-status').textContent), null, { timeout: 10000 });
+  await page.waitForFunction(() => /: OK$/.test(document.getElementById('expert-status').textContent));
   assert.deepEqual(await errorLines(), []);
 
   await page.click('#run-emulator');
-  const until = Date.now() + 15000;
-  while (!fs.existsSync(viceLog)) {
-    if (Date.now() > until) throw new Error('the emulator was not started');
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  const prg = fs.readFileSync(fs.readFileSync(viceLog, 'utf8').trim());
+  const prg = fs.readFileSync((await writtenFile(viceLog)).toString('utf8').trim());
   // the BASIC SYS line at $0801 (on by default), then start: INC $D020, JMP start at $1000
   const load = prg[0] | (prg[1] << 8);
   assert.deepEqual([...prg.subarray(2 + 0x1000 - load)], [0xEE, 0x20, 0xD0, 0x4C, 0x00, 0x10]);

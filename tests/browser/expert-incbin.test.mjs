@@ -44,7 +44,7 @@ const incbin = () => page.evaluate(() => program.filter((b) => b.isIncBinMacro).
 
 test('the named file is read and placed at the address of its "* =" line', async () => {
   await typeText(`* = $0801\nrts\n* = $2000\n; the sprite\n.incbin "${sprite}"`);
-  await page.waitForFunction(() => program.some((b) => b.isIncBinMacro && (b.incBinBytes || []).length === 63), null, { timeout: 15000 });
+  await page.waitForFunction(() => program.some((b) => b.isIncBinMacro && (b.incBinBytes || []).length === 63));
   assert.deepEqual(await incbin(), { bytes: 63, address: '$2000', error: '' });
   const prg = await page.evaluate(() => { const r = buildAutostartPrgForEmulator(); return r.ok ? Array.from(r.bytes) : r.error; });
   assert.ok(Array.isArray(prg), String(prg));
@@ -55,8 +55,8 @@ test('the named file is read and placed at the address of its "* =" line', async
 
 test('a file that cannot be read is an error on its line and the build refuses', async () => {
   await typeText('* = $0340\n.incbin "missing.bin"\n* = $0801\nrts');
-  await page.waitForFunction(() => program.some((b) => b.isIncBinMacro && /missing\.bin/.test(b.validationError || '')), null, { timeout: 15000 });
-  await page.waitForFunction(() => document.getElementById('expert-status').classList.contains('expert-status--error'), null, { timeout: 15000 });
+  await page.waitForFunction(() => program.some((b) => b.isIncBinMacro && /missing\.bin/.test(b.validationError || '')));
+  await page.waitForFunction(() => document.getElementById('expert-status').classList.contains('expert-status--error'));
   const lines = await page.$$eval('#expert-hl-code .expert-hl-line', (spans) => spans.flatMap((s, i) => (s.classList.contains('expert-err-line') ? [i] : [])));
   assert.deepEqual(lines, [1]);
   const built = await page.evaluate(() => { const r = buildAutostartPrgForEmulator(); return { ok: r.ok, error: r.error }; });

@@ -65,14 +65,6 @@ async function statusSaid(message) {
   assert.ok(after.every((t) => /^\d+ blocks? : OK$/.test(t)), `after "${message}": ${JSON.stringify(after)}`);
 }
 
-// The status line said a text matching `pattern` at some point after `from` texts of its log (a
-// validation may replace the message a moment later); the text it said.
-async function statusSaidMatching(pattern, from = 0) {
-  return waitUntil(`the status line to say ${pattern}`, async () => (await statusLog.texts()).slice(from).find((t) => pattern.test(t)));
-}
-
-const statusLogLength = async () => (await statusLog.texts()).length;
-
 // A freshly opened file: "Loaded: NAME" on the status line, then the validation of its text
 // (`blocks` blocks, no error) once the validation delay has passed.
 async function loadedThenValidated(name, blocks) {
@@ -106,9 +98,9 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
 
   const out = path.join(work, 'out.asm');
   await server.addDialogAnswers([out]);
-  let mark = await statusLogLength();
+  let mark = await statusLog.mark();
   await page.click('#expert-save-asm-as-btn');
-  await statusSaidMatching(/^Saved: out\.asm$/, mark);
+  await statusLog.shown(/^Saved: out\.asm$/, mark);
   assert.equal(await page.evaluate(() => _getActiveTab().filePath), out);
   const ours = await prgOf();
   assert.ok(Array.isArray(ours), String(ours));
@@ -127,9 +119,9 @@ test('Load .asm opens the file in a new tab; Save .asm as writes text that 64tas
   assert.equal(fs.readFileSync(out, 'utf8'), text);
   await server.addDialogAnswers([true]);
   await page.evaluate(() => _expertSetStatus(''));
-  mark = await statusLogLength();
+  mark = await statusLog.mark();
   await page.click('#expert-save-asm-btn');
-  await statusSaidMatching(/^Saved: out\.asm$/, mark);
+  await statusLog.shown(/^Saved: out\.asm$/, mark);
   assert.match(fs.readFileSync(out, 'utf8'), /NOP\n$/);
 });
 
@@ -153,9 +145,9 @@ test('a project: created, members added, the startup star, saved, closed and ope
   await page.click('#expert-project-btn');
   assert.equal(await page.isVisible('#expert-project-panel'), true);
   await server.addDialogAnswers([proj]);
-  let mark = await statusLogLength();
+  let mark = await statusLog.mark();
   await page.click('#expert-project-new-btn');
-  await statusSaidMatching(/Project saved/, mark);
+  await statusLog.shown(/Project saved/, mark);
   assert.equal(await page.textContent('#expert-project-name'), 'demo', 'named after its file');
   await server.addDialogAnswers([mainDoc]);
   await page.click('#expert-project-add-btn');
@@ -172,9 +164,9 @@ test('a project: created, members added, the startup star, saved, closed and ope
   assert.equal(await rows.count(), 2, 'a member is added once');
   await rows.nth(0).locator('.expert-project-item-star').click();
   await page.evaluate(() => _expertSetStatus(''));
-  mark = await statusLogLength();
+  mark = await statusLog.mark();
   await page.click('#expert-project-save-btn');
-  await statusSaidMatching(/Project saved/, mark);
+  await statusLog.shown(/Project saved/, mark);
   assert.deepEqual(JSON.parse(fs.readFileSync(proj, 'utf8')), {
     name: 'demo',
     files: [{ type: 'file', name: 'main.json', path: 'main.json' }, { type: 'file', name: 'lib.asm', path: 'src/lib.asm' }],
@@ -212,9 +204,9 @@ test('a project: created, members added, the startup star, saved, closed and ope
   const copy = path.join(work, 'copy.proj');
   await server.addDialogAnswers([copy]);
   await page.evaluate(() => _expertSetStatus(''));
-  mark = await statusLogLength();
+  mark = await statusLog.mark();
   await page.evaluate(() => { document.getElementById('menu-save-project').click(); });
-  await statusSaidMatching(/Project saved/, mark);
+  await statusLog.shown(/Project saved/, mark);
   assert.equal(JSON.parse(fs.readFileSync(copy, 'utf8')).name, 'demo');
   assert.equal(await page.evaluate(() => _expertProjectData._projPath), copy);
 });
@@ -272,10 +264,10 @@ test('a file that is not UTF-8 text opens no tab; Close project in block mode cl
   fs.writeFileSync(bad, Buffer.from([0x4c, 0x44, 0x41, 0xff, 0xfe, 0x0a]));
   const count = await page.evaluate(() => tabs.length);
   await server.addDialogAnswers([bad]);
-  const mark = await statusLogLength();
+  const mark = await statusLog.mark();
   await page.click('#expert-load-asm-btn');
   // the validation of the open text may replace the message a moment later
-  await statusSaidMatching(/^Load error: ./, mark);
+  await statusLog.shown(/^Load error: ./, mark);
   assert.equal(await page.evaluate(() => tabs.length), count);
 
   await page.click('#expert-mode-tb-btn');

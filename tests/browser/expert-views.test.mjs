@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openPage, writtenFile } from './harness.mjs';
+import { startTestServer, launchBrowser, openPage, recordTexts, writtenFile } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-expert-views-'));
 const debuggerExe = path.join(work, 'retrodebugger');
@@ -280,19 +280,15 @@ test('the formatter re-indents the text into a program that reads the same; the 
   await typeProgram(messy);
   await page.waitForFunction(() => /SYS 49152/.test(document.getElementById('expert-origin-info').textContent));
   // the status line says what the formatter did until the validation that follows replaces it
-  await page.evaluate(() => {
-    window.statusTexts = [];
-    new MutationObserver(() => statusTexts.push(document.getElementById('expert-status').textContent))
-      .observe(document.getElementById('expert-status'), { childList: true, characterData: true, subtree: true });
-  });
+  const statusLog = await recordTexts(page, '#expert-status');
   await page.click('#expert-format-btn');
-  await page.waitForFunction(() => statusTexts.includes('Formatted'));
+  await statusLog.shown('Formatted');
   const formatted = await editorText();
   assert.equal(formatted, '*=$C000\nstart: LDA #$01  ; first\n    STA $d020\n.byte 1, 2\nloop: INX\n    BNE loop\n  ; note\n\n    RTS');
   assert.deepEqual(await blocksOf(formatted), await blocksOf(messy));
   assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
   await page.click('#expert-format-btn');
-  await page.waitForFunction(() => statusTexts.includes('Already formatted'));
+  await statusLog.shown('Already formatted');
 
   await page.evaluate(() => { document.getElementById('basic-sys-toggle').click(); });
   await page.waitForFunction(() => /No BASIC SYS/.test(document.getElementById('expert-origin-info').textContent));

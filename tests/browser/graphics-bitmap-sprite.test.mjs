@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage, writtenFile } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, recordTexts, writtenFile } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 const shotDir = process.env.BL_SCREENSHOT_DIR || os.tmpdir();
@@ -274,10 +274,14 @@ test('bitmap editor: pixel, line and fill with the mouse, saved bytes, undo, mod
   // select and copy with the keys, paste with a click; Escape leaves paste mode, not the dialog
   await page.click('.hg-tool[data-tool="select"]');
   await mc.drag(10, 10, 12, 11);
+  // the status line shows each note for a moment only
+  const hgStatus = await recordTexts(page, '#hg-status');
+  let mark = await hgStatus.mark();
   await page.keyboard.press('Control+c');
-  assert.equal(await page.locator('#hg-status').textContent(), 'Copied 3×2 pixels');
+  await hgStatus.shown('Copied 3×2 pixels', mark);
+  mark = await hgStatus.mark();
   await page.keyboard.press('Control+Shift+v');
-  assert.equal(await page.locator('#hg-status').textContent(), 'Click on canvas to place (transparent) — Esc to cancel');
+  await hgStatus.shown('Click on canvas to place (transparent) — Esc to cancel', mark);
   await page.keyboard.press('Escape');
   assert.equal(await page.evaluate(() => _hgPaste), null);
   assert.equal(await page.locator('#hires-editor-dialog').evaluate((d) => d.open), true);
@@ -465,14 +469,17 @@ test('the copy and paste keys in the bitmap and sprite editors leave the program
 
 test('a picture the web view cannot decode is an error toast and leaves the editors as they were', async () => {
   const page = await startPage();
+  const toast = await recordTexts(page, '#vice-toast-text');
   for (const [button, input, picture, close] of [
     ['#hires-editor-btn', '#hg-import-file', () => Array.from(_hgBit || []).join(''), '#hg-close'],
     ['#sprite-editor-btn', '#se-import-image-file', () => JSON.stringify(_spFrames), '#se-close'],
   ]) {
     await page.click(button);
     const before = await page.evaluate(picture);
+    const mark = await toast.mark();
     await page.setInputFiles(input, { name: 'broken.png', mimeType: 'image/png', buffer: Buffer.from('not a picture') });
-    await page.waitForFunction(() => document.getElementById('vice-toast-text').textContent === 'broken.png cannot be read as a picture.');
+    // the second editor's toast says what the first one's did
+    await toast.shown('broken.png cannot be read as a picture.', mark);
     assert.equal(await page.evaluate(picture), before, button);
     await page.click(close);
   }

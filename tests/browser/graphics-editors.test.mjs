@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openPage, writtenFile } from './harness.mjs';
+import { startTestServer, launchBrowser, openPage, recordTexts, writtenFile } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 import { loadPage, toHost } from '../page/load-page.mjs';
 import { blocks, setProgram } from '../page/asm-tools.mjs';
@@ -158,14 +158,17 @@ test('character editor: pixels and strokes with the mouse, multicolour ink, save
   // clear the character and leave multicolour, then load the file back
   await page.click('#ce-clear');
   await page.click('#ce-multicolor');
+  // "Loaded!" and "Copied!" stand on their buttons for a moment only
+  const loadLabel = await recordTexts(page, '#ce-load-bin');
   await loadFrom('char-editor-dialog', '#ce-load-bin', 'charset.bin');
   await page.waitForFunction(() => _ceMulticolor === true);
   assert.deepEqual(await page.evaluate(() => Array.from(_ceData.slice(17 * 8, 17 * 8 + 8))), [0x10, 0, 0, 0, 0, 0, 0, 0xFF]);
-  assert.equal(await page.locator('#ce-load-bin').innerText(), 'Loaded!');
+  await loadLabel.shown('Loaded!');
   await page.click('#ce-multicolor');
   await browser.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const copyLabel = await recordTexts(page, '#ce-copy-asm');
   await filesItem('char-editor-dialog', '#ce-copy-asm');
-  await page.waitForFunction(() => document.getElementById('ce-copy-asm').textContent === 'Copied!');
+  await copyLabel.shown('Copied!');
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
     '; Color RAM=$2\nchar_11:  ; $11\n        .byte $10, $00, $00, $00, $00, $00, $00, $FF');
   await page.click('#ce-close');

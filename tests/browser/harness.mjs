@@ -204,23 +204,35 @@ export function pageTurn(page) {
 }
 
 // Starts keeping every text the element `selector` shows from now on; `texts()` answers them in
-// order, so a test can check a message that the page replaces soon after.
+// order, so a test can check a message that the page replaces soon after. `mark()` answers how many
+// texts are kept so far (take it before an action); `shown(want, from)` waits until a text kept at
+// or after `from` equals `want` (a string) or matches it (a RegExp), and answers that text.
+//   const status = await recordTexts(page, '#qd-status');
+//   const mark = await status.mark();
+//   await page.click('#qd-project-save-btn');
+//   await status.shown(/Project saved/, mark);
 export async function recordTexts(page, selector) {
   const key = await page.evaluate((sel) => {
     const el = document.querySelector(sel);
     const seen = [el.textContent];
-    // each record's own text: two changes within one task are both kept
+    // each record's own text: two changes within one task are both kept, and so is a text
+    // written again (the same message after a later action)
     new MutationObserver((records) => {
       for (const r of records) {
-        const text = r.type === 'characterData' ? r.target.data : Array.from(r.addedNodes, (n) => n.textContent).join('');
-        if (seen[seen.length - 1] !== text) seen.push(text);
+        seen.push(r.type === 'characterData' ? r.target.data : Array.from(r.addedNodes, (n) => n.textContent).join(''));
       }
     })
       .observe(el, { childList: true, characterData: true, subtree: true });
     window.__blRecordedTexts = window.__blRecordedTexts || [];
     return window.__blRecordedTexts.push(seen) - 1;
   }, selector);
-  return { texts: () => page.evaluate((k) => window.__blRecordedTexts[k].slice(), key) };
+  const texts = () => page.evaluate((k) => window.__blRecordedTexts[k].slice(), key);
+  const matches = (want) => (t) => (want instanceof RegExp ? want.test(t) : t === want);
+  return {
+    texts,
+    mark: async () => (await texts()).length,
+    shown: (want, from = 0) => waitUntil(`${selector} to show ${want}`, async () => (await texts()).slice(from).find(matches(want))),
+  };
 }
 
 // The answer of the page's next bridge call of the host command `cmd` (call it before the action

@@ -41,7 +41,7 @@ async function topRow(id) {
     const hit = document.elementFromPoint(x, y);
     const row = hit && hit.closest('.row-window__row');
     return row && el.contains(row) ? row.textContent : null;
-  }, id, { timeout: 60000 });
+  }, id);
   return handle.jsonValue();
 }
 
@@ -70,7 +70,7 @@ test('the listing keeps its scroll height and shows the rows scrolled to', async
       const el = document.getElementById('asm-output');
       const rows = [...el.querySelectorAll('.row-window__row')].map((r) => r.textContent);
       return rows.includes(want);
-    }, lines[n], { timeout: 60000 });
+    }, lines[n]);
     assert.equal(await topRow('asm-output'), lines[n], `row ${n} at the top`);
   }
 });
@@ -85,7 +85,7 @@ test('selecting a block far down marks its lines and brings them into sight', as
   const marked = await page.waitForFunction(() => {
     const rows = [...document.querySelectorAll('#asm-output .asm-line-highlight')].map((m) => m.textContent);
     return rows.length ? rows : null;
-  }, null, { timeout: 60000 });
+  });
   assert.deepEqual(await marked.jsonValue(), want);
   const inSight = await page.evaluate(() => {
     const el = document.getElementById('asm-output').getBoundingClientRect();
@@ -110,7 +110,7 @@ test('the monitor and the disassembly show the rows scrolled to', async () => {
     while (!rows[n]) n++;
     await scrollToRow(id, n);
     await page.waitForFunction(([viewId, want]) =>
-      [...document.getElementById(viewId).querySelectorAll('.row-window__row')].some((r) => r.textContent === want), [id, rows[n]], { timeout: 60000 });
+      [...document.getElementById(viewId).querySelectorAll('.row-window__row')].some((r) => r.textContent === want), [id, rows[n]]);
     assert.equal(await topRow(id), rows[n], `${id}: row ${n} at the top`);
   }
   // Copying the disassembly source copies every row, not only the ones drawn.

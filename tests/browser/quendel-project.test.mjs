@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { startTestServer, launchBrowser, openStartedPage, confirmingAll } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, confirmingAll, recordTexts, writtenFile } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'qd-project-'));
@@ -16,13 +16,14 @@ const lib = path.join(work, 'lib', 'lib.qd');
 const proj = path.join(work, 'game.proj');
 const vice = path.join(work, 'x64sc');
 const viceLog = path.join(work, 'vice-args.txt');
-let server, browser, page;
+let server, browser, page, statusLog;
 
 before(async () => {
   fs.mkdirSync(path.dirname(lib));
   fs.writeFileSync(main, 'include "lib/lib.qd"\ncall hello\nprint "MAIN"\n');
   fs.writeFileSync(lib, 'sub hello\nprint "LIB"\nend\n');
-  fs.writeFileSync(vice, `#!/bin/sh\nprintf '%s\\n' "$@" > '${viceLog}'\n`, { mode: 0o755 });
+  // its log appears whole, renamed into place
+  fs.writeFileSync(vice, `#!/bin/sh\nprintf '%s\\n' "$@" > '${viceLog}.part' && mv '${viceLog}.part' '${viceLog}'\n`, { mode: 0o755 });
   server = await startTestServer({
     configFiles: { 'config.json': JSON.stringify({ vicePath: vice }) },
     // save the new project, add main.qd, add lib.qd, then open the project again
@@ -31,6 +32,7 @@ before(async () => {
   browser = await launchBrowser();
   page = await openStartedPage(browser, server);
   await page.click('#qd-mode-tb-btn');
+  statusLog = await recordTexts(page, '#qd-status');
 });
 
 after(async () => {
@@ -53,8 +55,10 @@ test('create a project, add two members, make one the startup file and save', as
   assert.equal(await rows.count(), 2);
   await rows.nth(0).locator('.expert-project-star').click();
   assert.equal(await page.evaluate(() => _qdProjectData.startupFile), 'main.qd');
+  // the status line still says "Project saved" from the first save
+  const mark = await statusLog.mark();
   await page.click('#qd-project-save-btn');
-  await page.waitForFunction(() => /Project saved/.test(document.getElementById('qd-status').textContent));
+  await statusLog.shown(/Project saved/, mark);
   const saved = JSON.parse(fs.readFileSync(proj, 'utf8'));
   assert.deepEqual(saved, {
     app: 'quendel', name: 'game',
@@ -82,7 +86,8 @@ test('Run from the include\'s tab builds the startup file and VICE gets that PRG
   await page.waitForFunction(() => /lib\.qd$/.test(_getActiveTab().qdFilePath));
   await page.evaluate(() => _qdRun('prg'));
   await page.waitForFunction(() => /Running in VICE/.test(document.getElementById('qd-status').textContent));
-  const prgPath = fs.readFileSync(viceLog, 'utf8').trim().split('\n').pop();
+  // the host answers once VICE is started, maybe before the stand-in has written its log
+  const prgPath = (await writtenFile(viceLog)).toString('utf8').trim().split('\n').pop();
   const expected = path.join(work, 'expected.prg');
   execFileSync(path.join(buildDir, 'src', 'compiler', 'quendelc'), [main, '-o', expected]);
   assert.deepEqual(fs.readFileSync(prgPath), fs.readFileSync(expected));

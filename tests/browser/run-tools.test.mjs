@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { startTestServer, launchBrowser, openStartedPage, writtenFile } from './harness.mjs';
+import { startTestServer, launchBrowser, openStartedPage, recordTexts, writtenFile } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-run-tools-'));
 const vice = path.join(work, 'x64sc');
@@ -53,14 +53,16 @@ test('saved paths: Run starts the stand-in VICE with the PRG, Debug the stand-in
   await page.click('#add-selected');
   assert.equal(await page.evaluate(() => program.length), 2);
 
+  // the toast hides again a few seconds after it shows: its texts are kept
+  const toast = await recordTexts(page, '#vice-toast-text');
+  const mark = await toast.mark();
   await page.click('#run-emulator');
   const viceArgs = await waitForFile(viceLog);
   assert.equal(viceArgs.length, 1, 'the PRG path is VICE\'s only argument');
   assert.match(viceArgs[0], /\.prg$/);
   const prg = fs.readFileSync(viceArgs[0]);
   assert.deepEqual([...prg.subarray(0, 2)], [0x01, 0x08], 'loads at $0801 with the BASIC SYS line');
-  await page.waitForFunction(() => !document.getElementById('vice-toast').hidden);
-  assert.doesNotMatch(await page.textContent('#vice-toast-text'), /not configured/);
+  assert.doesNotMatch(await toast.shown(/./, mark), /not configured/);
 
   await page.click('#run-debugger');
   const debugArgs = await waitForFile(debuggerLog);
@@ -76,9 +78,9 @@ test('no path saved: Run shows the toast; Choose VICE stores the dialog\'s path 
   const { server, page } = await freshPage({ dialogScript: [vice] });
   await page.fill('#operand-input', '#$01');
   await page.click('#add-selected');
+  const toast = await recordTexts(page, '#vice-toast-text');
   await page.click('#run-emulator');
-  await page.waitForFunction(() => !document.getElementById('vice-toast').hidden);
-  assert.equal(await page.textContent('#vice-toast-text'), 'VICE is not configured. Select it in the menu first.');
+  await toast.shown('VICE is not configured. Select it in the menu first.');
 
   await page.click('.control-menu-trigger');
   await page.click('#hardware-settings-btn');

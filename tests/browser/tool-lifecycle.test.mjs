@@ -7,7 +7,7 @@
 // canvases drawn and sized as on the dialog's first open.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPageAlone } from './harness.mjs';
+import { DEADLINE_MS, openPageAlone } from './harness.mjs';
 import { TOOL_TOUR, closeButton } from './tool-tour.mjs';
 
 const ROUNDS = 4;
@@ -54,7 +54,7 @@ const firstOpen = new Map();
 // Waits until the canvases of the open `dialog` show what they showed on its first open: the same
 // sizes, and a drawing on each canvas that had one (taken once two frames agree).
 async function waitForDrawnCanvases(dialog) {
-  const deadline = Date.now() + 60000;
+  const deadline = Date.now() + DEADLINE_MS;
   let before = null;
   for (;;) {
     const now = await canvasesOf(dialog);

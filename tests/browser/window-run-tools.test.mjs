@@ -17,6 +17,12 @@ function standIn(file, log) {
 
 const readLines = (file) => fs.readFileSync(file, 'utf8').split('\n').filter((l) => l !== '');
 
+// The toast hides again a few seconds after it shows, its text stays: the text is emptied before
+// the action, and the next toast's text is awaited.
+const TOAST_TEXT = 'document.getElementById("vice-toast-text").textContent';
+const clearToast = (program) => program.evaluate(`${TOAST_TEXT} = ""; return true`);
+const nextToast = (program) => waitUntil('the run toast', () => program.evaluate(`return ${TOAST_TEXT}`));
+
 // Adds one NOP as a person does: search the palette, pick the entry, press Add.
 async function addNop(program) {
   await click(program, '#palette-search');
@@ -42,6 +48,7 @@ test('saved paths: Run starts the stand-in VICE with the PRG, Debug the stand-in
     await waitUntil('the saved VICE path', () => program.evaluate(`return vicePath === ${JSON.stringify(vice)}`));
     await addNop(program);
 
+    await clearToast(program);
     await click(program, '#run-emulator');
     await waitUntil('VICE to start', () => fs.existsSync(viceLog));
     const viceArgs = readLines(viceLog);
@@ -50,8 +57,7 @@ test('saved paths: Run starts the stand-in VICE with the PRG, Debug the stand-in
     const prg = fs.readFileSync(viceArgs[0]);
     assert.deepEqual([...prg.subarray(0, 2)], [0x01, 0x08], 'loads at $0801 with the BASIC SYS line');
     assert.ok(prg.includes(0xea), 'the NOP is in the PRG');
-    await waitUntil('the run toast', () => program.evaluate('return !document.getElementById("vice-toast").hidden'));
-    assert.doesNotMatch(await program.evaluate('return document.getElementById("vice-toast-text").textContent'), /not configured/);
+    assert.doesNotMatch(await nextToast(program), /not configured/);
 
     await click(program, '#run-debugger');
     await waitUntil('the debugger to start', () => fs.existsSync(debuggerLog));
@@ -72,9 +78,9 @@ test('no path saved: Run shows the toast; Choose VICE in the file chooser stores
   const program = await started(home);
   try {
     await addNop(program);
+    await clearToast(program);
     await click(program, '#run-emulator');
-    await waitUntil('the run toast', () => program.evaluate('return !document.getElementById("vice-toast").hidden'));
-    assert.equal(await program.evaluate('return document.getElementById("vice-toast-text").textContent'), 'VICE is not configured. Select it in the menu first.');
+    assert.equal(await nextToast(program), 'VICE is not configured. Select it in the menu first.');
 
     await click(program, '.control-menu-trigger');
     await click(program, '#hardware-settings-btn');

@@ -74,12 +74,11 @@ function renderProcesses(pid) {
 
 // Plays a .sid file as "Play .sid file…" does; resolves [started, toast text], once the first
 // samples are scheduled when it started.
-function playFile(bytes, name) {
-  return `const ok = await _webSidPlayFileBytes(${JSON.stringify(bytes)}, ${JSON.stringify(name)});
-    for (let i = 0; ok && i < 1500 && !(SidPlayer.scheduledUntil() > 0 && _webSidActive); i++) await new Promise((r) => setTimeout(r, 10));
-    const toast = document.getElementById("vice-toast-text").textContent;
-    document.getElementById("vice-toast-text").textContent = "";
-    return [ok, ok ? SidPlayer.scheduledUntil() > 0 : toast]`;
+async function playFile(program, bytes, name) {
+  const ok = await program.evaluate(`return await _webSidPlayFileBytes(${JSON.stringify(bytes)}, ${JSON.stringify(name)})`);
+  if (ok) await waitUntil('the first samples', () => program.evaluate('return SidPlayer.scheduledUntil() > 0 && _webSidActive'));
+  const toast = await program.evaluate('const toast = document.getElementById("vice-toast-text").textContent; document.getElementById("vice-toast-text").textContent = ""; return toast');
+  return [ok, ok || toast];
 }
 
 test('A tune that crashed the emulation ends alone: the window stays up and the next tune plays', { skip: !hasDisplay && 'no X display' }, async () => {
@@ -91,20 +90,19 @@ test('A tune that crashed the emulation ends alone: the window stays up and the 
 
     // A file found by fuzzing: its data offset lies past its end (libsidplayfp read out of bounds).
     const pastTheEnd = psidFile({ dataOffset: 0x1000 }, [0x60, 0x60, 0x60, 0x60]);
-    assert.deepEqual(await program.evaluate(playFile(pastTheEnd, 'offset.sid')), [false, 'SID betöltés sikertelen: offset.sid']);
+    assert.deepEqual(await playFile(program, pastTheEnd, 'offset.sid'), [false, 'SID betöltés sikertelen: offset.sid']);
 
     const good = psidFile({ play: 0x1000 + A4_PULSE.length - 1 }, A4_PULSE);
-    assert.deepEqual(await program.evaluate(playFile(good, 'a4.sid')), [true, true]);
+    assert.deepEqual(await playFile(program, good, 'a4.sid'), [true, true]);
     // A fault inside the emulation ends its process as this signal does.
     const processes = renderProcesses(program.child.pid);
     assert.ok(processes.length > 0, 'the tune renders in a process of its own');
     for (const pid of processes) process.kill(pid, 'SIGSEGV');
-    assert.equal(await program.evaluate(`document.getElementById("websid-play-dialog").close();
-      for (let i = 0; i < 6000 && _webSidActive; i++) await new Promise((r) => setTimeout(r, 10));
-      return _webSidActive`), false, 'the tune ended');
+    await program.evaluate('document.getElementById("websid-play-dialog").close(); return 1');
+    await waitUntil('the tune to end', async () => !(await program.evaluate('return _webSidActive')));
     assert.equal(program.child.exitCode, null, 'the program still runs');
 
-    assert.deepEqual(await program.evaluate(playFile(good, 'a4.sid')), [true, true], 'the next tune plays');
+    assert.deepEqual(await playFile(program, good, 'a4.sid'), [true, true], 'the next tune plays');
   } finally {
     program.kill();
     home.cleanup();

@@ -56,7 +56,7 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
     await addInstruction(program, 'dey');
     await waitUntil('the unsaved dot of the new tab', () => program.evaluate(DOT_SHOWN));
     const history = await program.evaluate('return (await electronAPI.getProjectSnapshotPath("", _getActiveTab().snapshotId)).path');
-    await waitUntil('the automatic snapshot', () => fs.existsSync(history) && /"dey"/i.test(fs.readFileSync(history, 'utf8')), 20000);
+    await waitUntil('the automatic snapshot', () => fs.existsSync(history) && /"dey"/i.test(fs.readFileSync(history, 'utf8')));
     const before = JSON.parse(await program.evaluate(TABS));
     assert.deepEqual(before.map(([name, dirty]) => [name, dirty]), [['border.json', false], ['Untitled 2', true]]);
 
@@ -69,7 +69,7 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
     const [pid] = webProcesses(program.child.pid);
     process.kill(pid, 'SIGKILL');
     await program.waitFor((e) => e.event === 'load-finished' && program.events.filter((x) => x.event === 'load-finished').length > loads, 'the page to load again');
-    await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'), 20000);
+    await waitUntil('the splash to end', () => program.evaluate('const s = document.getElementById("splash-screen"); return !s || s.hidden || getComputedStyle(s).display === "none"'));
     await waitUntil('the tabs to come back', async () => (await program.evaluate('return typeof tabs !== "undefined" ? tabs.length : 0')) === 2);
     const after = JSON.parse(await program.evaluate(TABS));
     assert.deepEqual(after, before.map(([name, dirty, blocks]) => [name, dirty, blocks]));
