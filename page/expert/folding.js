@@ -9,7 +9,6 @@ import { _xedChangedSpan, _xedLineIndex, _xedLinesAround, _xliLineAt } from '../
 import { _expertCommentStart, _xedText } from '../core/expert/line-text.js';
 import { t } from '../core/i18n/lookup.js';
 import { markTabDirty } from '../documents/tabs.js';
-import { renderProgram } from '../editor/cards.js';
 import { _expertAcHide } from './autocomplete.js';
 import {
   _expertLineHeight, _expertMarkButton, _expertScroll, _expertTopPadding, _expertUpdateCaret, _xedEl,
@@ -21,7 +20,7 @@ import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from './sync.js';
 import { modelState, program } from '../model/blocks.js';
 import { toggleRegionCollapsed } from '../model/editing.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var _expertSourceText = '';
 export var _expertProjectionActive = false;
@@ -758,8 +757,8 @@ export function _expertToggleAllRegions() {
     _expertRefreshProjection();
     _expertApplyHighlight();
     _expertUpdateRegionFolds();
-  } else if (typeof renderProgram === 'function') {
-    renderProgram();
+  } else {
+    views.renderProgram();
   }
   _expertMarkButton('expert-region-fold-all-btn', fold);
 }
@@ -807,6 +806,12 @@ export function _expertAfterCodeEdit() {
   if (typeof renderExpertOriginInfo === 'function') renderExpertOriginInfo();
 }
 
+/** Drops the highlighted region and draws the highlight without it. */
+export function _expertResetRegionHighlight() {
+  _expertRegionHighlight = null;
+  if (expertMode) _expertApplyHighlight();
+}
+
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const expertFoldingState = {
   get _expertDisplayToSourceLines() { return _expertDisplayToSourceLines; }, set _expertDisplayToSourceLines(value) { _expertDisplayToSourceLines = value; },
@@ -822,7 +827,7 @@ export const expertFoldingState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  _expertGetSourceText, _expertRefreshProjection, _expertSourcePosToDisplayPos,
+  _expertGetSourceText, _expertRefreshProjection, _expertResetRegionHighlight, _expertSourcePosToDisplayPos,
   _expertSyncSourceTextFromEditor,
   setExpertSourceText: function (text) { _expertSourceText = text; },
 });

@@ -24,7 +24,6 @@ import { _expertApplyHighlight } from './highlight.js';
 import { _expertAcHide } from './autocomplete.js';
 import { markTabClean, markTabDirty } from '../documents/tabs.js';
 import { _historyResetCurrent, _historySyncCurrent } from '../documents/history.js';
-import { renderProgram } from '../editor/cards.js';
 import { _setCurrentFile } from '../documents/save-load.js';
 import { _updateEditorModeIndicator } from '../editor/context-menu.js';
 import { setQuendelMode } from '../quendel/panel.js';
@@ -35,10 +34,11 @@ import {
   _highlightPaletteItemByMnemonic, renderMnemonicDescription, renderPaletteItems, syncAddressingModes,
   syncMnemonicMenu,
 } from '../editor/palette.js';
-import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
+import { _expertRenderMonitor } from '../editor/monitor.js';
+import { _expertRenderDisasm } from '../editor/output-views.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
 import { editorModesState, expertMode } from '../documents/editor-modes.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 import { saveUiSettings, savedUiSettings } from '../documents/settings.js';
 
 export var _expertAsmFilePath = '';
@@ -149,7 +149,7 @@ export function doClearProgram() {
   }
   _historyResetCurrent();
   markTabClean();
-  renderProgram();
+  views.renderProgram();
   _setCurrentFile('', '', null);
 }
 
@@ -219,7 +219,7 @@ export function setExpertMode(on) {
     renderExpertOriginInfo();
     _expertUpdateCaret();
   } else {
-    renderProgram();
+    views.renderProgram();
     if (caretLine !== null) _selectBlockBySourceLine(caretLine);
   }
   renderMnemonicDescription();
@@ -506,5 +506,5 @@ export const expertModeState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  _expertSyncFromProgram, _expertUpdateCursor, _expertValidate, setExpertMode,
+  _expertInsertLine, _expertSyncFromProgram, _expertUpdateCursor, _expertValidate, setExpertMode,
 });

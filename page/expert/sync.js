@@ -10,13 +10,12 @@ import { _expertBlocksOfText } from '../core/expert/text-blocks.js';
 import { _expertBlocksAreEmpty } from '../core/expert/writer.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import { markTabDirty } from '../documents/tabs.js';
-import { renderProgram } from '../editor/cards.js';
 import { _expertCopyRegionFoldState, _expertGetSourceText } from './folding.js';
 import { _expertAsmFilePath, _expertSyncFromProgram } from './mode.js';
 import { expertMode } from '../documents/editor-modes.js';
 import { program, workingFolder } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 /** The editor's source text (the folded view's own source when the editor offers one). */
 export function _expertSourceTextOrEmpty() {
@@ -63,7 +62,7 @@ export function exportAsmToBlocks(asmText, insertTag) {
   blocks.forEach(function (b) { program.push(b); });
   if (typeof markTabDirty === 'function') markTabDirty();
   parseUserMacros();
-  if (typeof renderProgram === 'function') renderProgram();
+  views.renderProgram();
   if (typeof expertMode !== 'undefined' && expertMode && typeof _expertSyncFromProgram === 'function') _expertSyncFromProgram();
   return blocks.length;
 }
