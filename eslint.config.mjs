@@ -35,7 +35,7 @@ export const STILL_IN_CYCLES = [
   'page/documents/save-load.js', 'page/documents/snapshots.js', 'page/documents/tabs.js',
   'page/expert/autocomplete.js', 'page/expert/find.js', 'page/expert/folding.js',
   'page/expert/formatter.js', 'page/expert/highlight.js', 'page/expert/mode.js',
-  'page/expert/sync.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js', 'page/export/run.js',
+  'page/export/d64-dialog.js', 'page/export/dialogs.js', 'page/export/run.js',
   'page/export/sidecars.js', 'page/quendel/build.js', 'page/quendel/files.js', 'page/quendel/language.js',
   'page/quendel/panel.js', 'page/quendel/project.js', 'page/quendel/run.js', 'page/quendel/views.js',
   'page/shell/app-exit.js', 'page/shell/expert-panel.js', 'page/shell/startup.js',

@@ -7,6 +7,7 @@ import { compileLineBytes } from '../core/asm/encode.js';
 import { buildLabelMap } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { getMemoryUsage } from '../core/asm/memory.js';
+import { _xedText } from '../core/expert/line-text.js';
 import { EXPERT_DIRECTIVE_NAMES } from '../core/expert/reader.js';
 import { _expertTextOfBlocks } from '../core/expert/writer.js';
 import { t } from '../core/i18n/lookup.js';
@@ -16,8 +17,8 @@ import {
   _expertDisplayPosToSourcePos, _expertGetSourceText, _expertRefreshProjection,
   _expertRegionAroundSourceLine, _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
 } from './folding.js';
-import { _expertBuildProgram, _expertBuildProgramFromText, _getExpertIncludeReloadPath } from './sync.js';
-import { modelState, program } from '../model/blocks.js';
+import { _expertBuildProgram, _expertBuildProgramFromText } from './sync.js';
+import { modelState, program, workingFolder } from '../model/blocks.js';
 import { parseUserMacros, withProgram } from '../model/macros.js';
 import { _getActiveTab, tabState } from '../documents/tab-list.js';
 import { _expertApplyHighlight } from './highlight.js';
@@ -492,6 +493,16 @@ export function _expertUpdateCursor() {
   expertFoldingState._expertRegionHighlight = next;
   if (changed) _expertApplyHighlight();
   _expertUpdateCaret();
+}
+
+/** The folder base for re-reading files: the tab's path, the last assembly file, the working folder. */
+export function _getExpertIncludeReloadPath() {
+  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  if (tab && _xedText(tab.filePath)) return tab.filePath;
+  if (typeof _expertAsmFilePath !== 'undefined' && _xedText(_expertAsmFilePath)) return _expertAsmFilePath;
+  // The re-read resolves against the folder of the path it is given: the working folder itself.
+  var folder = typeof workingFolder !== 'undefined' ? _xedText(workingFolder).replace(/[\\/]+$/, '') : '';
+  return folder ? folder + '/' : '';
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
