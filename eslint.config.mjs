@@ -31,14 +31,9 @@ const LAYER_ZONES = {
 // Files that still import in a cycle, as the page was when its scripts became modules. A file
 // leaves the list once it no longer does; the list only shrinks.
 export const STILL_IN_CYCLES = [
-  'page/asm/autostart.js', 'page/editor/asset-cards.js', 'page/editor/cards.js',
-  'page/editor/context-menu.js', 'page/editor/fields.js', 'page/editor/listing.js', 'page/editor/monitor.js',
-  'page/editor/output-views.js', 'page/editor/palette-extras.js', 'page/editor/palette.js',
-  'page/editor/regions.js', 'page/expert/autocomplete.js', 'page/expert/editor.js', 'page/expert/find.js',
-  'page/expert/folding.js', 'page/expert/formatter.js', 'page/expert/highlight.js', 'page/expert/minimap.js',
-  'page/expert/mode.js', 'page/expert/sync.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js',
-  'page/export/run.js', 'page/export/sidecars.js', 'page/sound/playback.js', 'page/sound/tracker.js',
-  'page/tutorials/dialog.js', 'page/tutorials/tour.js',
+  'page/expert/autocomplete.js', 'page/expert/find.js', 'page/expert/folding.js', 'page/expert/formatter.js',
+  'page/expert/highlight.js', 'page/expert/mode.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js',
+  'page/export/run.js', 'page/export/sidecars.js',
 ];
 
 // The core runs anywhere (the page, node, a worker): it may not reach the page or the window.

@@ -65,8 +65,10 @@ import * as editorDialogsModule from './editor/dialogs.js';
 import * as editorControlTargetsModule from './editor/control-targets.js';
 import * as editorShellActionsModule from './editor/shell-actions.js';
 import * as editorLabelPickerModule from './editor/label-picker.js';
+import * as editorFieldInputsModule from './editor/field-inputs.js';
 import * as editorFieldsModule from './editor/fields.js';
 import * as editorAssetCardsModule from './editor/asset-cards.js';
+import * as editorCardElementsModule from './editor/card-elements.js';
 import * as editorCardsModule from './editor/cards.js';
 import * as editorRegionsModule from './editor/regions.js';
 import * as editorContextMenuModule from './editor/context-menu.js';
@@ -119,8 +121,8 @@ export const MODULES = [
   expertMinimapModule, expertAsmFilesModule, quendelPanelStateModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
   quendelLanguageModule, quendelCommandHelpModule, quendelViewsModule, quendelProjectModule,
   quendelPanelModule, editorCaptionsModule, editorIconsModule, editorTooltipsModule, editorDialogsModule,
-  editorControlTargetsModule, editorShellActionsModule, editorLabelPickerModule, editorFieldsModule,
-  editorAssetCardsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,
+  editorControlTargetsModule, editorShellActionsModule, editorLabelPickerModule, editorFieldInputsModule, editorFieldsModule,
+  editorAssetCardsModule, editorCardElementsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,
   editorPaletteModule, editorPaletteExtrasModule, editorOutputViewsModule, editorListingModule,
   editorMonitorModule, graphicsPaletteModule, graphicsGlyphsModule, graphicsToolDialogModule,
   graphicsBinContainerModule, graphicsCharacterEditorModule, graphicsCharsetEditorModule,

@@ -13,11 +13,10 @@ import { _escapeMarkup } from '../core/model/descriptions.js';
 import { _expertProjectData, _projResolveAbsPath } from '../documents/project.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import { expertMode } from '../documents/editor-modes.js';
-import { _expertBuildProgram } from '../expert/sync.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 import { _normFilePath } from '../model/project-paths.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 /** The BASIC SYS option: the check box "basic-sys-toggle", on when the control is missing. */
 export function _isBasicSysEnabled() {
@@ -37,7 +36,7 @@ export function _expertGetStartupProgram() {
   var active = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
   if (active && members.indexOf(_normFilePath(active.filePath || '')) < 0) return null;
   if (active && _normFilePath(active.filePath || '') === startup) {
-    if (typeof expertMode !== 'undefined' && expertMode && typeof _expertBuildProgram === 'function') return _expertBuildProgram();
+    if (typeof expertMode !== 'undefined' && expertMode) return views._expertBuildProgram();
     return _deepCopy(program);
   }
   for (var i = 0; i < list.length; i++) {
@@ -55,8 +54,8 @@ export function buildAutostartPrgForEmulator(basicSysOverride) {
   try {
     var startup = _expertGetStartupProgram();
     if (startup) { modelState.program = startup; swapped = true; }
-    else if (typeof expertMode !== 'undefined' && expertMode && typeof _expertBuildProgram === 'function') {
-      modelState.program = _expertBuildProgram();
+    else if (typeof expertMode !== 'undefined' && expertMode) {
+      modelState.program = views._expertBuildProgram();
       swapped = true;
     }
     parseUserMacros();

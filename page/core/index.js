@@ -38,6 +38,7 @@ export * from './expert/asm-lines.js';
 export * from './expert/reader.js';
 export * from './expert/writer.js';
 export * from './expert/text-blocks.js';
+export * from './expert/region-folds.js';
 export * from './expert/asm-export.js';
 export * from './quendel/language.js';
 

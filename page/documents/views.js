@@ -10,13 +10,14 @@ const VIEW_NAMES = [
   // block editor, listing and output views
   'renderProgram', 'renderAsmOutput', 'renderAsmOutputAfterEdit', 'renderBlockPreview', 'renderMnemonicDescription',
   'renderMemoryMap', 'renderOriginPreview', 'renderEmulatorRunHint', 'renderOutputMode', 'selectBlockInAsm',
-  'getSelectedOutputMode', 'getSelectedBase', 'applyZoom', '_blockDrawMinimap', 'markTabDirty',
+  'getSelectedOutputMode', 'getSelectedBase', 'applyZoom', '_blockDrawMinimap', '_blockScheduleMinimapRedraw',
+  '_syncPaletteToBlock', 'markTabDirty',
   // expert editor
   'setExpertMode', '_expertBuildProgram', '_expertBuildProgramFromText', '_expertSourceTextOrEmpty',
   '_expertGetSourceText', 'setExpertSourceText', '_expertSourcePosToDisplayPos', '_expertSyncSourceTextFromEditor', '_expertSyncFromProgram',
   '_expertRefreshProjection', '_expertApplyHighlight', '_expertResetRegionHighlight', '_expertValidate',
   '_expertUpdateCaret', '_expertUpdateCursor', '_expertCaretOf', '_expertRestoreCaret', '_expertAcHide',
-  '_expertSetStatus', '_expertLoadAsmFromPath', '_expertShowPanel', '_expertMarkToggle',
+  '_expertSetStatus', '_expertLoadAsmFromPath', '_expertShowPanel', '_expertMarkToggle', '_expertInsertLine',
   '_expertUpdateLineNumbers',
   // Quendel editor
   'setQuendelMode', 'quendelStarterText', 'quendelFilePath', 'setQuendelDirty', 'quendelBreakpointLines',

@@ -10,12 +10,12 @@ import { validateIncBinMacro } from '../core/model/operands.js';
 import { _assetIncludedBlocksOf, _assetWriteSid } from '../documents/assets.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import { _capText } from './captions.js';
-import { _fieldInput, _fieldLabelled, _fieldWire } from './fields.js';
+import { _fieldInput, _fieldLabelled, _fieldWire } from './field-inputs.js';
 import { program } from '../model/blocks.js';
 import { updateProgramBlock } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
 import { markTabDirty } from '../documents/tabs.js';
-import { renderProgram } from './cards.js';
+import { views } from '../documents/views.js';
 
 // Per kind: the texts of the card, its classes and the bridge methods of its two ways to a file.
 export var ASSET_CARD_KINDS = {
@@ -193,7 +193,7 @@ export function renderAssetCardFields(controls, card, block, index) {
 
 export function _acRedraw() {
   markTabDirty();
-  renderProgram();
+  views.renderProgram();
 }
 
 /** An INCLUDE answer's blocks into the block; the macro table follows them. */

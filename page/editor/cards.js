@@ -4,6 +4,7 @@
 import { t } from '../core/i18n/lookup.js';
 import { _writeBlockTexts, getCategoryTone } from './captions.js';
 import { renderBlockFields } from './fields.js';
+import { _cardButton, _cardEl } from './card-elements.js';
 import { removeLabelPickers } from './label-picker.js';
 import { buildRegionButtons } from './regions.js';
 import { program } from '../model/blocks.js';
@@ -15,8 +16,7 @@ import { renderOriginPreview } from '../asm/autostart.js';
 import { renderAsmOutput } from './listing.js';
 import { renderMemoryMap } from '../asm/memory-map.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
-import { _blockScheduleMinimapRedraw } from '../expert/minimap.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 // Kinds whose card has no breakpoint button.
 export var NO_BREAKPOINT_KINDS = ['isOrgMacro', 'isRegionMacro', 'isEndRegionMacro', 'isComment', 'isConstMacro', 'isVarMacro',
@@ -27,23 +27,6 @@ export var BLOCK_KIND_ATTRIBUTES = [['isMacroDefStart', 'macro-def-start'], ['is
 export function _cardCall(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
-
-export function _cardButton(cls, text, labelKey, onClick) {
-  var b = document.createElement('button');
-  b.type = 'button';
-  b.className = cls;
-  b.textContent = text;
-  b.setAttribute('aria-label', t(labelKey));
-  b.addEventListener('click', function (e) { e.stopPropagation(); onClick(e, b); });
-  return b;
-}
-
-export function _cardEl(tag, cls, text) {
-  var el = document.createElement(tag);
-  el.className = cls;
-  if (text !== undefined) el.textContent = text;
-  return el;
 }
 
 /** Builds the card of program[index]. */
@@ -182,7 +165,7 @@ export function renderProgram() {
   _renderBlockSelection();
   _expertRenderSymbols();
   // Only a shown minimap has anything to redraw.
-  var redraw = function () { if (globalThis._blockMinimapEnabled) _blockScheduleMinimapRedraw(); };
+  var redraw = function () { if (globalThis._blockMinimapEnabled) views._blockScheduleMinimapRedraw(); };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(redraw);
 }
 

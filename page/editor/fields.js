@@ -11,10 +11,11 @@ import { addressingModes, isOpcodeMnemonic, modeText } from '../core/model/catal
 import { toHex } from '../core/model/operands.js';
 import { renderAssetCardFields } from './asset-cards.js';
 import { _capText, getMnemonicModes } from './captions.js';
+import { _fieldInput, _fieldLabelled, _fieldWire } from './field-inputs.js';
 import { _pickerNames, attachLabelPicker, instructionOperandNames } from './label-picker.js';
 import { program, userMacros } from '../model/blocks.js';
 import { updateProgramBlock } from '../model/editing.js';
-import { renderProgram } from './cards.js';
+import { views } from '../documents/views.js';
 
 // Inline field by kind: [kind flag, caption key or literal, value of the block, placeholder, field written].
 export var INLINE_FIELD_ROWS = [
@@ -209,32 +210,6 @@ export function _fieldRow(rows, block) {
 
 export function _fieldHasAny(block, flags) { return flags.some(function (f) { return block[f]; }); }
 
-export function _fieldWire(input, index, field, upper) {
-  input.addEventListener('input', function () {
-    updateProgramBlock(index, field, upper ? input.value.toUpperCase() : input.value);
-  });
-}
-
-export function _fieldLabelled(captionText, control, cls) {
-  var label = document.createElement('label');
-  label.className = cls || 'mini-field';
-  var span = document.createElement('span');
-  span.textContent = captionText;
-  label.appendChild(span);
-  label.appendChild(control);
-  return label;
-}
-
-export function _fieldInput(cls, value, placeholder) {
-  var input = document.createElement('input');
-  input.type = 'text';
-  input.className = cls;
-  input.spellcheck = false;
-  input.value = value === undefined || value === null ? '' : String(value);
-  input.placeholder = placeholder || '';
-  return input;
-}
-
 export function _fieldSelect(cls, options, selected) {
   var select = document.createElement('select');
   select.className = cls;
@@ -374,7 +349,7 @@ export function _fieldInvokeEditors(grid, block, index) {
   var names = Object.keys(userMacros || {});
   var options = names.length ? names.map(function (n) { return [n, '=' + n]; }) : [['', 'noMacrosDefined']];
   var select = _fieldSelect('invoke-macro-select', options, _capText(block.invokeMacroName));
-  select.addEventListener('change', function () { updateProgramBlock(index, 'invokeMacroName', select.value); renderProgram(); });
+  select.addEventListener('change', function () { updateProgramBlock(index, 'invokeMacroName', select.value); views.renderProgram(); });
   grid.appendChild(_fieldLabelled(t('macroName'), select));
   var macro = names.indexOf(block.invokeMacroName) >= 0 ? userMacros[block.invokeMacroName] : null;
   var params = macro && macro.params && macro.params.length ? macro.params.map(function (p) { return '{' + p + '}'; }).join(', ') : '';

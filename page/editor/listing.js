@@ -15,13 +15,11 @@ import { _capConstValue, _capVarSize } from './captions.js';
 import {
   ROW_WINDOW_WHOLE, buildViewLabelMap, rowWindowRowHeight, rowWindowScrollTo, showRowWindow,
 } from './output-views.js';
-import { getSelectedOutputMode } from './palette-extras.js';
 import {
   asmBlockRanges, asmDisplayText, modelState, program, selectedBlockId, showRegionComments,
 } from '../model/blocks.js';
 import { _pageElement, _renderBlockSelection, _setBlockSelection } from '../model/editing.js';
-import { _syncPaletteToBlock } from './palette.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 // The state (asmBlockRanges, asmPlainText, asmDisplayText) is declared beside the model.
 
@@ -443,7 +441,7 @@ export var _lsStaleViews = {};
 
 /** Redraws the follower views, from the listing's layout when it is given (they lay out at the same origin). */
 export function _lsRefreshFollowerViews(layout) {
-  var mode = typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : 'asm';
+  var mode = views.getSelectedOutputMode() || 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
     _lsStaleViews[v[0]] = _lsDeferHidden && v[1].indexOf(mode) < 0;
     if (!_lsStaleViews[v[0]]) _lsCall(v[0], layout || undefined);
@@ -458,7 +456,7 @@ export function renderAsmOutputAfterEdit() {
 
 /** Draws the follower views that an edit left stale and the output tabs now show. */
 export function refreshShownOutputViews() {
-  var mode = typeof getSelectedOutputMode === 'function' ? getSelectedOutputMode() : 'asm';
+  var mode = views.getSelectedOutputMode() || 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
     if (_lsStaleViews[v[0]] && v[1].indexOf(mode) >= 0) { _lsStaleViews[v[0]] = false; _lsCall(v[0]); }
   });
@@ -545,7 +543,7 @@ export function selectBlockInAsm(blockId, preserveSelection) {
   }
   _renderBlockSelection();
   applyAsmHighlight(blockId);
-  _syncPaletteToBlock(blockId);
+  views._syncPaletteToBlock(blockId);
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

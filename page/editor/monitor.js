@@ -6,7 +6,7 @@ import { formatAddress } from '../core/asm/expression.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { escapeHtmlAttribute, getDeferredMemorySections } from '../core/asm/memory.js';
 import {
-  _getDisassemblyCodeOrigin, _getGeneratedBasicStubSection, showRowWindow, viewLineBytes,
+  _expertRenderPane, _getDisassemblyCodeOrigin, _getGeneratedBasicStubSection, showRowWindow, viewLineBytes,
 } from './output-views.js';
 import { _pageElement } from '../model/editing.js';
 
@@ -86,4 +86,12 @@ export function renderMonitorOutput(layout) {
   var used = layout || getProgramLayout(origin === null ? undefined : origin);
   var rows = _buildMonitorRows(used, _getGeneratedBasicStubSection());
   showRowWindow(el, rows.length, function (i) { return escapeHtmlAttribute(rows[i]); }, { key: function (i) { return rows[i]; } });
+}
+
+/** Draws the expert mode's monitor pane from the expert text's program. */
+export function _expertRenderMonitor() {
+  _expertRenderPane('expert-monitor-panel', function () {
+    var origin = _getDisassemblyCodeOrigin();
+    return escapeHtmlAttribute(_buildMonitorText(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()));
+  });
 }

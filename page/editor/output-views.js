@@ -17,12 +17,10 @@ import {
 import { _isInstructionBlock, compileLineBytes } from '../core/asm/encode.js';
 import { buildLabelMap } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
-import { escapeHtmlAttribute } from '../core/asm/memory.js';
 import { t } from '../core/i18n/lookup.js';
-import { _buildMonitorText } from './monitor.js';
-import { _expertBuildProgram } from '../expert/sync.js';
 import { program } from '../model/blocks.js';
 import { _pageElement } from '../model/editing.js';
+import { views } from '../documents/views.js';
 import { withProgram } from '../model/macros.js';
 
 // ---- one layout, shared ------------------------------------------------------------------
@@ -314,7 +312,7 @@ export function renderDisasmOutput(layout) {
 
 /** Runs fn with the expert text's blocks in `program`; both program and macro table restored. */
 export function _withExpertProgram(fn) {
-  return withProgram(_expertBuildProgram(), fn);
+  return withProgram(views._expertBuildProgram(), fn);
 }
 
 export function _expertRenderPane(id, build) {
@@ -331,12 +329,5 @@ export function _expertRenderDisasm() {
   _expertRenderPane('expert-disasm-panel', function () {
     var origin = _getDisassemblyCodeOrigin();
     return _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
-  });
-}
-
-export function _expertRenderMonitor() {
-  _expertRenderPane('expert-monitor-panel', function () {
-    var origin = _getDisassemblyCodeOrigin();
-    return escapeHtmlAttribute(_buildMonitorText(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()));
   });
 }

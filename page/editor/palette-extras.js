@@ -1,11 +1,17 @@
 // The palette's category menu refresh, the output-mode tabs and the operand suggestion list.
 
 import { getCategoryLabel, mnemonicLibrary } from '../core/model/catalogue.js';
-import { _palEl, _palSetting } from './palette.js';
 import { _buildToolkitPalette } from '../graphics/palette.js';
 import { refreshShownOutputViews } from './listing.js';
 import { provideViews } from '../documents/views.js';
-import { saveUiSettings } from '../documents/settings.js';
+import { saveUiSettings, uiSettings } from '../documents/settings.js';
+
+// The palette's element by id (null where the page has none) and a stored palette setting.
+export function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
+
+export function _palSetting(key) {
+  return uiSettings && typeof uiSettings === 'object' ? uiSettings[key] : undefined;
+}
 
 export var _operandSuggestions = [];
 export var _operandActiveIndex = -1;

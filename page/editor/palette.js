@@ -11,23 +11,15 @@ import {
 } from '../core/model/catalogue.js';
 import { getItemDescription, mnemonicExpertHints } from '../core/model/descriptions.js';
 import { buildOperandPreview, formatByteMacroPreview } from '../core/model/operands.js';
-import { closeOperandDropdown, editorPaletteExtrasState } from './palette-extras.js';
+import { _palEl, _palSetting, closeOperandDropdown, editorPaletteExtrasState } from './palette-extras.js';
 import { modelState, program, selectedBlockId, userMacros } from '../model/blocks.js';
 import { insertBlock, startMouseDnd } from '../model/editing.js';
-import { renderProgram } from './cards.js';
-import { _expertInsertLine } from '../expert/mode.js';
-import { provideViews } from '../documents/views.js';
-import { saveUiSettings, uiSettings } from '../documents/settings.js';
-
-export function _palEl(id) { return typeof document !== 'undefined' && document ? document.getElementById(id) : null; }
+import { provideViews, views } from '../documents/views.js';
+import { saveUiSettings } from '../documents/settings.js';
 
 export function _palCall(name, args) {
   var fn = globalThis[name];
   return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
-
-export function _palSetting(key) {
-  return uiSettings && typeof uiSettings === 'object' ? uiSettings[key] : undefined;
 }
 
 /** The value of the chosen number-base radio, "hex" when none is chosen. */
@@ -113,7 +105,7 @@ export function handleBaseChange() {
   updateOperandField();
   renderMnemonicDescription();
   renderPaletteItems();
-  renderProgram();
+  views.renderProgram();
   renderOriginPreview();
   saveUiSettings();
 }
@@ -392,7 +384,7 @@ export function addSelectedBlock() {
   if (!item) return;
   var block = createBlockFromMnemonic(item);
   if (globalThis.expertMode) {
-    _expertInsertLine(_palCall('_blockToExpertLine', [block]));
+    views._expertInsertLine(_palCall('_blockToExpertLine', [block]));
     return;
   }
   var at = -1;
@@ -437,5 +429,5 @@ export function collapseLoadedProgram(blocks) {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  getSelectedBase, renderMnemonicDescription,
+  _syncPaletteToBlock, getSelectedBase, renderMnemonicDescription,
 });

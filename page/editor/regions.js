@@ -2,13 +2,14 @@
 
 import { _importMakeEndRegion } from '../core/expert/asm-lines.js';
 import { _newUuid } from '../core/model/blocks.js';
-import { _cardButton, _cardCall, _cardEl, renderProgram } from './cards.js';
+import { _cardButton, _cardEl } from './card-elements.js';
 import { asmBlockRanges, program } from '../model/blocks.js';
 import { drawnIcon } from './icons.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { parseUserMacros } from '../model/macros.js';
 import { getSelectedOutputMode, setOutputMode } from './palette-extras.js';
 import { applyAsmHighlight } from './listing.js';
+import { views } from '../documents/views.js';
 
 export var _clipboardRegion = [];
 
@@ -36,7 +37,7 @@ export function expandRegionBlocks(index) {
     program[i].collapsed = false;
     if (_regionIs(program[i], 'REGION')) program[i].regionCollapsed = false;
   }
-  renderProgram();
+  views.renderProgram();
 }
 
 export function copyRegion(index) {
@@ -63,7 +64,7 @@ export function pasteRegionAfter(index) {
   program.splice.apply(program, [at, 0].concat(copies));
   markTabDirty();
   parseUserMacros();
-  renderProgram();
+  views.renderProgram();
   var scroll = function () {
     var card = document.querySelector('#program-list .asm-block[data-index="' + at + '"]');
     if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ block: 'nearest', behavior: 'smooth' });

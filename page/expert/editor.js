@@ -5,13 +5,8 @@
 
 import { _xedText } from '../core/expert/line-text.js';
 import { selectBlockInAsm } from '../editor/listing.js';
-import { _expertFontSize } from './find.js';
-import { expertFoldingState } from './folding.js';
-import { _expertApplyHighlight } from './highlight.js';
-import { _expertUpdateCursor } from './mode.js';
-import { expertMode } from '../documents/editor-modes.js';
 import { program } from '../model/blocks.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export function _xedEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
@@ -20,6 +15,9 @@ export function _xedEl(id) {
 // The expert editor's text area (null where the page has none).
 export var expertEditor = _xedEl('expert-editor');
 
+// The text's font size in pixels (the zoom of the find bar changes it).
+export var _expertFontSize = 13.44;
+
 // The text area's metrics read at one font size: they change only with it, and reading them
 // after an edit would make the browser lay the page out again before the frame.
 export var _xedMetrics = { size: null };
@@ -27,7 +25,7 @@ export var _xedMetrics = { size: null };
 /** A whole-pixel metric of the text area's computed style, or the fallback when unreadable. */
 export function _xedMetric(editor, property, fallback) {
   if (!editor || typeof getComputedStyle !== 'function') return fallback;
-  var size = typeof _expertFontSize !== 'undefined' ? _expertFontSize : null;
+  var size = _expertFontSize;
   if (_xedMetrics.size !== size) _xedMetrics = { size: size };
   if (property in _xedMetrics) return _xedMetrics[property];
   var n = parseFloat(getComputedStyle(editor)[property]);
@@ -85,11 +83,6 @@ export function _expertSetStatus(text, type) {
   el.className = 'expert-status' + (type ? ' expert-status--' + type : '');
 }
 
-export function _expertResetRegionHighlight() {
-  expertFoldingState._expertRegionHighlight = null;
-  if (typeof expertMode !== 'undefined' && expertMode) _expertApplyHighlight();
-}
-
 // ---- the caret across tab switches -------------------------------------------------------------
 
 /** The text area's selection and scroll offset, kept with a tab that is left. */
@@ -106,7 +99,7 @@ export function _expertRestoreCaret(caret) {
   var length = _xedText(editor.value).length;
   editor.setSelectionRange(Math.min(caret.start, length), Math.min(caret.end, length));
   editor.scrollTop = caret.scrollTop || 0;
-  _expertUpdateCursor();
+  views._expertUpdateCursor();
 }
 
 // ---- back to block mode ------------------------------------------------------------------------
@@ -217,6 +210,7 @@ export function _lineLayerLine(layer, index) {
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const expertEditorState = {
+  get _expertFontSize() { return _expertFontSize; }, set _expertFontSize(value) { _expertFontSize = value; },
   get _expertScroll() { return _expertScroll; }, set _expertScroll(value) { _expertScroll = value; },
   get _xedMetrics() { return _xedMetrics; }, set _xedMetrics(value) { _xedMetrics = value; },
   get expertEditor() { return expertEditor; }, set expertEditor(value) { expertEditor = value; },
@@ -224,5 +218,5 @@ export const expertEditorState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  _expertCaretOf, _expertResetRegionHighlight, _expertRestoreCaret, _expertSetStatus, _expertUpdateCaret,
+  _expertCaretOf, _expertRestoreCaret, _expertSetStatus, _expertUpdateCaret,
 });

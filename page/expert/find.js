@@ -4,7 +4,8 @@
 import { _xedText } from '../core/expert/line-text.js';
 import { t } from '../core/i18n/lookup.js';
 import {
-  _expertLineHeight, _expertMarkButton, _expertScroll, _expertTopPadding, _expertWrap, _xedEl,
+  _expertFontSize, _expertLineHeight, _expertMarkButton, _expertScroll, _expertTopPadding, _expertWrap, _xedEl,
+  expertEditorState,
 } from './editor.js';
 import {
   _expertDisplayToSourceLines, _expertGetSourceText, _expertProjectionActive, _expertUpdateRegionFolds,
@@ -20,7 +21,6 @@ export var _expertFindVisible = false;
 export var _expertFindTerm = '';
 export var _expertFindMatches = [];
 export var _expertFindIdx = -1;
-export var _expertFontSize = 13.44;
 export var _expertLineNumbersEnabled = false;
 
 // A search stops collecting once it holds more than this many matches.
@@ -141,7 +141,7 @@ export function _applyExpertFontSize() {
 
 export function _expertZoom(delta) {
   var next = Math.round((Number(_expertFontSize) + delta) * 100) / 100;
-  _expertFontSize = Math.min(EXPERT_FONT_MAX, Math.max(EXPERT_FONT_MIN, next));
+  expertEditorState._expertFontSize = Math.min(EXPERT_FONT_MAX, Math.max(EXPERT_FONT_MIN, next));
   _applyExpertFontSize();
   _expertUpdateLineNumbers();
   if (typeof saveUiSettings === 'function') saveUiSettings();
@@ -243,7 +243,6 @@ export const expertFindState = {
   get _expertFindMatches() { return _expertFindMatches; }, set _expertFindMatches(value) { _expertFindMatches = value; },
   get _expertFindTerm() { return _expertFindTerm; }, set _expertFindTerm(value) { _expertFindTerm = value; },
   get _expertFindVisible() { return _expertFindVisible; }, set _expertFindVisible(value) { _expertFindVisible = value; },
-  get _expertFontSize() { return _expertFontSize; }, set _expertFontSize(value) { _expertFontSize = value; },
   get _expertLineNumbersEnabled() { return _expertLineNumbersEnabled; }, set _expertLineNumbersEnabled(value) { _expertLineNumbersEnabled = value; },
 };
 

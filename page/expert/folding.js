@@ -7,9 +7,9 @@
 
 import { _xedChangedSpan, _xedLineIndex, _xedLinesAround, _xliLineAt } from '../core/expert/line-index.js';
 import { _expertCommentStart, _xedText } from '../core/expert/line-text.js';
+import { _expertCopyRegionFoldState, _expertStampRegionFoldSignatures, _xfSignatureWalker } from '../core/expert/region-folds.js';
 import { t } from '../core/i18n/lookup.js';
 import { markTabDirty } from '../documents/tabs.js';
-import { renderProgram } from '../editor/cards.js';
 import { _expertAcHide } from './autocomplete.js';
 import {
   _expertLineHeight, _expertMarkButton, _expertScroll, _expertTopPadding, _expertUpdateCaret, _xedEl,
@@ -21,7 +21,7 @@ import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from './sync.js';
 import { modelState, program } from '../model/blocks.js';
 import { toggleRegionCollapsed } from '../model/editing.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var _expertSourceText = '';
 export var _expertProjectionActive = false;
@@ -147,53 +147,6 @@ export function _expertSourcePosToDisplayPos(pos) {
 }
 
 // ---- fold signatures and fold state ---------------------------------------------------------
-
-/** A region name as its fold signature uses it: trimmed, lower case, "region" when empty. */
-export function _expertNormalizeRegionName(name) {
-  var s = name === undefined || name === null || String(name) === '' ? 'region' : String(name);
-  return s.trim().toLowerCase();
-}
-
-/** Signs regions in text order: open(name) gives the region's signature, close() ends one. */
-export function _xfSignatureWalker() {
-  var top = { sig: '', counts: Object.create(null) };
-  var stack = [];
-  return {
-    open: function (name) {
-      var parent = stack.length ? stack[stack.length - 1] : top;
-      var norm = _expertNormalizeRegionName(name);
-      parent.counts[norm] = (parent.counts[norm] || 0) + 1;
-      var sig = parent.sig + '/' + norm + '#' + parent.counts[norm];
-      stack.push({ sig: sig, counts: Object.create(null) });
-      return sig;
-    },
-    close: function () { if (stack.length) stack.pop(); },
-  };
-}
-
-export function _expertStampRegionFoldSignatures(blocks) {
-  if (!Array.isArray(blocks)) return;
-  var walker = _xfSignatureWalker();
-  blocks.forEach(function (b) {
-    if (!b) return;
-    if (b.isRegionMacro) b._regionFoldSig = walker.open(b.regionName);
-    else if (b.isEndRegionMacro) walker.close();
-  });
-}
-
-/** Copies each region's fold state from one block list to the regions of another with its signature. */
-export function _expertCopyRegionFoldState(sourceBlocks, targetBlocks) {
-  if (!Array.isArray(sourceBlocks) || !Array.isArray(targetBlocks) || !targetBlocks.length) return;
-  _expertStampRegionFoldSignatures(sourceBlocks);
-  _expertStampRegionFoldSignatures(targetBlocks);
-  var state = Object.create(null);
-  sourceBlocks.forEach(function (b) { if (b && b.isRegionMacro) state[b._regionFoldSig] = !!b.regionCollapsed; });
-  targetBlocks.forEach(function (b) {
-    if (!b || !b.isRegionMacro || !(b._regionFoldSig in state)) return;
-    b.regionCollapsed = state[b._regionFoldSig];
-    b.collapsed = b.regionCollapsed;
-  });
-}
 
 export function _expertHasCollapsedRegions(blocks) {
   return Array.isArray(blocks) && blocks.some(function (b) { return b && b.isRegionMacro && b.regionCollapsed; });
@@ -758,8 +711,8 @@ export function _expertToggleAllRegions() {
     _expertRefreshProjection();
     _expertApplyHighlight();
     _expertUpdateRegionFolds();
-  } else if (typeof renderProgram === 'function') {
-    renderProgram();
+  } else {
+    views.renderProgram();
   }
   _expertMarkButton('expert-region-fold-all-btn', fold);
 }
@@ -807,6 +760,12 @@ export function _expertAfterCodeEdit() {
   if (typeof renderExpertOriginInfo === 'function') renderExpertOriginInfo();
 }
 
+/** Drops the highlighted region and draws the highlight without it. */
+export function _expertResetRegionHighlight() {
+  _expertRegionHighlight = null;
+  if (expertMode) _expertApplyHighlight();
+}
+
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const expertFoldingState = {
   get _expertDisplayToSourceLines() { return _expertDisplayToSourceLines; }, set _expertDisplayToSourceLines(value) { _expertDisplayToSourceLines = value; },
@@ -822,7 +781,7 @@ export const expertFoldingState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  _expertGetSourceText, _expertRefreshProjection, _expertSourcePosToDisplayPos,
+  _expertGetSourceText, _expertRefreshProjection, _expertResetRegionHighlight, _expertSourcePosToDisplayPos,
   _expertSyncSourceTextFromEditor,
   setExpertSourceText: function (text) { _expertSourceText = text; },
 });

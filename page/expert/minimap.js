@@ -291,5 +291,5 @@ export const expertMinimapState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  _blockDrawMinimap,
+  _blockDrawMinimap, _blockScheduleMinimapRedraw,
 });

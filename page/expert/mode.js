@@ -7,6 +7,7 @@ import { compileLineBytes } from '../core/asm/encode.js';
 import { buildLabelMap } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { getMemoryUsage } from '../core/asm/memory.js';
+import { _xedText } from '../core/expert/line-text.js';
 import { EXPERT_DIRECTIVE_NAMES } from '../core/expert/reader.js';
 import { _expertTextOfBlocks } from '../core/expert/writer.js';
 import { t } from '../core/i18n/lookup.js';
@@ -16,15 +17,14 @@ import {
   _expertDisplayPosToSourcePos, _expertGetSourceText, _expertRefreshProjection,
   _expertRegionAroundSourceLine, _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
 } from './folding.js';
-import { _expertBuildProgram, _expertBuildProgramFromText, _getExpertIncludeReloadPath } from './sync.js';
-import { modelState, program } from '../model/blocks.js';
+import { _expertBuildProgram, _expertBuildProgramFromText } from './sync.js';
+import { modelState, program, workingFolder } from '../model/blocks.js';
 import { parseUserMacros, withProgram } from '../model/macros.js';
 import { _getActiveTab, tabState } from '../documents/tab-list.js';
 import { _expertApplyHighlight } from './highlight.js';
 import { _expertAcHide } from './autocomplete.js';
 import { markTabClean, markTabDirty } from '../documents/tabs.js';
 import { _historyResetCurrent, _historySyncCurrent } from '../documents/history.js';
-import { renderProgram } from '../editor/cards.js';
 import { _setCurrentFile } from '../documents/save-load.js';
 import { _updateEditorModeIndicator } from '../editor/context-menu.js';
 import { _applyExpertBreakpointsToBlocks, _breakpointLinesFromBlocks } from '../quendel/build.js';
@@ -34,7 +34,8 @@ import {
   _highlightPaletteItemByMnemonic, renderMnemonicDescription, renderPaletteItems, syncAddressingModes,
   syncMnemonicMenu,
 } from '../editor/palette.js';
-import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
+import { _expertRenderMonitor } from '../editor/monitor.js';
+import { _expertRenderDisasm } from '../editor/output-views.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
 import { editorModesState, expertMode } from '../documents/editor-modes.js';
 import { provideViews, views } from '../documents/views.js';
@@ -148,7 +149,7 @@ export function doClearProgram() {
   }
   _historyResetCurrent();
   markTabClean();
-  renderProgram();
+  views.renderProgram();
   _setCurrentFile('', '', null);
 }
 
@@ -218,7 +219,7 @@ export function setExpertMode(on) {
     renderExpertOriginInfo();
     _expertUpdateCaret();
   } else {
-    renderProgram();
+    views.renderProgram();
     if (caretLine !== null) _selectBlockBySourceLine(caretLine);
   }
   renderMnemonicDescription();
@@ -493,6 +494,16 @@ export function _expertUpdateCursor() {
   _expertUpdateCaret();
 }
 
+/** The folder base for re-reading files: the tab's path, the last assembly file, the working folder. */
+export function _getExpertIncludeReloadPath() {
+  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  if (tab && _xedText(tab.filePath)) return tab.filePath;
+  if (typeof _expertAsmFilePath !== 'undefined' && _xedText(_expertAsmFilePath)) return _expertAsmFilePath;
+  // The re-read resolves against the folder of the path it is given: the working folder itself.
+  var folder = typeof workingFolder !== 'undefined' ? _xedText(workingFolder).replace(/[\\/]+$/, '') : '';
+  return folder ? folder + '/' : '';
+}
+
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const expertModeState = {
   get _expertAsmFilePath() { return _expertAsmFilePath; }, set _expertAsmFilePath(value) { _expertAsmFilePath = value; },
@@ -505,5 +516,5 @@ export const expertModeState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  _expertSyncFromProgram, _expertUpdateCursor, _expertValidate, setExpertMode,
+  _expertInsertLine, _expertSyncFromProgram, _expertUpdateCursor, _expertValidate, setExpertMode,
 });

@@ -6,29 +6,24 @@
 import { _expertGetStartupProgram } from '../asm/autostart.js';
 import { _xedText } from '../core/expert/line-text.js';
 import { parseExpertText } from '../core/expert/reader.js';
+import { _expertCopyRegionFoldState } from '../core/expert/region-folds.js';
 import { _expertBlocksOfText } from '../core/expert/text-blocks.js';
 import { _expertBlocksAreEmpty } from '../core/expert/writer.js';
-import { _getActiveTab } from '../documents/tab-list.js';
 import { markTabDirty } from '../documents/tabs.js';
-import { renderProgram } from '../editor/cards.js';
-import { _expertCopyRegionFoldState, _expertGetSourceText } from './folding.js';
-import { _expertAsmFilePath, _expertSyncFromProgram } from './mode.js';
 import { expertMode } from '../documents/editor-modes.js';
-import { program, workingFolder } from '../model/blocks.js';
+import { program } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 /** The editor's source text (the folded view's own source when the editor offers one). */
 export function _expertSourceTextOrEmpty() {
-  if (typeof _expertGetSourceText === 'function') return _xedText(_expertGetSourceText());
-  var el = typeof document !== 'undefined' && document ? document.getElementById('expert-editor') : null;
-  return el ? _xedText(el.value) : '';
+  return _xedText(views._expertGetSourceText());
 }
 
 export function _expertBuildProgramFromText(text, stateSource) {
   var state = Array.isArray(stateSource) ? stateSource : (arguments.length < 2 && Array.isArray(program) ? program : []);
   var blocks = _expertBlocksOfText(text, state);
-  if (typeof _expertCopyRegionFoldState === 'function') _expertCopyRegionFoldState(state, blocks);
+  _expertCopyRegionFoldState(state, blocks);
   return blocks;
 }
 
@@ -44,16 +39,6 @@ export function isProgramEmpty() {
   return _expertBlocksAreEmpty(list);
 }
 
-/** The folder base for re-reading files: the tab's path, the last assembly file, the working folder. */
-export function _getExpertIncludeReloadPath() {
-  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
-  if (tab && _xedText(tab.filePath)) return tab.filePath;
-  if (typeof _expertAsmFilePath !== 'undefined' && _xedText(_expertAsmFilePath)) return _expertAsmFilePath;
-  // The re-read resolves against the folder of the path it is given: the working folder itself.
-  var folder = typeof workingFolder !== 'undefined' ? _xedText(workingFolder).replace(/[\\/]+$/, '') : '';
-  return folder ? folder + '/' : '';
-}
-
 /** Appends the blocks of an assembly text to the program; the count of new blocks. */
 export function exportAsmToBlocks(asmText, insertTag) {
   var text = _xedText(asmText);
@@ -63,8 +48,8 @@ export function exportAsmToBlocks(asmText, insertTag) {
   blocks.forEach(function (b) { program.push(b); });
   if (typeof markTabDirty === 'function') markTabDirty();
   parseUserMacros();
-  if (typeof renderProgram === 'function') renderProgram();
-  if (typeof expertMode !== 'undefined' && expertMode && typeof _expertSyncFromProgram === 'function') _expertSyncFromProgram();
+  views.renderProgram();
+  if (typeof expertMode !== 'undefined' && expertMode) views._expertSyncFromProgram();
   return blocks.length;
 }
 

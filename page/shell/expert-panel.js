@@ -4,18 +4,19 @@
 // expert-mode scripts; a control whose operation no script defines yet is listed in not-built.js.
 
 import { markTabDirty } from '../documents/tabs.js';
-import { _expertRenderDisasm, _expertRenderMonitor } from '../editor/output-views.js';
+import { _expertRenderMonitor } from '../editor/monitor.js';
+import { _expertRenderDisasm } from '../editor/output-views.js';
 import {
   _expertAcCommit, _expertAcHide, _expertAcMove, _expertAcUpdate, _expertAcVisible,
   expertAutocompleteState,
 } from '../expert/autocomplete.js';
-import { _expertNoteScroll, _expertResetRegionHighlight, _expertUpdateCaret } from '../expert/editor.js';
+import { _expertNoteScroll, _expertUpdateCaret } from '../expert/editor.js';
 import {
   _expertApplyLineNumbers, _expertFindClose, _expertFindNavigate, _expertFindOpen,
   _expertLineNumbersEnabled, expertFindState,
 } from '../expert/find.js';
 import {
-  _expertApplyLineComment, _expertDisplayPosToSourcePos, _expertRefreshProjection,
+  _expertApplyLineComment, _expertDisplayPosToSourcePos, _expertRefreshProjection, _expertResetRegionHighlight,
   _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
 } from '../expert/folding.js';
 import { _expertApplyHighlight, expertHighlightState } from '../expert/highlight.js';

@@ -50,7 +50,8 @@ import { _fillCategorySelect, renderOutputMode, setOutputMode } from '../editor/
 import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
 import { renderExpertOriginInfo } from '../expert/formatter.js';
 import { renderMonitorOutput } from '../editor/monitor.js';
-import { _expertRenderDisasm, _expertRenderMonitor, renderDisasmOutput } from '../editor/output-views.js';
+import { _expertRenderMonitor } from '../editor/monitor.js';
+import { _expertRenderDisasm, renderDisasmOutput } from '../editor/output-views.js';
 import { _qdRenderDisassembly, _qdRenderMonitor } from '../quendel/views.js';
 import { _expertSetStatus } from '../expert/editor.js';
 import { _qdSave } from '../quendel/files.js';

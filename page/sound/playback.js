@@ -18,7 +18,6 @@ import {
   _sidInstruments, _sidMasterGain, _sidMasterVolume, _sidPatterns, _sidPlayInst, _sidPlayMode, _sidSpeed,
   soundSongState,
 } from './song.js';
-import { _sidHighlightPlayRow, _sidSetPattern } from './tracker.js';
 
 export var _sidRowTimer = null;
 export var _sidPlayPattern = 0;
@@ -31,6 +30,22 @@ export var _webSidUrl = null;
 export var _sidMetronome = false;
 export var _sidClickCtx = null;
 
+// The tracker grid follows the pattern being played; the tracker (which imports this file) hands
+// over how it shows a pattern when it loads.
+var _sidShowPattern = function () {};
+
+export function provideSidPatternView(showPattern) { _sidShowPattern = showPattern; }
+
+/** Marks the row being played in the tracker grid (none for a negative row). */
+export function _sidHighlightPlayRow(row) {
+  Array.prototype.forEach.call(document.querySelectorAll('#sid-tracker tr.sid-playing'), function (tr) { tr.classList.remove('sid-playing'); });
+  if (row < 0) return;
+  var tr = document.querySelector('#sid-tracker tbody tr[data-row="' + row + '"]');
+  if (!tr) return;
+  tr.classList.add('sid-playing');
+  if (tr.scrollIntoView) tr.scrollIntoView({ block: 'nearest' });
+}
+
 export function _sidRowTime() { return Math.max(0.04, _sidSpeed / 50); }
 
 export function _sidIsPlaying() { return !!_sidRowTimer; }
@@ -41,7 +56,7 @@ export function _sidPlay() {
   _sidRowTimer = null;
   _webSidPause();
   _sidPlayPattern = 0;
-  _sidSetPattern(0);
+  _sidShowPattern(0);
   _sidPlayRow = 0;
   _sidPaused = false;
   var generation = ++_sidPlayGeneration;
@@ -88,7 +103,7 @@ export function _sidRowTick() {
     _sidPlayRow = 0;
     if (_sidPlayMode === 'all') {
       _sidPlayPattern = (_sidPlayPattern + 1) % _sidPatterns.length;
-      _sidSetPattern(_sidPlayPattern);
+      _sidShowPattern(_sidPlayPattern);
     }
   }
 }

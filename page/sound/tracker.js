@@ -17,7 +17,7 @@ import {
 import {
   _sidApplyMasterVolume, _sidCopyExport, _sidExportToBlocks, _sidMetronome, _sidPauseToggle, _sidPlay,
   _sidReleaseAudio, _sidRowTimer, _sidStop, _sidUpdatePauseButton, _webSidInit, _webSidPause,
-  _webSidPlayFileBytes, soundPlaybackState,
+  _webSidPlayFileBytes, provideSidPatternView, soundPlaybackState,
 } from './playback.js';
 import {
   _sidComputeBpm, _sidCurInst, _sidCurInstIndex, _sidCurPat, _sidCurPatIndex, _sidDeserialize,
@@ -212,6 +212,8 @@ export function _sidSetPattern(index) {
   _sidBuildTracker();
 }
 
+provideSidPatternView(_sidSetPattern);
+
 export function _sidAdsrGeometry(canvas) {
   var w = canvas.width, h = canvas.height;
   var x0 = 10, x1 = w - 10, top = 10, base = h - 18, q = (x1 - x0) / 4;
@@ -323,15 +325,6 @@ export function _sidRefreshSel() {
     td.classList.toggle('sid-cursor', v === _sidCursor.voice && r === _sidCursor.row);
     td.classList.toggle('sid-range', !!_sidAnchor && _sidSelectionContains(v, r));
   });
-}
-
-export function _sidHighlightPlayRow(row) {
-  Array.prototype.forEach.call(document.querySelectorAll('#sid-tracker tr.sid-playing'), function (tr) { tr.classList.remove('sid-playing'); });
-  if (row < 0) return;
-  var tr = document.querySelector('#sid-tracker tbody tr[data-row="' + row + '"]');
-  if (!tr) return;
-  tr.classList.add('sid-playing');
-  if (tr.scrollIntoView) tr.scrollIntoView({ block: 'nearest' });
 }
 
 export function _sidFocusGrid() {

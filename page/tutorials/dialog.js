@@ -8,7 +8,11 @@ import { currentLanguage } from '../documents/language.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 import { closeShellMenu } from '../editor/shell-actions.js';
 import { TUTORIAL_DATA } from './data.js';
-import { _tourStart } from './tour.js';
+
+// The guided tour (its module imports this file) hands over how a lesson's tour starts when it loads.
+var _tutStartTour = function () {};
+
+export function provideTutorialTour(startTour) { _tutStartTour = startTour; }
 
 export var TUTORIAL_PROGRESS_KEY = 'c64-tutorial-progress';
 export var _tutProgress = {};
@@ -171,7 +175,7 @@ export function _tutShowLesson(id) {
     start.type = 'button';
     start.addEventListener('click', function () {
       _tutCloseDialog();
-      _tourStart(steps, lesson.id, !!lesson.interactive);
+      _tutStartTour(steps, lesson.id, !!lesson.interactive);
     });
     view.appendChild(start);
   }

@@ -5,7 +5,9 @@
 
 import { t } from '../core/i18n/lookup.js';
 import { modelState, selectedBlockId } from '../model/blocks.js';
-import { _tutCloseDialog, _tutMarkDone, _tutReleaseDialog, _tutText, openTutorialDialog } from './dialog.js';
+import {
+  _tutCloseDialog, _tutMarkDone, _tutReleaseDialog, _tutText, openTutorialDialog, provideTutorialTour,
+} from './dialog.js';
 import { doClearProgram, setExpertMode } from '../expert/mode.js';
 import { closeShellMenu } from '../editor/shell-actions.js';
 import {
@@ -95,6 +97,8 @@ export function _tourStart(steps, lessonId, interactive) {
   _tourShowLayers();
   _tourShowStep(0);
 }
+
+provideTutorialTour(_tourStart);
 
 export function _tourStepText(step, field) { return _tutText(step, field); }
 
