@@ -7,8 +7,8 @@ import {
   encodeTextMacro, findPaletteItem, formatByteMacroPreview, getAllPaletteItems, getBlockCheckError,
   makeDefaultOrgBlock, opcodeMap, parseAddressValue, parseByteMacro, parseFillMacro,
   parsePetsciiCharValue, parseWordMacro, translations, validateWordMacro,
-} from '../../page/core/index.js';
-import { B, useProgram } from '../core/asm/core-program.mjs';
+} from '../../../page/core/index.js';
+import { B, useProgram } from './core-program.mjs';
 
 const en = translations.en;
 

@@ -1,9 +1,9 @@
 // The instruction catalogue: palette shape, opcode table against 64tass, KERNAL and memory data.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import * as core from '../../page/core/index.js';
-import { tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
-import * as catalogue from '../../page/core/model/catalogue.js';
+import * as core from '../../../page/core/index.js';
+import { tass, tassOperand, TASS_MNEMONIC } from '../../page/asm-tools.mjs';
+import * as catalogue from '../../../page/core/model/catalogue.js';
 
 // The language the core's look-ups read; English unless a test says otherwise.
 let language = 'en';

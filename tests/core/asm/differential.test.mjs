@@ -3,9 +3,9 @@
 // core's assembler and, written as source text, by 64tass; the PRG bytes must be equal.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { assembleProgramToPrg, opcodeMap } from '../../page/core/index.js';
-import { tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
-import { B, useProgram } from '../core/asm/core-program.mjs';
+import { assembleProgramToPrg, opcodeMap } from '../../../page/core/index.js';
+import { tass, tassOperand, TASS_MNEMONIC } from '../../page/asm-tools.mjs';
+import { B, useProgram } from './core-program.mjs';
 
 // Operand choices per mode: [raw operand, base, 64tass text].
 const CHOICES = {

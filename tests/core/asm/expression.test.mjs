@@ -8,8 +8,8 @@ import path from 'node:path';
 import {
   _evalAsmExpression, _evalAsmExpressionRuleB, evaluateFillExpression, formatAddress,
   asmProgram, getNumberFormatError, getProgramConstNames, parseNumberByBase, resolveProgramConstValue,
-} from '../../page/core/index.js';
-import { core, useProgram } from '../core/asm/core-program.mjs';
+} from '../../../page/core/index.js';
+import { core, useProgram } from './core-program.mjs';
 
 useProgram([]);
 const labels = { lab: 0x1234, screen: 0x07ff, x: 0x1234, y: 2, a: 1000, b: 3, Score: 50, hits: 9 };
