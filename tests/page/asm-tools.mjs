@@ -1,4 +1,5 @@
-// Helpers of the assembler tests: block constructors over a loaded page and running 64tass.
+// Helpers of the assembler tests: block constructors over a loaded page or the core's modules,
+// and running 64tass.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -40,7 +41,7 @@ export function tass(source) {
   }
 }
 
-/** Small block constructors over a loaded page. */
+/** Small block constructors over a loaded page or the core's modules (`import * as core`). */
 export function blocks(page) {
   const item = (mn) => page.findPaletteItem(mn);
   const make = (mn, fields = {}) => Object.assign(page.createBlockForPaletteItem(item(mn), {}), fields);
@@ -69,15 +70,12 @@ export function setProgram(page, list) {
   page.parseUserMacros();
 }
 
-/** Assembles expert text as the page builds a program from it; the PRG bytes (the page's program is kept). */
-export function assembleText(page, text) {
-  const saved = page.program;
-  try {
-    setProgram(page, page.parseExpertText(text));
-    const r = page.assembleProgramToPrg();
-    if (!r.ok) throw new Error(r.error);
-    return Array.from(r.bytes);
-  } finally {
-    setProgram(page, saved);
-  }
+/**
+ * Assembles expert text as the page builds a program from it; the PRG bytes. `asm` gives
+ * parseExpertText and assemble: a loaded page, or the core's modules (`import * as core`).
+ */
+export function assembleText(asm, text) {
+  const r = asm.assemble(asm.parseExpertText(text));
+  if (!r.ok) throw new Error(r.error);
+  return Array.from(r.bytes);
 }

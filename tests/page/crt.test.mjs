@@ -2,12 +2,11 @@
 // the loader run in the test machine, and the "Build CRT" export's outcomes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage } from './load-page.mjs';
+import { buildMagicDeskCrt, buildMagicDeskLoaderBank0 } from '../../page/export/crt.js';
 import { exportPage, quendelEditor } from './export-fixtures.mjs';
 import { tass } from './asm-tools.mjs';
 import { simSkip, image, simulate } from './generators-support.mjs';
 
-const page = await loadPage();
 const PACKET = 16 + 8192;
 const ascii = (bytes) => String.fromCharCode(...bytes);
 const bank = (crt, b) => crt.slice(64 + b * PACKET + 16, 64 + (b + 1) * PACKET);
@@ -81,7 +80,7 @@ stub
 `;
 
 test('the header of the image', () => {
-  const crt = page.buildMagicDeskCrt([0xEA], 0xC000, 0xC000);
+  const crt = buildMagicDeskCrt([0xEA], 0xC000, 0xC000);
   assert.equal(crt.length, 65728);
   const h = Array.from(crt.slice(0, 64));
   assert.equal(ascii(h.slice(0, 16)), 'C64 CARTRIDGE   ');
@@ -90,14 +89,14 @@ test('the header of the image', () => {
 });
 
 test('cartridge names: upper case, UTF-8, cut to 32 bytes, empty is the default', () => {
-  const name = (n) => Buffer.from(page.buildMagicDeskCrt([1], 0x1000, 0x1000, n).slice(0x20, 0x40));
+  const name = (n) => Buffer.from(buildMagicDeskCrt([1], 0x1000, 0x1000, n).slice(0x20, 0x40));
   assert.equal(name('').toString('latin1'), 'BL CART' + ' '.repeat(25));
   assert.equal(name('Játék').toString('utf8'), 'JÁTÉK' + ' '.repeat(25));
   assert.equal(name('x'.repeat(40)).toString('latin1'), 'X'.repeat(32));
 });
 
 test('eight CHIP packets, one per bank', () => {
-  const crt = page.buildMagicDeskCrt([1, 2, 3], 0xC000, 0xC000);
+  const crt = buildMagicDeskCrt([1, 2, 3], 0xC000, 0xC000);
   for (let b = 0; b < 8; b++) {
     const at = 64 + b * PACKET;
     assert.deepEqual(Array.from(crt.slice(at, at + 16)),
@@ -107,7 +106,7 @@ test('eight CHIP packets, one per bank', () => {
 
 test('the loader of bank 0 is the listed program, with the addresses patched in', () => {
   for (const [load, len, entry] of [[0x0801, 1, 0x080D], [0xC000, 8065, 0xC123], [0x1000, 65408, 0x1000]]) {
-    const { bank: b0 } = page.buildMagicDeskLoaderBank0(load, len, entry, pattern(len));
+    const { bank: b0 } = buildMagicDeskLoaderBank0(load, len, entry, pattern(len));
     const want = tass(LOADER_SOURCE(load, len, entry)).slice(2);
     assert.equal(want.length, 128);
     assert.deepEqual(Array.from(b0.slice(0, 128)), want, `load ${load} length ${len} entry ${entry}`);
@@ -117,25 +116,25 @@ test('the loader of bank 0 is the listed program, with the addresses patched in'
 test('payload spread over the banks, the rest of every bank zero', () => {
   for (const n of [1, 8064, 8065, 65408]) {
     const data = pattern(n);
-    const crt = page.buildMagicDeskCrt(data, 0x0801, 0x0801);
+    const crt = buildMagicDeskCrt(data, 0x0801, 0x0801);
     const spread = Array.from(bank(crt, 0).slice(128));
     for (let b = 1; b < 8; b++) spread.push(...bank(crt, b));
     assert.deepEqual(spread.slice(0, n), data, `${n} bytes`);
     assert.ok(spread.slice(n).every((v) => v === 0), `${n} bytes: zero after the payload`);
-    assert.equal(page.buildMagicDeskLoaderBank0(0x0801, n, 0x0801, data).consumed, Math.min(n, 8064));
+    assert.equal(buildMagicDeskLoaderBank0(0x0801, n, 0x0801, data).consumed, Math.min(n, 8064));
   }
 });
 
 test('empty and too large payloads are refused', () => {
-  assert.throws(() => page.buildMagicDeskCrt([], 0xC000, 0xC000), { message: 'empty payload' });
-  assert.throws(() => page.buildMagicDeskCrt(new Array(65409).fill(1), 0xC000, 0xC000),
+  assert.throws(() => buildMagicDeskCrt([], 0xC000, 0xC000), { message: 'empty payload' });
+  assert.throws(() => buildMagicDeskCrt(new Array(65409).fill(1), 0xC000, 0xC000),
     { message: 'payload too large (65409 > 65408)' });
 });
 
 test('the loader copies the program to its load address and starts it', { skip: simSkip }, () => {
   // LDA #$2A / STA $0400 / JMP * , then data crossing two pages.
   const program = [0xA9, 0x2A, 0x8D, 0x00, 0x04, 0x4C, 0x05, 0xC0, ...pattern(592)];
-  const { bank: b0 } = page.buildMagicDeskLoaderBank0(0xC000, program.length, 0xC000, program);
+  const { bank: b0 } = buildMagicDeskLoaderBank0(0xC000, program.length, 0xC000, program);
   const r = simulate(image([[0x8000, Array.from(b0)]]), {
     run: 0x8009, dumps: [[0xC000, program.length], [0x0100, 8], [0x0400, 1], [0x02, 3]],
   });
@@ -151,7 +150,7 @@ test('the loader turns to the next bank when its source reaches $A000', { skip: 
   // The test machine maps no cartridge banks: after the switch it reads $8000 of the same image,
   // so the 8065th byte copied is the first header byte.
   const data = [...pattern(8064), 0x55];
-  const { bank: b0 } = page.buildMagicDeskLoaderBank0(0x2000, data.length, 0x2000, data);
+  const { bank: b0 } = buildMagicDeskLoaderBank0(0x2000, data.length, 0x2000, data);
   b0.set([0x4C, 0x00, 0x20], 0x80); // the program: JMP $2000
   const r = simulate(image([[0x8000, Array.from(b0)]]), { run: 0x8009, dumps: [[0x2000 + 8063, 2], [0x04, 1]] });
   assert.equal(r.reason, 'jump-to-self');
@@ -218,7 +217,7 @@ test('Build CRT: the image sent, the entry point and the suggested name', async 
     await page.saveCrtToFile();
     assert.equal(calls.length, 1);
     assert.equal(calls[0][1].fileName, c.file);
-    assert.deepEqual(calls[0][1].bytes, Array.from(page.buildMagicDeskCrt(c.payload, c.load, c.entry)), c.file);
+    assert.deepEqual(calls[0][1].bytes, Array.from(buildMagicDeskCrt(c.payload, c.load, c.entry)), c.file);
   }
 });
 

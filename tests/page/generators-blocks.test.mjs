@@ -1,28 +1,29 @@
 // Run-time structures built in block mode from palette items, linked as they are inserted,
-// assembled by the page's assembler and run in the simulator.
+// assembled by the core's assembler and run in the simulator.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { page, simulate, simSkip } from './generators-support.mjs';
-import { toHost } from './load-page.mjs';
+import { assembleProgramToPrg, createBlockForPaletteItem, findPaletteItem, linkRuntimeStructureOnInsert } from '../../page/core/index.js';
+import { simulate, simSkip } from './generators-support.mjs';
+import { useProgram } from '../core/asm/core-program.mjs';
 
 function item(mnemonic, opts = {}, fields = {}) {
-  return Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(mnemonic), opts), fields);
+  return Object.assign(createBlockForPaletteItem(findPaletteItem(mnemonic), opts), fields);
 }
 
 // Inserts palette blocks one after the other, linking closing blocks as the editor does.
 function buildProgram(records, link = true) {
   const program = [];
   for (const r of records) {
-    if (link) page.linkRuntimeStructureOnInsert(program, program.length, r);
+    if (link) linkRuntimeStructureOnInsert(program, program.length, r);
     program.push(r);
   }
   return program;
 }
 
 function assembleBlocks(records, link) {
-  page.program = buildProgram(records, link);
-  page.userMacros = {};
-  return toHost(page.assembleProgramToPrg());
+  useProgram(buildProgram(records, link));
+  const r = assembleProgramToPrg();
+  return r.bytes ? { ...r, bytes: Array.from(r.bytes) } : r;
 }
 
 const STRUCTURES = () => [

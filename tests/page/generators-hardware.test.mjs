@@ -1,7 +1,8 @@
 // Sprite, input, timing and hardware generators: exact bytes at fixed addresses, sizes, errors.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { checkCases, page, hex, tass } from './generators-support.mjs';
+import { buildDelayHelperBytes, formatDelayFramesValue } from '../../page/core/index.js';
+import { checkCases, hex, tass } from './generators-support.mjs';
 
 const MOUSE_PORT2_SPRITE0 = [
   'lda $dc00', 'and #$3f', 'ora #$80', 'sta $dc00', 'ldx #$67', 'wait: dex', 'bne wait',
@@ -89,10 +90,10 @@ test('timing and interrupt generators', (t) => {
     { name: 'RAND at $FB', flag: 'isRandMacro', fields: { randSeed: '$FB' },
       src: ['lda @w $fb', 'bne go', 'lda #$a5', 'go: asl a', 'bcc keep', 'eor #$1d', 'keep: sta @w $fb'] },
   ]);
-  assert.equal(hex(page.buildDelayHelperBytes(0xC100)), tass(0xC100, ['pha', 'txa', 'pha', 'tya', 'pha', 'stx $c121',
+  assert.equal(hex(buildDelayHelperBytes(0xC100)), tass(0xC100, ['pha', 'txa', 'pha', 'tya', 'pha', 'stx $c121',
     'w1: lda $d012', 'cmp #$ff', 'bne w1', 'w2: lda $d012', 'cmp #$ff', 'beq w2', 'dec $c121', 'bne w1',
     'pla', 'tay', 'pla', 'tax', 'pla', 'rts', '.byte 0']));
-  assert.deepEqual(['1', '0', '300', '8'].map((v) => page.formatDelayFramesValue(v)),
+  assert.deepEqual(['1', '0', '300', '8'].map((v) => formatDelayFramesValue(v)),
     ['1 frame', '1 frame', '255 frames', '8 frames']);
 });
 

@@ -2,8 +2,8 @@
 // naming the distance, and the linking of closing blocks inserted in block mode.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { checkCases, page, block } from './generators-support.mjs';
-import { toHost } from './load-page.mjs';
+import { freshStructureLabels, linkRuntimeStructureOnInsert } from '../../page/core/index.js';
+import { checkCases, block } from './generators-support.mjs';
 
 test('counted loops, stack and END', (t) => {
   checkCases(t, [
@@ -105,7 +105,7 @@ test('closing blocks inserted in block mode take the labels of their structure',
     block('isIfMacro', { ifCondition: 'DEBUG' }),
     block('isRuntimeIfMacro', { runtimeIfElseLabel: '_if_else_4', runtimeIfEndLabel: '_if_end_4' }),
   ];
-  const link = (index, record) => toHost(page.linkRuntimeStructureOnInsert(program, index, record));
+  const link = (index, record) => linkRuntimeStructureOnInsert(program, index, record);
 
   const endw = link(3, block('isRuntimeEndwMacro', { whileStartLabel: '', whileEndLabel: '' }));
   assert.equal(endw.whileStartLabel, '_while_start_1', 'the inner WHILE is already closed');
@@ -114,21 +114,21 @@ test('closing blocks inserted in block mode take the labels of their structure',
   assert.equal(link(1, block('isRuntimeUntilMacro', {})).repeatStartLabel, undefined, 'no REPEAT above');
 
   // The palette's ELSE after a run-time IF becomes its run-time ELSE; a later ENDIF knows it.
-  const elseRecord = page.linkRuntimeStructureOnInsert(program, 6, block('isElseMacro', { mnemonic: 'ELSE' }));
+  const elseRecord = linkRuntimeStructureOnInsert(program, 6, block('isElseMacro', { mnemonic: 'ELSE' }));
   assert.deepEqual([elseRecord.isRuntimeElseMacro, elseRecord.isElseMacro, elseRecord.runtimeIfEndLabel],
     [true, undefined, '_if_end_4']);
   program.push(elseRecord);
-  const endif = page.linkRuntimeStructureOnInsert(program, 7, block('isEndIfMacro', { mnemonic: 'ENDIF' }));
+  const endif = linkRuntimeStructureOnInsert(program, 7, block('isEndIfMacro', { mnemonic: 'ENDIF' }));
   assert.deepEqual([endif.isRuntimeEndIfMacro, endif.hasElse, endif.runtimeIfElseLabel], [true, true, '_if_else_4']);
   program.push(endif);
   // The next ENDIF closes the conditional-assembly IF and stays as it is.
-  const outer = toHost(page.linkRuntimeStructureOnInsert(program, 8, block('isEndIfMacro', { mnemonic: 'ENDIF' })));
+  const outer = linkRuntimeStructureOnInsert(program, 8, block('isEndIfMacro', { mnemonic: 'ENDIF' }));
   assert.deepEqual([outer.isEndIfMacro, outer.isRuntimeEndIfMacro], [true, undefined]);
 
   // An ELSE inserted between a run-time IF and its ENDIF marks that ENDIF.
   const p2 = [block('isRuntimeIfMacro', { runtimeIfElseLabel: 'e', runtimeIfEndLabel: 'n' }),
     block('isRuntimeEndIfMacro', { runtimeIfElseLabel: 'e', runtimeIfEndLabel: 'n', hasElse: false })];
-  page.linkRuntimeStructureOnInsert(p2, 1, block('isElseMacro', {}));
+  linkRuntimeStructureOnInsert(p2, 1, block('isElseMacro', {}));
   assert.equal(p2[1].hasElse, true);
 
   // Labels from the assembly-text reader are kept.
@@ -155,7 +155,7 @@ test('pasted copies get fresh structure labels and their closing blocks follow',
     { id: id('d'), isForMacro: true, loopLabel: 'for1' },
     { id: id('e'), isEndfMacro: true, nextLabel: 'for1' },
   ];
-  const out = toHost(page.freshStructureLabels(copies));
+  const out = freshStructureLabels(copies);
   const pick = (i, ...fields) => fields.map((f) => out[i][f]);
   assert.deepEqual(pick(0, 'loopLabel'), ['loop_11111111']);
   assert.deepEqual(pick(1, 'nextLabel'), ['loop_11111111']);

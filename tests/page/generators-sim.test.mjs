@@ -3,7 +3,8 @@
 // routine and the exact ranges of the copy and fill macros.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { page, block, generate, image, simulate, simSkip } from './generators-support.mjs';
+import { addLayoutLabels, asmKindOf, asmKindSize, buildDelayHelperBytes, createLabelMap } from '../../page/core/index.js';
+import { block, generate, image, simulate, simSkip } from './generators-support.mjs';
 
 const CODE = 0x1000;
 
@@ -16,12 +17,12 @@ function assemble(address, blocks, labels = {}) {
   const lines = [];
   let at = address;
   for (const b of blocks) {
-    const size = page.asmKindSize(page.asmKindOf(b), b, at);
+    const size = asmKindSize(asmKindOf(b), b, at);
     lines.push({ block: b, address: at, size });
     at += size;
   }
-  const map = Object.assign(page.createLabelMap(), labels);
-  for (const line of lines) page.addLayoutLabels(map, line);
+  const map = Object.assign(createLabelMap(), labels);
+  for (const line of lines) addLayoutLabels(map, line);
   const bytes = [];
   for (const line of lines) {
     const r = generate(line.block, line.address, map);
@@ -187,7 +188,7 @@ test('SCORE_BCD adds in decimal and shows the digits', { skip: simSkip }, () => 
 
 test('the delay routine waits and keeps A, X and Y', { skip: simSkip }, () => {
   const code = assemble(CODE, [LDA(0x11), LDY(0x33), block('isDelayMacro', { delayFrames: 2 })], { __delay_wait_frames: 0x2000 });
-  const r = simulate(image([[CODE, [...code, 0x00]], [0x2000, page.buildDelayHelperBytes(0x2000)]]), { run: CODE });
+  const r = simulate(image([[CODE, [...code, 0x00]], [0x2000, buildDelayHelperBytes(0x2000)]]), { run: CODE });
   assert.equal(r.reason, 'brk');
   assert.deepEqual([r.registers.a, r.registers.x, r.registers.y], [0x11, 0x02, 0x33]);
   assert.ok(r.cycles > 312 * 63, `waited ${r.cycles} cycles`);

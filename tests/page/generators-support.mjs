@@ -1,14 +1,12 @@
-// Shared fixtures of the macro generator tests: the page loaded once, a runner that builds a block
-// of one kind and checks its size against its bytes, Debian's 64tass as the reference assembler
+// Shared fixtures of the macro generator tests: a runner that builds a block of one kind with the
+// core's kind table and checks its size against its bytes, Debian's 64tass as the reference assembler
 // and the test simulator c64sim for behaviour.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { loadPage, toHost } from './load-page.mjs';
-
-export const page = await loadPage();
+import { asmKindGenerator, asmKindOf, asmKindSize } from '../../page/core/index.js';
 
 export function hex(bytes) {
   return bytes.map((b) => b.toString(16).toUpperCase().padStart(2, '0')).join(' ');
@@ -21,12 +19,12 @@ export function block(flag, fields = {}) {
 // Runs the generator of the block's kind at `address` with `labels`; on success also checks that
 // the layout's size for the block equals the number of bytes.
 export function generate(b, address = 0xC000, labels = {}) {
-  const row = page.asmKindOf(b);
+  const row = asmKindOf(b);
   assert.ok(row, `no kind row for ${JSON.stringify(b)}`);
-  const generator = page.asmKindGenerator(row);
-  const result = generator ? toHost(generator({ block: b, address }, labels)) : { ok: true, bytes: [] };
+  const generator = asmKindGenerator(row);
+  const result = generator ? generator({ block: b, address }, labels) : { ok: true, bytes: [] };
   if (result.ok) {
-    assert.equal(page.asmKindSize(row, b, address), result.bytes.length,
+    assert.equal(asmKindSize(row, b, address), result.bytes.length,
       `size of ${row.flag} ${JSON.stringify(b)} at ${address}`);
   }
   return result;

@@ -3,36 +3,40 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { loadPage, pageEval, pageDir } from './load-page.mjs';
+import { loadPage, pageDir } from './load-page.mjs';
 import { hostBridge } from './host-stand-in.mjs';
-import { chooseLanguage } from '../../page/documents/language.js';
-import { t } from '../../page/core/i18n/lookup.js';
+import { chooseLanguage, currentLanguage, languageState } from '../../page/documents/language.js';
+import { t, tf } from '../../page/core/i18n/lookup.js';
+import { translations } from '../../page/core/i18n/translations.js';
 
-async function pageWithTables() {
-  const page = await loadPage();
-  Object.assign(page.translations.hu, { onlyHu: 'csak magyar', both: 'mindkettő', sprite: 'Sprite {n}', blank: '' });
-  Object.assign(page.translations.en, { both: 'both', sprite: 'Sprite {n}', twice: '{path} and {path}' });
-  Object.assign(page.translations.de, { sprite: 'Sprite-Nr. {n}' });
-  return page;
+/** Adds the test's own keys to the tables (once; the same values each time). */
+function useTestTables() {
+  Object.assign(translations.hu, { onlyHu: 'csak magyar', both: 'mindkettő', sprite: 'Sprite {n}', blank: '' });
+  Object.assign(translations.en, { both: 'both', sprite: 'Sprite {n}', twice: '{path} and {path}' });
+  Object.assign(translations.de, { sprite: 'Sprite-Nr. {n}' });
 }
 
-test('t falls back to English, then Hungarian, then the key', async () => {
-  const page = await pageWithTables();
-  assert.equal(page.currentLanguage, 'en');
+test('t falls back to English, then Hungarian, then the key', () => {
+  useTestTables();
+  assert.equal(currentLanguage, 'en');
   const cases = [
     // language, key, text
     ['de', 'sprite', 'Sprite-Nr. {n}'], ['de', 'both', 'both'], ['de', 'onlyHu', 'csak magyar'],
     ['de', 'nowhere', 'nowhere'], ['hu', 'both', 'mindkettő'], ['en', 'blank', ''],
     ['en', 'toString', 'toString'], ['en', 'memorySegments.stackLabel', 'memorySegments.stackLabel'],
   ];
-  for (const [lang, key, text] of cases) {
-    pageEval(page, `currentLanguage = ${JSON.stringify(lang)}`);
-    assert.equal(page.t(key), text, `${lang} ${key}`);
+  try {
+    for (const [lang, key, text] of cases) {
+      languageState.currentLanguage = lang;
+      assert.equal(t(key), text, `${lang} ${key}`);
+    }
+  } finally {
+    languageState.currentLanguage = 'en';
   }
 });
 
-test('tf replaces named placeholders one name after the other', async () => {
-  const page = await pageWithTables();
+test('tf replaces named placeholders one name after the other', () => {
+  useTestTables();
   const cases = [
     ['sprite', { n: 3 }, 'Sprite 3'],
     ['sprite', undefined, 'Sprite {n}'],
@@ -42,7 +46,7 @@ test('tf replaces named placeholders one name after the other', async () => {
     ['twice', { n: 7, path: '{n}' }, '{n} and {n}'],
     ['Line {n}: {text}', { n: 0, text: '<b>' }, 'Line 0: <b>'],
   ];
-  for (const [key, values, text] of cases) assert.equal(page.tf(key, values), text, `${key} ${JSON.stringify(values)}`);
+  for (const [key, values, text] of cases) assert.equal(tf(key, values), text, `${key} ${JSON.stringify(values)}`);
 });
 
 test('the stored language decides the language at start-up, and nothing is written back', async () => {

@@ -2,11 +2,11 @@
 // compile information panel, operand placeholders and the CONST picker (with a DOM).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+import { _importMakeInstruction, normalizeProgramOperands } from '../../page/core/index.js';
+import { loadPage } from './load-page.mjs';
 import { blocks, setProgram } from './asm-tools.mjs';
 
-test('_importMakeInstruction reads assembly operands into mode, raw operand and base', async () => {
-  const page = await loadPage();
+test('_importMakeInstruction reads assembly operands into mode, raw operand and base', () => {
   const branches = ['BNE', 'BEQ'];
   const cases = [
     ['LDA', '#%101', 'immediate', '101', 'bin'], ['LDA', '#$ff', 'immediate', 'FF', 'hex'], ['LDA', '#12', 'immediate', '12', 'dec'],
@@ -18,17 +18,16 @@ test('_importMakeInstruction reads assembly operands into mode, raw operand and 
     ['LDA', '256', 'absolute', '256', 'dec'], ['JMP', '(vector)', 'indirect', 'vector', 'hex'], ['RTS', '', 'implied', '', 'hex'],
   ];
   for (const [mn, text, mode, raw, base] of cases) {
-    const b = page._importMakeInstruction(mn, text, branches);
+    const b = _importMakeInstruction(mn, text, branches);
     assert.deepEqual([b.addressingMode, b.rawOperand, b.base, b.validationError], [mode, raw, base, ''], `${mn} ${text}`);
   }
-  assert.equal(page._importMakeInstruction('JMP', '(vector)', branches).operand, '(vector)');
+  assert.equal(_importMakeInstruction('JMP', '(vector)', branches).operand, '(vector)');
 });
 
-test('loaded documents: operands recomputed, branches relative, unknown fields kept', async () => {
-  const page = await loadPage();
+test('loaded documents: operands recomputed, branches relative, unknown fields kept', () => {
   const doc = [{ id: 'x', mnemonic: 'LDA', addressingMode: 'immediate', rawOperand: '#5', operand: 'stale', base: 'hex', myOwnField: [1, 2] },
     { id: 'y', mnemonic: 'BNE', addressingMode: 'absolute', rawOperand: 'loop', base: 'hex' }];
-  const out = toHost(page.normalizeProgramOperands(doc));
+  const out = normalizeProgramOperands(doc);
   assert.deepEqual([out[0].operand, out[0].myOwnField, out[1].addressingMode], ['#$05', [1, 2], 'relative']);
   assert.equal(doc[0].operand, 'stale', 'the input is not changed');
 });

@@ -2,7 +2,7 @@
 // that never shows, a placeholder the call leaves out shows as "{name}" to the user.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage } from './load-page.mjs';
+import { translations, tf, useLanguageOf } from '../../page/core/index.js';
 import { pageScriptTexts } from '../../tools/page-globals.mjs';
 
 // The object literal that starts at text[open] ("{"), up to its matching "}".
@@ -64,14 +64,13 @@ function tfCalls() {
   return out;
 }
 
-test('every tf call gives exactly the placeholders its text holds, in every language', async () => {
-  const page = await loadPage();
+test('every tf call gives exactly the placeholders its text holds, in every language', () => {
   const calls = tfCalls();
   assert.ok(calls.length > 20, `found ${calls.length} tf calls`);
   const wrong = [];
   for (const { script, key, names } of calls) {
     for (const lang of ['hu', 'en', 'es', 'de', 'nl']) {
-      const text = page.translations[lang][key];
+      const text = translations[lang][key];
       if (typeof text !== 'string') { wrong.push(`${script}: ${key} has no ${lang} text`); continue; }
       const holes = [...new Set([...text.matchAll(/\{([A-Za-z]+)\}/g)].map((m) => m[1]))].sort();
       const given = [...new Set(names)].sort();
@@ -81,11 +80,10 @@ test('every tf call gives exactly the placeholders its text holds, in every lang
   assert.deepEqual(wrong, []);
 });
 
-test('the data-below-the-SYS-line error names both addresses, in every language', async () => {
-  const page = await loadPage();
+test('the data-below-the-SYS-line error names both addresses, in every language', () => {
   for (const lang of ['hu', 'en', 'es', 'de', 'nl']) {
-    page.currentLanguage = lang;
-    const text = page.tf('basicStubDataBelowCode', { addr: '$0805', text: '$080D' });
+    useLanguageOf(() => lang);
+    const text = tf('basicStubDataBelowCode', { addr: '$0805', text: '$080D' });
     assert.match(text, /\$0805/, lang);
     assert.match(text, /\$080D/, lang);
     assert.doesNotMatch(text, /\{/, lang);

@@ -6,9 +6,12 @@ import { blocks } from '../../page/asm-tools.mjs';
 export { core };
 export const B = blocks(core);
 
-/** Makes `list` the program the core works on, with its macro table. */
-export function useProgram(list) {
+/**
+ * Makes `list` the program the core works on, with its macro table; `more` gives further fields of
+ * the input (listingRanges, basicSys, ...).
+ */
+export function useProgram(list, more = {}) {
   const macros = core.buildUserMacroTable(list);
   core.checkMacroInvokes(list, macros);
-  core.useAsmInputOf({ program: list, macros });
+  core.useAsmInputOf({ program: list, macros, ...more });
 }

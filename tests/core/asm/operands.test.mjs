@@ -2,12 +2,15 @@
 // and the text encoders.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram } from './asm-tools.mjs';
+import {
+  buildOperandPreview, convertByteArray, createBlockForPaletteItem, encodePetsciiMacro,
+  encodeTextMacro, findPaletteItem, formatByteMacroPreview, getAllPaletteItems, getBlockCheckError,
+  makeDefaultOrgBlock, opcodeMap, parseAddressValue, parseByteMacro, parseFillMacro,
+  parsePetsciiCharValue, parseWordMacro, translations, validateWordMacro,
+} from '../../../page/core/index.js';
+import { B, useProgram } from './core-program.mjs';
 
-const page = await loadPage();
-const en = page.translations.en;
-const B = blocks(page);
+const en = translations.en;
 
 test('buildOperandPreview: display forms and errors by mode and base', () => {
   const cases = [
@@ -46,17 +49,17 @@ test('buildOperandPreview: display forms and errors by mode and base', () => {
     ['absolute', '$0400+', 'hex', '$0400+', 'inHexModeUseOnly09AndAFCharactersOptiona'],
   ];
   for (const [mode, raw, base, operand, key] of cases) {
-    const r = page.buildOperandPreview(mode, raw, base);
+    const r = buildOperandPreview(mode, raw, base);
     assert.deepEqual([r.operand, r.error], [operand, key ? en[key] : ''], `${mode} ${raw} ${base}`);
   }
-  assert.equal(page.buildOperandPreview('implied', '', 'hex').text, en.noOperand);
+  assert.equal(buildOperandPreview('implied', '', 'hex').text, en.noOperand);
 });
 
 test('new records carry their creation values', () => {
-  setProgram(page, []);
+  useProgram([]);
   const inv = B.make('INVOKE');
   assert.deepEqual([inv.mnemonic, inv.invokeMacroName, inv.validationError], ['INVOKE', '', 'No macros defined yet']);
-  const lda = page.createBlockForPaletteItem(page.findPaletteItem('LDA'), { input: '#5', base: 'hex' });
+  const lda = createBlockForPaletteItem(findPaletteItem('LDA'), { input: '#5', base: 'hex' });
   assert.deepEqual([lda.addressingMode, lda.operand, lda.rawOperand], ['immediate', '#$05', '#5']);
   const cls = B.make('CLEAR_SCREEN');
   assert.equal(cls.isWaitKeyMacro, false);
@@ -64,30 +67,30 @@ test('new records carry their creation values', () => {
   const stem = ifx.id.replace(/-/g, '').slice(0, 8);
   assert.deepEqual([ifx.runtimeIfReg, ifx.runtimeIfElseLabel, ifx.operand], ['X', '_if_else_' + stem, '#$00']);
   assert.equal(B.make('LABEL', {}).labelName, 'start');
-  assert.equal(page.createBlockForPaletteItem(page.findPaletteItem('LABEL'), { input: '9my-loop' }).labelName, 'my_loop');
+  assert.equal(createBlockForPaletteItem(findPaletteItem('LABEL'), { input: '9my-loop' }).labelName, 'my_loop');
   assert.equal(B.make('ORG').collapsed, false);
   assert.equal(B.make('INCBIN').validationError, 'INCBIN macro needs a file to include.');
-  assert.equal(page.makeDefaultOrgBlock().orgAddress, '0801');
+  assert.equal(makeDefaultOrgBlock().orgAddress, '0801');
   assert.match(inv.id, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
 });
 
 test('address text, byte, word and fill lists', () => {
-  const addr = (t) => page.parseAddressValue(t);
+  const addr = (t) => parseAddressValue(t);
   assert.deepEqual(['1000', '10000', '49152', '$C000', '0x10', 'FF', 'zz', ''].map(addr),
     [0x1000, 10000, 0xC000, 0xC000, 16, 255, null, null]);
-  assert.deepEqual(toHost(page.parseByteMacro('1,,2', 'dec')), [1, 2]);
-  assert.deepEqual(toHost(page.parseByteMacro('<screen,>screen', 'bin', { screen: 0x1234 })), [0x34, 0x12]);
-  assert.deepEqual(toHost(page.parseWordMacro('$1000,2000', 'dec')), [0x1000, 2000]);
-  assert.deepEqual(toHost(page.parseWordMacro('%101,10', 'hex')), [5, 0x10]);
-  assert.equal(page.validateWordMacro('%101,10', 'hex'), '');
-  assert.equal(page.convertByteArray([1, 255, 300], 'bin'), '00000001,11111111');
-  const f = page.parseFillMacro('max(1,2),i*2', 'dec', null, { i: 3, I: 3 });
+  assert.deepEqual(parseByteMacro('1,,2', 'dec'), [1, 2]);
+  assert.deepEqual(parseByteMacro('<screen,>screen', 'bin', { screen: 0x1234 }), [0x34, 0x12]);
+  assert.deepEqual(parseWordMacro('$1000,2000', 'dec'), [0x1000, 2000]);
+  assert.deepEqual(parseWordMacro('%101,10', 'hex'), [5, 0x10]);
+  assert.equal(validateWordMacro('%101,10', 'hex'), '');
+  assert.equal(convertByteArray([1, 255, 300], 'bin'), '00000001,11111111');
+  const f = parseFillMacro('max(1,2),i*2', 'dec', null, { i: 3, I: 3 });
   assert.deepEqual([f.countExpr, f.count, f.value], ['max(1,2)', 2, 6]);
-  assert.equal(page.parseFillMacro('1,2,3', 'dec'), null);
+  assert.equal(parseFillMacro('1,2,3', 'dec'), null);
 });
 
 test('per-kind checks', () => {
-  setProgram(page, [B.make('CONST', { constName: 'BIG', rawOperand: '300', constValue: 300, base: 'dec' })]);
+  useProgram([B.make('CONST', { constName: 'BIG', rawOperand: '300', constValue: 300, base: 'dec' })]);
   const cases = [
     ['BYTE', { rawOperand: '<screen,>screen', base: 'bin' }, ''],
     ['BYTE', { rawOperand: 'screen', base: 'hex' }, 'byteMacroOnlyAcceptsHexBytesSeparatedByC'],
@@ -110,27 +113,27 @@ test('per-kind checks', () => {
     ['STRING', { stringAddress: '70000' }, 'stringMacroAddressMustBeBetween0And65535'],
   ];
   for (const [mn, fields, key] of cases) {
-    assert.equal(page.getBlockCheckError(B.make(mn, fields)), key ? en[key] : '', `${mn} ${JSON.stringify(fields)}`);
+    assert.equal(getBlockCheckError(B.make(mn, fields)), key ? en[key] : '', `${mn} ${JSON.stringify(fields)}`);
   }
-  assert.equal(page.getBlockCheckError(B.make('DEFINE', { rawOperand: 'DEBUG, 2X' })), '"2X" is not a valid identifier.');
-  assert.equal(page.getBlockCheckError(B.make('STRING', { rawOperand: 'a', charOffset: '80' })), '');
-  assert.equal(page.getBlockCheckError(B.make('STRING', { rawOperand: '!', charOffset: 'FF' })),
+  assert.equal(getBlockCheckError(B.make('DEFINE', { rawOperand: 'DEBUG, 2X' })), '"2X" is not a valid identifier.');
+  assert.equal(getBlockCheckError(B.make('STRING', { rawOperand: 'a', charOffset: '80' })), '');
+  assert.equal(getBlockCheckError(B.make('STRING', { rawOperand: '!', charOffset: 'FF' })),
     '+Byte offset $FF causes overflow (char code $21 + offset > $FF).');
 });
 
 test('screen codes and PETSCII', () => {
-  assert.deepEqual(toHost(page.encodeTextMacro('Az1!', 'upper')), [1, 26, 49, 33]);
-  assert.deepEqual(toHost(page.encodeTextMacro('Az', 'lower')), [65, 26]);
-  assert.equal(page.encodeTextMacro('', 'upper').length, 9);
-  assert.deepEqual(toHost(page.encodeTextMacro('\n\t', 'upper')), [13, 32]);
-  assert.deepEqual(toHost(page.encodePetsciiMacro('Az', 'upper')), [65, 90]);
-  assert.deepEqual(toHost(page.encodePetsciiMacro('Az~\u00e9', 'lower')), [97, 90, 126, 32]);
-  assert.equal(page.parsePetsciiCharValue('#%1000001'), 65);
-  assert.equal(page.formatByteMacroPreview('').preview, '$A9, $00, $8D, $20, $D0');
+  assert.deepEqual(encodeTextMacro('Az1!', 'upper'), [1, 26, 49, 33]);
+  assert.deepEqual(encodeTextMacro('Az', 'lower'), [65, 26]);
+  assert.equal(encodeTextMacro('', 'upper').length, 9);
+  assert.deepEqual(encodeTextMacro('\n\t', 'upper'), [13, 32]);
+  assert.deepEqual(encodePetsciiMacro('Az', 'upper'), [65, 90]);
+  assert.deepEqual(encodePetsciiMacro('Az~\u00e9', 'lower'), [97, 90, 126, 32]);
+  assert.equal(parsePetsciiCharValue('#%1000001'), 65);
+  assert.equal(formatByteMacroPreview('').preview, '$A9, $00, $8D, $20, $D0');
 });
 
 test('checks of the macro kinds with fields', () => {
-  setProgram(page, []);
+  useProgram([]);
   const cases = [
     ['SET_BORDER', { colorValue: '0F' }, ''], ['SET_BORDER', { colorValue: '10' }, 'colorMustBe015'],
     ['SET_BG', { colorValue: 'bg_col' }, ''], ['SET_BG', { colorValue: '' }, 'colorMustBe015'],
@@ -149,10 +152,10 @@ test('checks of the macro kinds with fields', () => {
   ];
   for (const [mn, fields, key] of cases) {
     const expected = key === null ? 'VAR: a meret 1 es 255 kozott lehet.' : key ? en[key] : '';
-    assert.equal(page.getBlockCheckError(B.make(mn, fields)), expected, `${mn} ${JSON.stringify(fields)}`);
+    assert.equal(getBlockCheckError(B.make(mn, fields)), expected, `${mn} ${JSON.stringify(fields)}`);
   }
-  for (const item of page.getAllPaletteItems()) {
-    if (page.opcodeMap[item.mnemonic] || ['INCBIN', 'SID', 'INCLUDE', 'INVOKE'].includes(item.mnemonic)) continue;
+  for (const item of getAllPaletteItems()) {
+    if (opcodeMap[item.mnemonic] || ['INCBIN', 'SID', 'INCLUDE', 'INVOKE'].includes(item.mnemonic)) continue;
     assert.equal(B.make(item.mnemonic).validationError, '', `${item.mnemonic} is valid as created`);
   }
 });

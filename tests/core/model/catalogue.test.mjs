@@ -1,11 +1,13 @@
 // The instruction catalogue: palette shape, opcode table against 64tass, KERNAL and memory data.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
-import * as catalogue from '../../page/core/model/catalogue.js';
+import * as core from '../../../page/core/index.js';
+import { tass, tassOperand, TASS_MNEMONIC } from '../../page/asm-tools.mjs';
+import * as catalogue from '../../../page/core/model/catalogue.js';
 
-const page = await loadPage();
+// The language the core's look-ups read; English unless a test says otherwise.
+let language = 'en';
+core.useLanguageOf(() => language);
 
 test('palette: 148 items in 11 categories, item modes equal the opcode rows', () => {
   const cats = Object.keys(catalogue.mnemonicLibrary);
@@ -56,7 +58,7 @@ test('every opcode of the table encodes as 64tass encodes the same mnemonic and 
     for (const [mode, op] of Object.entries(row)) {
       const value = mode === 'relative' ? '*+2' : /^(absolute|indirect$)/.test(mode) ? '$1234' : '$12';
       lines.push(`  ${(TASS_MNEMONIC[mn] || mn).toLowerCase()} ${tassOperand(mode, value)}`);
-      const size = page.instructionSizeForMode(mode);
+      const size = core.instructionSizeForMode(mode);
       ours.push(op, ...(size === 2 ? [mode === 'relative' ? 0 : 0x12] : size === 3 ? [0x34, 0x12] : []));
     }
   }
@@ -83,35 +85,33 @@ test('KERNAL entry points and memory segments', () => {
   assert.equal(ram, 45056);
 });
 
-test('mode texts, descriptions and hints follow the language', async () => {
-  const p = await loadPage();
-  p.currentLanguage = 'es';
-  assert.equal(p.modeText('immediate', 'label'), 'Inmediato');
-  assert.equal(p.modeText('zeroPageX', 'label'), 'Página cero,X');
-  assert.equal(p.modeText('zeroPageX', 'help'), 'Dirección de página cero + desplazamiento del registro X. Ej.: LDA $FB,X');
-  assert.equal(p.modeText('nope', 'label'), 'nope');
-  assert.equal(p.getKernalRoutineNote(p.kernalRoutines[0]), 'Imprime carácter en pantalla o dispositivo (A=carácter)');
-  p.currentLanguage = 'hu';
-  assert.equal(p.getItemDescription(p.findPaletteItem('LDA')), p.findPaletteItem('LDA').description);
-  p.currentLanguage = 'en';
-  assert.equal(p.getItemDescription(p.findPaletteItem('LDA')), 'Load accumulator from memory or constant.');
-  assert.equal(p.getMnemonicExpertHint(p.findPaletteItem('WHILE_Y')), '.while Y != #$00');
-  assert.equal(p.getMnemonicExpertHint(p.findPaletteItem('WORD')), '.word $1000, $C000');
-  assert.equal(p.getMnemonicExpertHint(p.findPaletteItem('STA'), 'indirectY'), 'STA ($FB),Y');
-  assert.equal(p.getMnemonicExpertHint(p.findPaletteItem('ELSE')), '.else');
-  const card = p.buildMnemonicDescriptionMarkup({ mnemonic: '<X>', description: 'a & b', modes: ['implied'] }, ['<i>note</i>'], 'x<y');
+test('mode texts, descriptions and hints follow the language', () => {
+  language = 'es';
+  assert.equal(core.modeText('immediate', 'label'), 'Inmediato');
+  assert.equal(core.modeText('zeroPageX', 'label'), 'Página cero,X');
+  assert.equal(core.modeText('zeroPageX', 'help'), 'Dirección de página cero + desplazamiento del registro X. Ej.: LDA $FB,X');
+  assert.equal(core.modeText('nope', 'label'), 'nope');
+  assert.equal(core.getKernalRoutineNote(core.kernalRoutines[0]), 'Imprime carácter en pantalla o dispositivo (A=carácter)');
+  language = 'hu';
+  assert.equal(core.getItemDescription(core.findPaletteItem('LDA')), core.findPaletteItem('LDA').description);
+  language = 'en';
+  assert.equal(core.getItemDescription(core.findPaletteItem('LDA')), 'Load accumulator from memory or constant.');
+  assert.equal(core.getMnemonicExpertHint(core.findPaletteItem('WHILE_Y')), '.while Y != #$00');
+  assert.equal(core.getMnemonicExpertHint(core.findPaletteItem('WORD')), '.word $1000, $C000');
+  assert.equal(core.getMnemonicExpertHint(core.findPaletteItem('STA'), 'indirectY'), 'STA ($FB),Y');
+  assert.equal(core.getMnemonicExpertHint(core.findPaletteItem('ELSE')), '.else');
+  const card = core.buildMnemonicDescriptionMarkup({ mnemonic: '<X>', description: 'a & b', modes: ['implied'] }, ['<i>note</i>'], 'x<y');
   assert.match(card, /<strong>&lt;X&gt;<\/strong>/);
   assert.match(card, /a &amp; b/);
   assert.match(card, /<i>note<\/i>/);
   assert.match(card, /x&lt;y/);
 });
 
-test('descriptions: every palette item in every language', async () => {
-  const p = await loadPage();
+test('descriptions: every palette item in every language', () => {
   for (const table of ['mnemonicDescriptionsEn', 'mnemonicDescriptionsEs', 'mnemonicDescriptionsDe', 'mnemonicDescriptionsNl']) {
-    const missing = toHost(p.getAllPaletteItems().map((i) => i.mnemonic).filter((m) => !p[table][m]));
+    const missing = core.getAllPaletteItems().map((i) => i.mnemonic).filter((m) => !core[table][m]);
     assert.deepEqual(missing, [], table);
   }
-  p.currentLanguage = 'de';
-  assert.equal(p.getItemDescription(p.findPaletteItem('LDA')), 'Lädt den Akkumulator aus dem Speicher oder einer Konstante.');
+  language = 'de';
+  assert.equal(core.getItemDescription(core.findPaletteItem('LDA')), 'Lädt den Akkumulator aus dem Speicher oder einer Konstante.');
 });

@@ -1,13 +1,11 @@
 // Differential test: generated programs covering every addressing mode of every mnemonic, with
 // labels, anonymous labels, branches, constants, byte selectors and expressions, assembled by the
-// page's assembler and, written as source text, by 64tass; the PRG bytes must be equal.
+// core's assembler and, written as source text, by 64tass; the PRG bytes must be equal.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram, tass, tassOperand, TASS_MNEMONIC } from './asm-tools.mjs';
-
-const page = await loadPage();
-const B = blocks(page);
+import { assembleProgramToPrg, opcodeMap } from '../../../page/core/index.js';
+import { tass, tassOperand, TASS_MNEMONIC } from '../../page/asm-tools.mjs';
+import { B, useProgram } from './core-program.mjs';
 
 // Operand choices per mode: [raw operand, base, 64tass text].
 const CHOICES = {
@@ -35,7 +33,7 @@ function generate(seed) {
   let k = seed;
   let n = 0;
   const emit = (block, text) => { list.push(block); src.push(text); };
-  for (const [mn, row] of Object.entries(page.opcodeMap)) {
+  for (const [mn, row] of Object.entries(opcodeMap)) {
     const tmn = (TASS_MNEMONIC[mn] || mn).toLowerCase();
     for (const mode of Object.keys(row)) {
       if (mode === 'implied') { emit(B.raw(mn, 'implied'), `  ${tmn}`); continue; }
@@ -77,21 +75,21 @@ for (const seed of [0, 1, 2, 3, 5, 7]) {
   test(`every mnemonic and mode, operand set ${seed}: same bytes as 64tass`, () => {
     const { list, source } = generate(seed);
     for (const b of list) assert.equal(b.validationError || '', '', `${b.mnemonic} ${b.rawOperand}`);
-    setProgram(page, list);
-    const ours = toHost(page.assembleProgramToPrg());
+    useProgram(list);
+    const ours = assembleProgramToPrg();
     assert.equal(ours.error, undefined);
-    assert.deepEqual(ours.bytes, tass(source));
+    assert.deepEqual(Array.from(ours.bytes), tass(source));
   });
 }
 
 test('a branch out of reach is an error that names the distance', () => {
   const filler = Array.from({ length: 130 }, () => B.raw('NOP', 'implied'));
-  setProgram(page, [B.org('1000'), B.label('top'), ...filler, B.raw('BNE', 'relative', 'top')]);
-  const r = toHost(page.assembleProgramToPrg());
+  useProgram([B.org('1000'), B.label('top'), ...filler, B.raw('BNE', 'relative', 'top')]);
+  const r = assembleProgramToPrg();
   assert.equal(r.ok, false);
   assert.match(r.errors[0].text, /^\[P133\] \$1082  BNE top — Label top is too far for the BNE branch \(-132 bytes\)\.$/);
-  setProgram(page, [B.org('1000'), B.raw('BEQ', 'relative', '1200')]);
-  assert.match(toHost(page.assembleProgramToPrg()).error, /out of range \(510 bytes\)/);
+  useProgram([B.org('1000'), B.raw('BEQ', 'relative', '1200')]);
+  assert.match(assembleProgramToPrg().error, /out of range \(510 bytes\)/);
 });
 
 test('macros, INCLUDE at an address, conditional assembly, data kinds and TABLE: same bytes as 64tass', () => {
@@ -141,8 +139,8 @@ libfn lda #1
 t lda @w t
   rts
 `;
-  setProgram(page, list);
-  const ours = toHost(page.assembleProgramToPrg());
+  useProgram(list);
+  const ours = assembleProgramToPrg();
   assert.equal(ours.error, undefined);
-  assert.deepEqual(ours.bytes, tass(source));
+  assert.deepEqual(Array.from(ours.bytes), tass(source));
 });

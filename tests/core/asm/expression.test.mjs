@@ -5,10 +5,13 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { loadPage } from './load-page.mjs';
+import {
+  _evalAsmExpression, _evalAsmExpressionRuleB, evaluateFillExpression, formatAddress,
+  asmProgram, getNumberFormatError, getProgramConstNames, parseNumberByBase, resolveProgramConstValue,
+} from '../../../page/core/index.js';
+import { core, useProgram } from './core-program.mjs';
 
-const page = await loadPage();
-page.program = [];
+useProgram([]);
 const labels = { lab: 0x1234, screen: 0x07ff, x: 0x1234, y: 2, a: 1000, b: 3, Score: 50, hits: 9 };
 
 test('the grammar evaluates the cases of the assembler', () => {
@@ -42,7 +45,7 @@ test('the grammar evaluates the cases of the assembler', () => {
     ['5 6', null], ['(1', null], ['1)', null], ['1,', null], ['()', null], ['!1', null], ['a.b', null],
   ];
   for (const [text, expected] of cases) {
-    assert.equal(page._evalAsmExpression(text, labels), expected, text);
+    assert.equal(_evalAsmExpression(text, labels), expected, text);
   }
 });
 
@@ -56,32 +59,32 @@ test('label look-up rules A and B differ only in letter case', () => {
     [{ Score: 1 }, 'Score', 1, 1],
   ];
   for (const [map, ref, a, b] of cases) {
-    assert.equal(page._evalAsmExpression(ref, map), a, `rule A ${ref}`);
-    assert.equal(page.evaluateFillExpression(ref, map), a, `fill ${ref}`);
-    assert.equal(page._evalAsmExpressionRuleB(ref, map), b, `rule B ${ref}`);
+    assert.equal(_evalAsmExpression(ref, map), a, `rule A ${ref}`);
+    assert.equal(evaluateFillExpression(ref, map), a, `fill ${ref}`);
+    assert.equal(_evalAsmExpressionRuleB(ref, map), b, `rule B ${ref}`);
   }
-  assert.equal(page._evalAsmExpression('lab+1', new Map([['lab', 9]])), 10, 'a Map serves as label map');
+  assert.equal(_evalAsmExpression('lab+1', new Map([['lab', 9]])), 10, 'a Map serves as label map');
 });
 
 test('names resolve through variables, then labels, then CONST blocks', () => {
-  page.program = [
+  useProgram([
     { isConstMacro: true, constName: 'Speed', constValue: 7, rawOperand: '9', base: 'hex' },
     { isLabel: true, labelName: 'i' },
-  ];
+  ]);
   try {
-    assert.equal(page._evalAsmExpression('SPEED*2'), 14);
-    assert.equal(page._evalAsmExpression('i*2', { i: 99 }, { i: 3, I: 3 }), 6);
-    assert.equal(page._evalAsmExpression('I+1', {}, { i: 3, I: 3 }), 4);
-    assert.equal(page._evalAsmExpression('speed', { speed: 1 }), 1);
+    assert.equal(_evalAsmExpression('SPEED*2'), 14);
+    assert.equal(_evalAsmExpression('i*2', { i: 99 }, { i: 3, I: 3 }), 6);
+    assert.equal(_evalAsmExpression('I+1', {}, { i: 3, I: 3 }), 4);
+    assert.equal(_evalAsmExpression('speed', { speed: 1 }), 1);
   } finally {
-    page.program = [];
+    useProgram([]);
   }
 });
 
 test('a deeply nested text gives no value and raises nothing', () => {
   const deep = '('.repeat(200000) + '1' + ')'.repeat(200000);
-  assert.equal(page._evalAsmExpression(deep), null);
-  assert.equal(page._evalAsmExpression('-'.repeat(200000) + '1'), null);
+  assert.equal(_evalAsmExpression(deep), null);
+  assert.equal(_evalAsmExpression('-'.repeat(200000) + '1'), null);
 });
 
 test('the grammar agrees with 64tass where both define an operator the same way', () => {
@@ -100,7 +103,7 @@ test('the grammar agrees with 64tass where both define an operator the same way'
   const bytes = readFileSync(out);
   rmSync(dir, { recursive: true, force: true });
   exprs.forEach((e, k) => {
-    const ours = page._evalAsmExpression(e, { lab: 0x1234 });
+    const ours = _evalAsmExpression(e, { lab: 0x1234 });
     assert.notEqual(ours, null, e);
     assert.equal(ours >>> 0, bytes.readUInt32LE(4 * k), e);
   });
@@ -115,18 +118,18 @@ test('parseNumberByBase reads "$", "%" and "0x" in their radix in every base', (
     [' #$FF ', 'dec', 255], ['#-5', 'dec', -5], ['ff', 'hex', 255], ['-$10', 'hex', null], ['1 0', 'dec', null],
   ];
   for (const [text, base, expected] of cases) {
-    assert.equal(page.parseNumberByBase(text, base), expected, `${text} in ${base}`);
+    assert.equal(parseNumberByBase(text, base), expected, `${text} in ${base}`);
   }
 });
 
 test('counts, sizes, macro numbers and addresses', () => {
-  page.program = [
+  useProgram([
     { isConstMacro: true, constName: 'Rows', constValue: 'x', rawOperand: '$19', base: 'dec' },
     { isConstMacro: true, constName: 'ROWS', constValue: 'y', rawOperand: '20', base: 'hex' },
     { isConstMacro: true, constName: 'cols', rawOperand: '28', base: 'dec' },
     { isConstMacro: true, constName: 'cols', rawOperand: '99', base: 'dec' },
     { isConstMacro: true, constName: 'bad', rawOperand: 'zz', base: 'dec' },
-  ];
+  ]);
   try {
     const lab = { count: 4, score: 5, Score2: 6 };
     const cases = [
@@ -151,21 +154,21 @@ test('counts, sizes, macro numbers and addresses', () => {
       ['resolveProgramConstValue', ['#'], null], ['lookupProgramConstValue', ['COLS'], 28],
     ];
     for (const [fn, args, expected] of cases) {
-      assert.equal(page[fn](...args), expected, `${fn}(${JSON.stringify(args)})`);
+      assert.equal(core[fn](...args), expected, `${fn}(${JSON.stringify(args)})`);
     }
-    assert.deepEqual([...page.getProgramConstNames()], ['Rows', 'ROWS', 'cols', 'bad']);
-    page.program[1].constValue = 7;
-    assert.equal(page.resolveProgramConstValue('rows'), 7, 'a stored value wins over an earlier text');
+    assert.deepEqual([...getProgramConstNames()], ['Rows', 'ROWS', 'cols', 'bad']);
+    asmProgram()[1].constValue = 7;
+    assert.equal(resolveProgramConstValue('rows'), 7, 'a stored value wins over an earlier text');
   } finally {
-    page.program = [];
+    useProgram([]);
   }
 });
 
 test('formatAddress and the number-format message', () => {
-  assert.equal(page.formatAddress(0x801), '$0801');
-  assert.equal(page.formatAddress(0x12345), '$12345');
-  assert.equal(page.formatAddress(0), '$0000');
-  assert.equal(page.getNumberFormatError('bin'), 'In binary mode use only 0 and 1 characters, optionally with a % prefix.');
-  assert.match(page.getNumberFormatError('hex'), /^In hex mode use only 0-9 and A-F characters/);
-  assert.match(page.getNumberFormatError('oct'), /^In decimal mode provide only whole numbers/);
+  assert.equal(formatAddress(0x801), '$0801');
+  assert.equal(formatAddress(0x12345), '$12345');
+  assert.equal(formatAddress(0), '$0000');
+  assert.equal(getNumberFormatError('bin'), 'In binary mode use only 0 and 1 characters, optionally with a % prefix.');
+  assert.match(getNumberFormatError('hex'), /^In hex mode use only 0-9 and A-F characters/);
+  assert.match(getNumberFormatError('oct'), /^In decimal mode provide only whole numbers/);
 });
