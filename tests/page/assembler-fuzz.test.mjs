@@ -19,6 +19,7 @@ import { seeded } from '../core/seeded.mjs';
 
 if (!isMainThread) {
   const page = await loadPage({ plainGlobal: true });
+  parentPort.postMessage({ ready: true });
   parentPort.on('message', (doc) => {
     try {
       parentPort.postMessage({ problem: runDocument(page, doc) });
@@ -81,18 +82,32 @@ function badResult(r) {
   return null;
 }
 
-/** One worker at a time; a document over the time limit ends the worker and is a problem. */
+/**
+ * One worker at a time; a document over the time limit ends the worker and is a problem. The
+ * limit counts from the document's start: a new worker first loads its page (slow on a busy
+ * machine) and says when it is ready.
+ */
 class DocumentRunner {
-  constructor(limitMs) { this.limitMs = limitMs; this.worker = null; }
+  constructor(limitMs) { this.limitMs = limitMs; this.worker = null; this.ready = null; }
 
   start() {
-    this.worker = new Worker(new URL(import.meta.url));
-    this.worker.unref();
+    const worker = this.worker = new Worker(new URL(import.meta.url));
+    worker.unref();
+    // answers null once the worker is ready, or why it could not start
+    this.ready = new Promise((resolve) => {
+      const settle = (problem) => { worker.off('message', onMessage); worker.off('error', onError); resolve(problem); };
+      const onMessage = (m) => { if (m && m.ready) settle(null); };
+      const onError = (e) => { this.worker = null; settle(`worker failed: ${e && e.message}`); };
+      worker.on('message', onMessage);
+      worker.on('error', onError);
+    });
   }
 
-  run(doc) {
+  async run(doc) {
     if (!this.worker) this.start();
     const worker = this.worker;
+    const failed = await this.ready;
+    if (failed) return failed;
     return new Promise((resolve) => {
       const done = (problem) => {
         clearTimeout(timer);
