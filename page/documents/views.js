@@ -8,7 +8,8 @@ const VIEW_NAMES = [
   // block editor, listing and output views
   'renderProgram', 'renderAsmOutput', 'renderAsmOutputAfterEdit', 'renderBlockPreview', 'renderMnemonicDescription',
   'renderMemoryMap', 'renderOriginPreview', 'renderEmulatorRunHint', 'renderOutputMode', 'selectBlockInAsm',
-  'getSelectedOutputMode', 'getSelectedBase', 'applyZoom', '_blockDrawMinimap', 'markTabDirty',
+  'getSelectedOutputMode', 'getSelectedBase', 'applyZoom', '_blockDrawMinimap', 'markTabDirty', 'renderMonitorOutput',
+  'renderDisasmOutput',
   // expert editor
   'setExpertMode', '_expertBuildProgram', '_expertBuildProgramFromText', '_expertSourceTextOrEmpty',
   '_expertGetSourceText', 'setExpertSourceText', '_expertSourcePosToDisplayPos', '_expertSyncSourceTextFromEditor', '_expertSyncFromProgram',

@@ -8,14 +8,15 @@ import { removeLabelPickers } from './label-picker.js';
 import { buildRegionButtons } from './regions.js';
 import { program } from '../model/blocks.js';
 import {
-  _renderBlockSelection, _selectBlockFromPointer, deleteBlock, moveBlock, startMouseDnd,
+  _renderBlockSelection, _selectBlockFromPointer, deleteBlock, moveBlock, startMouseDnd, toggleBlockCollapsed,
+  toggleRegionCollapsed,
 } from '../model/editing.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { renderOriginPreview } from '../asm/autostart.js';
 import { renderAsmOutput } from './listing.js';
 import { renderMemoryMap } from '../asm/memory-map.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
-import { _blockScheduleMinimapRedraw } from '../expert/minimap.js';
+import { _blockMinimapEnabled, _blockScheduleMinimapRedraw } from '../expert/minimap.js';
 import { provideViews } from '../documents/views.js';
 
 // Kinds whose card has no breakpoint button.
@@ -23,11 +24,6 @@ export var NO_BREAKPOINT_KINDS = ['isOrgMacro', 'isRegionMacro', 'isEndRegionMac
   'isDefineMacro', 'isIfMacro', 'isElseMacro', 'isEndIfMacro', 'isMacroDefStart', 'isMacroDefEnd', 'isIncludeMacro'];
 
 export var BLOCK_KIND_ATTRIBUTES = [['isMacroDefStart', 'macro-def-start'], ['isMacroDefEnd', 'macro-def-end'], ['isLabel', 'label']];
-
-export function _cardCall(name, args) {
-  var fn = globalThis[name];
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
 
 export function _cardButton(cls, text, labelKey, onClick) {
   var b = document.createElement('button');
@@ -76,7 +72,8 @@ export function buildBlockCard(block, index) {
   top.appendChild(comment);
   var folded = block.isRegionMacro ? !!block.regionCollapsed : !!block.collapsed;
   var fold = _cardButton('collapse-toggle block-collapse-toggle', folded ? '\u25B8' : '\u25BE', folded ? 'expand' : 'collapse', function () {
-    _cardCall(block.isRegionMacro ? 'toggleRegionCollapsed' : 'toggleBlockCollapsed', [index]);
+    if (block.isRegionMacro) toggleRegionCollapsed(index);
+    else toggleBlockCollapsed(index);
   });
   if (block.isRegionMacro) top.appendChild(buildRegionButtons(index));
   top.appendChild(fold);
@@ -182,7 +179,7 @@ export function renderProgram() {
   _renderBlockSelection();
   _expertRenderSymbols();
   // Only a shown minimap has anything to redraw.
-  var redraw = function () { if (globalThis._blockMinimapEnabled) _blockScheduleMinimapRedraw(); };
+  var redraw = function () { if (_blockMinimapEnabled) _blockScheduleMinimapRedraw(); };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(redraw);
 }
 

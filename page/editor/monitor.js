@@ -9,6 +9,7 @@ import {
   _getDisassemblyCodeOrigin, _getGeneratedBasicStubSection, showRowWindow, viewLineBytes,
 } from './output-views.js';
 import { _pageElement } from '../model/editing.js';
+import { provideViews } from '../documents/views.js';
 
 /** The monitor text of a memory map (address -> byte); the fallback address when it is empty. */
 export function _formatMonitorMemory(memory, fallbackAddress) { return _monitorRows(memory, fallbackAddress).join('\n'); }
@@ -87,3 +88,6 @@ export function renderMonitorOutput(layout) {
   var rows = _buildMonitorRows(used, _getGeneratedBasicStubSection());
   showRowWindow(el, rows.length, function (i) { return escapeHtmlAttribute(rows[i]); }, { key: function (i) { return rows[i]; } });
 }
+
+// The listing redraws the monitor after it (it cannot import this file).
+provideViews({ renderMonitorOutput });

@@ -24,6 +24,7 @@ import { _expertBuildProgram } from '../expert/sync.js';
 import { program } from '../model/blocks.js';
 import { _pageElement } from '../model/editing.js';
 import { withProgram } from '../model/macros.js';
+import { provideViews } from '../documents/views.js';
 
 // ---- one layout, shared ------------------------------------------------------------------
 
@@ -340,3 +341,6 @@ export function _expertRenderMonitor() {
     return escapeHtmlAttribute(_buildMonitorText(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()));
   });
 }
+
+// The listing redraws the disassembly after it (it cannot import this file).
+provideViews({ renderDisasmOutput });

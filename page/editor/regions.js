@@ -2,7 +2,7 @@
 
 import { _importMakeEndRegion } from '../core/expert/asm-lines.js';
 import { _newUuid } from '../core/model/blocks.js';
-import { _cardButton, _cardCall, _cardEl, renderProgram } from './cards.js';
+import { _cardButton, _cardEl, renderProgram } from './cards.js';
 import { asmBlockRanges, program } from '../model/blocks.js';
 import { drawnIcon } from './icons.js';
 import { markTabDirty } from '../documents/tabs.js';

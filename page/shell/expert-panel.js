@@ -11,12 +11,12 @@ import {
 } from '../expert/autocomplete.js';
 import { _expertNoteScroll, _expertResetRegionHighlight, _expertUpdateCaret } from '../expert/editor.js';
 import {
-  _expertApplyLineNumbers, _expertFindClose, _expertFindNavigate, _expertFindOpen,
-  _expertLineNumbersEnabled, expertFindState,
+  _expertApplyLineNumbers, _expertFindClose, _expertFindExecute, _expertFindNavigate, _expertFindOpen,
+  _expertLineNumbersEnabled, _expertZoom, expertFindState,
 } from '../expert/find.js';
 import {
-  _expertApplyLineComment, _expertDisplayPosToSourcePos, _expertRefreshProjection,
-  _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
+  _expertApplyLineComment, _expertDisplayPosToSourcePos, _expertRefreshProjection, _expertSyncSourceTextFromEditor,
+  _expertToggleAllRegions, _xfLineOf, expertFoldingState,
 } from '../expert/folding.js';
 import { _expertApplyHighlight, expertHighlightState } from '../expert/highlight.js';
 import {
@@ -28,11 +28,14 @@ import {
 } from '../expert/mode.js';
 import { _on, _wireCall } from './startup.js';
 import { _noteTarget } from '../editor/control-targets.js';
-import { _shellCall, _shellEl } from './theme.js';
+import { _shellEl } from './theme.js';
 import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from '../documents/settings.js';
-import { _expertRenderProjectTree } from '../documents/project.js';
-import { renderExpertOriginInfo } from '../expert/formatter.js';
+import {
+  _expertAddProjMember, _expertNewProject, _expertOpenProject, _expertRenderProjectTree, _expertSaveProject,
+} from '../documents/project.js';
+import { _expertFormatSource, renderExpertOriginInfo } from '../expert/formatter.js';
 import { provideViews } from '../documents/views.js';
+import { _expertLoadAsm, _expertSaveAsm } from '../expert/asm-files.js';
 
 export var EXPERT_DISASM_MIN_WIDTH = 180;
 export var EXPERT_DISASM_MAX_SHARE = 0.6;
@@ -78,7 +81,8 @@ export var EXPERT_TOOLBAR_TOGGLES = [
     // turned on, the list for the caret shows at once: the editor keeps the focus
     var editor = _expertPanelEl('expert-editor');
     if (on && editor) editor.focus();
-    _shellCall(on ? '_expertAcUpdate' : '_expertAcHide');
+    if (on) _expertAcUpdate();
+    else _expertAcHide();
   }],
   ['expert-disasm-btn', 'expertDisasmVisible', function (on) {
     _expertShowPanel(['expert-disasm-panel', 'expert-disasm-resizer'], on);
@@ -123,7 +127,7 @@ export function _expertBreakpointsOn() {
 }
 
 export function _wireExpertButtons() {
-  _wireCall('expert-region-fold-all-btn', 'click', '_expertToggleAllRegions');
+  _wireCall('expert-region-fold-all-btn', 'click', _expertToggleAllRegions);
   _on('expert-region-fold-all-btn', 'click', function () {
     var editor = _expertPanelEl('expert-editor');
     if (editor) editor.focus();
@@ -142,16 +146,16 @@ export function _wireExpertButtons() {
     saveUiSettings();
   });
   _noteTarget('expert-minimap-btn', ['_expertApplyMinimap']);
-  _wireCall('expert-format-btn', 'click', '_expertFormatSource');
-  _wireCall('expert-load-asm-btn', 'click', '_expertLoadAsm');
-  _wireCall('expert-save-asm-btn', 'click', '_expertSaveAsm', [false]);
-  _wireCall('expert-save-asm-as-btn', 'click', '_expertSaveAsm', [true]);
-  _wireCall('expert-zoom-in-btn', 'click', '_expertZoom', [1]);
-  _wireCall('expert-zoom-out-btn', 'click', '_expertZoom', [-1]);
-  _wireCall('expert-project-open-btn', 'click', '_expertOpenProject');
-  _wireCall('expert-project-new-btn', 'click', '_expertNewProject');
-  _wireCall('expert-project-save-btn', 'click', '_expertSaveProject');
-  _wireCall('expert-project-add-btn', 'click', '_expertAddProjMember');
+  _wireCall('expert-format-btn', 'click', _expertFormatSource);
+  _wireCall('expert-load-asm-btn', 'click', _expertLoadAsm);
+  _wireCall('expert-save-asm-btn', 'click', _expertSaveAsm, [false]);
+  _wireCall('expert-save-asm-as-btn', 'click', _expertSaveAsm, [true]);
+  _wireCall('expert-zoom-in-btn', 'click', _expertZoom, [1]);
+  _wireCall('expert-zoom-out-btn', 'click', _expertZoom, [-1]);
+  _wireCall('expert-project-open-btn', 'click', _expertOpenProject);
+  _wireCall('expert-project-new-btn', 'click', _expertNewProject);
+  _wireCall('expert-project-save-btn', 'click', _expertSaveProject);
+  _wireCall('expert-project-add-btn', 'click', _expertAddProjMember);
 }
 
 // ---- find bar ----------------------------------------------------------------------------
@@ -167,7 +171,7 @@ export function _wireExpertFind() {
     else _expertFindOpen();
   });
   _noteTarget('expert-find-btn', ['_expertFindOpen', '_expertFindClose']);
-  _wireCall('expert-find-input', 'input', '_expertFindExecute');
+  _wireCall('expert-find-input', 'input', _expertFindExecute);
   _on('expert-find-input', 'keydown', function (event) {
     if (event.key === 'Enter') {
       event.preventDefault();
@@ -177,9 +181,9 @@ export function _wireExpertFind() {
       _expertFindClose();
     }
   });
-  _wireCall('expert-find-prev', 'click', '_expertFindNavigate', [-1]);
-  _wireCall('expert-find-next', 'click', '_expertFindNavigate', [1]);
-  _wireCall('expert-find-close', 'click', '_expertFindClose');
+  _wireCall('expert-find-prev', 'click', _expertFindNavigate, [-1]);
+  _wireCall('expert-find-next', 'click', _expertFindNavigate, [1]);
+  _wireCall('expert-find-close', 'click', _expertFindClose);
 }
 
 // ---- the editor's events -----------------------------------------------------------------

@@ -1,15 +1,16 @@
 // Page start-up: `initPalette` wires every control of the page once, restores the saved choices,
 // translates the page, asks the host for the tool configuration and runs the splash; the start-up
-// tail then creates the first tab. Operations of subsystems that a page build lacks are called by
-// name only when some script defines them.
+// tail then creates the first tab.
 
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
 import {
-  _expertProjectData, _expertSaveProject, _openProjectFromMenu, documentsProjectState,
+  _closeProject, _expertProjectData, _expertSaveProject, _openProjectFromMenu, documentsProjectState,
 } from '../documents/project.js';
 import { loadProjectFromFile, saveProjectToFile } from '../documents/save-load.js';
-import { _closeProjectSnapshotDialog } from '../documents/snapshots.js';
+import {
+  _closeProjectSnapshotDialog, _openProjectSnapshotDialog, _restoreLatestProjectSnapshot, _saveManualProjectSnapshot,
+} from '../documents/snapshots.js';
 import { _getActiveTab, _tabCreate, tabState, tabs } from '../documents/tab-list.js';
 import {
   _blockApplyMinimap, _blockMinimapEnabled, _blockScheduleMinimapRedraw, expertMinimapState,
@@ -24,27 +25,29 @@ import { getAppVersionText } from '../documents/app-version.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 import { _noteTarget } from '../editor/control-targets.js';
 import { provideShellActions } from '../editor/shell-actions.js';
-import { _shellAll, _shellCall, _shellEl, applySavedCrtMode, applySavedTheme, setTheme } from './theme.js';
+import { _shellAll, _shellEl, applySavedCrtMode, applySavedTheme, setTheme, toggleCrtMode } from './theme.js';
 import {
-  chooseQdWorkingFolder, chooseWorkingFolder, loadDebuggerConfig, loadExomizerConfig, loadViceConfig,
-  loadWorkingFolderConfig,
+  chooseDebuggerExecutable, chooseExomizerExecutable, chooseQdWorkingFolder, chooseViceExecutable, chooseWorkingFolder,
+  loadDebuggerConfig, loadExomizerConfig, loadViceConfig, loadWorkingFolderConfig,
 } from './tool-settings.js';
 import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
 import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
-import { setupCompileErrorDialog, updateEmulatorStatus } from '../export/dialogs.js';
+import { savePrgToFile, setupCompileErrorDialog, updateEmulatorStatus } from '../export/dialogs.js';
 import { applySavedUiSettings } from './ui-settings.js';
 import { saveUiSettings } from '../documents/settings.js';
-import { _expertValidate, doClearProgram, setExpertMode } from '../expert/mode.js';
+import { _expertValidate, clearProgram, doClearProgram, setExpertMode } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
 import { loadSelectedSample } from '../samples/samples.js';
 import { importAsmFile } from '../expert/asm-files.js';
 import { copyAsmToClipboard, copyDisasmSourceToClipboard } from '../expert/export.js';
 import {
-  handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
+  addSelectedBlock, handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
   syncAddressingModes, syncMnemonicMenu,
 } from '../editor/palette.js';
-import { _fillCategorySelect, renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
+import {
+  _fillCategorySelect, renderOutputMode, setOutputMode, setupOperandDropdown,
+} from '../editor/palette-extras.js';
 import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
 import { renderExpertOriginInfo } from '../expert/formatter.js';
 import { renderMonitorOutput } from '../editor/monitor.js';
@@ -52,17 +55,37 @@ import { _expertRenderDisasm, _expertRenderMonitor, renderDisasmOutput } from '.
 import { _qdRenderDisassembly, _qdRenderMonitor } from '../quendel/views.js';
 import { _expertSetStatus } from '../expert/editor.js';
 import { _qdSave } from '../quendel/files.js';
-import { markTabClean } from '../documents/tabs.js';
+import { _tabNew, markTabClean, renderTabBar } from '../documents/tabs.js';
 import {
-  _copySelectedBlocks, _pasteCopiedBlocks, setupMouseDnd, setupProgramDropZone,
+  _copySelectedBlocks, _pasteCopiedBlocks, collapseAllBlocks, expandAllBlocks, setupMouseDnd, setupProgramDropZone,
 } from '../model/editing.js';
-import { _hideBlockCtxMenu, _showBlockCtxMenu, _updateEditorModeIndicator } from '../editor/context-menu.js';
-import { _sidHideCtxMenu } from '../sound/tracker.js';
+import {
+  _hideBlockCtxMenu, _showBlockCtxMenu, _updateEditorModeIndicator, setupDraggableEditorDialogs,
+} from '../editor/context-menu.js';
+import { _sidHideCtxMenu, setupSidEditor } from '../sound/tracker.js';
 import { _buildToolkitPalette } from '../graphics/palette.js';
-import { applySavedLanguage } from './i18n.js';
+import { applySavedLanguage, handleLanguageChange } from './i18n.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
 import { _tutLoadProgress } from '../tutorials/dialog.js';
 import { provideViews } from '../documents/views.js';
+import { _historyRedo, _historySyncCurrent, _historyUndo } from '../documents/history.js';
+import { runCurrentMode, setupHardwareSettingsDialog, setupRunModeDropdown } from '../export/run.js';
+import { runInDebugger } from '../export/sidecars.js';
+import { saveD64ToFile, setupD64ExportDialog } from '../export/d64-dialog.js';
+import { saveCrtToFile } from '../export/crt.js';
+import { showBuildInfoDialog } from '../expert/build-info.js';
+import { renderAsmOutput } from '../editor/listing.js';
+import { setupC64CharRom } from '../graphics/glyphs.js';
+import { setupCharEditor } from '../graphics/character-editor.js';
+import { setupCharsetCanvasEditor } from '../graphics/charset-editor.js';
+import { setupMapEditor } from '../graphics/map-editor.js';
+import { setupHiresEditor } from '../graphics/bitmap-editor.js';
+import { setupSpriteEditor } from '../graphics/sprite-editor.js';
+import { setupCurveEditor } from '../sound/curves.js';
+import { _setupFileMenus } from '../graphics/tool-dialog.js';
+import { setupUltimateSettings } from '../export/ultimate.js';
+import { renderProgram } from '../editor/cards.js';
+import { restoreTabsAfterPageEnded } from '../documents/recovery.js';
 
 export var ZOOM_MIN = 0.72;
 export var ZOOM_MAX = 1.25;
@@ -87,15 +110,15 @@ export function _on(target, event, handler) {
   return el;
 }
 
-// A click handler that calls the page function `name` with `args` when it exists at click time.
-export function _callsByName(name, args) {
-  return function () { return _shellCall.apply(null, [name].concat(args || [])); };
+// A handler that calls `fn` with `args` (and not with the event).
+export function _callsWith(fn, args) {
+  return function () { return fn.apply(null, args || []); };
 }
 
-/** Wires `event` of control `id` to the page function `name` (with `args`); answers the element. */
-export function _wireCall(id, event, name, args) {
-  var el = _on(id, event, _callsByName(name, args));
-  if (el) _noteTarget(id, [name]);
+/** Wires `event` of control `id` to the page function `fn` (with `args`); answers the element. */
+export function _wireCall(id, event, fn, args) {
+  var el = _on(id, event, _callsWith(fn, args));
+  if (el) _noteTarget(id, [fn.name]);
   return el;
 }
 
@@ -273,53 +296,53 @@ export function bugReportMailLink(versionText) {
 
 // ---- wiring tables ---------------------------------------------------------------------------
 
-// Table rows: [id, page function, arguments]; a click calls the function when it exists.
+// Table rows: [id, page function, arguments]; a click calls the function.
 export var SHELL_CLICK_CALLS = [
-  ['expert-mode-tb-btn', '_shellToggleExpertMode'],
-  ['qd-mode-tb-btn', '_shellToggleQuendelMode'],
-  ['undo-action', '_historyUndo'],
-  ['redo-action', '_historyRedo'],
-  ['run-emulator', 'runCurrentMode'],
-  ['run-debugger', 'runInDebugger'],
-  ['save-prg', 'savePrgToFile'],
-  ['save-d64', 'saveD64ToFile'],
-  ['save-crt', 'saveCrtToFile'],
-  ['build-info-btn', 'showBuildInfoDialog'],
-  ['expert-build-info-btn', 'showBuildInfoDialog'],
-  ['crt-toggle', 'toggleCrtMode'],
-  ['zoom-out', 'adjustZoom', [-ZOOM_STEP]],
-  ['zoom-in', 'adjustZoom', [ZOOM_STEP]],
-  ['clear-program', 'clearProgram'],
-  ['about-btn', '_shellOpenAbout'],
-  ['add-selected', 'addSelectedBlock'],
-  ['collapse-all', 'collapseAllBlocks'],
-  ['expand-all', 'expandAllBlocks'],
-  ['disasm-copy-source-btn', 'copyDisasmSourceToClipboard', [false]],
-  ['expert-disasm-copy-source-btn', 'copyDisasmSourceToClipboard', [true]],
-  ['choose-vice', 'chooseViceExecutable'],
-  ['choose-exomizer', 'chooseExomizerExecutable'],
-  ['choose-debugger', 'chooseDebuggerExecutable'],
-  ['project-snapshot-save', '_saveManualProjectSnapshot'],
-  ['project-snapshot-restore-latest', '_restoreLatestProjectSnapshot'],
-  ['project-snapshot-close', '_closeProjectSnapshotDialog'],
+  ['expert-mode-tb-btn', _shellToggleExpertMode],
+  ['qd-mode-tb-btn', _shellToggleQuendelMode],
+  ['undo-action', _historyUndo],
+  ['redo-action', _historyRedo],
+  ['run-emulator', runCurrentMode],
+  ['run-debugger', runInDebugger],
+  ['save-prg', savePrgToFile],
+  ['save-d64', saveD64ToFile],
+  ['save-crt', saveCrtToFile],
+  ['build-info-btn', showBuildInfoDialog],
+  ['expert-build-info-btn', showBuildInfoDialog],
+  ['crt-toggle', toggleCrtMode],
+  ['zoom-out', adjustZoom, [-ZOOM_STEP]],
+  ['zoom-in', adjustZoom, [ZOOM_STEP]],
+  ['clear-program', clearProgram],
+  ['about-btn', _shellOpenAbout],
+  ['add-selected', addSelectedBlock],
+  ['collapse-all', collapseAllBlocks],
+  ['expand-all', expandAllBlocks],
+  ['disasm-copy-source-btn', copyDisasmSourceToClipboard, [false]],
+  ['expert-disasm-copy-source-btn', copyDisasmSourceToClipboard, [true]],
+  ['choose-vice', chooseViceExecutable],
+  ['choose-exomizer', chooseExomizerExecutable],
+  ['choose-debugger', chooseDebuggerExecutable],
+  ['project-snapshot-save', _saveManualProjectSnapshot],
+  ['project-snapshot-restore-latest', _restoreLatestProjectSnapshot],
+  ['project-snapshot-close', _closeProjectSnapshotDialog],
 ];
 
 // Menu items that run their operation and then close the menu at once.
 export var SHELL_CLOSING_CALLS = [
-  ['save-project', 'saveProjectToFile'],
-  ['save-project-as', 'saveProjectToFile', [{ forceSaveAs: true }]],
-  ['menu-close-project', '_closeProject'],
-  ['save-snapshot', '_openProjectSnapshotDialog'],
-  ['snapshot-history', '_openProjectSnapshotDialog'],
-  ['restore-snapshot', '_restoreLatestProjectSnapshot'],
+  ['save-project', saveProjectToFile],
+  ['save-project-as', saveProjectToFile, [{ forceSaveAs: true }]],
+  ['menu-close-project', _closeProject],
+  ['save-snapshot', _openProjectSnapshotDialog],
+  ['snapshot-history', _openProjectSnapshotDialog],
+  ['restore-snapshot', _restoreLatestProjectSnapshot],
 ];
 
-// Settings-dialog check boxes bound to a page variable: [id, variable, redraw function or none].
+// Settings-dialog check boxes bound to a program setting: [id, its key in modelState, redraw function or none].
 export var SHELL_BOUND_TOGGLES = [
   ['block-desc-sync-toggle', 'blockPaletteSync'],
   ['run-exomizer-toggle', 'exomizerEnabled'],
-  ['macro-source-toggle', 'showMacroSource', 'renderAsmOutput'],
-  ['region-comments-toggle', 'showRegionComments', 'renderAsmOutput'],
+  ['macro-source-toggle', 'showMacroSource', renderAsmOutput],
+  ['region-comments-toggle', 'showRegionComments', renderAsmOutput],
   ['dbg-jmp', 'debuggerJmp'],
   ['dbg-wait', 'debuggerWait'],
   ['dbg-unpause', 'debuggerUnpause'],
@@ -347,13 +370,13 @@ export function _shellOpenAbout() {
 export function _wireClickTables() {
   SHELL_CLICK_CALLS.forEach(function (row) { _wireCall(row[0], 'click', row[1], row[2]); });
   SHELL_CLOSING_CALLS.forEach(function (row) {
-    var call = _callsByName(row[1], row[2]);
+    var call = _callsWith(row[1], row[2]);
     var el = _on(row[0], 'click', function () {
       var result = call();
       _closeMenuNow();
       return result;
     });
-    if (el) _noteTarget(row[0], [row[1]]);
+    if (el) _noteTarget(row[0], [row[1].name]);
   });
 }
 
@@ -408,7 +431,7 @@ export function _wireFileMenu() {
   _on('sample-select', 'change', _shellSave);
   _on('load-sample', 'click', function () { _closeUnlessFalse(loadSelectedSample()); });
   _noteTarget('load-sample', ['loadSelectedSample']);
-  _wireCall('language-select', 'change', 'handleLanguageChange');
+  _wireCall('language-select', 'change', handleLanguageChange);
   _on('import-asm', 'click', function () { _closeMenuNow(); importAsmFile(); });
   _noteTarget('import-asm', ['importAsmFile']);
   _on('copy-asm', 'click', function () { _closeMenuNow(); copyAsmToClipboard(); });
@@ -499,9 +522,9 @@ export function _wireSettingsDialog() {
   SHELL_SAVING_TOGGLES.forEach(function (id) { _on(id, 'change', _shellSave); });
   SHELL_BOUND_TOGGLES.forEach(function (row) {
     _on(row[0], 'change', function (event) {
-      globalThis[row[1]] = !!event.target.checked;
+      modelState[row[1]] = !!event.target.checked;
       _shellSave();
-      if (row[2]) _shellCall(row[2]);
+      if (row[2]) row[2]();
     });
   });
   _on('memory-overlays-toggle', 'change', function (event) {
@@ -601,7 +624,8 @@ export function _onGlobalKeyDown(event) {
   var key = String(event.key || '').toLowerCase();
   if ((key === 'z' || key === 'y') && !event.altKey) {
     event.preventDefault();
-    _shellCall(key === 'y' || event.shiftKey ? '_historyRedo' : '_historyUndo');
+    if (key === 'y' || event.shiftKey) _historyRedo();
+    else _historyUndo();
   } else if (key === 'c' || key === 'x') {
     event.preventDefault();
     _copySelectedBlocks(key === 'x');
@@ -669,13 +693,13 @@ export function initPalette() {
   setTimeout(function () {
     try { _buildToolkitPalette(); } catch (e) { /* the Toolkit palette is optional */ }
   }, 0);
-  ['setupC64CharRom', 'setupCharEditor', 'setupCharsetCanvasEditor', 'setupMapEditor', 'setupHiresEditor',
-    'setupSpriteEditor', 'setupSidEditor', 'setupCurveEditor', 'setupDraggableEditorDialogs', '_setupFileMenus', 'setupOperandDropdown',
-    'setupD64ExportDialog'].forEach(function (name) { _shellCall(name); });
+  [setupC64CharRom, setupCharEditor, setupCharsetCanvasEditor, setupMapEditor, setupHiresEditor,
+    setupSpriteEditor, setupSidEditor, setupCurveEditor, setupDraggableEditorDialogs, _setupFileMenus, setupOperandDropdown,
+    setupD64ExportDialog].forEach(function (setup) { setup(); });
   _setupControlMenu();
   _wireSettingsDialog();
   disableNotBuiltControls();
-  ['setupRunModeDropdown', 'setupHardwareSettingsDialog', 'setupUltimateSettings'].forEach(function (name) { _shellCall(name); });
+  [setupRunModeDropdown, setupHardwareSettingsDialog, setupUltimateSettings].forEach(function (setup) { setup(); });
 
   applySavedTheme();
   applySavedCrtMode();
@@ -714,14 +738,14 @@ export function _runStartupTail() {
     tabs.push(tab);
     tabState.activeTabId = tab.id;
   }
-  _on('tab-new-btn', 'click', _callsByName('_tabNew'));
+  _on('tab-new-btn', 'click', _callsWith(_tabNew));
   if (Array.isArray(program) && program.length === 0 && typeof makeDefaultOrgBlock === 'function') {
     modelState.program = [makeDefaultOrgBlock()];
     var active = _getActiveTab();
     if (active) active.program = JSON.parse(JSON.stringify(program));
   }
-  ['renderOriginPreview', 'renderEmulatorRunHint', 'renderMemoryStrip', 'renderTabBar', 'renderProgram',
-    '_historySyncCurrent', 'restoreTabsAfterPageEnded'].forEach(function (name) { _shellCall(name); });
+  [renderOriginPreview, renderEmulatorRunHint, renderMemoryStrip, renderTabBar, renderProgram,
+    _historySyncCurrent, restoreTabsAfterPageEnded].forEach(function (draw) { draw(); });
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
