@@ -46,6 +46,18 @@ export const STILL_IN_CYCLES = [
   'page/tutorials/tour.js',
 ];
 
+// The page reaches its own functions and variables through imports, never by name on the global
+// object: only page/globals.js puts names there (for the host). Through `window` a file may use
+// what the browser defines there, the host's bridge and the prefixed audio context.
+const WINDOW_PROPERTIES = [...Object.keys(globals.browser), 'webkitAudioContext', '__brightloomShell'];
+const BY_NAME_MESSAGE = 'import the name from its module instead of looking it up on the global object';
+const GLOBAL_OBJECT_LOOKUPS = [
+  'Identifier[name="globalThis"]',
+  'MemberExpression[object.name=/^(window|self)$/][computed=true]',
+  `MemberExpression[object.name=/^(window|self)$/][computed=false]:not([property.name=/^(${WINDOW_PROPERTIES.join('|')})$/])`,
+  'VariableDeclarator[init.name=/^(window|self)$/]',
+].map((selector) => ({ selector, message: BY_NAME_MESSAGE }));
+
 // The core runs anywhere (the page, node, a worker): it may not reach the page or the window.
 const WINDOW_GLOBALS = ['window', 'document', 'globalThis', 'self', 'localStorage', 'sessionStorage', 'navigator', 'location', 'electronAPI'];
 
@@ -64,6 +76,7 @@ export default [
     },
   },
   { files: STILL_IN_CYCLES, rules: { 'import-x/no-cycle': 'off' } },
+  { files: ['page/**/*.js'], ignores: ['page/globals.js'], rules: { 'no-restricted-syntax': ['error', ...GLOBAL_OBJECT_LOOKUPS] } },
   {
     files: ['page/core/**/*.js'],
     languageOptions: { globals: { ...globals.es2021, console: 'readonly', crypto: 'readonly', TextEncoder: 'readonly', TextDecoder: 'readonly' } },

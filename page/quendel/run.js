@@ -12,7 +12,7 @@ import { exportBridgeHas } from '../documents/host-calls.js';
 import { debuggerPath, exomizerEnabled, vicePath } from '../model/blocks.js';
 import {
   QD_DEFAULT_BUILD_LABEL, _getTabBreakpointLines, _qdApplyD64LoadAddresses, _qdApplyExomizer, _qdBuildName,
-  _qdBuildSidecars, _qdCallIfPresent, _qdCompileSourcePath, _qdCurrentFilePath, _qdDebuggerPayload,
+  _qdBuildSidecars, _qdCompileSourcePath, _qdCurrentFilePath, _qdDebuggerPayload,
   _qdEditorEl, _qdEditorText, _qdErrorSourceLine, _qdMessageOf, _qdResultErrors, _qdRunBytes,
   _qdShowCompileErrors, _qdStatus, _qdVicePayload, quendelBuildState,
 } from './build.js';

@@ -16,7 +16,11 @@ import {
   _blockApplyMinimap, _blockMinimapEnabled, _blockScheduleMinimapRedraw, expertMinimapState,
 } from '../expert/minimap.js';
 import { blockScale, modelState, program, showMemoryOverlays } from '../model/blocks.js';
-import { _isQuendelEditorActive, _qdWirePanel, setQuendelMode } from '../quendel/panel.js';
+import {
+  _isQuendelEditorActive, _qdCloseFind, _qdFind, _qdOpenFind, _qdOpenManual, _qdShowBreakpoints, _qdToggleAutocomplete,
+  _qdToggleCommands, _qdToggleExplicit, _qdToggleHighlight, _qdToggleLines, _qdToggleMinimap, _qdToggleOutput,
+  _qdToggleProject, _qdWirePanel, _qdZoom, setQuendelMode,
+} from '../quendel/panel.js';
 import { requestAppExit, setupExitQuestion } from './app-exit.js';
 import { setupExpertPanel } from './expert-panel.js';
 import { disableNotBuiltControls } from './not-built.js';
@@ -37,7 +41,7 @@ import { applySavedUiSettings } from './ui-settings.js';
 import { saveUiSettings } from '../documents/settings.js';
 import { _expertValidate, clearProgram, doClearProgram, setExpertMode } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
-import { _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
+import { _qdNewProject, _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
 import { loadSelectedSample } from '../samples/samples.js';
 import { importAsmFile } from '../expert/asm-files.js';
 import { copyAsmToClipboard, copyDisasmSourceToClipboard } from '../expert/export.js';
@@ -52,9 +56,11 @@ import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js'
 import { renderExpertOriginInfo } from '../expert/formatter.js';
 import { renderMonitorOutput } from '../editor/monitor.js';
 import { _expertRenderDisasm, _expertRenderMonitor, renderDisasmOutput } from '../editor/output-views.js';
-import { _qdRenderDisassembly, _qdRenderMonitor } from '../quendel/views.js';
+import {
+  _qdRenderDisassembly, _qdRenderMonitor, _qdToggleDisasm, _qdToggleMonitor, _qdToggleVerbose,
+} from '../quendel/views.js';
 import { _expertSetStatus } from '../expert/editor.js';
-import { _qdSave } from '../quendel/files.js';
+import { _qdNew, _qdOpen, _qdSave } from '../quendel/files.js';
 import { _tabNew, markTabClean, renderTabBar } from '../documents/tabs.js';
 import {
   _copySelectedBlocks, _pasteCopiedBlocks, collapseAllBlocks, expandAllBlocks, setupMouseDnd, setupProgramDropZone,
@@ -86,6 +92,8 @@ import { _setupFileMenus } from '../graphics/tool-dialog.js';
 import { setupUltimateSettings } from '../export/ultimate.js';
 import { renderProgram } from '../editor/cards.js';
 import { restoreTabsAfterPageEnded } from '../documents/recovery.js';
+import { _qdFormatSource } from '../quendel/language.js';
+import { _qdCompile } from '../quendel/run.js';
 
 export var ZOOM_MIN = 0.72;
 export var ZOOM_MAX = 1.25;
@@ -325,6 +333,22 @@ export var SHELL_CLICK_CALLS = [
   ['project-snapshot-save', _saveManualProjectSnapshot],
   ['project-snapshot-restore-latest', _restoreLatestProjectSnapshot],
   ['project-snapshot-close', _closeProjectSnapshotDialog],
+];
+
+// The Quendel panel's buttons: [id, operation, arguments].
+export var QD_PANEL_CLICKS = [
+  ['qd-new-btn', _qdNew], ['qd-open-btn', _qdOpen, [false]], ['qd-save-btn', _qdSave, [false]],
+  ['qd-save-as-btn', _qdSave, [true]], ['qd-format-btn', _qdFormatSource], ['qd-build-btn', _qdCompile, [true]],
+  ['qd-output-btn', _qdToggleOutput], ['qd-autocomplete-btn', _qdToggleAutocomplete],
+  ['qd-project-btn', _qdToggleProject], ['qd-help-btn', _qdToggleCommands],
+  ['qd-explicit-btn', _qdToggleExplicit], ['qd-verbose-btn', _qdToggleVerbose],
+  ['qd-disasm-btn', _qdToggleDisasm], ['qd-monitor-btn', _qdToggleMonitor],
+  ['qd-hl-btn', _qdToggleHighlight], ['qd-lines-btn', _qdToggleLines], ['qd-minimap-btn', _qdToggleMinimap],
+  ['qd-breakpoints-btn', _qdShowBreakpoints], ['qd-manual-btn', _qdOpenManual],
+  ['qd-project-open-btn', _qdOpenProject], ['qd-project-new-btn', _qdNewProject],
+  ['qd-project-save-btn', _qdSaveProject], ['qd-project-add-btn', _qdOpen, [true]],
+  ['qd-find-btn', _qdOpenFind], ['qd-find-close', _qdCloseFind], ['qd-find-next', _qdFind, [1]],
+  ['qd-find-prev', _qdFind, [-1]], ['qd-zoom-in-btn', _qdZoom, [1]], ['qd-zoom-out-btn', _qdZoom, [-1]],
 ];
 
 // Menu items that run their operation and then close the menu at once.
@@ -686,7 +710,7 @@ export function initPalette() {
   _wireFileMenu();
   _wireInfoMenu();
   _wirePanels();
-  _qdWirePanel();
+  _qdWirePanel(QD_PANEL_CLICKS);
   setupExpertPanel();
   _wireDialogs();
   setupExitQuestion();
