@@ -6,8 +6,9 @@
 //   3. the editors and tools (page/editor, page/expert, page/quendel, page/graphics, page/sound,
 //      page/export, page/asm, page/samples, page/tutorials);
 //   4. the shell (page/shell, page/main.js, page/globals.js).
-// No file may use a global that the web view does not define. Names of features not built yet
-// count only while page/shell/not-built.js lists them.
+// No file may use a global that the web view does not define, nor (except page/globals.js) look a
+// page name up on the global object. Names of features not built yet count only while
+// page/shell/not-built.js lists them.
 import globals from 'globals';
 import importX from 'eslint-plugin-import-x';
 import { notYetBuilt } from './tools/page-globals.mjs';

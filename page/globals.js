@@ -1,6 +1,5 @@
 // The page's names on the global object, for those that call the page by name: the host (it runs
-// script in the page, e.g. `handleWindowCloseRequest()`), the page's look-ups of names above its
-// layer (`_docCall`) and the tests. Every module is imported here in the page's order; a variable
+// script in the page, e.g. `handleWindowCloseRequest()`) and the tests. Every module is imported here in the page's order; a variable
 // that others assign is a getter and setter (the module's exported `...State` object).
 import * as coreModule from './core/index.js';
 import * as bridgeModule from './bridge.js';

@@ -2,8 +2,8 @@
 // input goes, the block selection, the block clipboard and pointer drag and drop. Every change
 // keeps the changed block's derived fields and check current, rebuilds the user-macro table
 // when the structure may have changed, marks the tab changed and refreshes the views. The views
-// (cards, listing, memory map) and the tab state belong to other scripts and are called by name
-// when they are loaded.
+// (cards, listing, memory map) and the tab state belong to other scripts: the views are reached
+// through page/documents/views.js.
 
 import { _isInstructionBlock } from '../core/asm/encode.js';
 import { parseNumberByBase, resolveProgramValueWithConst } from '../core/asm/expression.js';
