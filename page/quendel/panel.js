@@ -952,7 +952,7 @@ export function _qdWirePanel(clicks) {
     if (!el) return;
     var fn = row[1];
     el.addEventListener('click', function () { return fn.apply(null, row[2] || []); });
-    _noteTarget(row[0], [fn.name]);
+    _noteTarget(row[0], [fn]);
   });
   var search = _qdEl('qd-command-search');
   if (search) search.addEventListener('input', _qdRenderCommandReference);

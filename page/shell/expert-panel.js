@@ -90,17 +90,17 @@ export var EXPERT_TOOLBAR_TOGGLES = [
     var panel = _expertPanelEl('expert-disasm-panel');
     if (panel && uiSettings.expertDisasmWidth) panel.style.width = uiSettings.expertDisasmWidth + 'px';
     _expertRenderDisasm();
-  }, '_expertRenderDisasm'],
+  }, _expertRenderDisasm],
   ['expert-monitor-btn', 'expertMonitorVisible', function (on) {
     _expertShowPanel(['expert-monitor-panel'], on);
     if (on) _expertRenderMonitor();
-  }, '_expertRenderMonitor'],
+  }, _expertRenderMonitor],
   ['expert-project-btn', 'expertProjectVisible', function (on) {
     _expertShowPanel(['expert-project-panel'], on);
     if (!on) return;
     _expertRenderProjectTree();
     _applyExpertProjectSymbolsHeight();
-  }, '_expertRenderProjectTree'],
+  }, _expertRenderProjectTree],
 ];
 
 export function _wireExpertToggle(row) {
@@ -113,7 +113,7 @@ export function _wireExpertToggle(row) {
     row[2](on);
     saveUiSettings();
   });
-  _noteTarget(row[0], [row[3] || 'saveUiSettings']);
+  _noteTarget(row[0], [row[3] || saveUiSettings]);
 }
 
 // The line-number gutter switched on by the breakpoints button (which does not save).
@@ -137,15 +137,15 @@ export function _wireExpertButtons() {
     _expertApplyLineNumbers();
     saveUiSettings();
   });
-  _noteTarget('expert-line-numbers-btn', ['_expertApplyLineNumbers']);
+  _noteTarget('expert-line-numbers-btn', [_expertApplyLineNumbers]);
   _on('expert-breakpoints-btn', 'click', _expertBreakpointsOn);
-  _noteTarget('expert-breakpoints-btn', ['_expertApplyLineNumbers']);
+  _noteTarget('expert-breakpoints-btn', [_expertApplyLineNumbers]);
   _on('expert-minimap-btn', 'click', function () {
     expertMinimapState._expertMinimapEnabled = !(_expertMinimapEnabled === true);
     _expertApplyMinimap();
     saveUiSettings();
   });
-  _noteTarget('expert-minimap-btn', ['_expertApplyMinimap']);
+  _noteTarget('expert-minimap-btn', [_expertApplyMinimap]);
   _wireCall('expert-format-btn', 'click', _expertFormatSource);
   _wireCall('expert-load-asm-btn', 'click', _expertLoadAsm);
   _wireCall('expert-save-asm-btn', 'click', _expertSaveAsm, [false]);
@@ -170,7 +170,7 @@ export function _wireExpertFind() {
     if (_expertFindBarOpen()) _expertFindClose();
     else _expertFindOpen();
   });
-  _noteTarget('expert-find-btn', ['_expertFindOpen', '_expertFindClose']);
+  _noteTarget('expert-find-btn', [_expertFindOpen, _expertFindClose]);
   _wireCall('expert-find-input', 'input', _expertFindExecute);
   _on('expert-find-input', 'keydown', function (event) {
     if (event.key === 'Enter') {
@@ -324,7 +324,7 @@ export function _wireExpertEditor() {
   });
   editor.addEventListener('scroll', _expertOnScroll);
   editor.addEventListener('keydown', _expertOnKeyDown);
-  _noteTarget('expert-editor', ['_expertUpdateCursor', 'markTabDirty', '_expertValidate']);
+  _noteTarget('expert-editor', [_expertUpdateCursor, markTabDirty, _expertValidate]);
   document.addEventListener('pointerdown', function (event) {
     var list = _expertPanelEl('expert-ac');
     var target = event.target;

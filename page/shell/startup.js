@@ -126,7 +126,7 @@ export function _callsWith(fn, args) {
 /** Wires `event` of control `id` to the page function `fn` (with `args`); answers the element. */
 export function _wireCall(id, event, fn, args) {
   var el = _on(id, event, _callsWith(fn, args));
-  if (el) _noteTarget(id, [fn.name]);
+  if (el) _noteTarget(id, [fn]);
   return el;
 }
 
@@ -400,7 +400,7 @@ export function _wireClickTables() {
       _closeMenuNow();
       return result;
     });
-    if (el) _noteTarget(row[0], [row[1].name]);
+    if (el) _noteTarget(row[0], [row[1]]);
   });
 }
 
@@ -422,18 +422,18 @@ export function _wireFileMenu() {
   _on('load-project', 'click', function () {
     _closeMenuWhenDone(loadProjectFromFile(), function (ok) { return ok === true; });
   });
-  _noteTarget('load-project', ['loadProjectFromFile']);
+  _noteTarget('load-project', [loadProjectFromFile]);
   _on('set-working-folder', 'click', function () {
     _closeUnlessFalse(_shellQuendelActive() ? chooseQdWorkingFolder() : chooseWorkingFolder());
   });
-  _noteTarget('set-working-folder', ['chooseWorkingFolder', 'chooseQdWorkingFolder']);
+  _noteTarget('set-working-folder', [chooseWorkingFolder, chooseQdWorkingFolder]);
   _on('menu-open-project', 'click', function () {
     if ((quendelMode === true)) _qdOpenProject();
     else if ((expertMode === true)) _openProjectFromMenu();
     else loadProjectFromFile();
     _closeMenuNow();
   });
-  _noteTarget('menu-open-project', ['loadProjectFromFile', '_qdOpenProject', '_openProjectFromMenu']);
+  _noteTarget('menu-open-project', [loadProjectFromFile, _qdOpenProject, _openProjectFromMenu]);
   _on('menu-save-project', 'click', function () {
     if ((quendelMode === true)) {
       _qdSaveProject();
@@ -449,17 +449,17 @@ export function _wireFileMenu() {
     }
     _closeMenuNow();
   });
-  _noteTarget('menu-save-project', ['saveProjectToFile', '_qdSaveProject', '_expertSaveProject']);
+  _noteTarget('menu-save-project', [saveProjectToFile, _qdSaveProject, _expertSaveProject]);
   _on('exit-app', 'click', requestAppExit);
-  _noteTarget('exit-app', ['requestAppExit']);
+  _noteTarget('exit-app', [requestAppExit]);
   _on('sample-select', 'change', _shellSave);
   _on('load-sample', 'click', function () { _closeUnlessFalse(loadSelectedSample()); });
-  _noteTarget('load-sample', ['loadSelectedSample']);
+  _noteTarget('load-sample', [loadSelectedSample]);
   _wireCall('language-select', 'change', handleLanguageChange);
   _on('import-asm', 'click', function () { _closeMenuNow(); importAsmFile(); });
-  _noteTarget('import-asm', ['importAsmFile']);
+  _noteTarget('import-asm', [importAsmFile]);
   _on('copy-asm', 'click', function () { _closeMenuNow(); copyAsmToClipboard(); });
-  _noteTarget('copy-asm', ['copyAsmToClipboard']);
+  _noteTarget('copy-asm', [copyAsmToClipboard]);
 }
 
 export function _wireInfoMenu() {
@@ -505,7 +505,7 @@ export function _wirePanels() {
     _blockApplyMinimap();
     _shellSave();
   });
-  _noteTarget('block-minimap-btn', ['_blockApplyMinimap']);
+  _noteTarget('block-minimap-btn', [_blockApplyMinimap]);
   var scroll = typeof document !== 'undefined' ? document.querySelector('.program-panel') : null;
   _on(scroll, 'scroll', function () { _blockScheduleMinimapRedraw(); });
   _shellAll('.view-mode-tab').forEach(function (tab) {
