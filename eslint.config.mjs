@@ -6,8 +6,9 @@
 //   3. the editors and tools (page/editor, page/expert, page/quendel, page/graphics, page/sound,
 //      page/export, page/asm, page/samples, page/tutorials);
 //   4. the shell (page/shell, page/main.js, page/globals.js, page/modules.js).
-// No file may use a global that the web view does not define. Names of features not built yet
-// count only while page/shell/not-built.js lists them.
+// No file may use a global that the web view does not define, nor (except page/globals.js) look a
+// page name up on the global object. Names of features not built yet count only while
+// page/shell/not-built.js lists them.
 import globals from 'globals';
 import importX from 'eslint-plugin-import-x';
 import { notYetBuilt } from './tools/page-globals.mjs';
@@ -36,6 +37,18 @@ export const STILL_IN_CYCLES = [
   'page/export/run.js', 'page/export/sidecars.js',
 ];
 
+// The page reaches its own functions and variables through imports, never by name on the global
+// object: only page/globals.js puts names there (for the host). Through `window` a file may use
+// what the browser defines there, the host's bridge and the prefixed audio context.
+const WINDOW_PROPERTIES = [...Object.keys(globals.browser), 'webkitAudioContext', '__brightloomShell'];
+const BY_NAME_MESSAGE = 'import the name from its module instead of looking it up on the global object';
+const GLOBAL_OBJECT_LOOKUPS = [
+  'Identifier[name="globalThis"]',
+  'MemberExpression[object.name=/^(window|self)$/][computed=true]',
+  `MemberExpression[object.name=/^(window|self)$/][computed=false]:not([property.name=/^(${WINDOW_PROPERTIES.join('|')})$/])`,
+  'VariableDeclarator[init.name=/^(window|self)$/]',
+].map((selector) => ({ selector, message: BY_NAME_MESSAGE }));
+
 // The core runs anywhere (the page, node, a worker): it may not reach the page or the window.
 const WINDOW_GLOBALS = ['window', 'document', 'globalThis', 'self', 'localStorage', 'sessionStorage', 'navigator', 'location', 'electronAPI'];
 
@@ -54,6 +67,7 @@ export default [
     },
   },
   { files: STILL_IN_CYCLES, rules: { 'import-x/no-cycle': 'off' } },
+  { files: ['page/**/*.js'], ignores: ['page/globals.js'], rules: { 'no-restricted-syntax': ['error', ...GLOBAL_OBJECT_LOOKUPS] } },
   {
     files: ['page/core/**/*.js'],
     languageOptions: { globals: { ...globals.es2021, console: 'readonly', crypto: 'readonly', TextEncoder: 'readonly', TextDecoder: 'readonly' } },

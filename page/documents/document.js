@@ -16,18 +16,6 @@ export const DOCUMENT_DEFAULT_ORIGIN = '0801';
 
 // ---- small page helpers shared by the document, tab, history and snapshot scripts ---------
 
-/** A page name looked up on the global object (the settings and the language, until they move here). */
-export function _docGlobal(name) {
-  return typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
-}
-
-/** Calls a page function by name when it exists; answers its result, else undefined. */
-export function _docCall(name) {
-  var fn = _docGlobal(name);
-  if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
-  return undefined;
-}
-
 export function _docEl(id) {
   return typeof document !== 'undefined' && document && document.getElementById ? document.getElementById(id) : null;
 }

@@ -5,7 +5,7 @@
 import { t } from '../core/i18n/lookup.js';
 import { _deepCopy } from '../core/model/blocks.js';
 import {
-  DOCUMENT_ZOOM_MAX, DOCUMENT_ZOOM_MIN, _docCall, _docExpertOn, _docQuendelOn, _docText,
+  DOCUMENT_ZOOM_MAX, DOCUMENT_ZOOM_MIN, _docExpertOn, _docQuendelOn, _docText,
   getProjectPayload, isProgramDocument, upgradeDocumentBlocks,
 } from './document.js';
 import { _historyResetCurrent } from './history.js';

@@ -6,7 +6,8 @@
 // read from it when the settings are saved; the other keys (expert toolbar flags and panel sizes)
 // live in `uiSettings` itself: their owners write them there before calling saveUiSettings().
 // Two keys are read through the editors that own them (the number base and the output mode): the
-// page gives their readers with useUiSettingReaders(). Applying the settings to the window is the
+// page gives their readers with useUiSettingReaders(), and the modules holding the page variables
+// give their `...State` objects with useUiSettingVariables(). Applying the settings to the window is the
 // shell's work (page/shell/ui-settings.js). Nothing here touches the page while the script loads.
 
 import { electronAPI } from '../bridge.js';
@@ -148,8 +149,24 @@ export function _uiElement(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;
 }
 
-export function _uiGlobal(name) {
-  return typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
+// The state object that holds page variable `name`, or null before the page gives it.
+export function _uiVariableOwner(name) {
+  for (var i = 0; i < _uiVariableStates.length; i++) {
+    if (Object.prototype.hasOwnProperty.call(_uiVariableStates[i], name)) return _uiVariableStates[i];
+  }
+  return null;
+}
+
+/** The value of page variable `name`, or undefined when the page holds none. */
+export function _uiVariable(name) {
+  var owner = _uiVariableOwner(name);
+  return owner ? owner[name] : undefined;
+}
+
+/** Sets page variable `name` in the module that holds it. */
+export function _uiSetVariable(name, value) {
+  var owner = _uiVariableOwner(name);
+  if (owner) owner[name] = value;
 }
 
 export function _uiStorage() {
@@ -167,7 +184,7 @@ export function _uiReadSource(source) {
   var name = source.slice(colon + 1);
   var el;
   switch (kind) {
-    case 'global': return _uiGlobal(name);
+    case 'global': return _uiVariable(name);
     case 'check':
       el = _uiElement(name);
       return el ? !!el.checked : undefined;
@@ -261,6 +278,15 @@ var _uiReaders = {};
 /** Sets the readers of the keys an editor holds (see _uiReadSource). */
 export function useUiSettingReaders(readers) {
   _uiReaders = readers || {};
+}
+
+// The `...State` objects of the modules that hold the "global:" rows' variables. None until the
+// page gives them.
+var _uiVariableStates = [];
+
+/** Sets the state objects (each with a getter and setter per variable) the "global:" rows read. */
+export function useUiSettingVariables(states) {
+  _uiVariableStates = states || [];
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

@@ -6,7 +6,7 @@
 
 import { t, tf } from '../core/i18n/lookup.js';
 import { _deepCopy, makeDefaultOrgBlock } from '../core/model/blocks.js';
-import { _docEl, _docExpertOn, _docGlobal, _docQuendelOn, _docText } from './document.js';
+import { _docEl, _docExpertOn, _docQuendelOn, _docText } from './document.js';
 import { _historyResetCurrent, _historyScheduleObserve, _historySyncCurrent } from './history.js';
 import { _refreshWindowTitle, updateWindowTitle } from './window-title.js';
 import { _clearProjectSnapshotTimer, _scheduleProjectSnapshot } from './snapshot-store.js';

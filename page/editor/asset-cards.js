@@ -16,6 +16,7 @@ import { updateProgramBlock } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { views } from '../documents/views.js';
+import { electronAPI } from '../bridge.js';
 
 // Per kind: the texts of the card, its classes and the bridge methods of its two ways to a file.
 export var ASSET_CARD_KINDS = {
@@ -39,7 +40,7 @@ export var ASSET_CARD_KINDS = {
 export function _acText(value) { return value === undefined || value === null ? '' : String(value); }
 
 export function _acBridge(method) {
-  var api = globalThis.electronAPI;
+  var api = electronAPI;
   return api && typeof api[method] === 'function' ? api[method] : null;
 }
 

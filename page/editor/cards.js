@@ -9,7 +9,8 @@ import { removeLabelPickers } from './label-picker.js';
 import { buildRegionButtons } from './regions.js';
 import { program } from '../model/blocks.js';
 import {
-  _renderBlockSelection, _selectBlockFromPointer, deleteBlock, moveBlock, startMouseDnd,
+  _renderBlockSelection, _selectBlockFromPointer, deleteBlock, moveBlock, startMouseDnd, toggleBlockCollapsed,
+  toggleRegionCollapsed,
 } from '../model/editing.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { renderOriginPreview } from '../asm/autostart.js';
@@ -17,17 +18,13 @@ import { renderAsmOutput } from './listing.js';
 import { renderMemoryMap } from '../asm/memory-map.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
 import { provideViews, views } from '../documents/views.js';
+import { _blockMinimapEnabled } from '../expert/minimap.js';
 
 // Kinds whose card has no breakpoint button.
 export var NO_BREAKPOINT_KINDS = ['isOrgMacro', 'isRegionMacro', 'isEndRegionMacro', 'isComment', 'isConstMacro', 'isVarMacro',
   'isDefineMacro', 'isIfMacro', 'isElseMacro', 'isEndIfMacro', 'isMacroDefStart', 'isMacroDefEnd', 'isIncludeMacro'];
 
 export var BLOCK_KIND_ATTRIBUTES = [['isMacroDefStart', 'macro-def-start'], ['isMacroDefEnd', 'macro-def-end'], ['isLabel', 'label']];
-
-export function _cardCall(name, args) {
-  var fn = globalThis[name];
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
 
 /** Builds the card of program[index]. */
 export function buildBlockCard(block, index) {
@@ -59,7 +56,8 @@ export function buildBlockCard(block, index) {
   top.appendChild(comment);
   var folded = block.isRegionMacro ? !!block.regionCollapsed : !!block.collapsed;
   var fold = _cardButton('collapse-toggle block-collapse-toggle', folded ? '\u25B8' : '\u25BE', folded ? 'expand' : 'collapse', function () {
-    _cardCall(block.isRegionMacro ? 'toggleRegionCollapsed' : 'toggleBlockCollapsed', [index]);
+    if (block.isRegionMacro) toggleRegionCollapsed(index);
+    else toggleBlockCollapsed(index);
   });
   if (block.isRegionMacro) top.appendChild(buildRegionButtons(index));
   top.appendChild(fold);
@@ -165,7 +163,7 @@ export function renderProgram() {
   _renderBlockSelection();
   _expertRenderSymbols();
   // Only a shown minimap has anything to redraw.
-  var redraw = function () { if (globalThis._blockMinimapEnabled) views._blockScheduleMinimapRedraw(); };
+  var redraw = function () { if (_blockMinimapEnabled) views._blockScheduleMinimapRedraw(); };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(redraw);
 }
 

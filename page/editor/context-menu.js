@@ -16,6 +16,7 @@ import { parseUserMacros } from '../model/macros.js';
 import { currentLanguage } from '../documents/language.js';
 import { saveUiSettings } from '../documents/settings.js';
 import { selectBlockInAsm } from './listing.js';
+import { expertMode, quendelMode } from '../documents/editor-modes.js';
 
 export var BLOCK_CTX_ACTIONS = [
   // [action, Hungarian, English, Hungarian region form, English region form, icon]
@@ -286,6 +287,5 @@ export function setupDraggableEditorDialogs() {
 export function _updateEditorModeIndicator() {
   var el = typeof document !== 'undefined' && document ? document.getElementById('editor-mode-indicator') : null;
   if (!el) return;
-  var g = typeof globalThis !== 'undefined' ? globalThis : window;
-  el.textContent = t(g.quendelMode ? 'editorModeQuendel' : g.expertMode ? 'editorModeExpert' : 'editorModeBlock');
+  el.textContent = t(quendelMode ? 'editorModeQuendel' : expertMode ? 'editorModeExpert' : 'editorModeBlock');
 }

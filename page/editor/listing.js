@@ -21,12 +21,9 @@ import {
 import { _pageElement, _renderBlockSelection, _setBlockSelection } from '../model/editing.js';
 import { provideViews, views } from '../documents/views.js';
 
+// The follower views are in monitor.js and output-views.js, which import this file: they reach
+// it through views.js.
 // The state (asmBlockRanges, asmPlainText, asmDisplayText) is declared beside the model.
-
-export function _lsCall(name) {
-  var fn = typeof globalThis[name] === 'function' ? globalThis[name] : null;
-  return fn ? fn.apply(null, Array.prototype.slice.call(arguments, 1)) : undefined;
-}
 
 export function _lsText(v, fallback) {
   var s = v === undefined || v === null ? '' : String(v);
@@ -444,7 +441,7 @@ export function _lsRefreshFollowerViews(layout) {
   var mode = views.getSelectedOutputMode() || 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
     _lsStaleViews[v[0]] = _lsDeferHidden && v[1].indexOf(mode) < 0;
-    if (!_lsStaleViews[v[0]]) _lsCall(v[0], layout || undefined);
+    if (!_lsStaleViews[v[0]]) views[v[0]](layout || undefined);
   });
 }
 
@@ -458,7 +455,7 @@ export function renderAsmOutputAfterEdit() {
 export function refreshShownOutputViews() {
   var mode = views.getSelectedOutputMode() || 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
-    if (_lsStaleViews[v[0]] && v[1].indexOf(mode) >= 0) { _lsStaleViews[v[0]] = false; _lsCall(v[0]); }
+    if (_lsStaleViews[v[0]] && v[1].indexOf(mode) >= 0) { _lsStaleViews[v[0]] = false; views[v[0]](); }
   });
 }
 

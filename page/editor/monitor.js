@@ -9,6 +9,7 @@ import {
   _expertRenderPane, _getDisassemblyCodeOrigin, _getGeneratedBasicStubSection, showRowWindow, viewLineBytes,
 } from './output-views.js';
 import { _pageElement } from '../model/editing.js';
+import { provideViews } from '../documents/views.js';
 
 /** The monitor text of a memory map (address -> byte); the fallback address when it is empty. */
 export function _formatMonitorMemory(memory, fallbackAddress) { return _monitorRows(memory, fallbackAddress).join('\n'); }
@@ -95,3 +96,6 @@ export function _expertRenderMonitor() {
     return escapeHtmlAttribute(_buildMonitorText(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()));
   });
 }
+
+// The listing redraws the monitor after it (it cannot import this file).
+provideViews({ renderMonitorOutput });

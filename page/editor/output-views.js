@@ -22,6 +22,7 @@ import { program } from '../model/blocks.js';
 import { _pageElement } from '../model/editing.js';
 import { views } from '../documents/views.js';
 import { withProgram } from '../model/macros.js';
+import { provideViews } from '../documents/views.js';
 
 // ---- one layout, shared ------------------------------------------------------------------
 
@@ -331,3 +332,6 @@ export function _expertRenderDisasm() {
     return _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
   });
 }
+
+// The listing redraws the disassembly after it (it cannot import this file).
+provideViews({ renderDisasmOutput });

@@ -5,6 +5,8 @@ import { getOperandPlaceholder, renderOriginPreview } from '../asm/autostart.js'
 import { t } from '../core/i18n/lookup.js';
 import { BLOCK_KIND_FLAGS } from '../core/model/block-kinds.js';
 import { createBlockForPaletteItem, normalizeProgramOperands } from '../core/model/blocks.js';
+import { _blockToExpertLine } from '../core/expert/writer.js';
+import { expertMode } from '../documents/editor-modes.js';
 import {
   _catalogLanguage, addressingModes, findPaletteCategory, findPaletteItem, getCategoryLabel,
   getKernalRoutineNote, kernalRoutines, mnemonicLibrary, modeText,
@@ -12,15 +14,10 @@ import {
 import { getItemDescription, mnemonicExpertHints } from '../core/model/descriptions.js';
 import { buildOperandPreview, formatByteMacroPreview } from '../core/model/operands.js';
 import { _palEl, _palSetting, closeOperandDropdown, editorPaletteExtrasState } from './palette-extras.js';
-import { modelState, program, selectedBlockId, userMacros } from '../model/blocks.js';
+import { blockPaletteSync, modelState, program, selectedBlockId, userMacros } from '../model/blocks.js';
 import { insertBlock, startMouseDnd } from '../model/editing.js';
 import { provideViews, views } from '../documents/views.js';
 import { saveUiSettings } from '../documents/settings.js';
-
-export function _palCall(name, args) {
-  var fn = globalThis[name];
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
 
 /** The value of the chosen number-base radio, "hex" when none is chosen. */
 export function getSelectedBase() {
@@ -353,8 +350,8 @@ export function _highlightActivePaletteItem() {
 
 /** Makes the palette show the block's item; without force only while palette sync is on. */
 export function _syncPaletteToBlock(blockId, force) {
-  if (globalThis.expertMode) return;
-  if (globalThis.blockPaletteSync === false && !force) return;
+  if (expertMode) return;
+  if (blockPaletteSync === false && !force) return;
   var search = _palEl('palette-search');
   if (search && String(search.value || '').trim()) return;
   var b = _palBlockById(blockId);
@@ -383,8 +380,8 @@ export function addSelectedBlock() {
   var item = getSelectedMnemonic();
   if (!item) return;
   var block = createBlockFromMnemonic(item);
-  if (globalThis.expertMode) {
-    views._expertInsertLine(_palCall('_blockToExpertLine', [block]));
+  if (expertMode) {
+    views._expertInsertLine(_blockToExpertLine(block));
     return;
   }
   var at = -1;

@@ -15,7 +15,7 @@ import {
   _expertLineHeight, _expertMarkButton, _expertScroll, _expertTopPadding, _expertUpdateCaret, _xedEl,
 } from './editor.js';
 import { renderExpertOriginInfo } from './formatter.js';
-import { _expertApplyHighlight } from './highlight.js';
+import { _expertApplyHighlight, _expertHlEnabled } from './highlight.js';
 import { _expertScheduleIncludeReload, _expertUpdateCursor, _expertValidate } from './mode.js';
 import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from './sync.js';
@@ -176,7 +176,7 @@ export function _expertGetHiddenRegionLines(blocks) {
  */
 export function _xfHiddenLinesOf(source) {
   var hidden = new Set();
-  if (!globalThis._expertHlEnabled && globalThis._expertHlEnabled !== undefined) return hidden;
+  if (!_expertHlEnabled && _expertHlEnabled !== undefined) return hidden;
   if (typeof expertMode === 'undefined' || !expertMode) return hidden;
   if (!_expertHasCollapsedRegions(typeof program !== 'undefined' ? program : null)) return hidden;
   var stack = [];

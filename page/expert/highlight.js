@@ -9,7 +9,8 @@ import {
   _lineLayerReset, _xedEl,
 } from './editor.js';
 import {
-  _expertFindIdx, _expertFindMatches, _expertFindTerm, _expertFindVisible, _expertUpdateLineNumbers,
+  _expertFindIdx, _expertFindMatches, _expertFindTerm, _expertFindVisible, _expertLineNumbersEnabled,
+  _expertUpdateLineNumbers,
 } from './find.js';
 import {
   _expertGetFoldViewState, _expertProjectionActive, _expertRegionHighlight, _expertSourceLineToVisibleLine,
@@ -181,7 +182,7 @@ export function _expertApplyHighlight() {
   var layer = _xedEl('expert-hl');
   if (layer) layer.style.transform = 'translate(' + -_expertScroll.left + 'px, ' + -_expertScroll.top + 'px)';
   _expertUpdateRegionFolds();
-  if (globalThis._expertLineNumbersEnabled) _expertUpdateLineNumbers();
+  if (_expertLineNumbersEnabled) _expertUpdateLineNumbers();
   _expertUpdateCaret();
   if (_expertHlOn() && typeof _expertScheduleMinimapRedraw === 'function') {
     if (textChanged) _expertScheduleMinimapAfterPause();

@@ -8,21 +8,19 @@ import { buildLabelMap } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { getMemoryUsage } from '../core/asm/memory.js';
 import { _xedText } from '../core/expert/line-text.js';
-import { EXPERT_DIRECTIVE_NAMES } from '../core/expert/reader.js';
 import { _expertTextOfBlocks } from '../core/expert/writer.js';
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
-import { findPaletteCategory, findPaletteItem, isOpcodeMnemonic } from '../core/model/catalogue.js';
 import {
-  _expertDisplayPosToSourcePos, _expertGetSourceText, _expertRefreshProjection,
-  _expertRegionAroundSourceLine, _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
+  _expertDisplayPosToSourcePos, _expertGetSourceText, _expertRefreshProjection, _expertRegionAroundSourceLine,
+  _expertRegionHighlight, _expertSourceText, _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
 } from './folding.js';
 import { _expertBuildProgram, _expertBuildProgramFromText } from './sync.js';
 import { modelState, program, workingFolder } from '../model/blocks.js';
 import { parseUserMacros, withProgram } from '../model/macros.js';
 import { _getActiveTab, tabState } from '../documents/tab-list.js';
-import { _expertApplyHighlight } from './highlight.js';
-import { _expertAcHide } from './autocomplete.js';
+import { _expertApplyHighlight, _expertRegionSelectionEnabled } from './highlight.js';
+import { _expertAcEnabled, _expertAcHide } from './autocomplete.js';
 import { markTabClean, markTabDirty } from '../documents/tabs.js';
 import { _historyResetCurrent, _historySyncCurrent } from '../documents/history.js';
 import { _setCurrentFile } from '../documents/save-load.js';
@@ -37,9 +35,16 @@ import {
 import { _expertRenderMonitor } from '../editor/monitor.js';
 import { _expertRenderDisasm } from '../editor/output-views.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
-import { editorModesState, expertMode } from '../documents/editor-modes.js';
+import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
 import { provideViews, views } from '../documents/views.js';
 import { saveUiSettings, savedUiSettings } from '../documents/settings.js';
+import { _DIRECTIVE_TO_MNEM, _EXPERT_MNEM_SET, _getExpertMnemCatMap } from '../core/expert/vocabulary.js';
+import { electronAPI } from '../bridge.js';
+import { reloadIncBinBlocks, reloadIncludeBlocks, reloadSidBlocks } from '../documents/assets.js';
+import {
+  _mergeResolvedIncBinBlocks, _mergeResolvedIncludeBlocks, _mergeResolvedSidBlocks, _normalizeIncBinBlockSource,
+  _normalizeIncludeBlockSource, _normalizeSidBlockSource,
+} from '../core/expert/asset-identity.js';
 
 export var _expertAsmFilePath = '';
 export var _expertParseTimer = null;
@@ -52,12 +57,6 @@ export var EXPERT_RELOAD_DELAY_MS = 180;
 
 export function _modeEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
-}
-
-/** Calls a page function by name when it exists; its result, else undefined. */
-export function _modeCall(name, args) {
-  var fn = globalThis[name];
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
 }
 
 export function _modeEditor() { return _modeEl('expert-editor'); }
@@ -160,8 +159,8 @@ export function _modeCaretSourceLine() {
   if (!editor) return null;
   var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
   var mapped = _expertDisplayPosToSourcePos(pos);
-  var source = typeof globalThis._expertSourceText === 'string' && globalThis._expertSourceText !== ''
-    ? globalThis._expertSourceText : String(editor.value || '');
+  var source = typeof _expertSourceText === 'string' && _expertSourceText !== ''
+    ? _expertSourceText : String(editor.value || '');
   var at = typeof mapped === 'number' ? mapped : pos;
   return source.slice(0, at).split('\n').length - 1;
 }
@@ -175,8 +174,8 @@ export function _modeSetToggle(id, on) {
 
 export function _modeShowState(on) {
   if (typeof document !== 'undefined' && document && document.body) document.body.classList.toggle('expert-mode', on);
-  _modeSetToggle('expert-autocomplete-btn', globalThis._expertAcEnabled !== false);
-  _modeSetToggle('expert-region-selection-btn', !!globalThis._expertRegionSelectionEnabled);
+  _modeSetToggle('expert-autocomplete-btn', _expertAcEnabled !== false);
+  _modeSetToggle('expert-region-selection-btn', !!_expertRegionSelectionEnabled);
   var panel = _modeEl('expert-panel');
   if (panel) panel.hidden = !on;
   var box = _modeEl('expert-mode-toggle');
@@ -191,7 +190,7 @@ export function _modeShowState(on) {
 
 export function setExpertMode(on) {
   var turnOn = !!on;
-  if (turnOn && globalThis.quendelMode) views.setQuendelMode(false);
+  if (turnOn && quendelMode) views.setQuendelMode(false);
   var caretLine = null;
   if (!turnOn && expertMode && _modeEditor()) {
     caretLine = _modeCaretSourceLine();
@@ -264,9 +263,7 @@ export function _expertValidationStatus(entries, blockCount) {
 }
 
 export function _modeIsDirective(word) {
-  var table = globalThis._DIRECTIVE_TO_MNEM;
-  if (table && typeof table === 'object') return Object.prototype.hasOwnProperty.call(table, word);
-  return EXPERT_DIRECTIVE_NAMES.indexOf(word) >= 0;
+  return Object.prototype.hasOwnProperty.call(_DIRECTIVE_TO_MNEM, word);
 }
 
 /** The source line the user is still typing a first word on, or -1. */
@@ -280,9 +277,7 @@ export function _expertGetTransientTypingSourceLine(sourceText) {
   var m = /^\.([A-Za-z_][A-Za-z0-9_]*)$/.exec(lineText);
   if (m && !_modeIsDirective(m[1].toLowerCase())) return lineNo;
   if (/^[A-Za-z]{1,3}$/.test(lineText)) {
-    var legal = globalThis._EXPERT_MNEM_SET;
-    var known = legal && typeof legal.has === 'function' ? legal.has(lineText.toUpperCase()) : isOpcodeMnemonic(lineText.toUpperCase());
-    if (!known) return lineNo;
+    if (!_EXPERT_MNEM_SET.has(lineText.toUpperCase())) return lineNo;
   }
   return -1;
 }
@@ -348,12 +343,12 @@ export function _expertShiftErrorLinesForEdit(meta) {
 export var EXPERT_FILE_DIRECTIVE_WORD = /[.!](?:include|incbin|sid|bin)/i;
 
 export var EXPERT_RELOAD_STEPS = [
-  { kind: 'include', flag: 'isIncludeMacro', bridge: 'reloadIncludeFile', reread: 'reloadIncludeBlocks', normalize: '_normalizeIncludeBlockSource',
-    merge: '_mergeResolvedIncludeBlocks' },
-  { kind: 'incbin', flag: 'isIncBinMacro', bridge: 'reloadIncBinFile', reread: 'reloadIncBinBlocks', normalize: '_normalizeIncBinBlockSource',
-    merge: '_mergeResolvedIncBinBlocks' },
-  { kind: 'sid', flag: 'isSidMacro', bridge: 'reloadSidFile', reread: 'reloadSidBlocks', normalize: '_normalizeSidBlockSource',
-    merge: '_mergeResolvedSidBlocks' },
+  { kind: 'include', flag: 'isIncludeMacro', bridge: 'reloadIncludeFile', reread: reloadIncludeBlocks, normalize: _normalizeIncludeBlockSource,
+    merge: _mergeResolvedIncludeBlocks },
+  { kind: 'incbin', flag: 'isIncBinMacro', bridge: 'reloadIncBinFile', reread: reloadIncBinBlocks, normalize: _normalizeIncBinBlockSource,
+    merge: _mergeResolvedIncBinBlocks },
+  { kind: 'sid', flag: 'isSidMacro', bridge: 'reloadSidFile', reread: reloadSidBlocks, normalize: _normalizeSidBlockSource,
+    merge: _mergeResolvedSidBlocks },
 ];
 
 export function _expertScheduleIncludeReload() {
@@ -365,7 +360,7 @@ export function _expertScheduleIncludeReload() {
 }
 
 export async function _expertRunIncludeReload() {
-  var api = globalThis.electronAPI;
+  var api = electronAPI;
   if (!expertMode || !api) return;
   var seq = ++_expertIncludeReloadSeq;
   var text = _modeSourceText();
@@ -373,7 +368,7 @@ export async function _expertRunIncludeReload() {
   if (!EXPERT_FILE_DIRECTIVE_WORD.test(text)) return;
   var built = _expertBuildProgramFromText(text, program);
   var steps = EXPERT_RELOAD_STEPS.filter(function (step) {
-    return built.some(function (b) { return b[step.flag] && globalThis[step.normalize](Object.assign({}, b)) !== ''; });
+    return built.some(function (b) { return b[step.flag] && step.normalize(Object.assign({}, b)) !== ''; });
   });
   if (!steps.length) return;
   var saved = program;
@@ -381,14 +376,14 @@ export async function _expertRunIncludeReload() {
     modelState.program = built;
     for (var i = 0; i < steps.length; i++) {
       if (typeof api[steps[i].bridge] !== 'function') continue;
-      await _modeCall(steps[i].reread, [_getExpertIncludeReloadPath()]);
+      await steps[i].reread(_getExpertIncludeReloadPath());
     }
   } finally {
     modelState.program = saved;
   }
   if (seq !== _expertIncludeReloadSeq) return;
   var fresh = _expertBuildProgramFromText(_modeSourceText(), program);
-  steps.forEach(function (step) { globalThis[step.merge](built, fresh); });
+  steps.forEach(function (step) { step.merge(built, fresh); });
   modelState.program = fresh;
   parseUserMacros();
   _expertRenderSymbols();
@@ -407,18 +402,14 @@ export function _expertPaletteTargetOf(lineText) {
   if (/^[A-Za-z_][A-Za-z0-9_]*:/.test(s)) return 'LABEL';
   if ((m = /^\.([^\s(,]+)/.exec(s))) {
     var word = m[1].toLowerCase();
-    var table = globalThis._DIRECTIVE_TO_MNEM;
-    if (table && typeof table === 'object') return Object.prototype.hasOwnProperty.call(table, word) ? table[word] : '';
-    return findPaletteItem(word.toUpperCase()) ? word.toUpperCase() : '';
+    return Object.prototype.hasOwnProperty.call(_DIRECTIVE_TO_MNEM, word) ? _DIRECTIVE_TO_MNEM[word] : '';
   }
   if ((m = /^([A-Za-z]{2,3})(?:\s|$)/.exec(s))) return m[1].toUpperCase();
   return '';
 }
 
 export function _expertPaletteCategoryOf(mnemonic) {
-  var map = _modeCall('_getExpertMnemCatMap');
-  if (map && typeof map === 'object') return map[mnemonic] || '';
-  return findPaletteCategory(mnemonic) || '';
+  return _getExpertMnemCatMap()[mnemonic] || '';
 }
 
 // The mnemonic the palette was last turned to by the caret.
@@ -449,7 +440,6 @@ export function _expertSyncPaletteTo(mnemonic) {
 }
 
 export function _expertPaletteSyncOn() {
-  if (typeof globalThis.expertPaletteSyncEnabled === 'boolean') return globalThis.expertPaletteSyncEnabled;
   return !!(savedUiSettings && savedUiSettings.expertPaletteSyncEnabled);
 }
 
@@ -478,7 +468,7 @@ export function _expertUpdateCursor() {
   var mapped = _expertDisplayPosToSourcePos(pos);
   var sourceLine = _xfLineOf(source, typeof mapped === 'number' ? mapped : pos);
   var region = null;
-  if (globalThis._expertRegionSelectionEnabled) {
+  if (_expertRegionSelectionEnabled) {
     region = _expertRegionAroundSourceLine(source, sourceLine) || null;
   }
   var posEl = _modeEl('expert-cursor-pos');
@@ -486,7 +476,7 @@ export function _expertUpdateCursor() {
   // written only when it changed: the status bar is laid out only when what it shows changes
   if (posEl && posEl.textContent !== posText) posEl.textContent = posText;
   if (_expertPaletteSyncOn()) _expertSyncPaletteTo(_expertPaletteTargetOf(value.slice(lineStart, lineEnd < 0 ? value.length : lineEnd)));
-  var old = globalThis._expertRegionHighlight || null;
+  var old = _expertRegionHighlight || null;
   var next = region ? { start: region.start, end: region.end } : null;
   var changed = (old === null) !== (next === null) || (old && next && (old.start !== next.start || old.end !== next.end));
   expertFoldingState._expertRegionHighlight = next;

@@ -3,7 +3,7 @@
 // Elements are looked up when a function runs; a missing element makes that function do nothing.
 
 import { electronAPI } from '../bridge.js';
-import { exportBridgeHas, exportCall, exportFileNameOf, exportStorage } from '../documents/host-calls.js';
+import { exportBridgeHas, exportCall, exportFileNameOf } from '../documents/host-calls.js';
 import {
   _exportEl, _exportIsOpen, exportCloseModal, exportOpenModal, reportFailure, setEmulatorStatus, showToast,
 } from '../documents/notices.js';

@@ -947,10 +947,10 @@ export function _meWire(dialog) {
     _meRenderAll();
   });
   [['me-bg-color', '_meBgColor'], ['me-mc1-color', '_meMc1Color'], ['me-mc2-color', '_meMc2Color']].forEach(function (row) {
-    _c64FillColorSelect(_meEl(row[0]), globalThis[row[1]]);
+    _c64FillColorSelect(_meEl(row[0]), graphicsMapEditorState[row[1]]);
     _meEl(row[0]).addEventListener('change', function (event) {
       _mePushUndo();
-      globalThis[row[1]] = Number(event.target.value) & 15;
+      graphicsMapEditorState[row[1]] = Number(event.target.value) & 15;
       _meRenderBanks();
       _meRenderAll();
     });

@@ -2,8 +2,8 @@
 // input goes, the block selection, the block clipboard and pointer drag and drop. Every change
 // keeps the changed block's derived fields and check current, rebuilds the user-macro table
 // when the structure may have changed, marks the tab changed and refreshes the views. The views
-// (cards, listing, memory map) and the tab state belong to other scripts and are called by name
-// when they are loaded.
+// (cards, listing, memory map) and the tab state belong to other scripts: the views are reached
+// through page/documents/views.js.
 
 import { _isInstructionBlock } from '../core/asm/encode.js';
 import { parseNumberByBase, resolveProgramValueWithConst } from '../core/asm/expression.js';
@@ -13,7 +13,7 @@ import { t, tf } from '../core/i18n/lookup.js';
 import { _blockKindFlag } from '../core/model/block-kinds.js';
 import { _deepCopy, _newUuid, sanitizeLabelName } from '../core/model/blocks.js';
 import { _WORD_MODES, buildOperandPreview, convertByteArray, getBlockCheckError, parseByteMacro, parseWordMacro, validateAlignMacro, validateAssetMacroHasFile, validateByteMacro, validateCharOffset, validateConstMacro, validateDataMacro, validateDefineMacro, validateFillMacro, validateIfMacro, validateIncBinMacro, validateStringMacroAddress, validateTableMacro, validateTextMacroPosition, validateVarMacro, validateWordMacro } from '../core/model/operands.js';
-import { _copiedBlock, modelState, program, selectedBlockId, selectedBlockIds, selectionAnchorIndex, userMacros } from './blocks.js';
+import { _copiedBlock, modelState, program, selectedBlockIds, selectionAnchorIndex, userMacros } from './blocks.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { views } from '../documents/views.js';
 import { parseUserMacros } from './macros.js';

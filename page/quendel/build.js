@@ -21,13 +21,6 @@ export var _qdBreakpointLines = [];
 export var QD_DEFAULT_SOURCE_NAME = 'program.qd';
 export var QD_DEFAULT_BUILD_LABEL = 'startup file';
 
-/** Calls the page function `name` with the remaining arguments when it exists. */
-export function _qdCallIfPresent(name) {
-  var fn = globalThis[name];
-  if (typeof fn !== 'function') return undefined;
-  return fn.apply(null, Array.prototype.slice.call(arguments, 1));
-}
-
 /** The Quendel text field, as the page's global or by its id. */
 export function _qdEditorEl() {
   if (typeof qdEditor !== 'undefined' && qdEditor) return qdEditor;

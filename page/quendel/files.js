@@ -10,7 +10,7 @@ import { exportBridgeHas } from '../documents/host-calls.js';
 import { modelState, qdWorkingFolder } from '../model/blocks.js';
 import { _normFilePath } from '../model/project-paths.js';
 import {
-  QD_DEFAULT_SOURCE_NAME, _qdCallIfPresent, _qdCurrentFilePath, _qdEditorEl, _qdEditorText, _qdMessageOf,
+  QD_DEFAULT_SOURCE_NAME, _qdCurrentFilePath, _qdEditorEl, _qdEditorText, _qdMessageOf,
   _qdPathTail, _qdStatus,
 } from './build.js';
 import { quendelSharedState } from './panel-state.js';

@@ -12,7 +12,6 @@ import { markTabDirty } from '../documents/tabs.js';
 import { _updateEditorModeIndicator } from '../editor/context-menu.js';
 import { _lineLayerLine, _lineLayerRender } from '../expert/editor.js';
 import { _setStyleVar, _syncLineNumberButtons } from '../expert/find.js';
-import { _xfLineOf } from '../expert/folding.js';
 import { setExpertMode } from '../expert/mode.js';
 import {
   _getTabBreakpointLines, _qdEditorEl, _qdEditorText, _qdMessageOf, _setBreakpointLine,
@@ -885,22 +884,6 @@ export function _qdWireHeightSplitter(id, listId, viewId, min, sign, valueOf, ap
 
 // ---- wiring ---------------------------------------------------------------------------------
 
-// Quendel panel controls: [id, operation, arguments].
-export var QD_PANEL_CLICKS = [
-  ['qd-new-btn', '_qdNew'], ['qd-open-btn', '_qdOpen', [false]], ['qd-save-btn', '_qdSave', [false]],
-  ['qd-save-as-btn', '_qdSave', [true]], ['qd-format-btn', '_qdFormatSource'], ['qd-build-btn', '_qdCompile', [true]],
-  ['qd-output-btn', '_qdToggleOutput'], ['qd-autocomplete-btn', '_qdToggleAutocomplete'],
-  ['qd-project-btn', '_qdToggleProject'], ['qd-help-btn', '_qdToggleCommands'],
-  ['qd-explicit-btn', '_qdToggleExplicit'], ['qd-verbose-btn', '_qdToggleVerbose'],
-  ['qd-disasm-btn', '_qdToggleDisasm'], ['qd-monitor-btn', '_qdToggleMonitor'],
-  ['qd-hl-btn', '_qdToggleHighlight'], ['qd-lines-btn', '_qdToggleLines'], ['qd-minimap-btn', '_qdToggleMinimap'],
-  ['qd-breakpoints-btn', '_qdShowBreakpoints'], ['qd-manual-btn', '_qdOpenManual'],
-  ['qd-project-open-btn', '_qdOpenProject'], ['qd-project-new-btn', '_qdNewProject'],
-  ['qd-project-save-btn', '_qdSaveProject'], ['qd-project-add-btn', '_qdOpen', [true]],
-  ['qd-find-btn', '_qdOpenFind'], ['qd-find-close', '_qdCloseFind'], ['qd-find-next', '_qdFind', [1]],
-  ['qd-find-prev', '_qdFind', [-1]], ['qd-zoom-in-btn', '_qdZoom', [1]], ['qd-zoom-out-btn', '_qdZoom', [-1]],
-];
-
 /** The manual button: the host opens the Quendel manual; a failure shows in the status bar. */
 export function _qdOpenManual() {
   return Promise.resolve().then(function () { return electronAPI.openQuendelManual(); }).catch(function (e) {
@@ -908,15 +891,18 @@ export function _qdOpenManual() {
   });
 }
 
-/** Attaches the Quendel panel's handlers; start-up calls it once. */
-export function _qdWirePanel() {
+/**
+ * Attaches the Quendel panel's handlers; start-up calls it once with the panel's buttons
+ * ([id, operation, arguments] rows: the operations are in the Quendel files that import this one).
+ */
+export function _qdWirePanel(clicks) {
   quendelSharedState.qdEditor = _qdEl('qd-editor');
-  QD_PANEL_CLICKS.forEach(function (row) {
+  clicks.forEach(function (row) {
     var el = _qdEl(row[0]);
     if (!el) return;
-    var fn = globalThis[row[1]];
+    var fn = row[1];
     el.addEventListener('click', function () { return fn.apply(null, row[2] || []); });
-    _noteTarget(row[0], [row[1]]);
+    _noteTarget(row[0], [fn]);
   });
   var search = _qdEl('qd-command-search');
   if (search) search.addEventListener('input', _qdRenderCommandReference);

@@ -12,7 +12,7 @@ import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
 import { debuggerPath, exomizerEnabled, vicePath } from '../model/blocks.js';
 import {
   QD_DEFAULT_BUILD_LABEL, _getTabBreakpointLines, _qdApplyD64LoadAddresses, _qdBuildName, _qdBuildSidecars,
-  _qdCallIfPresent, _qdCompileErrorEntries, _qdCompileSourcePath, _qdCurrentFilePath, _qdDebuggerPayload,
+  _qdCompileErrorEntries, _qdCompileSourcePath, _qdCurrentFilePath, _qdDebuggerPayload,
   _qdEditorEl, _qdEditorText, _qdErrorSourceLine, _qdExomizerFileName, _qdMessageOf, _qdResultErrors,
   _qdRunBytes, _qdStatus, _qdVicePayload, quendelBuildState,
 } from './build.js';

@@ -12,12 +12,12 @@ import {
 } from '../expert/autocomplete.js';
 import { _expertNoteScroll, _expertUpdateCaret } from '../expert/editor.js';
 import {
-  _expertApplyLineNumbers, _expertFindClose, _expertFindNavigate, _expertFindOpen,
-  _expertLineNumbersEnabled, expertFindState,
+  _expertApplyLineNumbers, _expertFindClose, _expertFindExecute, _expertFindNavigate, _expertFindOpen,
+  _expertLineNumbersEnabled, _expertZoom, expertFindState,
 } from '../expert/find.js';
 import {
   _expertApplyLineComment, _expertDisplayPosToSourcePos, _expertRefreshProjection, _expertResetRegionHighlight,
-  _expertSyncSourceTextFromEditor, _xfLineOf, expertFoldingState,
+  _expertSyncSourceTextFromEditor, _expertToggleAllRegions, _xfLineOf, expertFoldingState,
 } from '../expert/folding.js';
 import { _expertApplyHighlight, expertHighlightState } from '../expert/highlight.js';
 import {
@@ -29,11 +29,14 @@ import {
 } from '../expert/mode.js';
 import { _on, _wireCall } from './wiring.js';
 import { _noteTarget } from '../editor/control-targets.js';
-import { _shellCall, _shellEl } from './theme.js';
+import { _shellEl } from './theme.js';
 import { _applyExpertProjectSymbolsHeight, saveUiSettings, uiSettings } from '../documents/settings.js';
-import { _expertRenderProjectTree } from '../documents/project.js';
-import { renderExpertOriginInfo } from '../expert/formatter.js';
+import {
+  _expertAddProjMember, _expertNewProject, _expertOpenProject, _expertRenderProjectTree, _expertSaveProject,
+} from '../documents/project.js';
+import { _expertFormatSource, renderExpertOriginInfo } from '../expert/formatter.js';
 import { provideViews } from '../documents/views.js';
+import { _expertLoadAsm, _expertSaveAsm } from '../expert/asm-files.js';
 
 export var EXPERT_DISASM_MIN_WIDTH = 180;
 export var EXPERT_DISASM_MAX_SHARE = 0.6;
@@ -79,7 +82,8 @@ export var EXPERT_TOOLBAR_TOGGLES = [
     // turned on, the list for the caret shows at once: the editor keeps the focus
     var editor = _expertPanelEl('expert-editor');
     if (on && editor) editor.focus();
-    _shellCall(on ? '_expertAcUpdate' : '_expertAcHide');
+    if (on) _expertAcUpdate();
+    else _expertAcHide();
   }],
   ['expert-disasm-btn', 'expertDisasmVisible', function (on) {
     _expertShowPanel(['expert-disasm-panel', 'expert-disasm-resizer'], on);
@@ -87,17 +91,17 @@ export var EXPERT_TOOLBAR_TOGGLES = [
     var panel = _expertPanelEl('expert-disasm-panel');
     if (panel && uiSettings.expertDisasmWidth) panel.style.width = uiSettings.expertDisasmWidth + 'px';
     _expertRenderDisasm();
-  }, '_expertRenderDisasm'],
+  }, _expertRenderDisasm],
   ['expert-monitor-btn', 'expertMonitorVisible', function (on) {
     _expertShowPanel(['expert-monitor-panel'], on);
     if (on) _expertRenderMonitor();
-  }, '_expertRenderMonitor'],
+  }, _expertRenderMonitor],
   ['expert-project-btn', 'expertProjectVisible', function (on) {
     _expertShowPanel(['expert-project-panel'], on);
     if (!on) return;
     _expertRenderProjectTree();
     _applyExpertProjectSymbolsHeight();
-  }, '_expertRenderProjectTree'],
+  }, _expertRenderProjectTree],
 ];
 
 export function _wireExpertToggle(row) {
@@ -110,7 +114,7 @@ export function _wireExpertToggle(row) {
     row[2](on);
     saveUiSettings();
   });
-  _noteTarget(row[0], [row[3] || 'saveUiSettings']);
+  _noteTarget(row[0], [row[3] || saveUiSettings]);
 }
 
 // The line-number gutter switched on by the breakpoints button (which does not save).
@@ -124,7 +128,7 @@ export function _expertBreakpointsOn() {
 }
 
 export function _wireExpertButtons() {
-  _wireCall('expert-region-fold-all-btn', 'click', '_expertToggleAllRegions');
+  _wireCall('expert-region-fold-all-btn', 'click', _expertToggleAllRegions);
   _on('expert-region-fold-all-btn', 'click', function () {
     var editor = _expertPanelEl('expert-editor');
     if (editor) editor.focus();
@@ -134,25 +138,25 @@ export function _wireExpertButtons() {
     _expertApplyLineNumbers();
     saveUiSettings();
   });
-  _noteTarget('expert-line-numbers-btn', ['_expertApplyLineNumbers']);
+  _noteTarget('expert-line-numbers-btn', [_expertApplyLineNumbers]);
   _on('expert-breakpoints-btn', 'click', _expertBreakpointsOn);
-  _noteTarget('expert-breakpoints-btn', ['_expertApplyLineNumbers']);
+  _noteTarget('expert-breakpoints-btn', [_expertApplyLineNumbers]);
   _on('expert-minimap-btn', 'click', function () {
     expertMinimapState._expertMinimapEnabled = !(_expertMinimapEnabled === true);
     _expertApplyMinimap();
     saveUiSettings();
   });
-  _noteTarget('expert-minimap-btn', ['_expertApplyMinimap']);
-  _wireCall('expert-format-btn', 'click', '_expertFormatSource');
-  _wireCall('expert-load-asm-btn', 'click', '_expertLoadAsm');
-  _wireCall('expert-save-asm-btn', 'click', '_expertSaveAsm', [false]);
-  _wireCall('expert-save-asm-as-btn', 'click', '_expertSaveAsm', [true]);
-  _wireCall('expert-zoom-in-btn', 'click', '_expertZoom', [1]);
-  _wireCall('expert-zoom-out-btn', 'click', '_expertZoom', [-1]);
-  _wireCall('expert-project-open-btn', 'click', '_expertOpenProject');
-  _wireCall('expert-project-new-btn', 'click', '_expertNewProject');
-  _wireCall('expert-project-save-btn', 'click', '_expertSaveProject');
-  _wireCall('expert-project-add-btn', 'click', '_expertAddProjMember');
+  _noteTarget('expert-minimap-btn', [_expertApplyMinimap]);
+  _wireCall('expert-format-btn', 'click', _expertFormatSource);
+  _wireCall('expert-load-asm-btn', 'click', _expertLoadAsm);
+  _wireCall('expert-save-asm-btn', 'click', _expertSaveAsm, [false]);
+  _wireCall('expert-save-asm-as-btn', 'click', _expertSaveAsm, [true]);
+  _wireCall('expert-zoom-in-btn', 'click', _expertZoom, [1]);
+  _wireCall('expert-zoom-out-btn', 'click', _expertZoom, [-1]);
+  _wireCall('expert-project-open-btn', 'click', _expertOpenProject);
+  _wireCall('expert-project-new-btn', 'click', _expertNewProject);
+  _wireCall('expert-project-save-btn', 'click', _expertSaveProject);
+  _wireCall('expert-project-add-btn', 'click', _expertAddProjMember);
 }
 
 // ---- find bar ----------------------------------------------------------------------------
@@ -167,8 +171,8 @@ export function _wireExpertFind() {
     if (_expertFindBarOpen()) _expertFindClose();
     else _expertFindOpen();
   });
-  _noteTarget('expert-find-btn', ['_expertFindOpen', '_expertFindClose']);
-  _wireCall('expert-find-input', 'input', '_expertFindExecute');
+  _noteTarget('expert-find-btn', [_expertFindOpen, _expertFindClose]);
+  _wireCall('expert-find-input', 'input', _expertFindExecute);
   _on('expert-find-input', 'keydown', function (event) {
     if (event.key === 'Enter') {
       event.preventDefault();
@@ -178,9 +182,9 @@ export function _wireExpertFind() {
       _expertFindClose();
     }
   });
-  _wireCall('expert-find-prev', 'click', '_expertFindNavigate', [-1]);
-  _wireCall('expert-find-next', 'click', '_expertFindNavigate', [1]);
-  _wireCall('expert-find-close', 'click', '_expertFindClose');
+  _wireCall('expert-find-prev', 'click', _expertFindNavigate, [-1]);
+  _wireCall('expert-find-next', 'click', _expertFindNavigate, [1]);
+  _wireCall('expert-find-close', 'click', _expertFindClose);
 }
 
 // ---- the editor's events -----------------------------------------------------------------
@@ -321,7 +325,7 @@ export function _wireExpertEditor() {
   });
   editor.addEventListener('scroll', _expertOnScroll);
   editor.addEventListener('keydown', _expertOnKeyDown);
-  _noteTarget('expert-editor', ['_expertUpdateCursor', 'markTabDirty', '_expertValidate']);
+  _noteTarget('expert-editor', [_expertUpdateCursor, markTabDirty, _expertValidate]);
   document.addEventListener('pointerdown', function (event) {
     var list = _expertPanelEl('expert-ac');
     var target = event.target;

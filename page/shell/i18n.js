@@ -9,6 +9,12 @@ import { _qdRenderProjectFiles } from '../quendel/project.js';
 import { _qdRenderCommandReference } from '../quendel/command-help.js';
 import { saveUiSettings } from '../documents/settings.js';
 import { chooseLanguage, useStoredLanguage } from '../documents/language.js';
+import { applyTranslations } from './translate.js';
+import { updateEmulatorStatus } from '../export/dialogs.js';
+import { renderMnemonicDescription, renderPaletteItems } from '../editor/palette.js';
+import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
+import { renderProgram } from '../editor/cards.js';
+import { renderTabBar } from '../documents/tabs.js';
 
 export function _i18nShowLanguage(code) {
   if (typeof document === 'undefined') return;
@@ -22,19 +28,14 @@ export function applySavedLanguage() {
   _i18nShowLanguage(useStoredLanguage());
 }
 
-export function _i18nCallIfPresent(name) {
-  var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
-  if (typeof fn === 'function') fn();
-}
-
 // Change handler of the language select: stores the new language and redraws what shows texts.
 export function handleLanguageChange() {
   var select = typeof document !== 'undefined' ? document.getElementById('language-select') : null;
   var language = chooseLanguage(select ? select.value : '');
   if (typeof document !== 'undefined' && document.documentElement) document.documentElement.lang = language;
-  var redraw = ['applyTranslations', 'updateEmulatorStatus', 'renderPaletteItems', 'renderMnemonicDescription',
-    'renderOriginPreview', 'renderEmulatorRunHint', 'renderProgram', 'renderTabBar'];
-  redraw.forEach(_i18nCallIfPresent);
+  var redraw = [applyTranslations, updateEmulatorStatus, renderPaletteItems, renderMnemonicDescription,
+    renderOriginPreview, renderEmulatorRunHint, renderProgram, renderTabBar];
+  redraw.forEach(function (fn) { fn(); });
   if (typeof expertMode !== 'undefined' && expertMode) _expertRenderProjectTree();
   if (typeof quendelMode !== 'undefined' && quendelMode) {
     _qdRenderProjectFiles();

@@ -4,7 +4,7 @@
 import { electronAPI } from '../bridge.js';
 import { t, tf } from '../core/i18n/lookup.js';
 import { currentLanguage } from '../documents/language.js';
-import { _shellAll, _shellCall, _shellEl, _shellStorageGet, _shellStorageSet } from './theme.js';
+import { _shellAll, _shellEl, _shellStorageGet, _shellStorageSet } from './theme.js';
 import { showToast } from '../documents/notices.js';
 import { appVersionText, getAppVersionText } from '../documents/app-version.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';

@@ -1,21 +1,26 @@
 // Page start-up: `initPalette` wires every control of the page once, restores the saved choices,
 // translates the page, asks the host for the tool configuration and runs the splash; the start-up
-// tail then creates the first tab. Operations of subsystems that a page build lacks are called by
-// name only when some script defines them.
+// tail then creates the first tab.
 
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
 import {
-  _expertProjectData, _expertSaveProject, _openProjectFromMenu, documentsProjectState,
+  _closeProject, _expertProjectData, _expertSaveProject, _openProjectFromMenu, documentsProjectState,
 } from '../documents/project.js';
 import { loadProjectFromFile, saveProjectToFile } from '../documents/save-load.js';
-import { _closeProjectSnapshotDialog } from '../documents/snapshots.js';
+import {
+  _closeProjectSnapshotDialog, _openProjectSnapshotDialog, _restoreLatestProjectSnapshot, _saveManualProjectSnapshot,
+} from '../documents/snapshots.js';
 import { _getActiveTab, _tabCreate, tabState, tabs } from '../documents/tab-list.js';
 import {
   _blockApplyMinimap, _blockMinimapEnabled, _blockScheduleMinimapRedraw, expertMinimapState,
 } from '../expert/minimap.js';
 import { modelState, program, showMemoryOverlays } from '../model/blocks.js';
-import { _isQuendelEditorActive, _qdWirePanel, setQuendelMode } from '../quendel/panel.js';
+import {
+  _isQuendelEditorActive, _qdCloseFind, _qdFind, _qdOpenFind, _qdOpenManual, _qdShowBreakpoints, _qdToggleAutocomplete,
+  _qdToggleCommands, _qdToggleExplicit, _qdToggleHighlight, _qdToggleLines, _qdToggleMinimap,
+  _qdToggleProject, _qdWirePanel, _qdZoom, setQuendelMode,
+} from '../quendel/panel.js';
 import { requestAppExit, setupExitQuestion } from './app-exit.js';
 import { setupExpertPanel } from './expert-panel.js';
 import { disableNotBuiltControls } from './not-built.js';
@@ -24,47 +29,73 @@ import { getAppVersionText } from '../documents/app-version.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 import { _noteTarget } from '../editor/control-targets.js';
 import { provideShellActions } from '../editor/shell-actions.js';
-import { _shellAll, _shellCall, _shellEl, applySavedCrtMode, applySavedTheme, setTheme } from './theme.js';
-import { _callsByName, _on, _wireCall } from './wiring.js';
-import { ZOOM_STEP, applyZoom } from './zoom.js';
+import { _shellAll, _shellEl, applySavedCrtMode, applySavedTheme, setTheme, toggleCrtMode } from './theme.js';
+import { _callsWith, _on, _wireCall } from './wiring.js';
+import { ZOOM_STEP, adjustZoom, applyZoom } from './zoom.js';
 import {
-  chooseQdWorkingFolder, chooseWorkingFolder, loadDebuggerConfig, loadExomizerConfig, loadViceConfig,
-  loadWorkingFolderConfig,
+  chooseDebuggerExecutable, chooseExomizerExecutable, chooseQdWorkingFolder, chooseViceExecutable, chooseWorkingFolder,
+  loadDebuggerConfig, loadExomizerConfig, loadViceConfig, loadWorkingFolderConfig,
 } from './tool-settings.js';
 import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
 import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
-import { setupCompileErrorDialog, updateEmulatorStatus } from '../export/dialogs.js';
+import { savePrgToFile, setupCompileErrorDialog, updateEmulatorStatus } from '../export/dialogs.js';
 import { applySavedUiSettings } from './ui-settings.js';
 import { saveUiSettings } from '../documents/settings.js';
-import { _expertValidate, doClearProgram, setExpertMode } from '../expert/mode.js';
+import { _expertValidate, clearProgram, doClearProgram, setExpertMode } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
-import { _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
+import { _qdNewProject, _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
 import { loadSelectedSample } from '../samples/samples.js';
 import { importAsmFile } from '../expert/asm-files.js';
 import { copyAsmToClipboard, copyDisasmSourceToClipboard } from '../expert/export.js';
 import {
-  handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
+  addSelectedBlock, handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
   syncAddressingModes, syncMnemonicMenu,
 } from '../editor/palette.js';
-import { _fillCategorySelect, renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
+import {
+  _fillCategorySelect, renderOutputMode, setOutputMode, setupOperandDropdown,
+} from '../editor/palette-extras.js';
 import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
 import { renderExpertOriginInfo } from '../expert/formatter.js';
-import { renderMonitorOutput } from '../editor/monitor.js';
-import { _expertRenderMonitor } from '../editor/monitor.js';
+import { _expertRenderMonitor, renderMonitorOutput } from '../editor/monitor.js';
 import { _expertRenderDisasm, renderDisasmOutput } from '../editor/output-views.js';
-import { _qdRenderDisassembly, _qdRenderMonitor } from '../quendel/views.js';
-import { _expertSetStatus } from '../expert/editor.js';
-import { _qdSave } from '../quendel/files.js';
-import { markTabClean } from '../documents/tabs.js';
 import {
-  _copySelectedBlocks, _pasteCopiedBlocks, setupMouseDnd, setupProgramDropZone,
+  _qdRenderDisassembly, _qdRenderMonitor, _qdToggleDisasm, _qdToggleMonitor, _qdToggleVerbose,
+} from '../quendel/views.js';
+import { _expertSetStatus } from '../expert/editor.js';
+import { _qdNew, _qdOpen, _qdSave } from '../quendel/files.js';
+import { _tabNew, markTabClean, renderTabBar } from '../documents/tabs.js';
+import {
+  _copySelectedBlocks, _pasteCopiedBlocks, collapseAllBlocks, expandAllBlocks, setupMouseDnd, setupProgramDropZone,
 } from '../model/editing.js';
-import { _hideBlockCtxMenu, _showBlockCtxMenu, _updateEditorModeIndicator } from '../editor/context-menu.js';
-import { _sidHideCtxMenu } from '../sound/tracker.js';
+import {
+  _hideBlockCtxMenu, _showBlockCtxMenu, _updateEditorModeIndicator, setupDraggableEditorDialogs,
+} from '../editor/context-menu.js';
+import { _sidHideCtxMenu, setupSidEditor } from '../sound/tracker.js';
 import { _buildToolkitPalette } from '../graphics/palette.js';
-import { applySavedLanguage } from './i18n.js';
+import { applySavedLanguage, handleLanguageChange } from './i18n.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
 import { _tutLoadProgress } from '../tutorials/dialog.js';
+import { _historyRedo, _historySyncCurrent, _historyUndo } from '../documents/history.js';
+import { runCurrentMode, setupHardwareSettingsDialog, setupRunModeDropdown } from '../export/run.js';
+import { runInDebugger } from '../export/sidecars.js';
+import { saveD64ToFile, setupD64ExportDialog } from '../export/d64-dialog.js';
+import { saveCrtToFile } from '../export/crt.js';
+import { showBuildInfoDialog } from '../expert/build-info.js';
+import { renderAsmOutput } from '../editor/listing.js';
+import { setupC64CharRom } from '../graphics/glyphs.js';
+import { setupCharEditor } from '../graphics/character-editor.js';
+import { setupCharsetCanvasEditor } from '../graphics/charset-editor.js';
+import { setupMapEditor } from '../graphics/map-editor.js';
+import { setupHiresEditor } from '../graphics/bitmap-editor.js';
+import { setupSpriteEditor } from '../graphics/sprite-editor.js';
+import { setupCurveEditor } from '../sound/curves.js';
+import { _setupFileMenus } from '../graphics/tool-dialog.js';
+import { setupUltimateSettings } from '../export/ultimate.js';
+import { renderProgram } from '../editor/cards.js';
+import { restoreTabsAfterPageEnded } from '../documents/recovery.js';
+import { _qdFormatSource } from '../quendel/language.js';
+import { _qdCompile } from '../quendel/run.js';
+import { _qdToggleOutput } from '../quendel/panel-state.js';
 
 export var MENU_ITEM_CLOSE_DELAY_MS = 80;
 export var SAVED_CHECK_RESTORE_MS = 1800;
@@ -240,53 +271,69 @@ export function bugReportMailLink(versionText) {
 
 // ---- wiring tables ---------------------------------------------------------------------------
 
-// Table rows: [id, page function, arguments]; a click calls the function when it exists.
+// Table rows: [id, page function, arguments]; a click calls the function.
 export var SHELL_CLICK_CALLS = [
-  ['expert-mode-tb-btn', '_shellToggleExpertMode'],
-  ['qd-mode-tb-btn', '_shellToggleQuendelMode'],
-  ['undo-action', '_historyUndo'],
-  ['redo-action', '_historyRedo'],
-  ['run-emulator', 'runCurrentMode'],
-  ['run-debugger', 'runInDebugger'],
-  ['save-prg', 'savePrgToFile'],
-  ['save-d64', 'saveD64ToFile'],
-  ['save-crt', 'saveCrtToFile'],
-  ['build-info-btn', 'showBuildInfoDialog'],
-  ['expert-build-info-btn', 'showBuildInfoDialog'],
-  ['crt-toggle', 'toggleCrtMode'],
-  ['zoom-out', 'adjustZoom', [-ZOOM_STEP]],
-  ['zoom-in', 'adjustZoom', [ZOOM_STEP]],
-  ['clear-program', 'clearProgram'],
-  ['about-btn', '_shellOpenAbout'],
-  ['add-selected', 'addSelectedBlock'],
-  ['collapse-all', 'collapseAllBlocks'],
-  ['expand-all', 'expandAllBlocks'],
-  ['disasm-copy-source-btn', 'copyDisasmSourceToClipboard', [false]],
-  ['expert-disasm-copy-source-btn', 'copyDisasmSourceToClipboard', [true]],
-  ['choose-vice', 'chooseViceExecutable'],
-  ['choose-exomizer', 'chooseExomizerExecutable'],
-  ['choose-debugger', 'chooseDebuggerExecutable'],
-  ['project-snapshot-save', '_saveManualProjectSnapshot'],
-  ['project-snapshot-restore-latest', '_restoreLatestProjectSnapshot'],
-  ['project-snapshot-close', '_closeProjectSnapshotDialog'],
+  ['expert-mode-tb-btn', _shellToggleExpertMode],
+  ['qd-mode-tb-btn', _shellToggleQuendelMode],
+  ['undo-action', _historyUndo],
+  ['redo-action', _historyRedo],
+  ['run-emulator', runCurrentMode],
+  ['run-debugger', runInDebugger],
+  ['save-prg', savePrgToFile],
+  ['save-d64', saveD64ToFile],
+  ['save-crt', saveCrtToFile],
+  ['build-info-btn', showBuildInfoDialog],
+  ['expert-build-info-btn', showBuildInfoDialog],
+  ['crt-toggle', toggleCrtMode],
+  ['zoom-out', adjustZoom, [-ZOOM_STEP]],
+  ['zoom-in', adjustZoom, [ZOOM_STEP]],
+  ['clear-program', clearProgram],
+  ['about-btn', _shellOpenAbout],
+  ['add-selected', addSelectedBlock],
+  ['collapse-all', collapseAllBlocks],
+  ['expand-all', expandAllBlocks],
+  ['disasm-copy-source-btn', copyDisasmSourceToClipboard, [false]],
+  ['expert-disasm-copy-source-btn', copyDisasmSourceToClipboard, [true]],
+  ['choose-vice', chooseViceExecutable],
+  ['choose-exomizer', chooseExomizerExecutable],
+  ['choose-debugger', chooseDebuggerExecutable],
+  ['project-snapshot-save', _saveManualProjectSnapshot],
+  ['project-snapshot-restore-latest', _restoreLatestProjectSnapshot],
+  ['project-snapshot-close', _closeProjectSnapshotDialog],
+];
+
+// The Quendel panel's buttons: [id, operation, arguments].
+export var QD_PANEL_CLICKS = [
+  ['qd-new-btn', _qdNew], ['qd-open-btn', _qdOpen, [false]], ['qd-save-btn', _qdSave, [false]],
+  ['qd-save-as-btn', _qdSave, [true]], ['qd-format-btn', _qdFormatSource], ['qd-build-btn', _qdCompile, [true]],
+  ['qd-output-btn', _qdToggleOutput], ['qd-autocomplete-btn', _qdToggleAutocomplete],
+  ['qd-project-btn', _qdToggleProject], ['qd-help-btn', _qdToggleCommands],
+  ['qd-explicit-btn', _qdToggleExplicit], ['qd-verbose-btn', _qdToggleVerbose],
+  ['qd-disasm-btn', _qdToggleDisasm], ['qd-monitor-btn', _qdToggleMonitor],
+  ['qd-hl-btn', _qdToggleHighlight], ['qd-lines-btn', _qdToggleLines], ['qd-minimap-btn', _qdToggleMinimap],
+  ['qd-breakpoints-btn', _qdShowBreakpoints], ['qd-manual-btn', _qdOpenManual],
+  ['qd-project-open-btn', _qdOpenProject], ['qd-project-new-btn', _qdNewProject],
+  ['qd-project-save-btn', _qdSaveProject], ['qd-project-add-btn', _qdOpen, [true]],
+  ['qd-find-btn', _qdOpenFind], ['qd-find-close', _qdCloseFind], ['qd-find-next', _qdFind, [1]],
+  ['qd-find-prev', _qdFind, [-1]], ['qd-zoom-in-btn', _qdZoom, [1]], ['qd-zoom-out-btn', _qdZoom, [-1]],
 ];
 
 // Menu items that run their operation and then close the menu at once.
 export var SHELL_CLOSING_CALLS = [
-  ['save-project', 'saveProjectToFile'],
-  ['save-project-as', 'saveProjectToFile', [{ forceSaveAs: true }]],
-  ['menu-close-project', '_closeProject'],
-  ['save-snapshot', '_openProjectSnapshotDialog'],
-  ['snapshot-history', '_openProjectSnapshotDialog'],
-  ['restore-snapshot', '_restoreLatestProjectSnapshot'],
+  ['save-project', saveProjectToFile],
+  ['save-project-as', saveProjectToFile, [{ forceSaveAs: true }]],
+  ['menu-close-project', _closeProject],
+  ['save-snapshot', _openProjectSnapshotDialog],
+  ['snapshot-history', _openProjectSnapshotDialog],
+  ['restore-snapshot', _restoreLatestProjectSnapshot],
 ];
 
-// Settings-dialog check boxes bound to a page variable: [id, variable, redraw function or none].
+// Settings-dialog check boxes bound to a program setting: [id, its key in modelState, redraw function or none].
 export var SHELL_BOUND_TOGGLES = [
   ['block-desc-sync-toggle', 'blockPaletteSync'],
   ['run-exomizer-toggle', 'exomizerEnabled'],
-  ['macro-source-toggle', 'showMacroSource', 'renderAsmOutput'],
-  ['region-comments-toggle', 'showRegionComments', 'renderAsmOutput'],
+  ['macro-source-toggle', 'showMacroSource', renderAsmOutput],
+  ['region-comments-toggle', 'showRegionComments', renderAsmOutput],
   ['dbg-jmp', 'debuggerJmp'],
   ['dbg-wait', 'debuggerWait'],
   ['dbg-unpause', 'debuggerUnpause'],
@@ -314,7 +361,7 @@ export function _shellOpenAbout() {
 export function _wireClickTables() {
   SHELL_CLICK_CALLS.forEach(function (row) { _wireCall(row[0], 'click', row[1], row[2]); });
   SHELL_CLOSING_CALLS.forEach(function (row) {
-    var call = _callsByName(row[1], row[2]);
+    var call = _callsWith(row[1], row[2]);
     var el = _on(row[0], 'click', function () {
       var result = call();
       _closeMenuNow();
@@ -342,18 +389,18 @@ export function _wireFileMenu() {
   _on('load-project', 'click', function () {
     _closeMenuWhenDone(loadProjectFromFile(), function (ok) { return ok === true; });
   });
-  _noteTarget('load-project', ['loadProjectFromFile']);
+  _noteTarget('load-project', [loadProjectFromFile]);
   _on('set-working-folder', 'click', function () {
     _closeUnlessFalse(_shellQuendelActive() ? chooseQdWorkingFolder() : chooseWorkingFolder());
   });
-  _noteTarget('set-working-folder', ['chooseWorkingFolder', 'chooseQdWorkingFolder']);
+  _noteTarget('set-working-folder', [chooseWorkingFolder, chooseQdWorkingFolder]);
   _on('menu-open-project', 'click', function () {
     if ((quendelMode === true)) _qdOpenProject();
     else if ((expertMode === true)) _openProjectFromMenu();
     else loadProjectFromFile();
     _closeMenuNow();
   });
-  _noteTarget('menu-open-project', ['loadProjectFromFile', '_qdOpenProject', '_openProjectFromMenu']);
+  _noteTarget('menu-open-project', [loadProjectFromFile, _qdOpenProject, _openProjectFromMenu]);
   _on('menu-save-project', 'click', function () {
     if ((quendelMode === true)) {
       _qdSaveProject();
@@ -369,17 +416,17 @@ export function _wireFileMenu() {
     }
     _closeMenuNow();
   });
-  _noteTarget('menu-save-project', ['saveProjectToFile', '_qdSaveProject', '_expertSaveProject']);
+  _noteTarget('menu-save-project', [saveProjectToFile, _qdSaveProject, _expertSaveProject]);
   _on('exit-app', 'click', requestAppExit);
-  _noteTarget('exit-app', ['requestAppExit']);
+  _noteTarget('exit-app', [requestAppExit]);
   _on('sample-select', 'change', _shellSave);
   _on('load-sample', 'click', function () { _closeUnlessFalse(loadSelectedSample()); });
-  _noteTarget('load-sample', ['loadSelectedSample']);
-  _wireCall('language-select', 'change', 'handleLanguageChange');
+  _noteTarget('load-sample', [loadSelectedSample]);
+  _wireCall('language-select', 'change', handleLanguageChange);
   _on('import-asm', 'click', function () { _closeMenuNow(); importAsmFile(); });
-  _noteTarget('import-asm', ['importAsmFile']);
+  _noteTarget('import-asm', [importAsmFile]);
   _on('copy-asm', 'click', function () { _closeMenuNow(); copyAsmToClipboard(); });
-  _noteTarget('copy-asm', ['copyAsmToClipboard']);
+  _noteTarget('copy-asm', [copyAsmToClipboard]);
 }
 
 export function _wireInfoMenu() {
@@ -425,7 +472,7 @@ export function _wirePanels() {
     _blockApplyMinimap();
     _shellSave();
   });
-  _noteTarget('block-minimap-btn', ['_blockApplyMinimap']);
+  _noteTarget('block-minimap-btn', [_blockApplyMinimap]);
   var scroll = typeof document !== 'undefined' ? document.querySelector('.program-panel') : null;
   _on(scroll, 'scroll', function () { _blockScheduleMinimapRedraw(); });
   _shellAll('.view-mode-tab').forEach(function (tab) {
@@ -466,9 +513,9 @@ export function _wireSettingsDialog() {
   SHELL_SAVING_TOGGLES.forEach(function (id) { _on(id, 'change', _shellSave); });
   SHELL_BOUND_TOGGLES.forEach(function (row) {
     _on(row[0], 'change', function (event) {
-      globalThis[row[1]] = !!event.target.checked;
+      modelState[row[1]] = !!event.target.checked;
       _shellSave();
-      if (row[2]) _shellCall(row[2]);
+      if (row[2]) row[2]();
     });
   });
   _on('memory-overlays-toggle', 'change', function (event) {
@@ -568,7 +615,8 @@ export function _onGlobalKeyDown(event) {
   var key = String(event.key || '').toLowerCase();
   if ((key === 'z' || key === 'y') && !event.altKey) {
     event.preventDefault();
-    _shellCall(key === 'y' || event.shiftKey ? '_historyRedo' : '_historyUndo');
+    if (key === 'y' || event.shiftKey) _historyRedo();
+    else _historyUndo();
   } else if (key === 'c' || key === 'x') {
     event.preventDefault();
     _copySelectedBlocks(key === 'x');
@@ -629,20 +677,20 @@ export function initPalette() {
   _wireFileMenu();
   _wireInfoMenu();
   _wirePanels();
-  _qdWirePanel();
+  _qdWirePanel(QD_PANEL_CLICKS);
   setupExpertPanel();
   _wireDialogs();
   setupExitQuestion();
   setTimeout(function () {
     try { _buildToolkitPalette(); } catch (e) { /* the Toolkit palette is optional */ }
   }, 0);
-  ['setupC64CharRom', 'setupCharEditor', 'setupCharsetCanvasEditor', 'setupMapEditor', 'setupHiresEditor',
-    'setupSpriteEditor', 'setupSidEditor', 'setupCurveEditor', 'setupDraggableEditorDialogs', '_setupFileMenus', 'setupOperandDropdown',
-    'setupD64ExportDialog'].forEach(function (name) { _shellCall(name); });
+  [setupC64CharRom, setupCharEditor, setupCharsetCanvasEditor, setupMapEditor, setupHiresEditor,
+    setupSpriteEditor, setupSidEditor, setupCurveEditor, setupDraggableEditorDialogs, _setupFileMenus, setupOperandDropdown,
+    setupD64ExportDialog].forEach(function (setup) { setup(); });
   _setupControlMenu();
   _wireSettingsDialog();
   disableNotBuiltControls();
-  ['setupRunModeDropdown', 'setupHardwareSettingsDialog', 'setupUltimateSettings'].forEach(function (name) { _shellCall(name); });
+  [setupRunModeDropdown, setupHardwareSettingsDialog, setupUltimateSettings].forEach(function (setup) { setup(); });
 
   applySavedTheme();
   applySavedCrtMode();
@@ -681,14 +729,14 @@ export function _runStartupTail() {
     tabs.push(tab);
     tabState.activeTabId = tab.id;
   }
-  _on('tab-new-btn', 'click', _callsByName('_tabNew'));
+  _on('tab-new-btn', 'click', _callsWith(_tabNew));
   if (Array.isArray(program) && program.length === 0 && typeof makeDefaultOrgBlock === 'function') {
     modelState.program = [makeDefaultOrgBlock()];
     var active = _getActiveTab();
     if (active) active.program = JSON.parse(JSON.stringify(program));
   }
-  ['renderOriginPreview', 'renderEmulatorRunHint', 'renderMemoryStrip', 'renderTabBar', 'renderProgram',
-    '_historySyncCurrent', 'restoreTabsAfterPageEnded'].forEach(function (name) { _shellCall(name); });
+  [renderOriginPreview, renderEmulatorRunHint, renderMemoryStrip, renderTabBar, renderProgram,
+    _historySyncCurrent, restoreTabsAfterPageEnded].forEach(function (draw) { draw(); });
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

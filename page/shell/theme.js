@@ -27,13 +27,6 @@ export function _shellStorageSet(key, value) {
   }
 }
 
-// Calls the page function `name` with the remaining arguments when some script defines it.
-export function _shellCall(name) {
-  var fn = typeof globalThis !== 'undefined' ? globalThis[name] : undefined;
-  if (typeof fn !== 'function') return undefined;
-  return fn.apply(null, Array.prototype.slice.call(arguments, 1));
-}
-
 export function _shellEl(id) {
   return typeof document !== 'undefined' ? document.getElementById(id) : null;
 }

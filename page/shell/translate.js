@@ -6,7 +6,12 @@ import { t, tf } from '../core/i18n/lookup.js';
 import { getRunModeLabel, runMode } from '../export/run.js';
 import { _ceData, _ceUpdateInfo } from '../graphics/character-editor.js';
 import { _qdLastResult } from '../quendel/build.js';
-import { _shellAll, _shellCall, _shellEl, updateThemeToggleLabel } from './theme.js';
+import { _shellAll, _shellEl, updateThemeToggleLabel } from './theme.js';
+import {
+  updateDebuggerPathPreview, updateExomizerPathPreview, updateQdWorkingFolderPreview, updateVicePathPreview,
+  updateWorkingFolderPreview,
+} from './tool-settings.js';
+import { modelState } from '../model/blocks.js';
 import { _shellTitlesToLabels, syncEditorDialogTooltips, syncMainToolbarTooltips } from '../editor/tooltips.js';
 import { _sidPlayMode } from '../sound/song.js';
 import { _getActiveTab, tabDisplayName } from '../documents/tab-list.js';
@@ -246,9 +251,9 @@ export var SHELL_SID_CHORD_KEYS = ['sidChordMajor', 'sidChordMinor', 'sidChordDi
 
 // The tool-path and working-folder displays redrawn in the new language: [function, page variable].
 export var SHELL_PATH_PREVIEWS = [
-  ['updateWorkingFolderPreview', 'workingFolder'], ['updateQdWorkingFolderPreview', 'qdWorkingFolder'],
-  ['updateVicePathPreview', 'vicePath'], ['updateExomizerPathPreview', 'exomizerPath'],
-  ['updateDebuggerPathPreview', 'debuggerPath'],
+  [updateWorkingFolderPreview, 'workingFolder'], [updateQdWorkingFolderPreview, 'qdWorkingFolder'],
+  [updateVicePathPreview, 'vicePath'], [updateExomizerPathPreview, 'exomizerPath'],
+  [updateDebuggerPathPreview, 'debuggerPath'],
 ];
 
 export function _translateRows(rows, write) {
@@ -312,7 +317,7 @@ export function applyTranslations() {
   _updateWorkingFolderButtonTooltip();
   _translateSnapshotTabName();
 
-  SHELL_PATH_PREVIEWS.forEach(function (row) { _shellCall(row[0], globalThis[row[1]]); });
+  SHELL_PATH_PREVIEWS.forEach(function (row) { row[0](modelState[row[1]]); });
   updateEmulatorStatus();
 
   _translateOptions(_shellEl('sample-select'), SHELL_SAMPLE_KEYS);

@@ -5,23 +5,31 @@
 
 import { electronAPI } from '../bridge.js';
 import {
-  _applyExpertProjectSymbolsHeight, _uiElement, _uiGlobal, _uiIsObject, _uiRestoreSettings, _uiWriteStorage,
+  _applyExpertProjectSymbolsHeight, _uiElement, _uiIsObject, _uiRestoreSettings, _uiSetVariable, _uiWriteStorage,
   readUiSettings, saveUiSettings, savedUiSettings, UI_SETTINGS_TABLE, uiSettings, uiSettingsState, useUiSettingReaders,
+  useUiSettingVariables,
 } from '../documents/settings.js';
 import { getSelectedBase } from '../editor/palette.js';
 import { getSelectedOutputMode, renderOutputMode, setOutputMode } from '../editor/palette-extras.js';
-import { showMemoryOverlays } from '../model/blocks.js';
+import { modelState, showMemoryOverlays } from '../model/blocks.js';
 import { applyZoom } from './zoom.js';
 import { _applyExpertFontSize, _expertApplyLineNumbers, expertFindState } from '../expert/find.js';
 import { _blockApplyMinimap, _expertApplyMinimap, expertMinimapState } from '../expert/minimap.js';
 import {
-  _qdApplyCommandListHeight, _qdApplyFontSize, _qdApplyProjectSymbolsHeight, setQuendelMode,
+  _qdApplyCommandListHeight, _qdApplyFontSize, _qdApplyProjectSymbolsHeight, quendelPanelState, setQuendelMode,
 } from '../quendel/panel.js';
-import { _qdApplyLeftViews } from '../quendel/panel-state.js';
+import { _qdApplyLeftViews, quendelSharedState } from '../quendel/panel-state.js';
 import { setExpertMode } from '../expert/mode.js';
 import { editorModesState, expertMode, quendelMode } from '../documents/editor-modes.js';
 import { renderMemoryStrip } from '../asm/memory-map.js';
-import { provideViews } from '../documents/views.js';
+import { expertHighlightState } from '../expert/highlight.js';
+import { expertAutocompleteState } from '../expert/autocomplete.js';
+import { quendelViewsState } from '../quendel/views.js';
+import { _expertRenderDisasm } from '../editor/output-views.js';
+import { _expertRenderMonitor } from '../editor/monitor.js';
+import { _expertRenderProjectTree } from '../documents/project.js';
+import { quendelLanguageState } from '../quendel/language.js';
+import { expertEditorState } from '../expert/editor.js';
 
 // Check boxes bound to page variables: the variable is the value, the box shows it.
 export var UI_SETTINGS_BOUND_CHECKBOXES = {
@@ -37,20 +45,10 @@ export var UI_SETTINGS_EXPERT_TOGGLES = [
   ['expertRegionSelectionEnabled', 'expert-region-selection-btn', [], ''],
   ['expertAutocompleteEnabled', 'expert-autocomplete-btn', [], ''],
   ['expertPaletteVisible', 'expert-palette-btn', [], ''],
-  ['expertDisasmVisible', 'expert-disasm-btn', ['expert-disasm-panel', 'expert-disasm-resizer'], '_expertRenderDisasm'],
-  ['expertMonitorVisible', 'expert-monitor-btn', ['expert-monitor-panel'], '_expertRenderMonitor'],
-  ['expertProjectVisible', 'expert-project-btn', ['expert-project-panel'], '_expertRenderProjectTree'],
+  ['expertDisasmVisible', 'expert-disasm-btn', ['expert-disasm-panel', 'expert-disasm-resizer'], _expertRenderDisasm],
+  ['expertMonitorVisible', 'expert-monitor-btn', ['expert-monitor-panel'], _expertRenderMonitor],
+  ['expertProjectVisible', 'expert-project-btn', ['expert-project-panel'], _expertRenderProjectTree],
 ];
-
-export function _uiSetGlobal(name, value) {
-  globalThis[name] = value;
-}
-
-export function _uiCall(name) {
-  var fn = _uiGlobal(name);
-  if (typeof fn === 'function') return fn.apply(null, Array.prototype.slice.call(arguments, 1));
-  return undefined;
-}
 
 export function _applyMemoryOverlaysVisibility() {
   if (typeof document === 'undefined' || !document.body) return;
@@ -86,7 +84,7 @@ export function _uiApplyExpertToolbar(v) {
       if (panel && v.expertDisasmWidth) panel.style.width = v.expertDisasmWidth + 'px';
     }
     if (row[0] === 'expertProjectVisible') _applyExpertProjectSymbolsHeight();
-    if (row[3]) _uiCall(row[3]);
+    if (row[3]) row[3]();
   });
   if (typeof document !== 'undefined' && document.body) {
     document.body.classList.toggle('expert-show-palette', !!v.expertPaletteVisible);
@@ -102,7 +100,7 @@ export function _applyUiSettingsToDOM() {
   UI_SETTINGS_TABLE.forEach(function (row) {
     var source = row[2];
     if (row[3] === 'mode' || row[3] === 'turnsOn') return;
-    if (source.indexOf('global:') === 0) _uiSetGlobal(source.slice(7), v[row[0]]);
+    if (source.indexOf('global:') === 0) _uiSetVariable(source.slice(7), v[row[0]]);
     else if (source.indexOf('check:') === 0) _uiSetChecked(source.slice(6), v[row[0]]);
   });
   Object.keys(UI_SETTINGS_BOUND_CHECKBOXES).forEach(function (key) {
@@ -178,5 +176,10 @@ export function applySavedUiSettings() {
   }, function () {});
 }
 
-// The settings read the number base and the output mode from the editors that hold them.
+// The settings read the number base and the output mode from the editors that hold them, and the
+// page variables of the "global:" rows from the state objects of their modules.
 useUiSettingReaders({ numberBase: getSelectedBase, outputMode: getSelectedOutputMode });
+useUiSettingVariables([
+  modelState, editorModesState, expertHighlightState, expertAutocompleteState, expertFindState, expertMinimapState,
+  quendelViewsState, quendelPanelState, quendelSharedState, quendelLanguageState, expertEditorState,
+]);

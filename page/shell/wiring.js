@@ -1,8 +1,8 @@
 // Wiring of the page's controls to what they do: an event handler on a control found by id, and
-// a control whose handler calls a page function by its name.
+// a control whose handler calls a page function.
 
 import { _noteTarget } from '../editor/control-targets.js';
-import { _shellCall, _shellEl } from './theme.js';
+import { _shellEl } from './theme.js';
 
 export function _on(target, event, handler) {
   var el = typeof target === 'string' ? _shellEl(target) : target;
@@ -10,14 +10,14 @@ export function _on(target, event, handler) {
   return el;
 }
 
-// A click handler that calls the page function `name` with `args` when it exists at click time.
-export function _callsByName(name, args) {
-  return function () { return _shellCall.apply(null, [name].concat(args || [])); };
+// A handler that calls `fn` with `args` (and not with the event).
+export function _callsWith(fn, args) {
+  return function () { return fn.apply(null, args || []); };
 }
 
-/** Wires `event` of control `id` to the page function `name` (with `args`); answers the element. */
-export function _wireCall(id, event, name, args) {
-  var el = _on(id, event, _callsByName(name, args));
-  if (el) _noteTarget(id, [name]);
+/** Wires `event` of control `id` to the page function `fn` (with `args`); answers the element. */
+export function _wireCall(id, event, fn, args) {
+  var el = _on(id, event, _callsWith(fn, args));
+  if (el) _noteTarget(id, [fn]);
   return el;
 }

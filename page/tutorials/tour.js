@@ -10,6 +10,9 @@ import {
 } from './dialog.js';
 import { doClearProgram, setExpertMode } from '../expert/mode.js';
 import { closeShellMenu } from '../editor/shell-actions.js';
+import { renderProgram } from '../editor/cards.js';
+import { renderAsmOutput } from '../editor/listing.js';
+import { renderMemoryMap } from '../asm/memory-map.js';
 import {
   handleAddressingChange, handleBaseChange, renderMnemonicDescription, syncAddressingModes,
   syncMnemonicMenu, updateOperandField,
@@ -38,11 +41,6 @@ export var TOUR_MENU_PLACE_MS = 250;
 export var TOUR_SETTINGS_RAISE_MS = 350;
 
 export function _tourEl(id) { return typeof document !== 'undefined' ? document.getElementById(id) : null; }
-
-export function _tourCallIfPresent(name, args) {
-  var fn = globalThis[name];
-  return typeof fn === 'function' ? fn.apply(null, args || []) : undefined;
-}
 
 export function _tourFrame(fn) {
   if (typeof requestAnimationFrame === 'function') return requestAnimationFrame(fn);
@@ -390,7 +388,9 @@ export function _tourPrepareGuidedProgram() {
   setExpertMode(false);
   doClearProgram();
   if (typeof selectedBlockId !== 'undefined') modelState.selectedBlockId = null;
-  ['renderProgram', 'renderAsmOutput', 'renderMemoryMap'].forEach(function (name) { _tourCallIfPresent(name); });
+  renderProgram();
+  renderAsmOutput();
+  renderMemoryMap();
 }
 
 export function _tourOpenSettingsDialog() {

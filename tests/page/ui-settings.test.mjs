@@ -160,3 +160,16 @@ test('controls and page variables are restored and read back on save', async () 
   assert.deepEqual([s.basicSys, s.showMemoryOverlays, s.zoom, s.numberBase, s.outputMode, s.expertDisasmWidth],
     [true, true, 0.8, 'bin', 'monitor', 500]);
 });
+
+test('every setting kept in a page variable has the module that holds it, read and written there', async () => {
+  const page = await loadPage();
+  const rows = page.UI_SETTINGS_TABLE.filter((row) => /^global:/.test(row[2]));
+  assert.ok(rows.length > 10);
+  const missing = rows.map((row) => row[2].slice('global:'.length)).filter((name) => !page._uiVariableOwner(name));
+  assert.deepEqual([...missing], []);
+  // a value set through the settings' look-up is the module's own variable (its exported binding)
+  for (const [name, value] of [['_qdFontSize', 21], ['_expertFontSize', 17], ['blockScale', 1.1]]) {
+    page._uiSetVariable(name, value);
+    assert.equal(page[name], value, name);
+  }
+});
