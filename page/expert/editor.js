@@ -73,7 +73,7 @@ export function _expertUpdateCaret() {
   // element of the highlight layer at each keystroke
   var wrap = _expertWrap();
   for (var el = wrap ? wrap.firstElementChild : null; el; el = el.nextElementSibling) {
-    if (el.classList.contains('expert-caret')) el.hidden = true;
+    if (el.classList.contains('expert-caret') && !el.hidden) el.hidden = true;
   }
 }
 
