@@ -71,7 +71,7 @@ export function _expertUpdateCaret() {
   // element of the highlight layer at each keystroke
   var wrap = _expertWrap();
   for (var el = wrap ? wrap.firstElementChild : null; el; el = el.nextElementSibling) {
-    if (el.classList.contains('expert-caret')) el.hidden = true;
+    if (el.classList.contains('expert-caret') && !el.hidden) el.hidden = true;
   }
 }
 
@@ -167,6 +167,14 @@ export function _lineLayerRender(layer, parts, blockClass) {
     // the changed lines lie in one block that stays a fair size: it keeps its element (and the
     // browser its state of being near the view) and only those lines are replaced
     var block = blocks[a];
+    if (parts.length === old.length) {
+      // as many lines as before: each changed line's element is replaced by its new markup
+      for (var line = first; line < parts.length - tail; line++) {
+        if (parts[line] !== old[line]) block.el.children[line - start].outerHTML = parts[line];
+      }
+      state.parts = parts;
+      return;
+    }
     var range = document.createRange();
     range.setStart(block.el, first - start);
     range.setEnd(block.el, old.length - tail - start);

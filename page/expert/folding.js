@@ -647,26 +647,51 @@ export function _expertUpdateRegionFolds() {
   if (typeof expertMode === 'undefined' || !expertMode || !editor) {
     inner.replaceChildren();
     _xfFoldsShown = '';
+    _xfFoldInputs = [];
     return;
   }
   var top = _expertTopPadding(editor, EXPERT_FOLD_GUTTER_TOP);
   var lh = _expertLineHeight(editor, EXPERT_FOLD_LINE_HEIGHT);
-  var shown = [];
-  _expertScanRegionLines(_expertGetSourceText(), program).forEach(function (entry) {
-    var line = _expertProjectionActive ? _expertSourceToDisplayLines[entry.srcLine] : entry.srcLine;
-    if (typeof line === 'number' && line >= 0) shown.push({ entry: entry, line: line });
-  });
-  // an edit that moves no region line and changes no region leaves the buttons as they are
-  var key = JSON.stringify([top, lh, t('expand'), t('collapse'), shown]);
-  if (key !== _xfFoldsShown || inner.childElementCount !== shown.length) {
-    _xfFoldsShown = key;
-    inner.replaceChildren.apply(inner, shown.map(function (row) { return _xfFoldButton(row.entry, row.line, top, lh); }));
+  // a typed character inside a line leaves the region lines, the line maps and the regions' fold
+  // state as they were: the buttons are not worked out again
+  var source = _xedText(_expertGetSourceText());
+  var inputs = [_xfRegionLines(source), program, _expertProjectionActive, _expertSourceToDisplayLines, top, lh,
+    t('expand'), t('collapse'), _xfRegionBlocksKey(program)];
+  var same = _xfFoldInputs.length === inputs.length && inputs.every(function (v, k) { return v === _xfFoldInputs[k]; });
+  if (!same || inner.childElementCount !== _xfFoldsCount) {
+    _xfFoldInputs = inputs;
+    var shown = [];
+    _expertScanRegionLines(source, program).forEach(function (entry) {
+      var line = _expertProjectionActive ? _expertSourceToDisplayLines[entry.srcLine] : entry.srcLine;
+      if (typeof line === 'number' && line >= 0) shown.push({ entry: entry, line: line });
+    });
+    // an edit that moves no region line and changes no region leaves the buttons as they are
+    var key = JSON.stringify([top, lh, t('expand'), t('collapse'), shown]);
+    if (key !== _xfFoldsShown || inner.childElementCount !== shown.length) {
+      _xfFoldsShown = key;
+      inner.replaceChildren.apply(inner, shown.map(function (row) { return _xfFoldButton(row.entry, row.line, top, lh); }));
+    }
+    _xfFoldsCount = shown.length;
   }
   inner.style.transform = 'translateY(' + -_expertScroll.top + 'px)';
 }
 
 // What the fold buttons show, for the redraw that has nothing to change.
 export var _xfFoldsShown = '';
+// What the fold buttons were worked out from, and how many there are.
+export var _xfFoldInputs = [];
+export var _xfFoldsCount = 0;
+
+/** The place, name and fold state of every region block of a list, as one string. */
+export function _xfRegionBlocksKey(blocks) {
+  var key = '';
+  if (!Array.isArray(blocks)) return key;
+  for (var i = 0; i < blocks.length; i++) {
+    var b = blocks[i];
+    if (b && (b.isRegionMacro || b.isEndRegionMacro)) key += i + (b.isEndRegionMacro ? '/' : (b.regionCollapsed ? '+' : '-') + b.regionName) + '\n';
+  }
+  return key;
+}
 
 export function _xfFoldButton(entry, line, top, lh) {
   var button = document.createElement('button');
@@ -773,6 +798,7 @@ export const expertFoldingState = {
   get _expertRegionHighlight() { return _expertRegionHighlight; }, set _expertRegionHighlight(value) { _expertRegionHighlight = value; },
   get _expertSourceText() { return _expertSourceText; }, set _expertSourceText(value) { _expertSourceText = value; },
   get _expertSourceToDisplayLines() { return _expertSourceToDisplayLines; }, set _expertSourceToDisplayLines(value) { _expertSourceToDisplayLines = value; },
+  get _xfFoldInputs() { return _xfFoldInputs; }, set _xfFoldInputs(value) { _xfFoldInputs = value; },
   get _xfFoldsShown() { return _xfFoldsShown; }, set _xfFoldsShown(value) { _xfFoldsShown = value; },
   get _xfProjected() { return _xfProjected; }, set _xfProjected(value) { _xfProjected = value; },
   get _xfRegionLinesOfText() { return _xfRegionLinesOfText; }, set _xfRegionLinesOfText(value) { _xfRegionLinesOfText = value; },

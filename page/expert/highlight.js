@@ -234,12 +234,13 @@ export function _updateExpertRegionBg() {
   var region = _expertRegionHighlight;
   var start = region && _expertHlOn() ? _xhDisplayLineOfSource(region.start) : -1;
   var end = region && _expertHlOn() ? _xhDisplayLineOfSource(region.end) : -1;
-  if (start < 0 || end < 0) { bg.hidden = true; return; }
+  // the attribute is written only when it changes: writing it again would restyle the layer at every keystroke
+  if (start < 0 || end < 0) { if (!bg.hidden) bg.hidden = true; return; }
   var lh = _expertLineHeight(editor, 21);
   bg.style.top = (_expertTopPadding(editor, 16) + start * lh) + 'px';
   bg.style.height = ((end - start + 1) * lh) + 'px';
   bg.style.transform = 'translateY(' + -_expertScroll.top + 'px)';
-  bg.hidden = false;
+  if (bg.hidden) bg.hidden = false;
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

@@ -321,7 +321,8 @@ export function _wireExpertEditor() {
   // a released key that moved the caret (an arrow, a page key) shows its place; one that typed
   // was shown with its edit, and asks for no frame of its own
   editor.addEventListener('keyup', function () {
-    if (_expertCursorMoved() !== false) _expertUpdateCursorAtFrame();
+    // a key whose edit is still to be shown has its frame asked for already
+    if (!_expertCursorFrame && _expertCursorMoved() !== false) _expertUpdateCursorAtFrame();
   });
   editor.addEventListener('scroll', _expertOnScroll);
   editor.addEventListener('keydown', _expertOnKeyDown);
