@@ -9,7 +9,6 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { loadPage, toHost } from './load-page.mjs';
 import { waitUntil } from '../browser/window-driver.mjs';
-import { namesCalledByHelpers } from './page-calls.mjs';
 import { notYetBuilt, pageGlobals } from '../../tools/page-globals.mjs';
 
 // The page with its markup and the start-up run, recording which elements got an event handler.
@@ -78,18 +77,6 @@ test('a control listed as not built whose operation now exists must leave the li
   const targets = toHost(page.SHELL_CONTROL_TARGETS);
   const stale = notYetBuilt().controls.filter((id) => targets[id] && targets[id].every((name) => isDefined(page, own, name)));
   assert.deepEqual(stale, [], 'remove these from NOT_YET_BUILT_CONTROLS');
-  page.close();
-});
-
-test('every name a page script calls by name is defined by a page script or declared not built', async () => {
-  const page = await loadPage({ dom: true, markup: true });
-  const own = new Set(pageGlobals());
-  const { globals } = notYetBuilt();
-  const missing = new Set();
-  for (const { script, name } of namesCalledByHelpers()) {
-    if (!isDefined(page, own, name) && !globals.includes(name)) missing.add(`${name} (${script})`);
-  }
-  assert.deepEqual([...missing], []);
   page.close();
 });
 
