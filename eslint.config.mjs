@@ -33,8 +33,7 @@ const LAYER_ZONES = {
 // leaves the list once it no longer does; the list only shrinks.
 export const STILL_IN_CYCLES = [
   'page/expert/autocomplete.js', 'page/expert/find.js', 'page/expert/folding.js', 'page/expert/formatter.js',
-  'page/expert/highlight.js', 'page/expert/mode.js', 'page/export/d64-dialog.js', 'page/export/dialogs.js',
-  'page/export/run.js', 'page/export/sidecars.js',
+  'page/expert/highlight.js', 'page/expert/mode.js',
 ];
 
 // The page reaches its own functions and variables through imports, never by name on the global

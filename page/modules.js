@@ -25,6 +25,7 @@ import * as asmMemoryMapModule from './asm/memory-map.js';
 import * as exportDialogsModule from './export/dialogs.js';
 import * as exportCrtModule from './export/crt.js';
 import * as exportSidecarsModule from './export/sidecars.js';
+import * as exportRunPrgModule from './export/run-prg.js';
 import * as exportRunModule from './export/run.js';
 import * as exportD64DialogModule from './export/d64-dialog.js';
 import * as exportUltimateModule from './export/ultimate.js';
@@ -113,7 +114,7 @@ export const MODULES = [
   hostCallsModule, noticesModule, editorModesModule, viewsModule, assetsModule, tabListModule,
   documentsLanguageModule, documentsSettingsModule, documentsAppVersionModule, shellI18nModule,
   modelConstPickerModule, asmAutostartModule, asmPageInputModule, asmMemoryMapModule, exportDialogsModule, exportCrtModule,
-  exportSidecarsModule, exportRunModule, exportD64DialogModule, exportUltimateModule, documentsWindowTitleModule, documentsSnapshotStoreModule,
+  exportSidecarsModule, exportRunPrgModule, exportRunModule, exportD64DialogModule, exportUltimateModule, documentsWindowTitleModule, documentsSnapshotStoreModule,
   documentsSaveLoadModule, documentsTabsModule, documentsHistoryModule, documentsSnapshotsModule,
   documentsRecoveryModule, documentsProjectModule, documentsSymbolsModule, expertSyncModule,
   expertExportModule, expertModeModule, expertEditorModule, expertFoldingModule, expertHighlightModule,

@@ -8,7 +8,7 @@ import { _getActiveTab } from '../documents/tab-list.js';
 import { reportSaveAnswer, showCompileErrorDialog, showViceToast } from './dialogs.js';
 import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
 import { setEmulatorStatus } from '../documents/notices.js';
-import { buildRunPrgForCurrentMode } from './run.js';
+import { buildRunPrgForCurrentMode } from './run-prg.js';
 import { quendelMode } from '../documents/editor-modes.js';
 
 export var MAGIC_DESK_BANK_SIZE = 0x2000;

@@ -4,12 +4,12 @@
 import { t, tf } from '../core/i18n/lookup.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import {
-  _exportNextFrame, completeWorkProgress, exportSidecarsFor, hideWorkProgress, reportBuildFailureForSave,
-  showWorkProgress,
+  _exportNextFrame, completeWorkProgress, hideWorkProgress, reportBuildFailureForSave, showWorkProgress,
 } from './dialogs.js';
 import { _exportEl, exportCloseModal, exportOpenModal, setEmulatorStatus } from '../documents/notices.js';
 import { exportBridgeHas, exportCall, exportFileNameOf, exportStorage } from '../documents/host-calls.js';
-import { _runQuendelStartupTab, buildRunPrgForCurrentMode } from './run.js';
+import { _runQuendelStartupTab, buildRunPrgForCurrentMode } from './run-prg.js';
+import { exportSidecarsFor } from './sidecars.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
 import { qdEditor } from '../quendel/panel-state.js';

@@ -1,5 +1,6 @@
 // What every export and run path shows: the bottom toast, the status paragraph of the settings
-// dialog, the compile-error dialog and the work-progress dialog; and the "Build PRG" export.
+// dialog, the compile-error dialog and the work-progress dialog; and what a run path reports when
+// there is nothing to run or the run PRG could not be built.
 // Elements are looked up when a function runs; a missing element makes that function do nothing.
 
 import { electronAPI } from '../bridge.js';
@@ -12,8 +13,7 @@ import { scrollAsmOutputToLine } from '../editor/listing.js';
 import { expertEditor } from '../expert/editor.js';
 import { _expertGotoSourceLine } from '../expert/folding.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
-import { buildRunPrgForCurrentMode } from './run.js';
-import { _buildDebuggerSidecarPayload } from './sidecars.js';
+import { isProgramEmpty } from '../expert/sync.js';
 import { modelState, vicePath, workProgressTimer, workProgressValue } from '../model/blocks.js';
 import { _qdGotoLine } from '../quendel/panel.js';
 import { qdEditor } from '../quendel/panel-state.js';
@@ -248,27 +248,23 @@ export function completeWorkProgress(successMessageKey, delayMs) {
   });
 }
 
-// ---- "Build PRG" -------------------------------------------------------------------------
+// ---- a run PRG that could not be built -----------------------------------------------------
+
+export function runProgramIsEmpty() {
+  return typeof isProgramEmpty === 'function' ? !!isProgramEmpty() : false;
+}
+
+/** A failed run-PRG result: the compile-error dialog for an error list, else the status text. */
+export function reportRunPrgFailure(result) {
+  if (result && Array.isArray(result.errors) && result.errors.length) showCompileErrorDialog(result.errors);
+  else setEmulatorStatus(result && result.error ? result.error : '');
+}
 
 /** A failed run-PRG result shown the way the save paths show it. */
 export function reportBuildFailureForSave(result) {
   if (result && Array.isArray(result.errors) && result.errors.length) showCompileErrorDialog(result.errors);
   else if (result && result.error) showViceToast(result.error, true);
   else setEmulatorStatus('');
-}
-
-/** The sidecars that go with a run PRG: the Quendel build's own, else the debugger texts. */
-export function exportSidecarsFor(result) {
-  if (typeof quendelMode !== 'undefined' && quendelMode) return result.sidecars || null;
-  return _buildDebuggerSidecarPayload(result);
-}
-
-export async function savePrgToFile() {
-  var result = await buildRunPrgForCurrentMode();
-  if (!result || !result.ok) { reportBuildFailureForSave(result); return; }
-  if (!exportBridgeHas('savePrg')) { setEmulatorStatus(t('savePrgFailed')); return; }
-  var answer = await exportCall('savePrg', { bytes: Array.from(result.bytes || []), sidecars: exportSidecarsFor(result) });
-  reportSaveAnswer(answer, 'savePrgSuccess', 'savePrgFailed');
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

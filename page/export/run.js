@@ -1,24 +1,19 @@
-// The run modes and the Run button: the mode menu, the runnable PRG of the current editor mode
-// (crunched by Exomizer when that option is on), and the runs in VICE and on a C64 Ultimate.
+// The run modes and the Run button: the mode menu and the runs of the current editor mode's PRG in
+// VICE and on a C64 Ultimate.
 
-import { buildAutostartPrgForEmulator } from '../asm/autostart.js';
 import { t } from '../core/i18n/lookup.js';
-import { _getActiveTab, tabs } from '../documents/tab-list.js';
-import { isProgramEmpty } from '../expert/sync.js';
 import { openD64ExportDialog } from './d64-dialog.js';
 import {
-  completeWorkProgress, exportTempPrgName, hideWorkProgress, isWorkProgressOpen, setWorkProgress,
-  setWorkProgressIndeterminate, showCompileErrorDialog, showViceToast, showWorkProgress,
+  completeWorkProgress, exportTempPrgName, hideWorkProgress, reportRunPrgFailure, runProgramIsEmpty, setWorkProgress,
+  showViceToast, showWorkProgress,
 } from './dialogs.js';
-import { _exportEl, exportCloseModal, exportOpenModal, setEmulatorStatus } from '../documents/notices.js';
+import { _exportEl, exportCloseModal, exportOpenModal } from '../documents/notices.js';
 import { exportBridgeHas, exportCall, exportStorage } from '../documents/host-calls.js';
+import { buildRunPrgForCurrentMode } from './run-prg.js';
 import { _buildDebuggerSidecarPayload } from './sidecars.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
-import { exomizerEnabled, exomizerPath, vicePath } from '../model/blocks.js';
-import { _qdBuildSidecars } from '../quendel/build.js';
-import { qdEditor } from '../quendel/panel-state.js';
+import { vicePath } from '../model/blocks.js';
 import { quendelMode } from '../documents/editor-modes.js';
-import { _qdStartupTabId } from '../quendel/project.js';
 import { syncMainToolbarTooltips } from '../editor/tooltips.js';
 import { showFoundVicePath } from '../editor/shell-actions.js';
 import { provideViews, views } from '../documents/views.js';
@@ -127,65 +122,6 @@ export function runCurrentMode() {
   if (runMode === 'ultimate') return runOnUltimate();
   if (runMode === 'ultimate-d64') return runUltimateD64();
   return runInEmulator();
-}
-
-export function runProgramIsEmpty() {
-  return typeof isProgramEmpty === 'function' ? !!isProgramEmpty() : false;
-}
-
-/** A failed run-PRG result: the compile-error dialog for an error list, else the status text. */
-export function reportRunPrgFailure(result) {
-  if (result && Array.isArray(result.errors) && result.errors.length) showCompileErrorDialog(result.errors);
-  else setEmulatorStatus(result && result.error ? result.error : '');
-}
-
-// ---- the run PRG -------------------------------------------------------------------------
-
-export function _runQuendelStartupTab() {
-  if (typeof _qdStartupTabId === 'undefined' || _qdStartupTabId === null || typeof tabs === 'undefined' || !Array.isArray(tabs)) return null;
-  var active = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
-  for (var i = 0; i < tabs.length; i++) {
-    if (tabs[i] && tabs[i].id === _qdStartupTabId) return tabs[i] === active ? null : tabs[i];
-  }
-  return null;
-}
-
-export async function _buildQuendelRunPrg() {
-  var tab = _runQuendelStartupTab();
-  var source = tab ? String(tab.qdText || '') : (typeof qdEditor !== 'undefined' && qdEditor ? String(qdEditor.value || '') : '');
-  if (!source.trim()) return { ok: false, error: t('qdNothingToRun') };
-  var build = tab ? await views._qdCompileSource(source, tab.qdFilePath || tab.filePath || null, tab.name)
-    : await views._qdCompile();
-  if (!build) return { ok: false };
-  var map = build.map || {};
-  return {
-    ok: true,
-    bytes: Array.from(build.outputPrg || build.prg || []),
-    sidecars: _qdBuildSidecars(build),
-    sysAddress: map.loadAddress,
-  };
-}
-
-export async function _crunchRunPrg(prg) {
-  if (!exomizerPath) return { ok: false, error: t('exomizerNotConfiguredMsg') };
-  if (!exportBridgeHas('buildExomizerPrg')) return { ok: false, error: t('exomizerLaunchNotAvailable') };
-  var opened = !isWorkProgressOpen();
-  if (opened) await showWorkProgress('workProgressExomizerCompress', { indeterminate: true });
-  else setWorkProgressIndeterminate('workProgressExomizerCompress');
-  try {
-    var answer = await exportCall('buildExomizerPrg', { bytes: Array.from(prg.bytes), fileName: exportTempPrgName() });
-    if (!answer || !answer.ok) return { ok: false, error: (answer && answer.error) || t('exomizerLaunchFailed') };
-    return { ok: true, bytes: answer.bytes, exomizerPath: answer.exomizerPath, filePath: answer.filePath, sysAddress: prg.sysAddress };
-  } finally {
-    if (opened) hideWorkProgress();
-  }
-}
-
-export async function buildRunPrgForCurrentMode() {
-  if (typeof quendelMode !== 'undefined' && quendelMode) return _buildQuendelRunPrg();
-  var prg = buildAutostartPrgForEmulator();
-  if (!prg || !prg.ok || !exomizerEnabled) return prg;
-  return _crunchRunPrg(prg);
 }
 
 // ---- run paths ---------------------------------------------------------------------------

@@ -13,12 +13,11 @@ import { _expertAsmFilePath } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from '../expert/sync.js';
 import {
-  completeWorkProgress, exportTempPrgName, hideWorkProgress, setWorkProgress, showViceToast,
-  showWorkProgress,
+  completeWorkProgress, exportTempPrgName, hideWorkProgress, reportRunPrgFailure, runProgramIsEmpty, setWorkProgress,
+  showViceToast, showWorkProgress,
 } from './dialogs.js';
 import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
 import { setEmulatorStatus, showToast } from '../documents/notices.js';
-import { reportRunPrgFailure, runProgramIsEmpty } from './run.js';
 import {
   debuggerJmp, debuggerPath, debuggerUnpause, debuggerWait, debuggerWaitMs, program,
 } from '../model/blocks.js';
@@ -218,6 +217,12 @@ export function _buildDebuggerSidecarPayload(prg, options) {
     console.error('Debugger sidecar generation failed:', e);
     return null;
   }
+}
+
+/** The sidecars that go with a run PRG: the Quendel build's own, else the debugger texts. */
+export function exportSidecarsFor(result) {
+  if (typeof quendelMode !== 'undefined' && quendelMode) return result.sidecars || null;
+  return _buildDebuggerSidecarPayload(result);
 }
 
 export function _debuggerLaunchStartOptions(hasSys, origin) {

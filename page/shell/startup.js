@@ -38,7 +38,8 @@ import {
 } from './tool-settings.js';
 import { _shellLastQuendelBuild, applyTranslations } from './translate.js';
 import { _initTutorialEvents, _tourAllowOverlayClose, _tourMenuOpened } from '../tutorials/tour.js';
-import { savePrgToFile, setupCompileErrorDialog, updateEmulatorStatus } from '../export/dialogs.js';
+import { setupCompileErrorDialog, updateEmulatorStatus } from '../export/dialogs.js';
+import { savePrgToFile } from '../export/run-prg.js';
 import { applySavedUiSettings } from './ui-settings.js';
 import { saveUiSettings } from '../documents/settings.js';
 import { _expertValidate, clearProgram, doClearProgram, setExpertMode } from '../expert/mode.js';
