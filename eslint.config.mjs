@@ -29,13 +29,6 @@ const LAYER_ZONES = {
   ],
 };
 
-// Files that still import in a cycle, as the page was when its scripts became modules. A file
-// leaves the list once it no longer does; the list only shrinks.
-export const STILL_IN_CYCLES = [
-  'page/expert/autocomplete.js', 'page/expert/find.js', 'page/expert/folding.js', 'page/expert/formatter.js',
-  'page/expert/highlight.js', 'page/expert/mode.js',
-];
-
 // The page reaches its own functions and variables through imports, never by name on the global
 // object: only page/globals.js puts names there (for the host). Through `window` a file may use
 // what the browser defines there, the host's bridge and the prefixed audio context.
@@ -65,7 +58,6 @@ export default [
       'import-x/no-restricted-paths': ['error', LAYER_ZONES],
     },
   },
-  { files: STILL_IN_CYCLES, rules: { 'import-x/no-cycle': 'off' } },
   { files: ['page/**/*.js'], ignores: ['page/globals.js'], rules: { 'no-restricted-syntax': ['error', ...GLOBAL_OBJECT_LOOKUPS] } },
   {
     files: ['page/core/**/*.js'],

@@ -18,7 +18,8 @@ const VIEW_NAMES = [
   '_expertRefreshProjection', '_expertApplyHighlight', '_expertResetRegionHighlight', '_expertValidate',
   '_expertUpdateCaret', '_expertUpdateCursor', '_expertCaretOf', '_expertRestoreCaret', '_expertAcHide',
   '_expertSetStatus', '_expertLoadAsmFromPath', '_expertShowPanel', '_expertMarkToggle', '_expertInsertLine',
-  '_expertUpdateLineNumbers',
+  '_expertUpdateLineNumbers', 'renderExpertOriginInfo', '_expertScheduleIncludeReload', '_expertScheduleValidation',
+  '_expertHlEnabled', '_expertErrorLineNos',
   // Quendel editor
   'setQuendelMode', 'quendelStarterText', 'quendelFilePath', 'setQuendelDirty', 'quendelBreakpointLines',
   'setQuendelBreakpointLines', 'dropQuendelStartupTab', '_qdSetFile', '_qdRefreshEditor', '_qdUpdateCursor',

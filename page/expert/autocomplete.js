@@ -9,8 +9,7 @@ import { _xedEl } from './editor.js';
 import { _expertSyncSourceTextFromEditor, _xfLineOf } from './folding.js';
 import { renderExpertOriginInfo } from './formatter.js';
 import { _expertApplyHighlight } from './highlight.js';
-import { _expertValidate } from './mode.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var _expertAcEnabled = true;
 export var _acActive = -1;
@@ -184,7 +183,7 @@ export function _expertAcInsert(value, kind) {
   _expertSyncSourceTextFromEditor();
   _expertAcHide();
   _expertApplyHighlight();
-  _expertValidate();
+  views._expertValidate();
   renderExpertOriginInfo();
   if (typeof markTabDirty === 'function') markTabDirty();
 }

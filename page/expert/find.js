@@ -11,11 +11,10 @@ import {
   _expertDisplayToSourceLines, _expertGetSourceText, _expertProjectionActive, _expertUpdateRegionFolds,
   _xfLineOf,
 } from './folding.js';
-import { _expertApplyHighlight } from './highlight.js';
 import { _getTabBreakpointLines, _setBreakpointLine } from '../quendel/build.js';
 import { currentLanguage } from '../documents/language.js';
 import { saveUiSettings } from '../documents/settings.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var _expertFindVisible = false;
 export var _expertFindTerm = '';
@@ -59,7 +58,7 @@ export function _expertFindClose() {
   _expertFindTerm = '';
   _expertFindMatches = [];
   _expertFindIdx = -1;
-  _expertApplyHighlight();
+  views._expertApplyHighlight();
   var editor = _xedEl('expert-editor');
   if (editor) editor.focus();
 }
@@ -85,7 +84,7 @@ export function _expertFindExecute() {
   _expertFindIdx = _expertFindMatches.length ? 0 : -1;
   if (_expertFindIdx >= 0) _expertFindGotoIdx(0, false);
   _expertFindUpdateCounter();
-  _expertApplyHighlight();
+  views._expertApplyHighlight();
 }
 
 export function _expertFindNavigate(dir) {
@@ -94,7 +93,7 @@ export function _expertFindNavigate(dir) {
   _expertFindIdx = (((_expertFindIdx + dir) % count) + count) % count;
   _expertFindGotoIdx(_expertFindIdx, true);
   _expertFindUpdateCounter();
-  _expertApplyHighlight();
+  views._expertApplyHighlight();
 }
 
 /** Selects a match and scrolls its line to the middle of the view. */

@@ -10,13 +10,9 @@ import { _expertCommentStart, _xedText } from '../core/expert/line-text.js';
 import { _expertCopyRegionFoldState, _expertStampRegionFoldSignatures, _xfSignatureWalker } from '../core/expert/region-folds.js';
 import { t } from '../core/i18n/lookup.js';
 import { markTabDirty } from '../documents/tabs.js';
-import { _expertAcHide } from './autocomplete.js';
 import {
   _expertLineHeight, _expertMarkButton, _expertScroll, _expertTopPadding, _expertUpdateCaret, _xedEl,
 } from './editor.js';
-import { renderExpertOriginInfo } from './formatter.js';
-import { _expertApplyHighlight, _expertHlEnabled } from './highlight.js';
-import { _expertScheduleIncludeReload, _expertUpdateCursor, _expertValidate } from './mode.js';
 import { expertMode } from '../documents/editor-modes.js';
 import { _expertBuildProgram } from './sync.js';
 import { modelState, program } from '../model/blocks.js';
@@ -176,7 +172,8 @@ export function _expertGetHiddenRegionLines(blocks) {
  */
 export function _xfHiddenLinesOf(source) {
   var hidden = new Set();
-  if (!_expertHlEnabled && _expertHlEnabled !== undefined) return hidden;
+  var highlightOn = views._expertHlEnabled();
+  if (!highlightOn && highlightOn !== undefined) return hidden;
   if (typeof expertMode === 'undefined' || !expertMode) return hidden;
   if (!_expertHasCollapsedRegions(typeof program !== 'undefined' ? program : null)) return hidden;
   var stack = [];
@@ -492,7 +489,7 @@ export function _expertGotoSourceLine(lineIdx, opts) {
     var lh = _expertLineHeight(editor, 18);
     editor.scrollTop = Math.max(0, visible * lh - editor.clientHeight / 3);
   }
-  if (typeof _expertUpdateCursor === 'function') _expertUpdateCursor();
+  views._expertUpdateCursor();
   return true;
 }
 
@@ -719,7 +716,7 @@ export function _expertToggleRegionAt(entry) {
     index = program.findIndex(function (b) { return b && b.isRegionMacro && b._regionFoldSig === entry.sig; });
   }
   if (index >= 0) toggleRegionCollapsed(index);
-  _expertApplyHighlight();
+  views._expertApplyHighlight();
   _expertUpdateRegionFolds();
   var editor = _xfEditor();
   if (editor) editor.focus();
@@ -734,7 +731,7 @@ export function _expertToggleAllRegions() {
   if (typeof markTabDirty === 'function') markTabDirty();
   if (expertMode) {
     _expertRefreshProjection();
-    _expertApplyHighlight();
+    views._expertApplyHighlight();
     _expertUpdateRegionFolds();
   } else {
     views.renderProgram();
@@ -773,22 +770,22 @@ export function _expertApplyLineComment(uncomment) {
   _expertSyncSourceTextFromEditor();
   _expertRefreshProjection(_expertDisplayPosToSourcePos(r.selectionStart), _expertDisplayPosToSourcePos(r.selectionEnd));
   _expertAfterCodeEdit();
-  if (typeof _expertAcHide === 'function') _expertAcHide();
+  views._expertAcHide();
   _expertUpdateCaret();
 }
 
 /** What follows an edit made by code: the tab changed, validation, asset re-read, origin field. */
 export function _expertAfterCodeEdit() {
   if (typeof markTabDirty === 'function') markTabDirty();
-  if (typeof _expertValidate === 'function') _expertValidate();
-  if (typeof _expertScheduleIncludeReload === 'function') _expertScheduleIncludeReload();
-  if (typeof renderExpertOriginInfo === 'function') renderExpertOriginInfo();
+  views._expertValidate();
+  views._expertScheduleIncludeReload();
+  views.renderExpertOriginInfo();
 }
 
 /** Drops the highlighted region and draws the highlight without it. */
 export function _expertResetRegionHighlight() {
   _expertRegionHighlight = null;
-  if (expertMode) _expertApplyHighlight();
+  if (expertMode) views._expertApplyHighlight();
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

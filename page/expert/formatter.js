@@ -7,7 +7,7 @@ import { markTabDirty } from '../documents/tabs.js';
 import { _expertSetStatus, _xedEl } from './editor.js';
 import { _expertDisplayPosToSourcePos, _expertGetSourceText, _expertSetSourceText } from './folding.js';
 import { _expertApplyHighlight } from './highlight.js';
-import { _expertParseTimer, _expertRunValidation, expertModeState } from './mode.js';
+import { provideViews, views } from '../documents/views.js';
 
 // ---- the formatter ----------------------------------------------------------------------------
 
@@ -26,11 +26,7 @@ export function _expertFormatSource() {
     _expertSetSourceText(result, start, end);
     _expertApplyHighlight();
     if (typeof markTabDirty === 'function') markTabDirty();
-    if (_expertParseTimer) clearTimeout(_expertParseTimer);
-    expertModeState._expertParseTimer = setTimeout(function () {
-      expertModeState._expertParseTimer = null;
-      _expertRunValidation();
-    }, 0);
+    views._expertScheduleValidation(0);
     _expertSetStatus(t('formatted'), 'ok');
   } catch (e) {
     _expertSetStatus('Format error: ' + (e && e.message ? e.message : String(e)), 'error');
@@ -65,3 +61,6 @@ export function renderExpertOriginInfo() {
   el.textContent = info.text;
   el.className = 'expert-origin-info' + (info.warn ? ' expert-origin-info--warn' : '');
 }
+
+// What the expert editor's lower modules call in this file without importing it.
+provideViews({ renderExpertOriginInfo });

@@ -17,8 +17,7 @@ import {
   _expertSourceToDisplayLines, _expertUpdateRegionFolds,
 } from './folding.js';
 import { _expertScheduleMinimapAfterPause, _expertScheduleMinimapRedraw } from './minimap.js';
-import { _expertErrorLineNos } from './mode.js';
-import { provideViews } from '../documents/views.js';
+import { provideViews, views } from '../documents/views.js';
 
 export var _expertHlEnabled = true;
 // Whether the region around the caret is bracketed and laid under a background.
@@ -147,7 +146,7 @@ export function _expertApplyHighlight() {
     if (bg) bg.hidden = true;
   } else {
     var errors = new Set();
-    (typeof _expertErrorLineNos !== 'undefined' && _expertErrorLineNos ? _expertErrorLineNos : new Set()).forEach(function (n) {
+    (views._expertErrorLineNos() || new Set()).forEach(function (n) {
       var shown = _expertProjectionActive ? _expertSourceLineToVisibleLine(n) : n;
       if (shown >= 0) errors.add(shown);
     });
@@ -254,4 +253,5 @@ export const expertHighlightState = {
 // What the documents layer calls in this file without importing it.
 provideViews({
   _expertApplyHighlight,
+  _expertHlEnabled: function () { return _expertHlEnabled; },
 });

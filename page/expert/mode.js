@@ -310,11 +310,16 @@ export function _expertRunValidation() {
 export function _expertValidate() {
   if (!expertMode || !_modeEditor()) return;
   _expertApplyHighlight();
+  _expertScheduleValidation(EXPERT_VALIDATE_DELAY_MS);
+}
+
+/** Checks the text once delayMs have passed, unless another edit asks again before then. */
+export function _expertScheduleValidation(delayMs) {
   if (_expertParseTimer) clearTimeout(_expertParseTimer);
   _expertParseTimer = setTimeout(function () {
     _expertParseTimer = null;
     _expertRunValidation();
-  }, EXPERT_VALIDATE_DELAY_MS);
+  }, delayMs);
 }
 
 /** Keeps the marked error lines on their code after an edit that added or removed lines. */
@@ -506,5 +511,7 @@ export const expertModeState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  _expertInsertLine, _expertSyncFromProgram, _expertUpdateCursor, _expertValidate, setExpertMode,
+  _expertInsertLine, _expertScheduleIncludeReload, _expertScheduleValidation, _expertSyncFromProgram, _expertUpdateCursor,
+  _expertValidate, setExpertMode,
+  _expertErrorLineNos: function () { return _expertErrorLineNos; },
 });

@@ -1,21 +1,24 @@
-// The lint's list of page files exempt from the cycle rule only holds files that still need the
-// exemption: a file that no longer imports in a cycle must leave the list (it only shrinks).
+// The lint holds every page file to the cycle rule, with no file exempt; and it turns away by-name
+// look-ups on the global object.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { ESLint } from 'eslint';
-import { STILL_IN_CYCLES } from '../../eslint.config.mjs';
 import { repoRoot } from './load-page.mjs';
 
-test('every file exempt from the cycle rule still imports in a cycle', async () => {
-  const eslint = new ESLint({
-    cwd: repoRoot,
-    overrideConfig: [{ files: STILL_IN_CYCLES, rules: { 'import-x/no-cycle': 'error' } }],
-  });
-  const results = await eslint.lintFiles(STILL_IN_CYCLES.map((f) => path.join(repoRoot, f)));
-  const broken = new Map(results.map((r) => [path.relative(repoRoot, r.filePath), new Set(r.messages.map((m) => m.ruleId))]));
-  const stale = STILL_IN_CYCLES.filter((f) => !broken.get(f)?.has('import-x/no-cycle'));
-  assert.deepEqual(stale, [], 'take these out of STILL_IN_CYCLES in eslint.config.mjs');
+test('the cycle rule is on for every page file', async () => {
+  const eslint = new ESLint({ cwd: repoRoot });
+  const files = fs.readdirSync(path.join(repoRoot, 'page'), { recursive: true })
+    .filter((f) => f.endsWith('.js')).map((f) => path.join('page', f));
+  const exempt = [];
+  for (const file of files) {
+    const config = await eslint.calculateConfigForFile(path.join(repoRoot, file));
+    const rule = config.rules['import-x/no-cycle'];
+    if (!rule || (rule[0] !== 2 && rule[0] !== 'error')) exempt.push(file);
+  }
+  assert.ok(files.length > 100, 'the page files are found');
+  assert.deepEqual(exempt, []);
 });
 
 test('the lint turns away a page file that looks a page name up on the global object', async () => {
