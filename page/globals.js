@@ -2,14 +2,9 @@
 // Everything else is reached through imports (lint forbids by-name look-ups elsewhere).
 import { handleWindowCloseRequest } from './shell/app-exit.js';
 
-/** Puts `value` on the global object as `name` (in place of whatever had that name). */
-function setGlobal(name, value) {
-  Object.defineProperty(window, name, { value, writable: true, configurable: true, enumerable: true });
-}
-
 if (typeof window !== 'undefined') {
   // The host asks the page before the window closes (unsaved work): it runs this by name.
-  setGlobal('handleWindowCloseRequest', handleWindowCloseRequest);
+  window.handleWindowCloseRequest = handleWindowCloseRequest;
   // Where the SID player library finds its WebAssembly file.
-  setGlobal('WASM_SEARCH_PATH', 'lib/websid/');
+  window.WASM_SEARCH_PATH = 'lib/websid/';
 }

@@ -34,5 +34,7 @@ export function pageNamesModule(modulesUrl = './modules.js') {
  * per loaded document (again after a reload).
  */
 export const INSTALL_PAGE_NAMES_LINE =
-  `if (!window.__blPageNames) { const m = await import(new URL('modules.js', document.baseURI).href); ` +
+  `if (!window.__blPageNames) { const at = (file) => new URL(file, document.baseURI).href; ` +
+  // after the page's own names (globals.js assigns them): a getter first would make that throw
+  `await import(at('globals.js')); const m = await import(at('modules.js')); ` +
   `(${installPageNames})(window, m.MODULES); window.__blPageNames = true; }`;
