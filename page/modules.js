@@ -64,6 +64,7 @@ import * as editorIconsModule from './editor/icons.js';
 import * as editorTooltipsModule from './editor/tooltips.js';
 import * as editorDialogsModule from './editor/dialogs.js';
 import * as editorControlTargetsModule from './editor/control-targets.js';
+import * as editorToggleButtonsModule from './editor/toggle-buttons.js';
 import * as editorShellActionsModule from './editor/shell-actions.js';
 import * as editorLabelPickerModule from './editor/label-picker.js';
 import * as editorFieldInputsModule from './editor/field-inputs.js';
@@ -122,7 +123,7 @@ export const MODULES = [
   expertMinimapModule, expertAsmFilesModule, quendelPanelStateModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
   quendelLanguageModule, quendelCommandHelpModule, quendelViewsModule, quendelProjectModule,
   quendelPanelModule, editorCaptionsModule, editorIconsModule, editorTooltipsModule, editorDialogsModule,
-  editorControlTargetsModule, editorShellActionsModule, editorLabelPickerModule, editorFieldInputsModule, editorFieldsModule,
+  editorControlTargetsModule, editorToggleButtonsModule, editorShellActionsModule, editorLabelPickerModule, editorFieldInputsModule, editorFieldsModule,
   editorAssetCardsModule, editorCardElementsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,
   editorPaletteModule, editorPaletteExtrasModule, editorOutputViewsModule, editorListingModule,
   editorMonitorModule, graphicsPaletteModule, graphicsGlyphsModule, graphicsToolDialogModule,

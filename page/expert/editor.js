@@ -7,6 +7,7 @@ import { _xedText } from '../core/expert/line-text.js';
 import { selectBlockInAsm } from '../editor/listing.js';
 import { program } from '../model/blocks.js';
 import { provideViews, views } from '../documents/views.js';
+import { setTogglePressed } from '../editor/toggle-buttons.js';
 
 export function _xedEl(id) {
   return typeof document !== 'undefined' && document ? document.getElementById(id) : null;
@@ -54,10 +55,7 @@ export function _expertWrap() {
 }
 
 export function _expertMarkButton(id, on) {
-  var el = _xedEl(id);
-  if (!el) return;
-  el.classList.toggle('expert-hl-toggle--on', !!on);
-  el.setAttribute('aria-pressed', on ? 'true' : 'false');
+  setTogglePressed(_xedEl(id), on);
 }
 
 export function _expertGetVisibleScrollTop() {

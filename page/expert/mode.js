@@ -45,6 +45,7 @@ import {
   _mergeResolvedIncBinBlocks, _mergeResolvedIncludeBlocks, _mergeResolvedSidBlocks, _normalizeIncBinBlockSource,
   _normalizeIncludeBlockSource, _normalizeSidBlockSource,
 } from '../core/expert/asset-identity.js';
+import { setTogglePressed } from '../editor/toggle-buttons.js';
 
 export var _expertAsmFilePath = '';
 export var _expertParseTimer = null;
@@ -166,10 +167,7 @@ export function _modeCaretSourceLine() {
 }
 
 export function _modeSetToggle(id, on) {
-  var el = _modeEl(id);
-  if (!el) return;
-  el.classList.toggle('expert-hl-toggle--on', !!on);
-  el.setAttribute('aria-pressed', on ? 'true' : 'false');
+  setTogglePressed(_modeEl(id), on);
 }
 
 export function _modeShowState(on) {

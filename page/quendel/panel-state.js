@@ -4,6 +4,7 @@
 
 import { _qdRenderCommandReference } from './command-help.js';
 import { saveUiSettings } from '../documents/settings.js';
+import { setTogglePressed } from '../editor/toggle-buttons.js';
 
 /** The Quendel editor's text field, once the panel is wired. */
 export var qdEditor = null;
@@ -20,10 +21,7 @@ export function _qdPanelEl() { return _qdEl('qd-panel'); }
 
 /** Sets a toolbar toggle's on-class and pressed state. */
 export function _qdSetToggle(id, on) {
-  var el = _qdEl(id);
-  if (!el) return;
-  el.classList.toggle('expert-hl-toggle--on', !!on);
-  el.setAttribute('aria-pressed', on ? 'true' : 'false');
+  setTogglePressed(_qdEl(id), on);
 }
 
 /** The status bar's text; the error style colours it with the page's error colour. */

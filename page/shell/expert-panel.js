@@ -37,6 +37,7 @@ import {
 import { _expertFormatSource, renderExpertOriginInfo } from '../expert/formatter.js';
 import { provideViews } from '../documents/views.js';
 import { _expertLoadAsm, _expertSaveAsm } from '../expert/asm-files.js';
+import { setTogglePressed } from '../editor/toggle-buttons.js';
 
 export var EXPERT_DISASM_MIN_WIDTH = 180;
 export var EXPERT_DISASM_MAX_SHARE = 0.6;
@@ -52,10 +53,7 @@ export var _expertPendingEdit = null;
 export function _expertPanelEl(id) { return _shellEl(id); }
 
 export function _expertMarkToggle(id, on) {
-  var el = _expertPanelEl(id);
-  if (!el) return;
-  el.classList.toggle('expert-hl-toggle--on', !!on);
-  el.setAttribute('aria-pressed', on ? 'true' : 'false');
+  setTogglePressed(_expertPanelEl(id), on);
 }
 
 export function _expertShowPanel(ids, on) {

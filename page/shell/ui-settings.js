@@ -30,6 +30,7 @@ import { _expertRenderMonitor } from '../editor/monitor.js';
 import { _expertRenderProjectTree } from '../documents/project.js';
 import { quendelLanguageState } from '../quendel/language.js';
 import { expertEditorState } from '../expert/editor.js';
+import { setTogglePressed } from '../editor/toggle-buttons.js';
 
 // Check boxes bound to page variables: the variable is the value, the box shows it.
 export var UI_SETTINGS_BOUND_CHECKBOXES = {
@@ -63,10 +64,7 @@ export function _uiSetChecked(id, on) {
 }
 
 export function _uiMarkToggle(id, on) {
-  var el = id ? _uiElement(id) : null;
-  if (!el) return;
-  el.classList.toggle('expert-hl-toggle--on', !!on);
-  el.setAttribute('aria-pressed', on ? 'true' : 'false');
+  setTogglePressed(id ? _uiElement(id) : null, on);
 }
 
 // Expert toolbar after a restored expert mode: flags off where stored off, views shown where stored.
