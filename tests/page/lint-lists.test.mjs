@@ -39,7 +39,7 @@ test('the lint turns away a page file that looks a page name up on the global ob
     lookups.push(result.messages.some((m) => m.ruleId === 'no-restricted-syntax'));
   }
   assert.deepEqual(lookups, cases.map((c) => c[1]));
-  // the one file that puts the host's names there
-  const [own] = await eslint.lintText("window.handleWindowCloseRequest = function () {};\n", { filePath: path.join(repoRoot, 'page/globals.js') });
+  // the one file that puts the host's names there, as it stands
+  const [own] = await eslint.lintFiles([path.join(repoRoot, 'page/globals.js')]);
   assert.deepEqual(own.messages.filter((m) => m.ruleId === 'no-restricted-syntax'), []);
 });
