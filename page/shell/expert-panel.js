@@ -189,7 +189,6 @@ export function _wireExpertFind() {
 
 export function _expertRecordPendingEdit(event) {
   var editor = event.target;
-  var display = String(editor.value || '');
   var start = editor.selectionStart || 0;
   var end = editor.selectionEnd || 0;
   var toSource = typeof _expertDisplayPosToSourcePos === 'function' ? _expertDisplayPosToSourcePos : function (p) { return p; };
