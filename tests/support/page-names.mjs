@@ -31,10 +31,11 @@ export function pageNamesModule(modulesUrl = './modules.js') {
 
 /**
  * One line of script for the body of an async function run in the page: installs the names once
- * per loaded document (again after a reload).
+ * per loaded document (again after a reload); not before the page's own document has replaced the
+ * first blank one (its modules are found beside it).
  */
 export const INSTALL_PAGE_NAMES_LINE =
-  `if (!window.__blPageNames) { const at = (file) => new URL(file, document.baseURI).href; ` +
+  `if (!window.__blPageNames && /^[a-z][\\w+.-]*:\\/\\//i.test(document.baseURI)) { const at = (file) => new URL(file, document.baseURI).href; ` +
   // after the page's own names (globals.js assigns them): a getter first would make that throw
   `await import(at('globals.js')); const m = await import(at('modules.js')); ` +
   `(${installPageNames})(window, m.MODULES); window.__blPageNames = true; }`;
