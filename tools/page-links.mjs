@@ -17,7 +17,7 @@ const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..'
 const pageDir = path.join(repoRoot, 'page');
 
 /** The page's script files from index.html and everything they import: [{ rel, module }]. */
-function pageFiles() {
+export function pageFiles() {
   const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
   const out = new Map();
   const queue = [];
