@@ -120,6 +120,32 @@ export function _selectBlockBySourceLine(sourceLine) {
   });
 }
 
+// ---- the line and column in the status bar ----------------------------------------------------
+
+// After an edit the line and column are shown once typing pauses. Written in a typed character's
+// own frame, the status bar's repaint far below the typed line would join the line's repaint into
+// one redraw of everything between them, at every keystroke.
+export var CURSOR_TEXT_PAUSE_MS = 150;
+export var _cursorTextTimer = 0;
+
+/** Shows the line and column text in `el`: at once when only the caret moved, after a pause in typing after an edit. */
+export function _showCursorText(el, text, afterEdit) {
+  if (!el) return;
+  if (_cursorTextTimer) {
+    clearTimeout(_cursorTextTimer);
+    _cursorTextTimer = 0;
+  }
+  if (!afterEdit) {
+    // written only when it changed: the status bar is laid out only when what it shows changes
+    if (el.textContent !== text) el.textContent = text;
+    return;
+  }
+  _cursorTextTimer = setTimeout(function () {
+    _cursorTextTimer = 0;
+    if (el.textContent !== text) el.textContent = text;
+  }, CURSOR_TEXT_PAUSE_MS);
+}
+
 // ---- the line layers under the text fields ------------------------------------------------------
 
 // Lines per block of a line layer: a block is laid out and painted only while it is near the view.

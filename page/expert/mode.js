@@ -26,7 +26,7 @@ import { _historyResetCurrent, _historySyncCurrent } from '../documents/history.
 import { _setCurrentFile } from '../documents/save-load.js';
 import { _updateEditorModeIndicator } from '../editor/context-menu.js';
 import { _applyExpertBreakpointsToBlocks, _breakpointLinesFromBlocks } from '../quendel/build.js';
-import { _expertSetStatus, _expertUpdateCaret, _selectBlockBySourceLine } from './editor.js';
+import { _expertSetStatus, _expertUpdateCaret, _selectBlockBySourceLine, _showCursorText } from './editor.js';
 import { renderExpertOriginInfo } from './formatter.js';
 import {
   _highlightPaletteItemByMnemonic, renderMnemonicDescription, renderPaletteItems, syncAddressingModes,
@@ -461,6 +461,7 @@ export function _expertUpdateCursor() {
   var editor = _modeEditor();
   if (!editor) return;
   var value = String(editor.value || '');
+  var edited = !!_expertCursorShownFor && _expertCursorShownFor.text !== value;
   _expertCursorShownFor = { start: editor.selectionStart, end: editor.selectionEnd, text: value };
   var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
   var lineStart = pos > 0 ? value.lastIndexOf('\n', pos - 1) + 1 : 0;
@@ -474,10 +475,8 @@ export function _expertUpdateCursor() {
   if (_expertRegionSelectionEnabled) {
     region = _expertRegionAroundSourceLine(source, sourceLine) || null;
   }
-  var posEl = _modeEl('expert-cursor-pos');
   var posText = 'Ln ' + displayLine + ', Col ' + column + (region ? '  \u00B7  ' + region.name : '');
-  // written only when it changed: the status bar is laid out only when what it shows changes
-  if (posEl && posEl.textContent !== posText) posEl.textContent = posText;
+  _showCursorText(_modeEl('expert-cursor-pos'), posText, edited);
   if (_expertPaletteSyncOn()) _expertSyncPaletteTo(_expertPaletteTargetOf(value.slice(lineStart, lineEnd < 0 ? value.length : lineEnd)));
   var old = _expertRegionHighlight || null;
   var next = region ? { start: region.start, end: region.end } : null;

@@ -10,7 +10,7 @@ import { _historySyncCurrent } from '../documents/history.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { _updateEditorModeIndicator } from '../editor/context-menu.js';
-import { _lineLayerLine, _lineLayerRender } from '../expert/editor.js';
+import { _lineLayerLine, _lineLayerRender, _showCursorText } from '../expert/editor.js';
 import { _setStyleVar, _syncLineNumberButtons } from '../expert/find.js';
 import { setExpertMode } from '../expert/mode.js';
 import {
@@ -245,10 +245,11 @@ export function _qdSyncScrollAtFrame() {
   }
   _qdFrame = requestAnimationFrame(function () {
     _qdFrame = 0;
+    var shown = _qdCursorShownFor;
     _qdCursorShownFor = _qdCursorState();
     // the caret is measured before the status bar changes, so the measure lays out the layer alone
     _qdSyncScroll(false);
-    _qdShowCursorPosition();
+    _qdShowCursorPosition(!!shown && !!_qdCursorShownFor && shown.text !== _qdCursorShownFor.text);
   });
 }
 
@@ -296,7 +297,8 @@ export function _qdSyncScroll(withMinimap) {
   if (withMinimap !== false) _qdDrawMinimap();
 }
 
-export function _qdShowCursorPosition() {
+/** "Ln L, Col C" of the selection start; after an edit (`afterEdit`) once typing pauses. */
+export function _qdShowCursorPosition(afterEdit) {
   var editor = _qdEditorEl();
   var el = _qdEl('qd-cursor-pos');
   if (!editor || !el) return;
@@ -304,8 +306,7 @@ export function _qdShowCursorPosition() {
   var pos = editor.selectionStart || 0;
   var line = _xliLineAt(_qdLineIndex(text).starts, pos) + 1;
   var col = pos - (pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0) + 1;
-  var shown = 'Ln ' + line + ', Col ' + col;
-  if (el.textContent !== shown) el.textContent = shown;
+  _showCursorText(el, 'Ln ' + line + ', Col ' + col, afterEdit);
 }
 
 /**

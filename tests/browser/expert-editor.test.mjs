@@ -92,7 +92,8 @@ test('switching to another tab and back keeps every typed character and the care
   await page.locator('#tab-bar .tab-item').first().click();
   assert.equal(await editorText(), typed);
   assert.deepEqual(await page.$eval('#expert-editor', (e) => [e.selectionStart, e.selectionEnd]), caret);
-  assert.equal(await page.textContent('#expert-cursor-pos'), 'Ln 3, Col 6');
+  // the line and column of the text shown again follow it once it has settled
+  await page.waitForFunction(() => document.getElementById('expert-cursor-pos').textContent === 'Ln 3, Col 6');
   assert.equal(await page.evaluate(() => _getActiveTab().dirty), true);
   // typing goes on where the caret was
   await page.click('#expert-editor', { position: { x: 400, y: 300 } }).catch(() => {});
