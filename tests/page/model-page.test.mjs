@@ -14,7 +14,7 @@ import {
 import { setupProgramConstPicker } from '../../page/model/const-picker.js';
 import { blocks, useProgram } from './asm-tools.mjs';
 
-const { document: doc, Event, KeyboardEvent, MouseEvent } = installDom();
+const { document, Event, KeyboardEvent, MouseEvent } = installDom();
 const B = blocks(core);
 
 test('_importMakeInstruction reads assembly operands into mode, raw operand and base', () => {
@@ -44,20 +44,20 @@ test('loaded documents: operands recomputed, branches relative, unknown fields k
 });
 
 test('origin preview, run hint and placeholders follow the BASIC SYS option', () => {
-  doc.body.insertAdjacentHTML('beforeend',
+  document.body.insertAdjacentHTML('beforeend',
     '<input type="checkbox" id="basic-sys-toggle" checked><div id="origin-preview"></div><div id="emulator-run-hint"></div>');
   useProgram([B.org('0801'), B.ins('RTS'), B.org('<b>')]);
   renderOriginPreview();
   renderEmulatorRunHint();
-  const preview = doc.getElementById('origin-preview');
+  const preview = document.getElementById('origin-preview');
   assert.match(preview.innerHTML, /<code>SYS 2061<\/code>.*Code: \$080D/);
   assert.equal(preview.querySelectorAll('b').length, 0, 'document text is escaped');
-  assert.match(doc.getElementById('emulator-run-hint').textContent, /SYS 2061 \(\$080D\)/);
-  doc.getElementById('basic-sys-toggle').checked = false;
+  assert.match(document.getElementById('emulator-run-hint').textContent, /SYS 2061 \(\$080D\)/);
+  document.getElementById('basic-sys-toggle').checked = false;
   renderOriginPreview();
   renderEmulatorRunHint();
   assert.match(preview.textContent, /Auto-switched to \$C000/);
-  assert.match(doc.getElementById('emulator-run-hint').textContent, /loads at \$C000\. Use SYS 49152/);
+  assert.match(document.getElementById('emulator-run-hint').textContent, /loads at \$C000\. Use SYS 49152/);
   const modes = addressingModes;
   assert.deepEqual([getOperandPlaceholder(modes.immediate, 'hex'), getOperandPlaceholder(modes.absolute, 'bin'),
     getOperandPlaceholder(modes.zeroPageX, 'hex'), getOperandPlaceholder(modes.implied, 'hex')],
@@ -69,8 +69,8 @@ test('origin preview, run hint and placeholders follow the BASIC SYS option', ()
 
 test('the CONST picker lists the CONST names and fills the field', () => {
   useProgram([B.make('CONST', { constName: 'SCORE' }), B.make('CONST', { constName: '<i>x</i>' }), B.make('CONST', { constName: 'SCORE' })]);
-  const input = doc.createElement('input');
-  doc.body.appendChild(input);
+  const input = document.createElement('input');
+  document.body.appendChild(input);
   const seen = [];
   input.addEventListener('input', () => seen.push(input.value));
   const { dropdown } = setupProgramConstPicker(input);
