@@ -5,29 +5,38 @@
 // and the byte disassembler over 64 KB (compared with da65 on the same bytes in the same run, its
 // process start-up taken off: da65 on one byte is timed too and subtracted). Targets: memory
 // usage, map and strip under 10 ms; the 64 KB disassembly no slower than da65.
-// The scripts run with an ordinary global object, as in the page.
+// The page's modules are imported here, in plain node, as the page loads them before its start-up.
 //   node bench/views.mjs [blocks] [runs]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { loadPage } from '../tests/page/load-page.mjs';
+// Every module of the page: each hands the others what it provides (the page's program as the
+// assembler's input).
+import '../page/modules.js';
+import {
+  _disasmBytes, _disasmCodeRows, _importMakeInstruction, createBlockForPaletteItem, findPaletteItem, getBuildLayout,
+  getMemoryUsage,
+} from '../page/core/index.js';
+import { buildMemoryMapMarkup, buildMemoryStripMarkup } from '../page/asm/memory-map.js';
+import { _buildDisasmHTML } from '../page/editor/output-views.js';
+import { modelState, program } from '../page/model/blocks.js';
+import { parseUserMacros } from '../page/model/macros.js';
 
 const count = Number(process.argv[2]) || 10000;
 const runs = Number(process.argv[3]) || 9;
-const page = await loadPage({ plainGlobal: true });
-const make = (mn, fields) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(mn), {}), fields);
+const make = (mn, fields) => Object.assign(createBlockForPaletteItem(findPaletteItem(mn), {}), fields);
 
 const blocks = [make('ORG', { orgAddress: '0801' })];
 for (let n = 0; blocks.length < count; n++) {
-  blocks.push(make('LABEL', { labelName: `l${n}` }), page._importMakeInstruction('LDA', '#$10', []),
-    page._importMakeInstruction('STA', '$D020', []), page._importMakeInstruction('BNE', `l${n}`, ['BNE']),
+  blocks.push(make('LABEL', { labelName: `l${n}` }), _importMakeInstruction('LDA', '#$10', []),
+    _importMakeInstruction('STA', '$D020', []), _importMakeInstruction('BNE', `l${n}`, ['BNE']),
     make('BYTE', { rawOperand: '1,2,3,4,5,6,7,8,9,10', operand: '1,2,3,4,5,6,7,8,9,10' }),
     make('RAWTEXT', { rawOperand: 'HELLO', rawTextAddress: (0xC000 + (n % 4096)).toString(16) }));
 }
-page.program = blocks.slice(0, count);
-page.parseUserMacros();
+modelState.program = blocks.slice(0, count);
+parseUserMacros();
 
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // Each view is drawn a few times untimed first: the page is warm after its first edits.
@@ -44,22 +53,22 @@ function time(name, fn, warmup = 5) {
   return median(times);
 }
 
-console.log(`blocks ${page.program.length}`);
-time('disassembly view', () => page._buildDisasmHTML());
-const layout = page.getBuildLayout();
-const laying = time('peer: laying the program out (every view starts from it)', () => page.getBuildLayout());
+console.log(`blocks ${program.length}`);
+time('disassembly view', () => _buildDisasmHTML());
+const layout = getBuildLayout();
+const laying = time('peer: laying the program out (every view starts from it)', () => getBuildLayout());
 const memory = time('memory usage, map and strip', () => {
-  const usage = page.getMemoryUsage(layout);
-  return page.buildMemoryMapMarkup(usage) + page.buildMemoryStripMarkup(usage);
+  const usage = getMemoryUsage(layout);
+  return buildMemoryMapMarkup(usage) + buildMemoryStripMarkup(usage);
 });
-const usage = page.getMemoryUsage(layout);
-const markup = page.buildMemoryMapMarkup(usage) + page.buildMemoryStripMarkup(usage);
+const usage = getMemoryUsage(layout);
+const markup = buildMemoryMapMarkup(usage) + buildMemoryStripMarkup(usage);
 console.log(`  ${usage.overlaps.length} overlaps, ${markup.length} characters of markup`);
 console.log(`ratio memory views/layout ${(memory / laying).toFixed(2)}; target < 10 ms: ${memory < 10 ? 'met' : 'NOT met'}`);
 
 const bytes = Array.from({ length: 65536 }, (_, i) => (i * 7 + (i >> 8)) & 0xFF);
-const ours = time('byte disassembly of 64 KB (instruction records with their operand texts)', () => page._disasmBytes(bytes, 0));
-time('  the same drawn as the view\'s rows (markup, about six times the text da65 writes)', () => page._disasmCodeRows(bytes, 0).join('\n'));
+const ours = time('byte disassembly of 64 KB (instruction records with their operand texts)', () => _disasmBytes(bytes, 0));
+time('  the same drawn as the view\'s rows (markup, about six times the text da65 writes)', () => _disasmCodeRows(bytes, 0).join('\n'));
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'views-bench-'));
 try {
   const da65 = (name) => {

@@ -1,9 +1,11 @@
 // Helpers of the assembler tests: block constructors over a loaded page or the core's modules,
-// and running 64tass.
+// setting the page's program, and running 64tass.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { modelState } from '../../page/model/blocks.js';
+import { parseUserMacros } from '../../page/model/macros.js';
 
 /** 64tass spells two undocumented mnemonics differently. */
 export const TASS_MNEMONIC = { ISC: 'isb', AXS: 'sbx' };
@@ -68,6 +70,12 @@ export function blocks(page) {
 export function setProgram(page, list) {
   page.program = list;
   page.parseUserMacros();
+}
+
+/** Sets the program of the page's modules (imported in this process) and rebuilds its macro table. */
+export function useProgram(list) {
+  modelState.program = list;
+  parseUserMacros();
 }
 
 /**

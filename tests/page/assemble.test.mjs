@@ -2,19 +2,30 @@
 // project's startup file.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram } from './asm-tools.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input, the expert text's build).
+import '../../page/modules.js';
+import * as core from '../../page/core/index.js';
+import { _getEmbeddedBasicSysAddress, buildBasicSysStub, makeDefaultOrgBlock } from '../../page/core/index.js';
+import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
+import { documentsProjectState, _projResolveAbsPath } from '../../page/documents/project.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { tabState } from '../../page/documents/tab-list.js';
+import { expertFoldingState } from '../../page/expert/folding.js';
+import { program, userMacros } from '../../page/model/blocks.js';
+import { _normFilePath } from '../../page/model/project-paths.js';
+import { toHost } from './load-page.mjs';
+import { blocks, useProgram } from './asm-tools.mjs';
 
-const page = await loadPage();
-const B = blocks(page);
+const B = blocks(core);
 const hex = (s) => s.split(/\s+/).filter(Boolean).map((h) => parseInt(h, 16));
 
 test('autostart: BASIC SYS stub and code start', () => {
-  const build = (list, basicSys) => { setProgram(page, list); return toHost(page.buildAutostartPrgForEmulator(basicSys)); };
-  const def = build([page.makeDefaultOrgBlock(), B.ins('RTS')]);
+  const build = (list, basicSys) => { useProgram(list); return toHost(buildAutostartPrgForEmulator(basicSys)); };
+  const def = build([makeDefaultOrgBlock(), B.ins('RTS')]);
   assert.deepEqual(def.bytes, hex('01 08 0B 08 0A 00 9E 32 30 36 31 00 00 00 60'));
   assert.equal(def.sysAddress, 2061);
-  assert.deepEqual(toHost(page.buildBasicSysStub(2061)), hex('01 08 0B 08 0A 00 9E 32 30 36 31 00 00 00'));
+  assert.deepEqual(toHost(buildBasicSysStub(2061)), hex('01 08 0B 08 0A 00 9E 32 30 36 31 00 00 00'));
   const high = build([B.org('C000'), B.ins('RTS')]);
   assert.equal(high.sysAddress, 49152);
   assert.deepEqual(high.bytes.slice(0, 15), hex('01 08 0C 08 0A 00 9E 34 39 31 35 32 00 00 00'));
@@ -30,7 +41,7 @@ test('autostart: BASIC SYS stub and code start', () => {
   assert.deepEqual([mine.sysAddress, mine.bytes.slice(0, 4)], [2061, hex('01 08 0B 08')]);
   own.splice(1, 0, B.make('DATA', { rawOperand: '1' }));
   assert.deepEqual(build(own).bytes.slice(0, 4), hex('01 08 0B 08'));
-  assert.equal(page._getEmbeddedBasicSysAddress(own), null);
+  assert.equal(_getEmbeddedBasicSysAddress(own), null);
   // A second ORG below the code start keeps its address; data placed there is refused
   // rather than shifted behind the stub.
   const low = build([B.org('0801'), B.ins('RTS'), B.make('RAWBYTES', { rawOperand: '1', rawBytesAddress: '0340' })]);
@@ -42,37 +53,42 @@ test('autostart: BASIC SYS stub and code start', () => {
 
 test('a failed build leaves program and macro table as they were', () => {
   const list = [B.org('0801'), B.raw('STA', 'immediate', '1')];
-  setProgram(page, list);
-  const macros = page.userMacros;
+  useProgram(list);
+  const macros = userMacros;
   // in expert mode the build assembles the editor's text (here its source, the page has no editor)
-  page.expertMode = true;
-  page._expertSourceText = '* = $0801\n    STA #$01';
+  editorModesState.expertMode = true;
+  expertFoldingState._expertSourceText = '* = $0801\n    STA #$01';
   try {
-    assert.equal(page.buildAutostartPrgForEmulator().ok, false);
-    assert.equal(page.program, list);
-    assert.equal(page.userMacros, macros);
+    assert.equal(buildAutostartPrgForEmulator().ok, false);
+    assert.equal(program, list);
+    assert.equal(userMacros, macros);
   } finally {
-    page.expertMode = false;
-    page._expertSourceText = '';
+    editorModesState.expertMode = false;
+    expertFoldingState._expertSourceText = '';
   }
 });
 
-test('a project build uses the startup file when the active tab belongs to the project', async () => {
-  const p = await loadPage();
-  const b = blocks(p);
-  const startup = [b.org('C000'), b.ins('INX'), b.ins('RTS')];
-  const other = [b.org('C000'), b.ins('DEX'), b.ins('RTS')];
-  p._expertProjectData = { name: 'p', files: [{ path: 'main.json' }, { path: 'lib.json' }], startupFile: 'main.json', _projPath: '/proj/p.proj' };
-  assert.deepEqual([p._projResolveAbsPath('sub\\a.json'), p._projResolveAbsPath('C:\\x\\b.json'), p._projResolveAbsPath('/abs/c.json'),
-    p._projResolveAbsPath(''), p._normFilePath('A\\B'), p._normFilePath(null)],
-  ['/proj/sub/a.json', 'C:/x/b.json', '/abs/c.json', '', 'A/B', '']);
-  p.tabs = [{ id: 1, filePath: '/proj/main.json', program: startup }, { id: 2, filePath: '/proj/lib.json', program: other },
-    { id: 3, filePath: '/samples/demo.json', program: other }];
-  p.activeTabId = 2;
-  setProgram(p, other);
-  const build = () => toHost(p.buildAutostartPrgForEmulator(false)).bytes;
-  assert.deepEqual(build(), hex('00 C0 E8 60'), 'another member builds the startup file');
-  assert.equal(p.program, other, 'the live program is put back');
-  p.activeTabId = 3;
-  assert.deepEqual(build(), hex('00 C0 CA 60'), 'a sample tab builds itself');
+test('a project build uses the startup file when the active tab belongs to the project', () => {
+  const startup = [B.org('C000'), B.ins('INX'), B.ins('RTS')];
+  const other = [B.org('C000'), B.ins('DEX'), B.ins('RTS')];
+  documentsProjectState._expertProjectData = { name: 'p', files: [{ path: 'main.json' }, { path: 'lib.json' }], startupFile: 'main.json', _projPath: '/proj/p.proj' };
+  try {
+    assert.deepEqual([_projResolveAbsPath('sub\\a.json'), _projResolveAbsPath('C:\\x\\b.json'), _projResolveAbsPath('/abs/c.json'),
+      _projResolveAbsPath(''), _normFilePath('A\\B'), _normFilePath(null)],
+    ['/proj/sub/a.json', 'C:/x/b.json', '/abs/c.json', '', 'A/B', '']);
+    tabState.tabs = [{ id: 1, filePath: '/proj/main.json', program: startup }, { id: 2, filePath: '/proj/lib.json', program: other },
+      { id: 3, filePath: '/samples/demo.json', program: other }];
+    tabState.activeTabId = 2;
+    useProgram(other);
+    const build = () => toHost(buildAutostartPrgForEmulator(false)).bytes;
+    assert.deepEqual(build(), hex('00 C0 E8 60'), 'another member builds the startup file');
+    assert.equal(program, other, 'the live program is put back');
+    tabState.activeTabId = 3;
+    assert.deepEqual(build(), hex('00 C0 CA 60'), 'a sample tab builds itself');
+  } finally {
+    // the other tests build a program that belongs to no project
+    documentsProjectState._expertProjectData = null;
+    tabState.tabs = [];
+    tabState.activeTabId = null;
+  }
 });

@@ -14,15 +14,26 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { Worker, isMainThread, parentPort } from 'node:worker_threads';
-import { loadPage } from './load-page.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input, the views a redraw of the listing draws).
+import '../../page/modules.js';
+import {
+  BLOCK_KIND_FLAGS, assembleProgramToPrg, createBlockForPaletteItem, findPaletteItem, getAllPaletteItems, getMemoryUsage,
+  normalizeProgramOperands,
+} from '../../page/core/index.js';
+import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
+import { buildMemoryMapMarkup, buildMemoryStripMarkup } from '../../page/asm/memory-map.js';
+import { renderAsmOutput } from '../../page/editor/listing.js';
+import { _buildDisasmHTML } from '../../page/editor/output-views.js';
+import { modelState } from '../../page/model/blocks.js';
+import { parseUserMacros } from '../../page/model/macros.js';
 import { seeded } from '../core/seeded.mjs';
 
 if (!isMainThread) {
-  const page = await loadPage({ plainGlobal: true });
   parentPort.postMessage({ ready: true });
   parentPort.on('message', (doc) => {
     try {
-      parentPort.postMessage({ problem: runDocument(page, doc) });
+      parentPort.postMessage({ problem: runDocument(doc) });
     } catch (e) {
       parentPort.postMessage({ problem: `threw ${e && e.stack ? e.stack : e}` });
     }
@@ -33,12 +44,11 @@ if (!isMainThread) {
   const limitMs = Number(process.env.BL_FUZZ_MS) || 10000;
 
   test(`assembler fuzz: ${count} documents, seed ${seed}`, { timeout: count * limitMs + 60000 }, async () => {
-    const page = await loadPage({ plainGlobal: true });
     const random = seeded(seed);
     const runner = new DocumentRunner(limitMs);
     try {
       for (let i = 0; i < count; i++) {
-        const doc = makeDocument(page, random);
+        const doc = makeDocument(random);
         const problem = await runner.run(doc);
         if (problem) {
           const file = path.join(os.tmpdir(), `assembler-fuzz-${seed}-${i}.json`);
@@ -53,19 +63,19 @@ if (!isMainThread) {
 }
 
 /** Runs one document through the passes; answers a problem text, or null when all went well. */
-function runDocument(page, doc) {
-  page.program = page.normalizeProgramOperands(doc.program);
-  page.parseUserMacros();
-  for (const build of [() => page.assembleProgramToPrg(), () => page.buildAutostartPrgForEmulator(true),
-    () => page.buildAutostartPrgForEmulator(false)]) {
+function runDocument(doc) {
+  modelState.program = normalizeProgramOperands(doc.program);
+  parseUserMacros();
+  for (const build of [() => assembleProgramToPrg(), () => buildAutostartPrgForEmulator(true),
+    () => buildAutostartPrgForEmulator(false)]) {
     const problem = badResult(build());
     if (problem) return problem;
   }
-  const usage = page.getMemoryUsage();
-  page.buildMemoryMapMarkup(usage);
-  page.buildMemoryStripMarkup(usage);
-  page._buildDisasmHTML();
-  page.renderAsmOutput();
+  const usage = getMemoryUsage();
+  buildMemoryMapMarkup(usage);
+  buildMemoryStripMarkup(usage);
+  _buildDisasmHTML();
+  renderAsmOutput();
   return null;
 }
 
@@ -159,51 +169,51 @@ function randomValue(r) {
   }
 }
 
-function block(page, r, mnemonic) {
-  const item = page.findPaletteItem(mnemonic);
-  return page.createBlockForPaletteItem(item, {});
+function block(r, mnemonic) {
+  const item = findPaletteItem(mnemonic);
+  return createBlockForPaletteItem(item, {});
 }
 
 /** A structural piece: macros, invocations (often of themselves), includes, conditionals. */
-function structure(page, r, depth) {
+function structure(r, depth) {
   const name = r.pick(MACROS);
   switch (r.int(6)) {
     case 0: {
-      const body = Array.from({ length: r.int(4) }, () => anyBlock(page, r, depth + 1));
-      return [Object.assign(block(page, r, 'MACRO'), { macroName: name, macroParams: r.pick(['', 'x', 'x, y', ' , ']) }),
-        ...body, block(page, r, 'ENDM')];
+      const body = Array.from({ length: r.int(4) }, () => anyBlock(r, depth + 1));
+      return [Object.assign(block(r, 'MACRO'), { macroName: name, macroParams: r.pick(['', 'x', 'x, y', ' , ']) }),
+        ...body, block(r, 'ENDM')];
     }
-    case 1: return [Object.assign(block(page, r, 'INVOKE'), { invokeMacroName: name, invokeArgs: String(randomValue(r)) })];
-    case 2: return [Object.assign(block(page, r, 'NOP'), { mnemonic: name })];
+    case 1: return [Object.assign(block(r, 'INVOKE'), { invokeMacroName: name, invokeArgs: String(randomValue(r)) })];
+    case 2: return [Object.assign(block(r, 'NOP'), { mnemonic: name })];
     case 3: {
-      const inner = depth < 40 ? Array.from({ length: r.int(4) }, () => anyBlock(page, r, depth + 1)).flat() : [];
+      const inner = depth < 40 ? Array.from({ length: r.int(4) }, () => anyBlock(r, depth + 1)).flat() : [];
       // A document may hold anything in its lists.
       if (r.int(10) === 0) inner.splice(r.int(inner.length + 1), 0, r.pick([5, 'x', null, [1], true, {}]));
-      return [Object.assign(block(page, r, 'INCLUDE'), { includeFile: 'lib.json', includeFileName: 'lib.json',
+      return [Object.assign(block(r, 'INCLUDE'), { includeFile: 'lib.json', includeFileName: 'lib.json',
         includeAddress: r.int(2) ? '' : String(randomValue(r)), includedBlocks: inner })];
     }
-    case 4: return [Object.assign(block(page, r, 'IF'), { ifCondition: name, rawOperand: name }), anyBlock(page, r, depth + 1),
-      block(page, r, r.pick(['ELSE', 'ENDIF']))].flat();
-    default: return [Object.assign(block(page, r, 'DEFINE'), { defineSymbol: r.pick(NAMES), rawOperand: name })];
+    case 4: return [Object.assign(block(r, 'IF'), { ifCondition: name, rawOperand: name }), anyBlock(r, depth + 1),
+      block(r, r.pick(['ELSE', 'ENDIF']))].flat();
+    default: return [Object.assign(block(r, 'DEFINE'), { defineSymbol: r.pick(NAMES), rawOperand: name })];
   }
 }
 
-function anyBlock(page, r, depth) {
-  if (r.int(3) === 0 && depth < 60) return structure(page, r, depth);
-  const items = page.getAllPaletteItems();
-  const b = page.createBlockForPaletteItem(r.pick(items), {});
+function anyBlock(r, depth) {
+  if (r.int(3) === 0 && depth < 60) return structure(r, depth);
+  const items = getAllPaletteItems();
+  const b = createBlockForPaletteItem(r.pick(items), {});
   const keys = Object.keys(b).filter((k) => k !== 'id' && !k.startsWith('is'));
   for (let n = r.int(4); n > 0 && keys.length; n--) b[r.pick(keys)] = randomValue(r);
   if (r.int(8) === 0 && keys.includes('addressingMode')) b.addressingMode = r.pick(['implied', 'immediate', 'zeroPage', 'absolute', 'relative', 'indirectY', 'bogus']);
-  if (r.int(30) === 0) b[r.pick(page.BLOCK_KIND_FLAGS)] = true;
+  if (r.int(30) === 0) b[r.pick(BLOCK_KIND_FLAGS)] = true;
   return b;
 }
 
 /** A random document, or a mutation (blocks dropped, repeated, moved) of one. */
-function makeDocument(page, r) {
-  const org = Object.assign(block(page, r, 'ORG'), { orgAddress: r.pick(['0801', 'C000', '1000', String(randomValue(r))]) });
+function makeDocument(r) {
+  const org = Object.assign(block(r, 'ORG'), { orgAddress: r.pick(['0801', 'C000', '1000', String(randomValue(r))]) });
   let program = [org];
-  for (let n = r.int(60); n > 0; n--) program = program.concat(anyBlock(page, r, 0));
+  for (let n = r.int(60); n > 0; n--) program = program.concat(anyBlock(r, 0));
   for (let n = r.int(4); n > 0 && program.length > 1; n--) {
     const i = r.int(program.length);
     const op = r.int(3);

@@ -2,9 +2,18 @@
 // built here from the translation tables, and the description rows of the file-fed and text kinds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input).
+import '../../page/modules.js';
+import {
+  createBlockForPaletteItem, findPaletteItem, formatDelayFramesValue, getAllPaletteItems, getCategoryLabel, isOpcodeMnemonic,
+  modeText, translations,
+} from '../../page/core/index.js';
+import { languageState } from '../../page/documents/language.js';
+import { getBlockDescription, getBlockModeCaption, getCollapsedOperandText } from '../../page/editor/captions.js';
+import { modelState } from '../../page/model/blocks.js';
+import { toHost } from './load-page.mjs';
 
-const page = await loadPage();
 const LANGS = ['hu', 'en', 'es', 'de', 'nl'];
 
 // In each expectation, L(key) is the key's text in the language under test, F(key, values) the
@@ -46,7 +55,7 @@ const CASES = [
   ['SPRITE_INIT', { spriteDataPage: '$8', spriteMulticolor: true }, () => '#0 col=7 page=$08 mc', (L, F, C) => C],
   ['SPRITE_POS', {}, () => '#0 X=152 Y=100', (L, F, C) => C],
   ['WAIT_RASTER', { rasterLine: '$a' }, () => '$D012 = $0A', (L, F, C) => C],
-  ['DELAY', {}, () => page.formatDelayFramesValue('8'), (L, F, C) => C],
+  ['DELAY', {}, () => formatDelayFramesValue('8'), (L, F, C) => C],
   ['JOYSTICK', {}, () => 'port2 \u2192 sprite#0', (L, F, C) => C],
   ['MOUSE', { mousePotXZP: 'fb' }, () => 'port2 \u2192 sprite#0 ZP:$FB/$FE', (L, F, C) => C],
   ['SPRITE_COL', {}, (L) => `#0 ${L('spr')} \u2192 BEQ/BNE`, (L, F, C) => C],
@@ -90,44 +99,44 @@ const CASES = [
 
 test('collapsed text and mode caption of every kind in all five languages', () => {
   const covered = new Set(CASES.map((c) => c[0]));
-  for (const it of toHost(page.getAllPaletteItems())) {
-    if (page.isOpcodeMnemonic(it.mnemonic)) continue;
+  for (const it of toHost(getAllPaletteItems())) {
+    if (isOpcodeMnemonic(it.mnemonic)) continue;
     if (/^(IF|WHILE|UNTIL)_[AXY]$|^(ENDW|REPEAT|PRINT_HEX|CLEAR_SCREEN|WAIT_KEY|SET_BORDER|SET_BG|IRQ_SETUP|RAND|EXODECRUNCH)$/.test(it.mnemonic)) continue;
     assert.ok(covered.has(it.mnemonic), `${it.mnemonic} has a case`);
   }
   for (const lang of LANGS) {
-    page.currentLanguage = lang;
+    languageState.currentLanguage = lang;
     const L = (key) => {
-      const text = page.translations[lang][key];
+      const text = translations[lang][key];
       assert.equal(typeof text, 'string', `${lang} has ${key}`);
       return text;
     };
     const F = (key, values) => Object.entries(values).reduce((s, [k, v]) => s.split(`{${k}}`).join(v), L(key));
     for (const [m, fields, collapsed, caption] of CASES) {
-      const b = Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), fields);
-      const C = page.getCategoryLabel(b.category);
-      assert.equal(page.getCollapsedOperandText(b), collapsed(L, F, C), `${lang} ${m} collapsed`);
-      assert.equal(page.getBlockModeCaption(b), caption(L, F, C), `${lang} ${m} mode caption`);
+      const b = Object.assign(createBlockForPaletteItem(findPaletteItem(m), {}), fields);
+      const C = getCategoryLabel(b.category);
+      assert.equal(getCollapsedOperandText(b), collapsed(L, F, C), `${lang} ${m} collapsed`);
+      assert.equal(getBlockModeCaption(b), caption(L, F, C), `${lang} ${m} mode caption`);
     }
   }
-  page.currentLanguage = 'en';
+  languageState.currentLanguage = 'en';
 });
 
 test('instructions: the caption names the mode only when the mnemonic has a choice', () => {
   for (const lang of LANGS) {
-    page.currentLanguage = lang;
-    const lda = page.createBlockForPaletteItem(page.findPaletteItem('LDA'), { mode: 'immediate' });
-    assert.equal(page.getBlockModeCaption(lda), `${page.getCategoryLabel(lda.category)} | ${page.modeText('immediate', 'label')}`);
-    const nop = page.createBlockForPaletteItem(page.findPaletteItem('NOP'), {});
-    assert.equal(page.getBlockModeCaption(nop), page.getCategoryLabel(nop.category));
+    languageState.currentLanguage = lang;
+    const lda = createBlockForPaletteItem(findPaletteItem('LDA'), { mode: 'immediate' });
+    assert.equal(getBlockModeCaption(lda), `${getCategoryLabel(lda.category)} | ${modeText('immediate', 'label')}`);
+    const nop = createBlockForPaletteItem(findPaletteItem('NOP'), {});
+    assert.equal(getBlockModeCaption(nop), getCategoryLabel(nop.category));
   }
-  page.currentLanguage = 'en';
+  languageState.currentLanguage = 'en';
 });
 
 test('descriptions of the file-fed and text kinds', () => {
-  page.currentLanguage = 'en';
-  page.program = [Object.assign(page.createBlockForPaletteItem(page.findPaletteItem('CONST'), {}), { constName: 'SHIFT', rawOperand: '80', constValue: 0x80 })];
-  const make = (m, extra) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra, { validationError: '' });
+  languageState.currentLanguage = 'en';
+  modelState.program = [Object.assign(createBlockForPaletteItem(findPaletteItem('CONST'), {}), { constName: 'SHIFT', rawOperand: '80', constValue: 0x80 })];
+  const make = (m, extra) => Object.assign(createBlockForPaletteItem(findPaletteItem(m), {}), extra, { validationError: '' });
   const cases = [
     [make('STRING', { rawOperand: 'HI', charOffset: 'SHIFT' }), 'STRING macro: "HI" @ C000 (+$80 added to each char)'],
     [make('STRING', { rawOperand: 'HI', charOffset: '0' }), 'STRING macro: "HI" @ C000'],
@@ -136,18 +145,18 @@ test('descriptions of the file-fed and text kinds', () => {
     [make('INCBIN', {}), 'INCBIN macro: no file (0 bytes) @ $C000'],
     [make('INCLUDE', { includeFileName: 'p.json', includedBlocks: [{}], includeAddress: '$c00' }), 'INCLUDE: "p.json" (1 blocks) @ $0C00'],
   ];
-  for (const [block, text] of cases) assert.equal(page.getBlockDescription(block), text);
-  page.program = [];
+  for (const [block, text] of cases) assert.equal(getBlockDescription(block), text);
+  modelState.program = [];
 });
 
 test('a Hungarian card shows the accented catalogue text for a description stored without accents, and keeps its own', () => {
-  page.currentLanguage = 'hu';
-  const lda = (description) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem('LDA'), {}), { description, validationError: '' });
+  languageState.currentLanguage = 'hu';
+  const lda = (description) => Object.assign(createBlockForPaletteItem(findPaletteItem('LDA'), {}), { description, validationError: '' });
   const cases = [
     ['Akkumulator betoltese memoriabol vagy konstansbol.', 'Akkumulátor betöltése memóriából vagy konstansból.'],
     ['', 'Akkumulátor betöltése memóriából vagy konstansból.'],
     ['Saját szöveg', 'Saját szöveg'],
   ];
-  for (const [stored, shown] of cases) assert.equal(page.getBlockDescription(lda(stored)), shown, stored);
-  page.currentLanguage = 'en';
+  for (const [stored, shown] of cases) assert.equal(getBlockDescription(lda(stored)), shown, stored);
+  languageState.currentLanguage = 'en';
 });

@@ -3,38 +3,45 @@
 // the expert editor marks. The reading itself is tested in tests/core.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-
-const page = await loadPage();
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input).
+import '../../page/modules.js';
+import { parseExpertText } from '../../page/core/index.js';
+import { currentLanguage, languageState } from '../../page/documents/language.js';
+import { getBlockDescription } from '../../page/editor/captions.js';
+import { _asmfUnreadLinesNote } from '../../page/expert/asm-files.js';
+import { _expertValidationEntries } from '../../page/expert/mode.js';
+import { _expertBuildProgramFromText } from '../../page/expert/sync.js';
+import { toHost } from './load-page.mjs';
 
 test('the import note counts the unread lines and names the first twenty, in every language', () => {
   const many = ['* = $1000'].concat(Array.from({ length: 22 }, () => '!source "a"')).join('\n');
   const lines = Array.from({ length: 20 }, (_, i) => i + 2).join(', ');
-  assert.equal(page._asmfUnreadLinesNote(page.parseExpertText(many)), `Lines not read (22): ${lines}, \u2026`);
-  assert.equal(page._asmfUnreadLinesNote(page.parseExpertText('* = $1000\nstart\n  rts')), '');
-  const saved = page.currentLanguage;
+  assert.equal(_asmfUnreadLinesNote(parseExpertText(many)), `Lines not read (22): ${lines}, \u2026`);
+  assert.equal(_asmfUnreadLinesNote(parseExpertText('* = $1000\nstart\n  rts')), '');
+  const saved = currentLanguage;
   try {
     for (const lang of ['hu', 'en', 'es', 'de', 'nl']) {
-      page.currentLanguage = lang;
-      const note = page._asmfUnreadLinesNote(page.parseExpertText('* = $1000\n!source "a"\n  nop\n{'));
+      languageState.currentLanguage = lang;
+      const note = _asmfUnreadLinesNote(parseExpertText('* = $1000\n!source "a"\n  nop\n{'));
       assert.match(note, /\(2\): 2, 4$/, lang);
     }
   } finally {
-    page.currentLanguage = saved;
+    languageState.currentLanguage = saved;
   }
 });
 
 test('the block card of a line that was not read, or of a label defined twice, says why', () => {
-  const blocks = page.parseExpertText('* = $1000\nstart:\n!source "a"\nstart:\n.nosuch 1\n  rts');
+  const blocks = parseExpertText('* = $1000\nstart:\n!source "a"\nstart:\n.nosuch 1\n  rts');
   const wrong = blocks.filter((b) => (b.isComment || b.isLabel) && b.validationError);
   assert.equal(wrong.length, 3);
-  for (const b of wrong) assert.equal(page.getBlockDescription(b), b.validationError);
+  for (const b of wrong) assert.equal(getBlockDescription(b), b.validationError);
 });
 
 test('the expert editor marks the source line of a value that does not fit', () => {
   const text = '* = $c000\n    NOP\n.byte %101, $101\n.word label\nlabel: rts';
-  const blocks = page._expertBuildProgramFromText(text, []);
-  const entries = toHost(page._expertValidationEntries(blocks));
+  const blocks = _expertBuildProgramFromText(text, []);
+  const entries = toHost(_expertValidationEntries(blocks));
   assert.deepEqual(entries.map((e) => e.srcLine), [2, 3]);
   assert.match(entries[0].msg, /^BYTE 101: /);
 });

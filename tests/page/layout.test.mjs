@@ -1,11 +1,19 @@
 // The user-macro table, the layout pass and the label pass.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram, tass } from './asm-tools.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input).
+import '../../page/modules.js';
+import * as core from '../../page/core/index.js';
+import {
+  MACRO_SIZING_WORK_LIMIT, _resolveAnonymousLabel, assembleProgramToPrg, buildLabelMap, getMemoryUsage, getProgramLayout,
+  splitMacroInvokeArgs, tf,
+} from '../../page/core/index.js';
+import { program, userMacros } from '../../page/model/blocks.js';
+import { toHost } from './load-page.mjs';
+import { blocks, tass, useProgram } from './asm-tools.mjs';
 
-const page = await loadPage();
-const B = blocks(page);
+const B = blocks(core);
 const macro = (name, params = '') => B.make('MACRO', { macroName: name, macroParams: params, rawOperand: name });
 const endm = () => B.make('ENDM');
 const invoke = (name, args = '') => B.make('INVOKE', { invokeMacroName: name, invokeArgs: args });
@@ -17,42 +25,42 @@ test('macro table: flat list, last definition wins, open names, INVOKE errors', 
   const invA = invoke('a');
   const invGone = invoke('gone');
   const included = [B.ins('INX'), endm(), Object.assign(invoke('nowhere'), { validationError: '' })];
-  setProgram(page, [macro('a'), macro('b', ' x, , y '), bodyB, endm(), macro('c'), include(included), invA, invGone, invoke('')]);
-  assert.deepEqual(Object.keys(page.userMacros), ['b', 'c']);
-  assert.equal(page.userMacros.b.body[0], bodyB, 'bodies are the program records');
-  assert.deepEqual(toHost(page.userMacros.b.params), ['x', 'y']);
-  assert.equal(page.userMacros.c.body.length, 2, 'a definition spans into an INCLUDE');
+  useProgram([macro('a'), macro('b', ' x, , y '), bodyB, endm(), macro('c'), include(included), invA, invGone, invoke('')]);
+  assert.deepEqual(Object.keys(userMacros), ['b', 'c']);
+  assert.equal(userMacros.b.body[0], bodyB, 'bodies are the program records');
+  assert.deepEqual(toHost(userMacros.b.params), ['x', 'y']);
+  assert.equal(userMacros.c.body.length, 2, 'a definition spans into an INCLUDE');
   assert.equal(invA.validationError, 'Macro not found: a');
   assert.equal(invGone.validationError, 'Macro not found: gone');
-  assert.equal(page.program[8].validationError, 'No macros defined yet');
+  assert.equal(program[8].validationError, 'No macros defined yet');
   assert.equal(included[2].validationError, '', 'included INVOKEs are left alone');
-  setProgram(page, [macro('m'), B.ins('INX'), endm(), macro('m'), B.ins('INY'), endm()]);
-  assert.equal(page.userMacros.m.body[0].mnemonic, 'INY');
+  useProgram([macro('m'), B.ins('INX'), endm(), macro('m'), B.ins('INY'), endm()]);
+  assert.equal(userMacros.m.body[0].mnemonic, 'INY');
 });
 
 test('origin, ORG, TABLE, ALIGN and an empty program', () => {
-  setProgram(page, []);
-  let layout = page.getProgramLayout();
+  useProgram([]);
+  let layout = getProgramLayout();
   assert.deepEqual([layout.lines.length, layout.start, layout.end], [0, 0x0801, 0x0800]);
-  setProgram(page, [B.ins('NOP'), B.org('1000'), B.ins('NOP'), B.make('TABLE', { tableName: 't', tableAddress: 'C000' }), B.ins('NOP')]);
-  assert.deepEqual(summary(page.getProgramLayout()), [['NOP', 0x1000, 1], ['ORG', 0x1000, 0], ['NOP', 0x1000, 1], ['TABLE', 0xC000, 0], ['NOP', 0xC000, 1]]);
+  useProgram([B.ins('NOP'), B.org('1000'), B.ins('NOP'), B.make('TABLE', { tableName: 't', tableAddress: 'C000' }), B.ins('NOP')]);
+  assert.deepEqual(summary(getProgramLayout()), [['NOP', 0x1000, 1], ['ORG', 0x1000, 0], ['NOP', 0x1000, 1], ['TABLE', 0xC000, 0], ['NOP', 0xC000, 1]]);
   const align = (at) => {
-    setProgram(page, [B.org(at), B.make('ALIGN', { rawOperand: '$100', base: 'hex' })]);
-    return page.getProgramLayout().lines[1].size;
+    useProgram([B.org(at), B.make('ALIGN', { rawOperand: '$100', base: 'hex' })]);
+    return getProgramLayout().lines[1].size;
   };
   assert.deepEqual([align('0812'), align('0900')], [238, 0]);
 });
 
 test('the code-start override moves only the origin ORG', () => {
-  setProgram(page, [B.org('0801'), B.ins('NOP'), B.org('0400'), B.ins('NOP'), B.org('C000'), B.ins('NOP')]);
-  const lines = page.getProgramLayout(0x080D).lines;
+  useProgram([B.org('0801'), B.ins('NOP'), B.org('0400'), B.ins('NOP'), B.org('C000'), B.ins('NOP')]);
+  const lines = getProgramLayout(0x080D).lines;
   assert.deepEqual([lines[0].address, lines[2].address, lines[4].address], [0x080D, 0x0400, 0xC000]);
 });
 
 test('INCLUDE at an address, parameterless and library macros', () => {
   const lib = [B.org('2000'), macro('util'), B.ins('RTS'), endm(), B.ins('NOP')];
-  setProgram(page, [B.org('0801'), macro('sub'), B.ins('INX'), endm(), include(lib, '9000'), B.ins('TAX')]);
-  const lines = page.getProgramLayout().lines;
+  useProgram([B.org('0801'), macro('sub'), B.ins('INX'), endm(), include(lib, '9000'), B.ins('TAX')]);
+  const lines = getProgramLayout().lines;
   const names = toHost(lines.map((l) => (l.block.isLabel ? 'label:' + l.block.labelName : l.block.mnemonic || '?') + '@' + l.address.toString(16)));
   assert.deepEqual(names, ['ORG@801', 'label:sub@801', 'INX@801', 'INCLUDE@802', '?@802', 'ORG@9000', 'label:util@9000',
     'RTS@9000', 'NOP@9001', '?@802', 'TAX@802']);
@@ -65,8 +73,8 @@ test('INVOKE: local labels, parameters, arguments and buffers', () => {
     B.make('STRING', { rawOperand: 'HI', stringAddress: 'buf' })];
   const i1 = invoke('m', 'dst, 5, "x,y"');
   const i2 = invoke('m', '1,,2');
-  setProgram(page, [B.org('C000'), macro('m', 'val, dst, buf'), ...body, endm(), i1, i2]);
-  const layout = page.getProgramLayout();
+  useProgram([B.org('C000'), macro('m', 'val, dst, buf'), ...body, endm(), i1, i2]);
+  const layout = getProgramLayout();
   const copies = layout.lines.filter((l) => l.block._invokeBlockId === i1.id).map((l) => l.block);
   const stem1 = i1.id.replace(/-/g, '').slice(0, 8);
   assert.equal(copies[0].labelName, 'loop__m' + stem1);
@@ -77,8 +85,8 @@ test('INVOKE: local labels, parameters, arguments and buffers', () => {
   assert.equal(copies[4]._autoBufferLabel, buffer);
   const second = layout.lines.filter((l) => l.block._invokeBlockId === i2.id).map((l) => l.block);
   assert.equal(second[2].rawOperand, '2', 'an empty argument piece is dropped');
-  assert.deepEqual(toHost(page.splitMacroInvokeArgs('1, "a,b", \'c\\,d\', ,2')), ['1', '"a,b"', "'c\\,d'", '2']);
-  const labels = page.buildLabelMap(layout);
+  assert.deepEqual(toHost(splitMacroInvokeArgs('1, "a,b", \'c\\,d\', ,2')), ['1', '"a,b"', "'c\\,d'", '2']);
+  const labels = buildLabelMap(layout);
   assert.equal(labels[buffer], layout.end + 1, 'buffers follow the last line');
   assert.ok(('loop__m' + i2.id.replace(/-/g, '').slice(0, 8)) in labels);
 });
@@ -87,16 +95,16 @@ test('conditional assembly and VAR allocation', () => {
   const list = [B.org('C000'), B.make('IF', { ifCondition: 'DEBUG', rawOperand: 'DEBUG' }), B.ins('INX'),
     B.make('IF', { ifCondition: 'NOPE', rawOperand: 'NOPE' }), B.ins('INY'), B.make('ELSE'), B.ins('DEY'), B.make('ENDIF'),
     B.make('ELSE'), B.ins('DEX'), B.make('ENDIF'), B.make('DEFINE', { defineSymbol: 'DEBUG', rawOperand: 'DEBUG' })];
-  setProgram(page, list);
-  const skipped = toHost(page.getProgramLayout().lines.filter((l) => l.conditionallySkipped).map((l) => l.block.mnemonic));
+  useProgram(list);
+  const skipped = toHost(getProgramLayout().lines.filter((l) => l.conditionallySkipped).map((l) => l.block.mnemonic));
   assert.deepEqual(skipped, ['INY', 'DEX']);
   list.pop();
-  setProgram(page, list);
-  const skipped2 = toHost(page.getProgramLayout().lines.filter((l) => l.conditionallySkipped).map((l) => l.block.mnemonic));
+  useProgram(list);
+  const skipped2 = toHost(getProgramLayout().lines.filter((l) => l.conditionallySkipped).map((l) => l.block.mnemonic));
   assert.deepEqual(skipped2, ['INX', 'INY', 'DEY'], 'a nested IF in an inactive branch skips its lines');
   const vars = [1, 2, 3, 253, 1].map((n, k) => B.make('VAR', { varName: 'v' + k, varSize: n }));
-  setProgram(page, vars);
-  page.getProgramLayout();
+  useProgram(vars);
+  getProgramLayout();
   assert.deepEqual(toHost(vars.map((v) => v._varAddress)), [2, 3, 5, null, 8]);
   assert.equal(vars[3].validationError, 'VAR: out of zero-page space.');
 });
@@ -107,31 +115,31 @@ test('label pass: CONST values, anonymous labels, structures, delay label', () =
   const c3 = B.make('CONST', { constName: 'ahead', rawOperand: 'later+1' });
   const c4 = B.make('CONST', { constName: 'wrap', rawOperand: '* - 1' });
   const c5 = B.make('CONST', { constName: 'masked', rawOperand: '0-5', base: 'dec' });
-  setProgram(page, [B.org('0820'), c1, c2, c3, B.label('later'), B.org('0000'), c4, c5]);
-  const labels = page.buildLabelMap(page.getProgramLayout());
+  useProgram([B.org('0820'), c1, c2, c3, B.label('later'), B.org('0000'), c4, c5]);
+  const labels = buildLabelMap(getProgramLayout());
   assert.deepEqual([labels.here, labels.neg, 'ahead' in labels, labels.wrap, labels.masked], [0x082A, -5, false, 0xFFFF, 0xFFFB]);
   assert.equal(c1.constValue, 0x082A, 'the value is stored on the block');
   assert.equal(labels.__delay_wait_frames, undefined);
   const anon = [0x0810, 0x0820];
-  assert.deepEqual([page._resolveAnonymousLabel('-', 0x0815, anon), page._resolveAnonymousLabel('+', 0x0815, anon),
-    page._resolveAnonymousLabel('+', 0x0820, anon), page._resolveAnonymousLabel('-', 0x0810, anon)], [0x0810, 0x0820, null, null]);
+  assert.deepEqual([_resolveAnonymousLabel('-', 0x0815, anon), _resolveAnonymousLabel('+', 0x0815, anon),
+    _resolveAnonymousLabel('+', 0x0820, anon), _resolveAnonymousLabel('-', 0x0810, anon)], [0x0810, 0x0820, null, null]);
   const loop = B.make('LOOP', { loopLabel: 'l1' });
-  setProgram(page, [B.org('C000'), loop, B.make('DELAY'), B.make('RAWBYTES', { rawOperand: '1,2', rawBytesAddress: 'E000' })]);
-  const m = page.buildLabelMap(page.getProgramLayout());
+  useProgram([B.org('C000'), loop, B.make('DELAY'), B.make('RAWBYTES', { rawOperand: '1,2', rawBytesAddress: 'E000' })]);
+  const m = buildLabelMap(getProgramLayout());
   assert.deepEqual([m.l1, m.__delay_wait_frames], [0xC002, 0xE002]);
 });
 
 test('odd names stay ordinary entries of the macro table and the label map', () => {
-  setProgram(page, [B.org('C000'), macro('__proto__'), B.ins('INX'), endm(), B.label('constructor'), B.ins('JMP', 'constructor')]);
-  assert.deepEqual(Object.keys(page.userMacros), ['__proto__']);
-  const labels = page.buildLabelMap(page.getProgramLayout());
+  useProgram([B.org('C000'), macro('__proto__'), B.ins('INX'), endm(), B.label('constructor'), B.ins('JMP', 'constructor')]);
+  assert.deepEqual(Object.keys(userMacros), ['__proto__']);
+  const labels = buildLabelMap(getProgramLayout());
   assert.equal(labels.constructor, 0xC001);
-  assert.deepEqual(toHost(page.assembleProgramToPrg()).bytes, [0x00, 0xC0, 0xE8, 0x4C, 0x01, 0xC0]);
+  assert.deepEqual(toHost(assembleProgramToPrg()).bytes, [0x00, 0xC0, 0xE8, 0x4C, 0x01, 0xC0]);
 });
 
 test('a parameterless macro line with an unfilled placeholder takes no room', () => {
-  setProgram(page, [B.org('C000'), macro('m'), B.raw('LDA', 'absolute', '{p}'), B.raw('RTS', 'implied'), endm(), B.label('after'), B.ins('JMP', 'after')]);
-  assert.deepEqual(toHost(page.assembleProgramToPrg()).bytes, [0x00, 0xC0, 0x60, 0x4C, 0x01, 0xC0]);
+  useProgram([B.org('C000'), macro('m'), B.raw('LDA', 'absolute', '{p}'), B.raw('RTS', 'implied'), endm(), B.label('after'), B.ins('JMP', 'after')]);
+  assert.deepEqual(toHost(assembleProgramToPrg()).bytes, [0x00, 0xC0, 0x60, 0x4C, 0x01, 0xC0]);
 });
 
 test('a macro that invokes itself is an error line naming it, never a crash', () => {
@@ -145,17 +153,17 @@ test('a macro that invokes itself is an error line naming it, never a crash', ()
     ['defined in an include', [include([macro('m', 'x'), B.ins('INX'), invoke('m'), endm()]), invoke('m')], 'm'],
     ['a cycle further down', [macro('top', 'x'), invoke('loop'), endm(), macro('loop', 'x'), invoke('loop'), endm(), invoke('top')], 'loop'],
   ];
-  const message = (name) => page.tf('compileRecursiveMacro', { name });
+  const message = (name) => tf('compileRecursiveMacro', { name });
   for (const [what, list, name] of cases) {
-    setProgram(page, [B.org('C000'), ...list]);
-    const r = toHost(page.assembleProgramToPrg());
+    useProgram([B.org('C000'), ...list]);
+    const r = toHost(assembleProgramToPrg());
     assert.equal(r.ok, false, what);
     assert.ok(r.errors.some((e) => e.text.endsWith(' \u2014 ' + message(name))), `${what}: ${r.error}`);
-    assert.doesNotThrow(() => page.getMemoryUsage(), what);
+    assert.doesNotThrow(() => getMemoryUsage(), what);
   }
   // A nested invocation of a macro that does not invoke itself keeps its own error.
-  setProgram(page, [B.org('C000'), macro('inner', 'x'), B.ins('INX'), endm(), macro('outer', 'x'), invoke('inner'), endm(), invoke('outer')]);
-  assert.match(page.assembleProgramToPrg().error, /Unknown macro: inner/);
+  useProgram([B.org('C000'), macro('inner', 'x'), B.ins('INX'), endm(), macro('outer', 'x'), invoke('inner'), endm(), invoke('outer')]);
+  assert.match(assembleProgramToPrg().error, /Unknown macro: inner/);
 });
 
 test('nested invocations are sized once per macro, and per address where the size depends on it', { timeout: 60000 }, () => {
@@ -163,15 +171,15 @@ test('nested invocations are sized once per macro, and per address where the siz
   const list = [B.org('C000'), macro('m0', 'x'), B.ins('INX'), endm()];
   for (let d = 1; d <= 8; d++) list.push(macro('m' + d, 'x'), ...Array.from({ length: 10 }, () => invoke('m' + (d - 1))), endm());
   list.push(invoke('m8'));
-  setProgram(page, list);
-  const lines = page.getProgramLayout().lines.filter((l) => l.block._fromMacro === 'm8');
+  useProgram(list);
+  const lines = getProgramLayout().lines.filter((l) => l.block._fromMacro === 'm8');
   assert.deepEqual(toHost(lines.map((l) => l.size)), Array(10).fill(10 ** 7));
   assert.deepEqual(toHost(lines.map((l) => l.address)), Array.from({ length: 10 }, (_, i) => 0xC000 + i * 10 ** 7));
   // ALIGN makes a body's size depend on where it lands.
   const align = B.make('ALIGN', { rawOperand: '4', operand: '4' });
-  setProgram(page, [B.org('C000'), macro('a', 'x'), B.ins('INX'), align, endm(), macro('b', 'x'), invoke('a'), invoke('a'), endm(),
+  useProgram([B.org('C000'), macro('a', 'x'), B.ins('INX'), align, endm(), macro('b', 'x'), invoke('a'), invoke('a'), endm(),
     B.ins('INX'), invoke('b')]);
-  const copies = page.getProgramLayout().lines.filter((l) => l.block._fromMacro === 'b');
+  const copies = getProgramLayout().lines.filter((l) => l.block._fromMacro === 'b');
   assert.deepEqual(toHost(copies.map((l) => [l.address, l.size])), [[0xC001, 3], [0xC004, 4]]);
 });
 
@@ -186,8 +194,8 @@ test('nested invocations whose size moves with the address are sized as 64tass p
   }
   list.push(B.ins('INX'), invoke('m3'), B.ins('INY'));
   src.push('* = $c000', ' inx', ' #m3', ' iny');
-  setProgram(page, list);
-  const layout = page.getProgramLayout();
+  useProgram(list);
+  const layout = getProgramLayout();
   const theirs = tass(src.join('\n') + '\n');
   assert.equal(layout.end - 0xC000 + 1, theirs.length - 2);
   // By hand: m0 at $C001 takes INX, 2 bytes of ALIGN and FILL 3 (6 bytes) and ends at $C007, one
@@ -203,12 +211,12 @@ test('a chain of ALIGN macros that would multiply stops at the work limit with a
   const list = [B.org('C000'), macro('m0', 'x'), B.ins('INX'), B.make('ALIGN', { rawOperand: '4', operand: '4', base: 'dec' }), endm()];
   for (let d = 1; d <= 8; d++) list.push(macro('m' + d, 'x'), ...Array.from({ length: 10 }, () => invoke('m' + (d - 1))), endm());
   list.push(invoke('m8'));
-  setProgram(page, list);
-  const r = toHost(page.assembleProgramToPrg());
+  useProgram(list);
+  const r = toHost(assembleProgramToPrg());
   assert.equal(r.ok, false);
-  const message = page.tf('compileMacroSizingLimit', { name: 'm7', n: page.MACRO_SIZING_WORK_LIMIT });
+  const message = tf('compileMacroSizingLimit', { name: 'm7', n: MACRO_SIZING_WORK_LIMIT });
   assert.ok(r.errors.some((e) => e.text.endsWith(' \u2014 ' + message)), r.error);
-  assert.doesNotThrow(() => page.getMemoryUsage());
+  assert.doesNotThrow(() => getMemoryUsage());
 });
 
 test('INCLUDE blocks nested more than 32 deep are an error, never a crash', () => {
@@ -217,20 +225,20 @@ test('INCLUDE blocks nested more than 32 deep are an error, never a crash', () =
     for (let d = 1; d < depth; d++) inner = [include(inner)];
     return include(inner);
   };
-  const tooDeep = page.tf('compileIncludeTooDeep', { n: 32 });
+  const tooDeep = tf('compileIncludeTooDeep', { n: 32 });
   for (const [depth, ok] of [[1, true], [32, true], [33, false], [3000, false]]) {
-    setProgram(page, [B.org('C000'), nest(depth), B.ins('RTS')]);
-    const r = toHost(page.assembleProgramToPrg());
+    useProgram([B.org('C000'), nest(depth), B.ins('RTS')]);
+    const r = toHost(assembleProgramToPrg());
     assert.equal(r.ok, ok, `depth ${depth}`);
     if (!ok) assert.deepEqual(r.errors.map((e) => e.text), [`[P002] INCLUDE \u2014 ${tooDeep}`]);
-    assert.doesNotThrow(() => page.getMemoryUsage(), `depth ${depth}`);
+    assert.doesNotThrow(() => getMemoryUsage(), `depth ${depth}`);
   }
 });
 
 test('values in an included list that are no records are passed over', () => {
   const m = macro('m', 'x');
-  setProgram(page, [B.org('C000'), include([5, 'x', null, true, m, 7, B.ins('INX'), endm(), B.ins('DEX')]), invoke('m')]);
-  const r = toHost(page.assembleProgramToPrg());
+  useProgram([B.org('C000'), include([5, 'x', null, true, m, 7, B.ins('INX'), endm(), B.ins('DEX')]), invoke('m')]);
+  const r = toHost(assembleProgramToPrg());
   assert.deepEqual(r.bytes, [0x00, 0xC0, 0xCA, 0xE8]);
 });
 
@@ -252,21 +260,21 @@ test('a layout made again takes over the records of unchanged lines and never ch
     ['a DEFINE that makes a branch active', () => { list.splice(1, 0, define); }],
     ['a removed line', () => { list.splice(list.indexOf(inx) - 1, 3); }],
   ];
-  setProgram(page, list);
-  let before = page.getProgramLayout();
+  useProgram(list);
+  let before = getProgramLayout();
   for (const [what, edit] of edits) {
     const shown = lines(before);
     edit();
-    setProgram(page, list);
-    const after = page.getProgramLayout();
+    useProgram(list);
+    const after = getProgramLayout();
     assert.deepEqual(lines(before), shown, `${what}: the earlier layout is unchanged`);
-    setProgram(page, JSON.parse(JSON.stringify(list)));
-    assert.deepEqual(lines(after), lines(page.getProgramLayout()), `${what}: as laid out afresh`);
+    useProgram(JSON.parse(JSON.stringify(list)));
+    assert.deepEqual(lines(after), lines(getProgramLayout()), `${what}: as laid out afresh`);
     after.lines.forEach((line, i) => {
       const old = before.lines[i];
       if (old && old.block === line.block && old.address === line.address && old.size === line.size) assert.equal(line, old, `${what}: line ${i} taken over`);
     });
-    setProgram(page, list);
-    before = page.getProgramLayout();
+    useProgram(list);
+    before = getProgramLayout();
   }
 });

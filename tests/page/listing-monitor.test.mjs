@@ -1,12 +1,20 @@
 // The monitor view: rows of eight bytes, segments split by gaps over 256, and the program's image.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram } from './asm-tools.mjs';
+import { installDom } from '../support/dom.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input, the views a redraw of the listing draws).
+import '../../page/modules.js';
+import * as core from '../../page/core/index.js';
+import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
+import { renderAsmOutput } from '../../page/editor/listing.js';
+import { _formatMonitorMemory } from '../../page/editor/monitor.js';
+import { toHost } from './load-page.mjs';
+import { blocks, useProgram } from './asm-tools.mjs';
 
-const page = await loadPage({ dom: true, markup: true });
-const B = blocks(page);
-const format = (pairs, fallback) => page._formatMonitorMemory(new page.Map(pairs), fallback);
+const { document: doc } = installDom({ markup: true });
+const B = blocks(core);
+const format = (pairs, fallback) => _formatMonitorMemory(new Map(pairs), fallback);
 
 test('rows, characters, segments and the empty map', () => {
   assert.equal(format([], 0x0801), '>$0801');
@@ -19,13 +27,12 @@ test('rows, characters, segments and the empty map', () => {
 });
 
 test('the program image: code, remote data in its own segment, and the BASIC stub', () => {
-  const doc = page.document;
   doc.getElementById('basic-sys-toggle').checked = true;
   doc.getElementById('show-basic-stub-toggle').checked = true;
-  setProgram(page, [B.raw('LDA', 'immediate', '41'), B.make('DATA', { rawOperand: '01, 02', dataAddress: 'C000', base: 'hex' }), B.raw('RTS', 'implied')]);
-  page.renderAsmOutput();
+  useProgram([B.raw('LDA', 'immediate', '41'), B.make('DATA', { rawOperand: '01, 02', dataAddress: 'C000', base: 'hex' }), B.raw('RTS', 'implied')]);
+  renderAsmOutput();
   const rows = doc.getElementById('monitor-output').textContent.split('\n');
-  const prg = toHost(page.buildAutostartPrgForEmulator(true)).bytes;
+  const prg = toHost(buildAutostartPrgForEmulator(true)).bytes;
   const image = new Map(prg.slice(2).map((v, i) => [0x0801 + i, v]));
   const shown = new Map();
   rows.filter((r) => r).forEach((r) => {

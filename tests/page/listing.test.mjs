@@ -1,13 +1,23 @@
 // The assembly listing view: texts of layout lines, numbering, block ranges, colouring, marking.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram, tass } from './asm-tools.mjs';
+import { installDom } from '../support/dom.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input, the views a redraw of the listing draws).
+import '../../page/modules.js';
+import * as core from '../../page/core/index.js';
+import { assembleProgramToPrg } from '../../page/core/index.js';
+import {
+  applyAsmHighlight, chunkBytes, renderAsmOutput, scrollAsmOutputToLine, withAsmLineNumbers,
+} from '../../page/editor/listing.js';
+import { asmBlockRanges, asmDisplayText, asmPlainText } from '../../page/model/blocks.js';
+import { toHost } from './load-page.mjs';
+import { blocks, tass, useProgram } from './asm-tools.mjs';
 
-const page = await loadPage({ dom: true, markup: true });
-const B = blocks(page);
-const el = () => page.document.getElementById('asm-output');
-const render = (list) => { setProgram(page, list); page.renderAsmOutput(); return page.asmPlainText.split('\n'); };
+const { document } = installDom({ markup: true });
+const B = blocks(core);
+const el = () => document.getElementById('asm-output');
+const render = (list) => { useProgram(list); renderAsmOutput(); return asmPlainText.split('\n'); };
 
 test('a small program: addresses, bytes, ranges, and 64tass rebuilds the same bytes from the listing', () => {
   const top = B.label('top');
@@ -20,11 +30,11 @@ test('a small program: addresses, bytes, ranges, and 64tass rebuilds the same by
   assert.deepEqual(bytesLines.map((l) => l.split(', ').length), [8, 8, 1]);
   assert.ok(lines.includes('    .word $03E8, $07D0'));
   assert.ok(lines.includes('    .fill 16, $FF'));
-  assert.deepEqual(toHost(page.asmBlockRanges[byte.id]), { firstLine: 5, lastLine: 7 });
-  assert.deepEqual(toHost(page.asmBlockRanges[top.id]), { firstLine: 1, lastLine: 1 });
-  const ours = toHost(page.assembleProgramToPrg());
+  assert.deepEqual(toHost(asmBlockRanges[byte.id]), { firstLine: 5, lastLine: 7 });
+  assert.deepEqual(toHost(asmBlockRanges[top.id]), { firstLine: 1, lastLine: 1 });
+  const ours = toHost(assembleProgramToPrg());
   assert.equal(ours.error, undefined);
-  assert.deepEqual(ours.bytes, tass(page.asmPlainText + '\n'));
+  assert.deepEqual(ours.bytes, tass(asmPlainText + '\n'));
 });
 
 test('an operand error keeps its line with the warning; the listing goes on', () => {
@@ -39,8 +49,8 @@ test('an operand error keeps its line with the warning; the listing goes on', ()
 
 test('empty program, numbering width, remote data sorted after the code', () => {
   render([]);
-  assert.equal(page.asmDisplayText, '001 | *= $0801\n002 | ; The C64 assembly source will appear here');
-  const numbered = (n) => page.withAsmLineNumbers(Array(n).fill('x').join('\n')).split('\n');
+  assert.equal(asmDisplayText, '001 | *= $0801\n002 | ; The C64 assembly source will appear here');
+  const numbered = (n) => withAsmLineNumbers(Array(n).fill('x').join('\n')).split('\n');
   assert.deepEqual([numbered(999)[0], numbered(999)[998]], ['001 | x', '999 | x']);
   assert.deepEqual([numbered(1000)[0], numbered(1000)[999]], ['0001 | x', '1000 | x']);
   const lines = render([B.org('0810'), B.make('DATA', { rawOperand: '01, 02', dataAddress: 'C000', base: 'hex' }),
@@ -60,24 +70,24 @@ test('marking a block and a line; user text reaches the view as text', () => {
   render([B.org('1000'), note, nop]);
   assert.ok(el().innerHTML.includes('&lt;b&gt;x&lt;/b&gt; &amp; y'));
   assert.equal(el().querySelector('b'), null);
-  page.applyAsmHighlight(nop.id);
+  applyAsmHighlight(nop.id);
   const marked = [...el().querySelectorAll('.asm-line-highlight')].map((m) => m.textContent);
   assert.deepEqual(marked, ['003 |     NOP']);
-  assert.equal(el().textContent, page.asmDisplayText);
-  page.scrollAsmOutputToLine(2);
+  assert.equal(el().textContent, asmDisplayText);
+  scrollAsmOutputToLine(2);
   assert.deepEqual([...el().querySelectorAll('.asm-line-highlight')].map((m) => m.textContent), ['002 | ; <b>x</b> & y']);
-  page.scrollAsmOutputToLine(0);
-  page.applyAsmHighlight('no-such-block');
+  scrollAsmOutputToLine(0);
+  applyAsmHighlight('no-such-block');
   assert.equal(el().querySelectorAll('.asm-line-highlight').length, 1);
-  assert.deepEqual(toHost(page.chunkBytes([1, 2, 3, 4, 5], 2)), [[1, 2], [3, 4], [5]]);
-  assert.deepEqual(toHost(page.chunkBytes([], 4)), []);
+  assert.deepEqual(toHost(chunkBytes([1, 2, 3, 4, 5], 2)), [[1, 2], [3, 4], [5]]);
+  assert.deepEqual(toHost(chunkBytes([], 4)), []);
 });
 
 test('an INVOKE shares its range with the expanded body', () => {
   const inv = B.make('INVOKE', { invokeMacroName: 'm' });
   const lines = render([B.org('1000'), B.make('MACRO', { macroName: 'm', rawOperand: 'm' }), B.raw('INX', 'implied'),
     B.raw('INY', 'implied'), B.raw('NOP', 'implied'), B.make('ENDM'), inv]);
-  const r = toHost(page.asmBlockRanges[inv.id]);
+  const r = toHost(asmBlockRanges[inv.id]);
   assert.deepEqual(lines.slice(r.firstLine, r.lastLine + 1), ['; .invoke m', '    INX', '    INY', '    NOP']);
 });
 

@@ -1,15 +1,26 @@
 // Memory usage in the page: the panel, the overlap badge and the strip.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { pageWithElements } from './page-elements.mjs';
-import { blocks, setProgram } from './asm-tools.mjs';
+import { installDom } from '../support/dom.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input).
+import '../../page/modules.js';
+import * as core from '../../page/core/index.js';
+import { t, translations } from '../../page/core/index.js';
+import { renderMemoryMap } from '../../page/asm/memory-map.js';
+import { languageState } from '../../page/documents/language.js';
+import { addElements } from './page-elements.mjs';
+import { blocks, useProgram } from './asm-tools.mjs';
 
-test('panel, badge and strip in the page', async () => {
-  const { dom, doc } = await pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
-  const D = blocks(dom);
-  setProgram(dom, [D.org('D01E'), D.ins('NOP'), D.ins('NOP'), D.ins('NOP'),
-    D.make('RAWTEXT', { rawOperand: '<b>', rawTextAddress: 'D020' })]);
-  dom.renderMemoryMap();
+const { document: doc } = installDom();
+const B = blocks(core);
+const elements = () => addElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
+
+test('panel, badge and strip in the page', () => {
+  elements();
+  useProgram([B.org('D01E'), B.ins('NOP'), B.ins('NOP'), B.ins('NOP'),
+    B.make('RAWTEXT', { rawOperand: '<b>', rawTextAddress: 'D020' })]);
+  renderMemoryMap();
   const badge = doc.getElementById('memory-overlap-badge');
   assert.deepEqual([badge.hidden, badge.textContent], [false, '\u26A0 1 overlap found']);
   const entries = [...doc.querySelectorAll('#memory-map details')];
@@ -30,47 +41,45 @@ test('panel, badge and strip in the page', async () => {
   assert.equal(strip.querySelector('.memory-strip__collision').getAttribute('title'),
     '\u26A0 1 byte overlap: Code $D01E\u2013$D020 \u2194 RAWTEXT "<b>" -> $D020');
   assert.match(strip.querySelector('.memory-strip__collision').getAttribute('style'), /width:0\.2%/);
-  setProgram(dom, []);
-  dom.renderMemoryMap();
+  useProgram([]);
+  renderMemoryMap();
   assert.equal(badge.hidden, true);
   assert.equal(strip.querySelector('.memory-strip__collisions'), null);
 });
 
-test('a redraw after an edit shows the edit: changed overlaps, the language, an unchanged map kept as drawn', async () => {
-  const { dom, doc } = await pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
-  const D = blocks(dom);
-  const text = (s, at) => D.make('RAWTEXT', { rawOperand: s, rawTextAddress: at });
-  const list = [D.org('C000'), text('AB', 'C000'), text('XYZ', 'C001'), text('Q', 'C100'), text('R', 'C100')];
+test('a redraw after an edit shows the edit: changed overlaps, the language, an unchanged map kept as drawn', () => {
+  elements();
+  const text = (s, at) => B.make('RAWTEXT', { rawOperand: s, rawTextAddress: at });
+  const list = [B.org('C000'), text('AB', 'C000'), text('XYZ', 'C001'), text('Q', 'C100'), text('R', 'C100')];
   const titles = () => [...doc.querySelectorAll('#memory-strip .memory-strip__collision')].map((e) => e.getAttribute('title'));
   const rows = () => [...doc.querySelectorAll('#memory-map .memory-map__overlaps li')].map((e) => e.textContent);
-  setProgram(dom, list);
-  dom.renderMemoryMap();
+  useProgram(list);
+  renderMemoryMap();
   assert.deepEqual(rows(), ['$C001\u2013$C001 (1 byte) RAWTEXT "AB" -> $C000 \u2194 RAWTEXT "XYZ" -> $C001',
     '$C100\u2013$C100 (1 byte) RAWTEXT "Q" -> $C100 \u2194 RAWTEXT "R" -> $C100']);
   // An entry the user folded stays folded while the map does not change.
   doc.querySelector('#memory-map details').open = false;
-  dom.renderMemoryMap();
+  renderMemoryMap();
   assert.equal(doc.querySelector('#memory-map details').open, false);
   list[3].rawOperand = 'QQ';
   list[2].rawTextAddress = 'C002';
-  dom.renderMemoryMap();
+  renderMemoryMap();
   assert.deepEqual(rows(), ['$C100\u2013$C100 (1 byte) RAWTEXT "QQ" -> $C100 \u2194 RAWTEXT "R" -> $C100']);
   assert.equal(doc.querySelector('#memory-map details').open, true);
-  dom.currentLanguage = 'de';
-  dom.renderMemoryMap();
-  assert.deepEqual(titles(), [`\u26A0 1 ${dom.t('memoryOverlapBytes')}: RAWTEXT "QQ" -> $C100 \u2194 RAWTEXT "R" -> $C100`]);
-  assert.notEqual(dom.t('memoryOverlapBytes'), dom.translations.en.memoryOverlapBytes);
-  dom.currentLanguage = 'en';
+  languageState.currentLanguage = 'de';
+  renderMemoryMap();
+  assert.deepEqual(titles(), [`\u26A0 1 ${t('memoryOverlapBytes')}: RAWTEXT "QQ" -> $C100 \u2194 RAWTEXT "R" -> $C100`]);
+  assert.notEqual(t('memoryOverlapBytes'), translations.en.memoryOverlapBytes);
+  languageState.currentLanguage = 'en';
 });
 
-test('overlaps whose bytes meet or touch draw as one mark and one row; the badge still counts every overlap', async () => {
-  const { dom, doc } = await pageWithElements({ 'memory-strip-top': 'div', 'memory-overlap-badge': 'div', 'memory-strip': 'div', 'memory-map': 'div' });
-  const D = blocks(dom);
-  const text = (s, at) => D.make('RAWTEXT', { rawOperand: s, rawTextAddress: at });
+test('overlaps whose bytes meet or touch draw as one mark and one row; the badge still counts every overlap', () => {
+  elements();
+  const text = (s, at) => B.make('RAWTEXT', { rawOperand: s, rawTextAddress: at });
   // $C000-$C003, $C002-$C005 and $C004-$C007 give overlaps $C002-$C003 and $C004-$C005 (touching: one run);
   // $C100 twice gives a run of its own.
-  setProgram(dom, [D.org('C000'), text('ABCD', 'C000'), text('EFGH', 'C002'), text('IJKL', 'C004'), text('Q', 'C100'), text('R', 'C100')]);
-  dom.renderMemoryMap();
+  useProgram([B.org('C000'), text('ABCD', 'C000'), text('EFGH', 'C002'), text('IJKL', 'C004'), text('Q', 'C100'), text('R', 'C100')]);
+  renderMemoryMap();
   assert.equal(doc.getElementById('memory-overlap-badge').textContent, '\u26A0 3 overlaps found');
   const rows = [...doc.querySelectorAll('#memory-map .memory-map__overlaps li')].map((e) => e.textContent);
   assert.deepEqual(rows, [

@@ -2,9 +2,20 @@
 // compile information panel, operand placeholders and the CONST picker (with a DOM).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { _importMakeInstruction, normalizeProgramOperands } from '../../page/core/index.js';
-import { loadPage } from './load-page.mjs';
-import { blocks, setProgram } from './asm-tools.mjs';
+import { installDom } from '../support/dom.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input).
+import '../../page/modules.js';
+import * as core from '../../page/core/index.js';
+import { _importMakeInstruction, addressingModes, normalizeProgramOperands } from '../../page/core/index.js';
+import {
+  getOperandPlaceholder, renderEmulatorRunHint, renderOriginPreview, shouldShowBinForBlock,
+} from '../../page/asm/autostart.js';
+import { setupProgramConstPicker } from '../../page/model/const-picker.js';
+import { blocks, useProgram } from './asm-tools.mjs';
+
+const { document, Event, KeyboardEvent, MouseEvent } = installDom();
+const B = blocks(core);
 
 test('_importMakeInstruction reads assembly operands into mode, raw operand and base', () => {
   const branches = ['BNE', 'BEQ'];
@@ -32,50 +43,45 @@ test('loaded documents: operands recomputed, branches relative, unknown fields k
   assert.equal(doc[0].operand, 'stale', 'the input is not changed');
 });
 
-test('origin preview, run hint and placeholders follow the BASIC SYS option', async () => {
-  const page = await loadPage({ dom: true });
-  const B = blocks(page);
-  page.document.body.insertAdjacentHTML('beforeend',
+test('origin preview, run hint and placeholders follow the BASIC SYS option', () => {
+  document.body.insertAdjacentHTML('beforeend',
     '<input type="checkbox" id="basic-sys-toggle" checked><div id="origin-preview"></div><div id="emulator-run-hint"></div>');
-  setProgram(page, [B.org('0801'), B.ins('RTS'), B.org('<b>')]);
-  page.renderOriginPreview();
-  page.renderEmulatorRunHint();
-  const preview = page.document.getElementById('origin-preview');
+  useProgram([B.org('0801'), B.ins('RTS'), B.org('<b>')]);
+  renderOriginPreview();
+  renderEmulatorRunHint();
+  const preview = document.getElementById('origin-preview');
   assert.match(preview.innerHTML, /<code>SYS 2061<\/code>.*Code: \$080D/);
   assert.equal(preview.querySelectorAll('b').length, 0, 'document text is escaped');
-  assert.match(page.document.getElementById('emulator-run-hint').textContent, /SYS 2061 \(\$080D\)/);
-  page.document.getElementById('basic-sys-toggle').checked = false;
-  page.renderOriginPreview();
-  page.renderEmulatorRunHint();
+  assert.match(document.getElementById('emulator-run-hint').textContent, /SYS 2061 \(\$080D\)/);
+  document.getElementById('basic-sys-toggle').checked = false;
+  renderOriginPreview();
+  renderEmulatorRunHint();
   assert.match(preview.textContent, /Auto-switched to \$C000/);
-  assert.match(page.document.getElementById('emulator-run-hint').textContent, /loads at \$C000\. Use SYS 49152/);
-  const modes = page.addressingModes;
-  assert.deepEqual([page.getOperandPlaceholder(modes.immediate, 'hex'), page.getOperandPlaceholder(modes.absolute, 'bin'),
-    page.getOperandPlaceholder(modes.zeroPageX, 'hex'), page.getOperandPlaceholder(modes.implied, 'hex')],
+  assert.match(document.getElementById('emulator-run-hint').textContent, /loads at \$C000\. Use SYS 49152/);
+  const modes = addressingModes;
+  assert.deepEqual([getOperandPlaceholder(modes.immediate, 'hex'), getOperandPlaceholder(modes.absolute, 'bin'),
+    getOperandPlaceholder(modes.zeroPageX, 'hex'), getOperandPlaceholder(modes.implied, 'hex')],
   ['for example 01 or $FF', 'for example 1101000000010001', '0-255', 'No operand needed']);
-  assert.deepEqual([page.shouldShowBinForBlock(B.make('FILL')), page.shouldShowBinForBlock(B.make('WORD')),
-    page.shouldShowBinForBlock(B.raw('LDA', 'immediate', '1')), page.shouldShowBinForBlock(B.raw('LDA', 'absolute', '1'))],
+  assert.deepEqual([shouldShowBinForBlock(B.make('FILL')), shouldShowBinForBlock(B.make('WORD')),
+    shouldShowBinForBlock(B.raw('LDA', 'immediate', '1')), shouldShowBinForBlock(B.raw('LDA', 'absolute', '1'))],
   [true, false, true, false]);
 });
 
-test('the CONST picker lists the CONST names and fills the field', async () => {
-  const page = await loadPage({ dom: true });
-  const B = blocks(page);
-  setProgram(page, [B.make('CONST', { constName: 'SCORE' }), B.make('CONST', { constName: '<i>x</i>' }), B.make('CONST', { constName: 'SCORE' })]);
-  const doc = page.document;
-  const input = doc.createElement('input');
-  doc.body.appendChild(input);
+test('the CONST picker lists the CONST names and fills the field', () => {
+  useProgram([B.make('CONST', { constName: 'SCORE' }), B.make('CONST', { constName: '<i>x</i>' }), B.make('CONST', { constName: 'SCORE' })]);
+  const input = document.createElement('input');
+  document.body.appendChild(input);
   const seen = [];
   input.addEventListener('input', () => seen.push(input.value));
-  const { dropdown } = page.setupProgramConstPicker(input);
+  const { dropdown } = setupProgramConstPicker(input);
   assert.equal(input.parentNode.className, 'label-picker-wrap');
-  input.dispatchEvent(new page.Event('focus'));
+  input.dispatchEvent(new Event('focus'));
   assert.equal(dropdown.hidden, false);
   const items = [...dropdown.querySelectorAll('.label-picker-item')].map((e) => e.textContent);
   assert.deepEqual(items, ['SCORE', '<i>x</i>']);
-  dropdown.firstChild.dispatchEvent(new page.MouseEvent('mousedown', { bubbles: true }));
+  dropdown.firstChild.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
   assert.deepEqual([input.value, seen, dropdown.hidden], ['SCORE', ['SCORE'], true]);
-  input.dispatchEvent(new page.Event('focus'));
-  input.dispatchEvent(new page.KeyboardEvent('keydown', { key: 'Escape' }));
+  input.dispatchEvent(new Event('focus'));
+  input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
   assert.equal(dropdown.hidden, true);
 });

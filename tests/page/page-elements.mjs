@@ -1,5 +1,5 @@
-// A page loaded with a DOM, holding the elements a test draws into (the page markup of the
-// shell is not part of these tests).
+// The elements a test draws into, in a page loaded with a DOM or in the DOM of this process
+// (tests/support/dom.mjs); the page markup of the shell is not part of these tests.
 import { loadPage } from './load-page.mjs';
 
 /** Loads the page with jsdom and appends one element per id: {id: tag}. Answers {dom, doc, el}. */
@@ -13,4 +13,19 @@ export async function pageWithElements(elements) {
     doc.body.appendChild(el[id]);
   }
   return { dom, doc, el };
+}
+
+/**
+ * Appends one element per id ({id: tag}) to the body of this process's DOM, in place of an element
+ * of that id an earlier test left there. Answers {id: element}.
+ */
+export function addElements(elements) {
+  const el = {};
+  for (const [id, tag] of Object.entries(elements)) {
+    document.getElementById(id)?.remove();
+    el[id] = document.createElement(tag);
+    el[id].id = id;
+    document.body.appendChild(el[id]);
+  }
+  return el;
 }

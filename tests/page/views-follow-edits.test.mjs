@@ -1,9 +1,27 @@
 // The output views after edits: 100 random edits of a 2,000-block program, each checked against
-// a full redraw of the same program in a second, fresh page (no view state carried over): the
-// listing text and its drawn rows, the monitor, the disassembly, the memory map and the strip.
+// a full redraw of the same program in a second, fresh page (no view state carried over; the
+// page's modules in a worker of their own): the listing text and its drawn rows, the monitor, the
+// disassembly, the memory map and the strip.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage } from './load-page.mjs';
+import { Worker, isMainThread, parentPort } from 'node:worker_threads';
+import { installDom } from '../support/dom.mjs';
+// Every module of the page, as it loads before its start-up: each hands the others what it provides
+// (the page's program as the assembler's input, the views a redraw of the listing draws).
+import '../../page/modules.js';
+import * as core from '../../page/core/index.js';
+import { escapeHtmlAttribute, getBuildLayout, getMemoryUsage } from '../../page/core/index.js';
+import { buildMemoryMapMarkup, buildMemoryStripMarkup } from '../../page/asm/memory-map.js';
+import {
+  _buildDisasmHTML, _getDisassemblyCodeOrigin, _getGeneratedBasicStubSection,
+} from '../../page/editor/output-views.js';
+import { renderAsmOutput, syntaxHighlightAsmLine } from '../../page/editor/listing.js';
+import { _buildMonitorText } from '../../page/editor/monitor.js';
+import { setOutputMode } from '../../page/editor/palette-extras.js';
+import { _getDisasmSourceText } from '../../page/expert/export.js';
+import { asmBlockRanges, asmDisplayText, modelState, program } from '../../page/model/blocks.js';
+import { updateProgramBlock } from '../../page/model/editing.js';
+import { parseUserMacros } from '../../page/model/macros.js';
 import { blocks } from './asm-tools.mjs';
 
 const COUNT = 2000;
@@ -18,9 +36,9 @@ function random(seed) {
   };
 }
 
-/** The same generated program in a page: labels, instructions, data, loops, comments and remote data. */
-function makeProgram(page) {
-  const B = blocks(page);
+/** The same generated program in each page: labels, instructions, data, loops, comments and remote data. */
+function makeProgram() {
+  const B = blocks(core);
   const list = [B.org('0801')];
   for (let n = 0; list.length < COUNT; n++) {
     list.push(B.label(`l${n}`), B.raw('LDA', 'immediate', '10'), B.raw('STA', 'absolute', 'D020'),
@@ -30,8 +48,54 @@ function makeProgram(page) {
       B.make('RAWTEXT', { rawOperand: 'HELLO', rawTextAddress: (0xC000 + 3 * (n % 64)).toString(16) }),
       B.raw('BNE', 'relative', `l${n}`));
   }
-  page.program = list.slice(0, COUNT);
-  page.parseUserMacros();
+  modelState.program = list.slice(0, COUNT);
+  parseUserMacros();
+}
+
+/** Block ids differ between the pages: the ranges by program position. */
+const ranges = () => JSON.stringify(program.map((b) => asmBlockRanges[b.id] || null));
+
+/**
+ * The fresh page: makes the program, then applies each edit it is sent ({i, field, value}, or
+ * {i, remove: true}) and answers the views redrawn whole.
+ */
+function freshPage() {
+  makeProgram();
+  parentPort.on('message', ({ i, field, value, remove }) => {
+    if (remove) {
+      program.splice(i, 1);
+      parseUserMacros();
+    } else {
+      updateProgramBlock(i, field, value);
+    }
+    renderAsmOutput();
+    const layout = getBuildLayout();
+    const stub = _getGeneratedBasicStubSection();
+    const origin = _getDisassemblyCodeOrigin();
+    const usage = getMemoryUsage(layout);
+    parentPort.postMessage({
+      text: asmDisplayText,
+      ranges: ranges(),
+      listing: asmDisplayText.split('\n').map((l) => syntaxHighlightAsmLine(l)),
+      monitor: _buildMonitorText(layout, stub).split('\n').map((r) => escapeHtmlAttribute(r)),
+      disasm: _buildDisasmHTML(origin === null ? undefined : origin, stub).split('\n'),
+      map: buildMemoryMapMarkup(usage),
+      strip: buildMemoryStripMarkup(usage),
+      overlaps: usage.overlaps.length,
+    });
+  });
+}
+
+/** The fresh page's full redraw after an edit. */
+function redrawnAfter(worker, edit) {
+  return new Promise((resolve, reject) => {
+    const done = (fn) => (v) => { worker.off('message', onMessage); worker.off('error', onError); fn(v); };
+    const onMessage = done(resolve);
+    const onError = done(reject);
+    worker.on('message', onMessage);
+    worker.on('error', onError);
+    worker.postMessage(edit);
+  });
 }
 
 /** One random field edit fitting the block's kind: [index, field, value]. */
@@ -81,61 +145,55 @@ function assertWindow(el, fullRows, what) {
   assert.deepEqual(rows, fullRows.slice(first, first + rows.length).map((r) => normal(el, r)), what);
 }
 
-test('100 random edits of a 2,000-block program: every view equals a full redraw', async () => {
-  const page = await loadPage({ dom: true, markup: true });
-  const doc = page.document;
+if (!isMainThread) freshPage();
+else test('100 random edits of a 2,000-block program: every view equals a full redraw', async () => {
+  const { document: doc } = installDom({ markup: true });
   const $ = (id) => doc.getElementById(id);
-  makeProgram(page);
-  page.renderAsmOutput();
-  const fresh = await loadPage({ plainGlobal: true });
-  makeProgram(fresh);
-  const rnd = random(35);
-  const modes = ['asm', 'both', 'monitor', 'disasm'];
-  for (let n = 0; n < EDITS; n++) {
-    page.setOutputMode(modes[Math.floor(rnd() * modes.length)]);
-    const [i, field, value] = pickEdit(rnd, page.program);
-    if (n % 10 === 9) {
-      // Now and then a block goes: the whole refresh, followers drawn from the listing's layout.
-      page.program.splice(i, 1);
-      page.parseUserMacros();
-      page.renderAsmOutput();
-      fresh.program.splice(i, 1);
-      fresh.parseUserMacros();
-    } else {
-      page.updateProgramBlock(i, field, value);
-      fresh.updateProgramBlock(i, field, value);
+  makeProgram();
+  renderAsmOutput();
+  const fresh = new Worker(new URL(import.meta.url));
+  try {
+    const rnd = random(35);
+    const modes = ['asm', 'both', 'monitor', 'disasm'];
+    for (let n = 0; n < EDITS; n++) {
+      setOutputMode(modes[Math.floor(rnd() * modes.length)]);
+      const [i, field, value] = pickEdit(rnd, program);
+      let full;
+      if (n % 10 === 9) {
+        // Now and then a block goes: the whole refresh, followers drawn from the listing's layout.
+        program.splice(i, 1);
+        parseUserMacros();
+        renderAsmOutput();
+        full = await redrawnAfter(fresh, { i, remove: true });
+      } else {
+        updateProgramBlock(i, field, value);
+        full = await redrawnAfter(fresh, { i, field, value });
+      }
+      const what = `edit ${n}: block ${i} ${field} = ${JSON.stringify(value)}`;
+      // Views hidden during the edit are drawn when their tab is shown.
+      setOutputMode('both');
+      setOutputMode('disasm');
+
+      assert.equal(asmDisplayText, full.text, `${what}: listing text`);
+      assert.equal(ranges(), full.ranges, `${what}: block ranges`);
+      assertWindow($('asm-output'), full.listing, `${what}: listing rows`);
+      assertWindow($('monitor-output'), full.monitor, `${what}: monitor rows`);
+      assertWindow($('disasm-output'), full.disasm, `${what}: disassembly rows`);
+
+      assert.equal($('memory-map').innerHTML, normal($('memory-map'), full.map), `${what}: memory map`);
+      assert.equal($('memory-strip').innerHTML, normal($('memory-strip'), full.strip), `${what}: memory strip`);
+      assert.equal(shown($('memory-overlap-badge')).includes(String(full.overlaps)), full.overlaps > 0, `${what}: overlap badge`);
     }
-    const what = `edit ${n}: block ${i} ${field} = ${JSON.stringify(value)}`;
-    // Views hidden during the edit are drawn when their tab is shown.
-    page.setOutputMode('both');
-    page.setOutputMode('disasm');
-
-    fresh.renderAsmOutput();
-    assert.equal(page.asmDisplayText, fresh.asmDisplayText, `${what}: listing text`);
-    // Block ids differ between the pages: the ranges are compared by program position.
-    const ranges = (p) => JSON.stringify(p.program.map((b) => p.asmBlockRanges[b.id] || null));
-    assert.equal(ranges(page), ranges(fresh), `${what}: block ranges`);
-    assertWindow($('asm-output'), fresh.asmDisplayText.split('\n').map((l) => fresh.syntaxHighlightAsmLine(l)), `${what}: listing rows`);
-
-    const layout = fresh.getBuildLayout();
-    const stub = fresh._getGeneratedBasicStubSection();
-    const monitor = fresh._buildMonitorText(layout, stub).split('\n');
-    assertWindow($('monitor-output'), monitor.map((r) => fresh.escapeHtmlAttribute(r)), `${what}: monitor rows`);
-    const origin = fresh._getDisassemblyCodeOrigin();
-    assertWindow($('disasm-output'), fresh._buildDisasmHTML(origin === null ? undefined : origin, stub).split('\n'), `${what}: disassembly rows`);
-
-    const usage = fresh.getMemoryUsage(layout);
-    assert.equal($('memory-map').innerHTML, normal($('memory-map'), fresh.buildMemoryMapMarkup(usage)), `${what}: memory map`);
-    assert.equal($('memory-strip').innerHTML, normal($('memory-strip'), fresh.buildMemoryStripMarkup(usage)), `${what}: memory strip`);
-    assert.equal(shown($('memory-overlap-badge')).includes(String(usage.overlaps.length)), usage.overlaps.length > 0, `${what}: overlap badge`);
+  } finally {
+    await fresh.terminate();
   }
   // Copying the disassembly takes every row, also of a view that only draws some; an emptied
   // program leaves nothing of the old rows behind.
-  const origin = page._getDisassemblyCodeOrigin();
+  const origin = _getDisassemblyCodeOrigin();
   const holder = doc.createElement('div');
-  holder.innerHTML = page._buildDisasmHTML(origin === null ? undefined : origin, page._getGeneratedBasicStubSection());
-  assert.equal(page._getDisasmSourceText(false), holder.textContent);
-  page.program = [];
-  page.renderAsmOutput();
-  assert.equal(page._getDisasmSourceText(false), '; Disassembly will appear here');
+  holder.innerHTML = _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
+  assert.equal(_getDisasmSourceText(false), holder.textContent);
+  modelState.program = [];
+  renderAsmOutput();
+  assert.equal(_getDisasmSourceText(false), '; Disassembly will appear here');
 });
