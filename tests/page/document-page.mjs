@@ -1,10 +1,12 @@
 // The page of the document, tab, history and snapshot tests: the page's modules, imported once per
 // test process (page/modules.js, so that each hands over its views; the start-up does not run), a
 // jsdom window with the elements those modules draw into, a fake host that keeps files in memory
-// and records every call, and a clock the test moves by hand. documentPage() starts a test over.
+// and records every call, and a clock the test moves by hand (./fake-clock.mjs). documentPage()
+// starts a test over.
 import path from 'node:path';
 import { installDom } from '../support/dom.mjs';
 import { toHost } from './load-page.mjs';
+import { fakeClock, settle } from './fake-clock.mjs';
 import '../../page/modules.js';
 import { _bridgeCreate, bridgeState } from '../../page/bridge.js';
 import { _importMakeInstruction, makeDefaultOrgBlock } from '../../page/core/index.js';
@@ -33,46 +35,6 @@ const ELEMENTS = `
 <label id="project-snapshot-note-label"></label><textarea id="project-snapshot-note"></textarea>
 <button id="project-snapshot-save"></button><button id="project-snapshot-restore-latest"></button>
 <p id="project-snapshot-empty"></p><div id="project-snapshot-list"></div></dialog>`;
-
-// Timer ids count on across clocks: a page still holding the id of an earlier test's timer
-// cannot clear a timer of the current one with it.
-let nextTimerId = 1;
-
-/**
- * A clock for the page's timers, put on the global object in place of node's: advance(ms) runs
- * every timer that falls due, in time order. A new clock drops the timers of the one before.
- */
-function fakeClock() {
-  let now = 0;
-  const timers = new Map();
-  const clock = {
-    setTimeout(fn, ms = 0) { const id = nextTimerId++; timers.set(id, { at: now + Math.max(0, ms), fn }); return id; },
-    clearTimeout(id) { timers.delete(id); },
-    setInterval() { return nextTimerId++; },
-    clearInterval() {},
-    async advance(ms) {
-      const end = now + ms;
-      for (;;) {
-        await settle();
-        const due = [...timers.entries()].filter(([, t]) => t.at <= end).sort((a, b) => a[1].at - b[1].at || a[0] - b[0]);
-        if (!due.length) break;
-        const [id, timer] = due[0];
-        timers.delete(id);
-        now = timer.at;
-        timer.fn();
-      }
-      now = end;
-      await settle();
-    },
-  };
-  for (const name of ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval']) globalThis[name] = clock[name];
-  return clock;
-}
-
-/** Lets pending promise chains of the page run to their end. */
-export async function settle() {
-  for (let i = 0; i < 20; i++) await new Promise((resolve) => setImmediate(resolve));
-}
 
 /**
  * The history path the host gives: beside a document as STEM.snapshots.json, else in the data

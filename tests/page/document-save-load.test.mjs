@@ -2,7 +2,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
-import { documentPage, settle } from './document-page.mjs';
+import { documentPage } from './document-page.mjs';
+import { settle } from './fake-clock.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { blockScale, program } from '../../page/model/blocks.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';

@@ -3,7 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
-import { documentPage, historyPath, settle } from './document-page.mjs';
+import { documentPage, historyPath } from './document-page.mjs';
+import { settle } from './fake-clock.mjs';
 import { program } from '../../page/model/blocks.js';
 import { languageState } from '../../page/documents/language.js';
 import { _getActiveTab } from '../../page/documents/tab-list.js';

@@ -2,7 +2,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
-import { documentPage, settle } from './document-page.mjs';
+import { documentPage } from './document-page.mjs';
+import { settle } from './fake-clock.mjs';
 import { _importMakeInstruction } from '../../page/core/index.js';
 import { modelState, program, selectedBlockIds, selectionAnchorIndex } from '../../page/model/blocks.js';
 import { expertMode, quendelMode } from '../../page/documents/editor-modes.js';
