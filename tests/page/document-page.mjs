@@ -51,7 +51,7 @@ export function historyPath(projectPath, snapshotId) {
  * Starts a test over, as the start-up leaves a page: a new fake host and clock, the elements,
  * English, both editor modes off, one new untitled tab holding an ORG block, no undo.
  * options.answers: command -> function (args) answering instead of the fake host.
- * Answers {calls, files, clock, doc, first, tabId(n), untitled(n), status(), confirm(yes),
+ * Answers {calls, files, clock, doc, tabId(n), untitled(n), status(), confirm(yes),
  * question(), edit(mnemonic)}.
  */
 export async function documentPage(options = {}) {
@@ -97,11 +97,12 @@ export async function documentPage(options = {}) {
   updateWindowTitle('');
   renderTabBar();
   await settle();
+  // The calls of starting over are not the test's.
   calls.length = 0;
   // Tab numbers count on through the test process: the nth tab made since this start.
   const tabId = (n) => first.id + n - 1;
   return {
-    calls, files, clock, doc, first, tabId,
+    calls, files, clock, doc, tabId,
     untitled: (n) => `Untitled ${tabId(n)}`,
     status: () => doc.getElementById('emulator-status').textContent,
     /** Answers the open confirmation question. */
