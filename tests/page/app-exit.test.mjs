@@ -32,7 +32,7 @@ initPalette();
 
 /**
  * Starts a test over: a new host, the start-up's tab cleared as closing the only tab clears it
- * (untitled, clean, no snapshot to come), no question open, leaving not chosen yet.
+ * (untitled, clean, no snapshot to come), the page not asking, leaving not chosen yet.
  */
 function startedPage(answers = {}) {
   host = { calls: [], answers };
