@@ -2,68 +2,88 @@
 // save / discard / cancel choice decides whether it asks the host to quit again.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage } from './load-page.mjs';
+import { installDom } from '../support/dom.mjs';
+import { fakeClock } from './fake-clock.mjs';
+import '../../page/modules.js';
+import { _bridgeCreate, bridgeState } from '../../page/bridge.js';
+import { tabs } from '../../page/documents/tab-list.js';
+import { _tabClearOnly, markTabDirty, setupTabBarScrolling } from '../../page/documents/tabs.js';
+import { handleWindowCloseRequest, shellAppExitState, unsavedTabs } from '../../page/shell/app-exit.js';
+import { initPalette } from '../../page/shell/startup.js';
 
-async function startedPage(answers = {}) {
-  const calls = [];
-  const shell = {
-    invoke: async (cmd, args) => {
-      calls.push(cmd);
-      const value = typeof answers[cmd] === 'function' ? answers[cmd](args) : answers[cmd] ?? null;
-      return JSON.stringify({ ok: true, value });
-    },
-  };
-  const page = await loadPage({ dom: true, markup: true, globals: { __brightloomShell: shell } });
-  page.setupTabBarScrolling();
-  page.initPalette();
-  return { page, $: (id) => page.document.getElementById(id), calls };
+const { document } = installDom({ markup: true });
+const $ = (id) => document.getElementById(id);
+// The page's timers (the splash screen's among them) run when a test moves the clock.
+const clock = fakeClock();
+
+// The host of the current test: the commands it was called with, what it answers (a value or a
+// function of the arguments).
+let host = { calls: [], answers: {} };
+bridgeState.electronAPI = _bridgeCreate({
+  invoke: async (cmd, args) => {
+    const { calls, answers } = host;
+    calls.push(cmd);
+    const value = typeof answers[cmd] === 'function' ? answers[cmd](args) : answers[cmd] ?? null;
+    return JSON.stringify({ ok: true, value });
+  },
+});
+setupTabBarScrolling();
+initPalette();
+
+/**
+ * Starts a test over: a new host, the start-up's tab cleared as closing the only tab clears it
+ * (untitled, clean, no snapshot to come), the page not asking, leaving not chosen yet.
+ */
+function startedPage(answers = {}) {
+  host = { calls: [], answers };
+  _tabClearOnly(tabs[0]);
+  shellAppExitState._appExitAsking = false;
+  shellAppExitState._appExitConfirmed = false;
+  return { calls: host.calls };
 }
 
-const flush = () => new Promise((r) => setTimeout(r, 20));
+const flush = () => clock.advance(20);
 
 test('nothing unsaved: the host may close at once; Menu -> Exit asks the host to quit', async () => {
-  const { page, $, calls } = await startedPage();
-  assert.equal(page.handleWindowCloseRequest(), 'close');
+  const { calls } = startedPage();
+  assert.equal(handleWindowCloseRequest(), 'close');
   $('exit-app').click();
   await flush();
   assert.ok(calls.includes('quit_app'));
-  page.close();
 });
 
 test('an unsaved tab: the page asks once; cancel keeps the window, discard quits and then answers "close"', async () => {
-  const { page, $, calls } = await startedPage();
-  page.markTabDirty();
-  assert.equal(page.handleWindowCloseRequest(), 'asking');
+  const { calls } = startedPage();
+  markTabDirty();
+  assert.equal(handleWindowCloseRequest(), 'asking');
   assert.equal($('exit-confirm-dialog').open, true);
   assert.match($('exit-confirm-text').textContent, /Untitled 1/);
-  assert.equal(page.handleWindowCloseRequest(), 'asking', 'a second request opens nothing new');
+  assert.equal(handleWindowCloseRequest(), 'asking', 'a second request opens nothing new');
   $('exit-confirm-cancel').click();
   await flush();
   assert.equal($('exit-confirm-dialog').open, false);
   assert.ok(!calls.includes('quit_app'));
-  assert.equal(page.handleWindowCloseRequest(), 'asking', 'still unsaved: asks again');
+  assert.equal(handleWindowCloseRequest(), 'asking', 'still unsaved: asks again');
   $('exit-confirm-discard').click();
   await flush();
   assert.ok(calls.includes('quit_app'));
-  assert.equal(page.handleWindowCloseRequest(), 'close');
-  page.close();
+  assert.equal(handleWindowCloseRequest(), 'close');
 });
 
 test('save: a cancelled save dialog keeps the window, a save that went through quits', async () => {
   let answer = { canceled: true };
-  const { page, $, calls } = await startedPage({ save_project: () => answer, get_project_snapshot_path: () => ({ ok: false }) });
-  page.markTabDirty();
-  assert.equal(page.handleWindowCloseRequest(), 'asking');
+  const { calls } = startedPage({ save_project: () => answer, get_project_snapshot_path: () => ({ ok: false }) });
+  markTabDirty();
+  assert.equal(handleWindowCloseRequest(), 'asking');
   $('exit-confirm-save').click();
   await flush();
   assert.ok(!calls.includes('quit_app'));
-  assert.equal(page.unsavedTabs().length, 1);
+  assert.equal(unsavedTabs().length, 1);
   answer = { ok: true, filePath: '/tmp/prog.json' };
-  assert.equal(page.handleWindowCloseRequest(), 'asking');
+  assert.equal(handleWindowCloseRequest(), 'asking');
   $('exit-confirm-save').click();
   await flush();
-  assert.equal(page.unsavedTabs().length, 0);
+  assert.equal(unsavedTabs().length, 0);
   assert.ok(calls.includes('quit_app'));
-  assert.equal(page.handleWindowCloseRequest(), 'close');
-  page.close();
+  assert.equal(handleWindowCloseRequest(), 'close');
 });

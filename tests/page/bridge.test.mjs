@@ -1,19 +1,25 @@
-// The bridge script: positional arguments to keys, the bridge's defaults, the reply envelope,
-// and no electronAPI without the host.
+// The bridge script: positional arguments to keys, the bridge's defaults, the reply envelope.
+// Without the host there is no electronAPI: tests/page/bridge-no-host.test.mjs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+import { installDom } from '../support/dom.mjs';
+import { toHost } from './load-page.mjs';
 
-// A page whose shell records each call and answers with `reply(cmd, args)`.
-async function pageWithShell(reply = () => '{"ok":true,"value":null}') {
+// The host's object is on the window before the page's modules load; each test sets what its
+// transport does.
+let transport = null;
+installDom().__brightloomShell = { invoke: (cmd, args) => transport(cmd, args) };
+const { electronAPI: api } = await import('../../page/bridge.js');
+
+// Records each call and answers with `reply(cmd, args)`; answers the list of calls.
+function recordCalls(reply = () => '{"ok":true,"value":null}') {
   const calls = [];
-  const shell = { invoke: (cmd, args) => { calls.push([cmd, toHost(args)]); return Promise.resolve(reply(cmd, args)); } };
-  const page = await loadPage({ globals: { __brightloomShell: shell } });
-  return { api: page.electronAPI, calls };
+  transport = (cmd, args) => { calls.push([cmd, toHost(args)]); return Promise.resolve(reply(cmd, args)); };
+  return calls;
 }
 
 test('methods send their positional arguments under the command keys, with the defaults', async () => {
-  const { api, calls } = await pageWithShell();
+  const calls = recordCalls();
   const cases = [
     [() => api.getAppVersion(), ['get_app_version', {}]],
     [() => api.setWindowTitle(), ['set_title', {}]],
@@ -37,19 +43,12 @@ test('methods send their positional arguments under the command keys, with the d
 });
 
 test('answers resolve and failures reject with the error text', async () => {
-  const { api } = await pageWithShell((cmd) =>
+  recordCalls((cmd) =>
     cmd === 'get_app_version' ? '{"ok":true,"value":"2.3.7"}' : '{"ok":false,"error":"Command x not found"}'
   );
   assert.equal(await api.getAppVersion(), '2.3.7');
   await assert.rejects(api.quitApp(), (e) => e === 'Command x not found');
 
-  const broken = await loadPage({
-    globals: { __brightloomShell: { invoke: () => Promise.reject(new Error('channel closed')) } },
-  });
-  await assert.rejects(broken.electronAPI.getAppVersion(), (e) => e === 'channel closed');
-});
-
-test('without the host there is no electronAPI', async () => {
-  const page = await loadPage();
-  assert.equal(page.electronAPI, undefined);
+  transport = () => Promise.reject(new Error('channel closed'));
+  await assert.rejects(api.getAppVersion(), (e) => e === 'channel closed');
 });

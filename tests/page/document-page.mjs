@@ -1,8 +1,25 @@
-// A page for the document, tab, history and snapshot tests: loaded with jsdom, the elements those
-// scripts draw into, a fake host that keeps files in memory and records every call, and a clock
-// the test moves by hand.
+// The page of the document, tab, history and snapshot tests: the page's modules, imported once per
+// test process (page/modules.js, so that each hands over its views; the start-up does not run), a
+// jsdom window with the elements those modules draw into, a fake host that keeps files in memory
+// and records every call, and a clock the test moves by hand (./fake-clock.mjs). documentPage()
+// starts a test over.
 import path from 'node:path';
-import { loadPage, toHost } from './load-page.mjs';
+import { installDom } from '../support/dom.mjs';
+import { toHost } from './load-page.mjs';
+import { fakeClock, settle } from './fake-clock.mjs';
+import '../../page/modules.js';
+import { _bridgeCreate, bridgeState } from '../../page/bridge.js';
+import { _importMakeInstruction, makeDefaultOrgBlock } from '../../page/core/index.js';
+import { modelState, program } from '../../page/model/blocks.js';
+import { clearBlockSelection } from '../../page/model/editing.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { languageState } from '../../page/documents/language.js';
+import { _tabCreate, tabState } from '../../page/documents/tab-list.js';
+import { markTabDirty, renderTabBar } from '../../page/documents/tabs.js';
+import { _historyResetCurrent } from '../../page/documents/history.js';
+import { updateWindowTitle } from '../../page/documents/window-title.js';
+
+const win = installDom();
 
 const ELEMENTS = `
 <div class="tab-bar-wrap"><div id="tab-bar"></div></div>
@@ -19,39 +36,6 @@ const ELEMENTS = `
 <button id="project-snapshot-save"></button><button id="project-snapshot-restore-latest"></button>
 <p id="project-snapshot-empty"></p><div id="project-snapshot-list"></div></dialog>`;
 
-/** A clock for the page's timers: advance(ms) runs every timer that falls due, in time order. */
-function fakeClock() {
-  let now = 0;
-  let next = 1;
-  const timers = new Map();
-  const clock = {
-    setTimeout(fn, ms = 0) { const id = next++; timers.set(id, { at: now + Math.max(0, ms), fn }); return id; },
-    clearTimeout(id) { timers.delete(id); },
-    setInterval() { return next++; },
-    clearInterval() {},
-    async advance(ms) {
-      const end = now + ms;
-      for (;;) {
-        await settle();
-        const due = [...timers.entries()].filter(([, t]) => t.at <= end).sort((a, b) => a[1].at - b[1].at || a[0] - b[0]);
-        if (!due.length) break;
-        const [id, timer] = due[0];
-        timers.delete(id);
-        now = timer.at;
-        timer.fn();
-      }
-      now = end;
-      await settle();
-    },
-  };
-  return clock;
-}
-
-/** Lets pending promise chains of the page run to their end. */
-export async function settle() {
-  for (let i = 0; i < 20; i++) await new Promise((resolve) => setImmediate(resolve));
-}
-
 /**
  * The history path the host gives: beside a document as STEM.snapshots.json, else in the data
  * folder as tab-ID.snapshots.json.
@@ -64,8 +48,11 @@ export function historyPath(projectPath, snapshotId) {
 }
 
 /**
- * Starts a page. options.answers: command -> function (args) answering instead of the fake host.
- * Answers {page, calls, files, clock, doc, confirm(answer)}.
+ * Starts a test over, as the start-up leaves a page: a new fake host and clock, the elements,
+ * English, both editor modes off, one new untitled tab holding an ORG block, no undo.
+ * options.answers: command -> function (args) answering instead of the fake host.
+ * Answers {calls, files, clock, doc, tabId(n), untitled(n), status(), confirm(yes),
+ * question(), edit(mnemonic)}.
  */
 export async function documentPage(options = {}) {
   const calls = [];
@@ -87,32 +74,44 @@ export async function documentPage(options = {}) {
       return Promise.resolve({ ok: true, value: handler ? handler(plain) : null });
     },
   };
+  // What is still on its way from the test before reaches that test's host, not this one.
+  await settle();
   const clock = fakeClock();
-  const page = await loadPage({
-    dom: true,
-    globals: { __brightloomShell: shell, setTimeout: clock.setTimeout, clearTimeout: clock.clearTimeout,
-      setInterval: clock.setInterval, clearInterval: clock.clearInterval },
-  });
-  const doc = page.document;
+  bridgeState.electronAPI = _bridgeCreate(shell);
+  const doc = win.document;
   doc.body.innerHTML = ELEMENTS;
+  win.localStorage.clear();
+  languageState.currentLanguage = 'en';
+  editorModesState.expertMode = false;
+  editorModesState.quendelMode = false;
   // The first tab, as the start-up makes it.
-  const first = page._tabCreate();
-  first.program = [page.makeDefaultOrgBlock()];
-  page.tabs.push(first);
-  page.activeTabId = first.id;
-  page.program = JSON.parse(JSON.stringify(first.program));
-  page._historySyncCurrent();
-  page.renderTabBar();
+  const first = _tabCreate();
+  first.program = [makeDefaultOrgBlock()];
+  tabState.tabs = [first];
+  tabState.activeTabId = first.id;
+  modelState.program = JSON.parse(JSON.stringify(first.program));
+  modelState.userMacros = {};
+  clearBlockSelection();
+  _historyResetCurrent();
+  // The host shows the bare application name when it starts.
+  updateWindowTitle('');
+  renderTabBar();
+  await settle();
+  // The calls of starting over are not the test's.
+  calls.length = 0;
+  // Tab numbers count on through the test process: the nth tab made since this start.
+  const tabId = (n) => first.id + n - 1;
   return {
-    page, calls, files, clock, doc,
+    calls, files, clock, doc, tabId,
+    untitled: (n) => `Untitled ${tabId(n)}`,
     status: () => doc.getElementById('emulator-status').textContent,
     /** Answers the open confirmation question. */
     confirm(yes) { doc.getElementById(yes ? 'app-confirm-yes' : 'app-confirm-no').click(); },
     question: () => (doc.getElementById('app-confirm-dialog').hasAttribute('open') ? doc.getElementById('app-confirm-msg').textContent : null),
     /** Appends an instruction block to the live program as an editor does. */
     edit(mnemonic = 'NOP') {
-      page.program.push(page._importMakeInstruction(mnemonic, '', []));
-      page.markTabDirty();
+      program.push(_importMakeInstruction(mnemonic, '', []));
+      markTabDirty();
     },
   };
 }

@@ -2,7 +2,19 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
-import { documentPage, settle } from './document-page.mjs';
+import { documentPage } from './document-page.mjs';
+import { settle } from './fake-clock.mjs';
+import { bridgeState } from '../../page/bridge.js';
+import { blockScale, program } from '../../page/model/blocks.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { currentLanguage } from '../../page/documents/language.js';
+import { _getActiveTab } from '../../page/documents/tab-list.js';
+import { markTabDirty } from '../../page/documents/tabs.js';
+import { _writeProjectSnapshotEntries } from '../../page/documents/snapshot-store.js';
+import { _applyProjectPayload, loadProjectFromFile, saveProjectToFile } from '../../page/documents/save-load.js';
+import { runMode } from '../../page/export/run.js';
+import { d64ExportState } from '../../page/export/d64-dialog.js';
+import { _qdCreateFileTab } from '../../page/quendel/files.js';
 
 const DOC = { app: 'c64-brightloom', program: [{ mnemonic: 'RTS', addressingMode: 'implied', base: 'hex', rawOperand: '' }] };
 
@@ -23,9 +35,9 @@ test('the target path and the suggested name of a save', async () => {
     ['game.qd', '/w/game.qd', false, '', 'game.qd.json'],
   ];
   for (const [name, filePath, saveAs, target, suggested] of cases) {
-    const { page, calls } = await documentPage({ answers: { save_project: () => ({ canceled: true }) } });
-    Object.assign(page._getActiveTab(), { name, filePath });
-    await page.saveProjectToFile({ forceSaveAs: saveAs });
+    const { calls } = await documentPage({ answers: { save_project: () => ({ canceled: true }) } });
+    Object.assign(_getActiveTab(), { name, filePath });
+    await saveProjectToFile({ forceSaveAs: saveAs });
     const [payload] = saveCalls(calls);
     assert.equal(payload._filePath, target, name);
     assert.equal(payload._defaultName, suggested, name);
@@ -35,14 +47,14 @@ test('the target path and the suggested name of a save', async () => {
 
 test('a written save: status, tab name and path, window title, clean mark, history moved', async () => {
   const written = '/w/demo.json';
-  const { page, calls, files, status, edit } = await documentPage({
+  const { calls, files, status, edit } = await documentPage({
     answers: { save_project: () => ({ ok: true, filePath: written }) },
     files: { '/w/demo.snapshots.json': JSON.stringify([{ id: 'old', kind: 'manual', note: 'there', createdAt: '', payload: {} }]) },
   });
   edit();
-  const tab = page._getActiveTab();
-  await page._writeProjectSnapshotEntries(tab, [{ id: 'mine', kind: 'auto', note: '', createdAt: '', payload: {} }]);
-  await page.saveProjectToFile();
+  const tab = _getActiveTab();
+  await _writeProjectSnapshotEntries(tab, [{ id: 'mine', kind: 'auto', note: '', createdAt: '', payload: {} }]);
+  await saveProjectToFile();
   assert.equal(status(), 'Program saved: /w/demo.json');
   assert.equal(tab.name, 'demo.json');
   assert.equal(tab.filePath, written);
@@ -55,46 +67,46 @@ test('a written save: status, tab name and path, window title, clean mark, histo
 test('a dismissed or failed save leaves the tab as it was', async () => {
   for (const [answer, shown] of [[{ canceled: true }, ''], [{ ok: false, error: 'Permission denied (os error 13)' }, 'Permission denied (os error 13)'],
     [{ ok: false }, 'Saving the program failed.']]) {
-    const { page, status, edit } = await documentPage({ answers: { save_project: () => answer } });
+    const { status, edit } = await documentPage({ answers: { save_project: () => answer } });
     edit();
-    await page.saveProjectToFile();
+    await saveProjectToFile();
     assert.equal(status(), shown);
-    assert.equal(page._getActiveTab().dirty, true);
-    assert.equal(page._getActiveTab().filePath, null);
+    assert.equal(_getActiveTab().dirty, true);
+    assert.equal(_getActiveTab().filePath, null);
   }
 });
 
 test('Quendel mode hands the save over; without the bridge method the save fails visibly', async () => {
-  const { page, calls, doc } = await documentPage({ answers: { save_qd_file: (a) => ({ ok: true, filePath: a.path }) } });
+  const { calls, doc } = await documentPage({ answers: { save_qd_file: (a) => ({ ok: true, filePath: a.path }) } });
   const editor = doc.createElement('textarea');
   editor.id = 'qd-editor';
   doc.body.appendChild(editor);
-  page._qdCreateFileTab('/w/game.qd', 'print 1\n');
+  _qdCreateFileTab('/w/game.qd', 'print 1\n');
   editor.value = 'print 2\n';
-  await page.saveProjectToFile();
+  await saveProjectToFile();
   await settle();
   assert.deepEqual(calls.filter(([c]) => c === 'save_qd_file'), [['save_qd_file', { path: '/w/game.qd', content: 'print 2\n' }]]);
   assert.equal(saveCalls(calls).length, 0);
-  assert.equal(page._getActiveTab().qdText, 'print 2\n');
+  assert.equal(_getActiveTab().qdText, 'print 2\n');
 
   const bare = await documentPage();
-  bare.page.electronAPI = undefined;
-  await bare.page.saveProjectToFile();
+  bridgeState.electronAPI = undefined;
+  await saveProjectToFile();
   assert.equal(bare.status(), 'Saving the program failed.');
-  assert.equal(await bare.page.loadProjectFromFile(), undefined);
+  assert.equal(await loadProjectFromFile(), undefined);
   assert.equal(bare.status(), 'Loading the program failed.');
 });
 
 test('a load replaces the dirty tab without asking: clean, no undo, title and view choices', async () => {
   const project = { ...DOC, ui: { numberBase: 'bin', zoom: 3, runMode: 'tape', language: 'de', outputMode: 'monitor' }, d64: { diskName: 'D', extras: [{ name: 'a', sourcePath: 'a.bin' }] } };
-  const { page, calls, doc, status, edit, clock } = await documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/sub/demo.json', project }) } });
+  const { calls, doc, status, edit, clock } = await documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/sub/demo.json', project }) } });
   edit();
   await clock.advance(0);
   assert.equal(doc.getElementById('undo-action').disabled, false);
-  assert.equal(await page.loadProjectFromFile(), true);
-  const tab = page._getActiveTab();
+  assert.equal(await loadProjectFromFile(), true);
+  const tab = _getActiveTab();
   assert.equal(status(), 'Program loaded: /w/sub/demo.json');
-  assert.deepEqual(toHost(page.program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
+  assert.deepEqual(toHost(program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
   assert.deepEqual(toHost(tab.program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
   assert.equal(tab.dirty, false);
   assert.equal(tab.name, 'demo.json');
@@ -103,12 +115,12 @@ test('a load replaces the dirty tab without asking: clean, no undo, title and vi
   assert.deepEqual(calls.filter(([c]) => c === 'set_title').at(-1), ['set_title', { title: 'C64 Brightloom - demo.json' }]);
   assert.equal(doc.querySelector('input[name="number-base"]:checked').value, 'bin');
   assert.equal(doc.querySelector('.view-mode-tab.active').getAttribute('data-mode'), 'monitor');
-  assert.equal(page.blockScale, 1.25);
-  assert.equal(page.runMode, 'prg', 'a run mode outside the four stays unapplied');
-  assert.equal(page.currentLanguage, 'en');
-  assert.deepEqual(toHost(page.d64ExportState._pendingExtras), [{ name: 'a', sourcePath: 'a.bin' }]);
-  assert.equal(page.d64ExportState._pendingExtrasBaseDir, '/w/sub');
-  assert.equal(page.d64ExportState.progName, '');
+  assert.equal(blockScale, 1.25);
+  assert.equal(runMode, 'prg', 'a run mode outside the four stays unapplied');
+  assert.equal(currentLanguage, 'en');
+  assert.deepEqual(toHost(d64ExportState._pendingExtras), [{ name: 'a', sourcePath: 'a.bin' }]);
+  assert.equal(d64ExportState._pendingExtrasBaseDir, '/w/sub');
+  assert.equal(d64ExportState.progName, '');
   await clock.advance(5000);
   assert.equal(calls.filter(([c]) => c === 'save_text_file').length, 0, 'the load cancelled the pending snapshot');
 });
@@ -121,37 +133,37 @@ test('the failures of a load change nothing', async () => {
     [{ ok: true, filePath: '/w/x.json', project: { app: 'other', program: [] } }, undefined, 'This file is not a valid brightloom project.'],
   ];
   for (const [answer, result, shown] of cases) {
-    const { page, status } = await documentPage({ answers: { load_project: () => answer } });
-    const before = toHost(page.program);
-    assert.equal(await page.loadProjectFromFile(), result);
+    const { status } = await documentPage({ answers: { load_project: () => answer } });
+    const before = toHost(program);
+    assert.equal(await loadProjectFromFile(), result);
     assert.equal(status(), shown);
-    assert.deepEqual(toHost(page.program), before);
+    assert.deepEqual(toHost(program), before);
   }
-  const { page } = await documentPage();
-  assert.equal(await page._applyProjectPayload({ app: 'c64-brightloom', program: {} }), false);
+  await documentPage();
+  assert.equal(await _applyProjectPayload({ app: 'c64-brightloom', program: {} }), false);
 });
 
 test('a document\'s expert text: kept in the record in block mode, put into the editor in expert mode', async () => {
-  const { page, doc } = await documentPage();
-  await page._applyProjectPayload({ ...DOC, expertText: 'rts\n' });
-  assert.equal(page._getActiveTab().expertText, 'rts\n');
-  assert.deepEqual(toHost(page.program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
+  const { doc } = await documentPage();
+  await _applyProjectPayload({ ...DOC, expertText: 'rts\n' });
+  assert.equal(_getActiveTab().expertText, 'rts\n');
+  assert.deepEqual(toHost(program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
 
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
-  page.expertMode = true;
+  editorModesState.expertMode = true;
   let dirtied = 0;
-  editor.addEventListener('input', () => { page.markTabDirty(); dirtied++; });
-  await page._applyProjectPayload({ ...DOC, expertText: '  lda #1\n' });
+  editor.addEventListener('input', () => { markTabDirty(); dirtied++; });
+  await _applyProjectPayload({ ...DOC, expertText: '  lda #1\n' });
   assert.equal(editor.value, '  lda #1\n');
   assert.equal(dirtied, 1, 'the editor\'s input processing ran');
-  assert.equal(page._getActiveTab().dirty, false, 'and the tab stays clean');
+  assert.equal(_getActiveTab().dirty, false, 'and the tab stays clean');
 });
 
 test('a tab name or path with markup reaches the tab bar as text', async () => {
-  const { page, doc } = await documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/<img src=x onerror=alert(1)>.json', project: DOC }) } });
-  await page.loadProjectFromFile();
+  const { doc } = await documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/<img src=x onerror=alert(1)>.json', project: DOC }) } });
+  await loadProjectFromFile();
   await settle();
   assert.equal(doc.querySelector('.tab-name').textContent, '<img src=x onerror=alert(1)>.json');
   assert.equal(doc.querySelector('.tab-name img'), null);

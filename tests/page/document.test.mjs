@@ -8,6 +8,18 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { repoRoot, toHost } from './load-page.mjs';
 import { documentPage } from './document-page.mjs';
+import {
+  BRANCH_MNEMONICS, _importMakeInstruction, createBlockForPaletteItem, findPaletteItem, makeDefaultOrgBlock,
+} from '../../page/core/index.js';
+import { modelState, program } from '../../page/model/blocks.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { _tabCreate } from '../../page/documents/tab-list.js';
+import {
+  _buildSnapshotPayloadFromTab, getProjectPayload, isProgramDocument, upgradeDocumentBlocks,
+} from '../../page/documents/document.js';
+import { _applyProjectPayload } from '../../page/documents/save-load.js';
+import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
+import { d64ExportState } from '../../page/export/d64-dialog.js';
 
 // The file form of a saved document: members sorted by key at every depth, two-space indentation.
 function hostFileText(value) {
@@ -16,36 +28,37 @@ function hostFileText(value) {
   return JSON.stringify(sort(value), null, 2);
 }
 
-function block(page, mnemonic, input = '') {
-  const item = page.findPaletteItem(mnemonic);
-  return page.createBlockForPaletteItem(item, { input });
+function block(mnemonic, input = '') {
+  const item = findPaletteItem(mnemonic);
+  return createBlockForPaletteItem(item, { input });
 }
 
 // A program with instructions, a label, a branch, a data block and an INCBIN with its bytes.
-function sampleProgram(page) {
-  const org = page.makeDefaultOrgBlock();
+function sampleProgram() {
+  const org = makeDefaultOrgBlock();
   org.orgAddress = 'C000';
-  const loop = block(page, 'LABEL', 'loop');
-  const bytes = block(page, 'BYTE', '1,2,3');
-  const incbin = block(page, 'INCBIN');
+  const loop = block('LABEL', 'loop');
+  const bytes = block('BYTE', '1,2,3');
+  const incbin = block('INCBIN');
   Object.assign(incbin, { incBinFile: 'data.bin', incBinFileName: 'data.bin', incBinBytes: [9, 8, 7], incBinAddress: '$C100', validationError: '' });
-  const ins = (m, o) => page._importMakeInstruction(m, o, page.BRANCH_MNEMONICS);
+  const ins = (m, o) => _importMakeInstruction(m, o, BRANCH_MNEMONICS);
   return [org, loop, ins('LDA', '#$05'), ins('STA', '$D020'), ins('INX', ''), ins('BNE', 'loop'), ins('RTS', ''), bytes, incbin];
 }
 
 test('a document written, stored as the host stores it and read back assembles to the same PRG', async () => {
-  const { page } = await documentPage();
-  page.program = sampleProgram(page);
-  const before = Array.from(page.buildAutostartPrgForEmulator(true).bytes);
-  const doc = page.getProjectPayload();
+  await documentPage();
+  const written = sampleProgram();
+  modelState.program = written;
+  const before = Array.from(buildAutostartPrgForEmulator(true).bytes);
+  const doc = getProjectPayload();
   const text = hostFileText(toHost(doc));
   assert.deepEqual(JSON.parse(text), toHost(doc), 'the stored file holds the same value as the writer produced');
 
-  // Loading reads the INCBIN file again: the host stands in with the same bytes.
-  const other = (await documentPage({ answers: { reload_incbin_file: () => ({ fileName: 'data.bin', bytes: [9, 8, 7] }) } })).page;
-  assert.equal(await other._applyProjectPayload(JSON.parse(text), { sourceFilePath: '/work/demo.json' }), true);
-  assert.deepEqual(Array.from(other.buildAutostartPrgForEmulator(true).bytes), before);
-  assert.deepEqual(toHost(other.program), toHost(page.program), 'the blocks come back as they were written');
+  // Loading, in a page started over, reads the INCBIN file again: the host stands in with the same bytes.
+  await documentPage({ answers: { reload_incbin_file: () => ({ fileName: 'data.bin', bytes: [9, 8, 7] }) } });
+  assert.equal(await _applyProjectPayload(JSON.parse(text), { sourceFilePath: '/work/demo.json' }), true);
+  assert.deepEqual(Array.from(buildAutostartPrgForEmulator(true).bytes), before);
+  assert.deepEqual(toHost(program), toHost(written), 'the blocks come back as they were written');
 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'doc-'));
   try {
@@ -58,60 +71,60 @@ test('a document written, stored as the host stores it and read back assembles t
 });
 
 test('the writer: member order, normalised operands, INCLUDE without its blocks, view choices and D64 settings', async () => {
-  const { page, doc } = await documentPage();
-  const include = block(page, 'INCLUDE');
-  Object.assign(include, { includeFile: 'lib.json', includeFileName: 'lib.json', includedBlocks: [page.makeDefaultOrgBlock()] });
-  const lda = page._importMakeInstruction('LDA', '#$05', []);
+  const { doc } = await documentPage();
+  const include = block('INCLUDE');
+  Object.assign(include, { includeFile: 'lib.json', includeFileName: 'lib.json', includedBlocks: [makeDefaultOrgBlock()] });
+  const lda = _importMakeInstruction('LDA', '#$05', []);
   lda.operand = 'stale';
   lda.rawOperand = '$1FF';
-  page.program = [page.makeDefaultOrgBlock(), include, lda];
+  modelState.program = [makeDefaultOrgBlock(), include, lda];
   doc.querySelector('input[value="bin"]').checked = true;
-  page.blockScale = 1.1;
-  page.d64ExportState.diskName = 'DISK';
-  page.d64ExportState._pendingExtras = [{ name: 'X', sourcePath: 'x.bin', loadAddress: '2000' }];
+  modelState.blockScale = 1.1;
+  d64ExportState.diskName = 'DISK';
+  d64ExportState._pendingExtras = [{ name: 'X', sourcePath: 'x.bin', loadAddress: '2000' }];
 
-  const out = toHost(page.getProjectPayload());
+  const out = toHost(getProjectPayload());
   assert.deepEqual(Object.keys(out), ['version', 'app', 'program', 'ui', 'd64']);
   assert.equal(out.version, 1);
   assert.equal(out.program[1].includedBlocks, undefined);
   assert.equal(out.program[1].includeFile, 'lib.json');
   assert.equal(out.program[2].operand, 'stale', 'a raw operand that fails its check leaves the stored operand');
   assert.notEqual(out.program[2].validationError, '', 'the error is the one the raw operand gives');
-  assert.equal(page.program[1].includedBlocks.length, 1, 'the live program keeps its included blocks');
+  assert.equal(program[1].includedBlocks.length, 1, 'the live program keeps its included blocks');
   assert.deepEqual(out.ui, { sample: 'basic-colors', outputMode: 'asm', numberBase: 'bin', zoom: 1.1, language: 'en', theme: 'light', runMode: 'prg' });
   assert.deepEqual(out.d64, { diskName: 'DISK', progName: '', extras: [{ name: 'X', sourcePath: 'x.bin', loadAddress: '2000', decompressAddress: '', crunch: false }] });
 });
 
 test('in expert mode the document holds the program the editor text reads as, and the text', async () => {
-  const { page, doc } = await documentPage();
+  const { doc } = await documentPage();
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
-  page.expertMode = true;
+  editorModesState.expertMode = true;
   editor.value = '; nothing yet';
-  const out = toHost(page.getProjectPayload());
+  const out = toHost(getProjectPayload());
   assert.equal(out.expertText, '; nothing yet');
   assert.deepEqual(out.program.map((b) => [b.mnemonic, b.commentText]), [['COMMENT', 'nothing yet']]);
 
   editor.value = '    RTS';
-  assert.equal(page.getProjectPayload().program[0].mnemonic, 'RTS');
-  assert.equal(page.program[0].mnemonic, 'RTS', 'the program read from the text replaces the live program');
+  assert.equal(getProjectPayload().program[0].mnemonic, 'RTS');
+  assert.equal(program[0].mnemonic, 'RTS', 'the program read from the text replaces the live program');
 });
 
 test('the snapshot writer takes the tab record\'s own program and text', async () => {
-  const { page } = await documentPage();
-  const tab = page._tabCreate();
-  tab.program = [page._importMakeInstruction('RTS', '', [])];
-  assert.equal(page._buildSnapshotPayloadFromTab(null), null);
-  const out = toHost(page._buildSnapshotPayloadFromTab(tab));
+  await documentPage();
+  const tab = _tabCreate();
+  tab.program = [_importMakeInstruction('RTS', '', [])];
+  assert.equal(_buildSnapshotPayloadFromTab(null), null);
+  const out = toHost(_buildSnapshotPayloadFromTab(tab));
   assert.equal(out.expertText, '');
   assert.deepEqual(out.program.map((b) => b.mnemonic), ['RTS']);
   tab.expertText = 'rts';
-  assert.equal(page._buildSnapshotPayloadFromTab(tab).expertText, 'rts');
+  assert.equal(_buildSnapshotPayloadFromTab(tab).expertText, 'rts');
 });
 
 test('the identity test', async () => {
-  const { page } = await documentPage();
+  await documentPage();
   const cases = [
     [{ app: 'c64-brightloom', program: [] }, true],
     [{ app: 'c64-brightloom', program: [], version: 7 }, true],
@@ -123,12 +136,12 @@ test('the identity test', async () => {
     [{ app: 'c64-brightloom' }, false],
     [[], false], [null, false], ['c64-brightloom', false],
   ];
-  for (const [value, expected] of cases) assert.equal(page.isProgramDocument(value), expected, JSON.stringify(value));
+  for (const [value, expected] of cases) assert.equal(isProgramDocument(value), expected, JSON.stringify(value));
 });
 
 test('the load-time upgrade', async () => {
-  const { page } = await documentPage();
-  const upgrade = (doc) => toHost(page.upgradeDocumentBlocks({ app: 'c64-brightloom', ...doc }));
+  await documentPage();
+  const upgrade = (doc) => toHost(upgradeDocumentBlocks({ app: 'c64-brightloom', ...doc }));
   const orgOf = (doc) => upgrade(doc)[0].orgAddress;
 
   const minimal = upgrade({ program: [] });
@@ -139,7 +152,7 @@ test('the load-time upgrade', async () => {
     assert.equal(orgOf({ origin, program: [] }), address, origin);
   }
   const rts = { mnemonic: 'RTS', addressingMode: 'implied', base: 'hex', rawOperand: '' };
-  const laterOrg = upgrade({ origin: '$c000', program: [rts, { ...page.makeDefaultOrgBlock(), orgAddress: '1000' }] });
+  const laterOrg = upgrade({ origin: '$c000', program: [rts, { ...makeDefaultOrgBlock(), orgAddress: '1000' }] });
   assert.deepEqual(laterOrg.map((b) => b.mnemonic), ['RTS', 'ORG'], 'an ORG anywhere keeps the origin out');
 
   const include = (fields) => upgrade({ program: [{ isIncludeMacro: true, mnemonic: 'INCLUDE', ...fields }] })[1].includeFile;

@@ -3,8 +3,14 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
 import { documentPage } from './document-page.mjs';
+import { program } from '../../page/model/blocks.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { _getActiveTab } from '../../page/documents/tab-list.js';
+import { _tabActivate, _tabNew, markTabClean, markTabDirty } from '../../page/documents/tabs.js';
+import { _historyRedo, _historyResetCurrent, _historySyncCurrent, _historyUndo } from '../../page/documents/history.js';
+import { _expertSourceText } from '../../page/expert/folding.js';
 
-const mnemonics = (page) => toHost(page.program.map((b) => b.mnemonic));
+const mnemonics = () => toHost(program.map((b) => b.mnemonic));
 
 function buttons(doc) {
   return [doc.getElementById('undo-action').disabled, doc.getElementById('redo-action').disabled];
@@ -14,95 +20,95 @@ test('edits of one turn make one step, edits of separate turns one step each', a
   const h = await documentPage();
   h.edit('NOP'); h.edit('INX'); h.edit('INY');
   await h.clock.advance(0);
-  assert.equal(h.page._getActiveTab().undoStack.length, 1);
+  assert.equal(_getActiveTab().undoStack.length, 1);
   for (const m of ['TAX', 'TAY', 'RTS']) { h.edit(m); await h.clock.advance(0); }
-  assert.equal(h.page._getActiveTab().undoStack.length, 4);
+  assert.equal(_getActiveTab().undoStack.length, 4);
 });
 
 test('undo and redo swap whole states and leave the tab dirty', async () => {
   const h = await documentPage();
-  const { page, doc, clock } = h;
-  page._historyResetCurrent();
+  const { doc, clock } = h;
+  _historyResetCurrent();
   assert.deepEqual(buttons(doc), [true, true]);
   h.edit('NOP');
   await clock.advance(0);
   h.edit('RTS');
   await clock.advance(0);
   assert.deepEqual(buttons(doc), [false, true]);
-  page.markTabClean();
-  page._historyUndo();
-  assert.deepEqual(mnemonics(page), ['ORG', 'NOP']);
-  assert.equal(page._getActiveTab().dirty, true);
+  markTabClean();
+  _historyUndo();
+  assert.deepEqual(mnemonics(), ['ORG', 'NOP']);
+  assert.equal(_getActiveTab().dirty, true);
   assert.deepEqual(buttons(doc), [false, false]);
-  page._historyUndo();
-  assert.deepEqual(mnemonics(page), ['ORG']);
+  _historyUndo();
+  assert.deepEqual(mnemonics(), ['ORG']);
   await clock.advance(0);
   assert.deepEqual(buttons(doc), [true, false], 'applying a state records nothing');
-  page._historyRedo();
-  page._historyRedo();
-  assert.deepEqual(mnemonics(page), ['ORG', 'NOP', 'RTS']);
-  page._historyUndo();
+  _historyRedo();
+  _historyRedo();
+  assert.deepEqual(mnemonics(), ['ORG', 'NOP', 'RTS']);
+  _historyUndo();
   h.edit('BRK');
   await clock.advance(0);
-  assert.equal(page._getActiveTab().redoStack.length, 0, 'a new edit empties redo');
+  assert.equal(_getActiveTab().redoStack.length, 0, 'a new edit empties redo');
   assert.deepEqual(buttons(doc), [false, true]);
 });
 
 test('a change that changes nothing records nothing; a pending change is recorded before an undo', async () => {
   const h = await documentPage();
-  const { page, clock } = h;
-  page.markTabDirty();
+  const { clock } = h;
+  markTabDirty();
   await clock.advance(0);
-  assert.equal(page._getActiveTab().undoStack.length, 0);
+  assert.equal(_getActiveTab().undoStack.length, 0);
   h.edit('NOP');
   h.edit('RTS');
-  page._historyUndo();
-  assert.deepEqual(mnemonics(page), ['ORG'], 'the undo goes back over the change that was still pending');
-  page._historyRedo();
-  assert.deepEqual(mnemonics(page), ['ORG', 'NOP', 'RTS']);
+  _historyUndo();
+  assert.deepEqual(mnemonics(), ['ORG'], 'the undo goes back over the change that was still pending');
+  _historyRedo();
+  assert.deepEqual(mnemonics(), ['ORG', 'NOP', 'RTS']);
 });
 
 test('each tab keeps its own stacks and the buttons follow the active tab', async () => {
   const h = await documentPage();
-  const { page, doc, clock } = h;
+  const { doc, clock, tabId } = h;
   h.edit('NOP');
   await clock.advance(0);
-  page._tabNew();
+  _tabNew();
   assert.deepEqual(buttons(doc), [true, true]);
   h.edit('RTS');
   await clock.advance(0);
-  page._historyUndo();
+  _historyUndo();
   assert.deepEqual(buttons(doc), [true, false]);
-  page._tabActivate(1);
+  _tabActivate(tabId(1));
   assert.deepEqual(buttons(doc), [false, true]);
-  page._historyUndo();
-  assert.deepEqual(mnemonics(page), ['ORG']);
-  page._tabActivate(2);
-  page._historyRedo();
-  assert.deepEqual(mnemonics(page), ['ORG', 'RTS']);
+  _historyUndo();
+  assert.deepEqual(mnemonics(), ['ORG']);
+  _tabActivate(tabId(2));
+  _historyRedo();
+  assert.deepEqual(mnemonics(), ['ORG', 'RTS']);
 });
 
 test('in expert mode typing is one step per line, each holding the whole text', async () => {
   const h = await documentPage();
-  const { page, doc, clock } = h;
+  const { doc, clock } = h;
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
-  page.expertMode = true;
-  page._historySyncCurrent();
+  editorModesState.expertMode = true;
+  _historySyncCurrent();
   for (const ch of 'lda #\nrts') {
     editor.value += ch;
-    page.markTabDirty();
+    markTabDirty();
     await clock.advance(0);
   }
-  const tab = page._getActiveTab();
+  const tab = _getActiveTab();
   assert.deepEqual(toHost(tab.undoStack), [{ mode: 'expert', text: '' }, { mode: 'expert', text: 'lda #' }]);
-  page._historyUndo();
+  _historyUndo();
   assert.equal(editor.value, 'lda #');
-  assert.equal(page._expertSourceText, 'lda #');
-  page._historyUndo();
+  assert.equal(_expertSourceText, 'lda #');
+  _historyUndo();
   assert.equal(editor.value, '');
-  page._historyRedo();
-  page._historyRedo();
+  _historyRedo();
+  _historyRedo();
   assert.equal(editor.value, 'lda #\nrts');
 });

@@ -3,9 +3,22 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
-import { documentPage, historyPath, settle } from './document-page.mjs';
+import { documentPage, historyPath } from './document-page.mjs';
+import { settle } from './fake-clock.mjs';
+import { program } from '../../page/model/blocks.js';
+import { languageState } from '../../page/documents/language.js';
+import { _getActiveTab } from '../../page/documents/tab-list.js';
+import { markTabDirty } from '../../page/documents/tabs.js';
+import {
+  _normalizeProjectSnapshotEntries, _readProjectSnapshotEntries, _writeProjectSnapshotEntries,
+} from '../../page/documents/snapshot-store.js';
+import {
+  _deleteProjectSnapshotByIndex, _openProjectSnapshotDialog, _renderProjectSnapshotHistory, _restoreLatestProjectSnapshot,
+  _restoreProjectSnapshotByIndex, _saveManualProjectSnapshot,
+} from '../../page/documents/snapshots.js';
+import { saveProjectToFile } from '../../page/documents/save-load.js';
 
-function history(h, tab = h.page._getActiveTab()) {
+function history(h, tab = _getActiveTab()) {
   const text = h.files.get(historyPath(tab.filePath, tab.snapshotId));
   return text === undefined ? [] : JSON.parse(text);
 }
@@ -22,7 +35,7 @@ test('automatic snapshots: one per pause of a dirty tab, none without a change',
   assert.equal(entry.note, '');
   assert.match(entry.createdAt, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
   assert.deepEqual(entry.payload.program.map((b) => b.mnemonic), ['ORG', 'NOP']);
-  h.page.markTabDirty();
+  markTabDirty();
   await h.clock.advance(3000);
   assert.equal(history(h).length, 1, 'the same document is not taken twice');
   for (let i = 0; i < 5; i++) { h.edit(); await h.clock.advance(1000); }
@@ -39,12 +52,12 @@ test('with automatic snapshots off none are taken, manual ones still are', async
   await h.clock.advance(5000);
   assert.equal(history(h).length, 0);
   h.doc.getElementById('project-snapshot-note').value = '  first try  ';
-  assert.equal(await h.page._saveManualProjectSnapshot(), true);
+  assert.equal(await _saveManualProjectSnapshot(), true);
   assert.equal(h.status(), 'Snapshot saved');
   assert.equal(h.doc.getElementById('project-snapshot-note').value, '');
   assert.deepEqual(history(h).map((e) => [e.kind, e.note]), [['manual', 'first try']]);
   h.doc.getElementById('project-snapshot-note').value = 'again';
-  assert.equal(await h.page._saveManualProjectSnapshot(), false);
+  assert.equal(await _saveManualProjectSnapshot(), false);
   assert.equal(h.status(), 'Snapshot already exists.');
   assert.equal(h.doc.getElementById('project-snapshot-note').value, 'again', 'the note stays');
   assert.equal(history(h).length, 1);
@@ -62,18 +75,18 @@ test('the file keeps ten entries, newest first, the 11th pushes the oldest out',
 });
 
 test('de-duplication keeps the first of each identity and skips empty entries', async () => {
-  const { page } = await documentPage();
+  await documentPage();
   const list = [null, { id: 'a', n: 1 }, { id: 'a', n: 2 }, { payload: { x: 1 }, n: 3 }, { payload: { x: 1 }, n: 4 },
     { createdAt: 't', n: 5 }, { createdAt: 't', n: 6 }, 0,
     ...Array.from({ length: 12 }, (_, i) => ({ id: `x${i}`, n: 7 + i }))];
-  assert.deepEqual(toHost(page._normalizeProjectSnapshotEntries(list)).map((e) => e.n), [1, 3, 5, 7, 8, 9, 10, 11, 12, 13]);
+  assert.deepEqual(toHost(_normalizeProjectSnapshotEntries(list)).map((e) => e.n), [1, 3, 5, 7, 8, 9, 10, 11, 12, 13]);
 });
 
 test('a malformed history file counts as empty and is replaced by the next write', async () => {
   const h = await documentPage();
-  const tab = h.page._getActiveTab();
+  const tab = _getActiveTab();
   h.files.set(historyPath(null, tab.snapshotId), '{not json');
-  assert.deepEqual(toHost(await h.page._readProjectSnapshotEntries(tab)), []);
+  assert.deepEqual(toHost(await _readProjectSnapshotEntries(tab)), []);
   h.edit();
   await h.clock.advance(2500);
   assert.equal(history(h).length, 1);
@@ -81,30 +94,30 @@ test('a malformed history file counts as empty and is replaced by the next write
 
 test('a legacy local-storage list is moved into the file and its key removed', async () => {
   const h = await documentPage();
-  const tab = h.page._getActiveTab();
+  const tab = _getActiveTab();
   tab.filePath = 'C:\\Work\\Demo.json';
   const key = 'c64-project-snapshots-v1::file:c:/work/demo.json';
   const legacy = [{ id: 'L1', kind: 'manual', note: 'old', createdAt: '2024-01-31T12:00:00.000Z', payload: { app: 'c64-brightloom', program: [] } }];
-  h.page.localStorage.setItem(key, JSON.stringify(legacy));
-  assert.deepEqual(toHost(await h.page._readProjectSnapshotEntries(tab)).map((e) => e.id), ['L1']);
-  assert.equal(h.page.localStorage.getItem(key), null);
+  localStorage.setItem(key, JSON.stringify(legacy));
+  assert.deepEqual(toHost(await _readProjectSnapshotEntries(tab)).map((e) => e.id), ['L1']);
+  assert.equal(localStorage.getItem(key), null);
   assert.deepEqual(history(h, tab).map((e) => e.id), ['L1']);
 });
 
 test('a legacy list whose move fails stays in local storage and the failure is reported', async () => {
   const h = await documentPage({ answers: { save_text_file: () => ({ ok: false, error: 'Read-only file system (os error 30)' }) } });
-  const tab = h.page._getActiveTab();
+  const tab = _getActiveTab();
   const key = `c64-project-snapshots-v1::tab:${tab.snapshotId}`;
-  h.page.localStorage.setItem(key, JSON.stringify([{ id: 'L1', payload: {} }]));
-  assert.deepEqual(toHost(await h.page._readProjectSnapshotEntries(tab)).map((e) => e.id), ['L1']);
-  assert.notEqual(h.page.localStorage.getItem(key), null);
+  localStorage.setItem(key, JSON.stringify([{ id: 'L1', payload: {} }]));
+  assert.deepEqual(toHost(await _readProjectSnapshotEntries(tab)).map((e) => e.id), ['L1']);
+  assert.notEqual(localStorage.getItem(key), null);
   assert.equal(h.status(), 'Writing the snapshot history failed: Read-only file system (os error 30)');
 });
 
 test('a failed write is reported and never shown as saved', async () => {
   const h = await documentPage({ answers: { save_text_file: () => ({ ok: false, error: 'No space left on device (os error 28)' }) } });
   h.edit();
-  assert.equal(await h.page._saveManualProjectSnapshot(), false);
+  assert.equal(await _saveManualProjectSnapshot(), false);
   assert.equal(h.status(), 'Writing the snapshot history failed: No space left on device (os error 28)');
   h.doc.getElementById('emulator-status').textContent = '';
   await h.clock.advance(2500);
@@ -113,19 +126,19 @@ test('a failed write is reported and never shown as saved', async () => {
 
 test('restore keeps the file name and title, marks the tab clean and empties undo and redo', async () => {
   const h = await documentPage();
-  const { page, doc, clock, calls } = h;
-  Object.assign(page._getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json' });
+  const { doc, clock, calls } = h;
+  Object.assign(_getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json' });
   h.edit('NOP');
   await clock.advance(2500);
   h.edit('RTS');
   await clock.advance(0);
-  const restoring = page._restoreLatestProjectSnapshot();
+  const restoring = _restoreLatestProjectSnapshot();
   await settle();
   assert.equal(h.question(), 'Restore this snapshot? Current unsaved changes may be lost.');
   h.confirm(true);
   assert.equal(await restoring, true);
-  const tab = page._getActiveTab();
-  assert.deepEqual(toHost(page.program.map((b) => b.mnemonic)), ['ORG', 'NOP']);
+  const tab = _getActiveTab();
+  assert.deepEqual(toHost(program.map((b) => b.mnemonic)), ['ORG', 'NOP']);
   assert.equal(tab.name, 'demo.json');
   assert.equal(tab.filePath, '/w/demo.json');
   assert.equal(tab.dirty, false);
@@ -133,20 +146,20 @@ test('restore keeps the file name and title, marks the tab clean and empties und
   assert.equal(h.status(), 'Snapshot restored');
   assert.deepEqual(calls.filter(([c]) => c === 'set_title').at(-1), ['set_title', { title: 'C64 Brightloom - demo.json' }]);
 
-  const declined = page._restoreProjectSnapshotByIndex(0);
+  const declined = _restoreProjectSnapshotByIndex(0);
   await settle();
   h.confirm(false);
   assert.equal(await declined, false);
-  assert.equal(await page._restoreProjectSnapshotByIndex(5), false, 'no entry at that position');
+  assert.equal(await _restoreProjectSnapshotByIndex(5), false, 'no entry at that position');
 });
 
 test('delete asks, removes the entry and redraws the open dialog', async () => {
   const h = await documentPage();
-  const { page, doc, clock } = h;
+  const { doc, clock } = h;
   for (const m of ['NOP', 'RTS']) { h.edit(m); await clock.advance(2500); }
-  await page._openProjectSnapshotDialog();
+  await _openProjectSnapshotDialog();
   assert.equal(doc.querySelectorAll('.project-snapshot-item').length, 2);
-  const deleting = page._deleteProjectSnapshotByIndex(0);
+  const deleting = _deleteProjectSnapshotByIndex(0);
   await settle();
   assert.equal(h.question(), 'Delete this snapshot?');
   h.confirm(true);
@@ -158,14 +171,14 @@ test('delete asks, removes the entry and redraws the open dialog', async () => {
 
 test('the dialog lists entries as text with kind words and times by language', async () => {
   const h = await documentPage();
-  const { page, doc } = h;
-  const tab = page._getActiveTab();
+  const { doc } = h;
+  const tab = _getActiveTab();
   const entries = [
     { id: 'a', createdAt: '2024-01-31T12:00:00.000Z', kind: 'auto', note: '', payload: {} },
     { id: 'b', createdAt: 'not a time', kind: 'manual', note: '<img src=x>', payload: {} },
   ];
-  await page._writeProjectSnapshotEntries(tab, entries);
-  await page._openProjectSnapshotDialog();
+  await _writeProjectSnapshotEntries(tab, entries);
+  await _openProjectSnapshotDialog();
   const rows = () => [...doc.querySelectorAll('.project-snapshot-item')].map((item) => [...item.children].map((c) => c.textContent));
   assert.equal(rows()[0][0], 'Auto snapshot');
   assert.equal(rows()[0][1], 'Auto');
@@ -173,14 +186,14 @@ test('the dialog lists entries as text with kind words and times by language', a
   assert.deepEqual(rows()[1], ['<img src=x>', 'Manual', 'not a time', 'Restore', 'Delete']);
   assert.equal(doc.querySelector('#project-snapshot-list img'), null);
   assert.equal(doc.getElementById('project-snapshot-empty').hidden, true);
-  assert.equal(doc.getElementById('project-snapshot-tab-name').textContent, 'Untitled 1');
-  page.currentLanguage = 'hu';
-  await page._renderProjectSnapshotHistory();
+  assert.equal(doc.getElementById('project-snapshot-tab-name').textContent, h.untitled(1));
+  languageState.currentLanguage = 'hu';
+  await _renderProjectSnapshotHistory();
   assert.deepEqual(rows().map((r) => r.slice(0, 2)), [['Automatikus snapshot', 'Automatikus'], ['<img src=x>', 'Kézi']]);
   assert.equal(rows()[0][2], new Intl.DateTimeFormat('hu-HU', { dateStyle: 'medium', timeStyle: 'short' }).format(new Date(entries[0].createdAt)));
 
-  await page._writeProjectSnapshotEntries(tab, []);
-  await page._renderProjectSnapshotHistory();
+  await _writeProjectSnapshotEntries(tab, []);
+  await _renderProjectSnapshotHistory();
   assert.equal(doc.getElementById('project-snapshot-empty').hidden, false);
   assert.equal(doc.getElementById('project-snapshot-restore-latest').disabled, true);
 });
@@ -192,10 +205,10 @@ test('an untitled tab\'s history moves beside the document at its first save, ah
   });
   h.edit();
   await h.clock.advance(2500);
-  const tab = h.page._getActiveTab();
+  const tab = _getActiveTab();
   const untitledPath = `/data/tab-${tab.snapshotId}.snapshots.json`;
   assert.equal(JSON.parse(h.files.get(untitledPath)).length, 1);
-  await h.page.saveProjectToFile();
+  await saveProjectToFile();
   const moved = JSON.parse(h.files.get('/w/demo.snapshots.json'));
   assert.deepEqual(moved.map((e) => e.kind || e.id), ['auto', 'there']);
   assert.equal(h.files.has(untitledPath), true, 'the old file stays');

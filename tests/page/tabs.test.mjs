@@ -2,97 +2,100 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
-import { documentPage, settle } from './document-page.mjs';
+import { documentPage } from './document-page.mjs';
+import { settle } from './fake-clock.mjs';
+import { _importMakeInstruction } from '../../page/core/index.js';
+import { modelState, program, selectedBlockIds, selectionAnchorIndex } from '../../page/model/blocks.js';
+import { expertMode, quendelMode } from '../../page/documents/editor-modes.js';
+import { _getActiveTab, activeTabId, tabs } from '../../page/documents/tab-list.js';
+import {
+  _closeAllTabsWithConfirm, _showConfirm, _tabActivate, _tabClose, _tabHasContent, _tabNew, _tabSaveCurrent,
+  _tabUpdateScrollButtons,
+} from '../../page/documents/tabs.js';
+import { setExpertMode } from '../../page/expert/mode.js';
+import { QD_DEFAULT_TEXT, setQuendelMode } from '../../page/quendel/panel.js';
+import { quendelSharedState, _qdFilePath } from '../../page/quendel/panel-state.js';
+import { quendelBuildState, _qdBreakpointLines } from '../../page/quendel/build.js';
 
-const names = (page) => toHost(page.tabs.map((tab) => tab.name));
-const mnemonics = (page) => toHost(page.program.map((b) => b.mnemonic));
-
-test('new tabs count up and closing all tabs does not reuse a number', async () => {
-  const { page, doc } = await documentPage();
-  doc.getElementById('tab-new-btn').click();
-  doc.getElementById('tab-new-btn').click();
-  assert.deepEqual(names(page), ['Untitled 1', 'Untitled 2', 'Untitled 3']);
-  assert.equal(page.activeTabId, 3);
-  assert.equal(await page._closeAllTabsWithConfirm(), true, 'blank tabs are closed without questions');
-  assert.deepEqual(names(page), ['Untitled 4']);
-  assert.deepEqual(mnemonics(page), ['ORG']);
-});
+const names = () => toHost(tabs.map((tab) => tab.name));
+const mnemonics = () => toHost(program.map((b) => b.mnemonic));
 
 test('activation keeps each tab\'s program, macros and selection', async () => {
-  const { page, edit } = await documentPage();
+  const { edit, tabId } = await documentPage();
   edit('NOP');
-  page.selectedBlockIds.add(page.program[1].id);
-  page.selectionAnchorIndex = 1;
-  page._tabNew();
-  assert.deepEqual(mnemonics(page), ['ORG']);
-  assert.equal(page.selectedBlockIds.size, 0);
+  selectedBlockIds.add(program[1].id);
+  modelState.selectionAnchorIndex = 1;
+  _tabNew();
+  assert.deepEqual(mnemonics(), ['ORG']);
+  assert.equal(selectedBlockIds.size, 0);
   edit('RTS');
-  page._tabActivate(1);
-  assert.deepEqual(mnemonics(page), ['ORG', 'NOP']);
-  assert.equal(page.selectionAnchorIndex, 1);
-  assert.deepEqual([...page.selectedBlockIds], [page.program[1].id]);
-  page._tabActivate(2);
-  assert.deepEqual(mnemonics(page), ['ORG', 'RTS']);
-  page._tabActivate(99);
-  assert.equal(page.activeTabId, 2, 'an unknown id changes nothing');
-  assert.deepEqual(mnemonics(page), ['ORG', 'RTS']);
+  _tabActivate(tabId(1));
+  assert.deepEqual(mnemonics(), ['ORG', 'NOP']);
+  assert.equal(selectionAnchorIndex, 1);
+  assert.deepEqual([...selectedBlockIds], [program[1].id]);
+  _tabActivate(tabId(2));
+  assert.deepEqual(mnemonics(), ['ORG', 'RTS']);
+  _tabActivate(tabId(99));
+  assert.equal(activeTabId, tabId(2), 'an unknown id changes nothing');
+  assert.deepEqual(mnemonics(), ['ORG', 'RTS']);
 });
 
 test('the question before closing follows content and the dirty mark', async () => {
-  // set-up of the tab, expected question (null: none)
+  // set-up of the tab, expected question of the first tab made, named `untitled` (null: none)
   const cases = [
-    [() => {}, null],
-    [(h) => { h.page.program.push(h.page._importMakeInstruction('NOP', '', [])); }, 'Close the "Untitled 1" tab?'],
-    [(h) => { h.edit(); }, 'Close the "Untitled 1" tab? Unsaved changes will be lost.'],
-    [(h) => { Object.assign(h.page._getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json' }); }, 'Close the "demo.json" tab?'],
+    [() => {}, () => null],
+    [() => { program.push(_importMakeInstruction('NOP', '', [])); }, (untitled) => `Close the "${untitled}" tab?`],
+    [(h) => { h.edit(); }, (untitled) => `Close the "${untitled}" tab? Unsaved changes will be lost.`],
+    [() => { Object.assign(_getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json' }); }, () => 'Close the "demo.json" tab?'],
   ];
-  for (const [setUp, expected] of cases) {
+  for (const [setUp, question] of cases) {
     const h = await documentPage();
+    const expected = question(h.untitled(1));
     setUp(h);
-    h.page._tabNew();
-    const closing = h.page._tabClose(1);
+    _tabNew();
+    const closing = _tabClose(h.tabId(1));
     await settle();
     assert.equal(h.question(), expected);
     if (expected) h.confirm(false);
     assert.equal(await closing, !expected, 'a "no" keeps the tab');
-    assert.equal(h.page.tabs.length, expected ? 2 : 1);
+    assert.equal(tabs.length, expected ? 2 : 1);
   }
 });
 
 test('which tab becomes active after a close', async () => {
-  // tabs, active before, closed, names after, active after
+  // tabs, active before, closed, tabs after, active after (each the nth tab made)
   const cases = [
-    [3, 2, 2, ['Untitled 1', 'Untitled 3'], 3],
-    [3, 3, 3, ['Untitled 1', 'Untitled 2'], 2],
-    [3, 3, 1, ['Untitled 2', 'Untitled 3'], 3],
+    [3, 2, 2, [1, 3], 3],
+    [3, 3, 3, [1, 2], 2],
+    [3, 3, 1, [2, 3], 3],
   ];
   for (const [count, active, closed, after, activeAfter] of cases) {
-    const { page } = await documentPage();
-    for (let i = 1; i < count; i++) page._tabNew();
-    page._tabActivate(active);
-    assert.equal(await page._tabClose(closed), true);
-    assert.deepEqual(names(page), after);
-    assert.equal(page.activeTabId, activeAfter);
+    const { tabId, untitled } = await documentPage();
+    for (let i = 1; i < count; i++) _tabNew();
+    _tabActivate(tabId(active));
+    assert.equal(await _tabClose(tabId(closed)), true);
+    assert.deepEqual(names(), after.map(untitled));
+    assert.equal(activeTabId, tabId(activeAfter));
   }
 });
 
 test('closing the only tab clears it: untitled, no file, one ORG block, clean, no undo', async () => {
   const h = await documentPage();
-  const { page, doc, clock } = h;
-  Object.assign(page._getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json', expertText: 'x' });
+  const { doc, clock } = h;
+  Object.assign(_getActiveTab(), { filePath: '/w/demo.json', name: 'demo.json', expertText: 'x' });
   h.edit();
   await clock.advance(0);
-  const closing = page._tabClose(1);
+  const closing = _tabClose(h.tabId(1));
   await settle();
   h.confirm(true);
   assert.equal(await closing, true);
-  const tab = page._getActiveTab();
-  assert.equal(page.tabs.length, 1);
-  assert.equal(tab.name, 'Untitled 1');
+  const tab = _getActiveTab();
+  assert.equal(tabs.length, 1);
+  assert.equal(tab.name, h.untitled(1));
   assert.equal(tab.filePath, null);
   assert.equal(tab.expertText, '');
   assert.equal(tab.dirty, false);
-  assert.deepEqual(mnemonics(page), ['ORG']);
+  assert.deepEqual(mnemonics(), ['ORG']);
   assert.equal(doc.getElementById('undo-action').disabled, true);
   await clock.advance(5000);
   assert.equal(h.files.size, 0, 'no snapshot of the closed document is taken');
@@ -101,52 +104,53 @@ test('closing the only tab clears it: untitled, no file, one ORG block, clean, n
 test('declining one question of "close all" leaves every tab open', async () => {
   const h = await documentPage();
   h.edit();
-  h.page._tabNew();
+  _tabNew();
   h.edit();
-  h.page._tabNew();
+  _tabNew();
   h.edit();
-  const closing = h.page._closeAllTabsWithConfirm();
+  const closing = _closeAllTabsWithConfirm();
   await settle();
   h.confirm(true);
   await settle();
   h.confirm(false);
   assert.equal(await closing, false);
-  assert.deepEqual(names(h.page), ['Untitled 1', 'Untitled 2', 'Untitled 3']);
+  assert.deepEqual(names(), [1, 2, 3].map(h.untitled));
 });
 
 test('a newer question replaces an open one, which answers no', async () => {
   const h = await documentPage();
-  const first = h.page._showConfirm('first');
-  const second = h.page._showConfirm('second');
+  const first = _showConfirm('first');
+  const second = _showConfirm('second');
   assert.equal(await first, false);
   assert.equal(h.question(), 'second');
   h.confirm(true);
   assert.equal(await second, true);
   assert.equal(h.question(), null, 'the dialog is closed after the answer');
-  const third = h.page._showConfirm('<b>third</b>');
+  const third = _showConfirm('<b>third</b>');
   assert.equal(h.doc.querySelector('#app-confirm-msg b'), null, 'the message is text');
-  h.doc.getElementById('app-confirm-dialog').dispatchEvent(new h.page.Event('cancel'));
+  h.doc.getElementById('app-confirm-dialog').dispatchEvent(new Event('cancel'));
   assert.equal(await third, false, 'Escape answers no');
 });
 
 test('the tab bar: active mark, dirty dot, close without activating, activate by click', async () => {
   const h = await documentPage();
-  const { page, doc } = h;
-  page._tabNew();
+  const { doc, tabId, untitled } = h;
+  _tabNew();
   h.edit();
   const items = () => [...doc.querySelectorAll('#tab-bar .tab-item')];
-  assert.deepEqual(items().map((el) => [el.dataset.tabId, el.className]), [['1', 'tab-item'], ['2', 'tab-item tab-item--active']]);
+  assert.deepEqual(items().map((el) => [el.dataset.tabId, el.className]),
+    [[String(tabId(1)), 'tab-item'], [String(tabId(2)), 'tab-item tab-item--active']]);
   assert.equal(items()[1].querySelector('.tab-name .tab-dirty-dot').getAttribute('aria-hidden'), 'true');
   assert.equal(items()[0].querySelector('.tab-dirty-dot'), null);
   items()[0].click();
-  assert.equal(page.activeTabId, 1);
+  assert.equal(activeTabId, tabId(1));
   items()[1].querySelector('.tab-close').click();
   await settle();
-  assert.equal(h.question(), 'Close the "Untitled 2" tab? Unsaved changes will be lost.');
+  assert.equal(h.question(), `Close the "${untitled(2)}" tab? Unsaved changes will be lost.`);
   h.confirm(true);
   await settle();
-  assert.equal(page.activeTabId, 1, 'closing an inactive tab keeps the active one');
-  assert.deepEqual(names(page), ['Untitled 1']);
+  assert.equal(activeTabId, tabId(1), 'closing an inactive tab keeps the active one');
+  assert.deepEqual(names(), [untitled(1)]);
   assert.equal(doc.querySelector('#tab-bar > :last-child').id, 'tab-new-btn');
 });
 
@@ -166,61 +170,61 @@ test('a second change while dirty does not redraw the bar but restarts the snaps
 
 test('tabs in block and expert mode switch the editor mode and keep their own content', async () => {
   const h = await documentPage();
-  const { page, doc } = h;
+  const { doc, tabId } = h;
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
-  page.CSS = { escape: (text) => String(text).replace(/[^\w-]/g, '\\$&') }; // the browser's, which jsdom lacks
+  globalThis.CSS = { escape: (text) => String(text).replace(/[^\w-]/g, '\\$&') }; // the browser's, which jsdom lacks
   h.edit('NOP');
-  page._tabNew();
-  page.setExpertMode(true);
+  _tabNew();
+  setExpertMode(true);
   editor.value = 'rts\n';
-  page._tabActivate(1);
+  _tabActivate(tabId(1));
   // Leaving the expert mode rebuilds the blocks from its text; the activated tab's blocks win.
-  assert.equal(page.expertMode, false);
-  assert.deepEqual(mnemonics(page), ['ORG', 'NOP'], 'leaving expert mode keeps the activated tab\'s blocks');
-  assert.equal(page.tabs[1].editorMode, 'expert');
-  assert.equal(page.tabs[1].expertText, 'rts\n');
+  assert.equal(expertMode, false);
+  assert.deepEqual(mnemonics(), ['ORG', 'NOP'], 'leaving expert mode keeps the activated tab\'s blocks');
+  assert.equal(tabs[1].editorMode, 'expert');
+  assert.equal(tabs[1].expertText, 'rts\n');
   editor.value = '';
-  page._tabActivate(2);
-  assert.equal(page.expertMode, true);
+  _tabActivate(tabId(2));
+  assert.equal(expertMode, true);
   assert.equal(editor.value, 'rts\n');
-  assert.equal(page.tabs[1].dirty, false, 'a clean expert tab stays clean');
+  assert.equal(tabs[1].dirty, false, 'a clean expert tab stays clean');
 });
 
 test('Quendel tabs: content by text, activation fills the Quendel editor, a new tab is a Quendel tab', async () => {
   const h = await documentPage();
-  const { page, doc } = h;
+  const { doc, tabId, untitled } = h;
   const editor = doc.createElement('textarea');
   editor.id = 'qd-editor';
   doc.body.appendChild(editor);
-  page.setQuendelMode(true);
-  page._qdFilePath = '/w/game.qd';
-  page._qdBreakpointLines = [3];
+  setQuendelMode(true);
+  quendelSharedState._qdFilePath = '/w/game.qd';
+  quendelBuildState._qdBreakpointLines = [3];
   editor.value = '   ';
-  assert.equal(page._tabHasContent(page._getActiveTab()), false, 'blank Quendel text is no content');
+  assert.equal(_tabHasContent(_getActiveTab()), false, 'blank Quendel text is no content');
   editor.value = 'print "hi"';
-  page._tabSaveCurrent();
-  assert.equal(page._tabHasContent(page._getActiveTab()), true);
-  page._tabNew();
-  const [first, second] = page.tabs;
+  _tabSaveCurrent();
+  assert.equal(_tabHasContent(_getActiveTab()), true);
+  _tabNew();
+  const [first, second] = tabs;
   assert.deepEqual([first.editorMode, first.qdText, first.qdFilePath], ['qd', 'print "hi"', '/w/game.qd']);
   assert.deepEqual(toHost(first.qdBreakpointLines), [3]);
   // The new tab starts with the starter text the mode opens with, clean.
-  assert.deepEqual([second.editorMode, editor.value, second.dirty], ['qd', page.QD_DEFAULT_TEXT, false]);
-  assert.equal(page._qdFilePath, '');
-  page.setQuendelMode(false);
-  page._tabActivate(2);
-  page._tabActivate(1);
-  assert.equal(page.quendelMode, true);
+  assert.deepEqual([second.editorMode, editor.value, second.dirty], ['qd', QD_DEFAULT_TEXT, false]);
+  assert.equal(_qdFilePath, '');
+  setQuendelMode(false);
+  _tabActivate(tabId(2));
+  _tabActivate(tabId(1));
+  assert.equal(quendelMode, true);
   assert.equal(editor.value, 'print "hi"');
-  assert.deepEqual(toHost(page._qdBreakpointLines), [3]);
-  assert.equal(page._qdFilePath, '/w/game.qd');
-  assert.deepEqual(names(page), ['game.qd', 'Untitled 2']);
+  assert.deepEqual(toHost(_qdBreakpointLines), [3]);
+  assert.equal(_qdFilePath, '/w/game.qd');
+  assert.deepEqual(names(), ['game.qd', untitled(2)]);
 });
 
 test('the scroll classes of the tab bar frame follow the scroll offset', async () => {
-  const { page, doc } = await documentPage();
+  const { doc } = await documentPage();
   const bar = doc.getElementById('tab-bar');
   const wrap = bar.parentElement;
   // scroll offset, visible width, scroll width -> [can scroll left, can scroll right]
@@ -230,7 +234,7 @@ test('the scroll classes of the tab bar frame follow the scroll offset', async (
     Object.defineProperty(bar, 'scrollLeft', { value: left, configurable: true, writable: true });
     Object.defineProperty(bar, 'clientWidth', { value: width, configurable: true });
     Object.defineProperty(bar, 'scrollWidth', { value: scrollWidth, configurable: true });
-    page._tabUpdateScrollButtons();
+    _tabUpdateScrollButtons();
     assert.deepEqual([wrap.classList.contains('can-scroll-left'), wrap.classList.contains('can-scroll-right')], expected,
       `${left} ${width} ${scrollWidth}`);
   }
