@@ -9,7 +9,6 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
 import { installDom } from '../support/dom.mjs';
 import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
 import { bridgeState, _bridgeCreate } from '../../page/bridge.js';
@@ -25,7 +24,7 @@ import { SHELL_SAMPLE_KEYS } from '../../page/shell/translate.js';
 // Every page module, as the page loads them, before its start-up.
 import '../../page/modules.js';
 import { simPath, simSkip } from './generators-support.mjs';
-import { waitUntil } from '../browser/window-driver.mjs';
+import { waitUntil, repoRoot } from '../browser/window-driver.mjs';
 import { SAMPLE_TUNE, libSourceText, multicolourPicture, sampleSourceText } from '../../tools/make-samples.mjs';
 
 // The Examples list: id, translation key, English label, in menu order.
@@ -70,7 +69,6 @@ const SAMPLES = [
 
 installDom({ markup: true });
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const samplesDir = path.join(repoRoot, 'resources', 'samples');
 const buildDir = process.env.BL_BUILD_DIR || path.join(repoRoot, 'build');
 const blCmd = path.join(buildDir, 'src', 'bl-cmd');

@@ -7,7 +7,6 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { installDom } from '../support/dom.mjs';
 import * as core from '../../page/core/index.js';
 import { assembleProgramToPrg } from '../../page/core/asm/prg.js';
@@ -28,9 +27,8 @@ import {
 import '../../page/modules.js';
 import { simPath, simSkip } from './generators-support.mjs';
 import { assembleText, tass } from './asm-tools.mjs';
-import { DEADLINE_MS } from '../browser/window-driver.mjs';
+import { DEADLINE_MS, repoRoot } from '../browser/window-driver.mjs';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 installDom({ markup: true });
 
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-sid-'));

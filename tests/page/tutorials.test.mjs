@@ -5,9 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { installDom } from '../support/dom.mjs';
-import { waitUntil } from '../browser/window-driver.mjs';
+import { waitUntil, repoRoot } from '../browser/window-driver.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { mnemonicLibrary } from '../../page/core/model/catalogue.js';
 import { makeDefaultOrgBlock } from '../../page/core/model/blocks.js';
@@ -23,7 +22,6 @@ import {
 // Every page module, as the page loads them, before its start-up.
 import '../../page/modules.js';
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const LANGUAGES = { hu: 'Hu', en: 'En', es: 'Es', de: 'De', nl: 'Nl' };
 
 installDom({ markup: true });
