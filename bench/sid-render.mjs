@@ -10,27 +10,33 @@
 // button, with the page's assembly of the player, until the first samples are scheduled on the
 // audio clock; headless Chromium) and render speed (seconds of sound delivered per second of
 // wall time while reading 30 s of the tune as fast as possible).
-import { loadPage, toHost } from '../tests/page/load-page.mjs';
+import { assembleProgramToPrg } from '../page/core/asm/prg.js';
+import { parseExpertText } from '../page/core/expert/reader.js';
+import { _buildPsidBytes } from '../page/core/sound/exports.js';
+import { modelState } from '../page/model/blocks.js';
+import { parseUserMacros } from '../page/model/macros.js';
+import { _sidDeserialize, _sidExportAsmPlayable, _sidInstruments, _sidPatterns } from '../page/sound/song.js';
+// The assembler builds the page's program (this module names where the page keeps it).
+import '../page/asm/page-input.js';
 import { startTestServer, launchBrowser, openStartedPage } from '../tests/browser/harness.mjs';
 
 const runs = Number(process.argv[2] || 5);
 const SECONDS = 30;
 
-async function songPsid() {
-  const page = await loadPage();
-  page._sidDeserialize([]);
-  const pat = page._sidPatterns[0];
+function songPsid() {
+  _sidDeserialize([]);
+  const pat = _sidPatterns[0];
   for (let r = 0; r < 32; r += 2) {
     pat[0][r] = { note: 36 + (r % 12), inst: 0 };
     pat[1][r] = { note: 48 + ((r * 7) % 12), inst: 0 };
     pat[2][r + 1] = { note: 60 + ((r * 5) % 12), inst: 0 };
   }
-  page._sidInstruments[0].lp = true;
-  page.program = page.parseExpertText(page._sidExportAsmPlayable());
-  page.parseUserMacros();
-  const prg = toHost(page.assembleProgramToPrg());
+  _sidInstruments[0].lp = true;
+  modelState.program = parseExpertText(_sidExportAsmPlayable());
+  parseUserMacros();
+  const prg = assembleProgramToPrg();
   if (!prg.ok) throw new Error(prg.error);
-  return Array.from(page._buildPsidBytes(new Uint8Array(prg.bytes), 0xC000, 0, 'BL SID preview'));
+  return Array.from(_buildPsidBytes(new Uint8Array(prg.bytes), 0xC000, 0, 'BL SID preview'));
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -49,7 +55,7 @@ const call = async (cmd, args) => {
 };
 
 try {
-  const tune = await songPsid();
+  const tune = songPsid();
   const first = [], speed = [];
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();

@@ -11,7 +11,14 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { loadPage } from '../tests/page/load-page.mjs';
+import { assembleProgramToPrg } from '../page/core/asm/prg.js';
+import { parseExpertText } from '../page/core/expert/reader.js';
+import { useBlockIdSource } from '../page/core/model/blocks.js';
+import { collapseLoadedProgram } from '../page/editor/palette.js';
+import { modelState } from '../page/model/blocks.js';
+import { parseUserMacros } from '../page/model/macros.js';
+// The assembler builds the page's program (this module names where the page keeps it).
+import '../page/asm/page-input.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const sourceDir = path.join(repoRoot, 'tools', 'samples');
@@ -140,26 +147,24 @@ export function libSourceText(name, table = tables()) {
   return expand(fs.readFileSync(path.join(libDir, name + '.asm'), 'utf8'), table);
 }
 
-// The page's own scripts: expert text reader and assembler, with block ids numbered from the
+// The page's own modules: expert text reader and assembler, with block ids numbered from the
 // document's name so that writing the samples again gives the same files.
-async function pageWithIds(stem) {
-  const page = await loadPage({ plainGlobal: true });
+function numberIdsFrom(stem) {
   let n = 0;
-  page.useBlockIdSource(() => `${stem}-${String(++n).padStart(4, '0')}`);
-  return page;
+  useBlockIdSource(() => `${stem}-${String(++n).padStart(4, '0')}`);
 }
 
-function blocksOf(page, text) {
-  return page.parseExpertText(text).map((b) => {
+function blocksOf(text) {
+  return parseExpertText(text).map((b) => {
     const copy = { ...b };
     delete copy._srcLine;
     return copy;
   });
 }
 
-async function documentOf(id, text, extra = {}, includes = {}) {
-  const page = await pageWithIds(id);
-  const program = blocksOf(page, text);
+function documentOf(id, text, extra = {}, includes = {}) {
+  numberIdsFrom(id);
+  const program = blocksOf(text);
   for (const b of program) {
     if (b.isIncludeMacro && includes[b.includeFile]) b.includedBlocks = includes[b.includeFile];
   }
@@ -167,11 +172,11 @@ async function documentOf(id, text, extra = {}, includes = {}) {
 }
 
 /** Assembles text at its own origin with no BASIC line: the bytes without the load address. */
-export async function assembleText(text, stem) {
-  const page = await pageWithIds(stem);
-  page.program = page.collapseLoadedProgram(page.parseExpertText(text));
-  page.parseUserMacros();
-  const r = page.assembleProgramToPrg();
+export function assembleText(text, stem) {
+  numberIdsFrom(stem);
+  modelState.program = collapseLoadedProgram(parseExpertText(text));
+  parseUserMacros();
+  const r = assembleProgramToPrg();
   if (!r.ok) throw new Error(`${stem}: ${r.errors.map((e) => e.text).join('\n')}`);
   return Array.from(r.bytes).slice(2);
 }
@@ -292,11 +297,11 @@ function writeIfChanged(file, content) {
   fs.renameSync(tmp, file);
 }
 
-export async function makeAll() {
+export function makeAll() {
   fs.mkdirSync(outDir, { recursive: true });
   const table = tables();
 
-  const player = await assembleText(libSourceText('tune-player', table), 'tune-player');
+  const player = assembleText(libSourceText('tune-player', table), 'tune-player');
   writeIfChanged(path.join(outDir, 'sample-tune.bin'), Buffer.from(player));
   writeIfChanged(path.join(outDir, 'sample-tune.sid'), psid(player, SAMPLE_TUNE));
   writeIfChanged(path.join(outDir, 'demo-colors.bin'), demoColors());
@@ -306,14 +311,14 @@ export async function makeAll() {
   writeIfChanged(path.join(outDir, 'loadfile-bars.prg'), loadfileBars());
 
   const includeText = expand(fs.readFileSync(path.join(sourceDir, 'include-lib.asm'), 'utf8'), table);
-  const includeDoc = await documentOf('include-lib', includeText);
+  const includeDoc = documentOf('include-lib', includeText);
   writeIfChanged(path.join(outDir, 'include-lib.json'), JSON.stringify(includeDoc, null, 1) + '\n');
 
   for (const [id, extra] of SAMPLE_LIST) {
     const text = sampleSourceText(id, table);
-    const doc = await documentOf(id, text, extra, { 'include-lib.json': includeDoc.program });
+    const doc = documentOf(id, text, extra, { 'include-lib.json': includeDoc.program });
     writeIfChanged(path.join(outDir, id + '.json'), JSON.stringify(doc, null, 1) + '\n');
   }
 }
 
-if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) await makeAll();
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) makeAll();

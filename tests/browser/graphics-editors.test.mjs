@@ -12,8 +12,14 @@ import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
 import { startTestServer, launchBrowser, openPage, recordTexts, writtenFile } from './harness.mjs';
 import { buildDir } from './window-driver.mjs';
-import { loadPage, toHost } from '../page/load-page.mjs';
-import { blocks, setProgram } from '../page/asm-tools.mjs';
+import { blocks } from '../page/asm-tools.mjs';
+import * as core from '../../page/core/index.js';
+import { _CE_COLORS } from '../../page/core/graphics/palette.js';
+import { assembleProgramToPrg } from '../../page/core/asm/prg.js';
+import { modelState } from '../../page/model/blocks.js';
+import { parseUserMacros } from '../../page/model/macros.js';
+// The assembler builds the page's program (this module names where the page keeps it).
+import '../../page/asm/page-input.js';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-graphics-'));
 const file = (name) => path.join(work, name);
@@ -304,7 +310,7 @@ test('map editor: paint, line, rectangle and fill with undo, a custom charset, b
 });
 
 /** The 320 x 200 display window of c64sim's picture of `prg` as colour numbers. */
-async function simPicture(prg, name, extra = []) {
+function simPicture(prg, name, extra = []) {
   const prgPath = file(name + '.prg');
   const png = file(name + '.png');
   fs.writeFileSync(prgPath, Buffer.from(prg));
@@ -322,7 +328,7 @@ async function simPicture(prg, name, extra = []) {
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(idat)); // every row has filter 0
-  const colors = new Map((await loadPage())._CE_COLORS.map((hex, i) => [hex.slice(1).toLowerCase(), i]));
+  const colors = new Map(_CE_COLORS.map((hex, i) => [hex.slice(1).toLowerCase(), i]));
   const out = [];
   for (let y = 0; y < 200; y++) {
     for (let x = 0; x < 320; x++) {
@@ -348,9 +354,8 @@ function differences(a, b) {
 const simSkip = fs.existsSync(simPath) ? false : 'c64sim not built';
 
 /** A block program at $C000 showing the map file (INCBIN at $2000) with the charset file (at $3000). */
-async function blockProgram(mapName, charsetName, registers) {
-  const bp = await loadPage();
-  const B = blocks(bp);
+function blockProgram(mapName, charsetName, registers) {
+  const B = blocks(core);
   const incbin = (name, address) => B.make('INCBIN', { incBinFile: file(name), incBinFileName: name,
     incBinBytes: [...fs.readFileSync(file(name))], incBinAddress: address, validationError: '' });
   const copy = [];
@@ -359,11 +364,12 @@ async function blockProgram(mapName, charsetName, registers) {
     copy.push(B.ins('LDA', `$${(0x23E8 + p * 256).toString(16)},X`), B.ins('STA', `$${(0xD800 + p * 256).toString(16)},X`));
   }
   const setup = Object.entries(registers).flatMap(([reg, value]) => [B.ins('LDA', `#$${value.toString(16)}`), B.ins('STA', reg)]);
-  setProgram(bp, [B.org('C000'), ...setup, B.ins('LDX', '#$00'), B.label('copy'), ...copy, B.ins('INX'),
-    B.ins('BNE', 'copy'), B.label('done'), B.ins('JMP', 'done'), incbin(mapName, '$2000'), incbin(charsetName, '$3000')]);
-  const built = toHost(bp.assembleProgramToPrg());
+  modelState.program = [B.org('C000'), ...setup, B.ins('LDX', '#$00'), B.label('copy'), ...copy, B.ins('INX'),
+    B.ins('BNE', 'copy'), B.label('done'), B.ins('JMP', 'done'), incbin(mapName, '$2000'), incbin(charsetName, '$3000')];
+  parseUserMacros();
+  const built = assembleProgramToPrg();
   assert.equal(built.ok, true, JSON.stringify(built.errors));
-  return built.bytes;
+  return Array.from(built.bytes);
 }
 
 /** A Quendel program showing `mapName` with the charset file at $3000, compiled by quendelc. */
@@ -380,13 +386,13 @@ const quendelSkip = simSkip || (fs.existsSync(quendelcPath) ? false : 'quendelc 
 
 test('a block program with the saved charset and map as INCBIN shows the editor\'s picture in c64sim', { skip: simSkip }, async () => {
   assert.ok(editorPicture, 'the map editor test ran first');
-  const prg = await blockProgram('map-color.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xC8, $D021: 6 });
-  assert.equal(differences(await simPicture(prg, 'blocks', ['--start', '0xC000']), editorPicture), '');
+  const prg = blockProgram('map-color.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xC8, $D021: 6 });
+  assert.equal(differences(simPicture(prg, 'blocks', ['--start', '0xC000']), editorPicture), '');
 });
 
 test('a Quendel program with the saved charset and map.bin shows the editor\'s picture in c64sim', { skip: quendelSkip }, async () => {
   assert.ok(editorPicture, 'the map editor test ran first');
-  assert.equal(differences(await simPicture(quendelProgram('map.bin', 'charset-canvas.bin'), 'quendel'), editorPicture), '');
+  assert.equal(differences(simPicture(quendelProgram('map.bin', 'charset-canvas.bin'), 'quendel'), editorPicture), '');
 });
 
 test('a multicolour map: cells coloured 8-15 are multicolour characters, 0-7 hires, in the editor and in c64sim', { skip: quendelSkip }, async () => {
@@ -414,9 +420,9 @@ test('a multicolour map: cells coloured 8-15 are multicolour characters, 0-7 hir
   const mc = await saveAs('map-editor-dialog', '[data-export="bin-color"]', 'map-mc.bin');
   assert.deepEqual(container(mc).manifest.settings, { multicolor: true, bgColor: 6, mc1Color: 2, mc2Color: 7, charSource: 'custom' });
   await page.click('#me-close');
-  const prg = await blockProgram('map-mc.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xD8, $D021: 6, $D022: 2, $D023: 7 });
-  assert.equal(differences(await simPicture(prg, 'blocks-mc', ['--start', '0xC000']), picture), '');
-  assert.equal(differences(await simPicture(quendelProgram('map-mc.bin', 'charset-canvas.bin'), 'quendel-mc'), picture), '');
+  const prg = blockProgram('map-mc.bin', 'charset-canvas.bin', { $D018: 0x1C, $D016: 0xD8, $D021: 6, $D022: 2, $D023: 7 });
+  assert.equal(differences(simPicture(prg, 'blocks-mc', ['--start', '0xC000']), picture), '');
+  assert.equal(differences(simPicture(quendelProgram('map-mc.bin', 'charset-canvas.bin'), 'quendel-mc'), picture), '');
 });
 
 test('map editor: select, copy and paste with the keys; the program behind the dialog is untouched', async () => {

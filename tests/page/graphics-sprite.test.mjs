@@ -3,160 +3,171 @@
 // colours chosen for an imported picture.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+import {
+  graphicsSpriteEditorState, _spAddFrame, _spAdvance, _spCol, _spCopyFrame, _spCurrent, _spDeleteFrame, _spFlipH,
+  _spFlipV, _spFrame, _spFrameBytes, _spFrames, _spGet, _spHexCSV, _spImportBin, _spImportImage, _spInit, _spMulti,
+  _spPasteFrame, _spPushUndo, _spRedoOp, _spSelectFrame, _spSet, _spSetMulti, _spShift, _spSlot, _spSlotVal, _spUndo,
+  _spUndoOp,
+} from '../../page/graphics/sprite-editor.js';
 
-async function fresh() {
-  const page = await loadPage({ plainGlobal: true });
-  page._spInit();
-  return page;
+// The editor as it starts: one empty hires frame in the default colours, nothing to undo or redo,
+// nothing copied, playback forwards (_spInit makes the frame again once the frames are dropped).
+function fresh() {
+  Object.assign(graphicsSpriteEditorState, {
+    _spFrames: null, _spFrame: 0, _spMulti: false, _spCol: { sprite: 1, bg: 6, mc1: 0, mc2: 11 }, _spSlot: 'sprite',
+    _spWrap: false, _spPingPong: false, _spDirection: 1, _spFrameClipboard: null, _spRedo: [],
+  });
+  _spUndo.length = 0;
+  _spInit();
 }
 
-const frame = (page, f = page._spFrames[page._spFrame]) => Array.from(f);
-const rows = (page) => Array.from({ length: 21 }, (_, y) => frame(page).slice(y * 24, y * 24 + 24).join(''));
+const frame = (f = _spFrames[_spFrame]) => Array.from(f);
+const rows = () => Array.from({ length: 21 }, (_, y) => frame().slice(y * 24, y * 24 + 24).join(''));
 
-test('the hires sprite file: three bytes a row, leftmost pixel in bit 7, byte 63 zero', async () => {
-  const page = await fresh();
-  page._spSet(0, 0, 1);
-  let out = Array.from(page._spFrameBytes());
+test('the hires sprite file: three bytes a row, leftmost pixel in bit 7, byte 63 zero', () => {
+  fresh();
+  _spSet(0, 0, 1);
+  let out = Array.from(_spFrameBytes());
   assert.equal(out.length, 64);
   assert.deepEqual(out.slice(0, 3), [0x80, 0x00, 0x00]);
-  page._spSet(23, 20, 1);
-  page._spSet(9, 1, 1);
-  out = Array.from(page._spFrameBytes());
+  _spSet(23, 20, 1);
+  _spSet(9, 1, 1);
+  out = Array.from(_spFrameBytes());
   assert.deepEqual([out[4], out[62], out[63]], [0x40, 0x01, 0]);
-  page._spCurrent().fill(1);
-  assert.equal(page._spFrameBytes()[63], 0);
-  assert.equal(page._spHexCSV().split(', ').length, 63);
-  assert.ok(page._spHexCSV().startsWith('$FF, $FF'));
+  _spCurrent().fill(1);
+  assert.equal(_spFrameBytes()[63], 0);
+  assert.equal(_spHexCSV().split(', ').length, 63);
+  assert.ok(_spHexCSV().startsWith('$FF, $FF'));
 });
 
-test('the multicolour sprite file: a pair per two columns, both columns written together', async () => {
-  const page = await fresh();
-  page._spSetMulti(true);
-  page._spSet(1, 0, 1);  // pair 0
-  page._spSet(2, 0, 2);  // pair 1
-  page._spSet(5, 0, 3);  // pair 2
-  assert.deepEqual(frame(page).slice(0, 8), [1, 1, 2, 2, 3, 3, 3, 3].map((v, i) => (i < 6 ? v : 0)));
-  const out = Array.from(page._spFrameBytes());
+test('the multicolour sprite file: a pair per two columns, both columns written together', () => {
+  fresh();
+  _spSetMulti(true);
+  _spSet(1, 0, 1);  // pair 0
+  _spSet(2, 0, 2);  // pair 1
+  _spSet(5, 0, 3);  // pair 2
+  assert.deepEqual(frame().slice(0, 8), [1, 1, 2, 2, 3, 3, 3, 3].map((v, i) => (i < 6 ? v : 0)));
+  const out = Array.from(_spFrameBytes());
   assert.equal(out[0], 0b01101100);
   // loading the bytes back in multicolour mode gives the same frame
-  const back = await fresh();
-  back._spSetMulti(true);
-  back._spImportBin(Uint8Array.from(out));
-  assert.deepEqual(frame(back), frame(page));
+  const drawn = frame();
+  fresh();
+  _spSetMulti(true);
+  _spImportBin(Uint8Array.from(out));
+  assert.deepEqual(frame(), drawn);
 });
 
-test('a sprite file gives max(1, length div 64) frames; missing bytes read 0', async () => {
-  const page = await fresh();
+test('a sprite file gives max(1, length div 64) frames; missing bytes read 0', () => {
+  fresh();
   const file = Uint8Array.from({ length: 200 }, (_, i) => (i % 64 === 0 ? 0x80 + Math.floor(i / 64) : 0));
-  page._spImportBin(file);
-  assert.equal(page._spFrames.length, 3);
-  assert.equal(page._spFrame, 0);
-  assert.deepEqual(toHost(page._spFrames.map((f) => Array.from(page._spFrameBytes(f)).slice(0, 1))), [[0x80], [0x81], [0x82]]);
-  page._spImportBin(new Uint8Array(64).fill(0xFF));
-  assert.equal(page._spFrames.length, 1);
-  page._spImportBin(new Uint8Array(10).fill(0xFF));
-  assert.equal(page._spFrames.length, 1);
-  assert.deepEqual(rows(page).slice(0, 4), ['1'.repeat(24), '1'.repeat(24), '1'.repeat(24), '1'.repeat(8) + '0'.repeat(16)]);
+  _spImportBin(file);
+  assert.equal(_spFrames.length, 3);
+  assert.equal(_spFrame, 0);
+  assert.deepEqual(_spFrames.map((f) => Array.from(_spFrameBytes(f)).slice(0, 1)), [[0x80], [0x81], [0x82]]);
+  _spImportBin(new Uint8Array(64).fill(0xFF));
+  assert.equal(_spFrames.length, 1);
+  _spImportBin(new Uint8Array(10).fill(0xFF));
+  assert.equal(_spFrames.length, 1);
+  assert.deepEqual(rows().slice(0, 4), ['1'.repeat(24), '1'.repeat(24), '1'.repeat(24), '1'.repeat(8) + '0'.repeat(16)]);
   // saved and loaded again: the same bytes
-  const saved = Array.from(page._spFrameBytes());
-  page._spImportBin(Uint8Array.from(saved));
-  assert.deepEqual(Array.from(page._spFrameBytes()), saved);
+  const saved = Array.from(_spFrameBytes());
+  _spImportBin(Uint8Array.from(saved));
+  assert.deepEqual(Array.from(_spFrameBytes()), saved);
 });
 
-test('entering multicolour merges pairs; a set hires pixel becomes multicolour 1', async () => {
-  const page = await fresh();
-  page._spSet(1, 0, 1);
-  page._spSet(2, 0, 1);
-  page._spSet(3, 0, 1);
-  page._spSlot = 'mc2';
-  page._spSetMulti(true);
-  assert.deepEqual(frame(page).slice(0, 6), [1, 1, 1, 1, 0, 0]);
-  assert.equal(page._spSlotVal('mc2'), 3);
-  assert.equal(page._spSlotVal('sprite'), 2);
-  page._spSetMulti(false); // leaving changes no data; the multicolour slot falls back
-  assert.equal(page._spSlot, 'sprite');
-  assert.deepEqual(frame(page).slice(0, 6), [1, 1, 1, 1, 0, 0]);
-  page._spUndoOp();
-  page._spUndoOp();
-  assert.equal(page._spMulti, false);
-  assert.deepEqual(frame(page).slice(0, 6), [0, 1, 1, 1, 0, 0]);
+test('entering multicolour merges pairs; a set hires pixel becomes multicolour 1', () => {
+  fresh();
+  _spSet(1, 0, 1);
+  _spSet(2, 0, 1);
+  _spSet(3, 0, 1);
+  graphicsSpriteEditorState._spSlot = 'mc2';
+  _spSetMulti(true);
+  assert.deepEqual(frame().slice(0, 6), [1, 1, 1, 1, 0, 0]);
+  assert.equal(_spSlotVal('mc2'), 3);
+  assert.equal(_spSlotVal('sprite'), 2);
+  _spSetMulti(false); // leaving changes no data; the multicolour slot falls back
+  assert.equal(_spSlot, 'sprite');
+  assert.deepEqual(frame().slice(0, 6), [1, 1, 1, 1, 0, 0]);
+  _spUndoOp();
+  _spUndoOp();
+  assert.equal(_spMulti, false);
+  assert.deepEqual(frame().slice(0, 6), [0, 1, 1, 1, 0, 0]);
 });
 
-test('shifts move by a pixel, by a pair in multicolour, and wrap when asked', async () => {
-  const page = await fresh();
-  page._spSet(0, 0, 1);
-  page._spShift(-1, 0);
-  assert.ok(frame(page).every((v) => v === 0), 'shifted out');
-  page._spUndoOp();
-  page._spWrap = true;
-  page._spShift(-1, 0);
-  assert.equal(page._spGet(23, 0), 1);
-  page._spShift(0, -1);
-  assert.equal(page._spGet(23, 20), 1);
-  page._spShift(0, 1);
-  page._spShift(1, 0);
-  assert.equal(page._spGet(0, 0), 1);
-  page._spWrap = false;
-  page._spSetMulti(true);
-  page._spShift(1, 0);
-  assert.deepEqual(frame(page).slice(0, 4), [0, 0, 1, 1]);
-  page._spFlipH();
-  assert.deepEqual(frame(page).slice(20, 24), [1, 1, 0, 0]);
-  page._spFlipV();
-  assert.deepEqual(frame(page).slice(20 * 24 + 20, 20 * 24 + 24), [1, 1, 0, 0]);
+test('shifts move by a pixel, by a pair in multicolour, and wrap when asked', () => {
+  fresh();
+  _spSet(0, 0, 1);
+  _spShift(-1, 0);
+  assert.ok(frame().every((v) => v === 0), 'shifted out');
+  _spUndoOp();
+  graphicsSpriteEditorState._spWrap = true;
+  _spShift(-1, 0);
+  assert.equal(_spGet(23, 0), 1);
+  _spShift(0, -1);
+  assert.equal(_spGet(23, 20), 1);
+  _spShift(0, 1);
+  _spShift(1, 0);
+  assert.equal(_spGet(0, 0), 1);
+  graphicsSpriteEditorState._spWrap = false;
+  _spSetMulti(true);
+  _spShift(1, 0);
+  assert.deepEqual(frame().slice(0, 4), [0, 0, 1, 1]);
+  _spFlipH();
+  assert.deepEqual(frame().slice(20, 24), [1, 1, 0, 0]);
+  _spFlipV();
+  assert.deepEqual(frame().slice(20 * 24 + 20, 20 * 24 + 24), [1, 1, 0, 0]);
 });
 
-test('frames: add, duplicate, copy and paste, delete; the only frame clears', async () => {
-  const page = await fresh();
-  page._spSet(0, 0, 1);
-  page._spAddFrame(true);
-  assert.equal(page._spFrames.length, 2);
-  assert.equal(page._spFrame, 1);
-  assert.equal(page._spGet(0, 0), 1);
-  page._spAddFrame(false);
-  assert.deepEqual([page._spFrames.length, page._spFrame, page._spGet(0, 0)], [3, 2, 0]);
-  page._spSelectFrame(0);
-  page._spCopyFrame();
-  page._spSelectFrame(2);
-  page._spPasteFrame();
-  assert.equal(page._spGet(0, 0), 1);
-  page._spDeleteFrame();
-  page._spDeleteFrame();
-  assert.deepEqual([page._spFrames.length, page._spFrame], [1, 0]);
-  page._spDeleteFrame();
-  assert.equal(page._spFrames.length, 1);
-  assert.ok(frame(page).every((v) => v === 0));
+test('frames: add, duplicate, copy and paste, delete; the only frame clears', () => {
+  fresh();
+  _spSet(0, 0, 1);
+  _spAddFrame(true);
+  assert.equal(_spFrames.length, 2);
+  assert.equal(_spFrame, 1);
+  assert.equal(_spGet(0, 0), 1);
+  _spAddFrame(false);
+  assert.deepEqual([_spFrames.length, _spFrame, _spGet(0, 0)], [3, 2, 0]);
+  _spSelectFrame(0);
+  _spCopyFrame();
+  _spSelectFrame(2);
+  _spPasteFrame();
+  assert.equal(_spGet(0, 0), 1);
+  _spDeleteFrame();
+  _spDeleteFrame();
+  assert.deepEqual([_spFrames.length, _spFrame], [1, 0]);
+  _spDeleteFrame();
+  assert.equal(_spFrames.length, 1);
+  assert.ok(frame().every((v) => v === 0));
 });
 
-test('playback order: cyclic, and 0 1 2 1 0 1 in ping-pong', async () => {
-  const page = await fresh();
-  page._spAddFrame(false);
-  page._spAddFrame(false);
-  page._spSelectFrame(0);
-  const run = (n) => Array.from({ length: n }, () => { const f = page._spFrame; page._spAdvance(); return f; });
+test('playback order: cyclic, and 0 1 2 1 0 1 in ping-pong', () => {
+  fresh();
+  _spAddFrame(false);
+  _spAddFrame(false);
+  _spSelectFrame(0);
+  const run = (n) => Array.from({ length: n }, () => { const f = _spFrame; _spAdvance(); return f; });
   assert.deepEqual(run(7), [0, 1, 2, 0, 1, 2, 0]);
-  page._spSelectFrame(0);
-  page._spPingPong = true;
-  page._spDirection = 1;
+  _spSelectFrame(0);
+  graphicsSpriteEditorState._spPingPong = true;
+  graphicsSpriteEditorState._spDirection = 1;
   assert.deepEqual(run(8), [0, 1, 2, 1, 0, 1, 2, 1]);
 });
 
-test('undo keeps 60 steps and restores frames, index, mode and colours', async () => {
-  const page = await fresh();
-  for (let i = 0; i < 65; i++) { page._spPushUndo(); page._spSet(i % 24, Math.floor(i / 24), 1); }
-  assert.equal(page._spUndo.length, 60);
-  page._spAddFrame(false);
-  page._spCol.sprite = 5;
-  page._spPushUndo();
-  page._spSetMulti(true);
-  page._spUndoOp();
-  assert.deepEqual([page._spFrames.length, page._spFrame, page._spMulti, page._spCol.sprite], [2, 1, false, 5]);
-  page._spUndoOp();
-  page._spUndoOp();
-  assert.deepEqual([page._spFrames.length, page._spFrame, page._spMulti], [1, 0, false]);
-  page._spRedoOp();
-  assert.deepEqual([page._spFrames.length, page._spFrame], [2, 1]);
+test('undo keeps 60 steps and restores frames, index, mode and colours', () => {
+  fresh();
+  for (let i = 0; i < 65; i++) { _spPushUndo(); _spSet(i % 24, Math.floor(i / 24), 1); }
+  assert.equal(_spUndo.length, 60);
+  _spAddFrame(false);
+  _spCol.sprite = 5;
+  _spPushUndo();
+  _spSetMulti(true);
+  _spUndoOp();
+  assert.deepEqual([_spFrames.length, _spFrame, _spMulti, _spCol.sprite], [2, 1, false, 5]);
+  _spUndoOp();
+  _spUndoOp();
+  assert.deepEqual([_spFrames.length, _spFrame, _spMulti], [1, 0, false]);
+  _spRedoOp();
+  assert.deepEqual([_spFrames.length, _spFrame], [2, 1]);
 });
 
 // ImageData as the web view's decoder gives it: RGBA bytes, row by row.
@@ -166,31 +177,31 @@ function image(width, height, pixel) {
   return { width, height, data };
 }
 
-test('an imported picture chooses its colours by frequency and maps pixels to the nearest slot', async () => {
+test('an imported picture chooses its colours by frequency and maps pixels to the nearest slot', () => {
   const WHITE = [255, 255, 255, 255], RED = [0x68, 0x37, 0x2b, 255], CLEAR = [0, 0, 0, 0], BLUE = [0, 0, 200, 255];
   // hires, no transparent pixels: the most frequent colour is the background, the next the sprite
-  let page = await fresh();
-  page._spImportImage(image(24, 21, (x) => (x < 16 ? WHITE : RED)));
-  assert.deepEqual([page._spCol.bg, page._spCol.sprite], [1, 2]);
-  assert.deepEqual(rows(page)[0], '0'.repeat(16) + '1'.repeat(8));
+  fresh();
+  _spImportImage(image(24, 21, (x) => (x < 16 ? WHITE : RED)));
+  assert.deepEqual([_spCol.bg, _spCol.sprite], [1, 2]);
+  assert.deepEqual(rows()[0], '0'.repeat(16) + '1'.repeat(8));
   // hires with transparent pixels: the background stays, the first other colour is the sprite's
-  page = await fresh();
-  page._spImportImage(image(24, 21, (x) => (x < 4 ? CLEAR : x < 10 ? BLUE : RED)));
-  assert.deepEqual([page._spCol.bg, page._spCol.sprite], [6, 2]);
+  fresh();
+  _spImportImage(image(24, 21, (x) => (x < 4 ? CLEAR : x < 10 ? BLUE : RED)));
+  assert.deepEqual([_spCol.bg, _spCol.sprite], [6, 2]);
   // blue (0, 0, 200) is nearest to colour 6, the background: value 0 like the transparent pixels
-  assert.deepEqual(rows(page)[5], '0'.repeat(10) + '1'.repeat(14));
+  assert.deepEqual(rows()[5], '0'.repeat(10) + '1'.repeat(14));
   // a single colour, no transparency: the sprite colour must differ from the background
-  page = await fresh();
-  page._spCol.sprite = 1;
-  page._spImportImage(image(24, 21, () => WHITE));
-  assert.deepEqual([page._spCol.bg, page._spCol.sprite], [1, 0]);
+  fresh();
+  _spCol.sprite = 1;
+  _spImportImage(image(24, 21, () => WHITE));
+  assert.deepEqual([_spCol.bg, _spCol.sprite], [1, 0]);
   // multicolour: background, then multicolour 1, the sprite colour, multicolour 2 by frequency
-  page = await fresh();
-  page._spSetMulti(true);
+  fresh();
+  _spSetMulti(true);
   const GREEN = [0x58, 0x8d, 0x43, 255], YELLOW = [0xb8, 0xc7, 0x6f, 255];
-  page._spImportImage(image(12, 21, (x) => [WHITE, WHITE, WHITE, WHITE, WHITE, RED, RED, RED, RED, GREEN, GREEN, YELLOW][x]));
-  assert.deepEqual(toHost(page._spCol), { sprite: 5, bg: 1, mc1: 2, mc2: 7 });
-  assert.deepEqual(frame(page).slice(0, 24), [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3]);
-  page._spUndoOp();
-  assert.deepEqual(toHost(page._spCol), { sprite: 1, bg: 6, mc1: 0, mc2: 11 });
+  _spImportImage(image(12, 21, (x) => [WHITE, WHITE, WHITE, WHITE, WHITE, RED, RED, RED, RED, GREEN, GREEN, YELLOW][x]));
+  assert.deepEqual(_spCol, { sprite: 5, bg: 1, mc1: 2, mc2: 7 });
+  assert.deepEqual(frame().slice(0, 24), [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3]);
+  _spUndoOp();
+  assert.deepEqual(_spCol, { sprite: 1, bg: 6, mc1: 0, mc2: 11 });
 });

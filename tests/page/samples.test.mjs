@@ -9,9 +9,22 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
-import { loadPage, repoRoot, toHost } from './load-page.mjs';
+import { installDom } from '../support/dom.mjs';
+import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
+import { bridgeState, _bridgeCreate } from '../../page/bridge.js';
+import { getMemoryUsage } from '../../page/core/asm/memory.js';
+import { t } from '../../page/core/i18n/lookup.js';
+import { languageState } from '../../page/documents/language.js';
+import { _getActiveTab } from '../../page/documents/tab-list.js';
+import { d64ExportState } from '../../page/export/d64-dialog.js';
+import { runMode } from '../../page/export/run.js';
+import { program } from '../../page/model/blocks.js';
+import { loadSampleFromFile, loadSelectedSample } from '../../page/samples/samples.js';
+import { SHELL_SAMPLE_KEYS } from '../../page/shell/translate.js';
+// Every page module, as the page loads them, before its start-up.
+import '../../page/modules.js';
 import { simPath, simSkip } from './generators-support.mjs';
-import { waitUntil } from '../browser/window-driver.mjs';
+import { waitUntil, repoRoot } from '../browser/window-driver.mjs';
 import { SAMPLE_TUNE, libSourceText, multicolourPicture, sampleSourceText } from '../../tools/make-samples.mjs';
 
 // The Examples list: id, translation key, English label, in menu order.
@@ -54,6 +67,8 @@ const SAMPLES = [
   ['macro-showcase', 'sampleMacroShowcase', 'New macros showcase'],
 ];
 
+installDom({ markup: true });
+
 const samplesDir = path.join(repoRoot, 'resources', 'samples');
 const buildDir = process.env.BL_BUILD_DIR || path.join(repoRoot, 'build');
 const blCmd = path.join(buildDir, 'src', 'bl-cmd');
@@ -64,17 +79,18 @@ test.after(() => fs.rmSync(tmp, { recursive: true, force: true }));
 
 // ---- the list ----------------------------------------------------------------------------------
 
-test('the Examples list holds the 36 samples in order, labelled by their keys, the SID ones with the tune title', async () => {
-  const page = await loadPage({ dom: true, markup: true });
-  const options = [...page.document.querySelectorAll('#sample-select option')];
+test('the Examples list holds the 36 samples in order, labelled by their keys, the SID ones with the tune title', (ctx) => {
+  const language = languageState.currentLanguage;
+  ctx.after(() => { languageState.currentLanguage = language; });
+  const options = [...document.querySelectorAll('#sample-select option')];
   assert.deepEqual(options.map((o) => [o.value, o.textContent]), SAMPLES.map(([id, , label]) => [id, label]));
-  assert.deepEqual([...page.SHELL_SAMPLE_KEYS], SAMPLES.map(([, key]) => key));
-  for (const [, key, label] of SAMPLES) assert.equal(page.t(key), label, key);
+  assert.deepEqual([...SHELL_SAMPLE_KEYS], SAMPLES.map(([, key]) => key));
+  for (const [, key, label] of SAMPLES) assert.equal(t(key), label, key);
   const tune = fs.readFileSync(path.join(samplesDir, 'sample-tune.sid'));
   assert.equal(tune.toString('latin1', 0x16, 0x36).replace(/\0+$/, ''), SAMPLE_TUNE.title);
   for (const lang of ['hu', 'en', 'es', 'de', 'nl']) {
-    page.currentLanguage = lang;
-    for (const key of ['sampleSidDemo', 'sampleSidDirectDemo']) assert.ok(page.t(key).endsWith(`(${SAMPLE_TUNE.title})`), `${lang} ${key}`);
+    languageState.currentLanguage = lang;
+    for (const key of ['sampleSidDemo', 'sampleSidDirectDemo']) assert.ok(t(key).endsWith(`(${SAMPLE_TUNE.title})`), `${lang} ${key}`);
   }
 });
 
@@ -107,23 +123,31 @@ function settle(until) {
   return waitUntil('the page to finish loading the sample', until);
 }
 
-async function samplePage() {
+/** For the test `ctx`: the page's bridge over the host's commands, its calls recorded; the console quiet. */
+function useHost(ctx) {
   const calls = [];
-  const page = await loadPage({ dom: true, markup: true, globals: { __brightloomShell: hostTransport(calls) } });
-  page.console = { log() {}, warn() {}, error() {} };
-  return { page, calls };
+  const before = bridgeState.electronAPI;
+  bridgeState.electronAPI = _bridgeCreate(hostTransport(calls));
+  ctx.after(() => { bridgeState.electronAPI = before; });
+  quiet(ctx, ['log', 'warn', 'error']);
+  return calls;
+}
+
+/** Keeps the page's messages on these console methods out of the test's output. */
+function quiet(ctx, methods) {
+  for (const method of methods) ctx.mock.method(console, method, () => {});
 }
 
 /** Chooses `id` in the list and presses Load; resolves when the tab shows the sample (and its data). */
-async function loadThroughMenu(page, id) {
-  page.document.getElementById('sample-select').value = id;
-  page.loadSelectedSample();
+async function loadThroughMenu(id) {
+  document.getElementById('sample-select').value = id;
+  loadSelectedSample();
   const dataKind = { 'incbin-demo': 'incBinBytes', 'map-copy-demo': 'incBinBytes', 'exo-multicolor-demo': 'incBinBytes',
     'sid-demo': 'incBinBytes', 'sid-direct-demo': 'sidBytes' }[id];
   await settle(() => {
-    const tab = page._getActiveTab();
+    const tab = _getActiveTab();
     if (!tab || tab.name !== id + '.c64bl') return false;
-    return !dataKind || page.program.some((b) => Array.isArray(b[dataKind]) && b[dataKind].length > 0);
+    return !dataKind || program.some((b) => Array.isArray(b[dataKind]) && b[dataKind].length > 0);
   });
 }
 
@@ -207,7 +231,7 @@ const screenRows = (r) => r.screen.split('\n');
 const spriteAt = (r, x, y, dx, dy) => at(r, x - 24 + dx, y - 50 + dy);
 
 // What each sample must show after its run. Options: args and cycles for c64sim, dumps
-// [[address, length]] of memory or registers after the run, loaded(page) checks on the loaded tab.
+// [[address, length]] of memory or registers after the run, loaded() checks on the loaded tab.
 const EXPECT = {
   'basic-colors': { check(r) {
     assert.equal(colourIndex(r.picture, 4, 4), 0, 'black border');
@@ -369,8 +393,8 @@ const EXPECT = {
     assert.ok(r.dumps[1][0] > 10, 'many frames drawn');
     assert.ok(r.dumps[0].filter((c) => c !== 0).length >= 16, 'the bars are in the line table');
   } },
-  'memory-overlap-demo': { loaded(page) {
-    const overlaps = toHost(page.getMemoryUsage().overlaps).map((o) => [o.overlapStart, o.bytes]);
+  'memory-overlap-demo': { loaded() {
+    const overlaps = getMemoryUsage().overlaps.map((o) => [o.overlapStart, o.bytes]);
     assert.deepEqual(overlaps, [[0xC010, 16]], 'the memory map shows the overlap');
   }, check(r) {
     assert.equal(screenRows(r)[12].trim(), 'A'.repeat(16) + 'B'.repeat(16));
@@ -403,20 +427,20 @@ const EXPECT = {
   } },
 };
 
-test('every sample loads through Examples -> Load, assembles and shows its result in c64sim', { skip: hostSkip }, async (t) => {
-  const { page, calls } = await samplePage();
+test('every sample loads through Examples -> Load, assembles and shows its result in c64sim', { skip: hostSkip }, async (ctx) => {
+  const calls = useHost(ctx);
   for (const [id] of SAMPLES) {
-    await t.test(id, { skip: simSkip && !EXPECT[id] }, async () => {
-      await loadThroughMenu(page, id);
-      const tab = page._getActiveTab();
+    await ctx.test(id, { skip: simSkip && !EXPECT[id] }, async () => {
+      await loadThroughMenu(id);
+      const tab = _getActiveTab();
       assert.equal(tab.dirty, false);
       assert.equal(tab.filePath, null);
-      assert.ok(page.program.some((b) => b.isOrgMacro));
-      assert.deepEqual(page.program.filter((b) => b.validationError).map((b) => `${b.mnemonic}: ${b.validationError}`), []);
-      const built = page.buildAutostartPrgForEmulator(true);
-      assert.ok(built.ok, JSON.stringify(toHost(built.errors)));
+      assert.ok(program.some((b) => b.isOrgMacro));
+      assert.deepEqual(program.filter((b) => b.validationError).map((b) => `${b.mnemonic}: ${b.validationError}`), []);
+      const built = buildAutostartPrgForEmulator(true);
+      assert.ok(built.ok, JSON.stringify(built.errors));
       const expect = EXPECT[id];
-      if (expect.loaded) expect.loaded(page);
+      if (expect.loaded) expect.loaded();
       if (simSkip) return;
       const args = ['--max-cycles', String(expect.cycles || 4_000_000), ...(expect.args || [])];
       for (const [a, n] of expect.dumps || []) args.push('--dump', `${a}:${n}`);
@@ -428,78 +452,76 @@ test('every sample loads through Examples -> Load, assembles and shows its resul
   assert.ok(calls.some(([cmd, args]) => cmd === 'load_sid_sample' && args.fileName === 'sample-tune.sid'));
 });
 
-test('a sample loads into the active tab with its data, D64 extras and run mode', { skip: hostSkip }, async () => {
-  const { page } = await samplePage();
-  await loadThroughMenu(page, 'sid-direct-demo');
-  const sid = page.program.find((b) => b.isSidMacro);
+test('a sample loads into the active tab with its data, D64 extras and run mode', { skip: hostSkip }, async (ctx) => {
+  useHost(ctx);
+  await loadThroughMenu('sid-direct-demo');
+  const sid = program.find((b) => b.isSidMacro);
   assert.equal(sid.sidTitle, SAMPLE_TUNE.title);
   assert.equal(sid.sidAuthor, SAMPLE_TUNE.author);
   assert.equal(sid.sidLoadAddress, 0x1000);
   assert.equal(sid.sidPlayAddress, 0x1003);
-  assert.match(page.document.title, /sid-direct-demo\.c64bl$/);
+  assert.match(document.title, /sid-direct-demo\.c64bl$/);
 
-  await loadThroughMenu(page, 'loadfile-demo');
-  assert.equal(page.runMode, 'd64');
-  assert.equal(page.d64ExportState.diskName, 'LOADFILE DEMO');
-  const extras = toHost(page.d64ExportState.extras);
+  await loadThroughMenu('loadfile-demo');
+  assert.equal(runMode, 'd64');
+  assert.equal(d64ExportState.diskName, 'LOADFILE DEMO');
+  const extras = d64ExportState.extras;
   assert.equal(extras.length, 1);
   assert.equal(extras[0].name, 'BARS');
-  assert.deepEqual(extras[0].bytes, [...fs.readFileSync(path.join(samplesDir, 'loadfile-bars.prg'))]);
+  assert.deepEqual(Array.from(extras[0].bytes), [...fs.readFileSync(path.join(samplesDir, 'loadfile-bars.prg'))]);
 
   // a tutorial's button loads the document only: the tune stays for the Examples list to fetch
-  assert.equal(await page.loadSampleFromFile('sid-demo'), true);
-  assert.deepEqual(toHost(page.program.find((b) => b.isIncBinMacro).incBinBytes || []), []);
-  assert.equal(page.d64ExportState.diskName, '');
-  assert.equal(page.d64ExportState.extras.length, 0);
+  assert.equal(await loadSampleFromFile('sid-demo'), true);
+  assert.deepEqual(Array.from(program.find((b) => b.isIncBinMacro).incBinBytes || []), []);
+  assert.equal(d64ExportState.diskName, '');
+  assert.equal(d64ExportState.extras.length, 0);
 
   // an id with no sample leaves the tab as it was
-  const before = JSON.stringify(page.program);
-  assert.equal(await page.loadSampleFromFile('no-such-sample'), false);
-  assert.equal(JSON.stringify(page.program), before);
-  assert.equal(page._getActiveTab().name, 'sid-demo.c64bl');
+  const before = JSON.stringify(program);
+  assert.equal(await loadSampleFromFile('no-such-sample'), false);
+  assert.equal(JSON.stringify(program), before);
+  assert.equal(_getActiveTab().name, 'sid-demo.c64bl');
 });
 
 test('a sample without an ORG block gets one from its origin text; a known run mode is switched to', async () => {
-  const page = await loadPage({ dom: true, markup: true });
   const answers = [
     { origin: '$c000', program: [{ id: 'a', isComment: true, mnemonic: ';', operand: 'x' }] },
     { program: [{ id: 'b', isComment: true, mnemonic: ';', operand: 'y' }], ui: { runMode: 'ultimate' } },
     { program: [{ id: 'c', isComment: true, mnemonic: ';', operand: 'z' }], ui: { runMode: 'nowhere' } },
     { program: [{ isComment: true, mnemonic: ';', operand: 'left aside' }], useExpertTextProgram: true, expertText: '* = $c000\n    nop\n' },
   ];
-  page.electronAPI = { loadSample: async () => ({ ok: true, sample: { app: 'c64-brightloom', ...answers.shift() }, filePath: '/s/x.json', extrasLoaded: [] }) };
-  await page.loadSampleFromFile('first');
-  assert.equal(page.program[0].isOrgMacro, true);
-  assert.equal(page.program[0].orgAddress, 'C000');
-  await page.loadSampleFromFile('second');
-  assert.equal(page.program[0].orgAddress, '0801');
-  assert.equal(page.runMode, 'ultimate');
-  await page.loadSampleFromFile('third');
-  assert.equal(page.runMode, 'ultimate', 'an unknown run mode is ignored');
-  assert.equal(page._getActiveTab().name, 'third.c64bl');
-  await page.loadSampleFromFile('fourth');
-  assert.deepEqual(toHost(page.program.filter((b) => !b.isBlankLine).map((b) => b.mnemonic)), ['ORG', 'NOP'], 'blocks from the expert text');
-  assert.equal(page.program[0].orgAddress, 'C000');
-  assert.equal(page._getActiveTab().expertText, '* = $c000\n    nop\n');
+  bridgeState.electronAPI = { loadSample: async () => ({ ok: true, sample: { app: 'c64-brightloom', ...answers.shift() }, filePath: '/s/x.json', extrasLoaded: [] }) };
+  await loadSampleFromFile('first');
+  assert.equal(program[0].isOrgMacro, true);
+  assert.equal(program[0].orgAddress, 'C000');
+  await loadSampleFromFile('second');
+  assert.equal(program[0].orgAddress, '0801');
+  assert.equal(runMode, 'ultimate');
+  await loadSampleFromFile('third');
+  assert.equal(runMode, 'ultimate', 'an unknown run mode is ignored');
+  assert.equal(_getActiveTab().name, 'third.c64bl');
+  await loadSampleFromFile('fourth');
+  assert.deepEqual(program.filter((b) => !b.isBlankLine).map((b) => b.mnemonic), ['ORG', 'NOP'], 'blocks from the expert text');
+  assert.equal(program[0].orgAddress, 'C000');
+  assert.equal(_getActiveTab().expertText, '* = $c000\n    nop\n');
 });
 
-test('D64 extras that the host could not read stay pending for the D64 dialog, with the sample folder as base', async () => {
-  const page = await loadPage({ dom: true, markup: true });
-  page.console = { log() {} };
+test('D64 extras that the host could not read stay pending for the D64 dialog, with the sample folder as base', async (ctx) => {
+  quiet(ctx, ['log']);
   const extra = { name: 'GONE', sourcePath: 'missing.bin', loadAddress: 'C000', decompressAddress: '', crunch: false };
-  page.electronAPI = { loadSample: async () => ({ ok: true, filePath: '/opt/bl/resources/samples/d.json', extrasLoaded: [],
+  bridgeState.electronAPI = { loadSample: async () => ({ ok: true, filePath: '/opt/bl/resources/samples/d.json', extrasLoaded: [],
     sample: { app: 'c64-brightloom', program: [], d64: { diskName: 'DISK', progName: 'PROG', extras: [extra] } } }) };
-  assert.equal(await page.loadSampleFromFile('d'), true);
-  assert.equal(page.d64ExportState.diskName, 'DISK');
-  assert.deepEqual(toHost(page.d64ExportState.extras), []);
-  assert.deepEqual(toHost(page.d64ExportState._pendingExtras), [extra]);
-  assert.equal(page.d64ExportState._pendingExtrasBaseDir, '/opt/bl/resources/samples');
+  assert.equal(await loadSampleFromFile('d'), true);
+  assert.equal(d64ExportState.diskName, 'DISK');
+  assert.deepEqual(d64ExportState.extras, []);
+  assert.deepEqual(d64ExportState._pendingExtras, [extra]);
+  assert.equal(d64ExportState._pendingExtrasBaseDir, '/opt/bl/resources/samples');
 
-  page.electronAPI = { loadSample: async () => ({ ok: false, error: 'No such file or directory (os error 2)' }) };
-  assert.equal(await page.loadSampleFromFile('x'), false);
-  assert.equal(page._getActiveTab().name, 'd.c64bl', 'a failed load leaves the tab');
-  page.electronAPI = undefined;
-  assert.equal(await page.loadSampleFromFile('d'), false, 'no bridge: nothing loads');
+  bridgeState.electronAPI = { loadSample: async () => ({ ok: false, error: 'No such file or directory (os error 2)' }) };
+  assert.equal(await loadSampleFromFile('x'), false);
+  assert.equal(_getActiveTab().name, 'd.c64bl', 'a failed load leaves the tab');
+  bridgeState.electronAPI = undefined;
+  assert.equal(await loadSampleFromFile('d'), false, 'no bridge: nothing loads');
 });
 
 test('the sample tune plays in sidplayfp under its title', { skip: spawnSync('sidplayfp', ['--help']).error ? 'sidplayfp not installed' : false }, () => {

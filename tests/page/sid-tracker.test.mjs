@@ -7,12 +7,30 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { loadPage, repoRoot, toHost } from './load-page.mjs';
+import { installDom } from '../support/dom.mjs';
+import * as core from '../../page/core/index.js';
+import { assembleProgramToPrg } from '../../page/core/asm/prg.js';
+import { parseExpertText } from '../../page/core/expert/reader.js';
+import { _buildPsidBytes, _sidFreqTable } from '../../page/core/sound/exports.js';
+import { _sidNewInst, _sidNewPattern } from '../../page/core/sound/song.js';
+import { modelState, program } from '../../page/model/blocks.js';
+import { _sidExportToBlocks } from '../../page/sound/playback.js';
+import {
+  soundSongState, _sidComputeBpm, _sidCurPat, _sidDeserialize, _sidExportAsmPlayable, _sidExportDataOnly,
+  _sidInstruments, _sidPatterns, _sidPlayInst, _sidSerialize,
+} from '../../page/sound/song.js';
+import {
+  soundTrackerState, setupSidEditor, _sidCopySelection, _sidCursor, _sidGetChordNotes, _sidInsertArpeggio,
+  _sidInsertChord, _sidLoadBin, _sidNormalizeSelection, _sidOctave, _sidPasteSelection, _sidSetOctave,
+} from '../../page/sound/tracker.js';
+// Every page module, as in the page: the editor's exports go into the page's program through them.
+import '../../page/modules.js';
 import { simPath, simSkip } from './generators-support.mjs';
 import { assembleText, tass } from './asm-tools.mjs';
-import { DEADLINE_MS } from '../browser/window-driver.mjs';
+import { DEADLINE_MS, repoRoot } from '../browser/window-driver.mjs';
 
-const page = await loadPage();
+installDom({ markup: true });
+
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-sid-'));
 process.on('exit', () => fs.rmSync(tmp, { recursive: true, force: true }));
 
@@ -20,29 +38,29 @@ const have = (cmd) => spawnSync('sh', ['-c', `command -v ${cmd}`]).status === 0;
 
 // A fresh song: `cells` are [pattern, voice, row, note, inst].
 function song({ speed = 6, patterns = 1, insts = 1, cells = [] } = {}) {
-  page._sidDeserialize([]);
-  for (let i = 1; i < insts; i++) page._sidInstruments.push(page._sidNewInst('Lead ' + i));
-  for (let p = 1; p < patterns; p++) page._sidPatterns.push(page._sidNewPattern());
-  for (const [p, v, r, note, inst] of cells) page._sidPatterns[p][v][r] = { note, inst };
-  page._sidSpeed = speed;
+  _sidDeserialize([]);
+  for (let i = 1; i < insts; i++) _sidInstruments.push(_sidNewInst('Lead ' + i));
+  for (let p = 1; p < patterns; p++) _sidPatterns.push(_sidNewPattern());
+  for (const [p, v, r, note, inst] of cells) _sidPatterns[p][v][r] = { note, inst };
+  soundSongState._sidSpeed = speed;
 }
 
 test('the song being edited: BPM, its SoundBin bytes and its player and data texts', () => {
-  assert.equal(page._sidComputeBpm(6), 125);
+  assert.equal(_sidComputeBpm(6), 125);
   song({ cells: [[0, 1, 3, 0, 2]] });
-  page._sidDeserialize(page._sidSerialize());
-  assert.deepEqual(toHost(page._sidPatterns[0][1][3]), { note: 0, inst: 2 });
-  assert.match(page._sidExportAsmPlayable(), /^; Speed: 6 frames\/row, 1 pattern\(s\) = 32 rows\.$/m);
-  assert.match(page._sidExportDataOnly(), /^; SID music data/);
+  _sidDeserialize(_sidSerialize());
+  assert.deepEqual(_sidPatterns[0][1][3], { note: 0, inst: 2 });
+  assert.match(_sidExportAsmPlayable(), /^; Speed: 6 frames\/row, 1 pattern\(s\) = 32 rows\.$/m);
+  assert.match(_sidExportDataOnly(), /^; SID music data/);
 });
 
 // The player text assembled as the preview does it: blocks from the text.
-const pagePrg = (text) => assembleText(page, text);
+const pagePrg = (text) => assembleText(core, text);
 
 function blasm(text) {
   const doc = path.join(tmp, 'player.json');
   const out = path.join(tmp, 'player.prg');
-  fs.writeFileSync(doc, JSON.stringify({ app: 'c64-brightloom', program: toHost(page.parseExpertText(text)) }));
+  fs.writeFileSync(doc, JSON.stringify({ app: 'c64-brightloom', program: parseExpertText(text) }));
   execFileSync('node', [path.join(repoRoot, 'tools', 'blasm.mjs'), doc, '-o', out, '--no-basic-sys', '--plain']);
   return Array.from(fs.readFileSync(out));
 }
@@ -57,7 +75,7 @@ const tune = {
 
 test('the player text assembles to the same bytes in our assembler and in 64tass', { skip: !have('64tass') && 'no 64tass' }, () => {
   song(tune);
-  const text = page._sidExportAsmPlayable();
+  const text = _sidExportAsmPlayable();
   const ours = blasm(text);
   assert.deepEqual(ours.slice(0, 2), [0x0D, 0x08]);
   assert.deepEqual(ours, tass(text));
@@ -68,12 +86,12 @@ test('the player text assembles to the same bytes in our assembler and in 64tass
 test('the exported player writes the SID registers the song implies', { skip: simSkip }, () => {
   song(tune);
   const prg = path.join(tmp, 'run.prg');
-  fs.writeFileSync(prg, Buffer.from(pagePrg(page._sidExportAsmPlayable())));
+  fs.writeFileSync(prg, Buffer.from(pagePrg(_sidExportAsmPlayable())));
   const frame = 63 * 312;
   const r = spawnSync(simPath, [prg, '--json', '--sid-writes', '--max-cycles', String(frame * 3 * 70)], { encoding: 'utf8' });
   const report = JSON.parse(r.stdout);
   const writes = report.sidWrites.map(([address, value, cycle]) => ({ address, value, cycle }));
-  const [lo, hi] = toHost(page._sidFreqTable());
+  const [lo, hi] = _sidFreqTable();
   // gate-on writes (control byte with bit 0) per voice register, in order
   const gates = (reg) => writes.filter((w) => w.address === reg && (w.value & 1));
   const v1 = gates(0xD404), v2 = gates(0xD40B), v3 = gates(0xD412);
@@ -103,8 +121,8 @@ test('the exported player writes the SID registers the song implies', { skip: si
 
 test('the PSID wrapper: header fields and sidplayfp plays it', { skip: !have('sidplayfp') && 'no sidplayfp' }, () => {
   song(tune);
-  const prg = pagePrg(page._sidExportAsmPlayable());
-  const psid = toHost(Array.from(page._buildPsidBytes(new Uint8Array(prg), 0xC000, 0, 'BL SID preview')));
+  const prg = pagePrg(_sidExportAsmPlayable());
+  const psid = Array.from(_buildPsidBytes(new Uint8Array(prg), 0xC000, 0, 'BL SID preview'));
   assert.equal(Buffer.from(psid.slice(0, 4)).toString(), 'PSID');
   assert.deepEqual(psid.slice(4, 22), [0, 2, 0, 0x7C, 0, 0, 0xC0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0]);
   assert.equal(Buffer.from(psid.slice(22, 36)).toString(), 'BL SID preview');
@@ -127,88 +145,94 @@ test('the PSID wrapper: header fields and sidplayfp plays it', { skip: !have('si
 
 // ---- grid editing, on the page's markup -------------------------------------------------------
 
-async function editorPage() {
-  const p = await loadPage({ dom: true, markup: true });
-  // jsdom has no dialog methods: these stand in for the browser's
-  const dialogs = p.HTMLDialogElement.prototype;
-  dialogs.showModal = function () { this.setAttribute('open', ''); };
-  dialogs.close = function () {
-    this.removeAttribute('open');
-    this.dispatchEvent(new p.Event('close'));
-  };
-  p.setupSidEditor();
-  p.document.getElementById('sid-editor-btn').click();
-  return p;
+// jsdom has no dialog methods: these stand in for the browser's
+const dialogs = HTMLDialogElement.prototype;
+dialogs.showModal = function () { this.setAttribute('open', ''); };
+dialogs.close = function () {
+  this.removeAttribute('open');
+  this.dispatchEvent(new Event('close'));
+};
+
+let editorWired = false;
+
+/** The SID editor open on a new song, at the octave and speed it starts with. */
+function openEditor() {
+  if (!editorWired) {
+    setupSidEditor();
+    editorWired = true;
+  }
+  document.getElementById('sid-editor-btn').click();
+  _sidLoadBin([]);
+  _sidSetOctave(4);
+  soundSongState._sidSpeed = 6;
 }
 
-function key(p, k, opts = {}) {
-  const wrap = p.document.getElementById('sid-tracker-wrap');
+function key(k, opts = {}) {
+  const wrap = document.getElementById('sid-tracker-wrap');
   wrap.focus();
-  wrap.dispatchEvent(new p.KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...opts }));
+  wrap.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true, cancelable: true, ...opts }));
 }
 
-test('piano keys, octave limits, delete and cursor wrapping', async () => {
-  const p = await editorPage();
-  key(p, 'r');
-  key(p, 'I');
-  assert.equal(p._sidCurPat()[0][0].note, 65);  // F-5
-  assert.equal(p._sidCurPat()[0][1].note, 72);  // C-6
-  assert.equal(p.document.querySelector('td[data-voice="0"][data-row="0"]').textContent, 'F-5 00');
-  for (let i = 0; i < 5; i++) key(p, 'PageUp');
-  assert.equal(p._sidOctave, 7);
-  key(p, 'q');
-  assert.equal(p._sidCurPat()[0][2].note, null);
-  assert.equal(p._sidCursor.row, 2, 'a note that does not exist inserts nothing and stays');
-  key(p, 'm');
-  assert.equal(p._sidCurPat()[0][2].note, 95);
-  p._sidCursor = { voice: 2, row: 31 };
-  key(p, 'Delete');
-  assert.deepEqual(toHost(p._sidCursor), { voice: 2, row: 0 });
-  key(p, 'ArrowUp');
-  assert.equal(p._sidCursor.row, 31);
-  key(p, 'ArrowRight');
-  assert.equal(p._sidCursor.voice, 0);
-  key(p, 'ArrowDown', { shiftKey: true });
-  assert.deepEqual(toHost(p._sidNormalizeSelection()), { v0: 0, v1: 0, r0: 0, r1: 31 });
-  p.close();
+test('piano keys, octave limits, delete and cursor wrapping', () => {
+  openEditor();
+  key('r');
+  key('I');
+  assert.equal(_sidCurPat()[0][0].note, 65);  // F-5
+  assert.equal(_sidCurPat()[0][1].note, 72);  // C-6
+  assert.equal(document.querySelector('td[data-voice="0"][data-row="0"]').textContent, 'F-5 00');
+  for (let i = 0; i < 5; i++) key('PageUp');
+  assert.equal(_sidOctave, 7);
+  key('q');
+  assert.equal(_sidCurPat()[0][2].note, null);
+  assert.equal(_sidCursor.row, 2, 'a note that does not exist inserts nothing and stays');
+  key('m');
+  assert.equal(_sidCurPat()[0][2].note, 95);
+  soundTrackerState._sidCursor = { voice: 2, row: 31 };
+  key('Delete');
+  assert.deepEqual(_sidCursor, { voice: 2, row: 0 });
+  key('ArrowUp');
+  assert.equal(_sidCursor.row, 31);
+  key('ArrowRight');
+  assert.equal(_sidCursor.voice, 0);
+  key('ArrowDown', { shiftKey: true });
+  assert.deepEqual(_sidNormalizeSelection(), { v0: 0, v1: 0, r0: 0, r1: 31 });
 });
 
-test('range clipboard, chords and arpeggios', async () => {
-  const p = await editorPage();
-  const pat = p._sidCurPat();
+test('range clipboard, chords and arpeggios', () => {
+  openEditor();
+  const pat = _sidCurPat();
   for (let v = 0; v < 3; v++) for (let r = 0; r < 10; r++) pat[v][r] = { note: 12 * v + r, inst: v };
-  p._sidAnchor = { voice: 0, row: 0 };
-  p._sidCursor = { voice: 2, row: 9 };
-  p._sidCopySelection();
-  p._sidAnchor = null;
-  p._sidCursor = { voice: 1, row: 28 };
-  p._sidPasteSelection();
+  soundTrackerState._sidAnchor = { voice: 0, row: 0 };
+  soundTrackerState._sidCursor = { voice: 2, row: 9 };
+  _sidCopySelection();
+  soundTrackerState._sidAnchor = null;
+  soundTrackerState._sidCursor = { voice: 1, row: 28 };
+  _sidPasteSelection();
   assert.deepEqual([28, 29, 30, 31].map((r) => pat[1][r].note), [0, 1, 2, 3]);
   assert.deepEqual([28, 29, 30, 31].map((r) => pat[2][r].note), [12, 13, 14, 15]);
   assert.equal(pat[0][28].note, null);
 
-  const choose = (id, value) => { p.document.getElementById(id).value = String(value); };
+  const choose = (id, value) => { document.getElementById(id).value = String(value); };
   choose('sid-chord-root', 11);
   choose('sid-chord-type', 'ninth');
   choose('sid-chord-octave', 6);
-  assert.equal(p._sidGetChordNotes(), null);
-  p._sidCursor = { voice: 0, row: 5 };
-  const before = JSON.stringify(toHost(pat));
-  p._sidInsertChord();
-  assert.equal(JSON.stringify(toHost(p._sidCurPat())), before, 'a chord past B-7 does nothing');
+  assert.equal(_sidGetChordNotes(), null);
+  soundTrackerState._sidCursor = { voice: 0, row: 5 };
+  const before = JSON.stringify(pat);
+  _sidInsertChord();
+  assert.equal(JSON.stringify(_sidCurPat()), before, 'a chord past B-7 does nothing');
   choose('sid-chord-type', 'major7');
-  assert.deepEqual(toHost(p._sidGetChordNotes()), [83, 87, 94]);
+  assert.deepEqual(_sidGetChordNotes(), [83, 87, 94]);
   choose('sid-chord-root', 0);
   choose('sid-chord-type', 'ninth');
   choose('sid-chord-octave', 4);
-  p._sidInsertChord();
-  assert.deepEqual([0, 1, 2].map((v) => p._sidCurPat()[v][5].note), [48, 52, 55]);
+  _sidInsertChord();
+  assert.deepEqual([0, 1, 2].map((v) => _sidCurPat()[v][5].note), [48, 52, 55]);
   choose('sid-arp-direction', 'updown');
   choose('sid-arp-length', 8);
-  p._sidCursor = { voice: 1, row: 27 };
-  p._sidInsertArpeggio();
-  assert.deepEqual([27, 28, 29, 30, 31].map((r) => p._sidCurPat()[1][r].note), [48, 52, 55, 52, 48]);
-  p.close();
+  soundTrackerState._sidCursor = { voice: 1, row: 27 };
+  _sidInsertArpeggio();
+  assert.deepEqual([27, 28, 29, 30, 31].map((r) => _sidCurPat()[1][r].note), [48, 52, 55, 52, 48]);
 });
 
 // ---- the note sound, on a recording stand-in for the web view's audio --------------------------
@@ -238,13 +262,17 @@ function recordingAudio() {
   return { nodes, AudioContext };
 }
 
-test('the note sound: waveform, pitch, envelope times and filter of an instrument', async () => {
+test('the note sound: waveform, pitch, envelope times and filter of an instrument', (t) => {
   const audio = recordingAudio();
-  const p = await loadPage({ globals: { AudioContext: audio.AudioContext } });
-  p.window = { AudioContext: audio.AudioContext };
-  const inst = p._sidNewInst('Test');
+  window.AudioContext = audio.AudioContext;
+  t.after(() => {
+    // the page lets go of the stand-in's context, as it does of its own when the editor closes
+    delete window.AudioContext;
+    Object.assign(soundSongState, { _sidAudioCtx: null, _sidMasterGain: null, _sidNoiseBuffer: null });
+  });
+  const inst = _sidNewInst('Test');
   Object.assign(inst, { a: 9, d: 4, s: 8, r: 10, vol: 15 });  // 250 ms, 114 ms, sustain 8/15, 1500 ms
-  p._sidPlayInst(inst, 57, 11, 1);
+  _sidPlayInst(inst, 57, 11, 1);
   const osc = audio.nodes.find((n) => n.kind === 'oscillator');
   assert.equal(osc.type, 'square');
   assert.equal(osc.frequency.value, 440);
@@ -260,7 +288,7 @@ test('the note sound: waveform, pitch, envelope times and filter of an instrumen
   // noise only: white noise whatever the pulse width; a filter follows the envelope
   audio.nodes.length = 0;
   Object.assign(inst, { noi: true, pul: true, pw: 100, hp: true, lp: true, cut: 2047, res: 15 });
-  p._sidPlayInst(inst, 30, 11, 0.01);
+  _sidPlayInst(inst, 30, 11, 0.01);
   assert.equal(audio.nodes.some((n) => n.kind === 'oscillator'), false);
   const noise = audio.nodes.find((n) => n.kind === 'noise');
   assert.equal(noise.loop, true);
@@ -274,21 +302,20 @@ test('the note sound: waveform, pitch, envelope times and filter of an instrumen
   assert.equal(release[2].toFixed(3), '11.050');
 });
 
-test('exporting to blocks appends the player or the data to the program', async () => {
-  const p = await editorPage();
-  p.program = [];
-  p._sidCurPat()[0][0] = { note: 57, inst: 0 };
-  p._sidExportToBlocks(false);
-  assert.equal(p.document.getElementById('sid-editor-dialog').open, false, 'the editor closes once the blocks are added');
-  const data = p.program.length;
+test('exporting to blocks appends the player or the data to the program', () => {
+  openEditor();
+  modelState.program = [];
+  _sidCurPat()[0][0] = { note: 57, inst: 0 };
+  _sidExportToBlocks(false);
+  assert.equal(document.getElementById('sid-editor-dialog').open, false, 'the editor closes once the blocks are added');
+  const data = program.length;
   assert.ok(data > 10);
-  assert.ok(p.program.some((b) => JSON.stringify(b).includes('sid_v0_notes')));
-  assert.ok(!p.program.some((b) => JSON.stringify(b).includes('sid_init')));
-  p._sidExportToBlocks(true);
-  assert.ok(p.program.length > 2 * data);
-  assert.ok(p.program.some((b) => JSON.stringify(b).includes('sid_irq')));
-  p.program = [];
-  p._sidExportToBlocks(true);
-  assert.equal(toHost(p.assembleProgramToPrg()).ok, true, 'the player blocks assemble');
-  p.close();
+  assert.ok(program.some((b) => JSON.stringify(b).includes('sid_v0_notes')));
+  assert.ok(!program.some((b) => JSON.stringify(b).includes('sid_init')));
+  _sidExportToBlocks(true);
+  assert.ok(program.length > 2 * data);
+  assert.ok(program.some((b) => JSON.stringify(b).includes('sid_irq')));
+  modelState.program = [];
+  _sidExportToBlocks(true);
+  assert.equal(assembleProgramToPrg().ok, true, 'the player blocks assemble');
 });

@@ -5,24 +5,49 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { loadPage, pageEval, toHost, repoRoot } from './load-page.mjs';
+import { installDom } from '../support/dom.mjs';
+import { waitUntil, repoRoot } from '../browser/window-driver.mjs';
+import { bridgeState } from '../../page/bridge.js';
+import { mnemonicLibrary } from '../../page/core/model/catalogue.js';
+import { makeDefaultOrgBlock } from '../../page/core/model/blocks.js';
+import { languageState, currentLanguage } from '../../page/documents/language.js';
+import { addSelectedBlock, createBlockFromMnemonic } from '../../page/editor/palette.js';
+import { modelState, program } from '../../page/model/blocks.js';
+import { initPalette } from '../../page/shell/startup.js';
+import { TUTORIAL_DATA } from '../../page/tutorials/data.js';
+import { openTutorialDialog, _tutCloseDialog, _tutLoadProgress, _tutText } from '../../page/tutorials/dialog.js';
+import {
+  _tourActive, _tourCardPlace, _tourShowStep, _tourStart, _tourTargetValueMatches,
+} from '../../page/tutorials/tour.js';
+// Every page module, as the page loads them, before its start-up.
+import '../../page/modules.js';
 
 const LANGUAGES = { hu: 'Hu', en: 'En', es: 'Es', de: 'De', nl: 'Nl' };
 
-async function startedPage({ storage = {} } = {}) {
-  const page = await loadPage({ dom: true, markup: true });
-  for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
-  page.initPalette();
-  return { page, doc: page.document };
+installDom({ markup: true });
+initPalette();
+const startLanguage = currentLanguage;
+
+/**
+ * The page as its start-up leaves it: the tutorial dialog closed, the progress read from a storage
+ * holding only `storage`, the language it started in and the program of one ORG block.
+ */
+function startedPage({ storage = {} } = {}) {
+  _tutCloseDialog();
+  localStorage.clear();
+  for (const [k, v] of Object.entries(storage)) localStorage.setItem(k, v);
+  _tutLoadProgress();
+  languageState.currentLanguage = startLanguage;
+  modelState.program = [makeDefaultOrgBlock()];
 }
 
-const click = (doc, el) => el.dispatchEvent(new doc.defaultView.MouseEvent('click', { bubbles: true }));
-const lessonButtons = (doc) => [...doc.querySelectorAll('#tutorial-lesson-list .tutorial-lesson-item')];
-const setLanguage = (page, lang) => { pageEval(page, `currentLanguage = ${JSON.stringify(lang)}`); };
+const click = (el) => el.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+const lessonButtons = () => [...document.querySelectorAll('#tutorial-lesson-list .tutorial-lesson-item')];
+const setLanguage = (lang) => { languageState.currentLanguage = lang; };
 
-test('the lesson table: sixteen lessons in order, with their categories, kinds, levels, step counts and samples', async () => {
-  const { page } = await startedPage();
-  const data = toHost(page.TUTORIAL_DATA);
+test('the lesson table: sixteen lessons in order, with their categories, kinds, levels, step counts and samples', () => {
+  startedPage();
+  const data = TUTORIAL_DATA;
   assert.deepEqual(data.categories.map((c) => [c.id, c.labelEn]),
     [['featured', 'Featured'], ['tour', 'Tour'], ['basics', 'Beginners'], ['fundamentals', 'Fundamentals'], ['advanced', 'Advanced']]);
   const rows = data.lessons.map((l) => [l.id, l.category, l.type, l.difficulty, l.steps.length,
@@ -47,14 +72,13 @@ test('the lesson table: sixteen lessons in order, with their categories, kinds, 
   ]);
   assert.equal(data.lessons.filter((l) => l.interactive === true).map((l) => l.id).join(), 'guided-first-text');
   // Every sample a lesson offers is one of the Examples list.
-  const sampleIds = [...page.document.querySelectorAll('#sample-select option')].map((o) => o.value);
+  const sampleIds = [...document.querySelectorAll('#sample-select option')].map((o) => o.value);
   for (const l of data.lessons) for (const s of l.steps) if (s.loadSample) assert.ok(sampleIds.includes(s.loadSample), s.loadSample);
-  page.close();
 });
 
-test('the tours name their targets, menu steps, delays and actions', async () => {
-  const { page } = await startedPage();
-  const lessons = toHost(page.TUTORIAL_DATA.lessons);
+test('the tours name their targets, menu steps, delays and actions', () => {
+  startedPage();
+  const lessons = TUTORIAL_DATA.lessons;
   const tour = (id) => lessons.find((l) => l.id === id).steps;
   assert.deepEqual(tour('app-tour').map((s) => [s.target, !!s.openMenu]), [
     [null, false], ['.palette-panel', false], ['#category-select', false], ['#mnemonic-select', false], ['#palette-list', false],
@@ -77,22 +101,21 @@ test('the tours name their targets, menu steps, delays and actions', async () =>
     ['#mnemonic-select', 'prep-rts-block', 'change', 'RTS'], ['#add-selected', '', 'click', ''],
     ['[data-index="6"] .collapse-toggle', '', 'click', ''], ['[data-index="6"] .macro-grid', '', 'next', ''],
     ['[data-index="7"] .collapse-toggle', '', 'click', ''], ['[data-index="7"] .macro-grid', '', 'next', ''], ['#run-emulator', '', 'next', '']]);
-  page.close();
 });
 
-test('every lesson opens and shows its steps in each of the five languages, each text its own', async () => {
-  const { page, doc } = await startedPage();
-  const lessons = toHost(page.TUTORIAL_DATA.lessons);
+test('every lesson opens and shows its steps in each of the five languages, each text its own', () => {
+  startedPage();
+  const lessons = TUTORIAL_DATA.lessons;
   for (const [lang, suffix] of Object.entries(LANGUAGES)) {
-    setLanguage(page, lang);
-    page.openTutorialDialog();
-    assert.equal(doc.getElementById('tutorial-dialog').open, true);
-    assert.equal(lessonButtons(doc).length, 16);
+    setLanguage(lang);
+    openTutorialDialog();
+    assert.equal(document.getElementById('tutorial-dialog').open, true);
+    assert.equal(lessonButtons().length, 16);
     for (const lesson of lessons) {
-      const button = lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === lesson.id);
+      const button = lessonButtons().find((b) => b.getAttribute('data-lesson-id') === lesson.id);
       assert.equal(button.querySelector('.tutorial-lesson-title').textContent, lesson['title' + suffix]);
-      click(doc, button);
-      const view = doc.getElementById('tutorial-lesson-view');
+      click(button);
+      const view = document.getElementById('tutorial-lesson-view');
       assert.equal(view.querySelector('.tutorial-lesson-heading').textContent, lesson['title' + suffix]);
       const steps = [...view.querySelectorAll('.tutorial-step')];
       assert.equal(steps.length, lesson.steps.length, lesson.id);
@@ -105,107 +128,103 @@ test('every lesson opens and shows its steps in each of the five languages, each
       });
       assert.equal(!!view.querySelector('.tutorial-start-tour'), lesson.type === 'tour' || !!lesson.interactive, lesson.id);
     }
-    page._tutCloseDialog();
+    _tutCloseDialog();
   }
   // The translations of a lesson differ from each other (no language is left in English).
   const first = lessons.find((l) => l.id === 'first-program');
   assert.equal(new Set(Object.values(LANGUAGES).map((s) => first.steps[0]['desc' + s])).size, 5);
-  page.close();
 });
 
-test('a sample button hands its id to the sample loader and closes the dialog', async () => {
-  const { page, doc } = await startedPage();
+test('a sample button hands its id to the sample loader and closes the dialog', async (t) => {
+  startedPage();
   const loaded = [];
   // the host's load_sample, answering with the sample files of resources/samples
-  page.electronAPI = {
+  const host = bridgeState.electronAPI;
+  t.after(() => { bridgeState.electronAPI = host; });
+  bridgeState.electronAPI = {
     loadSample: async (id) => {
       loaded.push(id);
       const filePath = path.join(repoRoot, 'resources', 'samples', `${id}.json`);
       return { ok: true, filePath, sample: JSON.parse(fs.readFileSync(filePath, 'utf8')) };
     },
   };
-  const lessons = toHost(page.TUTORIAL_DATA.lessons);
+  const lessons = TUTORIAL_DATA.lessons;
   for (const lesson of lessons) {
     for (const [i, step] of lesson.steps.entries()) {
       if (!step.loadSample) continue;
-      page.openTutorialDialog();
-      click(doc, lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === lesson.id));
-      const button = doc.querySelectorAll('#tutorial-lesson-view .tutorial-step')[i].querySelector('.tutorial-load-sample');
+      openTutorialDialog();
+      click(lessonButtons().find((b) => b.getAttribute('data-lesson-id') === lesson.id));
+      const button = document.querySelectorAll('#tutorial-lesson-view .tutorial-step')[i].querySelector('.tutorial-load-sample');
       assert.equal(button.textContent, 'Load Sample Program');
-      click(doc, button);
-      assert.equal(doc.getElementById('tutorial-dialog').open, false);
-      await new Promise((r) => setTimeout(r, 0));
-      assert.ok(page.program.length > 1, `${lesson.id}: the sample's blocks are in the tab`);
+      modelState.program = [makeDefaultOrgBlock()];
+      click(button);
+      assert.equal(document.getElementById('tutorial-dialog').open, false);
+      await waitUntil(`${lesson.id}: the sample's blocks in the tab`, () => program.length > 1);
     }
   }
   assert.deepEqual(loaded, ['basic-colors', 'loop-demo', 'text-demo', 'scroll-text-demo', 'hello-loop-demo', 'basic-colors',
     'label-border', 'hello-loop-demo', 'sprite-macro-demo', 'sid-demo', 'irq-demo']);
-  page.close();
 });
 
-test('the badge: "Tour" for tours and the interactive lesson, the level word with (n/3) otherwise', async () => {
-  const { page, doc } = await startedPage();
+test('the badge: "Tour" for tours and the interactive lesson, the level word with (n/3) otherwise', () => {
+  startedPage();
   const cases = [
     ['en', 'app-tour', 'Tour'], ['en', 'guided-first-text', 'Tour'], ['en', 'sound-sid', 'Advanced (3/3)'],
     ['en', 'registers', 'Beginner (1/3)'], ['hu', 'loop-next-macro', 'Kozepes (2/3)'], ['es', 'irq-raster', 'Avanzado (3/3)'],
     ['de', 'first-program', 'Anfänger (1/3)'], ['nl', 'sprites', 'Gemiddeld (2/3)'],
   ];
   for (const [lang, id, badge] of cases) {
-    setLanguage(page, lang);
-    page.openTutorialDialog();
-    click(doc, lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === id));
-    assert.equal(doc.querySelector('#tutorial-lesson-view .tutorial-badge').textContent, badge, `${lang} ${id}`);
-    page._tutCloseDialog();
+    setLanguage(lang);
+    openTutorialDialog();
+    click(lessonButtons().find((b) => b.getAttribute('data-lesson-id') === id));
+    assert.equal(document.querySelector('#tutorial-lesson-view .tutorial-badge').textContent, badge, `${lang} ${id}`);
+    _tutCloseDialog();
   }
-  page.close();
 });
 
-test('a missing or empty translation falls back to English; Hungarian always uses its own field', async () => {
-  const { page } = await startedPage();
+test('a missing or empty translation falls back to English; Hungarian always uses its own field', () => {
+  startedPage();
   const record = { titleHu: 'Magyar', titleEn: 'English', titleEs: '', titleDe: 'Deutsch' };
-  const shown = (lang) => { setLanguage(page, lang); return page._tutText(record, 'title'); };
+  const shown = (lang) => { setLanguage(lang); return _tutText(record, 'title'); };
   assert.deepEqual(['hu', 'en', 'es', 'de', 'nl', 'fr'].map(shown), ['Magyar', 'English', 'English', 'Deutsch', 'English', 'English']);
-  page.close();
 });
 
-test('progress: invalid JSON shows nothing done; marking twice keeps one entry; the footer turns to Done', async () => {
-  const { page, doc } = await startedPage({ storage: { 'c64-tutorial-progress': '{not json' } });
-  page.openTutorialDialog();
-  assert.equal(doc.querySelectorAll('.tutorial-lesson-item--done').length, 0);
-  click(doc, lessonButtons(doc).find((b) => b.getAttribute('data-lesson-id') === 'registers'));
-  const footer = () => doc.querySelector('#tutorial-lesson-view .tutorial-mark-done');
+test('progress: invalid JSON shows nothing done; marking twice keeps one entry; the footer turns to Done', () => {
+  startedPage({ storage: { 'c64-tutorial-progress': '{not json' } });
+  openTutorialDialog();
+  assert.equal(document.querySelectorAll('.tutorial-lesson-item--done').length, 0);
+  click(lessonButtons().find((b) => b.getAttribute('data-lesson-id') === 'registers'));
+  const footer = () => document.querySelector('#tutorial-lesson-view .tutorial-mark-done');
   assert.equal(footer().textContent, 'Mark as Completed');
-  click(doc, footer());
-  click(doc, footer());
-  assert.deepEqual(JSON.parse(page.localStorage.getItem('c64-tutorial-progress')), { registers: { completed: true } });
+  click(footer());
+  click(footer());
+  assert.deepEqual(JSON.parse(localStorage.getItem('c64-tutorial-progress')), { registers: { completed: true } });
   assert.equal(footer().textContent, 'Done');
-  const done = doc.querySelector('.tutorial-lesson-item--done');
+  const done = document.querySelector('.tutorial-lesson-item--done');
   assert.equal(done.getAttribute('data-lesson-id'), 'registers');
   assert.equal(done.querySelector('.tutorial-lesson-check').textContent, '✓');
   assert.ok(done.classList.contains('tutorial-lesson-item--selected'), 'the lesson stays selected');
-  page.close();
 });
 
-test('the tutorial button opens the dialog with the first lesson and its tour button focused; × closes it', async () => {
-  const { page, doc } = await startedPage();
-  const button = doc.getElementById('tutorial-btn');
+test('the tutorial button opens the dialog with the first lesson and its tour button focused; × closes it', () => {
+  startedPage();
+  const button = document.getElementById('tutorial-btn');
   assert.equal(button.disabled, false);
-  click(doc, button);
-  const dialog = doc.getElementById('tutorial-dialog');
+  click(button);
+  const dialog = document.getElementById('tutorial-dialog');
   assert.equal(dialog.open, true);
-  assert.equal(doc.querySelector('.tutorial-lesson-item--selected').getAttribute('data-lesson-id'), 'guided-first-text');
-  assert.equal(doc.activeElement, doc.querySelector('.tutorial-start-tour'));
-  assert.equal(doc.querySelector('.tutorial-start-tour').textContent, 'Start Interactive Tour');
+  assert.equal(document.querySelector('.tutorial-lesson-item--selected').getAttribute('data-lesson-id'), 'guided-first-text');
+  assert.equal(document.activeElement, document.querySelector('.tutorial-start-tour'));
+  assert.equal(document.querySelector('.tutorial-start-tour').textContent, 'Start Interactive Tour');
   // Only categories that have lessons are listed ("featured" has none).
-  assert.deepEqual([...doc.querySelectorAll('.tutorial-category-label')].map((e) => e.textContent),
+  assert.deepEqual([...document.querySelectorAll('.tutorial-category-label')].map((e) => e.textContent),
     ['Tour', 'Beginners', 'Fundamentals', 'Advanced']);
-  click(doc, doc.getElementById('tutorial-dialog-close'));
+  click(document.getElementById('tutorial-dialog-close'));
   assert.equal(dialog.open, false);
-  page.close();
 });
 
-test('card placement: right, left, below, or above the target, within the margins', async () => {
-  const { page } = await startedPage();
+test('card placement: right, left, below, or above the target, within the margins', () => {
+  startedPage();
   const box = (left, top, width, height) => ({ left, top, width, height, right: left + width, bottom: top + height });
   const cases = [
     // [target box, card height, viewport, expected place]
@@ -218,62 +237,58 @@ test('card placement: right, left, below, or above the target, within the margin
     [box(0, 5, 1600, 960), 300, [1600, 980], { left: 640, top: 14 }],              // no room anywhere: above, at the margin
   ];
   for (const [target, height, [vw, vh], expected] of cases) {
-    assert.deepEqual(toHost(page._tourCardPlace(target, height, vw, vh)), expected, JSON.stringify(target));
+    assert.deepEqual(_tourCardPlace(target, height, vw, vh), expected, JSON.stringify(target));
   }
-  page.close();
 });
 
-test('target values: trimmed and exact, hex operands ignore case', async () => {
-  const { page } = await startedPage();
-  const matches = (target, expected, value) => page._tourTargetValueMatches({ target, targetValue: expected }, { value });
+test('target values: trimmed and exact, hex operands ignore case', () => {
+  startedPage();
+  const matches = (target, expected, value) => _tourTargetValueMatches({ target, targetValue: expected }, { value });
   assert.equal(matches('#operand-input', 'D020', 'd020'), true);
   assert.equal(matches('#operand-input', 'D020', ' D020 '), true);
   assert.equal(matches('#operand-input', 'D020', 'D021'), false);
   assert.equal(matches('#operand-input', 'hello c64', 'hello C64'), false);
   assert.equal(matches('#operand-input', 'hello c64', 'hello c64 '), true);
   assert.equal(matches('#mnemonic-select', 'SEI', 'sei'), false);
-  assert.equal(page._tourTargetValueMatches({ target: '#x' }, { value: 'anything' }), true);
-  page.close();
+  assert.equal(_tourTargetValueMatches({ target: '#x' }, { value: 'anything' }), true);
 });
 
-test('ending a tour marks its lesson done, also when skipped', async () => {
-  const { page, doc } = await startedPage();
-  const steps = page.TUTORIAL_DATA.lessons.find((l) => l.id === 'app-tour').steps;
-  page._tourStart(steps, 'app-tour', false);
-  assert.equal(pageEval(page, '_tourActive'), true);
-  assert.equal(doc.getElementById('tour-step-label').textContent, '1 / 9');
-  assert.equal(doc.getElementById('tour-prev').disabled, true);
-  click(doc, doc.getElementById('tour-skip'));
-  assert.equal(pageEval(page, '_tourActive'), false);
-  assert.deepEqual(JSON.parse(page.localStorage.getItem('c64-tutorial-progress')), { 'app-tour': { completed: true } });
-  page.openTutorialDialog();
-  assert.equal(doc.querySelector('.tutorial-lesson-item--done').getAttribute('data-lesson-id'), 'app-tour');
-  page.close();
+test('ending a tour marks its lesson done, also when skipped', () => {
+  startedPage();
+  const steps = TUTORIAL_DATA.lessons.find((l) => l.id === 'app-tour').steps;
+  _tourStart(steps, 'app-tour', false);
+  assert.equal(_tourActive, true);
+  assert.equal(document.getElementById('tour-step-label').textContent, '1 / 9');
+  assert.equal(document.getElementById('tour-prev').disabled, true);
+  click(document.getElementById('tour-skip'));
+  assert.equal(_tourActive, false);
+  assert.deepEqual(JSON.parse(localStorage.getItem('c64-tutorial-progress')), { 'app-tour': { completed: true } });
+  openTutorialDialog();
+  assert.equal(document.querySelector('.tutorial-lesson-item--done').getAttribute('data-lesson-id'), 'app-tour');
 });
 
-test('the interactive lesson clears the program once per run and presets the palette next to the asked instruction', async () => {
-  const { page, doc } = await startedPage();
-  pageEval(page, 'program.push(createBlockFromMnemonic(mnemonicLibrary.Rendszer.find((i) => i.mnemonic === "NOP")))');
-  assert.equal(pageEval(page, 'program.length'), 2);
-  const steps = page.TUTORIAL_DATA.lessons.find((l) => l.id === 'guided-first-text').steps;
-  page._tourStart(steps, 'guided-first-text', true);
-  assert.deepEqual(toHost(pageEval(page, 'program.map((b) => b.mnemonic)')), ['ORG']);
-  assert.equal(doc.getElementById('tour-overlay').classList.contains('tour-overlay--pass-through'), true);
-  click(doc, doc.getElementById('tour-next'));
-  assert.equal(doc.getElementById('category-select').value, 'Rendszer');
-  assert.equal(doc.getElementById('mnemonic-select').value, 'CLC');
-  page.addSelectedBlock();
-  assert.equal(pageEval(page, 'program.length'), 2);
-  click(doc, doc.getElementById('tour-prev'));
-  assert.equal(doc.getElementById('tour-step-label').textContent, '1 / 28');
-  assert.equal(pageEval(page, 'program.length'), 2, 'going back to the first step does not clear again');
-  page._tourShowStep(3);
-  assert.deepEqual([doc.getElementById('category-select').value, doc.getElementById('mnemonic-select').value,
-    doc.getElementById('addressing-select').value, doc.querySelector('input[name="number-base"]:checked').value,
-    doc.getElementById('operand-input').value], ['Adatmozgas', 'LDX', 'immediate', 'hex', '']);
-  page._tourShowStep(15);
-  assert.deepEqual([doc.getElementById('category-select').value, doc.getElementById('mnemonic-select').value], ['Makrok', 'BYTE']);
-  click(doc, doc.getElementById('tour-skip'));
-  assert.equal(doc.getElementById('tour-overlay').classList.contains('tour-overlay--pass-through'), false);
-  page.close();
+test('the interactive lesson clears the program once per run and presets the palette next to the asked instruction', () => {
+  startedPage();
+  program.push(createBlockFromMnemonic(mnemonicLibrary.Rendszer.find((i) => i.mnemonic === 'NOP')));
+  assert.equal(program.length, 2);
+  const steps = TUTORIAL_DATA.lessons.find((l) => l.id === 'guided-first-text').steps;
+  _tourStart(steps, 'guided-first-text', true);
+  assert.deepEqual(program.map((b) => b.mnemonic), ['ORG']);
+  assert.equal(document.getElementById('tour-overlay').classList.contains('tour-overlay--pass-through'), true);
+  click(document.getElementById('tour-next'));
+  assert.equal(document.getElementById('category-select').value, 'Rendszer');
+  assert.equal(document.getElementById('mnemonic-select').value, 'CLC');
+  addSelectedBlock();
+  assert.equal(program.length, 2);
+  click(document.getElementById('tour-prev'));
+  assert.equal(document.getElementById('tour-step-label').textContent, '1 / 28');
+  assert.equal(program.length, 2, 'going back to the first step does not clear again');
+  _tourShowStep(3);
+  assert.deepEqual([document.getElementById('category-select').value, document.getElementById('mnemonic-select').value,
+    document.getElementById('addressing-select').value, document.querySelector('input[name="number-base"]:checked').value,
+    document.getElementById('operand-input').value], ['Adatmozgas', 'LDX', 'immediate', 'hex', '']);
+  _tourShowStep(15);
+  assert.deepEqual([document.getElementById('category-select').value, document.getElementById('mnemonic-select').value], ['Makrok', 'BYTE']);
+  click(document.getElementById('tour-skip'));
+  assert.equal(document.getElementById('tour-overlay').classList.contains('tour-overlay--pass-through'), false);
 });

@@ -9,9 +9,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { loadPage, toHost } from '../page/load-page.mjs';
 import { waitUntil } from '../browser/window-driver.mjs';
 import { _QD_COMMAND_REFERENCE } from '../../page/core/quendel/reference.js';
+import { assembleProgramToPrg } from '../../page/core/asm/prg.js';
+import { parseExpertText } from '../../page/core/expert/reader.js';
+import { modelState, program } from '../../page/model/blocks.js';
+// The assembler builds the page's program (this module names where the page keeps it).
+import '../../page/asm/page-input.js';
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const buildDir = process.env.BL_BUILD_DIR || path.join(repoRoot, 'build');
@@ -164,13 +168,12 @@ test('every Quendel example of the manual runs and shows or prints what the manu
   assert.equal(asm.dumps[0].bytes[0] & 15, 5);
 });
 
-test('the expert text example of the assembler manual reads back into blocks, assembles and does what it says', async () => {
+test('the expert text example of the assembler manual reads back into blocks, assembles and does what it says', () => {
   const [source] = examples('assembler', 'asm');
-  const page = await loadPage();
-  page.program = page.parseExpertText(source);
-  const result = toHost(page.assembleProgramToPrg());
+  modelState.program = parseExpertText(source);
+  const result = assembleProgramToPrg();
   assert.equal(result.ok, true, JSON.stringify(result.errors));
-  const kinds = toHost(page.program).map((b) => b.mnemonic);
+  const kinds = program.map((b) => b.mnemonic);
   assert.deepEqual(kinds.filter((m) => ['ORG', 'CONST', 'TEXT', 'LOOP', 'NEXT'].includes(m)), ['ORG', 'CONST', 'TEXT', 'LOOP', 'NEXT']);
   const prg = path.join(home, 'expert-example.prg');
   fs.writeFileSync(prg, Buffer.from(result.bytes));
