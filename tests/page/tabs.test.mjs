@@ -174,7 +174,6 @@ test('tabs in block and expert mode switch the editor mode and keep their own co
   const editor = doc.createElement('textarea');
   editor.id = 'expert-editor';
   doc.body.appendChild(editor);
-  globalThis.CSS = { escape: (text) => String(text).replace(/[^\w-]/g, '\\$&') }; // the browser's, which jsdom lacks
   h.edit('NOP');
   _tabNew();
   setExpertMode(true);

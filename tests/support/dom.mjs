@@ -38,6 +38,18 @@ export function installDom({ markup = false, url = 'http://localhost/' } = {}) {
   const RangeProto = win.Range.prototype;
   if (!RangeProto.getBoundingClientRect) RangeProto.getBoundingClientRect = () => new win.DOMRect(0, 0, 0, 0);
   if (!RangeProto.getClientRects) RangeProto.getClientRects = () => [];
+  // CSS.escape, which jsdom lacks: the browser's serialisation of an identifier.
+  if (!win.CSS) {
+    win.CSS = {
+      escape: (value) => String(value).replace(/[\0-\x1f\x7f]|^-?\d|^-$|[^\w\u0080-\uffff-]/g, (ch, at, all) => {
+        if (ch === '\0') return '\ufffd';
+        if (/[\x01-\x1f\x7f]/.test(ch) || (/\d/.test(ch[ch.length - 1]) && (at === 0 || (at === 1 && all[0] === '-')))) {
+          return (ch.length > 1 ? ch.slice(0, -1) : '') + '\\' + ch.charCodeAt(ch.length - 1).toString(16) + ' ';
+        }
+        return '\\' + ch;
+      }),
+    };
+  }
   const g = globalThis;
   // The window's own names and those of its prototypes (addEventListener, getComputedStyle, ...).
   const names = new Set();
