@@ -1,7 +1,7 @@
 // The page's own markup for node tests that import the page's modules: a jsdom window holding the
 // page's body, every page module loaded (each hands the others its views, as in the page), and a
-// fresh start for each test: the body as loaded, an empty storage, English, the block editor and
-// an empty program with nothing selected.
+// fresh start for each test: the body as loaded, an empty storage, English, the block editor, no
+// tabs and an empty program with nothing selected.
 //
 //   import { win, freshPage } from './page-markup.mjs';
 //   test('...', () => { freshPage(); ... });
@@ -10,6 +10,7 @@ import { installDom } from '../support/dom.mjs';
 import { languageState } from '../../page/documents/language.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { modelState } from '../../page/model/blocks.js';
+import { tabState } from '../../page/documents/tab-list.js';
 
 export const win = installDom({ markup: true });
 const loadedBody = win.document.body.cloneNode(true);
@@ -21,6 +22,9 @@ export function freshPage() {
   languageState.currentLanguage = 'en';
   editorModesState.expertMode = false;
   editorModesState.quendelMode = false;
+  tabState.tabs = [];
+  tabState.activeTabId = null;
+  tabState._expertBreakpointLines = [];
   modelState.program = [];
   modelState.userMacros = {};
   modelState.selectedBlockIds = new Set();

@@ -6,7 +6,7 @@ import { toHost } from './load-page.mjs';
 import { freshPage } from './page-markup.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { modelState, program } from '../../page/model/blocks.js';
-import { tabState, tabs, activeTabId } from '../../page/documents/tab-list.js';
+import { tabs, activeTabId } from '../../page/documents/tab-list.js';
 import { _tabAddBlank } from '../../page/documents/tabs.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { _qdCreateFileTab, _qdNew, _qdOpen, _qdSave } from '../../page/quendel/files.js';
@@ -17,8 +17,6 @@ import { QD_DEFAULT_TEXT, setQuendelMode } from '../../page/quendel/panel.js';
 
 function startPage(host = {}) {
   const doc = freshPage();
-  tabState.tabs = [];
-  tabState.activeTabId = null;
   quendelSharedState._qdFilePath = '';
   quendelProjectState._qdProjectData = null;
   bridgeState.electronAPI = host;
