@@ -1,12 +1,13 @@
 // The page's own markup for node tests that import the page's modules: a jsdom window holding the
 // page's body, every page module loaded (each hands the others its views, as in the page), and a
-// fresh start for each test: the body as loaded, an empty storage, English, the block editor, no
-// tabs and an empty program with nothing selected.
+// fresh start for each test: the body as loaded, an empty storage, no host behind the bridge,
+// English, the block editor, no tabs and an empty program with nothing selected.
 //
 //   import { win, freshPage } from './page-markup.mjs';
 //   test('...', () => { freshPage(); ... });
 import '../../page/modules.js';
 import { installDom } from '../support/dom.mjs';
+import { bridgeState } from '../../page/bridge.js';
 import { languageState } from '../../page/documents/language.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { modelState } from '../../page/model/blocks.js';
@@ -19,6 +20,7 @@ const loadedBody = win.document.body.cloneNode(true);
 export function freshPage() {
   win.document.body = loadedBody.cloneNode(true);
   win.localStorage.clear();
+  bridgeState.electronAPI = undefined;
   languageState.currentLanguage = 'en';
   editorModesState.expertMode = false;
   editorModesState.quendelMode = false;
