@@ -3,13 +3,26 @@
 // the context menu actions; and the faults found by trying the editor.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, pageEval, toHost } from './load-page.mjs';
+import { toHost } from './load-page.mjs';
+import { freshPage, win } from './page-markup.mjs';
+import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
+import {
+  assembleProgramToPrg, buildOperandPreview, createBlockForPaletteItem, findPaletteItem, getAllPaletteItems, getBuildLayout,
+  getMemoryUsage, isOpcodeMnemonic, makeDefaultOrgBlock, normalizeProgramOperands, translations,
+} from '../../page/core/index.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { languageState } from '../../page/documents/language.js';
+import { renderProgram } from '../../page/editor/cards.js';
+import { _hideBlockCtxMenu, _showBlockCtxMenu, _updateEditorModeIndicator } from '../../page/editor/context-menu.js';
+import { _fieldAddressShown } from '../../page/editor/fields.js';
+import { getSelectedOutputMode, setOutputMode } from '../../page/editor/palette-extras.js';
+import {
+  _copiedBlock, asmBlockRanges, asmPlainText, modelState, program, selectedBlockId, selectedBlockIds,
+} from '../../page/model/blocks.js';
+import { _setBlockSelection, insertBlock } from '../../page/model/editing.js';
+import { parseUserMacros } from '../../page/model/macros.js';
 
-async function freshPage() {
-  return await loadPage({ dom: true, markup: true });
-}
-
-const make = (page, m, extra = {}) => Object.assign(page.createBlockForPaletteItem(page.findPaletteItem(m), {}), extra);
+const make = (m, extra = {}) => Object.assign(createBlockForPaletteItem(findPaletteItem(m), {}), extra);
 
 // One row per editor: [selector, how it is edited, value given, field, value stored].
 // "text" and "number" type and raise input; "select" chooses and raises change; "check" ticks.
@@ -105,33 +118,33 @@ EDITS.UNTIL_A = EDITS.UNTIL_X = EDITS.UNTIL_Y;
 const NO_EDITORS = ['SUPERCPU_DETECT', 'REU_CHECK', 'CLEAR_SCREEN', 'WAIT_KEY', 'END', 'ELSE', 'ENDIF', 'ENDW', 'REPEAT', 'ENDM', 'ENDREGION'];
 const FILE_KINDS = ['INCBIN', 'SID', 'INCLUDE'];
 
-function edit(page, card, [sel, how, value]) {
+function edit(card, [sel, how, value]) {
   const el = card.querySelector(sel);
   assert.ok(el, `${sel} is on the card`);
   if (how === 'check') {
     el.checked = value;
-    el.dispatchEvent(new page.window.Event('change'));
+    el.dispatchEvent(new Event('change'));
   } else if (how === 'select') {
     assert.ok([...el.options].some((o) => o.value === value), `${sel} offers ${value}`);
     el.value = value;
-    el.dispatchEvent(new page.window.Event('change'));
+    el.dispatchEvent(new Event('change'));
   } else {
     el.value = value;
-    el.dispatchEvent(new page.window.Event('input'));
+    el.dispatchEvent(new Event('input'));
   }
 }
 
 test('every palette item: the card renders with its editors and each editor writes its field', async () => {
-  const page = await freshPage();
-  const items = toHost(page.getAllPaletteItems().map((i) => i.mnemonic));
+  freshPage();
+  const items = toHost(getAllPaletteItems().map((i) => i.mnemonic));
   for (const m of items) {
-    const instruction = page.isOpcodeMnemonic(m);
+    const instruction = isOpcodeMnemonic(m);
     const rows = EDITS[m] || (instruction ? [] : null);
     assert.ok(rows || NO_EDITORS.includes(m) || FILE_KINDS.includes(m), `${m} has a row in the table`);
-    page.program = [page.makeDefaultOrgBlock(), make(page, m)];
-    page.parseUserMacros();
-    page.renderProgram();
-    const card = () => page.document.querySelector('#program-list .asm-block[data-index="1"]');
+    modelState.program = [makeDefaultOrgBlock(), make(m)];
+    parseUserMacros();
+    renderProgram();
+    const card = () => document.querySelector('#program-list .asm-block[data-index="1"]');
     assert.ok(card(), `${m} card`);
     assert.equal(card().querySelector('.block-mnemonic').textContent, m);
     if (NO_EDITORS.includes(m)) {
@@ -140,18 +153,18 @@ test('every palette item: the card renders with its editors and each editor writ
       continue;
     }
     for (const row of rows || []) {
-      edit(page, card(), row);
-      assert.deepEqual(toHost(page.program[1][row[3]]), row[4], `${m} ${row[0]} -> ${row[3]}`);
+      edit(card(), row);
+      assert.deepEqual(toHost(program[1][row[3]]), row[4], `${m} ${row[0]} -> ${row[3]}`);
     }
   }
 });
 
 test('format groups: which kinds show them and with which radios', async () => {
-  const page = await freshPage();
+  freshPage();
   const radios = (m, extra) => {
-    page.program = [make(page, m, extra)];
-    page.renderProgram();
-    return [...page.document.querySelectorAll('#program-list .block-base')].map((r) => r.value).join(',');
+    modelState.program = [make(m, extra)];
+    renderProgram();
+    return [...document.querySelectorAll('#program-list .block-base')].map((r) => r.value).join(',');
   };
   const cases = [['BYTE', 'hex,dec,bin'], ['DATA', 'hex,dec,bin'], ['RAWBYTES', 'hex,dec,bin'], ['FILL', 'hex,dec,bin'], ['WORD', 'hex,dec'],
     ['ALIGN', 'hex,dec'], ['LOOP', 'hex,dec,bin'], ['FOR', 'hex,dec,bin'], ['TABLE', 'hex,dec'], ['ORG', 'hex,dec'], ['CONST', 'hex,dec,bin'],
@@ -161,389 +174,390 @@ test('format groups: which kinds show them and with which radios', async () => {
 });
 
 /** Renders [ORG 0801, block] and answers the card of the block. */
-function oneCard(page, block) {
-  page.program = [page.makeDefaultOrgBlock(), block];
-  page.parseUserMacros();
-  page.renderProgram();
-  return page.document.querySelector('#program-list .asm-block[data-index="1"]');
+function oneCard(block) {
+  modelState.program = [makeDefaultOrgBlock(), block];
+  parseUserMacros();
+  renderProgram();
+  return document.querySelector('#program-list .asm-block[data-index="1"]');
 }
 
-function pickBase(page, card, base) {
+function pickBase(card, base) {
   const r = card.querySelector(`.block-base[value="${base}"]`);
   r.checked = true;
-  r.dispatchEvent(new page.window.Event('change'));
+  r.dispatchEvent(new Event('change'));
 }
 
-function type(page, input, text) {
+function type(input, text) {
   input.value = text;
-  input.dispatchEvent(new page.window.Event('input'));
+  input.dispatchEvent(new Event('input'));
 }
 
 test('ORG in DEC shows the decimal address, and a decimal address typed there is stored as hex', async () => {
-  const page = await freshPage();
-  page.program = [page.makeDefaultOrgBlock()];
-  page.renderProgram();
-  const card = page.document.querySelector('#program-list .asm-block[data-index="0"]');
+  freshPage();
+  modelState.program = [makeDefaultOrgBlock()];
+  renderProgram();
+  const card = document.querySelector('#program-list .asm-block[data-index="0"]');
   const input = card.querySelector('.org-address');
   assert.equal(input.value, '0801');
-  pickBase(page, card, 'dec');
+  pickBase(card, 'dec');
   assert.equal(input.value, '2049');
-  assert.equal(page.program[0].orgAddress, '0801');
-  type(page, input, '2304');
-  assert.equal(page.program[0].orgAddress, '0900');
-  assert.match(page.asmPlainText, /\*\s*=\s*\$0900/);
-  pickBase(page, card, 'hex');
+  assert.equal(program[0].orgAddress, '0801');
+  type(input, '2304');
+  assert.equal(program[0].orgAddress, '0900');
+  assert.match(asmPlainText, /\*\s*=\s*\$0900/);
+  pickBase(card, 'hex');
   assert.equal(input.value, '0900');
-  page.renderProgram();
-  pickBase(page, page.document.querySelector('#program-list .asm-block[data-index="0"]'), 'dec');
-  assert.equal(page.document.querySelector('.org-address').value, '2304', 'a re-rendered DEC card shows decimal');
+  renderProgram();
+  pickBase(document.querySelector('#program-list .asm-block[data-index="0"]'), 'dec');
+  assert.equal(document.querySelector('.org-address').value, '2304', 'a re-rendered DEC card shows decimal');
   // A binary display pads to 16 digits.
-  assert.deepEqual(toHost(page._fieldAddressShown('0801', 'bin', { hex: '', dec: '', bin: 'x' })), ['0000100000000001', 16, 'x']);
+  assert.deepEqual(toHost(_fieldAddressShown('0801', 'bin', { hex: '', dec: '', bin: 'x' })), ['0000100000000001', 16, 'x']);
 });
 
 test('base switches convert the shown values of LOOP, TABLE, MEMSET, CONST and instruction operands', async () => {
-  const page = await freshPage();
-  let card = oneCard(page, make(page, 'LOOP', { loopCount: '0A' }));
-  pickBase(page, card, 'bin');
+  freshPage();
+  let card = oneCard(make('LOOP', { loopCount: '0A' }));
+  pickBase(card, 'bin');
   assert.equal(card.querySelector('.loop-count').value, '00001010');
-  assert.equal(page.program[1].loopCount, '00001010');
-  assert.equal(page.program[1].base, 'bin');
-  card = oneCard(page, make(page, 'LOOP', { loopCount: '300', base: 'dec' }));
-  pickBase(page, card, 'hex');
+  assert.equal(program[1].loopCount, '00001010');
+  assert.equal(program[1].base, 'bin');
+  card = oneCard(make('LOOP', { loopCount: '300', base: 'dec' }));
+  pickBase(card, 'hex');
   assert.equal(card.querySelector('.loop-count').value, '300', 'a count above 255 stays as typed');
 
-  card = oneCard(page, make(page, 'TABLE'));
-  pickBase(page, card, 'dec');
+  card = oneCard(make('TABLE'));
+  pickBase(card, 'dec');
   assert.equal(card.querySelector('.table-address').value, '49152');
-  type(page, card.querySelector('.table-address'), '49408');
-  assert.equal(page.program[1].tableAddress, 'C100');
+  type(card.querySelector('.table-address'), '49408');
+  assert.equal(program[1].tableAddress, 'C100');
 
-  card = oneCard(page, make(page, 'MEMSET', { memsetValue: '$20', memsetDst: 'BORDER' }));
-  pickBase(page, card, 'dec');
+  card = oneCard(make('MEMSET', { memsetValue: '$20', memsetDst: 'BORDER' }));
+  pickBase(card, 'dec');
   assert.equal(card.querySelector('.memset-value').value, '32');
-  assert.equal(page.program[1].memsetValue, '32');
+  assert.equal(program[1].memsetValue, '32');
   assert.equal(card.querySelector('.memset-dst').value, 'BORDER', 'a name is not converted');
   // "1000" without "$" read in the old base (hex) is 4096.
   assert.equal(card.querySelector('.memset-size').value, '4096');
 
-  card = oneCard(page, make(page, 'CONST', { rawOperand: '0400' }));
-  pickBase(page, card, 'dec');
+  card = oneCard(make('CONST', { rawOperand: '0400' }));
+  pickBase(card, 'dec');
   assert.equal(card.querySelector('.const-value').value, '1024');
-  assert.equal(page.program[1].rawOperand, '1024');
+  assert.equal(program[1].rawOperand, '1024');
 
-  card = oneCard(page, make(page, 'LDA', { addressingMode: 'immediate', rawOperand: '16', base: 'dec' }));
-  pickBase(page, card, 'hex');
+  card = oneCard(make('LDA', { addressingMode: 'immediate', rawOperand: '16', base: 'dec' }));
+  pickBase(card, 'hex');
   assert.equal(card.querySelector('.block-operand').value, '10');
-  assert.equal(page.program[1].operand, '#$10');
+  assert.equal(program[1].operand, '#$10');
 });
 
 test('pickers: NEXT lists LOOP labels, a NEXT without LOOP labels has none, SET_BORDER offers CONST names', async () => {
-  const page = await freshPage();
+  freshPage();
   const names = (card, sel) => {
     const input = card.querySelector(sel);
-    input.dispatchEvent(new page.window.Event('focus'));
-    const drop = [...page.document.querySelectorAll('body > .label-picker-dropdown')].find((x) => !x.hidden);
+    input.dispatchEvent(new Event('focus'));
+    const drop = [...document.querySelectorAll('body > .label-picker-dropdown')].find((x) => !x.hidden);
     const list = drop ? [...drop.querySelectorAll('.label-picker-item')].map((x) => x.textContent) : [];
-    input.dispatchEvent(new page.window.Event('blur'));
+    input.dispatchEvent(new Event('blur'));
     return list;
   };
-  page.program = [make(page, 'LOOP', { loopLabel: 'outer' }), make(page, 'NEXT'), make(page, 'CONST', { constName: 'RED' }), make(page, 'SET_BORDER')];
-  page.renderProgram();
-  const card = (i) => page.document.querySelector(`#program-list .asm-block[data-index="${i}"]`);
+  modelState.program = [make('LOOP', { loopLabel: 'outer' }), make('NEXT'), make('CONST', { constName: 'RED' }), make('SET_BORDER')];
+  renderProgram();
+  const card = (i) => document.querySelector(`#program-list .asm-block[data-index="${i}"]`);
   assert.deepEqual(names(card(1), '.next-label'), ['outer']);
   assert.deepEqual(names(card(3), '.color-value'), ['RED']);
-  page.program = [make(page, 'NEXT')];
-  page.renderProgram();
+  modelState.program = [make('NEXT')];
+  renderProgram();
   assert.equal(card(0).querySelector('.next-label').classList.contains('has-label-picker'), false);
 });
 
 test('INVOKE card: the macro selector, its parameter caption, and the empty choice without macros', async () => {
-  const page = await freshPage();
-  let card = oneCard(page, make(page, 'INVOKE'));
+  freshPage();
+  let card = oneCard(make('INVOKE'));
   const select = card.querySelector('.invoke-macro-select');
   assert.deepEqual([...select.options].map((o) => [o.value, o.textContent]), [['', 'No macros defined']]);
-  page.program = [make(page, 'MACRO', { macroName: 'fill', macroParams: 'addr, n' }), make(page, 'NOP'), make(page, 'INX'), make(page, 'RTS'),
-    make(page, 'ENDM'), make(page, 'INVOKE', { invokeMacroName: 'fill' })];
-  page.parseUserMacros();
-  page.renderProgram();
-  card = page.document.querySelector('#program-list .asm-block[data-index="5"]');
+  modelState.program = [make('MACRO', { macroName: 'fill', macroParams: 'addr, n' }), make('NOP'), make('INX'), make('RTS'),
+    make('ENDM'), make('INVOKE', { invokeMacroName: 'fill' })];
+  parseUserMacros();
+  renderProgram();
+  card = document.querySelector('#program-list .asm-block[data-index="5"]');
   assert.equal(card.querySelector('.invoke-macro-select').value, 'fill');
   assert.equal(card.querySelector('.invoke-macro-args').closest('label').textContent.startsWith('Arguments ({addr}, {n})'), true);
   assert.equal(card.querySelector('.block-description').textContent, 'Invokes user-defined macro "fill" (3 instructions)');
 });
 
 test('MAP_COPY: the combined check box swaps the colour rows without rebuilding the card', async () => {
-  const page = await freshPage();
-  const card = oneCard(page, make(page, 'MAP_COPY'));
+  freshPage();
+  const card = oneCard(make('MAP_COPY'));
   const row = card.querySelector('.map-copy-color-row');
   const single = card.querySelector('.map-copy-combined-dst-row');
   assert.deepEqual([row.hidden, single.hidden], [false, true]);
-  edit(page, card, ['.map-copy-combined', 'check', true]);
-  assert.equal(page.document.querySelector('#program-list .asm-block[data-index="1"]'), card);
+  edit(card, ['.map-copy-combined', 'check', true]);
+  assert.equal(document.querySelector('#program-list .asm-block[data-index="1"]'), card);
   assert.deepEqual([row.hidden, single.hidden], [true, false]);
 });
 
 test('TURBO_SET preselects its speed; MOUSE shows its zero-page fields upper-cased; PRINT_HEX takes x from the operand', async () => {
-  const page = await freshPage();
-  assert.equal(oneCard(page, make(page, 'TURBO_SET', { turboSpeed: 12 })).querySelector('.turbo-speed').selectedOptions[0].textContent, '12=24MHz');
-  assert.equal(oneCard(page, make(page, 'TURBO_SET', { turboSpeed: '' })).querySelector('.turbo-speed').selectedOptions[0].textContent, '7=10MHz');
-  const mouse = oneCard(page, make(page, 'MOUSE', { mousePotXZP: 'fd' }));
+  freshPage();
+  assert.equal(oneCard(make('TURBO_SET', { turboSpeed: 12 })).querySelector('.turbo-speed').selectedOptions[0].textContent, '12=24MHz');
+  assert.equal(oneCard(make('TURBO_SET', { turboSpeed: '' })).querySelector('.turbo-speed').selectedOptions[0].textContent, '7=10MHz');
+  const mouse = oneCard(make('MOUSE', { mousePotXZP: 'fd' }));
   assert.equal(mouse.querySelector('.mouse-pot-x-zp').value, 'FD');
-  const hex = make(page, 'PRINT_HEX', { rawOperand: 'x' });
+  const hex = make('PRINT_HEX', { rawOperand: 'x' });
   delete hex.printReg;
-  assert.equal(oneCard(page, hex).querySelector('.print-reg').value, 'X');
+  assert.equal(oneCard(hex).querySelector('.print-reg').value, 'X');
 });
 
 test('SET_BORDER: the colour typed on the card reaches the generated code', async () => {
-  const page = await freshPage();
-  const card = oneCard(page, make(page, 'SET_BORDER'));
-  type(page, card.querySelector('.color-value'), '2');
-  const b = page.program[1];
+  freshPage();
+  const card = oneCard(make('SET_BORDER'));
+  type(card.querySelector('.color-value'), '2');
+  const b = program[1];
   assert.deepEqual([b.colorValue, b.rawOperand], ['2', '2']);
-  const r = page.assembleProgramToPrg();
+  const r = assembleProgramToPrg();
   assert.equal(r.ok, true, r.error);
   // LDA #$02 / STA $D020
   assert.deepEqual(Array.from(r.bytes).slice(-5), [0xA9, 0x02, 0x8D, 0x20, 0xD0]);
 });
 
 test('an unknown mnemonic is marked on its card at once', async () => {
-  const page = await freshPage();
-  const b = make(page, 'LDA', { mnemonic: 'LDZ', addressingMode: 'immediate', rawOperand: '1' });
-  const card = oneCard(page, b);
+  freshPage();
+  const b = make('LDA', { mnemonic: 'LDZ', addressingMode: 'immediate', rawOperand: '1' });
+  const card = oneCard(b);
   assert.equal(card.querySelector('.block-description').textContent, 'Unknown mnemonic: LDZ');
-  assert.equal(page.program[1].validationError, 'Unknown mnemonic: LDZ');
+  assert.equal(program[1].validationError, 'Unknown mnemonic: LDZ');
   assert.equal(card.classList.contains('asm-block--invalid'), true);
   // A user macro called by its name is no unknown mnemonic.
-  const named = oneCard(page, make(page, 'NOP', { mnemonic: 'LDZ' }));
+  const named = oneCard(make('NOP', { mnemonic: 'LDZ' }));
   assert.equal(named.classList.contains('asm-block--invalid'), true);
-  page.program = [make(page, 'MACRO', { macroName: 'LDZ' }), make(page, 'NOP'), make(page, 'ENDM'), make(page, 'NOP', { mnemonic: 'LDZ', validationError: '' })];
-  page.parseUserMacros();
-  page.renderProgram();
-  assert.equal(page.document.querySelector('#program-list .asm-block[data-index="3"] .block-description').textContent,
+  modelState.program = [make('MACRO', { macroName: 'LDZ' }), make('NOP'), make('ENDM'), make('NOP', { mnemonic: 'LDZ', validationError: '' })];
+  parseUserMacros();
+  renderProgram();
+  assert.equal(document.querySelector('#program-list .asm-block[data-index="3"] .block-description').textContent,
     'Invokes user-defined macro "LDZ" (1 instruction)');
 });
 
 test('normalizeProgramOperands keeps the stored operand when the check fails', async () => {
-  const page = await freshPage();
-  const bad = make(page, 'LDA', { addressingMode: 'immediate', rawOperand: '300', base: 'dec', operand: '#$2C' });
-  const good = make(page, 'LDA', { addressingMode: 'immediate', rawOperand: '44', base: 'dec', operand: '#$00' });
-  const noMode = make(page, 'LDA', { operand: '#$01' });
+  freshPage();
+  const bad = make('LDA', { addressingMode: 'immediate', rawOperand: '300', base: 'dec', operand: '#$2C' });
+  const good = make('LDA', { addressingMode: 'immediate', rawOperand: '44', base: 'dec', operand: '#$00' });
+  const noMode = make('LDA', { operand: '#$01' });
   delete noMode.addressingMode;
-  const out = toHost(page.normalizeProgramOperands([bad, good, noMode]));
+  const out = toHost(normalizeProgramOperands([bad, good, noMode]));
   assert.equal(out[0].operand, '#$2C');
   assert.notEqual(out[0].validationError, '');
-  assert.equal(out[1].operand, page.buildOperandPreview('immediate', '44', 'dec').operand);
+  assert.equal(out[1].operand, buildOperandPreview('immediate', '44', 'dec').operand);
   assert.equal(out[1].validationError, '');
   assert.equal(out[2].operand, '#$01', 'a block without a mode passes through');
 });
 
 test('with the BASIC SYS stub on, the listing and the memory map show the addresses of the PRG', async () => {
-  const page = await freshPage();
-  const label = make(page, 'LABEL', { labelName: 'loop' });
-  page.program = [page.makeDefaultOrgBlock(), label, make(page, 'INC', { addressingMode: 'absolute', rawOperand: 'D020' }),
-    make(page, 'JMP', { addressingMode: 'absolute', rawOperand: 'loop' })];
-  page.parseUserMacros();
-  page.renderProgram();
-  const prg = page.buildAutostartPrgForEmulator();
+  freshPage();
+  const label = make('LABEL', { labelName: 'loop' });
+  modelState.program = [makeDefaultOrgBlock(), label, make('INC', { addressingMode: 'absolute', rawOperand: 'D020' }),
+    make('JMP', { addressingMode: 'absolute', rawOperand: 'loop' })];
+  parseUserMacros();
+  renderProgram();
+  const prg = buildAutostartPrgForEmulator();
   const bytes = Array.from(prg.bytes);
   // The stub ends at $080C; the loop starts at $080D and JMP jumps there.
   assert.deepEqual(bytes.slice(-3), [0x4C, 0x0D, 0x08]);
-  assert.match(page.asmPlainText, /\$080D/);
-  assert.doesNotMatch(page.asmPlainText, /; \$0803/);
-  const usage = toHost(page.getMemoryUsage(page.getBuildLayout()));
+  assert.match(asmPlainText, /\$080D/);
+  assert.doesNotMatch(asmPlainText, /; \$0803/);
+  const usage = toHost(getMemoryUsage(getBuildLayout()));
   assert.deepEqual(usage.mergedOccupied.map((r) => [r.start, r.end]), [[0x080D, 0x080D + bytes.length - 2 - 12 - 1]]);
-  assert.match(page.document.body.innerHTML, /\$080D - \$0812/);
+  assert.match(document.body.innerHTML, /\$080D - \$0812/);
 });
 
 // ---- context menu ----------------------------------------------------------------------------
 
-async function menuPage() {
-  const page = await freshPage();
+function menuPage() {
+  freshPage();
   const names = ['A', 'B', 'C', 'D', 'E', 'F'];
-  page.program = names.map((n) => make(page, 'COMMENT', { rawOperand: n }));
-  page.renderProgram();
-  return page;
+  modelState.program = names.map((n) => make('COMMENT', { rawOperand: n }));
+  renderProgram();
 }
 
-const texts = (page) => toHost(page.program.map((b) => b.regionName || b.rawOperand || b.mnemonic));
+const texts = () => toHost(program.map((b) => b.regionName || b.rawOperand || b.mnemonic));
 
-function rightClick(page, index) {
-  const card = page.document.querySelector(`#program-list .asm-block[data-index="${index}"]`);
-  card.dispatchEvent(new page.window.MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));
-  page._showBlockCtxMenu({ clientX: 20, clientY: 20 }, index);
-  return page.document.getElementById('block-ctx-menu');
+function rightClick(index) {
+  const card = document.querySelector(`#program-list .asm-block[data-index="${index}"]`);
+  card.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 20, clientY: 20 }));
+  _showBlockCtxMenu({ clientX: 20, clientY: 20 }, index);
+  return document.getElementById('block-ctx-menu');
 }
 
-function choose(page, index, action) {
-  const menu = rightClick(page, index);
-  menu.querySelector(`[data-action="${action}"]`).dispatchEvent(new page.window.MouseEvent('click', { bubbles: true }));
+function choose(index, action) {
+  const menu = rightClick(index);
+  menu.querySelector(`[data-action="${action}"]`).dispatchEvent(new MouseEvent('click', { bubbles: true }));
   return menu;
 }
 
 test('context menu: labels, disabled paste, copy and paste before and after, duplicate, cut and delete', async () => {
-  const page = await menuPage();
-  let menu = rightClick(page, 2);
+  menuPage();
+  let menu = rightClick(2);
   assert.deepEqual([...menu.querySelectorAll('.block-ctx-item')].map((b) => b.textContent.slice(1)),
     ['Copy', 'Cut', 'Paste before', 'Paste after', 'Duplicate', 'Delete']);
   assert.equal(menu.querySelectorAll('.block-ctx-sep').length, 1);
   const paste = menu.querySelector('[data-action="paste-before"]');
   assert.equal(paste.classList.contains('block-ctx-item--disabled'), true);
-  paste.dispatchEvent(new page.window.MouseEvent('click', { bubbles: true }));
+  paste.dispatchEvent(new MouseEvent('click', { bubbles: true }));
   assert.equal(menu.hidden, false, 'a disabled entry leaves the menu open');
-  assert.equal(page.selectedBlockId, page.program[2].id, 'the right-clicked card is selected');
+  assert.equal(selectedBlockId, program[2].id, 'the right-clicked card is selected');
 
-  choose(page, 2, 'copy');
+  choose(2, 'copy');
   assert.equal(menu.hidden, true);
-  choose(page, 0, 'paste-before');
-  assert.deepEqual(texts(page), ['C', 'A', 'B', 'C', 'D', 'E', 'F']);
-  assert.deepEqual(toHost([...page.selectedBlockIds]), [page.program[0].id]);
-  assert.notEqual(page.program[0].id, page.program[3].id);
-  choose(page, 6, 'paste-after');
-  assert.deepEqual(texts(page), ['C', 'A', 'B', 'C', 'D', 'E', 'F', 'C']);
+  choose(0, 'paste-before');
+  assert.deepEqual(texts(), ['C', 'A', 'B', 'C', 'D', 'E', 'F']);
+  assert.deepEqual(toHost([...selectedBlockIds]), [program[0].id]);
+  assert.notEqual(program[0].id, program[3].id);
+  choose(6, 'paste-after');
+  assert.deepEqual(texts(), ['C', 'A', 'B', 'C', 'D', 'E', 'F', 'C']);
 
   // Duplicate of the blocks at 2 and 5 inserts both copies together at 6.
-  page._setBlockSelection([page.program[2].id, page.program[5].id], 2);
-  choose(page, 2, 'duplicate');
-  assert.deepEqual(texts(page), ['C', 'A', 'B', 'C', 'D', 'E', 'B', 'E', 'F', 'C']);
-  assert.deepEqual(toHost([...page.selectedBlockIds]), [page.program[6].id, page.program[7].id]);
+  _setBlockSelection([program[2].id, program[5].id], 2);
+  choose(2, 'duplicate');
+  assert.deepEqual(texts(), ['C', 'A', 'B', 'C', 'D', 'E', 'B', 'E', 'F', 'C']);
+  assert.deepEqual(toHost([...selectedBlockIds]), [program[6].id, program[7].id]);
 
-  page._setBlockSelection([page.program[1].id, page.program[3].id], 1);
-  choose(page, 1, 'cut');
-  assert.deepEqual(texts(page), ['C', 'B', 'D', 'E', 'B', 'E', 'F', 'C']);
-  assert.equal(pageEval(page, 'Array.isArray(_copiedBlock) && _copiedBlock.length'), 2);
-  menu = rightClick(page, 0);
+  _setBlockSelection([program[1].id, program[3].id], 1);
+  choose(1, 'cut');
+  assert.deepEqual(texts(), ['C', 'B', 'D', 'E', 'B', 'E', 'F', 'C']);
+  assert.equal(Array.isArray(_copiedBlock) && _copiedBlock.length, 2);
+  menu = rightClick(0);
   assert.equal(menu.querySelector('[data-action="paste-after"]').textContent.slice(1), 'Paste region after');
-  choose(page, 7, 'delete');
-  assert.deepEqual(texts(page), ['C', 'B', 'D', 'E', 'B', 'E', 'F']);
-  assert.equal(page.selectedBlockIds.size, 0);
+  choose(7, 'delete');
+  assert.deepEqual(texts(), ['C', 'B', 'D', 'E', 'B', 'E', 'F']);
+  assert.equal(selectedBlockIds.size, 0);
 });
 
 test('context menu on a REGION: copy takes its body, paste after lands past its ENDREGION, delete takes the group', async () => {
-  const page = await freshPage();
-  page.program = [make(page, 'REGION', { regionName: 'intro' }), make(page, 'COMMENT', { rawOperand: 'x' }), make(page, 'COMMENT', { rawOperand: 'y' }),
-    make(page, 'ENDREGION'), make(page, 'REGION', { regionName: 'copy of intro' }), make(page, 'ENDREGION'), make(page, 'REGION', { regionName: 'open' })];
-  page.renderProgram();
-  const menu = rightClick(page, 0);
+  freshPage();
+  modelState.program = [make('REGION', { regionName: 'intro' }), make('COMMENT', { rawOperand: 'x' }), make('COMMENT', { rawOperand: 'y' }),
+    make('ENDREGION'), make('REGION', { regionName: 'copy of intro' }), make('ENDREGION'), make('REGION', { regionName: 'open' })];
+  renderProgram();
+  const menu = rightClick(0);
   assert.equal(menu.querySelector('[data-action="copy"]').textContent.slice(1), 'Copy region');
-  choose(page, 0, 'copy');
-  assert.equal(pageEval(page, '_copiedBlock.length'), 4);
-  choose(page, 4, 'paste-after');
-  assert.deepEqual(texts(page), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION', 'copy of intro 2', 'x', 'y', 'ENDREGION', 'open']);
-  assert.equal(page.program[6].regionCollapsed, false);
-  choose(page, 6, 'delete');
-  assert.deepEqual(texts(page), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION', 'open']);
+  choose(0, 'copy');
+  assert.equal(_copiedBlock.length, 4);
+  choose(4, 'paste-after');
+  assert.deepEqual(texts(), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION', 'copy of intro 2', 'x', 'y', 'ENDREGION', 'open']);
+  assert.equal(program[6].regionCollapsed, false);
+  choose(6, 'delete');
+  assert.deepEqual(texts(), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION', 'open']);
   // A REGION that nothing closes: copy adds a new ENDREGION, delete removes the REGION alone.
-  choose(page, 6, 'copy');
-  assert.deepEqual(toHost(pageEval(page, '_copiedBlock').map((b) => b.mnemonic)), ['REGION', 'ENDREGION']);
-  choose(page, 6, 'delete');
-  assert.deepEqual(texts(page), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION']);
+  choose(6, 'copy');
+  assert.deepEqual(toHost(_copiedBlock.map((b) => b.mnemonic)), ['REGION', 'ENDREGION']);
+  choose(6, 'delete');
+  assert.deepEqual(texts(), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION']);
   // Duplicate of a lone REGION inserts its whole group after its ENDREGION.
-  choose(page, 4, 'duplicate');
-  assert.deepEqual(texts(page), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION', 'copy of copy of intro', 'ENDREGION']);
+  choose(4, 'duplicate');
+  assert.deepEqual(texts(), ['intro', 'x', 'y', 'ENDREGION', 'copy of intro', 'ENDREGION', 'copy of copy of intro', 'ENDREGION']);
 });
 
-test('the context menu stays inside the window and speaks Hungarian in Hungarian', async () => {
-  const page = await menuPage();
-  page.currentLanguage = 'hu';
-  page.window.innerWidth = 800;
-  page.window.innerHeight = 600;
-  page._showBlockCtxMenu({ clientX: 790, clientY: 590 }, 1);
-  const menu = page.document.getElementById('block-ctx-menu');
+test('the context menu stays inside the window and speaks Hungarian in Hungarian', async (t) => {
+  menuPage();
+  languageState.currentLanguage = 'hu';
+  const { innerWidth, innerHeight } = win;
+  t.after(() => Object.assign(win, { innerWidth, innerHeight }));
+  win.innerWidth = 800;
+  win.innerHeight = 600;
+  _showBlockCtxMenu({ clientX: 790, clientY: 590 }, 1);
+  const menu = document.getElementById('block-ctx-menu');
   assert.equal(menu.style.left, `${800 - 8 - 180}px`);
   assert.equal(menu.style.top, `${600 - 8 - 230}px`);
   assert.equal(menu.querySelector('[data-action="delete"]').textContent.slice(1), 'Törlés');
-  page._hideBlockCtxMenu();
+  _hideBlockCtxMenu();
   assert.equal(menu.hidden, true);
 });
 
 test('editor-mode label follows the mode and the language', async () => {
-  const page = await freshPage();
-  const el = page.document.getElementById('editor-mode-indicator');
-  page._updateEditorModeIndicator();
+  freshPage();
+  const el = document.getElementById('editor-mode-indicator');
+  _updateEditorModeIndicator();
   assert.equal(el.textContent, 'Block mode');
-  page.expertMode = true;
-  page.currentLanguage = 'de';
-  page._updateEditorModeIndicator();
+  editorModesState.expertMode = true;
+  languageState.currentLanguage = 'de';
+  _updateEditorModeIndicator();
   assert.equal(el.textContent, 'Expertenmodus');
-  page.quendelMode = true;
-  page._updateEditorModeIndicator();
-  assert.equal(el.textContent, page.translations.de.editorModeQuendel);
+  editorModesState.quendelMode = true;
+  _updateEditorModeIndicator();
+  assert.equal(el.textContent, translations.de.editorModeQuendel);
 });
 
 test('a register or count changed on a LOOP or FOR card reaches its NEXT or ENDF', async () => {
-  const page = await freshPage();
-  page.program = [page.makeDefaultOrgBlock()];
-  page.renderProgram();
-  page.insertBlock(1, make(page, 'LOOP'));
-  page.insertBlock(2, make(page, 'NEXT'));
-  page.insertBlock(3, make(page, 'FOR'));
-  page.insertBlock(4, make(page, 'ENDF'));
-  const card = (i) => page.document.querySelector(`#program-list .asm-block[data-index="${i}"]`);
-  edit(page, card(1), ['.loop-reg', 'select', 'Y']);
-  edit(page, card(3), ['.loop-count', 'text', '20']);
-  edit(page, card(3), ['.loop-reg', 'select', 'Y']);
-  const [, , next, , endf] = toHost(page.program);
+  freshPage();
+  modelState.program = [makeDefaultOrgBlock()];
+  renderProgram();
+  insertBlock(1, make('LOOP'));
+  insertBlock(2, make('NEXT'));
+  insertBlock(3, make('FOR'));
+  insertBlock(4, make('ENDF'));
+  const card = (i) => document.querySelector(`#program-list .asm-block[data-index="${i}"]`);
+  edit(card(1), ['.loop-reg', 'select', 'Y']);
+  edit(card(3), ['.loop-count', 'text', '20']);
+  edit(card(3), ['.loop-reg', 'select', 'Y']);
+  const [, , next, , endf] = toHost(program);
   assert.deepEqual([next.nextLabel, next.nextReg], ['loop1', 'Y']);
   assert.deepEqual([endf.nextLabel, endf.nextReg, endf.nextCount], ['for1', 'Y', '20']);
-  const r = page.assembleProgramToPrg();
+  const r = assembleProgramToPrg();
   assert.equal(r.ok, true, r.error);
   // LDY #$0A ... DEY: the loop counts with the register its head names.
   assert.ok(Array.from(r.bytes).includes(0x88), 'a DEY is generated');
 });
 
 test('the REGION select button marks the region in the listing and shows the listing view', async () => {
-  const page = await freshPage();
-  page.program = [page.makeDefaultOrgBlock(), make(page, 'REGION', { regionName: 'r', collapsed: false }), make(page, 'NOP'), make(page, 'INX'),
-    make(page, 'ENDREGION'), make(page, 'RTS')];
-  page.renderProgram();
-  page.setOutputMode('monitor');
-  page.document.querySelector('#program-list .asm-block[data-index="1"] .region-select-asm-btn').click();
-  assert.equal(page.getSelectedOutputMode(), 'asm');
-  const marked = [...page.document.querySelectorAll('#asm-output .asm-line-highlight')].map((m) => m.textContent);
-  const ranges = toHost(page.asmBlockRanges);
-  assert.equal(marked.length, ranges[page.program[4].id].lastLine - ranges[page.program[1].id].firstLine + 1);
+  freshPage();
+  modelState.program = [makeDefaultOrgBlock(), make('REGION', { regionName: 'r', collapsed: false }), make('NOP'), make('INX'),
+    make('ENDREGION'), make('RTS')];
+  renderProgram();
+  setOutputMode('monitor');
+  document.querySelector('#program-list .asm-block[data-index="1"] .region-select-asm-btn').click();
+  assert.equal(getSelectedOutputMode(), 'asm');
+  const marked = [...document.querySelectorAll('#asm-output .asm-line-highlight')].map((m) => m.textContent);
+  const ranges = toHost(asmBlockRanges);
+  assert.equal(marked.length, ranges[program[4].id].lastLine - ranges[program[1].id].firstLine + 1);
   assert.ok(marked.some((l) => /NOP/.test(l)) && marked.some((l) => /INX/.test(l)) && !marked.some((l) => /RTS/.test(l)));
-  assert.equal(Object.keys(ranges).length, Object.keys(toHost(page.asmBlockRanges)).length, 'the temporary range is gone');
+  assert.equal(Object.keys(ranges).length, Object.keys(toHost(asmBlockRanges)).length, 'the temporary range is gone');
 });
 
 test('a field edit redraws the hidden disassembly when its tab is shown', async () => {
-  const page = await freshPage();
-  page.program = [page.makeDefaultOrgBlock(), make(page, 'LDA', { addressingMode: 'immediate', rawOperand: '01' })];
-  page.renderProgram();
-  page.setOutputMode('asm');
-  const disasm = page.document.getElementById('disasm-output');
+  freshPage();
+  modelState.program = [makeDefaultOrgBlock(), make('LDA', { addressingMode: 'immediate', rawOperand: '01' })];
+  renderProgram();
+  setOutputMode('asm');
+  const disasm = document.getElementById('disasm-output');
   assert.match(disasm.textContent, /LDA\s+#\$01/);
-  type(page, page.document.querySelector('#program-list .asm-block[data-index="1"] .block-operand'), '2A');
-  assert.match(page.asmPlainText, /#\$2A/);
-  page.setOutputMode('disasm');
+  type(document.querySelector('#program-list .asm-block[data-index="1"] .block-operand'), '2A');
+  assert.match(asmPlainText, /#\$2A/);
+  setOutputMode('disasm');
   assert.match(disasm.textContent, /LDA\s+#\$2A/);
 });
 
 test('FILL and ALIGN keep their values across a base switch', async () => {
-  const page = await freshPage();
-  const bytesOf = () => { const r = page.assembleProgramToPrg(0xC000); assert.equal(r.ok, true, r.error); return Array.from(r.bytes); };
+  freshPage();
+  const bytesOf = () => { const r = assembleProgramToPrg(0xC000); assert.equal(r.ok, true, r.error); return Array.from(r.bytes); };
   for (const [kind, raw, base, next, want] of [['ALIGN', '64', 'dec', 'hex', '40'], ['ALIGN', '40', 'hex', 'dec', '64'], ['FILL', '256,10', 'dec', 'hex', '256,10']]) {
-    page.program = [page.makeDefaultOrgBlock(), make(page, 'NOP'), make(page, kind, { rawOperand: raw, operand: raw, base }), make(page, 'NOP')];
-    page.renderProgram();
+    modelState.program = [makeDefaultOrgBlock(), make('NOP'), make(kind, { rawOperand: raw, operand: raw, base }), make('NOP')];
+    renderProgram();
     const before = bytesOf();
-    pickBase(page, page.document.querySelector('#program-list .asm-block[data-index="2"]'), next);
-    assert.equal(page.program[2].rawOperand, want, `${kind} ${raw} ${base} -> ${next}`);
+    pickBase(document.querySelector('#program-list .asm-block[data-index="2"]'), next);
+    assert.equal(program[2].rawOperand, want, `${kind} ${raw} ${base} -> ${next}`);
     assert.deepEqual(bytesOf(), before, `${kind} assembles the same after the switch`);
   }
 });
 
 test('an ENDF counts to its FOR count also when the FOR card is in DEC', async () => {
-  const page = await freshPage();
-  page.program = [page.makeDefaultOrgBlock()];
-  page.renderProgram();
-  page.insertBlock(1, make(page, 'FOR'));
-  page.insertBlock(2, make(page, 'NOP'));
-  page.insertBlock(3, make(page, 'ENDF'));
-  const card = page.document.querySelector('#program-list .asm-block[data-index="1"]');
-  pickBase(page, card, 'dec');
-  edit(page, page.document.querySelector('#program-list .asm-block[data-index="1"]'), ['.loop-count', 'text', '20']);
-  assert.deepEqual(toHost([page.program[3].nextCount, page.program[3].base]), ['20', 'dec']);
-  const r = page.assembleProgramToPrg();
+  freshPage();
+  modelState.program = [makeDefaultOrgBlock()];
+  renderProgram();
+  insertBlock(1, make('FOR'));
+  insertBlock(2, make('NOP'));
+  insertBlock(3, make('ENDF'));
+  const card = document.querySelector('#program-list .asm-block[data-index="1"]');
+  pickBase(card, 'dec');
+  edit(document.querySelector('#program-list .asm-block[data-index="1"]'), ['.loop-count', 'text', '20']);
+  assert.deepEqual(toHost([program[3].nextCount, program[3].base]), ['20', 'dec']);
+  const r = assembleProgramToPrg();
   assert.equal(r.ok, true, r.error);
   const bytes = Array.from(r.bytes);
   const cpx = bytes.findIndex((v, i) => v === 0xE0 && i > 2);

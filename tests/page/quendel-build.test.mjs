@@ -2,11 +2,21 @@
 // addresses, debugger symbols, breakpoints and start options.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
-
-async function startPage() {
-  return await loadPage();
-}
+import { toHost } from './load-page.mjs';
+import { freshPage } from './page-markup.mjs';
+import { bridgeState } from '../../page/bridge.js';
+import { _importMakeComment, _importMakeInstruction } from '../../page/core/index.js';
+import { uiSettingsState } from '../../page/documents/settings.js';
+import { _tabAddBlank, markTabClean, renderTabBar } from '../../page/documents/tabs.js';
+import { d64ExportState, exportD64DialogState } from '../../page/export/d64-dialog.js';
+import { modelState } from '../../page/model/blocks.js';
+import {
+  _applyExpertBreakpointsToBlocks, _breakpointAddressForSourceLines, _breakpointLinesFromBlocks, _debuggerStartOptions,
+  _getTabBreakpointLines, _qdApplyD64LoadAddresses, _qdBreakpointAddresses, _qdBreakpointLines, _qdBuildName,
+  _qdBuildSidecars, _qdCompileErrorEntries, _qdCompileSourcePath, _qdDebuggerPayload, _qdDebuggerSymbols,
+  _qdExomizerFileName, _qdResultErrors, _qdRunBytes, _qdVicePayload, _setBreakpointLine,
+} from '../../page/quendel/build.js';
+import { _qdApplyExomizer } from '../../page/quendel/run.js';
 
 // The segment of a debug-info text: statements at lines 1, 2, 5 (two ranges) and 9, with line 3
 // compiled after line 5 in address order (a sub body placed later).
@@ -24,7 +34,6 @@ const DBG = [
 ].join('\n');
 
 test('the compiler gets the file path, else program.qd in the working folder, else null', async () => {
-  const page = await startPage();
   const cases = [
     ['', 'C:\\work\\', 'C:\\work\\program.qd'],
     ['', '/home/u/', '/home/u/program.qd'],
@@ -35,14 +44,13 @@ test('the compiler gets the file path, else program.qd in the working folder, el
     ['/src/game.qd', '/home/u', '/src/game.qd'],
   ];
   for (const [path, folder, expected] of cases) {
-    page.qdWorkingFolder = folder;
-    assert.equal(page._qdCompileSourcePath(path), expected, `${path} in ${folder}`);
+    modelState.qdWorkingFolder = folder;
+    assert.equal(_qdCompileSourcePath(path), expected, `${path} in ${folder}`);
   }
 });
 
 test('error entries carry the line named by "line" or "sor"', async () => {
-  const page = await startPage();
-  const entries = page._qdCompileErrorEntries([
+  const entries = _qdCompileErrorEntries([
     'line 12: unexpected then',
     'Hiba a SOR 3 elején',
     'no number here',
@@ -58,17 +66,16 @@ test('error entries carry the line named by "line" or "sor"', async () => {
     { text: 'beeline 4' },
     { text: 'outline7' },
   ]);
-  assert.deepEqual(toHost(page._qdResultErrors({ ok: false, errors: [] , error: 'host said no' })), ['host said no']);
-  assert.deepEqual(toHost(page._qdResultErrors({ ok: false })), ['Compilation failed']);
+  assert.deepEqual(toHost(_qdResultErrors({ ok: false, errors: [] , error: 'host said no' })), ['host said no']);
+  assert.deepEqual(toHost(_qdResultErrors({ ok: false })), ['Compilation failed']);
 });
 
 test('build names and Exomizer file names', async () => {
-  const page = await startPage();
-  assert.equal(page._qdExomizerFileName('Demo (final)', 1700), 'Demo-final--1700.prg');
-  assert.equal(page._qdExomizerFileName('a_b-c', 5), 'a_b-c-5.prg');
-  assert.equal(page._qdBuildName('C:\\games\\Space.QD'), 'Space');
-  assert.equal(page._qdBuildName('/x/readme.qd.txt'), 'readme.qd.txt');
-  assert.equal(page._qdBuildName(''), 'quendel');
+  assert.equal(_qdExomizerFileName('Demo (final)', 1700), 'Demo-final--1700.prg');
+  assert.equal(_qdExomizerFileName('a_b-c', 5), 'a_b-c-5.prg');
+  assert.equal(_qdBuildName('C:\\games\\Space.QD'), 'Space');
+  assert.equal(_qdBuildName('/x/readme.qd.txt'), 'readme.qd.txt');
+  assert.equal(_qdBuildName(''), 'quendel');
 });
 
 test('the Exomizer step crunches when enabled and reports a failure once', async () => {
@@ -81,9 +88,9 @@ test('the Exomizer step crunches when enabled and reports a failure once', async
       return answer;
     },
   };
-  const page = await loadPage({ dom: true, markup: true });
-  const el = (id) => page.document.getElementById(id);
-  page.electronAPI = electronAPI;
+  freshPage();
+  const el = (id) => document.getElementById(id);
+  bridgeState.electronAPI = electronAPI;
   const result = () => ({ ok: true, prg: [1, 8, 0, 0], debug: { sym: 's', dbg: 'd', vs: 'v' } });
   /** The compile-error dialog's entries while it is open, else null; closes it. */
   const dialogEntries = () => {
@@ -95,29 +102,29 @@ test('the Exomizer step crunches when enabled and reports a failure once', async
   };
   const shown = () => [el('qd-build-output').textContent, el('qd-status').textContent];
 
-  page.exomizerEnabled = false;
+  modelState.exomizerEnabled = false;
   const plain = result();
-  assert.equal(await page._qdApplyExomizer(plain, 'x'), true);
+  assert.equal(await _qdApplyExomizer(plain, 'x'), true);
   assert.equal(calls.length, 0);
   assert.equal(plain.outputPrg, undefined);
 
-  page.exomizerEnabled = true;
+  modelState.exomizerEnabled = true;
   const crunched = result();
-  assert.equal(await page._qdApplyExomizer(crunched, 'Demo (final)'), true);
+  assert.equal(await _qdApplyExomizer(crunched, 'Demo (final)'), true);
   assert.match(calls[0].fileName, /^Demo-final--\d+\.prg$/);
   assert.deepEqual(calls[0].bytes, [1, 8, 0, 0]);
   assert.deepEqual(calls[0].sidecars, { sym: 's', dbg: 'd', vs: 'v' });
   assert.deepEqual(toHost(crunched.outputPrg), [1, 8, 9]);
   assert.equal(crunched.exomizerFilePath, '/tmp/x.prg');
-  assert.deepEqual(toHost(page._qdRunBytes(crunched)), [1, 8, 9]);
+  assert.deepEqual(toHost(_qdRunBytes(crunched)), [1, 8, 9]);
   assert.equal(dialogEntries(), null);
 
   const failures = [[{ ok: false }, 'Exomizer compression failed'], [new Error('boom'), 'boom'], [undefined, 'Exomizer is not available.']];
   for (const [given, message] of failures) {
     answer = given;
-    if (given === undefined) page.electronAPI = {};
+    if (given === undefined) bridgeState.electronAPI = {};
     const failed = result();
-    assert.equal(await page._qdApplyExomizer(failed), false, message);
+    assert.equal(await _qdApplyExomizer(failed), false, message);
     assert.equal(failed.outputPrg, undefined, message);
     assert.deepEqual(dialogEntries(), [message]);
     assert.deepEqual(shown(), [message, message]);
@@ -125,7 +132,6 @@ test('the Exomizer step crunches when enabled and reports a failure once', async
 });
 
 test('sidecar texts follow the two settings; empty texts are null', async () => {
-  const page = await startPage();
   const build = { asm: '* = $080D', debug: { dbg: '<x/>', sym: '', vs: 'al C:080d .a' } };
   const cases = [
     [{}, null],
@@ -134,32 +140,30 @@ test('sidecar texts follow the two settings; empty texts are null', async () => 
     [{ writeDebugSidecars: true, qdAsmSidecar: true }, { dbg: '<x/>', sym: null, vs: 'al C:080d .a', asm: '* = $080D' }],
   ];
   for (const [settings, expected] of cases) {
-    page.uiSettings = settings;
-    assert.deepEqual(toHost(page._qdBuildSidecars(build)), expected, JSON.stringify(settings));
+    uiSettingsState.uiSettings = settings;
+    assert.deepEqual(toHost(_qdBuildSidecars(build)), expected, JSON.stringify(settings));
   }
 });
 
 test('load lines of the source set the D64 extras\' load addresses; the later line wins', async () => {
-  const page = await startPage();
-  page.d64ExportState = {
+  exportD64DialogState.d64ExportState = {
     extras: [
       { name: 'TITLE', loadAddress: '' },
       { name: 'MUSIC', loadAddress: 'C000' },
       { name: 'DATA', loadAddress: '1234' },
     ],
   };
-  page._qdApplyD64LoadAddresses([
+  _qdApplyD64LoadAddresses([
     'load "TITLE", $4000',
     '  LOAD "title",2048   # the real one',
     'load "music", 70000',
     'print 1 : load "DATA", $2000',
     'load "data" $3000',
   ].join('\r\n'));
-  assert.deepEqual(toHost(page.d64ExportState.extras.map((e) => e.loadAddress)), ['0800', 'C000', '1234']);
+  assert.deepEqual(toHost(d64ExportState.extras.map((e) => e.loadAddress)), ['0800', 'C000', '1234']);
 });
 
 test('debugger symbols: first name wins, 16-bit addresses, ordered by address then name', async () => {
-  const page = await startPage();
   const build = {
     map: {
       labels: [{ name: 'top', address: 0x0820 }, { name: '  ', address: 1 }, { name: 'n', address: 0x0900 }],
@@ -168,29 +172,27 @@ test('debugger symbols: first name wins, 16-bit addresses, ordered by address th
       arrays: [{ name: 'buf', address: 0xC000 }],
     },
   };
-  assert.deepEqual(toHost(page._qdDebuggerSymbols(build)), [
+  assert.deepEqual(toHost(_qdDebuggerSymbols(build)), [
     { name: 'b', address: 2 },
     { name: 'show', address: 0x0820 },
     { name: 'top', address: 0x0820 },
     { name: 'n', address: 0x0900 },
     { name: 'buf', address: 0xC000 },
   ]);
-  assert.deepEqual(toHost(page._qdDebuggerSymbols({})), []);
+  assert.deepEqual(toHost(_qdDebuggerSymbols({})), []);
 });
 
 test('breakpoint lines map to the first range of the line, else the first later range in text order', async () => {
-  const page = await startPage();
   const build = { debug: { dbg: DBG } };
   // 0-based: 4 is line 5's first range; 2 is line 3's own range though it lies last; 3 (line 4)
   // has no code, so the first later line in text order (line 5) answers; 9 lies after every range.
-  assert.deepEqual(toHost(page._qdBreakpointAddresses(build, [4, 2, 3, 9, 0, 0])), [0x0815, 0x0827, 0x0815, 0x080e, 0x080e]);
+  assert.deepEqual(toHost(_qdBreakpointAddresses(build, [4, 2, 3, 9, 0, 0])), [0x0815, 0x0827, 0x0815, 0x080e, 0x080e]);
   // Line 6 (0-based 5) has no code; the first later range in text order is line 9's at $0820.
-  assert.deepEqual(toHost(page._qdBreakpointAddresses(build, [5])), [0x0820]);
-  assert.deepEqual(toHost(page._qdBreakpointAddresses({}, [1])), []);
+  assert.deepEqual(toHost(_qdBreakpointAddresses(build, [5])), [0x0820]);
+  assert.deepEqual(toHost(_qdBreakpointAddresses({}, [1])), []);
 });
 
 test('expert breakpoints map through the layout, skipping empty and skipped lines', async () => {
-  const page = await startPage();
   const layout = {
     lines: [
       { address: 0x0801, size: 0, block: { _srcLine: 0 } },
@@ -199,61 +201,59 @@ test('expert breakpoints map through the layout, skipping empty and skipped line
       { address: 0x10815, size: 1, block: { _srcLine: 4 } },
     ],
   };
-  assert.deepEqual(toHost(page._breakpointAddressForSourceLines(layout, [0, 1, 2, 3, 4, 5])), [0x0812, 0x0812, 0x0812, 0x0815, 0x0815]);
+  assert.deepEqual(toHost(_breakpointAddressForSourceLines(layout, [0, 1, 2, 3, 4, 5])), [0x0812, 0x0812, 0x0812, 0x0815, 0x0815]);
 });
 
 test('debugger start options', async () => {
-  const page = await startPage();
-  page.debuggerJmp = true;
-  assert.deepEqual(toHost(page._debuggerStartOptions(true, 2061)), { autoJmp: true });
-  assert.deepEqual(toHost(page._debuggerStartOptions(false, 0xC000)), { autoJmp: false, jmpAddress: 0xC000 });
-  assert.deepEqual(toHost(page._debuggerStartOptions(true, 2061, false)), { autoJmp: false });
-  page.debuggerJmp = false;
-  assert.deepEqual(toHost(page._debuggerStartOptions(false, 0xC000)), { autoJmp: false });
+  modelState.debuggerJmp = true;
+  assert.deepEqual(toHost(_debuggerStartOptions(true, 2061)), { autoJmp: true });
+  assert.deepEqual(toHost(_debuggerStartOptions(false, 0xC000)), { autoJmp: false, jmpAddress: 0xC000 });
+  assert.deepEqual(toHost(_debuggerStartOptions(true, 2061, false)), { autoJmp: false });
+  modelState.debuggerJmp = false;
+  assert.deepEqual(toHost(_debuggerStartOptions(false, 0xC000)), { autoJmp: false });
 });
 
 test('the debugger payload takes the uncrunched PRG and every debugger text', async () => {
-  const page = await startPage();
-  Object.assign(page, { debuggerJmp: true, debuggerWait: true, debuggerWaitMs: 2500, debuggerUnpause: false, uiSettings: {} });
+  Object.assign(modelState, { debuggerJmp: true, debuggerWait: true, debuggerWaitMs: 2500, debuggerUnpause: false });
+  uiSettingsState.uiSettings = {};
   const build = {
     prg: [1, 8, 0xEA], outputPrg: [9, 9], map: { loadAddress: 2061, labels: [{ name: 'top', address: 0x0815 }] },
     debug: { dbg: DBG, sym: '.label top = $0815', vs: 'al C:0815 .top' },
   };
-  assert.deepEqual(toHost(page._qdDebuggerPayload(build, [4], 77)), {
+  assert.deepEqual(toHost(_qdDebuggerPayload(build, [4], 77)), {
     bytes: [1, 8, 0xEA], fileName: 'quendel-77.prg', symbols: [{ name: 'top', address: 0x0815 }],
     breakpoints: [0x0815], sidecars: build.debug, autoJmp: true, waitMs: 2500,
   });
-  assert.deepEqual(toHost(page._qdVicePayload(build, 78)), { bytes: [9, 9], fileName: 'quendel-78.prg', sidecars: null });
+  assert.deepEqual(toHost(_qdVicePayload(build, 78)), { bytes: [9, 9], fileName: 'quendel-78.prg', sidecars: null });
 });
 
 test('breakpoint lines toggle per tab, sorted, in the tab and in the editor list', async () => {
-  const page = await loadPage({ dom: true, markup: true });
-  page.document.getElementById('auto-snapshot-toggle').checked = false;
-  const tab = page._tabAddBlank();
-  page.renderTabBar();
-  const dirtyShown = () => page.document.querySelector('#tab-bar .tab-dirty-dot') !== null;
+  freshPage();
+  document.getElementById('auto-snapshot-toggle').checked = false;
+  const tab = _tabAddBlank();
+  renderTabBar();
+  const dirtyShown = () => document.querySelector('#tab-bar .tab-dirty-dot') !== null;
   // [line toggled, the lines after]: every toggle marks the tab changed.
   const steps = [[7, [7]], [2, [2, 7]], [7.5, [2, 7]], [7, [2]]];
   for (const [line, lines] of steps) {
-    page.markTabClean();
+    markTabClean();
     assert.equal(dirtyShown(), false);
-    page._setBreakpointLine('qd', line);
-    assert.deepEqual(toHost(page._getTabBreakpointLines('qd')), lines, `toggle ${line}`);
+    _setBreakpointLine('qd', line);
+    assert.deepEqual(toHost(_getTabBreakpointLines('qd')), lines, `toggle ${line}`);
     assert.equal(dirtyShown(), true, `toggle ${line}`);
   }
   assert.deepEqual(toHost(tab.qdBreakpointLines), [2]);
-  assert.deepEqual(toHost(page._qdBreakpointLines), [2]);
+  assert.deepEqual(toHost(_qdBreakpointLines), [2]);
   // The expert list is separate; blocks take their marks from it.
-  page._setBreakpointLine('expert', 1);
+  _setBreakpointLine('expert', 1);
   const blocks = [{ _srcLine: 0, isBreakpoint: true }, { _srcLine: 1 }, { mnemonic: 'NOP', isBreakpoint: true }];
-  page._applyExpertBreakpointsToBlocks(blocks);
+  _applyExpertBreakpointsToBlocks(blocks);
   assert.deepEqual(toHost(blocks), [{ _srcLine: 0 }, { _srcLine: 1, isBreakpoint: true }, { mnemonic: 'NOP' }]);
 });
 
 test('expert breakpoint lines of blocks count every line a block writes', async () => {
-  const page = await startPage();
-  const comment = (text, isBreakpoint) => Object.assign(page._importMakeComment(text), isBreakpoint ? { isBreakpoint } : {});
-  const nop = Object.assign(page._importMakeInstruction('NOP', '', []), { isBreakpoint: true });
+  const comment = (text, isBreakpoint) => Object.assign(_importMakeComment(text), isBreakpoint ? { isBreakpoint } : {});
+  const nop = Object.assign(_importMakeInstruction('NOP', '', []), { isBreakpoint: true });
   const blocks = [comment('a'), comment('b\nc', true), comment(''), nop];
-  assert.deepEqual(toHost(page._breakpointLinesFromBlocks(blocks)), [1, 4]);
+  assert.deepEqual(toHost(_breakpointLinesFromBlocks(blocks)), [1, 4]);
 });

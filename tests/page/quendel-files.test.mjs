@@ -2,19 +2,31 @@
 // markup with a recording host; checked in the tabs, the editor, the status bar and the build output.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+import { toHost } from './load-page.mjs';
+import { freshPage } from './page-markup.mjs';
+import { bridgeState } from '../../page/bridge.js';
+import { modelState, program } from '../../page/model/blocks.js';
+import { tabs, activeTabId } from '../../page/documents/tab-list.js';
+import { _tabAddBlank } from '../../page/documents/tabs.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { _qdCreateFileTab, _qdNew, _qdOpen, _qdSave } from '../../page/quendel/files.js';
+import { _qdFilePath, _qdSetStatus, quendelSharedState } from '../../page/quendel/panel-state.js';
+import { _qdProjectData, quendelProjectState } from '../../page/quendel/project.js';
+import { _qdSetBuildOutput } from '../../page/quendel/views.js';
+import { QD_DEFAULT_TEXT, setQuendelMode } from '../../page/quendel/panel.js';
 
-async function startPage(host = {}) {
-  const page = await loadPage({ dom: true, markup: true });
-  const doc = page.document;
-  page.electronAPI = host;
-  page.quendelMode = false;
-  page.qdWorkingFolder = '/home/u/qd';
-  page._tabAddBlank();
+function startPage(host = {}) {
+  const doc = freshPage();
+  quendelSharedState._qdFilePath = '';
+  quendelProjectState._qdProjectData = null;
+  bridgeState.electronAPI = host;
+  editorModesState.quendelMode = false;
+  modelState.qdWorkingFolder = '/home/u/qd';
+  _tabAddBlank();
   const statusEl = doc.getElementById('qd-status');
   const outputEl = doc.getElementById('qd-build-output');
   return {
-    page,
+    doc,
     editor: doc.getElementById('qd-editor'),
     /** The status bar as the user sees it: [text, shown as an error]. */
     status: () => [statusEl.textContent, statusEl.classList.contains('qd-status--error')],
@@ -24,28 +36,28 @@ async function startPage(host = {}) {
 }
 
 test('an opened file gets a Quendel tab of its own; opening it again activates that tab', async () => {
-  const { page, editor, modeOn } = await startPage();
+  const { doc, editor, modeOn } = startPage();
   assert.equal(modeOn(), false);
-  const tab = page._qdCreateFileTab('C:\\games\\space.qd', 'print 1\n');
-  assert.equal(page.tabs.length, 2);
-  assert.equal(page.activeTabId, tab.id);
+  const tab = _qdCreateFileTab('C:\\games\\space.qd', 'print 1\n');
+  assert.equal(tabs.length, 2);
+  assert.equal(activeTabId, tab.id);
   assert.deepEqual(
     toHost({ name: tab.name, editorMode: tab.editorMode, qdText: tab.qdText, qdFilePath: tab.qdFilePath, filePath: tab.filePath }),
     { name: 'space.qd', editorMode: 'qd', qdText: 'print 1\n', qdFilePath: 'C:\\games\\space.qd', filePath: 'C:\\games\\space.qd' });
   assert.equal(tab.program.length, 1);
-  assert.equal(page.program[0].id !== undefined, true);
+  assert.equal(program[0].id !== undefined, true);
   assert.equal(editor.value, 'print 1\n');
-  assert.equal(page._qdFilePath, 'C:\\games\\space.qd');
+  assert.equal(_qdFilePath, 'C:\\games\\space.qd');
   assert.equal(modeOn(), true);
-  assert.match(page.document.title, / - space\.qd$/);
+  assert.match(doc.title, / - space\.qd$/);
 
   // Unsaved edits stay: the text just read from disk is not used for the open tab.
   editor.value = 'print 2\n';
-  page._qdCreateFileTab('/other.qd', '');
-  assert.equal(page._qdCreateFileTab('C:/games/space.qd', 'from disk'), tab);
-  assert.equal(page.tabs.length, 3);
+  _qdCreateFileTab('/other.qd', '');
+  assert.equal(_qdCreateFileTab('C:/games/space.qd', 'from disk'), tab);
+  assert.equal(tabs.length, 3);
   assert.equal(editor.value, 'print 2\n');
-  assert.equal(page._qdCreateFileTab('', 'x').name, 'program.qd');
+  assert.equal(_qdCreateFileTab('', 'x').name, 'program.qd');
 });
 
 test('Open reports failures in the status bar and adds to a new project on request', async () => {
@@ -58,22 +70,22 @@ test('Open reports failures in the status bar and adds to a new project on reque
   ];
   const answers = cases.map(([answer]) => answer).concat({ ok: true, filePath: '/home/u/qd/a.qd', content: 'cls\n' });
   const asked = [];
-  const { page, editor, status } = await startPage({
+  const { doc, editor, status } = startPage({
     chooseQdFile: async (folder) => { asked.push(folder); const a = answers.shift(); if (a instanceof Error) throw a; return a; },
   });
   for (const [answer, shown] of cases) {
-    await page._qdOpen(false);
+    await _qdOpen(false);
     assert.deepEqual(status(), shown, JSON.stringify(answer) || String(answer));
   }
-  assert.equal(page.tabs.length, 1);
-  await page._qdOpen(true);
+  assert.equal(tabs.length, 1);
+  await _qdOpen(true);
   assert.deepEqual(status(), ['Loaded', false]);
   assert.deepEqual(asked, Array(5).fill('/home/u/qd'));
-  assert.equal(page.tabs.length, 2);
+  assert.equal(tabs.length, 2);
   assert.equal(editor.value, 'cls\n');
-  assert.deepEqual(toHost(page._qdProjectData), {
+  assert.deepEqual(toHost(_qdProjectData), {
     name: 'New Quendel project', files: [{ type: 'file', name: 'a.qd', path: '/home/u/qd/a.qd' }], startupFile: null, _projPath: null });
-  const projectView = page.document.getElementById('qd-project-files');
+  const projectView = doc.getElementById('qd-project-files');
   assert.deepEqual([...projectView.querySelectorAll('.expert-project-name')].map((el) => el.textContent),
     ['New Quendel project', 'a.qd']);
 });
@@ -86,37 +98,37 @@ test('Save writes the known path, Save As asks, and a failure leaves the tab dir
     { ok: false, error: 'No such file or directory (os error 2)' },
   ];
   const calls = [];
-  const { page, editor, status } = await startPage({ saveQdFile: async (path, content) => { calls.push([path, content]); return answers.shift(); } });
-  const tab = page._qdCreateFileTab('/src/a.qd', 'print 1\n');
+  const { editor, status } = startPage({ saveQdFile: async (path, content) => { calls.push([path, content]); return answers.shift(); } });
+  const tab = _qdCreateFileTab('/src/a.qd', 'print 1\n');
   editor.value = 'print 2\n';
   tab.dirty = true;
-  assert.equal(await page._qdSave(), true);
+  assert.equal(await _qdSave(), true);
   assert.deepEqual(toHost({ qdText: tab.qdText, dirty: tab.dirty }), { qdText: 'print 2\n', dirty: false });
   assert.deepEqual(status(), ['Saved ✓', false]);
-  page.quendelMode = true;
-  page._qdSetStatus('', false);
-  assert.equal(await page._qdSave(true), true);
+  editorModesState.quendelMode = true;
+  _qdSetStatus('', false);
+  assert.equal(await _qdSave(true), true);
   assert.deepEqual(toHost({ name: tab.name, filePath: tab.filePath, qdFilePath: tab.qdFilePath }),
     { name: 'b.qd', filePath: '/src/b.qd', qdFilePath: '/src/b.qd' });
   assert.deepEqual(status(), ['Saved ✓', false]);
   tab.dirty = true;
-  page._qdSetStatus('', false);
-  assert.equal(await page._qdSave(true), false);
+  _qdSetStatus('', false);
+  assert.equal(await _qdSave(true), false);
   assert.deepEqual(status(), ['', false]);
-  assert.equal(await page._qdSave(), false);
+  assert.equal(await _qdSave(), false);
   assert.deepEqual(status(), ['No such file or directory (os error 2)', true]);
   assert.equal(tab.dirty, true);
   assert.deepEqual(calls, [['/src/a.qd', 'print 2\n'], ['', 'print 2\n'], ['', 'print 2\n'], ['/src/b.qd', 'print 2\n']]);
 });
 
 test('New opens a Quendel tab holding the starter text, with a ready build output', async () => {
-  const { page, editor, status, output } = await startPage();
-  page.setQuendelMode(true);
+  const { editor, status, output } = startPage();
+  setQuendelMode(true);
   editor.value = 'old';
-  page._qdSetBuildOutput('line 1: the old tab\'s error', true);
-  page._qdNew();
-  assert.equal(page.tabs.length, 2);
-  assert.deepEqual([editor.value, page.tabs[1].dirty], [page.QD_DEFAULT_TEXT, false]);
+  _qdSetBuildOutput('line 1: the old tab\'s error', true);
+  _qdNew();
+  assert.equal(tabs.length, 2);
+  assert.deepEqual([editor.value, tabs[1].dirty], [QD_DEFAULT_TEXT, false]);
   assert.deepEqual(output(), ['Ready.', false]);
   assert.deepEqual(status(), ['New Quendel source', false]);
 });
