@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from './load-page.mjs';
 import { freshPage } from './page-markup.mjs';
+import { waitUntil } from '../browser/window-driver.mjs';
 import { _bridgeCreate, bridgeState } from '../../page/bridge.js';
 import { _importMakeInstruction, _importMakeLabel, makeDefaultOrgBlock } from '../../page/core/index.js';
 import { copyAsmToClipboard } from '../../page/expert/export.js';
@@ -120,7 +121,9 @@ test('the caret position shows line, column and the region while region selectio
   editor.setSelectionRange(editor.value.indexOf('LDA'), editor.value.indexOf('LDA'));
   expertHighlightState._expertRegionSelectionEnabled = true;
   _expertUpdateCursor();
-  assert.equal(document.getElementById('expert-cursor-pos').textContent, 'Ln 3, Col 5  \u00B7  Main');
+  // shown at once when the caret moved, after a pause when the text changed
+  const shown = () => document.getElementById('expert-cursor-pos').textContent;
+  await waitUntil('the line and column', () => shown() === 'Ln 3, Col 5  \u00B7  Main').catch(() => assert.equal(shown(), 'Ln 3, Col 5  \u00B7  Main'));
   assert.deepEqual(toHost(_expertRegionHighlight), { start: 0, end: 3 });
 });
 
