@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import './page-dom.mjs';
+import './page-loaded.mjs';
 import { pageDir } from './load-page.mjs';
 import { hostBridge } from './host-stand-in.mjs';
 import { bridgeState } from '../../page/bridge.js';

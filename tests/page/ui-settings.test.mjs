@@ -1,7 +1,7 @@
 // The UI settings object: fresh profile, restore rules and clamps, modes, the host's copy.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import './page-dom.mjs';
+import './page-loaded.mjs';
 import { toHost } from './load-page.mjs';
 import { bridgeState, _bridgeCreate } from '../../page/bridge.js';
 import {
