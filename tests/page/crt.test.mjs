@@ -2,10 +2,11 @@
 // the loader run in the test machine, and the "Build CRT" export's outcomes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { buildMagicDeskCrt, buildMagicDeskLoaderBank0 } from '../../page/export/crt.js';
 import { exportPage, quendelEditor } from './export-fixtures.mjs';
 import { tass } from './asm-tools.mjs';
 import { simSkip, image, simulate } from './generators-support.mjs';
+import { tabState } from '../../page/documents/tab-list.js';
+import { buildMagicDeskCrt, buildMagicDeskLoaderBank0, saveCrtToFile } from '../../page/export/crt.js';
 
 const PACKET = 16 + 8192;
 const ascii = (bytes) => String.fromCharCode(...bytes);
@@ -167,9 +168,9 @@ async function crtPage({ program, quendel, compile, basicSys = false, answer = {
   const answers = bridge ? { saveCrt: () => answer } : {};
   if (compile) answers.compileQuendel = () => compile;
   const ctx = await exportPage({ program, basicSys, answers });
-  if (quendel !== undefined) quendelEditor(ctx.page, quendel);
-  ctx.page.tabs = tab ? [{ id: 1, ...tab }] : [];
-  ctx.page.activeTabId = tab ? 1 : null;
+  if (quendel !== undefined) quendelEditor(quendel);
+  tabState.tabs = tab ? [{ id: 1, ...tab }] : [];
+  tabState.activeTabId = tab ? 1 : null;
   return ctx;
 }
 
@@ -194,8 +195,8 @@ test('Build CRT: outcomes in the status paragraph and the toast', async () => {
     { name: 'dismissed', program, answer: { canceled: true }, status: '' },
   ];
   for (const c of cases) {
-    const { page, $ } = await crtPage(c);
-    await page.saveCrtToFile();
+    const { $ } = await crtPage(c);
+    await saveCrtToFile();
     assert.equal($('emulator-status').textContent, c.status, c.name);
     assert.equal($('vice-toast-text').textContent, c.toast ?? '', c.name);
   }
@@ -213,8 +214,8 @@ test('Build CRT: the image sent, the entry point and the suggested name', async 
     { tab: null, program: '* = $1000\n  .byte 1, 2, 3', file: 'program.crt', load: 0x1000, payload: [1, 2, 3], entry: 0x1000 },
   ];
   for (const c of cases) {
-    const { page, calls } = await crtPage(c);
-    await page.saveCrtToFile();
+    const { calls } = await crtPage(c);
+    await saveCrtToFile();
     assert.equal(calls.length, 1);
     assert.equal(calls[0][1].fileName, c.file);
     assert.deepEqual(calls[0][1].bytes, Array.from(buildMagicDeskCrt(c.payload, c.load, c.entry)), c.file);
@@ -222,8 +223,8 @@ test('Build CRT: the image sent, the entry point and the suggested name', async 
 });
 
 test('Build CRT: assembly errors open the compile-error dialog and save nothing', async () => {
-  const { page, calls, $ } = await crtPage({ program: '* = $c000\n  lda #$100' });
-  await page.saveCrtToFile();
+  const { calls, $ } = await crtPage({ program: '* = $c000\n  lda #$100' });
+  await saveCrtToFile();
   assert.ok($('compile-error-dialog').hasAttribute('open'));
   assert.deepEqual(Array.from($('compile-error-list').children, (li) => li.textContent),
     ['[P002] $C000  LDA #$100 — Cannot compile: invalid operand on the LDA line.']);

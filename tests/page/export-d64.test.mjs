@@ -3,68 +3,74 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { exportPage, finish, quendelEditor, settle } from './export-fixtures.mjs';
+import { uiSettings } from '../../page/documents/settings.js';
+import { _tabActiveOrNew, tabState } from '../../page/documents/tab-list.js';
+import { confirmD64Export, d64ExportState, openD64ExportDialog, pickD64ExtraFile, saveD64ToFile, setupD64ExportDialog } from '../../page/export/d64-dialog.js';
+import { exportUltimateState, setupUltimateSettings, testUltimateConnection, ultimatePassword } from '../../page/export/ultimate.js';
+import { modelState } from '../../page/model/blocks.js';
+import { quendelProjectState } from '../../page/quendel/project.js';
 
 const PRG = [0x01, 0x08, 0x60];
 
-function type(page, input, text) {
+function type(input, text) {
   input.value = text;
-  input.dispatchEvent(new page.Event('input'));
+  input.dispatchEvent(new Event('input'));
   return input.value;
 }
 
 async function withExtra(extra, options = {}) {
   const ctx = await exportPage(options);
-  ctx.page.d64ExportState.extras = [Object.assign({ name: 'DATA', sourcePath: '/d/data.bin', bytes: [1, 2],
+  d64ExportState.extras = [Object.assign({ name: 'DATA', sourcePath: '/d/data.bin', bytes: [1, 2],
     loadAddress: '', decompressAddress: '', crunch: false }, extra)];
-  ctx.page.setupD64ExportDialog();
+  setupD64ExportDialog();
   return ctx;
 }
 
 test('typed names and addresses are cleaned as they are typed', async () => {
-  const { page, $ } = await withExtra({});
-  await page.openD64ExportDialog(PRG);
+  const { $ } = await withExtra({});
+  await openD64ExportDialog(PRG);
   const row = $('d64-export-extras-list').firstChild;
   const name = row.querySelector('.d64-extra-name');
   const addr = row.querySelector('.d64-extra-addr');
   const cases = [[name, 'a/b:c', 'ABC'], [name, 'x'.repeat(20), 'X'.repeat(16)], [name, 'é"q*?<>|,\\1', 'Q1'],
     [addr, 'c0:00', 'c000'], [addr, '$1234', '1234'], [addr, '12345', '1234']];
-  for (const [input, text, want] of cases) assert.equal(type(page, input, text), want, text);
-  assert.equal(page.d64ExportState.extras[0].name, 'Q1');
-  assert.equal(page.d64ExportState.extras[0].loadAddress, '1234');
+  for (const [input, text, want] of cases) assert.equal(type(input, text), want, text);
+  assert.equal(d64ExportState.extras[0].name, 'Q1');
+  assert.equal(d64ExportState.extras[0].loadAddress, '1234');
   row.querySelector('.d64-extra-remove').click();
-  assert.equal(page.d64ExportState.extras.length, 0);
+  assert.equal(d64ExportState.extras.length, 0);
   assert.equal($('d64-export-extras-list').children.length, 0);
 });
 
 test('opening: default names from the document, not the sample list; remembered settings, pending extras read once', async () => {
-  const { page, calls, $ } = await exportPage({
+  const { calls, $ } = await exportPage({
     answers: { readBinFile: (p) => (p.includes('gone') ? { ok: false, error: 'x' } : { ok: true, bytes: [7] }) },
     storage: { d64LastSettings: JSON.stringify({ diskName: 'SAVED', progName: '', extras: [{ name: 'M', sourcePath: '/abs/m.bin' }] }) },
   });
   $('sample-select').value = 'basic-colors';
-  page._tabActiveOrNew().filePath = '/docs/border.json';
-  page.d64ExportState._pendingExtras = [{ name: 'A', sourcePath: 'a.bin', loadAddress: 'C000' }, { name: 'G', sourcePath: 'gone.bin' },
+  _tabActiveOrNew().filePath = '/docs/border.json';
+  d64ExportState._pendingExtras = [{ name: 'A', sourcePath: 'a.bin', loadAddress: 'C000' }, { name: 'G', sourcePath: 'gone.bin' },
     { name: 'N' }, { name: 'W', sourcePath: 'D:\\x\\w.bin', crunch: true }];
-  page.d64ExportState._pendingExtrasBaseDir = '/docs';
-  await page.openD64ExportDialog(PRG);
+  d64ExportState._pendingExtrasBaseDir = '/docs';
+  await openD64ExportDialog(PRG);
   assert.equal($('d64-export-diskname').value, 'BORDER');
   assert.equal($('d64-export-progname').value, 'BORDER');
   assert.deepEqual(calls.map((c) => c[1]), ['/docs/a.bin', '/docs/gone.bin', 'D:\\x\\w.bin']);
-  assert.deepEqual(JSON.parse(JSON.stringify(page.d64ExportState.extras)), [
+  assert.deepEqual(JSON.parse(JSON.stringify(d64ExportState.extras)), [
     { name: 'A', sourcePath: '/docs/a.bin', bytes: [7], loadAddress: 'C000', decompressAddress: '', crunch: false },
     { name: 'W', sourcePath: 'D:\\x\\w.bin', bytes: [7], loadAddress: '', decompressAddress: '', crunch: true },
   ]);
-  assert.equal(page.d64ExportState._pendingExtras, null);
-  page.d64ExportState.extras = [];
-  await page.openD64ExportDialog(PRG);
+  assert.equal(d64ExportState._pendingExtras, null);
+  d64ExportState.extras = [];
+  await openD64ExportDialog(PRG);
   assert.equal($('d64-export-diskname').value, 'SAVED', 'remembered name when the state has none');
   assert.equal($('d64-export-progname').value, 'BORDER');
-  assert.equal(page.d64ExportState.extras[0].sourcePath, '/abs/m.bin');
+  assert.equal(d64ExportState.extras[0].sourcePath, '/abs/m.bin');
 });
 
 test('an unreadable remembered value is ignored', async () => {
-  const { page, $ } = await exportPage({ storage: { d64LastSettings: '{oops' } });
-  await page.openD64ExportDialog(PRG);
+  const { $ } = await exportPage({ storage: { d64LastSettings: '{oops' } });
+  await openD64ExportDialog(PRG);
   assert.equal($('d64-export-diskname').value, 'DISK');
   assert.ok($('d64-export-dialog').hasAttribute('open'));
 });
@@ -77,9 +83,9 @@ test('confirm checks the extra files and sends nothing on a fault', async () => 
     [{ crunch: true }, 'DATA: Addr field is required for EXO compression (target address is embedded into the compressed stream).'],
   ];
   for (const [extra, message] of cases) {
-    const { page, calls, $ } = await withExtra(extra, { answers: { saveD64: () => ({ ok: true }) } });
-    await page.openD64ExportDialog(PRG);
-    await page.confirmD64Export();
+    const { calls, $ } = await withExtra(extra, { answers: { saveD64: () => ({ ok: true }) } });
+    await openD64ExportDialog(PRG);
+    await confirmD64Export();
     assert.equal($('d64-export-error').textContent, message);
     assert.equal($('d64-export-error').hidden, false);
     assert.equal(calls.length, 0);
@@ -88,21 +94,21 @@ test('confirm checks the extra files and sends nothing on a fault', async () => 
 });
 
 test('save: names, files, remembered settings and the status line', async () => {
-  const { page, calls, $ } = await withExtra({ loadAddress: 'C000' }, {
+  const { calls, $ } = await withExtra({ loadAddress: 'C000' }, {
     answers: { saveD64: () => ({ ok: true, filePath: '/out/my.d64', fileCount: 2 }) },
   });
-  page.uiSettings.writeDebugSidecars = false;
-  await page.openD64ExportDialog(PRG, { sym: 's' });
+  uiSettings.writeDebugSidecars = false;
+  await openD64ExportDialog(PRG, { sym: 's' });
   $('d64-export-diskname').value = ' ';
   $('d64-export-progname').value = '';
-  await page.confirmD64Export();
+  await confirmD64Export();
   assert.deepEqual(calls, [['saveD64', { diskName: 'disk', sidecars: { sym: 's' }, files: [
     { name: 'program', bytes: PRG, loadAddress: null }, { name: 'data', bytes: [1, 2], loadAddress: 0xC000 }] }]]);
   assert.equal($('emulator-status').textContent, 'D64 saved: my.d64 (2 files)');
   assert.ok(!$('d64-export-dialog').hasAttribute('open'));
-  assert.equal(page.d64ExportState.sidecars, null);
-  assert.equal(page.d64ExportState.diskName, 'DISK');
-  assert.deepEqual(JSON.parse(page.localStorage.getItem('d64LastSettings')), { diskName: 'DISK', progName: 'PROGRAM',
+  assert.equal(d64ExportState.sidecars, null);
+  assert.equal(d64ExportState.diskName, 'DISK');
+  assert.deepEqual(JSON.parse(localStorage.getItem('d64LastSettings')), { diskName: 'DISK', progName: 'PROGRAM',
     extras: [{ name: 'DATA', sourcePath: '/d/data.bin', loadAddress: 'C000', decompressAddress: '', crunch: false }] });
 });
 
@@ -112,14 +118,14 @@ test('crunching: $0801 as a program, other addresses as raw data, failures in th
     { name: 'RAW', bytes: [6], loadAddress: 'C000', decompressAddress: '$2000', crunch: true },
     { name: 'RAW2', bytes: [7], loadAddress: '1000', decompressAddress: '', crunch: true },
   ];
-  const { page, calls, clock } = await exportPage({ answers: {
+  const { calls, clock } = await exportPage({ answers: {
     buildExomizerPrg: () => ({ ok: true, bytes: [1, 8, 0xEE] }),
     buildExomizerRaw: () => ({ ok: true, bytes: [0, 0x20, 0xDD] }),
     runD64: () => ({ ok: true }),
   } });
-  page.d64ExportState.extras = extras;
-  await page.openD64ExportDialog(PRG, null, true);
-  await finish(page.confirmD64Export(), clock);
+  d64ExportState.extras = extras;
+  await openD64ExportDialog(PRG, null, true);
+  await finish(confirmD64Export(), clock);
   assert.deepEqual(calls.slice(0, 3), [
     ['buildExomizerPrg', { bytes: [1, 8, 5], fileName: 'prgx.prg' }],
     ['buildExomizerRaw', { bytes: [6], fileName: 'raw.bin', targetAddress: 'C000', decompressAddress: '2000' }],
@@ -130,12 +136,12 @@ test('crunching: $0801 as a program, other addresses as raw data, failures in th
     { name: 'raw', bytes: [0, 0x20, 0xDD], loadAddress: null },
     { name: 'raw2', bytes: [0, 0x20, 0xDD], loadAddress: null },
   ]);
-  assert.deepEqual(page.d64ExportState.extras[0].bytes, [5], 'the entries themselves stay uncrunched');
+  assert.deepEqual(d64ExportState.extras[0].bytes, [5], 'the entries themselves stay uncrunched');
 
   const failing = await exportPage({ answers: { buildExomizerRaw: () => ({ ok: false }) } });
-  failing.page.d64ExportState.extras = [extras[1]];
-  await failing.page.openD64ExportDialog(PRG, null, true);
-  await failing.page.confirmD64Export();
+  d64ExportState.extras = [extras[1]];
+  await openD64ExportDialog(PRG, null, true);
+  await confirmD64Export();
   assert.equal(failing.$('d64-export-error').textContent, 'raw: Launching Exomizer failed.');
   assert.equal(failing.$('d64-export-confirm').disabled, false);
   assert.equal(failing.$('d64-export-confirm').textContent, 'Run in VICE');
@@ -152,10 +158,10 @@ test('host answers: c1541 and VICE texts outside the device mode, dismissal', as
   ];
   for (const c of cases) {
     const answers = { saveD64: () => c.answer, runD64: () => c.answer, runD64OnUltimate: () => c.answer };
-    const { page, $ } = await exportPage({ answers });
-    page.ultimateHost = '10.0.0.5';
-    await page.openD64ExportDialog(PRG, null, c.mode);
-    await page.confirmD64Export();
+    const { $ } = await exportPage({ answers });
+    exportUltimateState.ultimateHost = '10.0.0.5';
+    await openD64ExportDialog(PRG, null, c.mode);
+    await confirmD64Export();
     assert.equal($('d64-export-error').textContent, c.box, JSON.stringify(c));
     assert.ok($('d64-export-dialog').hasAttribute('open'));
     assert.equal($('d64-export-confirm').disabled, false);
@@ -164,23 +170,23 @@ test('host answers: c1541 and VICE texts outside the device mode, dismissal', as
 });
 
 test('device mode: host and password read at confirm time; no host stops', async () => {
-  const { page, calls, clock, $ } = await exportPage({ answers: { runD64OnUltimate: () => ({ ok: true }) } });
-  await page.openD64ExportDialog(PRG, null, 'ultimate');
-  await page.confirmD64Export();
+  const { calls, clock, $ } = await exportPage({ answers: { runD64OnUltimate: () => ({ ok: true }) } });
+  await openD64ExportDialog(PRG, null, 'ultimate');
+  await confirmD64Export();
   assert.equal($('d64-export-error').textContent, 'C64 Ultimate is not configured. Enter the host IP in Settings.');
   assert.equal(calls.length, 0);
   $('ultimate-host').value = ' 10.0.0.9 ';
   $('ultimate-password').value = '';
-  await finish(page.confirmD64Export(), clock);
+  await finish(confirmD64Export(), clock);
   assert.deepEqual(calls[0], ['runD64OnUltimate', { host: '10.0.0.9', password: null, diskName: 'disk', files: [
     { name: 'disk', bytes: PRG, loadAddress: null }] }]);
   assert.ok(!$('d64-export-dialog').hasAttribute('open'));
 });
 
 test('the + button adds a picked file with a cleaned name', async () => {
-  const { page } = await exportPage({ answers: { chooseIncBinFile: () => ({ canceled: false, filePath: '/x/my sprites.v2.bin', fileName: 'my sprites.v2.bin', bytes: [1] }) } });
-  await page.pickD64ExtraFile();
-  const [extra] = JSON.parse(JSON.stringify(page.d64ExportState.extras));
+  await exportPage({ answers: { chooseIncBinFile: () => ({ canceled: false, filePath: '/x/my sprites.v2.bin', fileName: 'my sprites.v2.bin', bytes: [1] }) } });
+  await pickD64ExtraFile();
+  const [extra] = JSON.parse(JSON.stringify(d64ExportState.extras));
   assert.deepEqual(extra, { name: 'MY SPRITES.V2', sourcePath: '/x/my sprites.v2.bin', bytes: [1], loadAddress: '',
     decompressAddress: '', crunch: false });
 });
@@ -189,32 +195,32 @@ test('the + button adds a picked file with a cleaned name', async () => {
 
 test('the legacy password moves to the host and leaves local storage, also when the move fails', async () => {
   for (const answer of [{ ok: true }, { ok: false, error: 'no keyring' }]) {
-    const { page, calls, $ } = await exportPage({ answers: { setUltimatePassword: () => answer, getUltimatePassword: () => ({ ok: true, password: 'x' }) },
+    const { calls, $ } = await exportPage({ answers: { setUltimatePassword: () => answer, getUltimatePassword: () => ({ ok: true, password: 'x' }) },
       storage: { ultimatePassword: 'secret' } });
-    await page.setupUltimateSettings();
-    assert.equal(page.localStorage.getItem('ultimatePassword'), null);
+    await setupUltimateSettings();
+    assert.equal(localStorage.getItem('ultimatePassword'), null);
     assert.deepEqual(calls, [['setUltimatePassword', 'secret']]);
     assert.equal($('ultimate-password').value, 'secret');
-    assert.equal(page.ultimatePassword, 'secret');
+    assert.equal(ultimatePassword, 'secret');
   }
 });
 
 test('the stored password comes from the host; field changes are stored', async () => {
-  const { page, calls, $ } = await exportPage({ answers: { getUltimatePassword: () => ({ ok: true, password: 'pw' }), setUltimatePassword: () => ({ ok: true }) },
+  const { calls, $ } = await exportPage({ answers: { getUltimatePassword: () => ({ ok: true, password: 'pw' }), setUltimatePassword: () => ({ ok: true }) },
     storage: { ultimatePassword: '', ultimateHost: '10.0.0.1' } });
-  page.ultimateHost = page.localStorage.getItem('ultimateHost');
-  await page.setupUltimateSettings();
+  exportUltimateState.ultimateHost = localStorage.getItem('ultimateHost');
+  await setupUltimateSettings();
   assert.equal($('ultimate-password').value, 'pw');
   assert.equal($('ultimate-host').value, '10.0.0.1');
-  assert.equal(page.localStorage.getItem('ultimatePassword'), null);
+  assert.equal(localStorage.getItem('ultimatePassword'), null);
   $('ultimate-host').value = ' 10.0.0.2 ';
-  $('ultimate-host').dispatchEvent(new page.Event('change'));
-  assert.equal(page.localStorage.getItem('ultimateHost'), '10.0.0.2');
+  $('ultimate-host').dispatchEvent(new Event('change'));
+  assert.equal(localStorage.getItem('ultimateHost'), '10.0.0.2');
   $('ultimate-password').value = ' new ';
-  $('ultimate-password').dispatchEvent(new page.Event('change'));
+  $('ultimate-password').dispatchEvent(new Event('change'));
   await settle();
   assert.deepEqual(calls.at(-1), ['setUltimatePassword', 'new']);
-  assert.equal(page.localStorage.getItem('ultimatePassword'), null, 'never in local storage');
+  assert.equal(localStorage.getItem('ultimatePassword'), null, 'never in local storage');
 });
 
 test('the connection test shows the device or the failure', async () => {
@@ -227,10 +233,10 @@ test('the connection test shows the device or the failure', async () => {
     { answer: null, status: '✗ Connection failed' },
   ];
   for (const c of cases) {
-    const { page, calls, $ } = await exportPage({ answers: { testUltimateConnection: () => c.answer } });
-    page.ultimateHost = c.host ?? '10.0.0.5';
-    page.ultimatePassword = '';
-    await page.testUltimateConnection();
+    const { calls, $ } = await exportPage({ answers: { testUltimateConnection: () => c.answer } });
+    exportUltimateState.ultimateHost = c.host ?? '10.0.0.5';
+    exportUltimateState.ultimatePassword = '';
+    await testUltimateConnection();
     assert.equal($('ultimate-status').textContent, c.status);
     if (c.host !== '') assert.deepEqual(calls[0], ['testUltimateConnection', '10.0.0.5', null]);
   }
@@ -238,32 +244,32 @@ test('the connection test shows the device or the failure', async () => {
 
 test('Build D64: no bridge, build failure, Quendel load addresses from the startup tab', async () => {
   const none = await exportPage();
-  await none.page.saveD64ToFile();
+  await saveD64ToFile();
   assert.equal(none.$('emulator-status').textContent, 'D64 export failed');
 
   const failed = await exportPage({ program: '* = $0801\n  rts', answers: { saveD64: () => ({ ok: true }), buildExomizerPrg: () => ({ ok: false, error: 'no exomizer' }) } });
-  failed.page.exomizerEnabled = true;
-  failed.page.exomizerPath = '/usr/bin/exomizer';
-  await failed.page.saveD64ToFile();
+  modelState.exomizerEnabled = true;
+  modelState.exomizerPath = '/usr/bin/exomizer';
+  await saveD64ToFile();
   assert.equal(failed.$('vice-toast-text').textContent, 'no exomizer');
   assert.ok(!failed.$('d64-export-dialog').hasAttribute('open'));
 
-  const { page, calls, $ } = await exportPage({ answers: {
+  const { calls, $ } = await exportPage({ answers: {
     saveD64: () => ({ ok: true }),
     compileQuendel: () => ({ ok: true, prg: PRG, map: { loadAddress: 2061 }, debug: { dbg: 'D' } }),
   } });
-  quendelEditor(page, 'load "DATA", $3000');
-  page.uiSettings.writeDebugSidecars = true;
+  quendelEditor('load "DATA", $3000');
+  uiSettings.writeDebugSidecars = true;
   const extra = (name) => ({ name, sourcePath: '/d/' + name, bytes: [1], loadAddress: '', decompressAddress: '', crunch: false });
-  page.d64ExportState.extras = [extra('DATA'), extra('OTHER')];
-  page.tabs = [{ id: 'a', name: 'main.qd', qdText: 'load "DATA", $2000' }, { id: 'b', name: 'lib.qd' }];
-  page.activeTabId = 'b';
-  page._qdStartupTabId = 'a';
-  await page.saveD64ToFile();
+  d64ExportState.extras = [extra('DATA'), extra('OTHER')];
+  tabState.tabs = [{ id: 'a', name: 'main.qd', qdText: 'load "DATA", $2000' }, { id: 'b', name: 'lib.qd' }];
+  tabState.activeTabId = 'b';
+  quendelProjectState._qdStartupTabId = 'a';
+  await saveD64ToFile();
   assert.deepEqual(calls[0].slice(0, 2), ['compileQuendel', 'load "DATA", $2000']);
-  assert.deepEqual(page.d64ExportState.extras.map((x) => x.loadAddress), ['2000', '']);
+  assert.deepEqual(d64ExportState.extras.map((x) => x.loadAddress), ['2000', '']);
   assert.ok($('d64-export-dialog').hasAttribute('open'));
-  assert.deepEqual(Array.from(page.d64ExportState.prgBytes), PRG);
-  assert.deepEqual(JSON.parse(JSON.stringify(page.d64ExportState.sidecars)), { dbg: 'D', sym: null, vs: null, asm: null });
-  assert.equal(page.d64ExportState.runMode, false);
+  assert.deepEqual(Array.from(d64ExportState.prgBytes), PRG);
+  assert.deepEqual(JSON.parse(JSON.stringify(d64ExportState.sidecars)), { dbg: 'D', sym: null, vs: null, asm: null });
+  assert.equal(d64ExportState.runMode, false);
 });

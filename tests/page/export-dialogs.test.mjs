@@ -2,16 +2,23 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { exportPage, finish, quendelEditor } from './export-fixtures.mjs';
+import { bridgeState } from '../../page/bridge.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { renderAsmOutput } from '../../page/editor/listing.js';
+import { expertEditorState } from '../../page/expert/editor.js';
+import { completeWorkProgress, hideWorkProgress, setWorkProgress, setupCompileErrorDialog, showCompileErrorDialog, showViceToast, showWorkProgress, updateEmulatorStatus } from '../../page/export/dialogs.js';
+import { savePrgToFile } from '../../page/export/run-prg.js';
+import { modelState, workProgressValue } from '../../page/model/blocks.js';
 
 test('the toast: texts, icons, and the newest one shown for its own full time', async () => {
-  const { page, clock, $ } = await exportPage();
-  page.showViceToast('game.prg');
+  const { clock, $ } = await exportPage();
+  showViceToast('game.prg');
   assert.equal($('vice-toast-text').textContent, 'VICE running — game.prg');
   assert.equal($('vice-toast').querySelector('.vice-toast-icon').textContent, '▶');
   assert.equal($('vice-toast').getAttribute('data-error'), '');
   assert.equal($('vice-toast').hidden, false);
   clock.advance(2000);
-  page.showViceToast('<b>bad</b>', true);
+  showViceToast('<b>bad</b>', true);
   assert.equal($('vice-toast-text').textContent, '<b>bad</b>', 'as text');
   assert.equal($('vice-toast').querySelector('.vice-toast-icon').textContent, '✕');
   assert.equal($('vice-toast').getAttribute('data-error'), '1');
@@ -19,7 +26,7 @@ test('the toast: texts, icons, and the newest one shown for its own full time', 
   assert.equal($('vice-toast').hidden, false);
   clock.advance(1);
   assert.equal($('vice-toast').hidden, true);
-  page.showViceToast('x');
+  showViceToast('x');
   clock.advance(2999);
   assert.equal($('vice-toast').hidden, false);
   clock.advance(1);
@@ -27,27 +34,27 @@ test('the toast: texts, icons, and the newest one shown for its own full time', 
 });
 
 test('the VICE status line', async () => {
-  const { page, $ } = await exportPage();
-  page.vicePath = '/usr/bin/x64sc';
-  page.updateEmulatorStatus();
+  const { $ } = await exportPage();
+  modelState.vicePath = '/usr/bin/x64sc';
+  updateEmulatorStatus();
   assert.equal($('emulator-status').textContent, 'VICE is ready. Executable: /usr/bin/x64sc');
   assert.equal($('emulator-status').title, 'VICE is ready. Executable: /usr/bin/x64sc');
-  page.vicePath = '';
-  page.updateEmulatorStatus();
+  modelState.vicePath = '';
+  updateEmulatorStatus();
   assert.equal($('emulator-status').textContent, 'Choose the VICE executable first, then use Run in emulator.');
-  page.electronAPI = undefined;
-  page.updateEmulatorStatus();
+  bridgeState.electronAPI = undefined;
+  updateEmulatorStatus();
   assert.equal($('emulator-status').textContent, 'Launching VICE is available only inside the desktop application.');
 });
 
-function errorItems(page, $, errors) {
-  page.showCompileErrorDialog(errors);
+function errorItems($, errors) {
+  showCompileErrorDialog(errors);
   return Array.from($('compile-error-list').children);
 }
 
 test('compile errors: listing tag, separator, navigable items', async () => {
-  const { page, $ } = await exportPage();
-  const items = errorItems(page, $, [
+  const { $ } = await exportPage();
+  const items = errorItems($, [
     '[L12] $C000 LDA #$100 — Value <too> large',
     { message: 'plain message' },
     { text: 'in source — x', sourceLine: 3 },
@@ -67,53 +74,53 @@ test('compile errors: listing tag, separator, navigable items', async () => {
 });
 
 test('compile errors: a click selects and goes to the line by editor mode', async () => {
-  const { page, $ } = await exportPage({ program: '* = $c000\n' + '  nop\n'.repeat(8) });
-  const listing = page.document.createElement('pre');
+  const { $ } = await exportPage({ program: '* = $c000\n' + '  nop\n'.repeat(8) });
+  const listing = document.createElement('pre');
   listing.id = 'asm-output';
-  page.document.body.appendChild(listing);
-  page.renderAsmOutput();
+  document.body.appendChild(listing);
+  renderAsmOutput();
   const marked = () => Array.from(listing.querySelectorAll('.asm-line-highlight'), (m) => m.textContent);
   const errors = [{ text: 'a', asmLine: 7, sourceLine: 2 }, { text: 'b', sourceLine: 5 }, 'c'];
-  let items = errorItems(page, $, errors);
+  let items = errorItems($, errors);
   items[0].click();
   assert.deepEqual(marked(), ['007 |     NOP'], 'block mode: the listing line');
   items[1].click();
-  items[2].dispatchEvent(new page.KeyboardEvent('keydown', { key: 'Enter' }));
+  items[2].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' }));
   assert.deepEqual(marked(), ['007 |     NOP'], 'block mode: listing lines only');
   assert.ok(items[2].classList.contains('selected'));
   assert.ok(!items[0].classList.contains('selected'));
   // expert mode: the editor selects the error's source line and the focus stays on the list
-  page.renderAsmOutput();
-  const editor = page.document.createElement('textarea');
+  renderAsmOutput();
+  const editor = document.createElement('textarea');
   editor.id = 'expert-editor';
   editor.value = '* = $C000\nstart:\n    lda #300   \n    rts';
-  page.document.body.appendChild(editor);
-  page.expertMode = true;
-  page.expertEditor = editor;
-  items = errorItems(page, $, errors);
+  document.body.appendChild(editor);
+  editorModesState.expertMode = true;
+  expertEditorState.expertEditor = editor;
+  items = errorItems($, errors);
   items[0].focus();
   items[0].click();
   assert.equal(editor.value.slice(editor.selectionStart, editor.selectionEnd), '    lda #300');
-  assert.notEqual(page.document.activeElement, editor);
+  assert.notEqual(document.activeElement, editor);
   assert.deepEqual(marked(), [], 'not the listing');
-  page.expertMode = false;
-  const qd = quendelEditor(page, 'a\nb\nc\nd\ne\nsixth\ng');
-  errorItems(page, $, errors)[1].click();
+  editorModesState.expertMode = false;
+  const qd = quendelEditor('a\nb\nc\nd\ne\nsixth\ng');
+  errorItems($, errors)[1].click();
   assert.equal(qd.value.slice(qd.selectionStart, qd.selectionEnd), 'sixth');
   assert.deepEqual(marked(), []);
 });
 
 test('compile errors: copy joins the texts, an empty list copies nothing, Escape is refused', async () => {
-  const { page, $ } = await exportPage();
+  const { $ } = await exportPage();
   const copied = [];
-  Object.defineProperty(page.navigator, 'clipboard', { value: { writeText: async (t) => { copied.push(t); } } });
-  page.setupCompileErrorDialog();
-  errorItems(page, $, ['one', { text: 'two' }]);
+  Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (t) => { copied.push(t); } } });
+  setupCompileErrorDialog();
+  errorItems($, ['one', { text: 'two' }]);
   $('compile-error-copy').click();
-  errorItems(page, $, []);
+  errorItems($, []);
   $('compile-error-copy').click();
   assert.deepEqual(copied, ['one\ntwo']);
-  const cancel = new page.Event('cancel', { cancelable: true });
+  const cancel = new Event('cancel', { cancelable: true });
   $('compile-error-dialog').dispatchEvent(cancel);
   assert.equal(cancel.defaultPrevented, true);
   $('compile-error-close').click();
@@ -121,31 +128,31 @@ test('compile errors: copy joins the texts, an empty list copies nothing, Escape
 });
 
 test('progress: the creep stops at 92 after 28 steps; values are clamped', async () => {
-  const { page, clock, $ } = await exportPage();
-  await page.showWorkProgress('workProgressRun');
+  const { clock, $ } = await exportPage();
+  await showWorkProgress('workProgressRun');
   assert.equal($('work-progress-subtitle').textContent, 'Building PRG and launching VICE...');
   assert.equal($('work-progress-title').textContent, 'Compiling...');
   clock.advance(120 * 27);
-  assert.equal(page.workProgressValue, 91);
+  assert.equal(workProgressValue, 91);
   clock.advance(120);
-  assert.equal(page.workProgressValue, 92);
+  assert.equal(workProgressValue, 92);
   clock.advance(1200);
   assert.equal($('work-progress-bar').style.width, '92%');
-  page.setWorkProgress(150);
+  setWorkProgress(150);
   assert.equal($('work-progress-bar').style.width, '100%');
-  page.setWorkProgress(-5);
+  setWorkProgress(-5);
   assert.equal($('work-progress-bar').style.width, '0%');
-  page.hideWorkProgress();
+  hideWorkProgress();
   assert.ok(!$('work-progress-dialog').hasAttribute('open'));
 });
 
 test('progress: indeterminate form, done state, and completing a closed dialog', async () => {
-  const { page, clock, $ } = await exportPage();
-  await page.showWorkProgress('workProgressRunUltimate', { indeterminate: true });
+  const { clock, $ } = await exportPage();
+  await showWorkProgress('workProgressRunUltimate', { indeterminate: true });
   assert.ok($('work-progress-bar').classList.contains('work-progress-bar--indeterminate'));
   clock.advance(1000);
-  assert.equal(page.workProgressValue, 0);
-  const done = page.completeWorkProgress('workProgressSuccessUltimate');
+  assert.equal(workProgressValue, 0);
+  const done = completeWorkProgress('workProgressSuccessUltimate');
   assert.equal($('work-progress-title').textContent, 'Build successful');
   assert.equal($('work-progress-bar').style.width, '100%');
   clock.advance(1199);
@@ -153,7 +160,7 @@ test('progress: indeterminate form, done state, and completing a closed dialog',
   clock.advance(1);
   await done;
   assert.ok(!$('work-progress-dialog').hasAttribute('open'));
-  await finish(page.completeWorkProgress('workProgressSuccessRun', 650), clock);
+  await finish(completeWorkProgress('workProgressSuccessRun', 650), clock);
   assert.ok(!$('work-progress-dialog').hasAttribute('open'));
 });
 
@@ -169,12 +176,12 @@ test('Build PRG: payload and outcomes', async () => {
   ];
   for (const c of cases) {
     const answers = { savePrg: () => c.answer, buildExomizerPrg: () => c.exomizer, compileQuendel: () => c.quendel };
-    const { page, calls, $ } = await exportPage({ answers, program: '* = $c000\n  rts', basicSys: false });
-    page.exomizerEnabled = !!c.exomizer;
-    page.exomizerPath = '/usr/bin/exomizer';
-    if (c.quendel) quendelEditor(page, 'print 1');
+    const { calls, $ } = await exportPage({ answers, program: '* = $c000\n  rts', basicSys: false });
+    modelState.exomizerEnabled = !!c.exomizer;
+    modelState.exomizerPath = '/usr/bin/exomizer';
+    if (c.quendel) quendelEditor('print 1');
     $('emulator-status').textContent = 'before';
-    await page.savePrgToFile();
+    await savePrgToFile();
     assert.equal($('emulator-status').textContent, c.status, c.name);
     assert.equal($('vice-toast-text').textContent, c.toast || '', c.name);
     const saves = calls.filter((call) => call[0] === 'savePrg');

@@ -1,6 +1,20 @@
-// A page with the markup fragments of the export and run dialogs, a recording bridge and a
+// The page with the markup fragments of the export and run dialogs, a recording bridge and a
 // hand-driven clock, for the export and run tests.
-import { loadPage, toHost } from './load-page.mjs';
+import './page-loaded.mjs';
+import { toHost } from './load-page.mjs';
+import { bridgeState } from '../../page/bridge.js';
+import { parseExpertText } from '../../page/core/index.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { uiSettingsState } from '../../page/documents/settings.js';
+import { tabState } from '../../page/documents/tab-list.js';
+import { expertEditorState } from '../../page/expert/editor.js';
+import { expertModeState } from '../../page/expert/mode.js';
+import { exportD64DialogState } from '../../page/export/d64-dialog.js';
+import { exportRunState } from '../../page/export/run.js';
+import { exportUltimateState } from '../../page/export/ultimate.js';
+import { modelState } from '../../page/model/blocks.js';
+import { quendelSharedState } from '../../page/quendel/panel-state.js';
+import { quendelProjectState } from '../../page/quendel/project.js';
 
 const MARKUP = `
 <div id="vice-toast" class="vice-toast" hidden><span class="vice-toast-icon">▶</span><span id="vice-toast-text"></span></div>
@@ -27,29 +41,63 @@ const MARKUP = `
 <input type="checkbox" id="basic-sys-toggle" checked><div id="qd-status"></div>
 <select id="sample-select"><option value="">-</option><option value="basic-colors">basic-colors</option></select>`;
 
+// The page variables the export and run paths read, with the values they have when the page loads:
+// each export page starts from these, as a newly loaded page would.
+const LOADED = [
+  [modelState, ['program', 'vicePath', 'exomizerEnabled', 'exomizerPath', 'debuggerPath', 'workProgressValue']],
+  [editorModesState, ['expertMode', 'quendelMode']],
+  [expertEditorState, ['expertEditor']],
+  [expertModeState, ['_expertAsmFilePath']],
+  [quendelSharedState, ['qdEditor']],
+  [quendelProjectState, ['_qdStartupTabId']],
+  [tabState, ['tabs', 'activeTabId']],
+  [exportRunState, ['runMode']],
+  [exportD64DialogState, ['d64ExportState']],
+  [exportUltimateState, ['ultimateHost', 'ultimatePassword']],
+  [uiSettingsState, ['uiSettings']],
+].map(([state, names]) => [state, names.map((name) => [name, structuredClone(state[name])])]);
+
+/** Puts the page variables of LOADED back to their values at load. */
+function reloadedState() {
+  for (const [state, values] of LOADED) for (const [name, value] of values) state[name] = structuredClone(value);
+}
+
 /**
- * Loads the page with the fragments. `answers` maps bridge methods to functions giving their
- * answers (a missing method is missing from the bridge); every call is recorded in `calls` as
- * [method, ...arguments]. Timers run only when `clock.advance(ms)` is called. `program` is assembly
- * text put into the page as its program; `basicSys` is the BASIC SYS check box.
+ * Gives the page the fragments, in a body of its own. `answers` maps bridge methods to functions
+ * giving their answers (a missing method is missing from the bridge); every call is recorded in
+ * `calls` as [method, ...arguments]. Timers run only when `clock.advance(ms)` is called. `program`
+ * is assembly text put into the page as its program; `basicSys` is the BASIC SYS check box. The
+ * page variables the export paths read start as the page loads them, the storage holds `storage`.
  */
 export async function exportPage({ answers = {}, storage = {}, program = null, basicSys = true } = {}) {
-  const page = await loadPage({ dom: true });
-  for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
-  page.document.body.insertAdjacentHTML('beforeend', MARKUP);
-  page.document.getElementById('basic-sys-toggle').checked = basicSys;
-  if (program !== null) page.program = page.parseExpertText(program);
+  reloadedState();
+  localStorage.clear();
+  for (const [k, v] of Object.entries(storage)) localStorage.setItem(k, v);
+  document.body.replaceChildren();
+  document.body.insertAdjacentHTML('beforeend', MARKUP);
+  document.getElementById('basic-sys-toggle').checked = basicSys;
+  if (program !== null) modelState.program = parseExpertText(program);
   const calls = [];
   const api = {};
   for (const [method, fn] of Object.entries(answers)) {
     api[method] = async (...args) => { calls.push([method, ...toHost(args)]); return fn(...args); };
   }
-  page.electronAPI = api;
+  bridgeState.electronAPI = api;
+  const clock = handDrivenClock();
+  const $ = (id) => document.getElementById(id);
+  return { calls, clock, $ };
+}
+
+/**
+ * A clock that only moves when told: the timer functions on the global object (where the page
+ * looks them up) queue their callbacks on it, and the next frame runs at once.
+ */
+function handDrivenClock() {
   const clock = { now: 0, timers: [] };
-  page.setTimeout = (fn, ms) => { clock.timers.push({ fn, at: clock.now + (ms || 0), every: 0 }); return clock.timers.length; };
-  page.setInterval = (fn, ms) => { clock.timers.push({ fn, at: clock.now + ms, every: ms }); return clock.timers.length; };
-  page.clearTimeout = page.clearInterval = (id) => { if (id && clock.timers[id - 1]) clock.timers[id - 1].fn = null; };
-  page.requestAnimationFrame = (fn) => { fn(); return 0; };
+  globalThis.setTimeout = (fn, ms) => { clock.timers.push({ fn, at: clock.now + (ms || 0), every: 0 }); return clock.timers.length; };
+  globalThis.setInterval = (fn, ms) => { clock.timers.push({ fn, at: clock.now + ms, every: ms }); return clock.timers.length; };
+  globalThis.clearTimeout = globalThis.clearInterval = (id) => { if (id && clock.timers[id - 1]) clock.timers[id - 1].fn = null; };
+  globalThis.requestAnimationFrame = (fn) => { fn(); return 0; };
   // Advances the clock by ms, firing due timers in time order.
   clock.advance = (ms) => {
     const end = clock.now + ms;
@@ -63,18 +111,17 @@ export async function exportPage({ answers = {}, storage = {}, program = null, b
     }
     clock.now = end;
   };
-  const $ = (id) => page.document.getElementById(id);
-  return { page, calls, clock, $ };
+  return clock;
 }
 
 /** Turns the page to the Quendel editor holding `text`. */
-export function quendelEditor(page, text) {
-  const editor = page.document.createElement('textarea');
+export function quendelEditor(text) {
+  const editor = document.createElement('textarea');
   editor.id = 'qd-editor';
   editor.value = text;
-  page.document.body.appendChild(editor);
-  page.qdEditor = editor;
-  page.quendelMode = true;
+  document.body.appendChild(editor);
+  quendelSharedState.qdEditor = editor;
+  editorModesState.quendelMode = true;
   return editor;
 }
 

@@ -5,22 +5,43 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { loadPage, toHost } from './load-page.mjs';
-import { blocks, setProgram } from './asm-tools.mjs';
+import './page-loaded.mjs';
+import { toHost } from './load-page.mjs';
+import { blocks } from './asm-tools.mjs';
+import { bridgeState } from '../../page/bridge.js';
+import * as core from '../../page/core/index.js';
+import { uiSettings } from '../../page/documents/settings.js';
+import { tabState } from '../../page/documents/tab-list.js';
+import { expertModeState } from '../../page/expert/mode.js';
+import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
+import {
+  _buildDebuggerSidecarPayload, _buildDebuggerSidecarTexts, _collectDebuggerSymbols, _getDebuggerCodeOrigin,
+  _getDebuggerPrimarySourcePath, runInDebugger,
+} from '../../page/export/sidecars.js';
+import { modelState, program } from '../../page/model/blocks.js';
+import { parseUserMacros } from '../../page/model/macros.js';
 
-function sample(page) {
-  const B = blocks(page);
+const { getProgramLayout } = core;
+
+/** Sets the page's program and rebuilds its macro table. */
+function setProgram(list) {
+  modelState.program = list;
+  parseUserMacros();
+}
+
+function sample() {
+  const B = blocks(core);
   const inc = B.make('INCLUDE', { includeFile: '/src/lib/util.inc.asm', includeFileName: 'util.inc.asm',
     includedBlocks: [B.ins('NOP'), B.ins('RTS')] });
   const lda = Object.assign(B.ins('LDA', '#$01'), { isBreakpoint: true, _srcLine: 4 });
-  setProgram(page, [
+  setProgram([
     B.org('C000'), B.label('start'), B.label('zed'), B.label('a&b'), lda,
     B.make('CONST', { constName: 'SCREEN', rawOperand: '$0400', constValue: undefined }),
     B.make('CONST', { constName: 'CURSOR', rawOperand: 'start', constValue: 0x0286 }),
     B.make('VAR', { varName: 'counter' }),
     inc, B.org('0900'), B.label('start'), B.ins('INX'),
   ]);
-  return page.getProgramLayout(0xC000);
+  return getProgramLayout(0xC000);
 }
 
 const DBG = `<C64debugger version="1.0">
@@ -57,8 +78,7 @@ const DBG = `<C64debugger version="1.0">
 </C64debugger>`;
 
 test('the three sidecar texts of a program with an include, a second ORG and shared addresses', async () => {
-  const page = await loadPage();
-  const texts = page._buildDebuggerSidecarTexts(sample(page), 0xC000, '/src/main & co.asm');
+  const texts = _buildDebuggerSidecarTexts(sample(), 0xC000, '/src/main & co.asm');
   assert.equal(texts.dbg, DBG);
   assert.equal(texts.sym, ['.label counter=$0002', '.label CURSOR=$0286', '.label SCREEN=$0400',
     '.label a&b=$c000', '.label start=$c000', '.label zed=$c000'].join('\n'));
@@ -67,13 +87,12 @@ test('the three sidecar texts of a program with an include, a second ORG and sha
 });
 
 test('the debug-information text is well-formed XML', async () => {
-  const page = await loadPage();
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-dbg-'));
   try {
     const file = path.join(dir, 'p.dbg');
-    const names = sample(page);
+    const names = sample();
     names.lines.find((l) => l.block.labelName === 'zed').block.labelName = 'q"<x>\'';
-    fs.writeFileSync(file, page._buildDebuggerSidecarTexts(names, 0xC000, 'C:\\a<b>\\"m".asm').dbg);
+    fs.writeFileSync(file, _buildDebuggerSidecarTexts(names, 0xC000, 'C:\\a<b>\\"m".asm').dbg);
     execFileSync('xmllint', ['--noout', file], { stdio: ['ignore', 'ignore', 'pipe'] });
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -81,24 +100,21 @@ test('the debug-information text is well-formed XML', async () => {
 });
 
 test('symbols: the first definition wins, breakpoints in layout order', async () => {
-  const page = await loadPage();
-  const got = toHost(page._collectDebuggerSymbols(sample(page)));
+  const got = toHost(_collectDebuggerSymbols(sample()));
   assert.deepEqual(got.symbols.find((s) => s.name === 'start'), { name: 'start', address: 0xC000 });
   assert.deepEqual(got.breakpoints, [0xC000]);
 });
 
 test('a program without symbols gives empty Labels and empty symbol texts', async () => {
-  const page = await loadPage();
-  const B = blocks(page);
-  setProgram(page, [B.org('C000'), B.ins('RTS')]);
-  const texts = page._buildDebuggerSidecarTexts(page.getProgramLayout(), 0xC000, 'x.asm');
+  const B = blocks(core);
+  setProgram([B.org('C000'), B.ins('RTS')]);
+  const texts = _buildDebuggerSidecarTexts(getProgramLayout(), 0xC000, 'x.asm');
   assert.match(texts.dbg, /<Labels values="SEGMENT,ADDRESS,NAME">\n {3}<\/Labels>/);
   assert.equal(texts.sym, '');
   assert.equal(texts.vs, '');
 });
 
 test('the primary source path', async () => {
-  const page = await loadPage();
   const cases = [
     [{ expert: '/w/game.S' }, '/w/game.S'],
     [{ tab: { filePath: '/w/game.json', name: 'game.json' } }, '/w/game.asm'],
@@ -109,76 +125,83 @@ test('the primary source path', async () => {
     [{}, 'program.asm'],
   ];
   for (const [c, want] of cases) {
-    page._expertAsmFilePath = c.expert || '';
-    page.tabs = c.tab ? [{ id: 1, ...c.tab }] : [];
-    page.activeTabId = c.tab ? 1 : null;
-    assert.equal(page._getDebuggerPrimarySourcePath(), want, JSON.stringify(c));
+    expertModeState._expertAsmFilePath = c.expert || '';
+    tabState.tabs = c.tab ? [{ id: 1, ...c.tab }] : [];
+    tabState.activeTabId = c.tab ? 1 : null;
+    assert.equal(_getDebuggerPrimarySourcePath(), want, JSON.stringify(c));
   }
 });
 
 test('the code origin: SYS address, else load address, else origin with $0801 turned into $C000', async () => {
-  const page = await loadPage();
-  const B = blocks(page);
-  setProgram(page, [B.org('0801'), B.ins('RTS')]);
-  assert.equal(page._getDebuggerCodeOrigin({ sysAddress: 2061, bytes: [0, 0x10] }), 2061);
-  assert.equal(page._getDebuggerCodeOrigin({ bytes: [0x00, 0x10, 1] }), 0x1000);
-  assert.equal(page._getDebuggerCodeOrigin({ bytes: [] }), 0xC000);
-  setProgram(page, [B.org('2000'), B.ins('RTS')]);
-  assert.equal(page._getDebuggerCodeOrigin({}), 0x2000);
+  const B = blocks(core);
+  setProgram([B.org('0801'), B.ins('RTS')]);
+  assert.equal(_getDebuggerCodeOrigin({ sysAddress: 2061, bytes: [0, 0x10] }), 2061);
+  assert.equal(_getDebuggerCodeOrigin({ bytes: [0x00, 0x10, 1] }), 0x1000);
+  assert.equal(_getDebuggerCodeOrigin({ bytes: [] }), 0xC000);
+  setProgram([B.org('2000'), B.ins('RTS')]);
+  assert.equal(_getDebuggerCodeOrigin({}), 0x2000);
 });
 
-test('the sidecar payload follows the debug-sidecars option; a failure gives null', async () => {
-  const page = await loadPage();
-  const B = blocks(page);
-  setProgram(page, [B.org('C000'), B.label('here'), B.ins('RTS')]);
-  const prg = page.buildAutostartPrgForEmulator(false);
-  page.uiSettings.writeDebugSidecars = false;
-  assert.equal(page._buildDebuggerSidecarPayload(prg), null);
-  assert.equal(toHost(page._buildDebuggerSidecarPayload(prg, { force: true })).sym, '.label here=$c000');
-  page.uiSettings.writeDebugSidecars = true;
-  const kept = page.program;
-  assert.equal(toHost(page._buildDebuggerSidecarPayload(prg)).vs, 'al C:c000 .here');
-  assert.equal(page.program, kept, 'the live program is put back');
+test('the sidecar payload follows the debug-sidecars option; a failure gives null', async (t) => {
+  const B = blocks(core);
+  setProgram([B.org('C000'), B.label('here'), B.ins('RTS')]);
+  const prg = buildAutostartPrgForEmulator(false);
+  uiSettings.writeDebugSidecars = false;
+  assert.equal(_buildDebuggerSidecarPayload(prg), null);
+  assert.equal(toHost(_buildDebuggerSidecarPayload(prg, { force: true })).sym, '.label here=$c000');
+  uiSettings.writeDebugSidecars = true;
+  const kept = program;
+  assert.equal(toHost(_buildDebuggerSidecarPayload(prg)).vs, 'al C:c000 .here');
+  assert.equal(program, kept, 'the live program is put back');
   const logged = [];
-  page.console = { error: (...a) => logged.push(a.join(' ')) };
-  assert.equal(page._buildDebuggerSidecarPayload(prg, { layout: { lines: [null] } }), null, 'a layout without its line records');
+  t.mock.method(console, 'error', (...a) => logged.push(a.join(' ')));
+  assert.equal(_buildDebuggerSidecarPayload(prg, { layout: { lines: [null] } }), null, 'a layout without its line records');
   assert.match(logged[0], /^Debugger sidecar generation failed: TypeError: /);
 });
 
 // ---- the RetroDebugger launch ----------------------------------------------------------------
 
-async function launch(setup) {
-  const page = await loadPage({ dom: true });
-  page.document.body.insertAdjacentHTML('beforeend', '<input type="checkbox" id="basic-sys-toggle" checked>');
-  const B = blocks(page);
-  setProgram(page, [B.org('0801'), Object.assign(B.ins('LDA', '#$01'), { isBreakpoint: true }), B.label('done'), B.ins('RTS')]);
+// The launch options start as the page loads them.
+const LAUNCH_OPTIONS = { debuggerJmp: modelState.debuggerJmp, debuggerWait: modelState.debuggerWait, debuggerUnpause: modelState.debuggerUnpause };
+
+// Runs the launch (its timers at once) of a program with a breakpoint, after `setup()`; the payload sent.
+async function launch(t, setup) {
+  document.body.replaceChildren();
+  document.body.insertAdjacentHTML('beforeend', '<input type="checkbox" id="basic-sys-toggle" checked>');
+  Object.assign(modelState, LAUNCH_OPTIONS);
+  const B = blocks(core);
+  setProgram([B.org('0801'), Object.assign(B.ins('LDA', '#$01'), { isBreakpoint: true }), B.label('done'), B.ins('RTS')]);
   const sent = [];
-  page.electronAPI = { launchDebugger: async (p) => { sent.push(toHost(p)); return { ok: true }; } };
-  page.debuggerPath = '/opt/retrodebugger';
-  page.setTimeout = (fn) => fn();
-  setup(page);
-  await page.runInDebugger();
+  bridgeState.electronAPI = { launchDebugger: async (p) => { sent.push(toHost(p)); return { ok: true }; } };
+  modelState.debuggerPath = '/opt/retrodebugger';
+  const timers = t.mock.method(globalThis, 'setTimeout', (fn) => fn());
+  try {
+    setup();
+    await runInDebugger();
+  } finally {
+    timers.mock.restore();
+  }
   return sent[0];
 }
 
-test('launch options: SYS stub, jump address, no jump, wait and unpause', async () => {
+test('launch options: SYS stub, jump address, no jump, wait and unpause', async (t) => {
   const cases = [
     { name: 'BASIC stub', setup: () => {}, want: { autoJmp: true, waitMs: 0 } },
-    { name: 'no stub at $0801', setup: (p) => { p.document.getElementById('basic-sys-toggle').checked = false; },
+    { name: 'no stub at $0801', setup: () => { document.getElementById('basic-sys-toggle').checked = false; },
       want: { autoJmp: false, jmpAddress: 0xC000, waitMs: 0 } },
-    { name: 'jump off', setup: (p) => { p.debuggerJmp = false; }, want: { autoJmp: false, waitMs: 0 } },
-    { name: 'wait and unpause', setup: (p) => { p.debuggerWait = true; p.debuggerUnpause = true; },
+    { name: 'jump off', setup: () => { modelState.debuggerJmp = false; }, want: { autoJmp: false, waitMs: 0 } },
+    { name: 'wait and unpause', setup: () => { modelState.debuggerWait = true; modelState.debuggerUnpause = true; },
       want: { autoJmp: true, waitMs: 3000, unpause: true } },
   ];
   for (const c of cases) {
-    const p = await launch(c.setup);
+    const p = await launch(t, c.setup);
     const { autoJmp, jmpAddress, waitMs, unpause } = p;
     assert.deepEqual(JSON.parse(JSON.stringify({ autoJmp, jmpAddress, waitMs, unpause })), c.want, c.name);
   }
 });
 
-test('the launch carries the PRG, symbols, breakpoints and forced sidecars', async () => {
-  const p = await launch(() => {});
+test('the launch carries the PRG, symbols, breakpoints and forced sidecars', async (t) => {
+  const p = await launch(t, () => {});
   assert.match(p.fileName, /^c64-brightloom-\d+\.prg$/);
   assert.deepEqual(p.bytes.slice(0, 2), [0x01, 0x08]);
   assert.deepEqual(p.symbols, [{ name: 'done', address: 0x080F }]);
@@ -187,20 +210,18 @@ test('the launch carries the PRG, symbols, breakpoints and forced sidecars', asy
 });
 
 test('an automatic buffer label names the buffer, not the line that fills it', async () => {
-  const page = await loadPage();
   const layout = { lines: [{ block: { _autoBufferLabel: 'msg_buf', _autoBufferAddress: 0xC100 }, address: 0xC000, size: 3, end: 0xC002 }] };
-  assert.deepEqual(toHost(page._collectDebuggerSymbols(layout)).symbols, [{ name: 'msg_buf', address: 0xC100 }]);
+  assert.deepEqual(toHost(_collectDebuggerSymbols(layout)).symbols, [{ name: 'msg_buf', address: 0xC100 }]);
 });
 
 test('control characters in names and paths never reach a sidecar line', async () => {
-  const page = await loadPage();
-  const B = blocks(page);
+  const B = blocks(core);
   const names = ['main\nal C:0000 .x', 'cr\rx', 'tab\there', 'nul\u0000x', 'del\u007fx', 'esc\u001bx'];
-  setProgram(page, [B.org('C000'), ...names.map((n) => B.label(n)), B.ins('RTS')]);
-  const layout = page.getProgramLayout(0xC000);
+  setProgram([B.org('C000'), ...names.map((n) => B.label(n)), B.ins('RTS')]);
+  const layout = getProgramLayout(0xC000);
   // The names as a loaded document may hold them, whatever the label checks say.
   layout.lines.filter((l) => l.block.isLabel).forEach((l, i) => { l.block.labelName = names[i]; });
-  const texts = page._buildDebuggerSidecarTexts(layout, 0xC000, '/src/two\nlines.asm');
+  const texts = _buildDebuggerSidecarTexts(layout, 0xC000, '/src/two\nlines.asm');
   const sym = texts.sym.split('\n');
   const vs = texts.vs.split('\n');
   assert.equal(sym.length, names.length);
@@ -210,7 +231,7 @@ test('control characters in names and paths never reach a sidecar line', async (
   assert.ok(vs.includes('al C:c000 .main_al C:0000 .x'));
   assert.ok(!/[\u0000-\u0009\u000b-\u001f\u007f]/.test(texts.dbg));
   assert.match(texts.dbg, /0,\/src\/two_lines\.asm\n/);
-  const symbols = toHost(page._collectDebuggerSymbols(layout)).symbols;
+  const symbols = toHost(_collectDebuggerSymbols(layout)).symbols;
   assert.ok(symbols.every((s) => !/[\u0000-\u001f\u007f]/.test(s.name)));
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-dbg-'));
   try {

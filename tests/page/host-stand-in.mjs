@@ -2,7 +2,7 @@
 // test asserts.
 //
 //   const host = hostBridge({ saveProject: { ok: true, filePath: '/a.json' } });
-//   page.electronAPI = host.api;            // only the given methods exist, as on an older host
+//   bridgeState.electronAPI = host.api;     // only the given methods exist, as on an older host
 //   ...
 //   await until(() => host.called('saveProject').length, 'the save reached the host');
 import { toHost } from './load-page.mjs';

@@ -7,32 +7,44 @@
 // it changes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+import { startPage } from './page-start.mjs';
+import { toHost } from './load-page.mjs';
 import { waitUntil } from '../browser/window-driver.mjs';
 import { notYetBuilt, pageGlobals } from '../../tools/page-globals.mjs';
+import { bridgeState, _bridgeCreate } from '../../page/bridge.js';
+import { blockScale } from '../../page/model/blocks.js';
+import { expertMode, quendelMode } from '../../page/documents/editor-modes.js';
+import { tabs } from '../../page/documents/tab-list.js';
+import { views } from '../../page/documents/views.js';
+import { SHELL_CONTROL_TARGETS } from '../../page/editor/control-targets.js';
+import { MODULES } from '../../page/modules.js';
 
-// The page with its markup and the start-up run, recording which elements got an event handler.
-async function startedPage(globals = {}) {
-  const page = await loadPage({ dom: true, markup: true, globals });
-  const handled = new Set();
-  const add = page.EventTarget.prototype.addEventListener;
-  page.EventTarget.prototype.addEventListener = function (type, fn, options) {
-    handled.add(this);
-    return add.call(this, type, fn, options);
-  };
-  page.setupTabBarScrolling();
-  page.initPalette();
-  page.EventTarget.prototype.addEventListener = add;
-  return { page, doc: page.document, handled };
+// What the page's modules export, by name (the first module that exports a name gives it).
+const exported = new Map();
+for (const mod of MODULES) for (const [name, value] of Object.entries(mod)) if (!exported.has(name)) exported.set(name, value);
+
+// The page with its markup and the start-up run (its modules loaded before), recording which
+// elements got an event handler.
+const handled = new Set();
+const add = EventTarget.prototype.addEventListener;
+EventTarget.prototype.addEventListener = function (type, fn, options) {
+  handled.add(this);
+  return add.call(this, type, fn, options);
+};
+try {
+  await startPage();
+} finally {
+  EventTarget.prototype.addEventListener = add;
 }
+const doc = document;
 
 // Buttons that their own dialog wires each time it asks, with the function that does it.
 const WIRED_PER_QUESTION = { 'app-confirm-yes': '_showConfirm', 'app-confirm-no': '_showConfirm' };
 
-const isDefined = (page, own, name) => typeof page[name] !== 'undefined' || own.has(name);
+// Whether a page script defines `name`: a module exports it, the page put it on the window, or a script declares it.
+const isDefined = (own, name) => exported.has(name) || typeof window[name] !== 'undefined' || own.has(name);
 
 test('every button and menu item of the markup is wired or declared not built (and then disabled)', async () => {
-  const { page, doc, handled } = await startedPage();
   const { controls } = notYetBuilt();
   const unwired = [];
   for (const el of doc.querySelectorAll('button, [role="menuitem"], .menu-item')) {
@@ -43,65 +55,57 @@ test('every button and menu item of the markup is wired or declared not built (a
       continue;
     }
     if (id && WIRED_PER_QUESTION[id]) {
-      assert.equal(typeof page[WIRED_PER_QUESTION[id]], 'function', id);
+      assert.equal(typeof exported.get(WIRED_PER_QUESTION[id]), 'function', id);
       continue;
     }
     if (!handled.has(el)) unwired.push(id || el.outerHTML.slice(0, 80));
   }
   assert.deepEqual(unwired, [], 'controls with no handler that not-built.js does not list');
-  page.close();
 });
 
 test('each wired control calls a defined function; its mode routes reach a defined or declared one', async () => {
-  const { page } = await startedPage();
   const own = new Set(pageGlobals());
   const { controls, globals } = notYetBuilt();
-  const targets = toHost(page.SHELL_CONTROL_TARGETS);
+  const targets = toHost(SHELL_CONTROL_TARGETS);
   assert.ok(Object.keys(targets).length > 50, 'the wiring records its targets');
   const missing = [];
   for (const [id, names] of Object.entries(targets)) {
     if (controls.includes(id)) continue;
     const [own0, ...routes] = names;
-    if (!isDefined(page, own, own0)) missing.push(`${id} -> ${own0}`);
+    if (!isDefined(own, own0)) missing.push(`${id} -> ${own0}`);
     for (const name of routes) {
-      if (!isDefined(page, own, name) && !globals.includes(name)) missing.push(`${id} -> ${name} (route)`);
+      if (!isDefined(own, name) && !globals.includes(name)) missing.push(`${id} -> ${name} (route)`);
     }
   }
   assert.deepEqual(missing, []);
-  page.close();
 });
 
 test('a control listed as not built whose operation now exists must leave the list', async () => {
-  const { page } = await startedPage();
   const own = new Set(pageGlobals());
-  const targets = toHost(page.SHELL_CONTROL_TARGETS);
-  const stale = notYetBuilt().controls.filter((id) => targets[id] && targets[id].every((name) => isDefined(page, own, name)));
+  const targets = toHost(SHELL_CONTROL_TARGETS);
+  const stale = notYetBuilt().controls.filter((id) => targets[id] && targets[id].every((name) => isDefined(own, name)));
   assert.deepEqual(stale, [], 'remove these from NOT_YET_BUILT_CONTROLS');
-  page.close();
 });
 
 test('every view the documents and the model call is provided by the module that owns it', async () => {
-  const page = await loadPage();
   // A view nobody provided keeps its do-nothing stand-in: the documents would silently skip it.
-  const absent = Object.keys(page.views).filter((name) => page.views[name].name === '_viewAbsent');
+  const absent = Object.keys(views).filter((name) => views[name].name === '_viewAbsent');
   assert.deepEqual(absent, []);
   // A view that is a page function is that function, not a copy.
-  const others = Object.keys(page.views).filter((name) => typeof page[name] === 'function' && page.views[name] !== page[name]);
+  const others = Object.keys(views).filter((name) => typeof exported.get(name) === 'function' && views[name] !== exported.get(name));
   assert.deepEqual(others, []);
 });
 
 test('no name declared not built is defined by a page script', async () => {
-  const page = await loadPage({ dom: true, markup: true });
   const own = new Set(pageGlobals());
-  const stale = notYetBuilt().globals.filter((name) => isDefined(page, own, name));
+  const stale = notYetBuilt().globals.filter((name) => isDefined(own, name));
   assert.deepEqual(stale, [], 'remove these from NOT_YET_BUILT_GLOBALS');
-  page.close();
 });
 
-const bodyHas = (cls) => (page) => page.document.body.classList.contains(cls);
-const shown = (id) => (page) => !page.document.getElementById(id).hidden;
+const bodyHas = (cls) => () => document.body.classList.contains(cls);
+const shown = (id) => () => !document.getElementById(id).hidden;
 
-// [control, what its click does], clicked in this order in one page: host is the command sent to
+// [control, what its click does], clicked in this order in the started page: host is the command sent to
 // the host, dialog the dialog opened (closed again after the check), state a reading of the page
 // that the click changes. A mode button appears twice: into the mode for the controls after it,
 // and out again.
@@ -128,23 +132,23 @@ const CLICKS = [
   ['save-prg', { host: 'save_prg' }],
   ['save-crt', { host: 'save_crt' }],
   ['load-sample', { host: 'load_sample' }],
-  ['tab-new-btn', { state: (page) => page.tabs.length }],
-  ['zoom-in', { state: (page) => page.blockScale }],
-  ['zoom-out', { state: (page) => page.blockScale }],
+  ['tab-new-btn', { state: () => tabs.length }],
+  ['zoom-in', { state: () => blockScale }],
+  ['zoom-out', { state: () => blockScale }],
   ['crt-toggle', { state: bodyHas('crt-mode') }],
   ['crt-toggle', { state: bodyHas('crt-mode') }],
-  ['expert-mode-tb-btn', { state: (page) => page.expertMode }],
+  ['expert-mode-tb-btn', { state: () => expertMode }],
   ['expert-load-asm-btn', { host: 'choose_asm_file' }],
   ['expert-save-asm-as-btn', { host: 'save_asm_file' }],
   ['expert-project-new-btn', { host: 'save_proj_file' }],
   ['expert-project-btn', { state: shown('expert-project-panel') }],
-  ['expert-mode-tb-btn', { state: (page) => page.expertMode }],
-  ['qd-mode-tb-btn', { state: (page) => page.quendelMode }],
+  ['expert-mode-tb-btn', { state: () => expertMode }],
+  ['qd-mode-tb-btn', { state: () => quendelMode }],
   ['qd-open-btn', { host: 'choose_qd_file' }],
   ['qd-save-as-btn', { host: 'save_qd_file' }],
   ['qd-build-btn', { host: 'compile_quendel' }],
   ['qd-manual-btn', { host: 'open_quendel_manual' }],
-  ['qd-mode-tb-btn', { state: (page) => page.quendelMode }],
+  ['qd-mode-tb-btn', { state: () => quendelMode }],
   ['exit-app', { host: 'quit_app' }],
 ];
 
@@ -156,7 +160,7 @@ test('a click on a control reaches its operation: the host command sent, the dia
       return Promise.resolve(JSON.stringify({ ok: true, value: { canceled: true } }));
     },
   };
-  const { page, doc } = await startedPage({ __brightloomShell: bridge });
+  bridgeState.electronAPI = _bridgeCreate(bridge);
   const failed = [];
   for (const [id, effect] of CLICKS) {
     const control = doc.getElementById(id);
@@ -164,12 +168,11 @@ test('a click on a control reaches its operation: the host command sent, the dia
     sent.length = 0;
     const dialog = effect.dialog && doc.getElementById(effect.dialog);
     if (dialog) assert.equal(dialog.open, false, `${effect.dialog} is closed before ${id}`);
-    const before = effect.state?.(page);
+    const before = effect.state?.();
     control.click();
-    const reached = () => (effect.host ? sent.includes(effect.host) : dialog ? dialog.open : effect.state(page) !== before);
+    const reached = () => (effect.host ? sent.includes(effect.host) : dialog ? dialog.open : effect.state() !== before);
     await waitUntil(`${id} to reach its operation`, reached).catch(() => failed.push(`${id}: ${JSON.stringify(effect)} (sent ${sent.join(', ') || 'nothing'})`));
     if (dialog) dialog.removeAttribute('open');
   }
   assert.deepEqual(failed, []);
-  page.close();
 });

@@ -4,6 +4,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { exportPage, finish, quendelEditor, settle } from './export-fixtures.mjs';
 import { toHost } from './load-page.mjs';
+import { parseExpertText } from '../../page/core/index.js';
+import { tabState } from '../../page/documents/tab-list.js';
+import { d64ExportState, setupD64ExportDialog } from '../../page/export/d64-dialog.js';
+import { showWorkProgress } from '../../page/export/dialogs.js';
+import { buildRunPrgForCurrentMode } from '../../page/export/run-prg.js';
+import { getRunModeLabel, runCurrentMode, runInEmulator, runMode, runOnUltimate, runUltimateD64, runViaD64, setRunMode, setupRunModeDropdown } from '../../page/export/run.js';
+import { exportUltimateState } from '../../page/export/ultimate.js';
+import { modelState, vicePath } from '../../page/model/blocks.js';
+import { quendelProjectState } from '../../page/quendel/project.js';
 
 // "10 SYS2061" and RTS: the program below with the BASIC SYS stub.
 const RUNNABLE = '* = $0801\n  rts';
@@ -13,15 +22,14 @@ const BROKEN_TEXT = '[P002] $080D  JMP nowhere — Cannot run: the operand for J
 
 async function runPage({ answers, program = RUNNABLE, storage, vice = '/usr/bin/x64sc', host = '' } = {}) {
   const ctx = await exportPage({ answers, storage, program });
-  const { page } = ctx;
-  page.vicePath = vice;
-  page.ultimateHost = host;
+  modelState.vicePath = vice;
+  exportUltimateState.ultimateHost = host;
   return ctx;
 }
 
 /** Records every change inside the element from now on; `taken()` answers how many there were. */
-function watch(page, el, options = { attributes: true, childList: true, characterData: true, subtree: true }) {
-  const observer = new page.MutationObserver(() => {});
+function watch(el, options = { attributes: true, childList: true, characterData: true, subtree: true }) {
+  const observer = new MutationObserver(() => {});
   observer.observe(el, options);
   return { taken: () => observer.takeRecords().length };
 }
@@ -29,55 +37,55 @@ function watch(page, el, options = { attributes: true, childList: true, characte
 test('the stored run mode is restored only when it is one of the four', async () => {
   for (const [stored, mode, label] of [['ultimate-d64', 'ultimate-d64', 'D64 on hardware'], ['d64', 'd64', 'Run via D64'],
     ['vice', 'prg', ''], [null, 'prg', '']]) {
-    const { page, $ } = await runPage({ storage: stored === null ? {} : { runMode: stored } });
-    page.setupRunModeDropdown();
-    assert.equal(page.runMode, mode, String(stored));
+    const { $ } = await runPage({ storage: stored === null ? {} : { runMode: stored } });
+    setupRunModeDropdown();
+    assert.equal(runMode, mode, String(stored));
     assert.equal($('run-emulator').querySelector('.run-label').textContent, label, String(stored));
   }
 });
 
 test('the mode menu: the arrow toggles it, an item sets the mode and closes it once', async () => {
-  const { page, $ } = await runPage();
-  page.setupRunModeDropdown();
+  const { $ } = await runPage();
+  setupRunModeDropdown();
   const menu = $('run-mode-menu');
   $('run-mode-arrow').click();
   assert.equal(menu.hidden, false);
   assert.equal($('run-mode-arrow').getAttribute('aria-expanded'), 'true');
   // Every open and close sets the arrow's state once.
-  const closings = watch(page, $('run-mode-arrow'), { attributeFilter: ['aria-expanded'] });
+  const closings = watch($('run-mode-arrow'), { attributeFilter: ['aria-expanded'] });
   $('run-ultimate-mode').click();
   assert.equal(menu.hidden, true);
   assert.equal(closings.taken(), 1, 'the document click finds the menu closed');
-  assert.equal(page.runMode, 'ultimate');
-  assert.equal(page.localStorage.getItem('runMode'), 'ultimate');
+  assert.equal(runMode, 'ultimate');
+  assert.equal(localStorage.getItem('runMode'), 'ultimate');
   assert.equal($('run-emulator').getAttribute('aria-label'), 'Run on hardware');
   assert.ok($('run-ultimate-mode').classList.contains('active'));
   assert.ok(!$('run-prg-mode').classList.contains('active'));
   $('run-mode-arrow').click();
-  page.document.body.click();
+  document.body.click();
   assert.equal(menu.hidden, true);
-  assert.equal(page.getRunModeLabel('other'), 'Run');
+  assert.equal(getRunModeLabel('other'), 'Run');
 });
 
 test('in Quendel mode every mode goes to the Quendel run with the current mode', async () => {
   const cases = [
     ['prg', 'Running in VICE ✓', (calls) => assert.equal(calls[1][0], 'launchVice')],
-    ['d64', 'D64 ready', (calls, page) => assert.equal(page.d64ExportState.runMode, true)],
+    ['d64', 'D64 ready', (calls) => assert.equal(d64ExportState.runMode, true)],
     ['ultimate', 'Running on Ultimate ✓', (calls) => assert.deepEqual(calls[1], ['runOnUltimate', '10.0.0.5', null, [1, 8, 96]])],
-    ['ultimate-d64', 'Ultimate D64 ready', (calls, page) => assert.equal(page.d64ExportState.runMode, 'ultimate')],
+    ['ultimate-d64', 'Ultimate D64 ready', (calls) => assert.equal(d64ExportState.runMode, 'ultimate')],
   ];
   for (const [mode, status, check] of cases) {
-    const { page, calls, clock, $ } = await runPage({ host: '10.0.0.5', answers: {
+    const { calls, clock, $ } = await runPage({ host: '10.0.0.5', answers: {
       compileQuendel: () => ({ ok: true, prg: [1, 8, 96], map: { loadAddress: 2049 } }),
       launchVice: () => ({ ok: true }), runOnUltimate: () => ({ ok: true }), runD64: () => ({ ok: true }),
     } });
-    quendelEditor(page, 'print 1');
-    page.setRunMode(mode);
-    await finish(page.runCurrentMode(), clock);
+    quendelEditor('print 1');
+    setRunMode(mode);
+    await finish(runCurrentMode(), clock);
     assert.equal(calls[0][0], 'compileQuendel', mode);
     assert.equal($('qd-status').textContent, status, mode);
-    check(calls, page);
-    assert.equal(page.d64ExportState.runMode !== false, $('d64-export-dialog').hasAttribute('open'), mode);
+    check(calls);
+    assert.equal(d64ExportState.runMode !== false, $('d64-export-dialog').hasAttribute('open'), mode);
   }
 });
 
@@ -95,10 +103,10 @@ test('the run PRG: Exomizer off passes the autostart result; on it is crunched o
       want: { ok: false, error: BROKEN_TEXT, errors: [{ text: BROKEN_TEXT, asmLine: null, sourceLine: 1 }] } },
   ];
   for (const c of cases) {
-    const { page, calls, $ } = await runPage({ answers: c.answers || { buildExomizerPrg: () => ({ ok: true }) }, program: c.program });
-    page.exomizerEnabled = c.on;
-    page.exomizerPath = c.path ?? '/usr/bin/exomizer';
-    const got = await page.buildRunPrgForCurrentMode();
+    const { calls, $ } = await runPage({ answers: c.answers || { buildExomizerPrg: () => ({ ok: true }) }, program: c.program });
+    modelState.exomizerEnabled = c.on;
+    modelState.exomizerPath = c.path ?? '/usr/bin/exomizer';
+    const got = await buildRunPrgForCurrentMode();
     assert.deepEqual(toHost(got), c.want, c.name);
     assert.ok(!$('work-progress-dialog').hasAttribute('open'), `${c.name}: the progress it opened is closed`);
     if (calls.length) {
@@ -109,11 +117,11 @@ test('the run PRG: Exomizer off passes the autostart result; on it is crunched o
 });
 
 test('the Exomizer step inside an open progress only switches it to the moving bar', async () => {
-  const { page, $ } = await runPage({ answers: { buildExomizerPrg: () => ({ ok: true, bytes: [1, 8] }) } });
-  page.exomizerEnabled = true;
-  page.exomizerPath = '/usr/bin/exomizer';
-  await page.showWorkProgress('workProgressRun');
-  await page.buildRunPrgForCurrentMode();
+  const { $ } = await runPage({ answers: { buildExomizerPrg: () => ({ ok: true, bytes: [1, 8] }) } });
+  modelState.exomizerEnabled = true;
+  modelState.exomizerPath = '/usr/bin/exomizer';
+  await showWorkProgress('workProgressRun');
+  await buildRunPrgForCurrentMode();
   assert.ok($('work-progress-dialog').hasAttribute('open'));
   assert.equal($('work-progress-subtitle').textContent, 'Exomizer compression in progress...');
   assert.ok($('work-progress-bar').classList.contains('work-progress-bar--indeterminate'));
@@ -121,22 +129,22 @@ test('the Exomizer step inside an open progress only switches it to the moving b
 });
 
 test('the Quendel run PRG: blank source, the startup tab, a failed build', async () => {
-  const { page, calls, $ } = await runPage({ answers: {
+  const { calls, $ } = await runPage({ answers: {
     compileQuendel: (source) => (source === 'print 1' ? { ok: true, prg: [1, 8, 96], map: { loadAddress: 2061 } } : { ok: false, error: 'line 1: what?' }),
   } });
-  const editor = quendelEditor(page, '  \n');
-  assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false, error: 'Nothing to run' });
+  const editor = quendelEditor('  \n');
+  assert.deepEqual(JSON.parse(JSON.stringify(await buildRunPrgForCurrentMode())), { ok: false, error: 'Nothing to run' });
   assert.equal(calls.length, 0);
-  page.tabs = [{ id: 1, name: 'main.qd', qdText: 'print 1', qdFilePath: '/q/main.qd' }, { id: 2, name: 'lib.qd' }];
-  page.activeTabId = 2;
-  page._qdStartupTabId = 1;
-  const got = await page.buildRunPrgForCurrentMode();
+  tabState.tabs = [{ id: 1, name: 'main.qd', qdText: 'print 1', qdFilePath: '/q/main.qd' }, { id: 2, name: 'lib.qd' }];
+  tabState.activeTabId = 2;
+  quendelProjectState._qdStartupTabId = 1;
+  const got = await buildRunPrgForCurrentMode();
   assert.deepEqual(calls, [['compileQuendel', 'print 1', '/q/main.qd', false]]);
   assert.equal($('qd-status').textContent, 'main.qd: build successful — 3 PRG bytes', 'built under the tab\'s name');
   assert.deepEqual(JSON.parse(JSON.stringify(got)), { ok: true, bytes: [1, 8, 96], sidecars: null, sysAddress: 2061 });
-  page.activeTabId = 1;
+  tabState.activeTabId = 1;
   editor.value = 'print 2';
-  assert.deepEqual(JSON.parse(JSON.stringify(await page.buildRunPrgForCurrentMode())), { ok: false });
+  assert.deepEqual(JSON.parse(JSON.stringify(await buildRunPrgForCurrentMode())), { ok: false });
   assert.deepEqual(calls[1].slice(0, 2), ['compileQuendel', 'print 2']);
 });
 
@@ -147,8 +155,8 @@ test('VICE run: refusals before any progress', async () => {
     { name: 'no bridge', answers: {}, toast: 'VICE launch is not available.' },
   ];
   for (const c of cases) {
-    const { page, $, calls } = await runPage({ vice: c.vice, program: c.program, answers: c.answers ?? { launchVice: () => ({ ok: true }) } });
-    await page.runInEmulator();
+    const { $, calls } = await runPage({ vice: c.vice, program: c.program, answers: c.answers ?? { launchVice: () => ({ ok: true }) } });
+    await runInEmulator();
     assert.equal($('vice-toast-text').textContent, c.toast, c.name);
     assert.equal($('vice-toast').getAttribute('data-error'), '1');
     assert.ok(!$('work-progress-dialog').hasAttribute('open'));
@@ -157,17 +165,17 @@ test('VICE run: refusals before any progress', async () => {
 });
 
 test('VICE run: the payload, the adopted VICE path and the success toast', async () => {
-  const { page, calls, clock, $ } = await runPage({
+  const { calls, clock, $ } = await runPage({
     vice: '/usr/local/bin/x64sc',
     answers: { launchVice: () => ({ ok: true, vicePath: '/usr/bin/x64sc', filePath: 'C:\\Temp\\c64-brightloom\\run.prg' }) },
   });
-  await finish(page.runInEmulator(), clock);
+  await finish(runInEmulator(), clock);
   assert.equal(calls.length, 1);
   const [, payload] = calls[0];
   assert.deepEqual(payload.bytes, PRG.bytes);
   assert.match(payload.fileName, /^c64-brightloom-\d+\.prg$/);
   assert.equal(payload.sidecars, null);
-  assert.equal(page.vicePath, '/usr/bin/x64sc');
+  assert.equal(vicePath, '/usr/bin/x64sc');
   assert.equal($('vice-toast-text').textContent, 'VICE running — run.prg');
   assert.ok(!$('work-progress-dialog').hasAttribute('open'));
 });
@@ -183,10 +191,10 @@ test('VICE run: failures', async () => {
   for (const c of cases) {
     const answers = { launchVice: c.answer || (() => ({ ok: true })) };
     if (c.exomizer) answers.buildExomizerPrg = c.exomizer;
-    const { page, $ } = await runPage({ program: c.program, answers });
-    page.exomizerEnabled = !!c.exomizer;
-    page.exomizerPath = '/usr/bin/exomizer';
-    await page.runInEmulator();
+    const { $ } = await runPage({ program: c.program, answers });
+    modelState.exomizerEnabled = !!c.exomizer;
+    modelState.exomizerPath = '/usr/bin/exomizer';
+    await runInEmulator();
     assert.equal($('vice-toast-text').textContent, c.toast, c.name);
     assert.ok(!$('work-progress-dialog').hasAttribute('open'), c.name);
     assert.equal($('compile-error-dialog').hasAttribute('open'), !!c.dialog, c.name);
@@ -196,14 +204,14 @@ test('VICE run: failures', async () => {
 });
 
 test('with Exomizer on and no path the run paths stop with the message before any progress', async () => {
-  for (const run of ['runViaD64', 'runOnUltimate', 'runUltimateD64']) {
-    const { page, $ } = await runPage({ host: '192.168.1.64', answers: { launchVice: () => ({}), runD64: () => ({}), runOnUltimate: () => ({}) } });
-    page.exomizerEnabled = true;
-    page.exomizerPath = '';
-    const progress = watch(page, $('work-progress-dialog'));
-    await page[run]();
-    assert.equal($('emulator-status').textContent, 'Exomizer is not configured. Select it in the menu first.', run);
-    assert.equal(progress.taken(), 0, run);
+  for (const run of [runViaD64, runOnUltimate, runUltimateD64]) {
+    const { $ } = await runPage({ host: '192.168.1.64', answers: { launchVice: () => ({}), runD64: () => ({}), runOnUltimate: () => ({}) } });
+    modelState.exomizerEnabled = true;
+    modelState.exomizerPath = '';
+    const progress = watch($('work-progress-dialog'));
+    await run();
+    assert.equal($('emulator-status').textContent, 'Exomizer is not configured. Select it in the menu first.', run.name);
+    assert.equal(progress.taken(), 0, run.name);
   }
 });
 
@@ -215,9 +223,9 @@ test('device run: no host, success, failure', async () => {
     { name: 'no text', host: '10.0.0.5', answer: { ok: false }, toast: 'Run failed', calls: 1 },
   ];
   for (const c of cases) {
-    const { page, calls, clock, $ } = await runPage({ host: c.host, answers: { runOnUltimate: () => c.answer } });
-    page.ultimatePassword = ' pw ';
-    await finish(page.runOnUltimate(), clock);
+    const { calls, clock, $ } = await runPage({ host: c.host, answers: { runOnUltimate: () => c.answer } });
+    exportUltimateState.ultimatePassword = ' pw ';
+    await finish(runOnUltimate(), clock);
     assert.equal($('vice-toast-text').textContent, c.toast, c.name);
     assert.equal(calls.length, c.calls, c.name);
     if (c.calls) assert.deepEqual(calls[0], ['runOnUltimate', '10.0.0.5', 'pw', PRG.bytes]);
@@ -227,31 +235,31 @@ test('device run: no host, success, failure', async () => {
 
 test('D64 on the device: an empty host stops before building; without VICE the dialog still opens', async () => {
   // A program that does not assemble: a build would open the compile-error dialog.
-  const { page, $ } = await runPage({ vice: '', program: BROKEN });
-  await page.runUltimateD64();
+  const { $ } = await runPage({ vice: '', program: BROKEN });
+  await runUltimateD64();
   assert.ok(!$('compile-error-dialog').hasAttribute('open'), 'not built');
   assert.equal($('vice-toast-text').textContent, 'C64 Ultimate is not configured. Enter the host IP in Settings.');
-  page.program = page.parseExpertText(RUNNABLE);
-  page.ultimateHost = '10.0.0.5';
-  await page.runUltimateD64();
+  modelState.program = parseExpertText(RUNNABLE);
+  exportUltimateState.ultimateHost = '10.0.0.5';
+  await runUltimateD64();
   await settle();
   assert.ok($('d64-export-dialog').hasAttribute('open'));
   assert.equal($('d64-export-confirm').textContent, 'Run on hardware');
   assert.equal($('d64-export-title').textContent, 'Run via D64');
-  assert.equal(page.d64ExportState.runMode, 'ultimate');
+  assert.equal(d64ExportState.runMode, 'ultimate');
 });
 
 test('D64 in VICE opens the dialog in its run state; cancel restores the export state and texts', async () => {
-  const { page, $ } = await runPage({ answers: { runD64: () => ({ ok: true }) } });
-  page.setupD64ExportDialog();
-  await page.runViaD64();
+  const { $ } = await runPage({ answers: { runD64: () => ({ ok: true }) } });
+  setupD64ExportDialog();
+  await runViaD64();
   assert.equal($('d64-export-confirm').textContent, 'Run in VICE');
-  assert.equal(page.d64ExportState.runMode, true);
-  assert.deepEqual(Array.from(page.d64ExportState.prgBytes), PRG.bytes);
+  assert.equal(d64ExportState.runMode, true);
+  assert.deepEqual(Array.from(d64ExportState.prgBytes), PRG.bytes);
   $('d64-export-cancel').click();
   assert.ok(!$('d64-export-dialog').hasAttribute('open'));
-  assert.equal(page.d64ExportState.runMode, false);
-  assert.equal(page.d64ExportState.prgBytes, null);
+  assert.equal(d64ExportState.runMode, false);
+  assert.equal(d64ExportState.prgBytes, null);
   assert.equal($('d64-export-confirm').textContent, 'Export');
   assert.equal($('d64-export-title').textContent, 'Build D64');
 });

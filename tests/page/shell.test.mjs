@@ -2,48 +2,107 @@
 // the control menu, the translation pass and the global keys.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, pageEval, toHost } from './load-page.mjs';
+import { startPage } from './page-start.mjs';
+import { toHost } from './load-page.mjs';
 import { hostBridge, until } from './host-stand-in.mjs';
+import { bridgeState } from '../../page/bridge.js';
+import { _importMakeInstruction, mnemonicLibrary, t, translations } from '../../page/core/index.js';
+import { appVersionState, getAppVersionText } from '../../page/documents/app-version.js';
+import { _uiDefaultSettings, uiSettingsState } from '../../page/documents/settings.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { currentLanguage } from '../../page/documents/language.js';
+import { _getActiveTab, tabs } from '../../page/documents/tab-list.js';
+import { markTabDirty } from '../../page/documents/tabs.js';
+import { renderProgram } from '../../page/editor/cards.js';
+import { expertFindState } from '../../page/expert/find.js';
+import { expertMinimapState } from '../../page/expert/minimap.js';
+import { exportD64DialogState } from '../../page/export/d64-dialog.js';
+import { exportRunState, setupRunModeDropdown } from '../../page/export/run.js';
+import { _copiedBlock, blockScale, modelState, program } from '../../page/model/blocks.js';
+import { _setBlockSelection } from '../../page/model/editing.js';
+import { applySavedLanguage } from '../../page/shell/i18n.js';
+import { showCustomerMessageIfNeeded } from '../../page/shell/splash.js';
+import { _ensureCategoryChosen, bugReportMailLink } from '../../page/shell/startup.js';
+import { applySavedCrtMode, applySavedTheme } from '../../page/shell/theme.js';
+import * as translate from '../../page/shell/translate.js';
+import { applyTranslations } from '../../page/shell/translate.js';
+import { applySavedUiSettings } from '../../page/shell/ui-settings.js';
+import { adjustZoom } from '../../page/shell/zoom.js';
+import { tutorialsTourState } from '../../page/tutorials/tour.js';
 
-// The page with its markup and the start-up run, the host bridge a stand-in holding the methods
-// of `answers` and saveUiSettingsGlobal, whose calls count the settings saves.
+// The page variables the tests below change, with their values as the page loads them.
+const LOADED = [
+  [editorModesState, ['expertMode', 'quendelMode']],
+  [modelState, ['vicePath', '_copiedBlock']],
+  [exportRunState, ['runMode']],
+  [exportD64DialogState, ['d64ExportState']],
+  [appVersionState, ['appVersionText', '_appVersionRequest']],
+  [tutorialsTourState, ['_tourMenuOpened', '_tourAllowOverlayClose']],
+  [expertFindState, ['_expertLineNumbersEnabled']],
+  [expertMinimapState, ['_expertMinimapEnabled', '_blockMinimapEnabled']],
+].map(([state, names]) => [state, names.map((name) => [name, structuredClone(state[name])])]);
+
+// The page with its markup, started once with an empty storage.
+let host = hostBridge({ saveUiSettingsGlobal: undefined });
+bridgeState.electronAPI = host.api;
+await startPage();
+const startedBody = document.body.className;
+
+/**
+ * The started page as a start-up from `storage` leaves it, the host bridge a stand-in holding the
+ * methods of `answers` and saveUiSettingsGlobal, whose calls count the settings saves. The page
+ * variables the tests change go back to their values at load, and the page restores what it keeps
+ * in the storage with the functions its start-up restores them with (`before` runs first).
+ */
 async function startedPage({ storage = {}, answers = {}, before } = {}) {
-  const page = await loadPage({ dom: true, markup: true });
-  for (const [k, v] of Object.entries(storage)) page.localStorage.setItem(k, v);
-  const host = hostBridge({ saveUiSettingsGlobal: undefined, ...answers });
-  page.electronAPI = host.api;
-  if (before) before(page);
-  page.initPalette();
+  for (const [state, values] of LOADED) for (const [name, value] of values) state[name] = structuredClone(value);
+  // as in the markup: every dialog closed
+  for (const dialog of document.querySelectorAll('dialog[open]')) dialog.removeAttribute('open');
+  localStorage.clear();
+  for (const [k, v] of Object.entries(storage)) localStorage.setItem(k, v);
+  host = hostBridge({ saveUiSettingsGlobal: undefined, ...answers });
+  bridgeState.electronAPI = host.api;
+  if (before) before();
+  document.body.className = startedBody;
+  uiSettingsState.uiSettings = _uiDefaultSettings();
+  applySavedTheme();
+  applySavedCrtMode();
+  applySavedLanguage();
+  await applySavedUiSettings();
+  _ensureCategoryChosen();
+  // The run-mode controls as the markup has them, wired and restored from the storage.
+  for (const id of ['run-mode-arrow', 'run-mode-menu']) {
+    const control = document.getElementById(id);
+    control.replaceWith(control.cloneNode(true));
+  }
+  setupRunModeDropdown();
+  applyTranslations();
   const calls = () => host.calls.filter((c) => c[0] !== 'saveUiSettingsGlobal');
-  return { page, doc: page.document, host, calls, saves: () => host.called('saveUiSettingsGlobal').length };
+  return { doc: document, host, calls, saves: () => host.called('saveUiSettingsGlobal').length };
 }
 
-function done(page) { page.close(); }
-
 const click = (doc, id) => doc.getElementById(id).dispatchEvent(new doc.defaultView.MouseEvent('click', { bubbles: true }));
-const key = (page, target, init) => target.dispatchEvent(new page.KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+const key = (target, init) => target.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
 
 test('start-up: the first tab is "Untitled 1" holding one ORG block; the categories are filled', async () => {
-  const { page, doc } = await startedPage();
-  assert.deepEqual(toHost(pageEval(page, 'tabs.map((t) => [t.name, t._untitledName])')), [['Untitled 1', 'Untitled 1']]);
-  assert.equal(pageEval(page, 'program.length'), 1);
-  assert.equal(pageEval(page, 'program[0].mnemonic'), 'ORG');
-  assert.equal(pageEval(page, '_getActiveTab().program.length'), 1);
+  const { doc } = await startedPage();
+  assert.deepEqual(toHost(tabs.map((t) => [t.name, t._untitledName])), [['Untitled 1', 'Untitled 1']]);
+  assert.equal(program.length, 1);
+  assert.equal(program[0].mnemonic, 'ORG');
+  assert.equal(_getActiveTab().program.length, 1);
   const categories = doc.getElementById('category-select');
-  assert.equal(categories.options.length, Object.keys(page.mnemonicLibrary).length);
+  assert.equal(categories.options.length, Object.keys(mnemonicLibrary).length);
   assert.equal(categories.value, categories.options[0].value);
-  done(page);
 });
 
 test('a saved category that no longer exists starts the palette at the first category', async () => {
-  const { page, doc } = await startedPage({ storage: { 'c64-ui-settings': JSON.stringify({ category: 'Gone' }) } });
+  const { doc } = await startedPage({ storage: { 'c64-ui-settings': JSON.stringify({ category: 'Gone' }) } });
   const categories = doc.getElementById('category-select');
   assert.equal(categories.value, categories.options[0].value);
-  done(page);
 });
 
 test('zoom: steps of 0.08 rounded to two decimals, held to 0.72..1.25, every press saves', async () => {
-  const { page, doc, saves } = await startedPage();
+  const { doc, saves } = await startedPage();
   const list = doc.getElementById('program-list');
   const table = [
     ['zoom-in', [0.98, 1.06, 1.14, 1.22, 1.25, 1.25]],
@@ -53,20 +112,19 @@ test('zoom: steps of 0.08 rounded to two decimals, held to 0.72..1.25, every pre
     for (const value of expected) {
       const before = saves();
       click(doc, button);
-      assert.equal(page.blockScale, value, `${button} -> ${value}`);
+      assert.equal(blockScale, value, `${button} -> ${value}`);
       assert.equal(list.style.getPropertyValue('--block-scale'), String(value));
       assert.equal(saves(), before + 1);
     }
   }
-  page.blockScale = 0.9;
-  for (const value of [0.82, 0.74, 0.72, 0.72]) { page.adjustZoom(-0.08); assert.equal(page.blockScale, value); }
-  done(page);
+  modelState.blockScale = 0.9;
+  for (const value of [0.82, 0.74, 0.72, 0.72]) { adjustZoom(-0.08); assert.equal(blockScale, value); }
 });
 
 // jsdom lays nothing out and draws on no canvas: the minimap strips get a size and a 2D context
 // that notes, for each fill, the theme shown at that moment.
-function drawableStrips(page) {
-  const doc = page.document;
+function drawableStrips() {
+  const doc = document;
   const drawn = {};
   for (const id of ['expert-minimap', 'block-minimap', 'qd-minimap']) {
     const canvas = doc.getElementById(id);
@@ -81,45 +139,41 @@ function drawableStrips(page) {
 
 test('themes: the picker sets, stores and marks the theme and redraws the minimaps; an unknown stored theme marks none', async () => {
   let drawn;
-  const { page, doc } = await startedPage({
+  const { doc } = await startedPage({
     storage: { 'c64-block-theme': 'oled', 'c64-ui-settings': JSON.stringify({ expertMinimap: true, blockMinimap: true }) },
-    before: (p) => { drawn = drawableStrips(p); },
+    before: () => { drawn = drawableStrips(); },
   });
   const active = () => [...doc.querySelectorAll('.theme-option[data-active]')].map((o) => o.dataset.themeOpt);
   assert.deepEqual(active(), ['oled']);
   doc.querySelector('.theme-option[data-theme-opt="dark"]').click();
   assert.equal(doc.documentElement.dataset.theme, 'dark');
-  assert.equal(page.localStorage.getItem('c64-block-theme'), 'dark');
+  assert.equal(localStorage.getItem('c64-block-theme'), 'dark');
   assert.deepEqual(active(), ['dark']);
   const redrawn = () => Object.keys(drawn).filter((id) => drawn[id].includes('dark'));
   await until(() => redrawn().length === 3, 'every minimap drawn in the new theme');
   const toggle = doc.getElementById('theme-toggle');
   assert.equal(toggle.getAttribute('aria-label'), 'Toggle theme');
   assert.equal(toggle.hasAttribute('title'), false);
-  done(page);
 
   const other = await startedPage({ storage: { 'c64-block-theme': 'sepia' } });
   assert.equal(other.doc.documentElement.dataset.theme, 'sepia');
   assert.equal(other.doc.querySelectorAll('.theme-option[data-active]').length, 0);
-  done(other.page);
 });
 
 test('the CRT look is stored as "1"/"0" and restored at start-up', async () => {
-  const { page, doc } = await startedPage();
+  const { doc } = await startedPage();
   assert.equal(doc.body.classList.contains('crt-mode'), false);
   click(doc, 'crt-toggle');
   assert.equal(doc.body.classList.contains('crt-mode'), true);
-  assert.equal(page.localStorage.getItem('c64-crt-mode'), '1');
+  assert.equal(localStorage.getItem('c64-crt-mode'), '1');
   click(doc, 'crt-toggle');
-  assert.equal(page.localStorage.getItem('c64-crt-mode'), '0');
-  done(page);
+  assert.equal(localStorage.getItem('c64-crt-mode'), '0');
   const again = await startedPage({ storage: { 'c64-crt-mode': '1' } });
   assert.equal(again.doc.body.classList.contains('crt-mode'), true);
-  done(again.page);
 });
 
 test('control menu: A+, A- and CRT keep it open; Save program closes it; an outside click closes it', async () => {
-  const { page, doc, calls } = await startedPage({ answers: { saveProject: { canceled: true } } });
+  const { doc, calls } = await startedPage({ answers: { saveProject: { canceled: true } } });
   const menu = doc.querySelector('.control-menu');
   const closing = () => doc.querySelector('.control-menu-panel').classList.contains('menu-closing');
   menu.open = true;
@@ -135,12 +189,11 @@ test('control menu: A+, A- and CRT keep it open; Save program closes it; an outs
   click(doc, 'program-list');
   await until(() => !menu.open, 'the menu closed after an outside click');
   // While the guided tour holds the menu, an outside click leaves it open.
-  page._tourMenuOpened = true;
-  page._tourAllowOverlayClose = false;
+  tutorialsTourState._tourMenuOpened = true;
+  tutorialsTourState._tourAllowOverlayClose = false;
   menu.open = true;
   click(doc, 'program-list');
   assert.deepEqual([menu.open, closing()], [true, false]);
-  done(page);
 });
 
 test('Run follows the run mode; a stored mode that is none of the four runs the PRG in VICE', async () => {
@@ -148,16 +201,15 @@ test('Run follows the run mode; a stored mode that is none of the four runs the 
   // stored mode -> the host commands sent, the confirm text of the D64 dialog it opens
   const table = [['bogus', ['launchVice']], ['d64', [], 'runViaD64Confirm'], ['ultimate', ['runOnUltimate']], ['ultimate-d64', [], 'runOnUltimate']];
   for (const [stored, commands, confirm] of table) {
-    const { page, doc, calls } = await startedPage({ storage: { runMode: stored }, answers });
-    page.program = [page.program[0], page._importMakeInstruction('RTS', '', [])];
-    page.vicePath = '/usr/bin/x64sc';
+    const { doc, calls } = await startedPage({ storage: { runMode: stored }, answers });
+    modelState.program = [program[0], _importMakeInstruction('RTS', '', [])];
+    modelState.vicePath = '/usr/bin/x64sc';
     doc.getElementById('ultimate-host').value = '192.168.1.64';
     const dialog = doc.getElementById('d64-export-dialog');
     const outcome = () => ({ commands: calls().map((c) => c[0]), dialog: dialog.open ? doc.getElementById('d64-export-confirm').textContent : null });
     click(doc, 'run-emulator');
     await until(() => outcome().commands.length || outcome().dialog, `${stored}: a run`);
-    assert.deepEqual(outcome(), { commands, dialog: confirm ? page.t(confirm) : null }, stored);
-    done(page);
+    assert.deepEqual(outcome(), { commands, dialog: confirm ? t(confirm) : null }, stored);
   }
 });
 
@@ -170,46 +222,45 @@ test('Ctrl+S: saved shows "Saved ✓" and marks the tab clean; cancelled or Quen
     ['quendel', { saveQdFile: { canceled: true } }, 'before', true, 'saveQdFile'],
   ];
   for (const [name, answers, status, dirty, command] of cases) {
-    const { page, doc, calls } = await startedPage({ answers });
-    if (name === 'quendel') page.quendelMode = true;
-    page.markTabDirty();
+    const { doc, calls } = await startedPage({ answers });
+    if (name === 'quendel') editorModesState.quendelMode = true;
+    markTabDirty();
     doc.getElementById('emulator-status').textContent = 'before';
-    const event = new page.KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true });
+    const event = new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true });
     doc.body.dispatchEvent(event);
     assert.equal(event.defaultPrevented, true, name);
     await until(() => calls().length, `${name}: the save reached the host`);
-    const settled = () => doc.getElementById('emulator-status').textContent === status && page._getActiveTab().dirty === dirty;
+    const settled = () => doc.getElementById('emulator-status').textContent === status && _getActiveTab().dirty === dirty;
     await until(settled, `${name}: status "${status}", dirty ${dirty}`);
     assert.deepEqual(calls().map((c) => c[0]), [command], name);
-    done(page);
   }
 });
 
 test('block clipboard keys act in the block mode outside fields only; the context menu only on fields', async () => {
-  const { page, doc } = await startedPage();
-  page.program = [page.program[0], page._importMakeInstruction('LDA', '#$01', []), page._importMakeInstruction('RTS', '', [])];
-  page.renderProgram();
-  const mnemonics = () => toHost(page.program.map((b) => b.mnemonic));
-  const copied = () => (page._copiedBlock ? page._copiedBlock.mnemonic : null);
-  page._setBlockSelection([page.program[1].id], 1);
+  const { doc } = await startedPage();
+  modelState.program = [program[0], _importMakeInstruction('LDA', '#$01', []), _importMakeInstruction('RTS', '', [])];
+  renderProgram();
+  const mnemonics = () => toHost(program.map((b) => b.mnemonic));
+  const copied = () => (_copiedBlock ? _copiedBlock.mnemonic : null);
+  _setBlockSelection([program[1].id], 1);
   const input = doc.getElementById('operand-input');
-  assert.equal(key(page, input, { key: 'c', ctrlKey: true }), true);
+  assert.equal(key(input, { key: 'c', ctrlKey: true }), true);
   assert.equal(copied(), null, 'a field keeps its own copy');
-  key(page, doc.body, { key: 'C', ctrlKey: true });
+  key(doc.body, { key: 'C', ctrlKey: true });
   assert.deepEqual([copied(), mnemonics()], ['LDA', ['ORG', 'LDA', 'RTS']]);
-  page._setBlockSelection([page.program[2].id], 2);
-  key(page, doc.body, { key: 'x', metaKey: true });
+  _setBlockSelection([program[2].id], 2);
+  key(doc.body, { key: 'x', metaKey: true });
   assert.deepEqual([copied(), mnemonics()], ['RTS', ['ORG', 'LDA']]);
-  page._setBlockSelection([page.program[0].id], 0);
-  key(page, doc.body, { key: 'v', ctrlKey: true });
+  _setBlockSelection([program[0].id], 0);
+  key(doc.body, { key: 'v', ctrlKey: true });
   assert.deepEqual(mnemonics(), ['ORG', 'RTS', 'LDA']);
-  page.expertMode = true;
-  page._setBlockSelection([page.program[2].id], 2);
-  key(page, doc.body, { key: 'c', ctrlKey: true });
+  editorModesState.expertMode = true;
+  _setBlockSelection([program[2].id], 2);
+  key(doc.body, { key: 'c', ctrlKey: true });
   assert.equal(copied(), 'RTS', 'the expert mode copies no block');
-  page.expertMode = false;
+  editorModesState.expertMode = false;
 
-  const menu = (target) => target.dispatchEvent(new page.MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+  const menu = (target) => target.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
   const blockMenuShown = () => { const m = doc.getElementById('block-ctx-menu'); return !!m && !m.hidden; };
   assert.equal(menu(input), true, 'a field keeps the browser menu');
   assert.equal(blockMenuShown(), false);
@@ -217,46 +268,44 @@ test('block clipboard keys act in the block mode outside fields only; the contex
   assert.equal(blockMenuShown(), true, 'a block card opens the block menu');
   assert.equal(menu(doc.getElementById('palette-list')), false);
   assert.equal(blockMenuShown(), false, 'elsewhere the block menu closes');
-  done(page);
 });
 
 // Text of every element a translation row writes, for comparing passes.
-function writtenTexts(page) {
-  const rows = pageEval(page, 'SHELL_TEXT_WRITES');
-  return rows.map(([sel]) => [...page.document.querySelectorAll(sel)].map((el) => el.textContent).join('|'));
+function writtenTexts() {
+  const rows = translate.SHELL_TEXT_WRITES;
+  return rows.map(([sel]) => [...document.querySelectorAll(sel)].map((el) => el.textContent).join('|'));
 }
 
 test('every row of the translation pass finds its element in the markup and its English text', async () => {
-  const { page, doc } = await startedPage();
+  const { doc } = await startedPage();
   const tables = ['SHELL_TEXT_WRITES', 'SHELL_TOOLTIP_WRITES', 'SHELL_LABEL_WRITES', 'SHELL_TITLE_WRITES',
     'SHELL_PLACEHOLDER_WRITES', 'SHELL_TOOL_BUTTON_LABELS'];
   for (const table of tables) {
-    for (const [selector, k] of pageEval(page, table)) {
+    for (const [selector, k] of translate[table]) {
       assert.ok(doc.querySelector(selector), `${table}: ${selector}`);
-      assert.ok(Object.hasOwn(page.translations.en, k), `${table}: key ${k}`);
+      assert.ok(Object.hasOwn(translations.en, k), `${table}: key ${k}`);
     }
   }
   const samples = doc.getElementById('sample-select').options;
   assert.equal(samples.length, 36);
-  assert.equal(pageEval(page, 'SHELL_SAMPLE_KEYS').length, 36);
+  assert.equal(translate.SHELL_SAMPLE_KEYS.length, 36);
   assert.deepEqual([samples[0].value, samples[0].text, samples[35].value, samples[35].text],
     ['basic-colors', 'Sample program', 'macro-showcase', 'New macros showcase']);
-  done(page);
 });
 
 test('Dutch and back: every text is English again, no toolbar control keeps a title, the Run label follows the mode', async () => {
-  const { page, doc } = await startedPage({ storage: { runMode: 'd64' } });
-  const english = writtenTexts(page);
+  const { doc } = await startedPage({ storage: { runMode: 'd64' } });
+  const english = writtenTexts();
   const select = doc.getElementById('language-select');
   select.value = 'nl';
-  select.dispatchEvent(new page.Event('change', { bubbles: true }));
-  assert.equal(page.currentLanguage, 'nl');
+  select.dispatchEvent(new Event('change', { bubbles: true }));
+  assert.equal(currentLanguage, 'nl');
   assert.equal(doc.querySelector('#menu-file-label').textContent, 'Bestand');
   assert.equal(doc.getElementById('sample-select').options[1].text, 'Scherm-wissen-demo');
-  assert.notDeepEqual(writtenTexts(page), english);
+  assert.notDeepEqual(writtenTexts(), english);
   select.value = 'en';
-  select.dispatchEvent(new page.Event('change', { bubbles: true }));
-  assert.deepEqual(writtenTexts(page), english);
+  select.dispatchEvent(new Event('change', { bubbles: true }));
+  assert.deepEqual(writtenTexts(), english);
   const titled = [...doc.querySelectorAll('.main-toolbar [title], .expert-toolbar [title], .qd-toolbar [title], .expert-project-header [title]')];
   assert.deepEqual(titled.map((el) => el.id), []);
   for (const button of doc.querySelectorAll('.main-toolbar > button, .run-split > button')) {
@@ -267,49 +316,45 @@ test('Dutch and back: every text is English again, no toolbar control keeps a ti
   assert.equal(doc.getElementById('knowledge-base-btn').textContent, 'Knowledge Base');
   // The tool dialogs' buttons take the same convention.
   doc.getElementById('char-editor-dialog').innerHTML = '<button id="ce-clear" title="Clear">x</button>';
-  page.applyTranslations();
+  applyTranslations();
   const clear = doc.getElementById('ce-clear');
   assert.deepEqual([clear.getAttribute('aria-label'), clear.hasAttribute('title')], ['Clear', false]);
-  done(page);
 });
 
 test('the bug report mail: subject and body percent-encoded, the system named', async () => {
-  const { page } = await startedPage();
-  const link = page.bugReportMailLink('v2.3.7');
+  const link = bugReportMailLink('v2.3.7');
   const url = new URL(link);
   assert.equal(url.protocol, 'mailto:');
   assert.equal(url.searchParams.get('subject'), 'Brightloom v2.3.7 - Bug Report');
   assert.match(url.searchParams.get('body'),
     /^Brightloom version: v2\.3\.7\nOS: \S.*\n\n--- Describe the bug ---\n\n\n--- Steps to reproduce ---\n\n$/);
   assert.doesNotMatch(link, / /);
-  done(page);
 });
 
 test('customer message: Spanish entry with the version, shown until dismissed with its id', async () => {
-  const { page, doc } = await startedPage({ storage: { 'c64-block-language': 'es' } });
-  page.appVersionText = 'v2.3.7';
-  page.showCustomerMessageIfNeeded();
+  const { doc } = await startedPage({ storage: { 'c64-block-language': 'es' } });
+  appVersionState.appVersionText = 'v2.3.7';
+  showCustomerMessageIfNeeded();
   const dialog = doc.getElementById('customer-message-dialog');
   assert.equal(dialog.open, true);
   assert.equal(doc.getElementById('customer-message-eyebrow').textContent, 'Novedad');
   assert.equal(doc.getElementById('customer-message-title').textContent, 'Bienvenido a Brightloom v2.3.7');
   click(doc, 'customer-message-dismiss');
   assert.equal(dialog.open, false);
-  assert.equal(page.localStorage.getItem('customerMessageSeen'), 'welcome-introduction-1');
-  page.showCustomerMessageIfNeeded();
+  assert.equal(localStorage.getItem('customerMessageSeen'), 'welcome-introduction-1');
+  showCustomerMessageIfNeeded();
   assert.equal(dialog.open, false);
-  page.localStorage.setItem('customerMessageSeen', 'older-message');
-  page.showCustomerMessageIfNeeded();
+  localStorage.setItem('customerMessageSeen', 'older-message');
+  showCustomerMessageIfNeeded();
   assert.equal(dialog.open, true);
-  done(page);
 });
 
 test('the version is asked once; about binds each link once', async () => {
-  const { page, doc, host } = await startedPage({
+  const { doc, host } = await startedPage({
     answers: { getAppVersion: '2.3.7', getQuendelVersion: '1.4.0', openExternal: undefined },
   });
-  assert.equal(await page.getAppVersionText(), 'v2.3.7');
-  assert.equal(await page.getAppVersionText(), 'v2.3.7');
+  assert.equal(await getAppVersionText(), 'v2.3.7');
+  assert.equal(await getAppVersionText(), 'v2.3.7');
   assert.equal(host.called('getAppVersion').length, 1);
   click(doc, 'about-btn');
   doc.getElementById('about-dialog').removeAttribute('open');
@@ -322,5 +367,4 @@ test('the version is asked once; about binds each link once', async () => {
   const opened = host.called('openExternal');
   assert.equal(opened.length, 1);
   assert.match(opened[0][1], /^mailto:/);
-  done(page);
 });

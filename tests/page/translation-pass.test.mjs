@@ -3,14 +3,12 @@
 // language translates differently.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage } from './load-page.mjs';
+import { startPage } from './page-start.mjs';
+import { translations } from '../../page/core/index.js';
+import { currentLanguage } from '../../page/documents/language.js';
+import { SHELL_TEXT_WRITES } from '../../page/shell/translate.js';
 
-async function startedPage() {
-  const page = await loadPage({ dom: true, markup: true });
-  page.setupTabBarScrolling();
-  page.initPalette();
-  return page;
-}
+await startPage();
 
 // Texts shown on the page: [where, text] of text nodes and of title, aria-label and placeholder.
 function shownTexts(doc) {
@@ -31,17 +29,16 @@ function shownTexts(doc) {
 }
 
 test('after a switch to each language no English text of the tables is left on the page', async () => {
-  const page = await startedPage();
-  const doc = page.document;
-  const en = page.translations.en;
+  const doc = document;
+  const en = translations.en;
   const left = [];
   for (const lang of ['hu', 'es', 'de', 'nl', 'en']) {
     const select = doc.getElementById('language-select');
     select.value = lang;
-    select.dispatchEvent(new page.Event('change'));
-    assert.equal(page.currentLanguage, lang);
+    select.dispatchEvent(new Event('change'));
+    assert.equal(currentLanguage, lang);
     if (lang === 'en') break;
-    const table = page.translations[lang];
+    const table = translations[lang];
     const english = new Map();
     for (const [key, text] of Object.entries(en)) {
       if (typeof text === 'string' && text.trim() && table[key] !== text) english.set(text.trim(), key);
@@ -51,19 +48,16 @@ test('after a switch to each language no English text of the tables is left on t
     }
   }
   assert.deepEqual(left, []);
-  page.close();
 });
 
 test('switching back to English shows every table-1 text in English again', async () => {
-  const page = await startedPage();
-  const doc = page.document;
+  const doc = document;
   const select = doc.getElementById('language-select');
   for (const lang of ['nl', 'en']) {
     select.value = lang;
-    select.dispatchEvent(new page.Event('change'));
+    select.dispatchEvent(new Event('change'));
   }
-  for (const [selector, key] of page.SHELL_TEXT_WRITES) {
-    for (const el of doc.querySelectorAll(selector)) assert.equal(el.textContent, page.translations.en[key], selector);
+  for (const [selector, key] of SHELL_TEXT_WRITES) {
+    for (const el of doc.querySelectorAll(selector)) assert.equal(el.textContent, translations.en[key], selector);
   }
-  page.close();
 });

@@ -1,7 +1,18 @@
 // The UI settings object: fresh profile, restore rules and clamps, modes, the host's copy.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { loadPage, toHost } from './load-page.mjs';
+import './page-loaded.mjs';
+import { toHost } from './load-page.mjs';
+import { bridgeState, _bridgeCreate } from '../../page/bridge.js';
+import {
+  UI_SETTINGS_TABLE, _uiDefaultSettings, _uiSetVariable, _uiVariableOwner, saveUiSettings, savedUiSettings, uiSettings, uiSettingsState,
+} from '../../page/documents/settings.js';
+import { expertMode, quendelMode } from '../../page/documents/editor-modes.js';
+import * as blocksModule from '../../page/model/blocks.js';
+import { blockScale, modelState, showMemoryOverlays } from '../../page/model/blocks.js';
+import { applySavedUiSettings } from '../../page/shell/ui-settings.js';
+import * as expertEditorModule from '../../page/expert/editor.js';
+import * as quendelPanelModule from '../../page/quendel/panel.js';
 
 // The 51 keys in the order the object is written, with the defaults of a fresh profile.
 const FRESH = {
@@ -19,8 +30,28 @@ const FRESH = {
   autoSnapshotEnabled: true, editorDialogPositions: {},
 };
 
+const freshBody = document.body.cloneNode(false);
+
+/**
+ * A page as a new profile finds it: empty storage, the settings and the page variables they keep at
+ * their defaults, an empty body.
+ */
+function freshProfile() {
+  localStorage.clear();
+  for (const [, fallback, source] of UI_SETTINGS_TABLE) {
+    if (source.startsWith('global:')) _uiSetVariable(source.slice('global:'.length), fallback !== null && typeof fallback === 'object' ? {} : fallback);
+  }
+  uiSettingsState.uiSettings = _uiDefaultSettings();
+  uiSettingsState.savedUiSettings = {};
+  document.body.replaceWith(freshBody.cloneNode(false));
+}
+
+// Lets pending promise callbacks run.
+const settle = () => new Promise((resolve) => setImmediate(resolve));
+
 // A page whose host transport records the calls and answers get_ui_settings with hostCopy.
 async function startPage({ local, hostCopy = null, bridge = true } = {}) {
+  freshProfile();
   const calls = [];
   const shell = {
     invoke(cmd, args) {
@@ -30,21 +61,21 @@ async function startPage({ local, hostCopy = null, bridge = true } = {}) {
       return Promise.resolve({ ok: true, value: cmd === 'get_ui_settings' ? hostCopy : null });
     },
   };
-  const page = await loadPage({ dom: true, globals: bridge ? { __brightloomShell: shell } : {} });
-  if (local !== undefined) page.localStorage.setItem('c64-ui-settings', typeof local === 'string' ? local : JSON.stringify(local));
-  const done = page.applySavedUiSettings().then(() => new Promise((resolve) => setTimeout(resolve, 0)));
-  return { page, calls, done };
+  bridgeState.electronAPI = bridge ? _bridgeCreate(shell) : undefined;
+  if (local !== undefined) localStorage.setItem('c64-ui-settings', typeof local === 'string' ? local : JSON.stringify(local));
+  const done = applySavedUiSettings().then(settle);
+  return { calls, done };
 }
 
-const stored = (page) => JSON.parse(page.localStorage.getItem('c64-ui-settings'));
+const stored = () => JSON.parse(localStorage.getItem('c64-ui-settings'));
 
 test('a fresh profile writes the 51 keys with their defaults to both places', async () => {
-  const { page, calls, done } = await startPage();
+  const { calls, done } = await startPage();
   await done;
-  assert.deepEqual(Object.entries(stored(page)), Object.entries(FRESH));
+  assert.deepEqual(Object.entries(stored()), Object.entries(FRESH));
   assert.deepEqual(calls[0], ['get_ui_settings', {}], 'the host copy is asked for before anything is saved');
   assert.deepEqual(calls.at(-1), ['save', FRESH]);
-  assert.deepEqual(toHost(page.savedUiSettings), FRESH);
+  assert.deepEqual(toHost(savedUiSettings), FRESH);
 });
 
 test('stored values are restored by their rules', async () => {
@@ -70,17 +101,17 @@ test('stored values are restored by their rules', async () => {
     [{ category: 'Logika', mnemonic: 'AND' }, 'mnemonic', 'AND'], [{ category: 7 }, 'category', ''],
   ];
   for (const [local, key, value] of cases) {
-    const { page, done } = await startPage({ local, bridge: false });
+    const { done } = await startPage({ local, bridge: false });
     await done;
-    assert.deepEqual(stored(page)[key], value, `${JSON.stringify(local)} -> ${key}`);
+    assert.deepEqual(stored()[key], value, `${JSON.stringify(local)} -> ${key}`);
   }
 });
 
 test('unreadable local settings give the defaults', async () => {
   for (const local of ['not json', '[1,2]', '"text"', 'null', '{"zoom":']) {
-    const { page, done } = await startPage({ local, bridge: false });
+    const { done } = await startPage({ local, bridge: false });
     await done;
-    assert.deepEqual(Object.entries(stored(page)), Object.entries(FRESH), local);
+    assert.deepEqual(Object.entries(stored()), Object.entries(FRESH), local);
   }
 });
 
@@ -88,49 +119,50 @@ test('a stored mode is switched on; the expert toolbar keys follow only the expe
   const expertKeys = { expertDisasmVisible: true, expertPaletteVisible: 1, expertDisasmWidth: 420, expertMonitorVisible: true,
     expertProjectVisible: true, expertHlEnabled: false, expertPaletteSyncEnabled: false };
   {
-    const { page, done } = await startPage({ local: { expertMode: true, ...expertKeys } });
+    const { done } = await startPage({ local: { expertMode: true, ...expertKeys } });
     await done;
-    assert.deepEqual([page.expertMode, page.quendelMode], [true, false]);
-    const s = stored(page);
+    assert.deepEqual([expertMode, quendelMode], [true, false]);
+    const s = stored();
     assert.deepEqual([s.expertMode, s.expertDisasmVisible, s.expertPaletteVisible, s.expertDisasmWidth, s.expertMonitorVisible,
       s.expertProjectVisible, s.expertHlEnabled, s.expertPaletteSyncEnabled], [true, true, true, 420, true, true, false, false]);
-    assert.ok(page.document.body.classList.contains('expert-show-palette'));
+    assert.ok(document.body.classList.contains('expert-show-palette'));
   }
   {
-    const { page, done } = await startPage({ local: { expertMode: false, ...expertKeys } });
+    const { done } = await startPage({ local: { expertMode: false, ...expertKeys } });
     await done;
-    const s = stored(page);
+    const s = stored();
     assert.deepEqual([s.expertMode, s.expertDisasmVisible, s.expertPaletteVisible, s.expertDisasmWidth, s.expertHlEnabled],
       [false, false, false, 340, true]);
   }
   {
-    const { page, done } = await startPage({ local: { expertMode: true, quendelMode: true, expertDisasmVisible: true } });
+    const { done } = await startPage({ local: { expertMode: true, quendelMode: true, expertDisasmVisible: true } });
     await done;
-    assert.deepEqual([page.expertMode, page.quendelMode, page.document.body.classList.contains('qd-mode')], [false, true, true]);
-    assert.deepEqual([stored(page).quendelMode, stored(page).expertMode, stored(page).expertDisasmVisible], [true, false, false]);
+    assert.deepEqual([expertMode, quendelMode, document.body.classList.contains('qd-mode')], [false, true, true]);
+    assert.deepEqual([stored().quendelMode, stored().expertMode, stored().expertDisasmVisible], [true, false, false]);
   }
 });
 
 test("the host's copy wins when it is a non-empty object", async () => {
   const local = { zoom: 1, qdFontSize: 16 };
   {
-    const { page, calls, done } = await startPage({ local, hostCopy: { zoom: 1.2, expertMode: true, qdFontSize: 20 } });
+    const { calls, done } = await startPage({ local, hostCopy: { zoom: 1.2, expertMode: true, qdFontSize: 20 } });
     await done;
-    const s = stored(page);
+    const s = stored();
     assert.deepEqual([s.zoom, s.expertMode, s.qdFontSize], [1.2, true, 20]);
-    assert.deepEqual(toHost(page.savedUiSettings), s);
+    assert.deepEqual(toHost(savedUiSettings), s);
     assert.deepEqual(calls.at(-1), ['save', s], 'the host is sent the same object');
   }
   for (const hostCopy of [null, {}, [], 'text', new Error('host failed')]) {
-    const { page, done } = await startPage({ local, hostCopy });
+    const { done } = await startPage({ local, hostCopy });
     await done;
-    assert.deepEqual([stored(page).zoom, stored(page).qdFontSize], [1, 16], String(hostCopy));
+    assert.deepEqual([stored().zoom, stored().qdFontSize], [1, 16], String(hostCopy));
   }
 });
 
 test('controls and page variables are restored and read back on save', async () => {
-  const { page } = { page: await loadPage({ dom: true }) };
-  const doc = page.document;
+  freshProfile();
+  bridgeState.electronAPI = undefined;
+  const doc = document;
   doc.body.insertAdjacentHTML('beforeend', `
     <input type="checkbox" id="basic-sys-toggle" checked>
     <input type="checkbox" id="memory-overlays-toggle" checked>
@@ -138,38 +170,37 @@ test('controls and page variables are restored and read back on save', async () 
     <button class="view-mode-tab active" data-mode="asm"></button><button class="view-mode-tab" data-mode="monitor"></button>
     <details class="global-memory-panel"></details>
     <div id="qd-panel"></div>`);
-  page.localStorage.setItem('c64-ui-settings', JSON.stringify({ basicSys: false, showMemoryOverlays: false, numberBase: 'bin',
+  localStorage.setItem('c64-ui-settings', JSON.stringify({ basicSys: false, showMemoryOverlays: false, numberBase: 'bin',
     memoryPanelOpen: true, qdDisasmWidth: 400, zoom: 1.1 }));
-  await page.applySavedUiSettings();
+  await applySavedUiSettings();
   assert.equal(doc.getElementById('basic-sys-toggle').checked, false);
   assert.equal(doc.getElementById('memory-overlays-toggle').checked, false);
   assert.equal(doc.querySelector('input[value="bin"]').checked, true);
   assert.equal(doc.querySelector('.global-memory-panel').open, true);
   assert.equal(doc.body.getAttribute('data-memory-overlays'), '0');
   assert.equal(doc.getElementById('qd-panel').style.getPropertyValue('--qd-disasm-width'), '400px');
-  assert.equal(page.blockScale, 1.1);
-  assert.equal(page.showMemoryOverlays, false);
+  assert.equal(blockScale, 1.1);
+  assert.equal(showMemoryOverlays, false);
 
   doc.getElementById('basic-sys-toggle').checked = true;
-  page.showMemoryOverlays = true;
-  page.blockScale = 0.8;
-  page.uiSettings.expertDisasmWidth = 500;
+  modelState.showMemoryOverlays = true;
+  modelState.blockScale = 0.8;
+  uiSettings.expertDisasmWidth = 500;
   for (const tab of doc.querySelectorAll('.view-mode-tab')) tab.classList.toggle('active', tab.dataset.mode === 'monitor');
-  page.saveUiSettings();
-  const s = stored(page);
+  saveUiSettings();
+  const s = stored();
   assert.deepEqual([s.basicSys, s.showMemoryOverlays, s.zoom, s.numberBase, s.outputMode, s.expertDisasmWidth],
     [true, true, 0.8, 'bin', 'monitor', 500]);
 });
 
 test('every setting kept in a page variable has the module that holds it, read and written there', async () => {
-  const page = await loadPage();
-  const rows = page.UI_SETTINGS_TABLE.filter((row) => /^global:/.test(row[2]));
+  const rows = UI_SETTINGS_TABLE.filter((row) => /^global:/.test(row[2]));
   assert.ok(rows.length > 10);
-  const missing = rows.map((row) => row[2].slice('global:'.length)).filter((name) => !page._uiVariableOwner(name));
+  const missing = rows.map((row) => row[2].slice('global:'.length)).filter((name) => !_uiVariableOwner(name));
   assert.deepEqual([...missing], []);
   // a value set through the settings' look-up is the module's own variable (its exported binding)
-  for (const [name, value] of [['_qdFontSize', 21], ['_expertFontSize', 17], ['blockScale', 1.1]]) {
-    page._uiSetVariable(name, value);
-    assert.equal(page[name], value, name);
+  for (const [module, name, value] of [[quendelPanelModule, '_qdFontSize', 21], [expertEditorModule, '_expertFontSize', 17], [blocksModule, 'blockScale', 1.1]]) {
+    _uiSetVariable(name, value);
+    assert.equal(module[name], value, name);
   }
 });
