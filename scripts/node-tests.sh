@@ -7,11 +7,9 @@
 # than ten minutes on a machine as busy as ten times its cores).
 # Xvfb runs with -noreset: by default it resets when its last client leaves, and a window test
 # starting its program during that reset gets "Cannot open display".
-# The page tests load the page's module scripts into a node vm context (--experimental-vm-modules).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export BL_BUILD_DIR="${BL_BUILD_DIR:-$PWD/build}"
-export NODE_OPTIONS="${NODE_OPTIONS:+$NODE_OPTIONS }--experimental-vm-modules --disable-warning=ExperimentalWarning"
 mapfile -t node_tests < <(find tests/core tests/page tests/tools tests/browser -name '*.test.mjs' ! -name 'window*.test.mjs' 2>/dev/null | sort)
 mapfile -t window_tests < <(find tests/browser -name 'window*.test.mjs' 2>/dev/null | sort)
 run_node() {

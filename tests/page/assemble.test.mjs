@@ -14,7 +14,7 @@ import { tabState } from '../../page/documents/tab-list.js';
 import { expertFoldingState } from '../../page/expert/folding.js';
 import { program, userMacros } from '../../page/model/blocks.js';
 import { _normFilePath } from '../../page/model/project-paths.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { blocks, useProgram } from './asm-tools.mjs';
 
 const B = blocks(core);

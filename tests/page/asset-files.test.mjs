@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom } from '../support/dom.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import '../../page/modules.js';
 import { _bridgeCreate, bridgeState } from '../../page/bridge.js';
 import { assembleProgramToPrg, createBlockForPaletteItem, findPaletteItem, makeDefaultOrgBlock } from '../../page/core/index.js';

@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { bridgeState } from '../../page/bridge.js';
 import { _saveBinFile } from '../../page/graphics/bin-container.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 
 test('saving goes through save_bin, then the PRG save dialog when that call fails, and answers the route\'s answer', async () => {
   const calls = [];

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installDom } from '../support/dom.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 
 // The host's object is on the window before the page's modules load; each test sets what its
 // transport does.

@@ -12,7 +12,7 @@ import {
 import { languageState } from '../../page/documents/language.js';
 import { getBlockDescription, getBlockModeCaption, getCollapsedOperandText } from '../../page/editor/captions.js';
 import { modelState } from '../../page/model/blocks.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 
 const LANGS = ['hu', 'en', 'es', 'de', 'nl'];
 

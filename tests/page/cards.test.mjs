@@ -3,7 +3,7 @@
 // the context menu actions; and the faults found by trying the editor.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { freshPage, win } from './page-markup.mjs';
 import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
 import {

@@ -14,7 +14,7 @@ import {
   renderDisasmOutput,
 } from '../../page/editor/output-views.js';
 import { program, userMacros } from '../../page/model/blocks.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { addElements } from './page-elements.mjs';
 import { blocks, useProgram } from './asm-tools.mjs';
 

@@ -5,7 +5,7 @@
 // starts a test over.
 import path from 'node:path';
 import { installDom } from '../support/dom.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { fakeClock, settle } from './fake-clock.mjs';
 import '../../page/modules.js';
 import { _bridgeCreate, bridgeState } from '../../page/bridge.js';

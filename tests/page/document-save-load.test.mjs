@@ -1,7 +1,7 @@
 // "Save program", "Save Program As" and "Load program" through a recording host.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { documentPage } from './document-page.mjs';
 import { settle } from './fake-clock.mjs';
 import { bridgeState } from '../../page/bridge.js';

@@ -6,7 +6,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { repoRoot, toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
+import { repoRoot } from '../support/paths.mjs';
 import { documentPage } from './document-page.mjs';
 import {
   BRANCH_MNEMONICS, _importMakeInstruction, createBlockForPaletteItem, findPaletteItem, makeDefaultOrgBlock,

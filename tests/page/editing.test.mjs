@@ -20,7 +20,7 @@ import {
   clearBlockSelection, deleteBlock, dragState, expandAllBlocks, insertBlock, moveBlock, reorderBlock, setupMouseDnd,
   startMouseDnd, toggleBlockCollapsed, toggleRegionCollapsed, updateProgramBlock,
 } from '../../page/model/editing.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { addElements } from './page-elements.mjs';
 import { blocks, useProgram } from './asm-tools.mjs';
 

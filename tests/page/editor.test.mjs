@@ -1,7 +1,7 @@
 // The palette, block creation from it and the card list, in the page's own markup.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { tass } from './asm-tools.mjs';
 import { freshPage } from './page-markup.mjs';
 import {

@@ -12,7 +12,7 @@ import { getBlockDescription } from '../../page/editor/captions.js';
 import { _asmfUnreadLinesNote } from '../../page/expert/asm-files.js';
 import { _expertValidationEntries } from '../../page/expert/mode.js';
 import { _expertBuildProgramFromText } from '../../page/expert/sync.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 
 test('the import note counts the unread lines and names the first twenty, in every language', () => {
   const many = ['* = $1000'].concat(Array.from({ length: 22 }, () => '!source "a"')).join('\n');

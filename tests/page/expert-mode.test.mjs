@@ -2,7 +2,7 @@
 // re-read of named files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { freshPage } from './page-markup.mjs';
 import { waitUntil } from '../browser/window-driver.mjs';
 import { _bridgeCreate, bridgeState } from '../../page/bridge.js';

@@ -3,7 +3,7 @@
 // limit, the line-number width and the build-info dialog.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { freshPage } from './page-markup.mjs';
 import { _expertCopyRegionFoldState, _expertStampRegionFoldSignatures, makeDefaultOrgBlock, parseExpertText } from '../../page/core/index.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';

@@ -1,7 +1,7 @@
 // The page with the markup fragments of the export and run dialogs, a recording bridge and a
 // hand-driven clock, for the export and run tests.
 import './page-loaded.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { parseExpertText } from '../../page/core/index.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';

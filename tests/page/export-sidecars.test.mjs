@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import './page-loaded.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { blocks } from './asm-tools.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import * as core from '../../page/core/index.js';

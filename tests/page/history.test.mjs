@@ -1,7 +1,7 @@
 // Per-tab undo and redo: one step per turn of event handling, whole states, per-tab stacks.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { documentPage } from './document-page.mjs';
 import { program } from '../../page/model/blocks.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';

@@ -5,7 +5,7 @@
 //   bridgeState.electronAPI = host.api;     // only the given methods exist, as on an older host
 //   ...
 //   await until(() => host.called('saveProject').length, 'the save reached the host');
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 
 /**
  * A host bridge with the methods named in `answers`: each records its call as [method, ...args]

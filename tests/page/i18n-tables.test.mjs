@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { pageDir } from './load-page.mjs';
+import { pageDir } from '../support/paths.mjs';
 import { translations } from '../../page/core/index.js';
 
 const i18nFiles = fs.readdirSync(path.join(pageDir, 'core', 'i18n')).sort();

@@ -10,7 +10,7 @@ import {
   splitMacroInvokeArgs, tf,
 } from '../../page/core/index.js';
 import { program, userMacros } from '../../page/model/blocks.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { blocks, tass, useProgram } from './asm-tools.mjs';
 
 const B = blocks(core);

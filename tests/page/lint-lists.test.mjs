@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { ESLint } from 'eslint';
-import { repoRoot } from './load-page.mjs';
+import { repoRoot } from '../support/paths.mjs';
 
 test('the cycle rule is on for every page file', async () => {
   const eslint = new ESLint({ cwd: repoRoot });

@@ -9,7 +9,7 @@ import * as core from '../../page/core/index.js';
 import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
 import { renderAsmOutput } from '../../page/editor/listing.js';
 import { _formatMonitorMemory } from '../../page/editor/monitor.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { blocks, useProgram } from './asm-tools.mjs';
 
 const { document: doc } = installDom({ markup: true });

@@ -11,7 +11,7 @@ import {
   applyAsmHighlight, chunkBytes, renderAsmOutput, scrollAsmOutputToLine, withAsmLineNumbers,
 } from '../../page/editor/listing.js';
 import { asmBlockRanges, asmDisplayText, asmPlainText } from '../../page/model/blocks.js';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { blocks, tass, useProgram } from './asm-tools.mjs';
 
 const { document } = installDom({ markup: true });

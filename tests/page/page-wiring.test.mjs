@@ -8,7 +8,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startPage } from './page-start.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { waitUntil } from '../browser/window-driver.mjs';
 import { notYetBuilt, pageGlobals } from '../../tools/page-globals.mjs';
 import { bridgeState, _bridgeCreate } from '../../page/bridge.js';

@@ -2,7 +2,7 @@
 // addresses, debugger symbols, breakpoints and start options.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { freshPage } from './page-markup.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { _importMakeComment, _importMakeInstruction } from '../../page/core/index.js';

@@ -2,7 +2,7 @@
 // markup with a recording host; checked in the tabs, the editor, the status bar and the build output.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { freshPage } from './page-markup.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { modelState, program } from '../../page/model/blocks.js';

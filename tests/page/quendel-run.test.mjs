@@ -2,7 +2,7 @@
 // the host is sent, and what the status bar, build output, progress and error dialogs show.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { freshPage } from './page-markup.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { t } from '../../page/core/index.js';

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { exportPage, finish, quendelEditor, settle } from './export-fixtures.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { parseExpertText } from '../../page/core/index.js';
 import { tabState } from '../../page/documents/tab-list.js';
 import { d64ExportState, setupD64ExportDialog } from '../../page/export/d64-dialog.js';

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startPage } from './page-start.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { hostBridge, until } from './host-stand-in.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { _importMakeInstruction, mnemonicLibrary, t, translations } from '../../page/core/index.js';

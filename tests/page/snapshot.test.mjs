@@ -2,7 +2,7 @@
 // restore and delete, the dialog, and failed writes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { documentPage, historyPath } from './document-page.mjs';
 import { settle } from './fake-clock.mjs';
 import { program } from '../../page/model/blocks.js';

@@ -1,7 +1,7 @@
 // Tabs: names, activation copies, closing with its questions, the confirmation dialog, the bar.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { documentPage } from './document-page.mjs';
 import { settle } from './fake-clock.mjs';
 import { _importMakeInstruction } from '../../page/core/index.js';

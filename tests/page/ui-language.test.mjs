@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import './page-loaded.mjs';
-import { pageDir } from './load-page.mjs';
+import { pageDir } from '../support/paths.mjs';
 import { hostBridge } from './host-stand-in.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { t } from '../../page/core/i18n/lookup.js';

@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import './page-loaded.mjs';
-import { toHost } from './load-page.mjs';
+import { toHost } from '../support/host-values.mjs';
 import { bridgeState, _bridgeCreate } from '../../page/bridge.js';
 import {
   UI_SETTINGS_TABLE, _uiDefaultSettings, _uiSetVariable, _uiVariableOwner, saveUiSettings, savedUiSettings, uiSettings, uiSettingsState,

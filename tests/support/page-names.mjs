@@ -1,5 +1,5 @@
 // The page's exported names on a page's global object, for tests that reach the page by name (a
-// body run in Chromium or in the program's window, the vm context of the node page tests): every
+// body run in Chromium or in the program's window; node tests import the modules instead): every
 // name a page module exports, read live from its module; a variable that its module lists in an
 // exported `...State` object can also be assigned. The page itself puts only the host's names there.
 //
