@@ -5,15 +5,15 @@
 //
 //   import { win, freshPage } from './page-markup.mjs';
 //   test('...', () => { freshPage(); ... });
+import { win } from './page-window.mjs';
 import '../../page/modules.js';
-import { installDom } from '../support/dom.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { languageState } from '../../page/documents/language.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { modelState } from '../../page/model/blocks.js';
 import { tabState } from '../../page/documents/tab-list.js';
 
-export const win = installDom({ markup: true });
+export { win };
 const loadedBody = win.document.body.cloneNode(true);
 
 /** Puts the page back as it loads, for the next test. */

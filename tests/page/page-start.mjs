@@ -6,9 +6,7 @@
 //   import { bridgeState } from '../../page/bridge.js';
 //   bridgeState.electronAPI = ...;                  // stand-ins before the start-up
 //   await startPage();
-import { installDom } from '../support/dom.mjs';
-
-installDom({ markup: true });
+import './page-window.mjs';
 
 /** Runs the page's start-up (once); answers when it has run. */
 export async function startPage() {
