@@ -11,7 +11,7 @@
 // with a region folded. Target: a keystroke <= 1.1x the bare text area.
 //   node bench/expert-typing.mjs [lines] [runs]
 import { startTestServer, launchBrowser, openStartedPage } from '../tests/browser/harness.mjs';
-import { installKeystrokeTimer, typeAndTime, ratioLine, median, spread } from './keystroke-timing.mjs';
+import { installKeystrokeTimer, typeAndTimeInTurn, ratioLine, median, spread } from './keystroke-timing.mjs';
 
 const lineCount = Number(process.argv[2]) || 5000;
 const runs = Number(process.argv[3]) || 25;
@@ -58,12 +58,9 @@ try {
   };
 
   const lines = await page.evaluate(() => _expertGetSourceText().split('\n').length);
-  console.log(`expert text of ${lines} lines, ${runs} characters typed and deleted`);
-  const typed = await typeAndTime(page, runs);
-  const bare = await typeAndTime(page, runs, { bare: true });
-  const again = await typeAndTime(page, runs);
-  const both = { page: typed.page.concat(again.page), frame: typed.frame.concat(again.frame) };
-  report('unfolded', both, bare, await validation());
+  console.log(`expert text of ${lines} lines, ${runs} characters typed and deleted, in turn with the bare field`);
+  const unfolded = await typeAndTimeInTurn(page, runs);
+  report('unfolded', unfolded.ours, unfolded.bare, await validation());
 
   await page.evaluate(() => { document.getElementById('expert-editor').scrollTop = 0; });
   await page.click('.expert-region-fold-btn >> nth=0');
@@ -74,9 +71,8 @@ try {
     editor.focus();
     editor.setSelectionRange(at, at);
   });
-  const folded = await typeAndTime(page, runs);
-  const foldedBare = await typeAndTime(page, runs, { bare: true });
-  report(`one region folded (${hidden} lines hidden)`, folded, foldedBare, await validation());
+  const folded = await typeAndTimeInTurn(page, runs);
+  report(`one region folded (${hidden} lines hidden)`, folded.ours, folded.bare, await validation());
 } finally {
   await browser.close();
   await server.close();

@@ -68,6 +68,23 @@ export async function typeAndTime(page, runs, { bare = false } = {}) {
   return times;
 }
 
+/**
+ * Types `runs` characters and deletes each again with the page's handling on, and as many with it
+ * held back, a character and its deletion at a time in turn, so that a change in the machine's
+ * load meets both alike; answers {ours, bare}, each as typeAndTime answers.
+ */
+export async function typeAndTimeInTurn(page, runs) {
+  const ours = { page: [], input: [], frame: [] };
+  const bare = { page: [], input: [], frame: [] };
+  for (let i = 0; i < runs; i++) {
+    for (const [into, held] of i % 2 ? [[bare, true], [ours, false]] : [[ours, false], [bare, true]]) {
+      const times = await typeAndTime(page, 1, { bare: held });
+      for (const key of Object.keys(into)) into[key].push(...times[key]);
+    }
+  }
+  return { ours, bare };
+}
+
 /** The line comparing a keystroke with the bare field's, and the ratio. */
 export function ratioLine(label, typed, bare) {
   const ratio = median(typed.frame) / median(bare.frame);

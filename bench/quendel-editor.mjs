@@ -7,7 +7,7 @@
 // Targets: the page's own work < 8 ms; the whole keystroke <= 1.1x the bare text field.
 //   node bench/quendel-editor.mjs [lines] [runs]
 import { startTestServer, launchBrowser, openStartedPage } from '../tests/browser/harness.mjs';
-import { installKeystrokeTimer, typeAndTime, ratioLine, median, spread } from './keystroke-timing.mjs';
+import { installKeystrokeTimer, typeAndTimeInTurn, ratioLine, median, spread } from './keystroke-timing.mjs';
 
 const lines = Number(process.argv[2]) || 5000;
 const runs = Number(process.argv[3]) || 25;
@@ -33,10 +33,7 @@ try {
     editor.setSelectionRange(at, at);
   }, source);
   await installKeystrokeTimer(page, 'qd-editor');
-  const typed = await typeAndTime(page, runs);
-  const bare = await typeAndTime(page, runs, { bare: true });
-  const again = await typeAndTime(page, runs);
-  const all = { page: typed.page.concat(again.page), frame: typed.frame.concat(again.frame) };
+  const { ours: all, bare } = await typeAndTimeInTurn(page, 2 * runs);
   const redraw = await page.evaluate((n) => {
     const times = [];
     for (let i = 0; i < n; i++) {
@@ -50,7 +47,7 @@ try {
     }
     return times;
   }, 5);
-  console.log(`quendel editor, ${lines} lines, ${runs} characters typed and deleted, twice around the bare field`);
+  console.log(`quendel editor, ${lines} lines, ${2 * runs} characters typed and deleted, in turn with the bare field`);
   console.log(`the page's own work per keystroke: ${spread(all.page)} (target < 8 ms: ${median(all.page) < 8 ? 'met' : 'NOT met'})`);
   const line = ratioLine('quendel editor keystroke', all, bare);
   const ratio = median(all.frame) / median(bare.frame);
