@@ -44,6 +44,9 @@ test('the origin scan tells how much of the text decided the origin', () => {
     ['; note\n* = 4096 ; here\nrts', 4096, 23],
     ['* = $C000', 0xC000, 10],
     ['lda #1\nrts', 0x0801, 11],
+    // a commented-out origin, or one after a label or after a lone carriage return, is not one
+    ['; * = $1000\nstart * = $2000\nx\r* = $3000\n \t* =\t$ 4000;c', 0x4000, 55],
+    ['* = $10g0\n*\u00a0= 12345', 12345, 20],
   ];
   for (const [text, origin, end] of cases) assert.deepEqual(_expertOriginScan(text), { origin, end }, text);
 });

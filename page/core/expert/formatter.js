@@ -41,6 +41,9 @@ function _expertFormatText(text) {
   return _xedText(text).split('\n').map(_expertFormatLine).join('\n');
 }
 
+// The first origin line: at the text's start or after a line break, "* = $hhhh" or "* = ddddd".
+var _EXPERT_ORIGIN_LINE = /(?:^|\n)[^\S\n]*\*[^\S\n]*=[^\S\n]*(?:\$[^\S\n]*([0-9A-Fa-f]{1,4})\b|([0-9]{1,5})\b)/;
+
 /**
  * The address of the first origin line of a text ("* = $hhhh" or "* = ddddd"), else $0801, and
  * how much of the text decided it: {origin, end}, `end` past the line break that ends the origin
@@ -49,19 +52,12 @@ function _expertFormatText(text) {
  */
 function _expertOriginScan(text) {
   var s = _xedText(text);
-  for (var at = 0; at <= s.length;) {
-    var nl = s.indexOf('\n', at);
-    var lineEnd = nl < 0 ? s.length : nl;
-    var line = s.slice(at, lineEnd);
-    var cut = line.indexOf(';');
-    var code = (cut < 0 ? line : line.slice(0, cut)).trim();
-    var hex = /^\*\s*=\s*\$\s*([0-9A-Fa-f]{1,4})\b/.exec(code);
-    if (hex) return { origin: parseInt(hex[1], 16), end: lineEnd + 1 };
-    var dec = /^\*\s*=\s*([0-9]{1,5})\b/.exec(code);
-    if (dec) return { origin: parseInt(dec[1], 10), end: lineEnd + 1 };
-    at = lineEnd + 1;
-  }
-  return { origin: EXPERT_DEFAULT_ORIGIN, end: s.length + 1 };
+  // one search of the whole text: a line (lines end at "\n" only) whose code starts "* =" and a
+  // value; spaces are any white space but the line break, as the line's trimmed code has them
+  var m = _EXPERT_ORIGIN_LINE.exec(s);
+  if (!m) return { origin: EXPERT_DEFAULT_ORIGIN, end: s.length + 1 };
+  var nl = s.indexOf('\n', m.index + m[0].length);
+  return { origin: m[1] !== undefined ? parseInt(m[1], 16) : parseInt(m[2], 10), end: (nl < 0 ? s.length : nl) + 1 };
 }
 
 /** The address of the first origin line of a text ("* = $hhhh" or "* = ddddd"), else $0801. */
