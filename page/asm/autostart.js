@@ -33,7 +33,7 @@ export function _expertGetStartupProgram() {
   var startup = norm(proj.startupFile);
   if (members.indexOf(startup) < 0) return null;
   var list = typeof tabs !== 'undefined' && Array.isArray(tabs) ? tabs : [];
-  var active = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  var active = _getActiveTab();
   if (active && members.indexOf(_normFilePath(active.filePath || '')) < 0) return null;
   if (active && _normFilePath(active.filePath || '') === startup) {
     if (typeof expertMode !== 'undefined' && expertMode) return views._expertBuildProgram();

@@ -249,7 +249,7 @@ export function _acIsAbsolute(path) { return /^([A-Za-z]:)?[\\/]/.test(path); }
 
 /** The folder of the active tab's file ("" without one). */
 export function _acActiveFolder() {
-  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  var tab = _getActiveTab();
   var path = tab && tab.filePath ? String(tab.filePath) : '';
   return path.slice(0, Math.max(0, Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))));
 }

@@ -445,7 +445,7 @@ export function renderBlockFields(card, block, index) {
       }
     });
   }
-  if (typeof renderAssetCardFields === 'function') renderAssetCardFields(controls, card, block, index);
+  renderAssetCardFields(controls, card, block, index);
   var group = _fieldRow(FORMAT_GROUP_KINDS, block);
   var operandKind = !_fieldHasAny(block, NO_OPERAND_CONTROL_KINDS) && needsOperand;
   if (group) _fieldFormatGroup(controls, card, block, index, group[1]);

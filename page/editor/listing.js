@@ -500,7 +500,7 @@ export function renderAsmOutput() {
   if (selected) applyAsmHighlight(selectedBlockId);
   else _lsShow();
   _lsRefreshFollowerViews(program.length ? layout : null);
-  if (typeof renderMemoryMap === 'function' && typeof getMemoryUsage === 'function') renderMemoryMap(getMemoryUsage(layout));
+  renderMemoryMap(getMemoryUsage(layout));
 }
 
 /** Redraws the listing with lines first..last (0-based) marked and scrolls to put scrollLine near the top. */

@@ -307,8 +307,7 @@ export function renderDisasmOutput(layout) {
     var origin = _getDisassemblyCodeOrigin();
     rows = _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection(), layout);
   }
-  if (typeof showRowWindow === 'function') showRowWindow(el, rows.length, function (i) { return rows[i]; });
-  else el.innerHTML = rows.join('\n');
+  showRowWindow(el, rows.length, function (i) { return rows[i]; });
 }
 
 /** Runs fn with the expert text's blocks in `program`; both program and macro table restored. */

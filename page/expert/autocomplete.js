@@ -185,7 +185,7 @@ export function _expertAcInsert(value, kind) {
   _expertApplyHighlight();
   views._expertValidate();
   renderExpertOriginInfo();
-  if (typeof markTabDirty === 'function') markTabDirty();
+  markTabDirty();
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.

@@ -44,7 +44,7 @@ export function _getDisasmSourceText(forExpert, outputElement) {
     ? document.getElementById(forExpert ? 'expert-disasm-output' : 'disasm-output') : null);
   if (!el) return '';
   // A long view draws only the rows in sight; its whole text comes from the rows it holds.
-  var whole = typeof rowWindowText === 'function' ? rowWindowText(el) : null;
+  var whole = rowWindowText(el);
   return String(whole !== null ? whole : el.textContent || '').replace(/\u00A0/g, ' ');
 }
 

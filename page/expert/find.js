@@ -143,7 +143,7 @@ export function _expertZoom(delta) {
   expertEditorState._expertFontSize = Math.min(EXPERT_FONT_MAX, Math.max(EXPERT_FONT_MIN, next));
   _applyExpertFontSize();
   _expertUpdateLineNumbers();
-  if (typeof saveUiSettings === 'function') saveUiSettings();
+  saveUiSettings();
 }
 
 // ---- line numbers and breakpoints ------------------------------------------------------------

@@ -728,7 +728,7 @@ export function _expertToggleAllRegions() {
   if (!regions.length) return;
   var fold = regions.some(function (b) { return !b.regionCollapsed; });
   regions.forEach(function (b) { b.regionCollapsed = fold; b.collapsed = fold; });
-  if (typeof markTabDirty === 'function') markTabDirty();
+  markTabDirty();
   if (expertMode) {
     _expertRefreshProjection();
     views._expertApplyHighlight();
@@ -776,7 +776,7 @@ export function _expertApplyLineComment(uncomment) {
 
 /** What follows an edit made by code: the tab changed, validation, asset re-read, origin field. */
 export function _expertAfterCodeEdit() {
-  if (typeof markTabDirty === 'function') markTabDirty();
+  markTabDirty();
   views._expertValidate();
   views._expertScheduleIncludeReload();
   views.renderExpertOriginInfo();

@@ -25,7 +25,7 @@ export function _expertFormatSource() {
     var end = Math.min(_expertDisplayPosToSourcePos(editor.selectionEnd), result.length);
     _expertSetSourceText(result, start, end);
     _expertApplyHighlight();
-    if (typeof markTabDirty === 'function') markTabDirty();
+    markTabDirty();
     views._expertScheduleValidation(0);
     _expertSetStatus(t('formatted'), 'ok');
   } catch (e) {

@@ -183,7 +183,7 @@ export function _expertApplyHighlight() {
   _expertUpdateRegionFolds();
   if (_expertLineNumbersEnabled) _expertUpdateLineNumbers();
   _expertUpdateCaret();
-  if (_expertHlOn() && typeof _expertScheduleMinimapRedraw === 'function') {
+  if (_expertHlOn()) {
     if (textChanged) _expertScheduleMinimapAfterPause();
     else _expertScheduleMinimapRedraw();
   }

@@ -241,7 +241,7 @@ export function _expertValidationEntries(blocks) {
       var r = compileLineBytes(line, labels);
       if (!r.ok) entries.push({ msg: r.error, srcLine: b._srcLine });
     });
-    if (typeof renderMemoryMap === 'function' && typeof getMemoryUsage === 'function') renderMemoryMap(getMemoryUsage(layout));
+    renderMemoryMap(getMemoryUsage(layout));
     if (!entries.length) {
       layout.lines.forEach(function (line) {
         if (line.block.validationError) entries.push({ msg: line.block.validationError, srcLine: line.block._srcLine });
@@ -488,7 +488,7 @@ export function _expertUpdateCursor() {
 
 /** The folder base for re-reading files: the tab's path, the last assembly file, the working folder. */
 export function _getExpertIncludeReloadPath() {
-  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  var tab = _getActiveTab();
   if (tab && _xedText(tab.filePath)) return tab.filePath;
   if (typeof _expertAsmFilePath !== 'undefined' && _xedText(_expertAsmFilePath)) return _expertAsmFilePath;
   // The re-read resolves against the folder of the path it is given: the working folder itself.

@@ -33,7 +33,7 @@ export function _expertBuildProgram() { return _expertBuildProgramFromText(_expe
 export function isProgramEmpty() {
   var list = program;
   if (typeof expertMode !== 'undefined' && expertMode) {
-    var startup = typeof _expertGetStartupProgram === 'function' ? _expertGetStartupProgram() : null;
+    var startup = _expertGetStartupProgram();
     list = startup || _expertBuildProgram();
   }
   return _expertBlocksAreEmpty(list);
@@ -46,7 +46,7 @@ export function exportAsmToBlocks(asmText, insertTag) {
   var blocks = parseExpertText(text);
   if (insertTag) blocks.forEach(function (b) { b._cgSource = insertTag; });
   blocks.forEach(function (b) { program.push(b); });
-  if (typeof markTabDirty === 'function') markTabDirty();
+  markTabDirty();
   parseUserMacros();
   views.renderProgram();
   if (typeof expertMode !== 'undefined' && expertMode) views._expertSyncFromProgram();

@@ -130,7 +130,7 @@ export function magicDeskRangeProblem(loadAddr, length) {
 
 /** The active tab's name without its last extension, then ".crt" ("program" without a name). */
 export function _crtSuggestedFileName() {
-  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  var tab = _getActiveTab();
   var name = tab && tab.name ? String(tab.name) : 'program';
   return name.replace(/\.[^.]*$/, '') + '.crt';
 }

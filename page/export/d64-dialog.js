@@ -35,7 +35,7 @@ export var d64ExportState = {
 
 /** The disk and program name a document suggests: its file or tab name without extension, else "DISK". */
 export function defaultDiskName() {
-  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  var tab = _getActiveTab();
   var source = tab ? String(tab.filePath || '').split(/[\\/]/).pop() || (/^Untitled/.test(tab.name || '') ? '' : String(tab.name || '')) : '';
   var name = source.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9]/g, '').toUpperCase().slice(0, D64_NAME_MAX);
   return name || 'DISK';
@@ -386,7 +386,7 @@ export async function saveD64ToFile() {
   if (!exportBridgeHas('saveD64')) { setEmulatorStatus(t('saveD64Failed')); return; }
   var result = await buildRunPrgForCurrentMode();
   if (!result || !result.ok) { reportBuildFailureForSave(result); return; }
-  if (typeof quendelMode !== 'undefined' && quendelMode && typeof _qdApplyD64LoadAddresses === 'function') {
+  if (typeof quendelMode !== 'undefined' && quendelMode) {
     var tab = _runQuendelStartupTab();
     _qdApplyD64LoadAddresses(tab ? String(tab.qdText || '') : (typeof qdEditor !== 'undefined' && qdEditor ? String(qdEditor.value || '') : ''));
   }

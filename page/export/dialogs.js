@@ -4,7 +4,7 @@
 // Elements are looked up when a function runs; a missing element makes that function do nothing.
 
 import { electronAPI } from '../bridge.js';
-import { exportBridgeHas, exportCall, exportFileNameOf } from '../documents/host-calls.js';
+import { exportFileNameOf } from '../documents/host-calls.js';
 import {
   _exportEl, _exportIsOpen, exportCloseModal, exportOpenModal, reportFailure, setEmulatorStatus, showToast,
 } from '../documents/notices.js';
@@ -84,12 +84,12 @@ export function _compileErrorLines(entry, text) {
 export function _compileErrorNavigate(lines) {
   var src = lines.sourceLine;
   if (typeof src === 'number' && typeof expertMode !== 'undefined' && expertMode &&
-      typeof expertEditor !== 'undefined' && expertEditor && typeof _expertGotoSourceLine === 'function') {
+      typeof expertEditor !== 'undefined' && expertEditor) {
     _expertGotoSourceLine(src, { focus: false });
   } else if (typeof src === 'number' && typeof quendelMode !== 'undefined' && quendelMode &&
-      typeof qdEditor !== 'undefined' && qdEditor && typeof _qdGotoLine === 'function') {
+      typeof qdEditor !== 'undefined' && qdEditor) {
     _qdGotoLine(src);
-  } else if (typeof lines.asmLine === 'number' && typeof scrollAsmOutputToLine === 'function') {
+  } else if (typeof lines.asmLine === 'number') {
     scrollAsmOutputToLine(lines.asmLine);
   }
 }
@@ -251,7 +251,7 @@ export function completeWorkProgress(successMessageKey, delayMs) {
 // ---- a run PRG that could not be built -----------------------------------------------------
 
 export function runProgramIsEmpty() {
-  return typeof isProgramEmpty === 'function' ? !!isProgramEmpty() : false;
+  return !!isProgramEmpty();
 }
 
 /** A failed run-PRG result: the compile-error dialog for an error list, else the status text. */

@@ -20,7 +20,7 @@ import { views } from '../documents/views.js';
 
 export function _runQuendelStartupTab() {
   if (typeof _qdStartupTabId === 'undefined' || _qdStartupTabId === null || typeof tabs === 'undefined' || !Array.isArray(tabs)) return null;
-  var active = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  var active = _getActiveTab();
   for (var i = 0; i < tabs.length; i++) {
     if (tabs[i] && tabs[i].id === _qdStartupTabId) return tabs[i] === active ? null : tabs[i];
   }

@@ -19,7 +19,7 @@ import {
 import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
 import { setEmulatorStatus, showToast } from '../documents/notices.js';
 import {
-  debuggerJmp, debuggerPath, debuggerUnpause, debuggerWait, debuggerWaitMs, program,
+  debuggerPath, debuggerUnpause, debuggerWait, debuggerWaitMs, program,
 } from '../model/blocks.js';
 import { withProgram } from '../model/macros.js';
 import { _normFilePath } from '../model/project-paths.js';
@@ -41,7 +41,7 @@ export function _getDebuggerCodeOrigin(prg) {
 }
 
 export function _debuggerActiveTab() {
-  return typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  return _getActiveTab();
 }
 
 /** The path the debugger shows as the program's source, always with an assembly extension. */
@@ -187,7 +187,7 @@ export function _debuggerStartupSourcePath() {
 export function _debuggerChosenProgram() {
   var startup = _expertGetStartupProgram();
   if (startup) return { blocks: startup, startupPath: _debuggerStartupSourcePath() };
-  if (typeof expertMode !== 'undefined' && expertMode && typeof _expertBuildProgram === 'function') {
+  if (typeof expertMode !== 'undefined' && expertMode) {
     return { blocks: _expertBuildProgram(), startupPath: '' };
   }
   return { blocks: null, startupPath: '' };
@@ -225,15 +225,9 @@ export function exportSidecarsFor(result) {
   return _buildDebuggerSidecarPayload(result);
 }
 
-export function _debuggerLaunchStartOptions(hasSys, origin) {
-  if (typeof _debuggerStartOptions === 'function') return _debuggerStartOptions(hasSys, origin);
-  if (!debuggerJmp) return { autoJmp: false };
-  return hasSys ? { autoJmp: true } : { autoJmp: false, jmpAddress: origin };
-}
-
 /** The expert breakpoint lines: the startup file's tab's list when it has one, else the active tab's. */
 export function _debuggerExpertBreakpointLines(startupPath) {
-  var lines = typeof _getTabBreakpointLines === 'function' ? _getTabBreakpointLines('expert') : [];
+  var lines = _getTabBreakpointLines('expert');
   if (!startupPath || typeof tabs === 'undefined' || !Array.isArray(tabs)) return lines || [];
   var want = _normFilePath(startupPath);
   for (var i = 0; i < tabs.length; i++) {
@@ -252,7 +246,7 @@ export function _debuggerLaunchData(prg, origin) {
     var collected = _collectDebuggerSymbols(layout);
     var sourcePath = chosen.startupPath;
     var breakpoints = collected.breakpoints;
-    if (typeof expertMode !== 'undefined' && expertMode && typeof _breakpointAddressForSourceLines === 'function') {
+    if (typeof expertMode !== 'undefined' && expertMode) {
       breakpoints = _breakpointAddressForSourceLines(layout, _debuggerExpertBreakpointLines(sourcePath));
     }
     var sidecars = _buildDebuggerSidecarPayload(prg, { force: true, layout: layout, sourcePath: sourcePath });
@@ -291,7 +285,7 @@ export async function runInDebugger() {
     breakpoints: data.breakpoints,
     sidecars: data.sidecars,
   };
-  var start = _debuggerLaunchStartOptions(typeof prg.sysAddress === 'number', origin);
+  var start = _debuggerStartOptions(typeof prg.sysAddress === 'number', origin);
   payload.autoJmp = !!start.autoJmp;
   if (typeof start.jmpAddress === 'number') payload.jmpAddress = start.jmpAddress;
   payload.waitMs = debuggerWait ? debuggerWaitMs : 0;

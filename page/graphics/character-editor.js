@@ -240,7 +240,7 @@ export function _ceShift(dx, dy) {
 }
 
 export function _ceToast(text) {
-  if (typeof showToast === 'function') showToast(text, false);
+  showToast(text, false);
 }
 
 export function _ceLoadRom() {

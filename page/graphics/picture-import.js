@@ -29,7 +29,7 @@ export function _pictureDecodeScaled(file, width, height, smooth) {
 /** Reads a picked file whole; resolves to its bytes (Uint8Array). */
 /** Says that `file` is no picture the web view can decode (the import leaves the editor as it was). */
 export function _pictureNotDecoded(file) {
-  if (typeof showToast === 'function') showToast(tf('pictureNotDecoded', { name: String((file && file.name) || '') }), true);
+  showToast(tf('pictureNotDecoded', { name: String((file && file.name) || '') }), true);
 }
 
 export function _pictureReadBytes(file) {

@@ -104,7 +104,7 @@ export function _toolEnsureBuilt(dialog) {
   }
   dialog.setAttribute('data-built', '1');
   dialog._toolMake(dialog);
-  if (typeof setupDraggableEditorDialogs === 'function') setupDraggableEditorDialogs();
+  setupDraggableEditorDialogs();
 }
 
 // A closed dialog's canvases keep their size aside and become 0 x 0, which frees their pixels.

@@ -77,7 +77,7 @@ export function _qdResultErrors(result) {
 }
 
 export function _qdStatus(text, isError) {
-  if (typeof _qdSetStatus === 'function') _qdSetStatus(text, !!isError);
+  _qdSetStatus(text, !!isError);
 }
 
 /** The build name of a file path: its file name without a final ".qd", or "quendel". */
@@ -241,7 +241,7 @@ export function _breakpointModuleLines(kind) {
 }
 
 export function _breakpointActiveTab() {
-  return typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  return _getActiveTab();
 }
 
 /** The active tab's breakpoint lines of that kind, else the editor's own list. */
@@ -263,7 +263,7 @@ export function _setBreakpointLine(kind, line) {
   else tabState._expertBreakpointLines = current;
   var tab = _breakpointActiveTab();
   if (tab) tab[_breakpointTabField(kind)] = current;
-  if (typeof markTabDirty === 'function') markTabDirty();
+  markTabDirty();
   if (kind === 'qd') views._qdRefreshEditor();
   else views._expertUpdateLineNumbers();
   return current;

@@ -57,7 +57,7 @@ export var QD_FIND_NO_RESULTS = { hu: 'Nincs találat.', es: 'Sin resultados.', 
 export function _isQuendelEditorActive() {
   if (quendelMode) return true;
   if (document.body && document.body.classList.contains('qd-mode')) return true;
-  var tab = typeof _getActiveTab === 'function' ? _getActiveTab() : null;
+  var tab = _getActiveTab();
   if (tab && tab.editorMode === 'qd') return true;
   var panel = _qdPanelEl();
   return !!(panel && !panel.hidden);
@@ -109,7 +109,7 @@ export function setQuendelMode(on) {
     btn.setAttribute('aria-pressed', turnOn ? 'true' : 'false');
   }
   _updateWorkingFolderButtonTooltip();
-  if (typeof _updateEditorModeIndicator === 'function') _updateEditorModeIndicator();
+  _updateEditorModeIndicator();
   if (turnOn) {
     if (tab) tab.editorMode = 'qd';
     var editor = _qdEditorEl();
@@ -726,7 +726,7 @@ export function _qdMinimapScrollTo(clientY) {
 /** Every change of the text: the tab is dirty, the editor redrawn, the autocomplete updated. */
 export function _qdOnInput() {
   quendelSharedState._qdDirty = true;
-  if (typeof markTabDirty === 'function') markTabDirty();
+  markTabDirty();
   _qdRefreshEditor();
   _qdAcUpdate();
 }

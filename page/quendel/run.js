@@ -26,9 +26,9 @@ import { provideViews } from '../documents/views.js';
 /** The build output panel made visible, then the compile-error dialog with the entries. */
 export function _qdShowCompileErrors(errors) {
   var entries = _qdCompileErrorEntries(errors);
-  if (typeof _qdOutputVisible !== 'undefined' && !_qdOutputVisible && typeof _qdToggleOutput === 'function') _qdToggleOutput();
-  if (typeof hideWorkProgress === 'function') hideWorkProgress();
-  if (typeof showCompileErrorDialog === 'function') showCompileErrorDialog(entries);
+  if (typeof _qdOutputVisible !== 'undefined' && !_qdOutputVisible) _qdToggleOutput();
+  hideWorkProgress();
+  showCompileErrorDialog(entries);
 }
 
 /**
@@ -38,7 +38,7 @@ export function _qdShowCompileErrors(errors) {
 export async function _qdApplyExomizer(result, label) {
   if (typeof exomizerEnabled === 'undefined' || !exomizerEnabled) return true;
   var fail = function (message) {
-    if (typeof _qdSetBuildOutput === 'function') _qdSetBuildOutput(message, true);
+    _qdSetBuildOutput(message, true);
     _qdStatus(message, true);
     _qdShowCompileErrors([message]);
     return false;

@@ -17,7 +17,7 @@ import {
 } from '../expert/find.js';
 import {
   _expertApplyLineComment, _expertDisplayPosToSourcePos, _expertRefreshProjection, _expertResetRegionHighlight,
-  _expertSyncSourceTextFromEditor, _expertToggleAllRegions, _xfLineOf, expertFoldingState,
+  _expertSyncSourceTextFromEditor, _expertToggleAllRegions, _xfLineOf,
 } from '../expert/folding.js';
 import { _expertApplyHighlight, expertHighlightState } from '../expert/highlight.js';
 import {
@@ -191,7 +191,7 @@ export function _expertRecordPendingEdit(event) {
   var editor = event.target;
   var start = editor.selectionStart || 0;
   var end = editor.selectionEnd || 0;
-  var toSource = typeof _expertDisplayPosToSourcePos === 'function' ? _expertDisplayPosToSourcePos : function (p) { return p; };
+  var toSource = _expertDisplayPosToSourcePos;
   var source = _modeSourceText();
   var sourceStart = toSource(start);
   var sourceEnd = toSource(end);
@@ -212,12 +212,9 @@ export function _expertRecordPendingEdit(event) {
 export function _expertOnInput() {
   var meta = _expertPendingEdit;
   _expertPendingEdit = null;
-  var editor = _expertPanelEl('expert-editor');
-  var selection = null;
-  if (typeof _expertSyncSourceTextFromEditor === 'function') selection = _expertSyncSourceTextFromEditor(meta);
-  else if (editor) expertFoldingState._expertSourceText = String(editor.value || '');
+  var selection = _expertSyncSourceTextFromEditor(meta);
   _expertShiftErrorLinesForEdit(meta);
-  if (selection && typeof _expertRefreshProjection === 'function') _expertRefreshProjection(selection.start, selection.end);
+  if (selection) _expertRefreshProjection(selection.start, selection.end);
   markTabDirty();
   _expertValidate();
   _expertScheduleIncludeReload();
@@ -242,7 +239,7 @@ export function _expertUpdateCursorAtFrame() {
 
 export function _expertOnScroll(event) {
   var editor = event.target;
-  var scroll = typeof _expertNoteScroll === 'function' ? _expertNoteScroll(editor) : { top: editor.scrollTop, left: editor.scrollLeft };
+  var scroll = _expertNoteScroll(editor);
   var top = scroll.top;
   var panel = _expertPanelEl('expert-panel');
   var move = function (selector, x, y) {
@@ -270,7 +267,7 @@ export function _expertInsertTab(editor) {
 }
 
 export function _expertAcShown() {
-  return typeof _expertAcVisible === 'function' && _expertAcVisible() === true;
+  return _expertAcVisible() === true;
 }
 
 export function _expertOnKeyDown(event) {

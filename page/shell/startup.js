@@ -377,22 +377,13 @@ export function _closeUnlessFalse(result) {
   _closeMenuWhenDone(result, function (answer) { return answer !== false; });
 }
 
-// The Quendel editor is active: its mode, the body class, the active tab's editor or its panel.
-export function _shellQuendelActive() {
-  if (typeof _isQuendelEditorActive === 'function') return _isQuendelEditorActive() === true;
-  if ((quendelMode === true)) return true;
-  if (typeof document !== 'undefined' && document.body && document.body.classList.contains('qd-mode')) return true;
-  var tab = _getActiveTab();
-  return !!(tab && tab.editorMode === 'quendel');
-}
-
 export function _wireFileMenu() {
   _on('load-project', 'click', function () {
     _closeMenuWhenDone(loadProjectFromFile(), function (ok) { return ok === true; });
   });
   _noteTarget('load-project', [loadProjectFromFile]);
   _on('set-working-folder', 'click', function () {
-    _closeUnlessFalse(_shellQuendelActive() ? chooseQdWorkingFolder() : chooseWorkingFolder());
+    _closeUnlessFalse(_isQuendelEditorActive() ? chooseQdWorkingFolder() : chooseWorkingFolder());
   });
   _noteTarget('set-working-folder', [chooseWorkingFolder, chooseQdWorkingFolder]);
   _on('menu-open-project', 'click', function () {
@@ -538,10 +529,8 @@ export function _wireDialogs() {
   var snapshot = _shellEl('project-snapshot-dialog');
   _on(snapshot, 'click', function (event) { if (event.target === snapshot) _closeProjectSnapshotDialog(); });
   _on(snapshot, 'cancel', function (event) {
-    if (typeof _closeProjectSnapshotDialog === 'function') {
-      event.preventDefault();
-      _closeProjectSnapshotDialog();
-    }
+    event.preventDefault();
+    _closeProjectSnapshotDialog();
   });
   _on('new-program-confirm', 'click', function () {
     _shellCloseDialog(_shellEl('new-program-dialog'));
@@ -723,7 +712,7 @@ export function initPalette() {
 export function _runStartupTail() {
   _tutLoadProgress();
   _initTutorialEvents();
-  if (typeof tabs !== 'undefined' && Array.isArray(tabs) && tabs.length === 0 && typeof _tabCreate === 'function') {
+  if (typeof tabs !== 'undefined' && Array.isArray(tabs) && tabs.length === 0) {
     var tab = _tabCreate('Untitled 1');
     tab.name = 'Untitled 1';
     tab._untitledName = 'Untitled 1';

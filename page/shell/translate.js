@@ -308,7 +308,7 @@ export function applyTranslations() {
   _translateTitlesToLabels('.expert-toolbar .expert-hl-toggle[title], .expert-project-header .expert-project-icon-btn[title]');
 
   var runButton = _shellEl('run-emulator');
-  if (runButton && typeof getRunModeLabel === 'function') {
+  if (runButton) {
     var mode = typeof runMode !== 'undefined' ? runMode : 'prg';
     var label = runButton.querySelector('.run-label');
     if (label) label.textContent = getRunModeLabel(mode);

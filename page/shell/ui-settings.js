@@ -134,12 +134,10 @@ export function _applyUiSettingsToDOM() {
   _qdApplyFontSize();
 
   if (v.quendelMode && !quendelMode) {
-    if (typeof setQuendelMode === 'function') setQuendelMode(true);
-    else editorModesState.quendelMode = true;
+    setQuendelMode(true);
   } else if (v.expertMode && !v.quendelMode) {
     if (!expertMode) {
-      if (typeof setExpertMode === 'function') setExpertMode(true);
-      else editorModesState.expertMode = true;
+      setExpertMode(true);
     }
     _uiApplyExpertToolbar(v);
   }

@@ -156,8 +156,7 @@ export function _tutReleaseDialog() {
 
 export function _tutLoadSample(sampleId) {
   _tutCloseDialog();
-  if (typeof loadSampleFromFile === 'function') return loadSampleFromFile(sampleId);
-  return false;
+  return loadSampleFromFile(sampleId);
 }
 
 /** The lesson view: badge, title, description, the tour button, the steps and the footer. */
