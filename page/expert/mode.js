@@ -462,8 +462,10 @@ export function _expertUpdateCursor() {
   if (!editor) return;
   var value = String(editor.value || '');
   var edited = !!_expertCursorShownFor && _expertCursorShownFor.text !== value;
-  _expertCursorShownFor = { start: editor.selectionStart, end: editor.selectionEnd, text: value };
-  var pos = typeof editor.selectionStart === 'number' ? editor.selectionStart : 0;
+  // the selection read once: its offsets are counted through the text at every read
+  var start = editor.selectionStart;
+  _expertCursorShownFor = { start: start, end: editor.selectionEnd, text: value };
+  var pos = typeof start === 'number' ? start : 0;
   var lineStart = pos > 0 ? value.lastIndexOf('\n', pos - 1) + 1 : 0;
   var lineEnd = value.indexOf('\n', pos);
   var displayLine = _xfLineOf(value, pos) + 1;

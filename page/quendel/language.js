@@ -50,7 +50,9 @@ export function _qdAcVisible() {
 
 export function _qdAcHide() {
   var el = document.getElementById('qd-ac');
-  if (el) { el.hidden = true; el.textContent = ''; }
+  // written only when shown: a keystroke that offers nothing changes nothing on the page
+  if (el && !el.hidden) el.hidden = true;
+  if (el && el.firstChild) el.textContent = '';
   _qdAcActive = -1;
 }
 

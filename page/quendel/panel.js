@@ -246,10 +246,10 @@ export function _qdSyncScrollAtFrame() {
   _qdFrame = requestAnimationFrame(function () {
     _qdFrame = 0;
     var shown = _qdCursorShownFor;
-    _qdCursorShownFor = _qdCursorState();
+    var state = _qdCursorShownFor = _qdCursorState();
     // the caret is measured before the status bar changes, so the measure lays out the layer alone
-    _qdSyncScroll(false);
-    _qdShowCursorPosition(!!shown && !!_qdCursorShownFor && shown.text !== _qdCursorShownFor.text);
+    _qdSyncScroll(false, state);
+    _qdShowCursorPosition(!!shown && !!state && shown.lines !== state.lines, state);
   });
 }
 
@@ -257,14 +257,19 @@ export function _qdSyncScrollAtFrame() {
 // focus and the scroll of the text field.
 export var _qdCursorShownFor = null;
 
+/**
+ * The text field's selection, text (as its line index, the same object while the text stays the
+ * same), focus and scroll, each read once: the selection's offsets are counted through the text
+ * at every read, so one drawing of the caret and the line and column reads them once.
+ */
 export function _qdCursorState() {
   var editor = _qdEditorEl();
   if (!editor) return null;
-  return { start: editor.selectionStart, end: editor.selectionEnd, text: String(editor.value || ''), focused: document.activeElement === editor, top: editor.scrollTop, left: editor.scrollLeft };
+  return { start: editor.selectionStart, end: editor.selectionEnd, lines: _qdLineIndex(editor.value), focused: document.activeElement === editor, top: editor.scrollTop, left: editor.scrollLeft };
 }
 
 export function _qdSameCursorState(a, b) {
-  return !!a && !!b && a.start === b.start && a.end === b.end && a.text === b.text && a.focused === b.focused && a.top === b.top && a.left === b.left;
+  return !!a && !!b && a.start === b.start && a.end === b.end && a.lines === b.lines && a.focused === b.focused && a.top === b.top && a.left === b.left;
 }
 
 // The minimap and the symbols outline follow the text once typing pauses.
@@ -285,28 +290,30 @@ export function _qdRedrawPending() {
   return !!(_qdFrame || _qdPauseTimer);
 }
 
-/** Keeps the highlight layer and the gutter in step with the text field's scroll. */
-export function _qdSyncScroll(withMinimap) {
+/**
+ * Keeps the highlight layer and the gutter in step with the text field's scroll; `state` is the
+ * text field as _qdCursorState read it, when the caller has it.
+ */
+export function _qdSyncScroll(withMinimap, state) {
   var editor = _qdEditorEl();
   if (!editor) return;
+  var s = state || _qdCursorState();
   var code = _qdEl('qd-highlight-code');
-  if (code) code.style.transform = 'translate(' + (-editor.scrollLeft) + 'px, ' + (-editor.scrollTop) + 'px)';
+  if (code) code.style.transform = 'translate(' + (-s.left) + 'px, ' + (-s.top) + 'px)';
   var gutter = _qdEl('qd-line-numbers-content');
-  if (gutter) gutter.style.transform = 'translateY(' + (-editor.scrollTop) + 'px)';
-  _qdUpdateCaret();
+  if (gutter) gutter.style.transform = 'translateY(' + (-s.top) + 'px)';
+  _qdUpdateCaret(s);
   if (withMinimap !== false) _qdDrawMinimap();
 }
 
 /** "Ln L, Col C" of the selection start; after an edit (`afterEdit`) once typing pauses. */
-export function _qdShowCursorPosition(afterEdit) {
-  var editor = _qdEditorEl();
+export function _qdShowCursorPosition(afterEdit, state) {
   var el = _qdEl('qd-cursor-pos');
-  if (!editor || !el) return;
-  var text = String(editor.value || '');
-  var pos = editor.selectionStart || 0;
-  var line = _xliLineAt(_qdLineIndex(text).starts, pos) + 1;
-  var col = pos - (pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0) + 1;
-  _showCursorText(el, 'Ln ' + line + ', Col ' + col, afterEdit);
+  var s = state || _qdCursorState();
+  if (!s || !el) return;
+  var pos = s.start || 0;
+  var index = _xliLineAt(s.lines.starts, pos);
+  _showCursorText(el, 'Ln ' + (index + 1) + ', Col ' + (pos - s.lines.starts[index] + 1), afterEdit);
 }
 
 /**
@@ -344,24 +351,22 @@ export function _qdCaretBox(lineEl, offset) {
 }
 
 /** The box of the text field's caret in the highlight layer, or null when no caret is drawn. */
-export function _qdCaretPosition() {
-  var editor = _qdEditorEl();
+export function _qdCaretPosition(state) {
   var code = _qdEl('qd-highlight-code');
-  if (!editor || !code || document.activeElement !== editor || editor.selectionStart !== editor.selectionEnd) return null;
-  var text = String(editor.value || '');
-  var pos = editor.selectionStart;
-  var lineStart = pos > 0 ? text.lastIndexOf('\n', pos - 1) + 1 : 0;
-  var lineEl = _lineLayerLine(code, _xliLineAt(_qdLineIndex(text).starts, pos));
-  return lineEl ? _qdCaretBox(lineEl, pos - lineStart) : null;
+  var s = state || _qdCursorState();
+  if (!s || !code || !s.focused || s.start !== s.end) return null;
+  var index = _xliLineAt(s.lines.starts, s.start);
+  var lineEl = _lineLayerLine(code, index);
+  return lineEl ? _qdCaretBox(lineEl, s.start - s.lines.starts[index]) : null;
 }
 
 /** Places the drawn caret at the text field's caret, measured in the highlight layer. */
-export function _qdUpdateCaret() {
+export function _qdUpdateCaret(state) {
   var caret = _qdEl('qd-caret');
   if (!caret) return;
   // shown or hidden only when that changes: the caret sits in the editor's flex box, and each
   // switch would lay the text field out again
-  var box = _qdCaretPosition();
+  var box = _qdCaretPosition(state);
   if (!box) {
     if (!caret.hidden) caret.hidden = true;
     return;
@@ -370,10 +375,9 @@ export function _qdUpdateCaret() {
   var wrap = editor.parentNode.getBoundingClientRect();
   var editorBox = editor.getBoundingClientRect();
   var left = Math.min(box.left, editorBox.right - QD_CARET_WIDTH) - wrap.left;
-  var lineHeight = parseFloat(getComputedStyle(editor).lineHeight);
   // moved by a transform from the wrap's corner, so that placing it lays nothing out again
   var place = 'translate(' + left + 'px, ' + (box.top - wrap.top) + 'px)';
-  var height = (box.height || lineHeight || QD_FALLBACK_LINE_HEIGHT) + 'px';
+  var height = (box.height || parseFloat(getComputedStyle(editor).lineHeight) || QD_FALLBACK_LINE_HEIGHT) + 'px';
   if (caret.hidden) caret.hidden = false;
   if (caret.style.transform === place && caret.style.height === height) return;
   if (caret.style.left !== '0px') caret.style.left = '0px';

@@ -39,6 +39,7 @@ const EDITORS = [
     button: '#qd-mode-tb-btn',
     field: '#qd-editor',
     position: '#qd-cursor-pos',
+    caret: { caret: '#qd-caret', line: '#qd-highlight-code .qd-line' },
     lines: ['var score = 0', 'sub draw_row(y)', '  for x = 0 to 39', '    screen x, y, 160, 5 # a cell', '  next', 'end', 'asm {',
       '  lda #$01 ; border', '}', 'rem done', 'label top', '', 'print "A#B"; score'],
     typed: ['asm {', '}', 'fn f(x)', 'label here', '# note', 'print#1, "x"', 'lda #$02 ; y', 'rem', 'x'],
@@ -117,6 +118,33 @@ function caretLineAlignment([field, layerLine]) {
   return { line, want: Math.round(want), got: Math.round(el.getBoundingClientRect().top) };
 }
 
+// Whether the caret the page draws stands where the text field's caret is: on the caret's line of
+// the layer, before the character at the caret's column (measured in the layer's text).
+function drawnCaretAtTextCaret([field, { caret, line: lineSelector }]) {
+  const editor = document.querySelector(field);
+  const pos = editor.selectionStart;
+  const line = editor.value.slice(0, pos).split('\n').length - 1;
+  const column = pos - (editor.value.lastIndexOf('\n', pos - 1) + 1);
+  const lineEl = document.querySelectorAll(lineSelector)[line];
+  const drawn = document.querySelector(caret);
+  if (!lineEl || !drawn || drawn.hidden) return false;
+  const box = drawn.getBoundingClientRect();
+  const lineBox = lineEl.getBoundingClientRect();
+  let x = lineBox.left;
+  const walker = document.createTreeWalker(lineEl, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(), left = column; node; node = walker.nextNode()) {
+    if (left <= node.nodeValue.length) {
+      const range = document.createRange();
+      range.setStart(node, left);
+      range.collapse(true);
+      x = range.getBoundingClientRect().left;
+      break;
+    }
+    left -= node.nodeValue.length;
+  }
+  return Math.abs(box.top - lineBox.top) <= 1 && Math.abs(box.left - x) <= 1;
+}
+
 for (const [n, ed] of EDITORS.entries()) {
   test(`${ed.name} editor: after ${EDITS} random edits of a ${LINES}-line text every view equals a whole redraw`, async () => {
     const next = random(1000 + n);
@@ -165,6 +193,7 @@ for (const [n, ed] of EDITORS.entries()) {
         const want = `Ln ${el.value.slice(0, pos).split('\n').length}, Col ${pos - el.value.lastIndexOf('\n', pos - 1)}`;
         return document.querySelector(position).textContent.startsWith(want);
       }, [ed.field, ed.position]);
+      if (ed.caret) await page.waitForFunction(drawnCaretAtTextCaret, [ed.field, ed.caret]);
     }
     assert.deepEqual(page.blErrors, []);
   });
