@@ -79,17 +79,28 @@ function _xedLineIndex(text, previous) {
   var oldTo = last + 1 < previous.starts.length ? previous.starts[last + 1] - 1 : old.length;
   var delta = s.length - old.length;
   var fresh = s.slice(from, oldTo + delta).split('\n');
-  // copies of the earlier arrays with lines first..last replaced: copied whole and spliced, which
-  // keeps them packed arrays the engine copies and shifts natively
+  // copies of the earlier arrays with lines first..last replaced: copied whole and, when the
+  // number of lines changed, spliced, which keeps them packed arrays the engine copies and
+  // shifts natively; an edit within its lines (typing) only writes them
   var lines = previous.lines.slice();
   var newStarts = previous.starts.slice();
-  var freshStarts = [];
-  for (var k = 0, pos = from; k < fresh.length; k++) {
-    freshStarts.push(pos);
-    pos += fresh[k].length + 1;
+  var k;
+  var pos;
+  if (fresh.length === last - first + 1) {
+    for (k = 0, pos = from; k < fresh.length; k++) {
+      lines[first + k] = fresh[k];
+      newStarts[first + k] = pos;
+      pos += fresh[k].length + 1;
+    }
+  } else {
+    var freshStarts = [];
+    for (k = 0, pos = from; k < fresh.length; k++) {
+      freshStarts.push(pos);
+      pos += fresh[k].length + 1;
+    }
+    lines.splice.apply(lines, [first, last - first + 1].concat(fresh));
+    newStarts.splice.apply(newStarts, [first, last - first + 1].concat(freshStarts));
   }
-  lines.splice.apply(lines, [first, last - first + 1].concat(fresh));
-  newStarts.splice.apply(newStarts, [first, last - first + 1].concat(freshStarts));
   if (delta) for (var t = first + fresh.length; t < newStarts.length; t++) newStarts[t] += delta;
   return { text: s, lines: lines, starts: newStarts };
 }
