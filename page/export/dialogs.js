@@ -13,7 +13,6 @@ import { scrollAsmOutputToLine } from '../editor/listing.js';
 import { expertEditor } from '../expert/editor.js';
 import { _expertGotoSourceLine } from '../expert/folding.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
-import { isProgramEmpty } from '../expert/sync.js';
 import { modelState, vicePath, workProgressTimer, workProgressValue } from '../model/blocks.js';
 import { _qdGotoLine } from '../quendel/panel.js';
 import { qdEditor } from '../quendel/panel-state.js';
@@ -249,10 +248,6 @@ export function completeWorkProgress(successMessageKey, delayMs) {
 }
 
 // ---- a run PRG that could not be built -----------------------------------------------------
-
-export function runProgramIsEmpty() {
-  return !!isProgramEmpty();
-}
 
 /** A failed run-PRG result: the compile-error dialog for an error list, else the status text. */
 export function reportRunPrgFailure(result) {

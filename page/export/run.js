@@ -4,7 +4,7 @@
 import { t } from '../core/i18n/lookup.js';
 import { openD64ExportDialog } from './d64-dialog.js';
 import {
-  completeWorkProgress, exportTempPrgName, hideWorkProgress, reportRunPrgFailure, runProgramIsEmpty, setWorkProgress,
+  completeWorkProgress, exportTempPrgName, hideWorkProgress, reportRunPrgFailure, setWorkProgress,
   showViceToast, showWorkProgress,
 } from './dialogs.js';
 import { _exportEl, exportCloseModal, exportOpenModal } from '../documents/notices.js';
@@ -14,6 +14,7 @@ import { _buildDebuggerSidecarPayload } from './sidecars.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { vicePath } from '../model/blocks.js';
 import { quendelMode } from '../documents/editor-modes.js';
+import { isProgramEmpty } from '../expert/sync.js';
 import { syncMainToolbarTooltips } from '../editor/tooltips.js';
 import { showFoundVicePath } from '../editor/shell-actions.js';
 import { provideViews, views } from '../documents/views.js';
@@ -128,7 +129,7 @@ export function runCurrentMode() {
 
 /** Mode "prg": the run PRG in VICE. */
 export async function runInEmulator() {
-  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   if (!vicePath) { showViceToast(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
   if (!exportBridgeHas('launchVice')) { showViceToast(t('viceLaunchIsNotAvailable'), true); return; }
   await showWorkProgress('workProgressRun');
@@ -157,7 +158,7 @@ export async function runInEmulator() {
 
 /** Mode "d64": the D64 dialog in its VICE run state. */
 export async function runViaD64() {
-  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   if (!vicePath) { showViceToast(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
   if (!exportBridgeHas('runD64')) { showViceToast(t('d64RunIsNotAvailable'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
@@ -167,7 +168,7 @@ export async function runViaD64() {
 
 /** Mode "ultimate": the run PRG sent to the device. */
 export async function runOnUltimate() {
-  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   var host = ultimateReadHost();
   if (!host) { showViceToast(t('ultimateNotConfigured'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
@@ -182,7 +183,7 @@ export async function runOnUltimate() {
 
 /** Mode "ultimate-d64": the D64 dialog in its device state. */
 export async function runUltimateD64() {
-  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   if (!ultimateReadHost()) { showViceToast(t('ultimateNotConfigured'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
   if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }

@@ -11,9 +11,9 @@ import { _expertProjectData, _projResolveAbsPath } from '../documents/project.js
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import { _expertAsmFilePath } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
-import { _expertBuildProgram } from '../expert/sync.js';
+import { _expertBuildProgram, isProgramEmpty } from '../expert/sync.js';
 import {
-  completeWorkProgress, exportTempPrgName, hideWorkProgress, reportRunPrgFailure, runProgramIsEmpty, setWorkProgress,
+  completeWorkProgress, exportTempPrgName, hideWorkProgress, reportRunPrgFailure, setWorkProgress,
   showViceToast, showWorkProgress,
 } from './dialogs.js';
 import { exportBridgeHas, exportCall } from '../documents/host-calls.js';
@@ -40,13 +40,9 @@ export function _getDebuggerCodeOrigin(prg) {
   return origin === BASIC_STUB_START ? 0xC000 : origin;
 }
 
-export function _debuggerActiveTab() {
-  return _getActiveTab();
-}
-
 /** The path the debugger shows as the program's source, always with an assembly extension. */
 export function _getDebuggerPrimarySourcePath() {
-  var tab = _debuggerActiveTab();
+  var tab = _getActiveTab();
   var expertPath = typeof _expertAsmFilePath === 'string' ? _expertAsmFilePath : '';
   var path = expertPath || (tab && tab.filePath ? String(tab.filePath) : '');
   if (path) {
@@ -260,7 +256,7 @@ export async function runInDebugger() {
     await views._qdRunDebugger();
     return;
   }
-  if (runProgramIsEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
   if (!debuggerPath) { showViceToast(t('debuggerNotConfiguredMsg'), true); return; }
   if (!exportBridgeHas('launchDebugger')) { showViceToast(t('debuggerLaunchNotAvailable'), true); return; }
   await showWorkProgress('workProgressDebug');

@@ -240,13 +240,9 @@ export function _breakpointModuleLines(kind) {
   return Array.isArray(_expertBreakpointLines) ? _expertBreakpointLines : [];
 }
 
-export function _breakpointActiveTab() {
-  return _getActiveTab();
-}
-
 /** The active tab's breakpoint lines of that kind, else the editor's own list. */
 export function _getTabBreakpointLines(kind) {
-  var tab = _breakpointActiveTab();
+  var tab = _getActiveTab();
   var field = _breakpointTabField(kind);
   if (tab && Array.isArray(tab[field])) return tab[field];
   return _breakpointModuleLines(kind);
@@ -261,7 +257,7 @@ export function _setBreakpointLine(kind, line) {
   current = current.filter(function (n, i) { return current.indexOf(n) === i; }).sort(function (a, b) { return a - b; });
   if (kind === 'qd') _qdBreakpointLines = current;
   else tabState._expertBreakpointLines = current;
-  var tab = _breakpointActiveTab();
+  var tab = _getActiveTab();
   if (tab) tab[_breakpointTabField(kind)] = current;
   markTabDirty();
   if (kind === 'qd') views._qdRefreshEditor();

@@ -266,10 +266,6 @@ export function _expertInsertTab(editor) {
   _expertOnInput();
 }
 
-export function _expertAcShown() {
-  return _expertAcVisible() === true;
-}
-
 export function _expertOnKeyDown(event) {
   var mod = event.ctrlKey || event.metaKey;
   if (mod && event.key === 'f') {
@@ -284,15 +280,15 @@ export function _expertOnKeyDown(event) {
   }
   if (event.key === 'Escape') {
     if (_expertFindBarOpen()) _expertFindClose();
-    else if (_expertAcShown()) _expertAcHide();
+    else if (_expertAcVisible()) _expertAcHide();
     return;
   }
-  if (_expertAcShown() && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
+  if (_expertAcVisible() && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
     event.preventDefault();
     _expertAcMove(event.key === 'ArrowDown' ? 1 : -1);
     return;
   }
-  if ((event.key === 'Enter' || event.key === 'Tab') && _expertAcShown()) {
+  if ((event.key === 'Enter' || event.key === 'Tab') && _expertAcVisible()) {
     if (_expertAcCommit() === true) { event.preventDefault(); return; }
   }
   if (event.key === 'Tab' && !mod && !event.altKey) {
