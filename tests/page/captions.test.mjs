@@ -160,3 +160,13 @@ test('a Hungarian card shows the accented catalogue text for a description store
   for (const [stored, shown] of cases) assert.equal(getBlockDescription(lda(stored)), shown, stored);
   languageState.currentLanguage = 'en';
 });
+
+test('a LABEL card names its kind in the UI language', () => {
+  const cases = [['hu', 'Címke: loop'], ['en', 'Label: loop'], ['es', 'Etiqueta: loop'], ['de', 'Label: loop'], ['nl', 'Label: loop']];
+  for (const [lang, text] of cases) {
+    languageState.currentLanguage = lang;
+    const label = Object.assign(createBlockForPaletteItem(findPaletteItem('LABEL'), {}), { labelName: 'loop', validationError: '' });
+    assert.equal(getBlockDescription(label), text, lang);
+  }
+  languageState.currentLanguage = 'en';
+});

@@ -24,6 +24,7 @@ import { addTranslationRows } from './translations.js';
     moveUp: ['Fel', 'Move up', 'Subir', 'Nach oben', 'Omhoog'],
     moveDown: ['Le', 'Move down', 'Bajar', 'Nach unten', 'Omlaag'],
     delete: ['Törlés', 'Delete', 'Eliminar', 'Löschen', 'Verwijderen'],
+    label: ['Címke', 'Label', 'Etiqueta', 'Label', 'Label'],
     anonymousLocalLabel2: ['Névtelen helyi címke (-)', 'Anonymous local label (-)', 'Etiqueta local anónima (-)', 'Anonymes lokales Label (-)', 'Anoniem lokaal label (-)'],
     comment: ['Megjegyzés', 'Comment', 'Comentario', 'Kommentar', 'Commentaar'],
     comment2: ['megjegyzés', 'comment', 'comentario', 'Kommentar', 'commentaar'],
