@@ -365,12 +365,37 @@ export function _syncPaletteToBlock(blockId, force) {
   else renderMnemonicDescription();
 }
 
+// The absolute form of each zero-page mode, which an operand too wide for zero page takes.
+export var PALETTE_WIDE_MODES = { zeroPage: 'absolute', zeroPageX: 'absoluteX', zeroPageY: 'absoluteY' };
+
+/**
+ * The mode a block of `item` takes for the operand `typed` in `mode`: a zero-page mode whose
+ * operand does not fit in a byte but reads as an address becomes its absolute form, as in every
+ * 6502 assembler.
+ */
+export function _palFittingMode(item, mode, typed) {
+  var wide = PALETTE_WIDE_MODES[mode];
+  if (!wide || !item || item.modes.indexOf(wide) < 0 || !typed) return mode;
+  var base = getSelectedBase();
+  return buildOperandPreview(mode, typed, base).error && !buildOperandPreview(wide, typed, base).error ? wide : mode;
+}
+
+/** The operand field changed: an operand too wide for the chosen zero-page mode chooses its absolute form. */
+export function fitAddressingToOperand() {
+  var select = _palEl('addressing-select');
+  var fitting = _palFittingMode(getSelectedMnemonic(), _palChosenMode(), _palTyped());
+  if (select && fitting !== select.value) {
+    select.value = fitting;
+    renderPaletteItems();
+  }
+}
+
 /** A new block for a palette item, from what the palette shows now. Changes no state. */
 export function createBlockFromMnemonic(item) {
   return createBlockForPaletteItem(item, {
     category: _palCategory() || findPaletteCategory(item.mnemonic),
     input: _palTyped(),
-    mode: _palChosenMode(),
+    mode: _palFittingMode(item, _palChosenMode(), _palTyped()),
     base: getSelectedBase(),
   });
 }

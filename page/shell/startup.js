@@ -49,7 +49,7 @@ import { loadSelectedSample } from '../samples/samples.js';
 import { importAsmFile } from '../expert/asm-files.js';
 import { copyAsmToClipboard, copyDisasmSourceToClipboard } from '../expert/export.js';
 import {
-  addSelectedBlock, handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
+  addSelectedBlock, fitAddressingToOperand, handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
   syncAddressingModes, syncMnemonicMenu,
 } from '../editor/palette.js';
 import {
@@ -451,7 +451,7 @@ export function _wirePalette() {
   _on(search, 'search', searchHandler);
   _on('category-select', 'change', function () { syncMnemonicMenu(); _shellSave(); });
   _on('mnemonic-select', 'change', function () { syncAddressingModes(); _shellSave(); });
-  _on('operand-input', 'input', function () { renderMnemonicDescription(); });
+  _on('operand-input', 'input', function () { fitAddressingToOperand(); renderMnemonicDescription(); });
   _on('addressing-select', 'change', function () { handleAddressingChange(); _shellSave(); });
   _shellAll('input[name="number-base"]').forEach(function (radio) {
     radio.addEventListener('change', function () { handleBaseChange(); });

@@ -15,7 +15,7 @@ import {
   _fillCategorySelect, _operandSuggestions, getSelectedOutputMode, refreshCategoryOptions, setOutputMode, setupOperandDropdown,
 } from '../../page/editor/palette-extras.js';
 import {
-  addSelectedBlock, collapseLoadedProgram, createBlockFromMnemonic, getSelectedMnemonic, handleAddressingChange,
+  addSelectedBlock, collapseLoadedProgram, createBlockFromMnemonic, fitAddressingToOperand, getSelectedMnemonic, handleAddressingChange,
   renderSearchResults, syncAddressingModes, syncMnemonicMenu,
 } from '../../page/editor/palette.js';
 import { modelState, program, selectedBlockId } from '../../page/model/blocks.js';
@@ -90,6 +90,29 @@ test('blocks from the palette follow the chosen mode, typed text and base', asyn
   assert.equal(lda.base, 'dec');
   assert.notEqual(lda.validationError, '', 'an operand that does not fit is kept with its error');
   assert.match(lda.id, /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/);
+});
+
+test('an operand too wide for zero page takes the absolute form, and the palette shows it', async () => {
+  palettePage();
+  // [category, mnemonic, chosen mode, typed, mode of the block]
+  const cases = [
+    ['Adatmozgas', 'STA', 'zeroPage', 'd020', 'absolute'],
+    ['Adatmozgas', 'STA', 'zeroPage', '$d020', 'absolute'],
+    ['Adatmozgas', 'STA', 'zeroPage', '20', 'zeroPage'],
+    ['Adatmozgas', 'LDA', 'zeroPageX', 'c000', 'absoluteX'],
+    ['Adatmozgas', 'LDX', 'zeroPageY', '1234', 'absoluteY'],
+    // STX has no absolute,Y: the mode stays and the block carries the range error
+    ['Adatmozgas', 'STX', 'zeroPageY', '1234', 'zeroPageY'],
+  ];
+  for (const [category, mnemonic, mode, typed, want] of cases) {
+    choose(category, mnemonic, mode, typed);
+    const what = `${mnemonic} ${mode} ${typed}`;
+    const block = createBlockFromMnemonic(getSelectedMnemonic());
+    assert.equal(block.addressingMode, want, what);
+    assert.equal(block.validationError === '', want !== 'zeroPageY', `${what}: ${block.validationError}`);
+    fitAddressingToOperand();
+    assert.equal(document.getElementById('addressing-select').value, want, `${what}: the palette's mode`);
+  }
 });
 
 test('Add inserts after the selected block, selects it and empties the operand field', async () => {
