@@ -6,7 +6,7 @@ import { _getActiveTab } from '../documents/tab-list.js';
 import {
   _exportNextFrame, completeWorkProgress, hideWorkProgress, reportBuildFailureForSave, showWorkProgress,
 } from './dialogs.js';
-import { _exportEl, exportCloseModal, exportOpenModal, setEmulatorStatus } from '../documents/notices.js';
+import { _exportEl, exportCloseModal, exportOpenModal, setEmulatorStatus, showToast } from '../documents/notices.js';
 import { exportBridgeHas, exportCall, exportFileNameOf, exportStorage } from '../documents/host-calls.js';
 import { _runQuendelStartupTab, buildRunPrgForCurrentMode } from './run-prg.js';
 import { exportSidecarsFor } from './sidecars.js';
@@ -378,7 +378,9 @@ export async function confirmD64Export() {
     return;
   }
   var count = typeof answer.fileCount === 'number' ? answer.fileCount : files.length;
-  setEmulatorStatus(t('saveD64Success') + ': ' + exportFileNameOf(answer.filePath) + ' (' + count + ' ' + t('d64FilesLabel') + ')');
+  var counted = ' (' + count + ' ' + t('d64FilesLabel') + ')';
+  setEmulatorStatus(t('saveD64Success') + ': ' + exportFileNameOf(answer.filePath) + counted);
+  showToast(t('saveD64Success') + ': ' + String(answer.filePath) + counted, false);
 }
 
 /** The Build menu's "Build D64". */

@@ -105,6 +105,10 @@ test('save: names, files, remembered settings and the status line', async () => 
   assert.deepEqual(calls, [['saveD64', { diskName: 'disk', sidecars: { sym: 's' }, files: [
     { name: 'program', bytes: PRG, loadAddress: null }, { name: 'data', bytes: [1, 2], loadAddress: 0xC000 }] }]]);
   assert.equal($('emulator-status').textContent, 'D64 saved: my.d64 (2 files)');
+  // the status line is out of sight in the Settings dialog: the success shows as a toast too
+  assert.equal($('vice-toast').hidden, false);
+  assert.equal($('vice-toast').getAttribute('data-error'), '');
+  assert.equal($('vice-toast-text').textContent, 'D64 saved: /out/my.d64 (2 files)');
   assert.ok(!$('d64-export-dialog').hasAttribute('open'));
   assert.equal(d64ExportState.sidecars, null);
   assert.equal(d64ExportState.diskName, 'DISK');
