@@ -70,10 +70,19 @@ export function _qdCompileErrorEntries(errors) {
   });
 }
 
-/** The errors of a failed result: `errors`, else its `error`, else "Compilation failed". */
+/**
+ * The errors of a failed result: `errors` in the order of the lines they name (those naming no
+ * line after them, each group in the compiler's order), else its `error`, else "Compilation failed".
+ */
 export function _qdResultErrors(result) {
-  if (result && Array.isArray(result.errors) && result.errors.length) return result.errors.slice();
-  return [(result && result.error) || 'Compilation failed'];
+  if (!(result && Array.isArray(result.errors) && result.errors.length)) return [(result && result.error) || 'Compilation failed'];
+  var lineOf = function (e) {
+    var line = _qdErrorSourceLine(typeof e === 'string' ? e : (e && (e.text || e.message)));
+    return line === null ? Infinity : line;
+  };
+  return result.errors.map(function (e, i) { return { e: e, line: lineOf(e), i: i }; })
+    .sort(function (a, b) { return a.line === b.line ? a.i - b.i : a.line < b.line ? -1 : 1; })
+    .map(function (x) { return x.e; });
 }
 
 export function _qdStatus(text, isError) {

@@ -182,8 +182,19 @@ export function _qdRenderGutter(text) {
 // lines before it are inline assembly; the markup setting it was made with.
 export var _qdLayer = { lines: [], parts: [], inAsm: [], highlight: null };
 
-export function _qdLinePart(line, inAsm) {
-  return '<div class="qd-line">' + (_qdHighlightEnabled ? _qdHighlightLine(line, inAsm) : _qdEsc(line)) + '</div>';
+export function _qdLinePart(line, inAsm, failed) {
+  return '<div class="qd-line' + (failed ? ' expert-err-line' : '') + '">' + (_qdHighlightEnabled ? _qdHighlightLine(line, inAsm) : _qdEsc(line)) + '</div>';
+}
+
+// The 0-based lines of the editor's text that its last build named in an error, marked until the
+// next build; a mark moves with its line's text as lines are added or removed above it.
+export var _qdErrorLines = new Set();
+
+/** Marks the lines a build of the editor's text failed on (none after a build that succeeded). */
+export function _qdMarkErrorLines(lines) {
+  _qdErrorLines = new Set(lines);
+  _qdLayer = { lines: [], parts: [], inAsm: [], highlight: null };
+  _qdRefreshEditor();
 }
 
 /**
@@ -211,7 +222,7 @@ export function _qdLayerParts(text) {
     }
     var states = _qdAsmStates(lines[i], inAsm);
     before.push(inAsm);
-    parts.push(_qdLinePart(lines[i], states.at));
+    parts.push(_qdLinePart(lines[i], states.at, _qdErrorLines.has(i)));
     inAsm = states.after;
   }
   _qdLayer = { lines: lines, parts: parts, inAsm: before, highlight: _qdHighlightEnabled };

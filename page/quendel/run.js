@@ -18,6 +18,7 @@ import {
 } from './build.js';
 import { _qdExplicit, _qdOutputVisible, _qdToggleOutput } from './panel-state.js';
 import { _qdStartupTabId } from './project.js';
+import { _qdMarkErrorLines } from './panel.js';
 import { _qdFormatMap, _qdRenderDisassembly, _qdRenderMonitor, _qdSetBuildOutput } from './views.js';
 import { ultimateReadHost, ultimateReadPassword } from '../export/ultimate.js';
 import { openD64ExportDialog } from '../export/d64-dialog.js';
@@ -107,11 +108,14 @@ export async function _qdBuild(source, sourcePath, label, options, progress) {
     _qdStatus((label === null ? '' : label + ': ') + errors.length + ' error(s)', true);
     _qdShowCompileErrors(errors);
     if (label === null) {
+      _qdMarkErrorLines(_qdCompileErrorEntries(errors).filter(function (e) { return e.sourceLine !== undefined; })
+        .map(function (e) { return e.sourceLine; }));
       var line = _qdErrorSourceLine(errors[0]);
       if (line !== null) _qdSelectEditorLine(line);
     }
     return null;
   }
+  if (label === null) _qdMarkErrorLines([]);
   if (!(options && options.skipExomizer)) {
     var crunched = await _qdApplyExomizer(result, label === null ? _qdBuildName(_qdCurrentFilePath()) : label);
     if (!crunched) {

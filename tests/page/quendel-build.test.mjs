@@ -16,7 +16,7 @@ import {
   _qdBuildSidecars, _qdCompileErrorEntries, _qdCompileSourcePath, _qdDebuggerPayload, _qdDebuggerSymbols,
   _qdExomizerFileName, _qdResultErrors, _qdRunBytes, _qdVicePayload, _setBreakpointLine,
 } from '../../page/quendel/build.js';
-import { _qdApplyExomizer } from '../../page/quendel/run.js';
+import { _qdApplyExomizer, _qdCompile } from '../../page/quendel/run.js';
 
 // The segment of a debug-info text: statements at lines 1, 2, 5 (two ranges) and 9, with line 3
 // compiled after line 5 in address order (a sub body placed later).
@@ -68,6 +68,31 @@ test('error entries carry the line named by "line" or "sor"', async () => {
   ]);
   assert.deepEqual(toHost(_qdResultErrors({ ok: false, errors: [] , error: 'host said no' })), ['host said no']);
   assert.deepEqual(toHost(_qdResultErrors({ ok: false })), ['Compilation failed']);
+});
+
+test('a failed build lists its errors in line order and marks their lines in the editor until a build succeeds', async () => {
+  // the compiler reports by stage: the parser's errors, then the code generator's
+  const errors = ['line 5: unexpected then', 'line 9: missing next', 'out of memory', 'line 2: unknown name', 'line 5: not a number'];
+  let answer = { ok: false, errors };
+  freshPage();
+  bridgeState.electronAPI = { compileQuendel: async () => answer };
+  modelState.exomizerEnabled = false;
+  const el = (id) => document.getElementById(id);
+  const editor = el('qd-editor');
+  editor.value = Array.from({ length: 10 }, (_, i) => `print ${i + 1}`).join('\n');
+  const marked = () => [...el('qd-highlight-code').querySelectorAll('.qd-line')]
+    .map((line, i) => (line.classList.contains('expert-err-line') ? i : -1)).filter((i) => i >= 0);
+
+  assert.equal(await _qdCompile(false), null);
+  const inOrder = ['line 2: unknown name', 'line 5: unexpected then', 'line 5: not a number', 'line 9: missing next', 'out of memory'];
+  assert.deepEqual([...el('compile-error-list').children].map((li) => li.textContent), inOrder);
+  assert.equal(el('qd-build-output').textContent, inOrder.join('\n'));
+  assert.deepEqual(marked(), [1, 4, 8]);
+  assert.equal(editor.value.slice(editor.selectionStart, editor.selectionEnd), 'print 2', 'the first error\'s line is selected');
+
+  answer = { ok: true, prg: [1, 8, 0], map: {} };
+  assert.notEqual(await _qdCompile(false), null);
+  assert.deepEqual(marked(), []);
 });
 
 test('build names and Exomizer file names', async () => {
