@@ -96,6 +96,13 @@ export function syncAddressingModes() {
   renderMnemonicDescription();
 }
 
+/** Names the addressing menu's modes in the UI language again (after a language change), keeping the chosen one. */
+export function relabelAddressingModes() {
+  var select = _palEl('addressing-select');
+  if (!select) return;
+  Array.prototype.forEach.call(select.options, function (o) { o.textContent = modeText(o.value, 'label'); });
+}
+
 export function handleAddressingChange() { updateOperandField(); renderMnemonicDescription(); }
 
 export function handleBaseChange() {

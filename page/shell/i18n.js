@@ -11,7 +11,7 @@ import { saveUiSettings } from '../documents/settings.js';
 import { chooseLanguage, useStoredLanguage } from '../documents/language.js';
 import { applyTranslations } from './translate.js';
 import { updateEmulatorStatus } from '../export/dialogs.js';
-import { renderMnemonicDescription, renderPaletteItems } from '../editor/palette.js';
+import { relabelAddressingModes, renderMnemonicDescription, renderPaletteItems } from '../editor/palette.js';
 import { renderEmulatorRunHint, renderOriginPreview } from '../asm/autostart.js';
 import { renderProgram } from '../editor/cards.js';
 import { renderTabBar } from '../documents/tabs.js';
@@ -33,7 +33,7 @@ export function handleLanguageChange() {
   var select = typeof document !== 'undefined' ? document.getElementById('language-select') : null;
   var language = chooseLanguage(select ? select.value : '');
   if (typeof document !== 'undefined' && document.documentElement) document.documentElement.lang = language;
-  var redraw = [applyTranslations, updateEmulatorStatus, renderPaletteItems, renderMnemonicDescription,
+  var redraw = [applyTranslations, updateEmulatorStatus, renderPaletteItems, relabelAddressingModes, renderMnemonicDescription,
     renderOriginPreview, renderEmulatorRunHint, renderProgram, renderTabBar];
   redraw.forEach(function (fn) { fn(); });
   if (typeof expertMode !== 'undefined' && expertMode) _expertRenderProjectTree();

@@ -58,7 +58,10 @@ export function _sidButton(id, text, cls) { return ['button', { type: 'button', 
 
 export function _sidBuildDialog(dialog) {
   var vkbd = _sidEl('sid-virtual-keyboard-dialog');
-  var chordOptions = Object.keys(_SID_CHORD_INTERVALS).map(function (k) { return ['option', { value: k }, k]; });
+  // the lists are built in the UI language: the page's translation pass ran before this editor was first opened
+  var chordOptions = Object.keys(_SID_CHORD_INTERVALS).map(function (k) {
+    return ['option', { value: k }, t('sidChord' + k.charAt(0).toUpperCase() + k.slice(1))];
+  });
   var roots = _SID_NOTE_NAMES.map(function (n, i) { return ['option', { value: i }, n.replace('-', '')]; });
   var octaves = [0, 1, 2, 3, 4, 5, 6].map(function (o) { return ['option', { value: o, selected: o === 4 }, String(o)]; });
   var body = ['div', { class: 'sid-body' },
@@ -83,7 +86,8 @@ export function _sidBuildDialog(dialog) {
       ['div', { class: 'sid-row' }, ['select', { id: 'sid-pat-sel' }], _sidButton('sid-pat-add', '+'),
         _sidButton('sid-play', '\u25B6'), _sidButton('sid-stop', '\u25A0'),
         ['label', { class: 'sid-inline' }, ['span', { class: 'sid-t-sid-play-mode' }],
-          ['select', { id: 'sid-play-mode' }, ['option', { value: 'current' }, 'Pattern'], ['option', { value: 'all', selected: true }, 'All']]],
+          ['select', { id: 'sid-play-mode' }, ['option', { value: 'current' }, t('sidPlayModeCurrent')],
+            ['option', { value: 'all', selected: true }, t('sidPlayModeAll')]]],
         ['label', { class: 'sid-inline' }, ['span', { class: 'sid-t-sid-speed' }], ['input', { type: 'number', id: 'sid-speed', min: 1, max: 20, value: 6 }]],
         ['span', { class: 'sid-inline', id: 'sid-bpm-box' }, ['span', { class: 'sid-t-sid-bpm' }], ['span', { id: 'sid-bpm' }, '125']],
         _sidButton('sid-metronome', '\u2669')],
@@ -99,8 +103,8 @@ export function _sidBuildDialog(dialog) {
         ['label', { class: 'sid-inline' }, ['span', { class: 'sid-t-sid-chord-octave' }], ['select', { id: 'sid-chord-octave' }].concat(octaves)],
         _sidButton('sid-chord-preview', '\u266B'), _sidButton('sid-chord-add')],
       ['div', { class: 'sid-row' }, ['span', { class: 'sid-t-sid-arp' }],
-        ['select', { id: 'sid-arp-direction' }, ['option', { value: 'up' }, 'Up'], ['option', { value: 'down' }, 'Down'],
-          ['option', { value: 'updown' }, 'Up/down']],
+        ['select', { id: 'sid-arp-direction' }, ['option', { value: 'up' }, t('sidArpUp')], ['option', { value: 'down' }, t('sidArpDown')],
+          ['option', { value: 'updown' }, t('sidArpUpDown')]],
         ['select', { id: 'sid-arp-length' }, ['option', { value: 4 }, '4'], ['option', { value: 8, selected: true }, '8'],
           ['option', { value: 16 }, '16']],
         _sidButton('sid-arp-preview', '\u266B'), _sidButton('sid-arp-add')]]];
