@@ -104,6 +104,12 @@ export function setupRunModeDropdown() {
     else _closeRunModeMenu(arrow, menu);
   });
   menu.ownerDocument.addEventListener('click', function () { _closeRunModeMenu(arrow, menu); });
+  menu.ownerDocument.addEventListener('keydown', function (e) {
+    if (e.key !== 'Escape' || menu.hidden) return;
+    e.preventDefault();
+    _closeRunModeMenu(arrow, menu);
+    arrow.focus();
+  });
   Array.prototype.forEach.call(menu.querySelectorAll('[data-mode]'), function (item) {
     item.addEventListener('click', function () {
       setRunMode(item.getAttribute('data-mode'));

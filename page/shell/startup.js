@@ -220,6 +220,13 @@ export function _setupControlMenu() {
     if (target && target.closest && (menu.contains(target) || target.closest('[data-closes-menu]'))) return;
     _closeControlMenu();
   });
+  // Escape closes the open menu and gives the focus back to its button
+  document.addEventListener('keydown', function (event) {
+    if (event.key !== 'Escape' || !menu.open || _tourHoldsMenu()) return;
+    event.preventDefault();
+    _closeControlMenu();
+    if (trigger && typeof trigger.focus === 'function') trigger.focus();
+  });
 }
 
 // ---- theme picker ----------------------------------------------------------------------------

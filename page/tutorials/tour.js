@@ -13,6 +13,8 @@ import { closeShellMenu } from '../editor/shell-actions.js';
 import { renderProgram } from '../editor/cards.js';
 import { renderAsmOutput } from '../editor/listing.js';
 import { renderMemoryMap } from '../asm/memory-map.js';
+import { quendelMode } from '../documents/editor-modes.js';
+import { views } from '../documents/views.js';
 import {
   handleAddressingChange, handleBaseChange, renderMnemonicDescription, syncAddressingModes,
   syncMnemonicMenu, updateOperandField,
@@ -80,6 +82,8 @@ export function _tourRaiseLayers() {
 
 /** Starts a tour over the live page with a lesson's steps. */
 export function _tourStart(steps, lessonId, interactive) {
+  // the tour points at the block mode's panels: Quendel mode is left as expert mode is
+  if (quendelMode) views.setQuendelMode(false);
   setExpertMode(false);
   _tourActive = true;
   _tourIndex = 0;

@@ -196,6 +196,25 @@ test('control menu: A+, A- and CRT keep it open; Save program closes it; an outs
   assert.deepEqual([menu.open, closing()], [true, false]);
 });
 
+test('Escape closes the main menu and the run-mode list, and gives the focus back to their buttons', async () => {
+  const { doc } = await startedPage();
+  const menu = doc.querySelector('.control-menu');
+  const list = doc.getElementById('run-mode-menu');
+  const cases = [
+    ['the main menu', () => { menu.open = true; }, () => !menu.open, '.control-menu-trigger'],
+    ['the run-mode list', () => click(doc, 'run-mode-arrow'), () => list.hidden, '#run-mode-arrow'],
+  ];
+  for (const [what, open, closed, button] of cases) {
+    open();
+    assert.equal(closed(), false, `${what} open`);
+    const escape = new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true });
+    doc.body.dispatchEvent(escape);
+    await until(closed, `${what} closed by Escape`);
+    assert.equal(escape.defaultPrevented, true, what);
+    assert.equal(doc.activeElement, doc.querySelector(button), what);
+  }
+});
+
 test('Run follows the run mode; a stored mode that is none of the four runs the PRG in VICE', async () => {
   const answers = { launchVice: { ok: true, filePath: '/tmp/run.prg' }, runD64: { ok: true }, runOnUltimate: { ok: true } };
   // stored mode -> the host commands sent, the confirm text of the D64 dialog it opens

@@ -21,6 +21,8 @@ import {
 } from '../../page/tutorials/tour.js';
 // Every page module, as the page loads them, before its start-up.
 import '../../page/modules.js';
+import { editorModesState } from '../../page/documents/editor-modes.js';
+import { setQuendelMode } from '../../page/quendel/panel.js';
 
 const LANGUAGES = { hu: 'Hu', en: 'En', es: 'Es', de: 'De', nl: 'Nl' };
 
@@ -265,6 +267,17 @@ test('ending a tour marks its lesson done, also when skipped', () => {
   assert.deepEqual(JSON.parse(localStorage.getItem('c64-tutorial-progress')), { 'app-tour': { completed: true } });
   openTutorialDialog();
   assert.equal(document.querySelector('.tutorial-lesson-item--done').getAttribute('data-lesson-id'), 'app-tour');
+});
+
+test('a tour started in Quendel mode shows the block mode, whose panels it points at', () => {
+  startedPage();
+  setQuendelMode(true);
+  assert.equal(document.getElementById('qd-panel').hidden, false);
+  const steps = TUTORIAL_DATA.lessons.find((l) => l.id === 'app-tour').steps;
+  _tourStart(steps, 'app-tour', false);
+  assert.equal(editorModesState.quendelMode, false);
+  assert.equal(document.getElementById('qd-panel').hidden, true);
+  click(document.getElementById('tour-skip'));
 });
 
 test('the interactive lesson clears the program once per run and presets the palette next to the asked instruction', () => {
