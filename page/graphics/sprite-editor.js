@@ -521,7 +521,11 @@ export function _spPointerMove(e, canvas) {
   var p = _spEventPixel(e, canvas);
   if (!p) return;
   if (s.tool === 'pencil') {
-    if (_spInside(p.x, p.y) && _spGet(p.x, p.y) !== s.value) _spSet(p.x, p.y, s.value);
+    // a quick stroke moves several pixels between two events: the pen draws the line between them
+    _hgLinePoints(s.end.x, s.end.y, p.x, p.y).forEach(function (q) {
+      if (_spInside(q[0], q[1]) && _spGet(q[0], q[1]) !== s.value) _spSet(q[0], q[1], s.value);
+    });
+    s.end = p;
   } else {
     s.end = p;
   }

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {
   graphicsSpriteEditorState, _spAddFrame, _spAdvance, _spCol, _spCopyFrame, _spCurrent, _spDeleteFrame, _spFlipH,
   _spFlipV, _spFrame, _spFrameBytes, _spFrames, _spGet, _spHexCSV, _spImportBin, _spImportImage, _spInit, _spMulti,
-  _spPasteFrame, _spPushUndo, _spRedoOp, _spSelectFrame, _spSet, _spSetMulti, _spShift, _spSlot, _spSlotVal, _spUndo,
+  _spPasteFrame, _spPointerDown, _spPointerMove, _spPointerUp, _spPushUndo, _spRedoOp, _spSelectFrame, _spSet, _spSetMulti, _spShift, _spSlot, _spSlotVal, _spUndo,
   _spUndoOp,
 } from '../../page/graphics/sprite-editor.js';
 
@@ -204,4 +204,26 @@ test('an imported picture chooses its colours by frequency and maps pixels to th
   assert.deepEqual(frame().slice(0, 24), [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3]);
   _spUndoOp();
   assert.deepEqual(_spCol, { sprite: 1, bg: 6, mc1: 0, mc2: 11 });
+});
+
+test('a quick pen stroke is one unbroken line from pointer event to pointer event', () => {
+  fresh();
+  graphicsSpriteEditorState._spTool = 'pencil';
+  // a stand-in for the drawing canvas: 24 x 21 pixels of 10 screen pixels each at the origin
+  const zoom = graphicsSpriteEditorState._spZoom;
+  const canvas = {
+    width: 24 * zoom, height: 21 * zoom, focus() {}, setPointerCapture() {}, releasePointerCapture() {},
+    getBoundingClientRect: () => ({ left: 0, top: 0, width: 240, height: 210 }),
+  };
+  const at = (x, y) => ({ button: 0, pointerId: 1, clientX: x * 10 + 5, clientY: y * 10 + 5, preventDefault() {}, type: 'pointermove' });
+  _spPointerDown(at(1, 1), canvas);
+  _spPointerMove(at(12, 1), canvas);   // eleven pixels in one event
+  _spPointerMove(at(12, 9), canvas);
+  _spPointerUp({ ...at(12, 9), type: 'pointerup' }, canvas);
+  const set = [];
+  for (let y = 0; y < 21; y++) for (let x = 0; x < 24; x++) if (_spGet(x, y)) set.push(`${x},${y}`);
+  const want = [];
+  for (let x = 1; x <= 12; x++) want.push(`${x},1`);
+  for (let y = 2; y <= 9; y++) want.push(`12,${y}`);
+  assert.deepEqual(set.sort(), want.sort());
 });
