@@ -2,6 +2,7 @@
 // becomes an answer the caller reads instead of an exception.
 
 import { electronAPI } from '../bridge.js';
+import { t, tf } from '../core/i18n/lookup.js';
 
 /** The page's local storage, or null where it cannot be reached. */
 export function exportStorage() {
@@ -17,6 +18,18 @@ export function exportBridgeHas(method) {
 export function exportFileNameOf(path) {
   var s = String(path === undefined || path === null ? '' : path);
   return s.slice(Math.max(s.lastIndexOf('/'), s.lastIndexOf('\\')) + 1);
+}
+
+/**
+ * What to tell the user about a document the host could not open: a file it read that holds no
+ * document (`notDocumentKey`, with the file's name), a file it could not read (its name and the
+ * system's reason), else the answer's error or the text of `fallbackKey`.
+ */
+export function documentFailureText(answer, notDocumentKey, fallbackKey) {
+  var name = answer && answer.filePath ? exportFileNameOf(answer.filePath) : '';
+  if (!name) return (answer && answer.error) || t(fallbackKey);
+  if (answer.notDocument) return tf(notDocumentKey, { file: name });
+  return tf('documentNotRead', { file: name, error: answer.error || t(fallbackKey) });
 }
 
 /**

@@ -23,6 +23,7 @@ import { uiSettings } from './settings.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';
 import { setEmulatorStatus } from './notices.js';
+import { documentFailureText } from './host-calls.js';
 import { provideViews, views } from './views.js';
 
 export var _expertProjectData = null;
@@ -225,7 +226,7 @@ export async function _expertOpenProject() {
   if (!(await _closeAllTabsWithConfirm())) return;
   var answer = await _projAsk(function () { return electronAPI.openProjFile(''); });
   if (answer.canceled) return;
-  if (!answer.ok) { _projStatus(t('projError') + ': ' + _projText(answer.error), 'error'); return; }
+  if (!answer.ok) { _projStatus(t('projError') + ': ' + documentFailureText(answer, 'documentNotAProject', 'projError'), 'error'); return; }
   var data = answer.project && typeof answer.project === 'object' && !Array.isArray(answer.project) ? answer.project : {};
   _expertProjectData = {
     name: _projText(data.name) || PROJECT_UNNAMED,

@@ -15,7 +15,7 @@ import {
 } from './snapshot-store.js';
 import { _getActiveTab, _tabActiveOrNew } from './tab-list.js';
 import { _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
-import { exportBridgeHas, exportCall, exportFileNameOf } from './host-calls.js';
+import { documentFailureText, exportBridgeHas, exportCall, exportFileNameOf } from './host-calls.js';
 import { reportFailure, setEmulatorStatus } from './notices.js';
 import { modelState } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
@@ -89,7 +89,7 @@ export async function loadProjectFromFile() {
   if (!exportBridgeHas('loadProject')) { reportFailure(t('projectLoadFailed')); return undefined; }
   var answer = await exportCall('loadProject');
   if (answer && answer.canceled) return undefined;
-  if (!answer || !answer.ok) { reportFailure((answer && answer.error) || t('projectLoadFailed')); return undefined; }
+  if (!answer || !answer.ok) { reportFailure(documentFailureText(answer, 'documentNotAProgram', 'projectLoadFailed')); return undefined; }
   if (!isProgramDocument(answer.project)) { reportFailure(t('projectInvalid')); return undefined; }
   var path = _docText(answer.filePath);
   setEmulatorStatus(t('projectLoaded') + ': ' + path);

@@ -5,6 +5,7 @@
 
 import { electronAPI } from '../bridge.js';
 import { t } from '../core/i18n/lookup.js';
+import { documentFailureText } from '../documents/host-calls.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import { _closeAllTabsWithConfirm, _tabActivate, _tabHasContent, renderTabBar } from '../documents/tabs.js';
 import { renderProgram } from '../editor/cards.js';
@@ -67,7 +68,7 @@ export async function _qdOpenProject() {
   var answer = await _qdProjectCall(function () { return electronAPI.openProjFile(_qdWorkingFolderText()); },
     'Project open failed');
   if (!answer || answer.canceled) return;
-  if (!answer.ok) { _qdSetStatus(answer.error || 'Project open failed', true); return; }
+  if (!answer.ok) { _qdSetStatus(documentFailureText(answer, 'documentNotAProject', 'projError'), true); return; }
   var data = answer.project && typeof answer.project === 'object' ? answer.project : {};
   var files = (Array.isArray(data.files) ? data.files : []).filter(function (f) {
     if (!f || typeof f !== 'object') return false;

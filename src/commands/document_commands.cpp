@@ -50,8 +50,8 @@ json load_project(App& app) {
   const auto paths = app.dialogs.open_file({"", {kDocumentFilter}, working_folder_start(app), false});
   if (!paths || paths->empty()) return {{"canceled", true}};
   JsonDocumentRead doc = read_json_document(paths->front());
-  if (!doc.error.empty()) return failure(doc.error);
-  if (!is_program_document(doc.value)) return failure(kNotAProgram);
+  if (!doc.error.empty()) return document_failure(paths->front(), doc.error, !doc.unreadable);
+  if (!is_program_document(doc.value)) return document_failure(paths->front(), kNotAProgram, true);
   return {{"ok", true}, {"filePath", lossy_utf8(paths->front())}, {"project", std::move(doc.value)}};
 }
 

@@ -34,7 +34,7 @@ json open_proj_file(App& app, const std::string& initial) {
       {"", {kProjectFilter, {"All files", {"*"}}}, project_start_folder(app, initial), false});
   if (!paths || paths->empty()) return {{"canceled", true}};
   JsonDocumentRead project = read_json_document(paths->front());
-  if (!project.error.empty()) return failure(project.error);
+  if (!project.error.empty()) return document_failure(paths->front(), project.error, !project.unreadable);
   return {{"ok", true}, {"filePath", lossy_utf8(paths->front())}, {"project", std::move(project.value)}};
 }
 

@@ -44,8 +44,9 @@ TEST_F(HostTest, DeepDocumentsAndProjectFilesAreRefusedWithAClearError) {
   write_bytes(include, "{\"app\":\"c64-brightloom\",\"program\":[" + nested(100000) + "]}");
 
   dialogs.append(json::array({doc.string(), proj.string(), include.string()}));
-  EXPECT_EQ(answer("load_project"), json({{"ok", false}, {"error", depth_error}}));
-  EXPECT_EQ(answer("open_proj_file", {{"initialDir", ""}}), json({{"ok", false}, {"error", depth_error}}));
+  EXPECT_EQ(answer("load_project"), json({{"ok", false}, {"error", depth_error}, {"filePath", doc.string()}, {"notDocument", true}}));
+  EXPECT_EQ(answer("open_proj_file", {{"initialDir", ""}}),
+            json({{"ok", false}, {"error", depth_error}, {"filePath", proj.string()}, {"notDocument", true}}));
   EXPECT_EQ(answer("choose_include_file"), json({{"canceled", false}, {"error", depth_error}}));
   EXPECT_EQ(answer("reload_include_file", {{"filePath", include.string()}}), json({{"error", depth_error}}));
 }

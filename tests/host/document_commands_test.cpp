@@ -35,20 +35,27 @@ TEST_F(HostTest, LoadAcceptsProgramDocumentsOnly) {
       {"other.json", R"({"app":"C64-Brightloom","program":[]})", "Not a valid C64 Brightloom project."},
       {"noprog.json", R"({"app":"c64-brightloom","program":{}})", "Not a valid C64 Brightloom project."},
       {"array.json", "[]", "Not a valid C64 Brightloom project."},
+      {"notes.txt", "shopping list", ""},  // not JSON: the reader's own text
   };
   for (const auto& c : cases) {
     const auto path = dir.path() / c.name;
     write_bytes(path, c.text);
     dialogs.append(json::array({path.string()}));
     const json a = answer("load_project");
-    if (c.error.empty()) {
+    if (std::string(c.name) == "ok.json") {
       EXPECT_EQ(a, json({{"ok", true}, {"filePath", path.string()}, {"project", json::parse(c.text)}}));
-    } else {
-      EXPECT_EQ(a, json({{"ok", false}, {"error", c.error}})) << c.name;
+      continue;
     }
+    // a refused file is named, and said to be no document, so that the page can tell the user
+    EXPECT_EQ(a["ok"], false) << c.name;
+    EXPECT_EQ(a["filePath"], path.string()) << c.name;
+    EXPECT_EQ(a["notDocument"], true) << c.name;
+    if (!c.error.empty()) EXPECT_EQ(a["error"], c.error) << c.name;
   }
-  dialogs.append(json::array({(dir.path() / "missing.json").string(), nullptr}));
-  EXPECT_EQ(answer("load_project"), json({{"ok", false}, {"error", "No such file or directory (os error 2)"}}));
+  const auto missing = dir.path() / "missing.json";
+  dialogs.append(json::array({missing.string(), nullptr}));
+  EXPECT_EQ(answer("load_project"), json({{"ok", false}, {"error", "No such file or directory (os error 2)"},
+                                          {"filePath", missing.string()}, {"notDocument", false}}));
   EXPECT_EQ(answer("load_project"), json({{"canceled", true}}));
 }
 

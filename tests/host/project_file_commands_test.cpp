@@ -35,6 +35,8 @@ TEST_F(HostTest, ProjectFilesOpenAsAnyJsonAndSaveByteForByte) {
   const json bad = answer("open_proj_file", {{"initialDir", ""}});
   EXPECT_EQ(bad["ok"], false);
   EXPECT_NE(bad["error"].get<std::string>().find("parse error"), std::string::npos);
+  EXPECT_EQ(bad["filePath"], (sub / "bad.proj").string());
+  EXPECT_EQ(bad["notDocument"], true);
   EXPECT_EQ(answer("open_proj_file", {{"initialDir", ""}}), json({{"canceled", true}}));
 }
 

@@ -7,7 +7,7 @@ import { settle } from './fake-clock.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { blockScale, program } from '../../page/model/blocks.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
-import { currentLanguage } from '../../page/documents/language.js';
+import { currentLanguage, languageState } from '../../page/documents/language.js';
 import { _getActiveTab } from '../../page/documents/tab-list.js';
 import { markTabDirty } from '../../page/documents/tabs.js';
 import { _writeProjectSnapshotEntries } from '../../page/documents/snapshot-store.js';
@@ -131,6 +131,13 @@ test('the failures of a load change nothing', async () => {
     [{ ok: false, error: 'Not a valid C64 Brightloom project.' }, undefined, 'Not a valid C64 Brightloom project.'],
     [{ ok: false }, undefined, 'Loading the program failed.'],
     [{ ok: true, filePath: '/w/x.json', project: { app: 'other', program: [] } }, undefined, 'This file is not a valid brightloom project.'],
+    // a file the host read but could not take is named, without the JSON reader's own text
+    [{ ok: false, error: '[json.exception.parse_error.101] parse error at line 1, column 1', filePath: '/w/notes.txt', notDocument: true },
+      undefined, '"notes.txt" is not a C64 Brightloom program.'],
+    [{ ok: false, error: 'Not a valid C64 Brightloom project.', filePath: '/w/other.json', notDocument: true },
+      undefined, '"other.json" is not a C64 Brightloom program.'],
+    [{ ok: false, error: 'Permission denied (os error 13)', filePath: '/w/locked.json', notDocument: false },
+      undefined, '"locked.json" could not be read: Permission denied (os error 13)'],
   ];
   for (const [answer, result, shown] of cases) {
     const { status } = await documentPage({ answers: { load_project: () => answer } });
@@ -139,6 +146,11 @@ test('the failures of a load change nothing', async () => {
     assert.equal(status(), shown);
     assert.deepEqual(toHost(program), before);
   }
+  const { status } = await documentPage({ answers: { load_project: () => ({ ok: false, error: 'x', filePath: '/w/a.txt', notDocument: true }) } });
+  languageState.currentLanguage = 'de';
+  await loadProjectFromFile();
+  assert.equal(status(), '„a.txt“ ist kein C64-Brightloom-Programm.', 'in the user\'s language');
+  languageState.currentLanguage = 'en';
   await documentPage();
   assert.equal(await _applyProjectPayload({ app: 'c64-brightloom', program: {} }), false);
 });
