@@ -9,6 +9,7 @@ import { documentFailureText } from '../documents/host-calls.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import { _closeAllTabsWithConfirm, _tabActivate, _tabHasContent, renderTabBar } from '../documents/tabs.js';
 import { renderProgram } from '../editor/cards.js';
+import { drawnIcon } from '../editor/icons.js';
 import { renderAsmOutput } from '../editor/listing.js';
 import { qdWorkingFolder } from '../model/blocks.js';
 import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
@@ -182,6 +183,13 @@ export function _qdProjectEl(tag, cls, text) {
   return el;
 }
 
+/** A tree row's icon, drawn from the page's symbol sheet (the bundled fonts have no emoji). */
+export function _qdProjectIcon(name) {
+  var icon = _qdProjectEl('span', 'expert-project-icon');
+  icon.appendChild(drawnIcon(name));
+  return icon;
+}
+
 export function _qdSetStartupMember(file, on) {
   if (!on) {
     _qdProjectData.startupFile = null;
@@ -211,7 +219,7 @@ export function _qdMemberRow(file, index, activeTab) {
   if (tab && activeTab && tab.id === activeTab.id) row.classList.add('expert-project-item--active');
   if (startup) row.classList.add('expert-project-item--startup');
   if (tab && tab.dirty) row.classList.add('qd-project-file-dirty');
-  row.appendChild(_qdProjectEl('span', 'expert-project-icon', '\uD83D\uDCC4'));
+  row.appendChild(_qdProjectIcon('file'));
   var name = _qdProjectEl('span', 'expert-project-name', file.name + (tab && tab.dirty ? ' \u25CF' : ''));
   name.setAttribute('aria-label', file.path);
   row.appendChild(name);
@@ -253,7 +261,7 @@ export function _qdRenderProjectFiles() {
     return;
   }
   var root = _qdProjectEl('div', 'expert-project-item expert-project-item--root');
-  root.appendChild(_qdProjectEl('span', 'expert-project-icon', '\uD83D\uDCC1'));
+  root.appendChild(_qdProjectIcon('folder'));
   root.appendChild(_qdProjectEl('span', 'expert-project-name', _qdProjectData.name || QD_PROJECT_FALLBACK_NAME));
   list.appendChild(root);
   if (!_qdProjectData.files.length) {
