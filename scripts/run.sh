@@ -2,6 +2,5 @@
 # Installs what is needed, builds and starts C64 Brightloom.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
 bash scripts/build.sh
 exec ./build/src/c64-brightloom "$@"

@@ -3,7 +3,6 @@
 # (node --test), browser and window tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
 bash scripts/build.sh
 
 status=0
