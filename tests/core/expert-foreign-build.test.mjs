@@ -76,3 +76,23 @@ test('a program that writes its own BASIC line gets no second one, whatever its 
     assert.deepEqual(run.dumps[0].bytes, [7], name);
   }
 });
+
+test('a conditional on a constant assembles its body when the value is not 0, as 64tass does', () => {
+  const body = '* = $c000\n  lda #1\n.if DEBUG\n  sta $d020\n.else\n  sta $d021\n.endif\n  rts\n';
+  for (const value of ['1', '0', '$10']) {
+    const source = `DEBUG = ${value}\n${body}`;
+    const built = core.assemble(read(source));
+    assert.ok(built.ok, `${value}: ${built.error}`);
+    assert.deepEqual(Array.from(built.bytes), reference('64tass', source), `DEBUG = ${value}`);
+    // the same with the parentheses and braces of another assembler's spelling
+    const braced = `DEBUG = ${value}\n* = $c000\n  lda #1\n.if (DEBUG) {\n  sta $d020\n} else {\n  sta $d021\n}\n  rts\n`;
+    assert.deepEqual(Array.from(core.assemble(read(braced)).bytes), reference('64tass', source), `braced DEBUG = ${value}`);
+  }
+  // a symbol a DEFINE names still holds, whatever a constant says
+  assert.deepEqual(Array.from(core.assemble(read(`.define DEBUG\n${body}`)).bytes), reference('64tass', `DEBUG = 1\n${body}`));
+  // a constant given by an expression has no value while the program is laid out: the line says so
+  const blocks = read(`BASE = 1\nDEBUG = BASE + 1\n${body}`);
+  const wrong = blocks.filter((b) => b.validationError);
+  assert.deepEqual(wrong.map((b) => [b._srcLine, b.validationError]), [[4, 'Condition cannot be evaluated: DEBUG']]);
+  assert.equal(core.assemble(blocks).ok, false);
+});
