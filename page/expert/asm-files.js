@@ -5,7 +5,8 @@
 
 import { electronAPI } from '../bridge.js';
 import { _addSrcLineToBlocks, parseExpertText } from '../core/expert/reader.js';
-import { t, tf } from '../core/i18n/lookup.js';
+import { _expertUnreadLinesNote } from '../core/expert/writer.js';
+import { t } from '../core/i18n/lookup.js';
 import { openBlocksInNewTab } from '../documents/project.js';
 import { _setCurrentFile } from '../documents/save-load.js';
 import { updateWindowTitle } from '../documents/window-title.js';
@@ -91,23 +92,6 @@ export function _importAsmFromPath(filePath, content, sourceName) {
   return _asmfOpenInTab(filePath, content, sourceName, true);
 }
 
-/**
- * How many lines of an opened text could not be read, and which (1-based line numbers, the first
- * twenty): the lines whose blocks carry an error; "" when every line was read.
- */
-export function _asmfUnreadLinesNote(blocks) {
-  var lines = [];
-  var seen = Object.create(null);
-  (blocks || []).forEach(function (b) {
-    if (!b || !b.validationError || typeof b._srcLine !== 'number' || seen[b._srcLine]) return;
-    seen[b._srcLine] = true;
-    lines.push(b._srcLine + 1);
-  });
-  if (!lines.length) return '';
-  var shown = lines.slice(0, 20).join(', ') + (lines.length > 20 ? ', \u2026' : '');
-  return tf('importUnreadLines', { n: lines.length, text: shown });
-}
-
 /** The "choose, then open" of Load .asm and Import ASM; `report(text, type)` shows the outcome. */
 export async function _asmfChooseAndOpen(open, report) {
   try {
@@ -115,7 +99,7 @@ export async function _asmfChooseAndOpen(open, report) {
     if (!answer || answer.canceled) return;
     if (!answer.ok) { report(t('blasmLoadError') + ': ' + _asmfText(answer.error), 'error'); return; }
     var name = open(answer.filePath, answer.content);
-    var unread = _asmfUnreadLinesNote(program);
+    var unread = _expertUnreadLinesNote(program);
     if (!unread) { report(t('blasmLoadedStatus') + ': ' + name, 'ok'); return; }
     var text = t('blasmLoadedStatus') + ': ' + name + ' \u2014 ' + unread;
     report(text, 'error');

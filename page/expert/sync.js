@@ -8,7 +8,8 @@ import { _xedText } from '../core/expert/line-text.js';
 import { parseExpertText } from '../core/expert/reader.js';
 import { _expertCopyRegionFoldState } from '../core/expert/region-folds.js';
 import { _expertBlocksOfText } from '../core/expert/text-blocks.js';
-import { _expertBlocksAreEmpty } from '../core/expert/writer.js';
+import { _expertBlocksAreEmpty, _expertUnreadLinesNote } from '../core/expert/writer.js';
+import { t } from '../core/i18n/lookup.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { expertMode } from '../documents/editor-modes.js';
 import { program } from '../model/blocks.js';
@@ -29,14 +30,25 @@ export function _expertBuildProgramFromText(text, stateSource) {
 
 export function _expertBuildProgram() { return _expertBuildProgramFromText(_expertSourceTextOrEmpty(), program); }
 
+/** The blocks the page would run: in expert mode the startup program's, else its text's; else the program. */
+export function _expertRunBlocks() {
+  if (typeof expertMode !== 'undefined' && expertMode) return _expertGetStartupProgram() || _expertBuildProgram();
+  return program;
+}
+
 /** True when the program the page would run holds nothing to run (in expert mode: its text's). */
 export function isProgramEmpty() {
-  var list = program;
-  if (typeof expertMode !== 'undefined' && expertMode) {
-    var startup = _expertGetStartupProgram();
-    list = startup || _expertBuildProgram();
-  }
-  return _expertBlocksAreEmpty(list);
+  return _expertBlocksAreEmpty(_expertRunBlocks());
+}
+
+/**
+ * Why Run has nothing to run, or "" when it has: the lines of the program that were not read
+ * (their count and the first line numbers) when there are such lines, else the plain message.
+ */
+export function nothingToRunText() {
+  var list = _expertRunBlocks();
+  if (!_expertBlocksAreEmpty(list)) return '';
+  return _expertUnreadLinesNote(list) || t('nothingToRunAddSomeInstructionsFirst');
 }
 
 /** Appends the blocks of an assembly text to the program; the count of new blocks. */

@@ -14,7 +14,7 @@ import { _buildDebuggerSidecarPayload } from './sidecars.js';
 import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { vicePath } from '../model/blocks.js';
 import { quendelMode } from '../documents/editor-modes.js';
-import { isProgramEmpty } from '../expert/sync.js';
+import { nothingToRunText } from '../expert/sync.js';
 import { syncMainToolbarTooltips } from '../editor/tooltips.js';
 import { showFoundVicePath } from '../editor/shell-actions.js';
 import { provideViews, views } from '../documents/views.js';
@@ -135,7 +135,8 @@ export function runCurrentMode() {
 
 /** Mode "prg": the run PRG in VICE. */
 export async function runInEmulator() {
-  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  var nothing = nothingToRunText();
+  if (nothing) { showViceToast(nothing, true); return; }
   if (!vicePath) { showViceToast(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
   if (!exportBridgeHas('launchVice')) { showViceToast(t('viceLaunchIsNotAvailable'), true); return; }
   await showWorkProgress('workProgressRun');
@@ -164,7 +165,8 @@ export async function runInEmulator() {
 
 /** Mode "d64": the D64 dialog in its VICE run state. */
 export async function runViaD64() {
-  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  var nothing = nothingToRunText();
+  if (nothing) { showViceToast(nothing, true); return; }
   if (!vicePath) { showViceToast(t('viceIsNotConfiguredSelectItInTheMenuFirs'), true); return; }
   if (!exportBridgeHas('runD64')) { showViceToast(t('d64RunIsNotAvailable'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
@@ -174,7 +176,8 @@ export async function runViaD64() {
 
 /** Mode "ultimate": the run PRG sent to the device. */
 export async function runOnUltimate() {
-  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  var nothing = nothingToRunText();
+  if (nothing) { showViceToast(nothing, true); return; }
   var host = ultimateReadHost();
   if (!host) { showViceToast(t('ultimateNotConfigured'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
@@ -189,7 +192,8 @@ export async function runOnUltimate() {
 
 /** Mode "ultimate-d64": the D64 dialog in its device state. */
 export async function runUltimateD64() {
-  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  var nothing = nothingToRunText();
+  if (nothing) { showViceToast(nothing, true); return; }
   if (!ultimateReadHost()) { showViceToast(t('ultimateNotConfigured'), true); return; }
   var prg = await buildRunPrgForCurrentMode();
   if (!prg || !prg.ok) { reportRunPrgFailure(prg); return; }

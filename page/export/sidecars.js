@@ -11,7 +11,7 @@ import { _expertProjectData, _projResolveAbsPath } from '../documents/project.js
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import { _expertAsmFilePath } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
-import { _expertBuildProgram, isProgramEmpty } from '../expert/sync.js';
+import { _expertBuildProgram, nothingToRunText } from '../expert/sync.js';
 import {
   completeWorkProgress, exportTempPrgName, hideWorkProgress, reportRunPrgFailure, setWorkProgress,
   showViceToast, showWorkProgress,
@@ -256,7 +256,8 @@ export async function runInDebugger() {
     await views._qdRunDebugger();
     return;
   }
-  if (isProgramEmpty()) { showViceToast(t('nothingToRunAddSomeInstructionsFirst'), true); return; }
+  var nothing = nothingToRunText();
+  if (nothing) { showViceToast(nothing, true); return; }
   if (!debuggerPath) { showViceToast(t('debuggerNotConfiguredMsg'), true); return; }
   if (!exportBridgeHas('launchDebugger')) { showViceToast(t('debuggerLaunchNotAvailable'), true); return; }
   await showWorkProgress('workProgressDebug');

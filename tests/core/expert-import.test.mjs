@@ -38,7 +38,10 @@ test('import: lists, equates, binary includes, labels and operands', () => {
     ['lda 255', { addressingMode: 'zeroPage' }], ['lda 256', { addressingMode: 'absolute' }],
     ['bne 5', { addressingMode: 'relative', base: 'dec' }],
     ['123 xyz', { isComment: true, rawOperand: '123 xyz', validationError: 'Line not understood: 123 xyz' }],
-    ['hello world', { mnemonic: 'HELL', rawOperand: 'o world' }],
+    ['foo 1', { mnemonic: 'FOO', rawOperand: '1' }],
+    // a label before a form the reader does not know is no mnemonic of its first letters
+    ...['hello world', 'timeh: !byte 1', 'time: !byte 1', 'start jsr init', 'titleScreenColorsArray .BYTE 1, 2', 'lda.w $0020']
+      .map((text) => [text, { isComment: true, rawOperand: text, validationError: `Line not understood: ${text}` }]),
   ];
   for (const [text, fields] of cases) {
     const b = one(text);

@@ -6,10 +6,9 @@ import assert from 'node:assert/strict';
 // Every module of the page, as it loads before its start-up: each hands the others what it provides
 // (the page's program as the assembler's input).
 import '../../page/modules.js';
-import { parseExpertText } from '../../page/core/index.js';
+import { _expertUnreadLinesNote, parseExpertText } from '../../page/core/index.js';
 import { currentLanguage, languageState } from '../../page/documents/language.js';
 import { getBlockDescription } from '../../page/editor/captions.js';
-import { _asmfUnreadLinesNote } from '../../page/expert/asm-files.js';
 import { _expertValidationEntries } from '../../page/expert/mode.js';
 import { _expertBuildProgramFromText } from '../../page/expert/sync.js';
 import { toHost } from '../support/host-values.mjs';
@@ -17,13 +16,13 @@ import { toHost } from '../support/host-values.mjs';
 test('the import note counts the unread lines and names the first twenty, in every language', () => {
   const many = ['* = $1000'].concat(Array.from({ length: 22 }, () => '!source "a"')).join('\n');
   const lines = Array.from({ length: 20 }, (_, i) => i + 2).join(', ');
-  assert.equal(_asmfUnreadLinesNote(parseExpertText(many)), `Lines not read (22): ${lines}, \u2026`);
-  assert.equal(_asmfUnreadLinesNote(parseExpertText('* = $1000\nstart\n  rts')), '');
+  assert.equal(_expertUnreadLinesNote(parseExpertText(many)), `Lines not read (22): ${lines}, \u2026`);
+  assert.equal(_expertUnreadLinesNote(parseExpertText('* = $1000\nstart\n  rts')), '');
   const saved = currentLanguage;
   try {
     for (const lang of ['hu', 'en', 'es', 'de', 'nl']) {
       languageState.currentLanguage = lang;
-      const note = _asmfUnreadLinesNote(parseExpertText('* = $1000\n!source "a"\n  nop\n{'));
+      const note = _expertUnreadLinesNote(parseExpertText('* = $1000\n!source "a"\n  nop\n{'));
       assert.match(note, /\(2\): 2, 4$/, lang);
     }
   } finally {

@@ -151,6 +151,9 @@ test('the Quendel run PRG: blank source, the startup tab, a failed build', async
 test('VICE run: refusals before any progress', async () => {
   const cases = [
     { name: 'empty', program: '* = $0801', toast: 'Nothing to run — add some instructions first.' },
+    // a text whose every code line was not read is no empty program: the lines are named
+    { name: 'nothing read', program: '* = $0801\n!source "a"\n; note\ntimeh: !byte 1', toast: 'Lines not read (2): 2, 4' },
+    { name: 'nothing read, no origin', program: '!source "a"', toast: 'Lines not read (1): 1' },
     { name: 'no VICE', vice: '', toast: 'VICE is not configured. Select it in the menu first.' },
     { name: 'no bridge', answers: {}, toast: 'VICE launch is not available.' },
   ];

@@ -49,6 +49,33 @@ export function getBuildLayout() {
   return getProgramLayout(origin === null ? undefined : origin);
 }
 
+/**
+ * The bytes of one BYTE block's list, or null when a value does not read as a byte: "$" numbers
+ * are hexadecimal, "%" numbers binary, other numbers in the block's base (hexadecimal when none).
+ */
+function _embeddedBasicBytes(b) {
+  var base = b.base === 'dec' || b.base === 'bin' ? b.base : 'hex';
+  var pieces = String(b.rawOperand === undefined ? '' : b.rawOperand).split(',');
+  var out = [];
+  for (var k = 0; k < pieces.length; k++) {
+    var p = pieces[k].trim();
+    var v = NaN;
+    if (/^\$[0-9A-Fa-f]+$/.test(p)) v = parseInt(p.slice(1), 16);
+    else if (/^%[01]+$/.test(p)) v = parseInt(p.slice(1), 2);
+    else if (base === 'hex' && /^[0-9A-Fa-f]+$/.test(p)) v = parseInt(p, 16);
+    else if (base === 'dec' && /^[0-9]+$/.test(p)) v = parseInt(p, 10);
+    else if (base === 'bin' && /^[01]+$/.test(p)) v = parseInt(p, 2);
+    if (!(v >= 0 && v <= 255)) return null;
+    out.push(v);
+  }
+  return out;
+}
+
+/**
+ * The SYS address of the BASIC line a program writes itself at $0801 (BYTE blocks behind an ORG
+ * of 0801), or null: a link into $08xx, any line number, the SYS token, optional spaces, the
+ * decimal digits of the address and the line's closing zero.
+ */
 export function _getEmbeddedBasicSysAddress(blocks) {
   if (!Array.isArray(blocks) || blocks.length < 2) return null;
   var start = -1;
@@ -62,22 +89,22 @@ export function _getEmbeddedBasicSysAddress(blocks) {
     var b = blocks[j];
     if (b.isComment || b.isBlankLine || b.isRegionMacro || b.isEndRegionMacro) continue;
     if (!b.isByteMacro) return null;
-    var pieces = String(b.rawOperand === undefined ? '' : b.rawOperand).split(',');
-    for (var k = 0; k < pieces.length; k++) {
-      var p = pieces[k].trim().replace(/^\$/, '');
-      if (!/^[0-9A-Fa-f]+$/.test(p)) return null;
-      var v = parseInt(p, 16);
-      if (v > 255) return null;
-      bytes.push(v);
-      if ((v === 0 && bytes.length >= 6) || bytes.length >= 16) break outer;
+    var values = _embeddedBasicBytes(b);
+    if (!values) return null;
+    for (var k = 0; k < values.length; k++) {
+      bytes.push(values[k]);
+      if ((values[k] === 0 && bytes.length >= 6) || bytes.length >= 16) break outer;
     }
   }
-  if (bytes.length < 6 || (bytes[0] !== 0x0B && bytes[0] !== 0x0C) || bytes[1] !== 0x08 || bytes[2] !== 0x0A ||
-      bytes[3] !== 0x00 || bytes[4] !== 0x9E) return null;
-  var pos = bytes[5] === 0x20 ? 6 : 5;
+  if (bytes.length < 6 || bytes[1] !== 0x08 || bytes[4] !== 0x9E) return null;
+  var pos = 5;
+  while (bytes[pos] === 0x20) pos++;
   var digits = '';
   while (pos < bytes.length && bytes[pos] >= 0x30 && bytes[pos] <= 0x39) digits += String.fromCharCode(bytes[pos++]);
   if (!digits || bytes[pos] !== 0x00) return null;
+  // the link points behind the line (the written stub's own links, $080B and $080C, count too)
+  var link = bytes[0] | (bytes[1] << 8);
+  if (bytes[0] !== 0x0B && bytes[0] !== 0x0C && link !== BASIC_STUB_START + pos + 1) return null;
   var value = parseInt(digits, 10);
   return value <= 0xFFFF ? value : null;
 }

@@ -1,7 +1,7 @@
 // The layout pass: expands macros, INCLUDE and INVOKE blocks, gives VAR blocks zero-page
 // addresses, marks blocks in inactive conditional branches, and gives every line its address
 // and size (from the kind table).
-import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
+import { formatAddress, parseAddressValue, resolveProgramConstValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
 import { asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
 import { createRecentList } from './recent.js';
@@ -296,6 +296,13 @@ export function _layoutDefineSymbols(symbols, b) {
   });
 }
 
+/** Whether an IF's condition holds: a DEFINE names it, or it names a CONST whose value is not 0. */
+export function _layoutConditionHolds(symbols, cond) {
+  if (Object.prototype.hasOwnProperty.call(symbols, cond)) return true;
+  var value = resolveProgramConstValue(cond);
+  return typeof value === 'number' && value !== 0;
+}
+
 /**
  * Conditional assembly over the expanded blocks in order, with the program's DEFINE symbols: the
  * function answers, for each block passed to it in turn, whether the inactive branch of an IF skips it.
@@ -305,7 +312,7 @@ export function _layoutSkipper(symbols) {
   return function (b) {
     if (b.isIfMacro) {
       var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
-      frames.push({ active: Object.prototype.hasOwnProperty.call(symbols, cond), inElse: false });
+      frames.push({ active: _layoutConditionHolds(symbols, cond), inElse: false });
       return false;
     }
     if (b.isElseMacro) { if (frames.length) frames[frames.length - 1].inElse = true; return false; }

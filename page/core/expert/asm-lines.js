@@ -288,7 +288,9 @@ var IMPORT_LINE_FORMS = [
   [/^(@?[A-Za-z_][A-Za-z0-9_]*)$/, function (m) {
     return Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase()) ? undefined : [_importMakeLabel(m[1])];
   }],
-  [/^([A-Za-z]{2,4})(.*)$/, function (m) { return [_importInstruction(m[1], m[2])]; }],
+  // A mnemonic: a word of two to four letters that ends there (a longer word, or one a colon or a
+  // dot follows, is a label before something this reader does not know, not an instruction).
+  [/^([A-Za-z]{2,4})(?![A-Za-z0-9_:.])(.*)$/, function (m) { return [_importInstruction(m[1], m[2])]; }],
 ];
 
 /** The blocks of one code line (already without its comment), or null when no form matches. */

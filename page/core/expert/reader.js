@@ -316,7 +316,7 @@ var EXPERT_LINE_FORMS = [
     state.ifs.push({ elseLabel: b.runtimeIfElseLabel, endLabel: b.runtimeIfEndLabel, hasElse: false });
     return b;
   }],
-  [_xp('\\.if\\s+', '(.*)'), function (m) { return _xpConditionalIf(m[0], m[1]); }],
+  [_xp('\\.if\\s+', '(.*)'), function (m, state) { return _xpConditionalIf(m[0], m[1], state); }],
   [_xp('\\.else'), function (m, state) {
     var open = state.ifs[state.ifs.length - 1];
     if (!open) return _importMakeElse();
@@ -355,15 +355,25 @@ function _xpExpressionOrigin(code, expression, state) {
 }
 
 /**
- * A conditional IF on a symbol (one pair of parentheses around it allowed); a condition that is no
- * symbol cannot be evaluated by the conditional assembly and is an error.
+ * A conditional IF on a symbol (one pair of parentheses around it allowed): it holds when a DEFINE
+ * names the symbol or when the symbol is a constant whose value is not 0. A condition that is no
+ * symbol, or a constant given by an expression (its value is not known while the program is laid
+ * out), cannot be evaluated and is an error.
  */
-function _xpConditionalIf(code, condition) {
+function _xpConditionalIf(code, condition, state) {
   var text = condition.trim();
   var inner = /^\((.*)\)$/.exec(text);
   var symbol = inner ? inner[1].trim() : text;
-  if (!/^[A-Za-z_.@][A-Za-z0-9_.@]*$/.test(symbol)) return _importMakeUnread(code, 'unreadableCondition', { text: text });
+  if (!/^[A-Za-z_.@][A-Za-z0-9_.@]*$/.test(symbol) || _xpExpressionConstNamed(symbol, state)) {
+    return _importMakeUnread(code, 'unreadableCondition', { text: text });
+  }
   return _importMakeIf(symbol);
+}
+
+/** True when a constant read so far of that name (in any case) has an expression for its value. */
+function _xpExpressionConstNamed(name, state) {
+  var key = name.toLowerCase();
+  return state.constBlocks.some(function (b) { return String(b.constName).toLowerCase() === key && typeof b.constValue !== 'number'; });
 }
 
 /** The error block of a line that is read as a comment although it is not one. */
@@ -401,7 +411,7 @@ function _xpBraceBlocks(code, comment, state) {
   if (/^\.macro\s/i.test(code)) { braces.push('macro'); return null; }
   var conditional = /^\.if\s+(.*?)\s*\{$/i.exec(code);
   if (conditional && !_xp('\\.if', _XP_CONDITION).test(code.slice(0, -1).trim())) {
-    var block = _xpConditionalIf(code, conditional[1]);
+    var block = _xpConditionalIf(code, conditional[1], state);
     braces.push(block.isIfMacro ? 'if' : 'other');
     return [block];
   }

@@ -1,6 +1,7 @@
 // The expert text: the line writer that turns each block record into its line (or lines) of
 // assembly text, the text of a whole block list, and the emptiness test of a block list.
 
+import { tf } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
 import { parseByteMacro, parseWordMacro, _wrapOperandForMode, getAsmDisplayOperand } from '../model/operands.js';
 import { parseNumberByBase, parseMacroAddress, parseMacroCountOrSize } from '../asm/expression.js';
@@ -440,7 +441,24 @@ function _expertBlocksAreEmpty(blocks) {
   return list.every(function (b) { return b && _EXPERT_INERT_FLAGS.indexOf(_blockKindFlag(b)) >= 0; });
 }
 
+/**
+ * How many lines of a read text could not be read, and which (1-based line numbers, the first
+ * twenty): the lines whose blocks carry an error; "" when every line was read.
+ */
+function _expertUnreadLinesNote(blocks) {
+  var lines = [];
+  var seen = Object.create(null);
+  (blocks || []).forEach(function (b) {
+    if (!b || !b.validationError || typeof b._srcLine !== 'number' || seen[b._srcLine]) return;
+    seen[b._srcLine] = true;
+    lines.push(b._srcLine + 1);
+  });
+  if (!lines.length) return '';
+  var shown = lines.slice(0, 20).join(', ') + (lines.length > 20 ? ', \u2026' : '');
+  return tf('importUnreadLines', { n: lines.length, text: shown });
+}
+
 export {
   EXPERT_LINE_WRITERS, _expertIncBinOrigins, _blockToExpertLine, _blockToExpertSourceLine, _expertTextOfBlocks,
-  _expertBlocksAreEmpty,
+  _expertBlocksAreEmpty, _expertUnreadLinesNote,
 };

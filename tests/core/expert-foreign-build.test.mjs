@@ -1,0 +1,98 @@
+// Sources written for ACME and 64tass, read by the expert text reader and built as Run builds
+// them: the PRG must equal the one the other assembler makes from the same source, and it must
+// run in the test simulator.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { core } from './expert-support.mjs';
+import { simPath, simSkip } from '../page/generators-support.mjs';
+
+/** Assembles `source` with acme or 64tass in a folder holding `files` ({name: bytes}); the PRG bytes. */
+function reference(tool, source, files = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-foreign-'));
+  try {
+    for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+    fs.writeFileSync(path.join(dir, 'src.asm'), source);
+    const args = tool === 'acme' ? ['--format', 'cbm', '-o', 'out.prg', 'src.asm'] : ['-i', '--cbm-prg', '-q', '-o', 'out.prg', 'src.asm'];
+    execFileSync(tool, args, { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+    return Array.from(fs.readFileSync(path.join(dir, 'out.prg')));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+/** The blocks of a source with the bytes of the files its binary includes name (as the page reads them). */
+function read(source, files = {}) {
+  const blocks = core.parseExpertText(source);
+  for (const b of blocks) {
+    if (b.isIncBinMacro && files[b.incBinFileName]) {
+      b.incBinBytes = files[b.incBinFileName];
+      b.validationError = core.validateIncBinMacro(b.incBinBytes, b.incBinAddress);
+    }
+  }
+  return blocks;
+}
+
+/** Runs a PRG in c64sim; its JSON report. */
+function simulate(prg, dumps = []) {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'bl-foreign-sim-')), 'p.prg');
+  try {
+    fs.writeFileSync(file, Buffer.from(prg));
+    const args = [file, '--json'];
+    for (const [a, n] of dumps) args.push('--dump', `${a}:${n}`);
+    let out;
+    try {
+      out = execFileSync(simPath, args, { encoding: 'utf8' });
+    } catch (e) {
+      out = e.stdout;
+    }
+    return JSON.parse(out);
+  } finally {
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  }
+}
+
+const STORE_AND_RETURN = '  lda #$07\n  sta $0400\n  rts\n';
+
+test('a program that writes its own BASIC line gets no second one, whatever its line number', { skip: simSkip }, () => {
+  const cases = [
+    ['acme', 'line 1', '*=$0801\n!byte $0b,$08,$01,$00,$9e,$32,$30,$36,$31,$00,$00,$00\nstart:\n' + STORE_AND_RETURN, 2061],
+    ['acme', 'line 2018, decimal bytes, a space before the digits',
+      '*=$0801\n!byte 12,8,226,7,158,32,50,48,54,50,0,0,0\n' + STORE_AND_RETURN, 2062],
+    ['64tass', 'line 0', '* = $0801\n.byte $0b,$08,$00,$00,$9e,$32,$30,$36,$31,$00,$00,$00\n' + STORE_AND_RETURN, 2061],
+    ['64tass', 'line 10, five digits, code at $C000',
+      '* = $0801\n.byte $0c,$08,$0a,$00,$9e,$34,$39,$31,$35,$32,$00,$00,$00\n* = $c000\n' + STORE_AND_RETURN, 49152],
+  ];
+  for (const [tool, name, source, sys] of cases) {
+    const built = core.assemble(read(source), { run: true });
+    assert.ok(built.ok, `${name}: ${built.error}`);
+    assert.equal(built.sysAddress, sys, name);
+    assert.deepEqual(Array.from(built.bytes), reference(tool, source), name);
+    const run = simulate(built.bytes, [[0x0400, 1]]);
+    assert.equal(run.reason, 'rts', `${name}: ${run.message}`);
+    assert.deepEqual(run.dumps[0].bytes, [7], name);
+  }
+});
+
+test('a conditional on a constant assembles its body when the value is not 0, as 64tass does', () => {
+  const body = '* = $c000\n  lda #1\n.if DEBUG\n  sta $d020\n.else\n  sta $d021\n.endif\n  rts\n';
+  for (const value of ['1', '0', '$10']) {
+    const source = `DEBUG = ${value}\n${body}`;
+    const built = core.assemble(read(source));
+    assert.ok(built.ok, `${value}: ${built.error}`);
+    assert.deepEqual(Array.from(built.bytes), reference('64tass', source), `DEBUG = ${value}`);
+    // the same with the parentheses and braces of another assembler's spelling
+    const braced = `DEBUG = ${value}\n* = $c000\n  lda #1\n.if (DEBUG) {\n  sta $d020\n} else {\n  sta $d021\n}\n  rts\n`;
+    assert.deepEqual(Array.from(core.assemble(read(braced)).bytes), reference('64tass', source), `braced DEBUG = ${value}`);
+  }
+  // a symbol a DEFINE names still holds, whatever a constant says
+  assert.deepEqual(Array.from(core.assemble(read(`.define DEBUG\n${body}`)).bytes), reference('64tass', `DEBUG = 1\n${body}`));
+  // a constant given by an expression has no value while the program is laid out: the line says so
+  const blocks = read(`BASE = 1\nDEBUG = BASE + 1\n${body}`);
+  const wrong = blocks.filter((b) => b.validationError);
+  assert.deepEqual(wrong.map((b) => [b._srcLine, b.validationError]), [[4, 'Condition cannot be evaluated: DEBUG']]);
+  assert.equal(core.assemble(blocks).ok, false);
+});
