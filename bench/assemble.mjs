@@ -1,24 +1,24 @@
 #!/usr/bin/env node
 // Benchmark: assembles a generated program of 10,000 blocks and one five times as long (labels,
 // comments and instructions; the long one still fits the address space) with the page's own
-// assembler (imported as a module, as the page runs it) and prints the median times,
-// then runs 64tass on the same programs written as source text. It prints two ratios:
-//   ours/64tass at 10,000 blocks (target: at most 3), and
-//   the growth from 10,000 to 50,000 blocks, ours beside 64tass's (target: ours at most 5.5).
-// Each run assembles the unchanged program again, as the page does after an edit.
+// assembler (imported as a module, as the page runs it), and 64tass the same programs written as
+// source text, in the same run; the PRGs must be the same bytes. Ours is timed two ways:
+//   first build: a program the assembler has not seen (a fresh copy of its blocks, as after
+//     opening a file or reading the expert text), the macro table built as well;
+//   rebuild: the same blocks again, unchanged, as the page does after an edit that moves nothing.
+// 64tass's time is its own work: 64tass on an empty source, timed in turn, is taken off. It prints
+// the ratios ours/64tass (target: the first build at most 3x) and the growth from 10,000 to
+// 50,000 blocks, ours beside 64tass's.
 //   node bench/assemble.mjs [blocks] [runs]
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { assemble } from '../page/core/asm/assemble.js';
 import { _importMakeInstruction, createBlockForPaletteItem } from '../page/core/model/blocks.js';
 import { findPaletteItem } from '../page/core/model/catalogue.js';
 import { buildUserMacroTable } from '../page/core/model/macros.js';
+import { median, sameBytes, time64tass } from './tass-peer.mjs';
 
 const count = Number(process.argv[2]) || 10000;
-const runs = Number(process.argv[3]) || 15;
+const runs = Number(process.argv[3]) || 9;
 const GROWTH = 5;
 
 function generate(total) {
@@ -50,63 +50,53 @@ function generate(total) {
     ins('RTS', '', '');
     n++;
   }
-  return { blocks: blocks.slice(0, total), source: src.join('\n') + '\n' };
+  // One source line per block: both programs end at the same block.
+  return { blocks: blocks.slice(0, total), source: src.slice(0, total).join('\n') + '\n' };
 }
 
-const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
 /**
- * Median times of assembling each program, after a few untimed runs (the page is warm after its
- * first edits): ms on the clock, cpu the processor time the process spent meanwhile (all its
- * threads, the collector's too), which a machine busy with other work changes less. The
- * programs take turns, so a busy spell of the machine slows both alike.
+ * Median times of assembling each program: ms on the clock, cpu the processor time the process
+ * spent meanwhile (all its threads, the collector's too), which a machine busy with other work
+ * changes less. `fresh` gives each run a copy of the blocks that no build has seen (made before
+ * the clock starts); otherwise every run builds the same blocks again after a few untimed builds.
+ * The programs take turns, so a busy spell of the machine slows both alike.
  */
-function timeOurs(programs, n) {
-  const inputs = programs.map((blocks) => ({ blocks, macros: buildUserMacroTable(blocks) }));
-  const once = ({ blocks, macros }) => {
+function timeOurs(programs, n, fresh) {
+  const once = (blocks) => {
+    const input = fresh ? structuredClone(blocks) : blocks;
+    const options = fresh ? {} : { macros: macrosOf.get(blocks) };
     const c0 = process.cpuUsage();
     const t0 = performance.now();
-    const r = assemble(blocks, { macros });
+    const r = assemble(input, options);
     const ms = performance.now() - t0;
     const c = process.cpuUsage(c0);
     if (!r.ok) throw new Error(r.error);
-    return { ms, cpu: (c.user + c.system) / 1000, size: r.bytes.length };
+    return { ms, cpu: (c.user + c.system) / 1000, bytes: r.bytes };
   };
-  for (let i = 0; i < 5; i++) inputs.forEach(once);
-  const runsOf = inputs.map(() => []);
-  for (let i = 0; i < n; i++) inputs.forEach((input, k) => runsOf[k].push(once(input)));
-  return runsOf.map((rs) => ({
-    ms: median(rs.map((r) => r.ms)), cpu: median(rs.map((r) => r.cpu)), size: rs[rs.length - 1].size,
-  }));
-}
-
-function timeTass(dir, name, source) {
-  const file = path.join(dir, `${name}.asm`);
-  fs.writeFileSync(file, source);
-  const times = [];
-  for (let i = 0; i < 5; i++) {
-    const t0 = performance.now();
-    execFileSync('64tass', ['-i', '--cbm-prg', '-q', '-o', path.join(dir, `${name}.prg`), file]);
-    times.push(performance.now() - t0);
-  }
-  return median(times);
+  if (!fresh) for (let i = 0; i < 3; i++) programs.forEach(once);
+  const runsOf = programs.map(() => []);
+  for (let i = 0; i < n; i++) programs.forEach((blocks, k) => runsOf[k].push(once(blocks)));
+  return runsOf.map((rs) => ({ ms: median(rs.map((r) => r.ms)), cpu: median(rs.map((r) => r.cpu)), bytes: rs[rs.length - 1].bytes }));
 }
 
 const small = generate(count);
 const large = generate(count * GROWTH);
-const [oursSmall, oursLarge] = timeOurs([small.blocks, large.blocks], runs);
-for (const [blocks, ours] of [[small.blocks, oursSmall], [large.blocks, oursLarge]]) {
-  console.log(`blocks ${blocks.length}, PRG ${ours.size} bytes, median ${ours.ms.toFixed(1)} ms ` +
-    `(processor time ${ours.cpu.toFixed(1)} ms) over ${runs} runs`);
-}
-
-const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'blasm-bench-'));
-try {
-  const tassSmall = timeTass(dir, 'small', small.source);
-  const tassLarge = timeTass(dir, 'large', large.source);
-  console.log(`64tass median ${tassSmall.toFixed(1)} ms (process start included); ratio ours/64tass ${(oursSmall.ms / tassSmall).toFixed(2)} (target <= 3)`);
-  console.log(`${large.blocks.length} vs ${small.blocks.length} blocks: ours ${(oursLarge.ms / oursSmall.ms).toFixed(2)}x (target <= 5.5; ` +
-    `processor time ${(oursLarge.cpu / oursSmall.cpu).toFixed(2)}x), 64tass ${(tassLarge / tassSmall).toFixed(2)}x`);
-} finally {
-  fs.rmSync(dir, { recursive: true, force: true });
-}
+const macrosOf = new Map([small, large].map((p) => [p.blocks, buildUserMacroTable(p.blocks)]));
+const programs = [small.blocks, large.blocks];
+const first = timeOurs(programs, runs, true);
+const again = timeOurs(programs, runs, false);
+const tass = [small, large].map((p) => time64tass(p.source, runs));
+[small, large].forEach((p, k) => {
+  sameBytes(first[k].bytes, tass[k].bytes, `${p.blocks.length} blocks, first build`);
+  sameBytes(again[k].bytes, tass[k].bytes, `${p.blocks.length} blocks, rebuild`);
+  const t = tass[k];
+  console.log(`blocks ${p.blocks.length}, PRG ${t.bytes.length} bytes, the same as 64tass's; medians over ${runs} runs:`);
+  console.log(`  first build ${first[k].ms.toFixed(1)} ms (processor ${first[k].cpu.toFixed(1)} ms), ` +
+    `rebuild ${again[k].ms.toFixed(1)} ms (processor ${again[k].cpu.toFixed(1)} ms)`);
+  console.log(`  64tass ${t.own.toFixed(1)} ms of its own work (${t.whole.toFixed(1)} ms with its start-up of ${t.startup.toFixed(1)} ms)`);
+  const ratio = first[k].ms / t.own;
+  console.log(`  ratio first build/64tass ${ratio.toFixed(2)} (target <= 3: ${ratio <= 3 ? 'met' : 'NOT met'}), ` +
+    `rebuild/64tass ${(again[k].ms / t.own).toFixed(2)}`);
+});
+console.log(`${large.blocks.length} vs ${small.blocks.length} blocks: first build ${(first[1].ms / first[0].ms).toFixed(2)}x, ` +
+  `rebuild ${(again[1].ms / again[0].ms).toFixed(2)}x (target <= 5.5), 64tass ${(tass[1].own / tass[0].own).toFixed(2)}x`);

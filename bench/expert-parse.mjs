@@ -4,13 +4,11 @@
 // modules. Two texts: 100,000 lines of instructions, labels, data, equates, conditionals and
 // comments (64tass source, so that 64tass assembles the very same text), and one line of 1 MB
 // (a data list). Peers measured in the same run: 64tass assembling the text to a PRG (when it is
-// installed) and a plain split of the text into lines and comments. Medians of the runs, and the
-// ratios, are printed. Target: < 1 s for the 100,000 lines.
+// installed; its own work, its start-up taken off) and a plain split of the text into lines and
+// comments. Medians of the runs, and the ratios, are printed. Targets: < 1 s for the 100,000
+// lines, and at most 3x 64tass.
 //   node bench/expert-parse.mjs [lines] [runs]
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { execFileSync } from 'node:child_process';
+import { has64tass, time64tass } from './tass-peer.mjs';
 import { parseExpertText, _addSrcLineToBlocks, _splitAsmLineComment } from '../page/core/index.js';
 
 const lineCount = Number(process.argv[2]) || 100000;
@@ -53,10 +51,6 @@ const readText = (text) => {
 };
 const splitText = (text) => text.split('\n').map((line) => _splitAsmLineComment(line).code.trim()).length;
 
-function has64tass() {
-  try { execFileSync('64tass', ['--version'], { stdio: 'ignore' }); return true; } catch { return false; }
-}
-
 const text = programText(lineCount);
 const bigLine = '.byte ' + Array.from({ length: 250000 }, (_, i) => String(i % 256)).join(',');
 const unread = readText(text).filter((b) => b.validationError);
@@ -68,12 +62,10 @@ console.log(`${lineCount} lines (${(text.length / 1e6).toFixed(1)} MB):`);
 console.log(`  text reader       ${show(ours)} (CPU ${ours.cpu.toFixed(0)} ms)`);
 console.log(`  plain line split  ${show(split)}  (reader / split = ${(ours.fastest / split.fastest).toFixed(1)})`);
 if (has64tass()) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-parse-bench-'));
-  const src = path.join(dir, 'bench.asm');
-  fs.writeFileSync(src, text);
-  const tass = time(() => execFileSync('64tass', ['-i', '--cbm-prg', '-q', '-o', path.join(dir, 'bench.prg'), src], { stdio: 'ignore' }));
-  fs.rmSync(dir, { recursive: true, force: true });
-  console.log(`  64tass assembling ${show(tass)}  (reader / 64tass = ${(ours.fastest / tass.fastest).toFixed(2)})`);
+  // 64tass's own work on the same text: its start-up (64tass on an empty source) taken off.
+  const tass = time64tass(text, runs);
+  console.log(`  64tass assembling ${tass.own.toFixed(0)} ms of its own work (${tass.whole.toFixed(0)} ms with its start-up)` +
+    `  (reader / 64tass = ${(ours.median / tass.own).toFixed(2)}, target <= 3: ${ours.median / tass.own <= 3 ? 'met' : 'NOT met'})`);
 } else {
   console.log('  64tass not installed: no assembler peer');
 }

@@ -5,9 +5,10 @@
 // input event: from the event's first listener (on the window, capturing) to its last (on the
 // document, bubbling), after the browser has changed the text.
 //
-// The peer is the same text field with the page's handling held back: in bare mode the input,
-// key, click and selection events of the field stop before they reach the page, so what is left
-// is the browser's own edit, layout and paint of the same page.
+// The peer is a plain field (a textarea, or an input for a one-line field) in a page of its own
+// beside the page (openPlainField): the same text, caret and scroll position, size and font as
+// the page's field, and nothing else, timed the same way; the page and the plain field take turns
+// a keystroke at a time.
 
 export const quantile = (xs, q) => xs.slice().sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * q))];
 export const median = (xs) => quantile(xs, 0.5);
@@ -18,7 +19,6 @@ export async function installKeystrokeTimer(page, editorId) {
   await page.evaluate((id) => {
     const editor = document.getElementById(id);
     window.benchTimes = { page: [], input: [], frame: [] };
-    window.benchBare = false;
     let start = 0;
     let inputStart = 0;
     const painted = (from) => requestAnimationFrame(() => {
@@ -26,67 +26,91 @@ export async function installKeystrokeTimer(page, editorId) {
       channel.port1.onmessage = () => window.benchTimes.frame.push(performance.now() - from);
       channel.port2.postMessage(0);
     });
-    const ours = (event) => event.target === editor || (event.type === 'selectionchange' && document.activeElement === editor);
     window.addEventListener('keydown', (event) => { if (event.target === editor) start = performance.now(); }, true);
-    window.addEventListener('input', (event) => {
-      if (event.target !== editor) return;
-      inputStart = performance.now();
-      if (!window.benchBare) return;
-      event.stopImmediatePropagation();
-      window.benchTimes.input.push(inputStart - start);
-      painted(start);
-    }, true);
+    window.addEventListener('input', (event) => { if (event.target === editor) inputStart = performance.now(); }, true);
     document.addEventListener('input', (event) => {
-      if (event.target !== editor || window.benchBare) return;
+      if (event.target !== editor) return;
       const now = performance.now();
       window.benchTimes.page.push(now - inputStart);
       window.benchTimes.input.push(now - start);
       painted(start);
     });
-    for (const type of ['keydown', 'keyup', 'click', 'select', 'selectionchange']) {
-      window.addEventListener(type, (event) => { if (window.benchBare && ours(event)) event.stopImmediatePropagation(); }, true);
-    }
   }, editorId);
 }
 
 /**
- * Types `runs` characters and deletes each again; answers the times of every keystroke:
+ * Types `runs` characters (`key`, "x" unless given) and deletes each again; answers the times of every keystroke:
  * {page, input, frame} in ms (page: the page's input handling; input: keydown to the end of it;
  * frame: keydown to the painted frame).
  */
-export async function typeAndTime(page, runs, { bare = false } = {}) {
-  await page.evaluate((b) => { window.benchTimes = { page: [], input: [], frame: [] }; window.benchBare = b; }, bare);
+export async function typeAndTime(page, runs, key = 'x') {
+  await page.evaluate(() => { window.benchTimes = { page: [], input: [], frame: [] }; });
   const painted = (n) => page.waitForFunction((count) => window.benchTimes.frame.length >= count, n);
   for (let i = 0; i < runs; i++) {
-    await page.keyboard.type('x');
+    await page.keyboard.type(key);
     await painted(2 * i + 1);
     await page.keyboard.press('Backspace');
     await painted(2 * i + 2);
   }
-  const times = await page.evaluate(() => window.benchTimes);
-  await page.evaluate(() => { window.benchBare = false; });
-  return times;
+  return page.evaluate(() => window.benchTimes);
 }
 
 /**
- * Types `runs` characters and deletes each again with the page's handling on, and as many with it
- * held back, a character and its deletion at a time in turn, so that a change in the machine's
- * load meets both alike; answers {ours, bare}, each as typeAndTime answers.
+ * A page of its own in the browser `context` holding one plain field of the same tag (textarea or
+ * input) as the field with id `editorId` of `page`: its text, caret, scroll position, box and
+ * font; the keystroke timers are installed on it. Answers the new page.
  */
-export async function typeAndTimeInTurn(page, runs) {
+export async function openPlainField(context, page, editorId) {
+  const field = await page.evaluate((id) => {
+    const editor = document.getElementById(id);
+    const style = getComputedStyle(editor);
+    const rect = editor.getBoundingClientRect();
+    const keep = ['font-family', 'font-size', 'font-weight', 'line-height', 'letter-spacing', 'tab-size', 'padding', 'border',
+      'white-space', 'box-sizing', 'color', 'background-color'];
+    return {
+      value: editor.value, start: editor.selectionStart, end: editor.selectionEnd, scrollTop: editor.scrollTop,
+      css: keep.map((k) => `${k}: ${style.getPropertyValue(k)}`).join('; ') +
+        `; position: absolute; left: ${rect.left}px; top: ${rect.top}px; width: ${rect.width}px; height: ${rect.height}px; margin: 0`,
+      viewport: { width: window.innerWidth, height: window.innerHeight },
+      tag: editor.tagName === 'INPUT' ? 'input' : 'textarea',
+    };
+  }, editorId);
+  const plain = await context.newPage();
+  await plain.setViewportSize(field.viewport);
+  const tag = field.tag === 'input' ? '<input id="plain-field" spellcheck="false">' : '<textarea id="plain-field" spellcheck="false"></textarea>';
+  await plain.setContent(`<!DOCTYPE html><html><body style="margin:0">${tag}</body></html>`);
+  await plain.evaluate((f) => {
+    const area = document.getElementById('plain-field');
+    area.style.cssText = f.css;
+    area.value = f.value;
+    area.focus();
+    area.setSelectionRange(f.start, f.end);
+    area.scrollTop = f.scrollTop;
+  }, field);
+  await installKeystrokeTimer(plain, 'plain-field');
+  return plain;
+}
+
+/**
+ * Types `runs` characters (`key`) and deletes each again into the page's field and as many into
+ * the plain field (openPlainField), a character and its deletion at a time in turn, so that a change in
+ * the machine's load meets both alike; answers {ours, plain}, each as typeAndTime answers.
+ */
+export async function typeAndTimeInTurn(page, plainPage, runs, key = 'x') {
   const ours = { page: [], input: [], frame: [] };
-  const bare = { page: [], input: [], frame: [] };
+  const plain = { page: [], input: [], frame: [] };
   for (let i = 0; i < runs; i++) {
-    for (const [into, held] of i % 2 ? [[bare, true], [ours, false]] : [[ours, false], [bare, true]]) {
-      const times = await typeAndTime(page, 1, { bare: held });
+    for (const [into, target] of i % 2 ? [[plain, plainPage], [ours, page]] : [[ours, page], [plain, plainPage]]) {
+      await target.bringToFront();
+      const times = await typeAndTime(target, 1, key);
       for (const key of Object.keys(into)) into[key].push(...times[key]);
     }
   }
-  return { ours, bare };
+  return { ours, plain };
 }
 
-/** The line comparing a keystroke with the bare field's, and the ratio. */
-export function ratioLine(label, typed, bare) {
-  const ratio = median(typed.frame) / median(bare.frame);
-  return `${label}: whole keystroke ${spread(typed.frame)}; the bare text field ${spread(bare.frame)}; ratio ${ratio.toFixed(2)}x`;
+/** The line comparing a keystroke with the plain field's, and the ratio. */
+export function ratioLine(label, typed, plain) {
+  const ratio = median(typed.frame) / median(plain.frame);
+  return `${label}: whole keystroke ${spread(typed.frame)}; the plain field ${spread(plain.frame)}; ratio ${ratio.toFixed(2)}x`;
 }

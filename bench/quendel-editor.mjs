@@ -2,12 +2,12 @@
 // Benchmark: typing into the Quendel editor with a 5,000-line program, in the whole page in
 // headless Chromium (the test server of tests/browser/harness.mjs serves it). Prints the page's
 // own work per keystroke (its input handling), the whole keystroke from keydown to the painted
-// frame, the same for the bare text field (the page's handling held back) in the same run, and
-// the ratio; and, for scale, one full redraw of every view of the editor.
-// Targets: the page's own work < 8 ms; the whole keystroke <= 1.1x the bare text field.
+// frame, the same for a plain textarea of the same text, size and font in a page of its own,
+// typed in turn in the same run, and the ratio; and, for scale, one full redraw of every view of
+// the editor. Targets: the page's own work < 8 ms; the whole keystroke <= 1.1x the plain textarea.
 //   node bench/quendel-editor.mjs [lines] [runs]
 import { startTestServer, launchBrowser, openStartedPage } from '../tests/browser/harness.mjs';
-import { installKeystrokeTimer, typeAndTimeInTurn, ratioLine, median, spread } from './keystroke-timing.mjs';
+import { installKeystrokeTimer, openPlainField, typeAndTimeInTurn, ratioLine, median, spread } from './keystroke-timing.mjs';
 
 const lines = Number(process.argv[2]) || 5000;
 const runs = Number(process.argv[3]) || 25;
@@ -33,7 +33,9 @@ try {
     editor.setSelectionRange(at, at);
   }, source);
   await installKeystrokeTimer(page, 'qd-editor');
-  const { ours: all, bare } = await typeAndTimeInTurn(page, 2 * runs);
+  const plainPage = await openPlainField(browser, page, 'qd-editor');
+  const { ours: all, plain } = await typeAndTimeInTurn(page, plainPage, 2 * runs);
+  await page.bringToFront();
   const redraw = await page.evaluate((n) => {
     const times = [];
     for (let i = 0; i < n; i++) {
@@ -47,10 +49,10 @@ try {
     }
     return times;
   }, 5);
-  console.log(`quendel editor, ${lines} lines, ${2 * runs} characters typed and deleted, in turn with the bare field`);
+  console.log(`quendel editor, ${lines} lines, ${2 * runs} characters typed and deleted, in turn with a plain textarea`);
   console.log(`the page's own work per keystroke: ${spread(all.page)} (target < 8 ms: ${median(all.page) < 8 ? 'met' : 'NOT met'})`);
-  const line = ratioLine('quendel editor keystroke', all, bare);
-  const ratio = median(all.frame) / median(bare.frame);
+  const line = ratioLine('quendel editor keystroke', all, plain);
+  const ratio = median(all.frame) / median(plain.frame);
   console.log(`${line} (target <= 1.1x: ${ratio <= 1.1 ? 'met' : 'NOT met'})`);
   console.log(`one full redraw of the layer, gutter, minimap and symbols: median ${median(redraw).toFixed(1)} ms`);
 } finally {

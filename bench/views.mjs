@@ -3,7 +3,8 @@
 // page's own scripts: the disassembly view, the memory usage with the map and strip markup (from
 // the layout the listing refresh has made, as the page does, compared with that layout itself),
 // and the byte disassembler over 64 KB (compared with da65 on the same bytes in the same run, its
-// process start-up taken off: da65 on one byte is timed too and subtracted). Targets: memory
+// process start-up taken off: da65 on one byte is timed too and subtracted; both write their whole
+// text, ours the rows the view shows, da65 its listing, both decoding the undocumented opcodes). Targets: memory
 // usage, map and strip under 10 ms; the 64 KB disassembly no slower than da65.
 // The page's modules are imported here, in plain node, as the page loads them before its start-up.
 //   node bench/views.mjs [blocks] [runs]
@@ -67,13 +68,14 @@ console.log(`  ${usage.overlaps.length} overlaps, ${markup.length} characters of
 console.log(`ratio memory views/layout ${(memory / laying).toFixed(2)}; target < 10 ms: ${memory < 10 ? 'met' : 'NOT met'}`);
 
 const bytes = Array.from({ length: 65536 }, (_, i) => (i * 7 + (i >> 8)) & 0xFF);
-const ours = time('byte disassembly of 64 KB (instruction records with their operand texts)', () => _disasmBytes(bytes, 0));
-time('  the same drawn as the view\'s rows (markup, about six times the text da65 writes)', () => _disasmCodeRows(bytes, 0).join('\n'));
+time('byte disassembly of 64 KB, the instruction records alone (no text)', () => _disasmBytes(bytes, 0));
+// da65 writes its whole listing; ours is timed to the whole text the view shows of the same bytes.
+const ours = time('byte disassembly of 64 KB to the view\'s whole text (its rows, as drawn)', () => _disasmCodeRows(bytes, 0).join('\n'));
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'views-bench-'));
 try {
   const da65 = (name) => {
     const file = path.join(dir, name);
-    return () => execFileSync('da65', ['--cpu', '6502', '--start-addr', '0', file], { maxBuffer: 1 << 26 });
+    return () => execFileSync('da65', ['--cpu', '6502X', '--start-addr', '0', file], { maxBuffer: 1 << 26 });
   };
   fs.writeFileSync(path.join(dir, 'mem.bin'), Buffer.from(bytes));
   fs.writeFileSync(path.join(dir, 'one.bin'), Buffer.from([0xEA]));

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import '../../page/modules.js';
 import * as core from '../../page/core/index.js';
 import {
-  MACRO_SIZING_WORK_LIMIT, _resolveAnonymousLabel, assembleProgramToPrg, buildLabelMap, getMemoryUsage, getProgramLayout,
+  MACRO_EXPANSION_LIMIT, MACRO_SIZING_WORK_LIMIT, _resolveAnonymousLabel, assembleProgramToPrg, buildLabelMap, getMemoryUsage, getProgramLayout,
   splitMacroInvokeArgs, tf,
 } from '../../page/core/index.js';
 import { program, userMacros } from '../../page/model/blocks.js';
@@ -161,9 +161,30 @@ test('a macro that invokes itself is an error line naming it, never a crash', ()
     assert.ok(r.errors.some((e) => e.text.endsWith(' \u2014 ' + message(name))), `${what}: ${r.error}`);
     assert.doesNotThrow(() => getMemoryUsage(), what);
   }
-  // A nested invocation of a macro that does not invoke itself keeps its own error.
-  useProgram([B.org('C000'), macro('inner', 'x'), B.ins('INX'), endm(), macro('outer', 'x'), invoke('inner'), endm(), invoke('outer')]);
-  assert.match(assembleProgramToPrg().error, /Unknown macro: inner/);
+});
+
+test('an INVOKE inside a macro body expands where the body is, to the bytes 64tass makes', () => {
+  const inner = [macro('inner', 'v'), B.ins('LDA', '#v'), endm()];
+  const innerSrc = ['inner .macro v', ' lda #\\v', ' .endm'];
+  const cases = [
+    // name, program after ORG $C000, the same in 64tass source
+    ['arguments passed on', [...inner, macro('outer', 'w'), invoke('inner', 'w'), B.ins('INX'), invoke('inner', '$20'), endm(), invoke('outer', '$10')],
+      [...innerSrc, 'outer .macro w', ' #inner \\w', ' inx', ' #inner $20', ' .endm', '* = $c000', ' #outer $10']],
+    ['local labels of each nested expansion', [macro('wait', 'n'), B.label('loop'), B.ins('DEX'), B.ins('BNE', 'loop'), endm(),
+      macro('twice', 'n'), invoke('wait'), invoke('wait'), endm(), invoke('twice'), invoke('twice')],
+      ['wait .macro', 'loop dex', ' bne loop', ' .endm', 'twice .macro', ' #wait', ' #wait', ' .endm', '* = $c000', ' #twice', ' #twice']],
+    ['a parameterless macro holding an INVOKE', [...inner, macro('sub'), invoke('inner', '$01'), B.ins('RTS'), endm(), B.ins('JSR', 'sub')],
+      [...innerSrc, '* = $c000', 'sub', ' #inner $01', ' rts', ' jsr sub']],
+    ['three levels', [...inner, macro('mid', 'a'), invoke('inner', 'a'), endm(), macro('top', 'b'), invoke('mid', 'b'), invoke('mid', '$7F'), endm(),
+      invoke('top', '$40')],
+      [...innerSrc, 'mid .macro a', ' #inner \\a', ' .endm', 'top .macro b', ' #mid \\b', ' #mid $7f', ' .endm', '* = $c000', ' #top $40']],
+  ];
+  for (const [what, list, src] of cases) {
+    useProgram([B.org('C000'), ...list]);
+    const r = toHost(assembleProgramToPrg());
+    assert.equal(r.ok, true, `${what}: ${r.error}`);
+    assert.deepEqual(r.bytes, tass(src.join('\n') + '\n'), what);
+  }
 });
 
 test('nested invocations are sized once per macro, and per address where the size depends on it', { timeout: 60000 }, () => {
@@ -172,15 +193,21 @@ test('nested invocations are sized once per macro, and per address where the siz
   for (let d = 1; d <= 8; d++) list.push(macro('m' + d, 'x'), ...Array.from({ length: 10 }, () => invoke('m' + (d - 1))), endm());
   list.push(invoke('m8'));
   useProgram(list);
+  // Each nested invocation of m7 would expand to more lines than a layout takes: it stays one
+  // line of its macro's size, and the code pass says why it makes no bytes.
   const lines = getProgramLayout().lines.filter((l) => l.block._fromMacro === 'm8');
   assert.deepEqual(toHost(lines.map((l) => l.size)), Array(10).fill(10 ** 7));
   assert.deepEqual(toHost(lines.map((l) => l.address)), Array.from({ length: 10 }, (_, i) => 0xC000 + i * 10 ** 7));
+  const tooLarge = tf('compileMacroExpansionLimit', { name: 'm7', n: MACRO_EXPANSION_LIMIT });
+  assert.ok(toHost(assembleProgramToPrg()).errors.some((e) => e.text.endsWith(' \u2014 ' + tooLarge)));
   // ALIGN makes a body's size depend on where it lands.
   const align = B.make('ALIGN', { rawOperand: '4', operand: '4' });
   useProgram([B.org('C000'), macro('a', 'x'), B.ins('INX'), align, endm(), macro('b', 'x'), invoke('a'), invoke('a'), endm(),
     B.ins('INX'), invoke('b')]);
   const copies = getProgramLayout().lines.filter((l) => l.block._fromMacro === 'b');
-  assert.deepEqual(toHost(copies.map((l) => [l.address, l.size])), [[0xC001, 3], [0xC004, 4]]);
+  assert.deepEqual(toHost(copies.map((l) => l.address)), [0xC001, 0xC004]);
+  assert.deepEqual(toHost(getProgramLayout().lines.filter((l) => l.block._fromMacro === 'a').map((l) => [l.address, l.size])),
+    [[0xC001, 1], [0xC002, 2], [0xC004, 1], [0xC005, 3]]);
 });
 
 test('nested invocations whose size moves with the address are sized as 64tass places them', () => {
@@ -202,7 +229,8 @@ test('nested invocations whose size moves with the address are sized as 64tass p
   // byte short of a multiple of 4, where every later copy starts and takes 4; so m1 takes 14 there
   // and 12 after it, and m2 38, then 36.
   const copies = layout.lines.filter((l) => l.block._fromMacro === 'm3');
-  assert.deepEqual(toHost(copies.map((l) => [l.address, l.size])), [[0xC001, 38], [0xC027, 36], [0xC04B, 36]]);
+  assert.deepEqual(toHost(copies.map((l) => l.address)), [0xC001, 0xC027, 0xC04B]);
+  assert.deepEqual(toHost(assembleProgramToPrg()).bytes, theirs);
 });
 
 test('a chain of ALIGN macros that would multiply stops at the work limit with an error on its line', () => {

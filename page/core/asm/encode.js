@@ -5,7 +5,7 @@ import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveP
 import { asmInput } from './input.js';
 import { asmHasKindFlag, asmKindGenerator, asmKindOf, instructionSizeForMode } from './kinds.js';
 import { _resolveAnonymousLabel } from './labels.js';
-import { MACRO_SIZING_WORK_LIMIT, _hasMacroPlaceholder, macroInvokesItself } from './layout.js';
+import { MACRO_EXPANSION_LIMIT, MACRO_SIZING_WORK_LIMIT, _hasMacroPlaceholder, macroInvokesItself } from './layout.js';
 import { t, tf } from '../i18n/lookup.js';
 import { isOpcodeMnemonic, opcodeMap } from '../model/catalogue.js';
 import { buildOperandPreview } from '../model/operands.js';
@@ -198,6 +198,7 @@ export function compileLineBytes(line, labels) {
   if (line.conditionallySkipped) return { ok: true, bytes: [] };
   if (b._isMacroInvokeHeader || b._macroSourceBlock) return { ok: true, bytes: [] };
   if (line.macroSizingStopped) return _encodeFail('compileMacroSizingLimit', { name: _invocationName(b), n: MACRO_SIZING_WORK_LIMIT });
+  if (b._macroExpansionTooLarge) return _encodeFail('compileMacroExpansionLimit', { name: _invocationName(b), n: MACRO_EXPANSION_LIMIT });
   if (b.isMacroInvoke) return _encodeUnexpandedInvocation(b);
   if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
   if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };

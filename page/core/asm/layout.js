@@ -121,9 +121,63 @@ export function includeNestingDepth(block) {
 
 export var _LAYOUT_BRANCHES = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
 
-/** The copies one invocation of a macro expands to (header first). */
-export function _layoutExpandInvocation(invoke, name, macro) {
-  var out = [_layoutCopy(invoke, { _isMacroInvokeHeader: true })];
+// Invocations inside a macro body are expanded where the body is, as deep as they go, except an
+// invocation of a macro that invokes itself (the code pass reports it) and one whose expansion
+// would take the layout's nested lines past MACRO_EXPANSION_LIMIT or nest deeper than
+// MACRO_SIZING_DEPTH_LIMIT: that one stays a line of its macro's size, marked for the code pass.
+export var MACRO_EXPANSION_LIMIT = 200000;
+
+/** What one layout knows of nested invocations: the lines each macro expands to, which macros invoke themselves, the nested lines so far. */
+export function _newExpansionState() {
+  return { lines: 0, counts: Object.create(null), recursive: Object.create(null) };
+}
+
+/** True when a macro invokes itself, directly or through others (asked once per layout). */
+export function _expansionRecursive(state, name) {
+  if (!(name in state.recursive)) state.recursive[name] = macroInvokesItself(name) !== null;
+  return state.recursive[name];
+}
+
+/** The number of lines an invocation of `name` expands to, its nested invocations included; Infinity past the depth limit. */
+export function _expansionLines(state, name, macro, depth) {
+  if (name in state.counts) return state.counts[name];
+  if (depth >= MACRO_SIZING_DEPTH_LIMIT) return Infinity;
+  var n = 1;
+  macro.body.forEach(function (b) {
+    n += 1;
+    var inner = b ? _layoutInvocationOf(b) : null;
+    if (inner && !_expansionRecursive(state, inner.name)) n += _expansionLines(state, inner.name, inner.macro, depth + 1) - 1;
+  });
+  state.counts[name] = n;
+  return n;
+}
+
+/**
+ * Expands the invocation a copy of a macro body line makes, when it is one and may be: answers
+ * the lines (the copy as their header first), or null when the copy stays one line.
+ */
+export function _layoutExpandNested(copy, state, topId) {
+  var inv = _layoutInvocationOf(copy);
+  if (!inv || _expansionRecursive(state, inv.name)) return null;
+  var n = _expansionLines(state, inv.name, inv.macro, 0);
+  if (state.lines + n > MACRO_EXPANSION_LIMIT) {
+    copy._macroExpansionTooLarge = true;
+    return null;
+  }
+  state.lines += n;
+  return _layoutExpandInvocation(copy, inv.name, inv.macro, state, topId);
+}
+
+/**
+ * The copies one invocation of a macro expands to (header first). Nested invocations expand with
+ * `state` (a new one when none is given); `topId` is the id of the program's INVOKE block that
+ * the lines come from (the invoking block's own id when not given).
+ */
+export function _layoutExpandInvocation(invoke, name, macro, state, topId) {
+  state = state || _newExpansionState();
+  var nested = topId !== undefined;
+  if (!nested) topId = invoke.id;
+  var out = [nested ? Object.assign(invoke, { _isMacroInvokeHeader: true }) : _layoutCopy(invoke, { _isMacroInvokeHeader: true })];
   var suffix = '__m' + _blockIdStem(invoke.id);
   var params = macro.params || [];
   var locals = [];
@@ -144,7 +198,7 @@ export function _layoutExpandInvocation(invoke, name, macro) {
     return s;
   }
   macro.body.forEach(function (body) {
-    var c = _layoutCopy(body, { id: _newUuid(), _fromMacro: name, _invokeBlockId: invoke.id });
+    var c = _layoutCopy(body, { id: _newUuid(), _fromMacro: name, _invokeBlockId: topId });
     if (c.isLabel && locals.indexOf(String(c.labelName)) >= 0) c.labelName = c.labelName + suffix;
     var field = getDeferredMacroAddressField(body);
     if (field) {
@@ -165,7 +219,10 @@ export function _layoutExpandInvocation(invoke, name, macro) {
     }
     if ((c.isLoopMacro || c.isForMacro) && locals.indexOf(String(c.loopLabel)) >= 0) c.loopLabel += suffix;
     if ((c.isNextMacro || c.isEndfMacro) && locals.indexOf(String(c.nextLabel)) >= 0) c.nextLabel += suffix;
-    out.push(c);
+    if (c.isMacroInvoke && body.invokeArgs) c.invokeArgs = rewrite(body.invokeArgs);
+    var inner = _layoutExpandNested(c, state, topId);
+    if (inner) out.push.apply(out, inner);
+    else out.push(c);
   });
   return out;
 }
@@ -227,6 +284,7 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
   var showSource = _layoutShowMacroSource();
   var out = null;
   var def = null;
+  var expansion = _newExpansionState();
   // Switches from passing the program through to a list of its own, from block i on.
   function own(i) { if (out === null) out = blocks.slice(0, i); return out; }
   for (var i = 0; i < blocks.length; i++) {
@@ -249,7 +307,12 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
     }
     if (def) {
       own(i);
-      if (def.paramless) out.push(_layoutCopy(b, { _fromMacroDef: def.name }));
+      if (def.paramless) {
+        var copy = _layoutCopy(b, { _fromMacroDef: def.name });
+        var lines = _layoutExpandNested(copy, expansion, b.id);
+        if (lines) out.push.apply(out, lines);
+        else out.push(copy);
+      }
       else if (showSource) out.push(_layoutCopy(b, { _macroSourceBlock: true, _fromMacroDef: def.name }));
       continue;
     }
@@ -261,7 +324,7 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
     var inv = _layoutInvocationOf(b);
     if (inv) {
       own(i);
-      out.push.apply(out, _layoutExpandInvocation(b, inv.name, inv.macro));
+      out.push.apply(out, _layoutExpandInvocation(b, inv.name, inv.macro, expansion));
       continue;
     }
     if (out !== null) out.push(b);

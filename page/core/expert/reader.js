@@ -12,7 +12,7 @@ import {
   _importBlock, _importMakeComment, _importMakeIncBin, _importMakeConst, _importMakeExpressionConst, _importMakeUnread,
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
   _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
-  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks,
+  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importInstruction,
 } from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
@@ -505,6 +505,20 @@ function _xpMatchForm(code, state) {
   return null;
 }
 
+// An instruction line: a mnemonic of the opcode table alone or followed by white space and an
+// operand (not "=" or ".equ", which make an equate of the name). No other form reads such a line,
+// so it is read at once, without trying the others (most lines of a program are instructions).
+var _XP_INSTRUCTION_LINE = /^([A-Za-z]{2,4})(?:\s+(?!=|\.equ\s)(.*))?$/i;
+
+/** The instruction block of an instruction line, as a one-block list, or null for any other line. */
+function _xpInstructionLine(code, state) {
+  var m = _XP_INSTRUCTION_LINE.exec(code);
+  if (!m || !Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase())) return null;
+  // a macro of the text named alone on its line is its invocation, even with an instruction's name
+  if (m[2] === undefined && state.macros[code]) return null;
+  return [_importInstruction(m[1], m[2] || '')];
+}
+
 /**
  * The blocks of one line and how its comment was handled: the comment of a line that made one
  * block becomes that block's inline comment; after several blocks (or none) it is a comment block
@@ -516,6 +530,7 @@ function _xpLineBlocks(rawLine, state) {
   var comment = parts.commentText;
   if (!code) return [comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine')];
   var blocks = _xpBraceBlocks(code, comment, state);
+  if (!blocks) blocks = _xpInstructionLine(code, state);
   if (!blocks) {
     var matched = _xpMatchForm(code, state);
     // a macro of the text named alone on its line is its invocation

@@ -285,20 +285,40 @@ export function _importReadOperand(mnemonic, text, branchSet) {
   return { mode: isBranch ? 'relative' : 'absolute', raw: raw, base: 'hex' };
 }
 
-export function _importMakeInstruction(mnemonic, operandText, branchSet) {
-  var mn = String(mnemonic || '').toUpperCase();
-  var r = _importReadOperand(mn, operandText, branchSet);
+// The readings of instruction operands made last, by mnemonic, operand text and whether the
+// mnemonic is read as a branch: a program repeats the same instructions and operands, and a text
+// of many lines reads each once. Cleared when it grows past _IMPORT_READINGS_LIMIT.
+var _importReadings = new Map();
+var _IMPORT_READINGS_LIMIT = 65536;
+
+/** An instruction's { mode, raw, base, operand } read from its operand text (its preview operand too). */
+export function _importInstructionReading(mn, operandText, branchSet) {
+  var isBranch = !!(branchSet && (typeof branchSet.has === 'function' ? branchSet.has(mn) : branchSet.indexOf(mn) >= 0));
+  var text = operandText === undefined || operandText === null ? '' : String(operandText);
+  var key = (isBranch ? 'B' : 'I') + mn + ' ' + text;
+  var known = _importReadings.get(key);
+  if (known) return known;
+  var r = _importReadOperand(mn, text, isBranch ? [mn] : null);
   // A small address on an instruction without a zero-page form ("JMP 100") is its absolute form.
   var item = findPaletteItem(mn);
   if (item && item.modes && /^zeroPage/.test(r.mode) && item.modes.indexOf(r.mode) < 0) {
     var wide = r.mode.replace('zeroPage', 'absolute');
     if (item.modes.indexOf(wide) >= 0) r.mode = wide;
   }
+  r.operand = buildOperandPreview(r.mode, r.raw, r.base).operand;
+  if (_importReadings.size >= _IMPORT_READINGS_LIMIT) _importReadings.clear();
+  _importReadings.set(key, r);
+  return r;
+}
+
+export function _importMakeInstruction(mnemonic, operandText, branchSet) {
+  var mn = String(mnemonic || '').toUpperCase();
+  var r = _importInstructionReading(mn, operandText, branchSet);
   var b = _makeBlockRecord(mn, _importMnemonicCategory(mn), _importMnemonicDescription(mn));
   b.addressingMode = r.mode;
   b.rawOperand = r.raw;
   b.base = r.base;
-  b.operand = buildOperandPreview(r.mode, r.raw, r.base).operand;
+  b.operand = r.operand;
   b.validationError = '';
   return b;
 }
