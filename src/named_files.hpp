@@ -16,7 +16,7 @@ inline constexpr std::uintmax_t kMaxSourceTextBytes = 1u << 20;  // source texts
 inline constexpr std::uintmax_t kMaxDocumentBytes = 24u << 20;
 inline constexpr std::uintmax_t kMaxBinaryAssetBytes = 64u << 10;  // INCBIN, SID and other binaries
 // A document's snapshot history: ten whole documents of the sizes programs reach in practice,
-// indented (a longer history cannot be read and is started anew).
+// indented (the page writes no longer history: it leaves out the oldest entries).
 inline constexpr std::uintmax_t kMaxHistoryTextBytes = 32u << 20;
 
 struct NamedFileRead {

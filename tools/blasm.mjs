@@ -93,17 +93,19 @@ function readDocument(file) {
 }
 
 // Writes through a temporary file renamed over the target, so a failed write leaves an earlier
-// file as it was. An existing target that is not a regular file (a device, a FIFO: "-o
+// file as it was; the new file keeps the earlier one's mode. An existing target that is not a regular file (a device, a FIFO: "-o
 // /dev/stdout") is written into instead, since renaming would replace it by a regular file; a link
 // to a regular file stays a link and the file it leads to is replaced. A name of one of this
 // process's descriptors ("/dev/stdout") is always written through the descriptor.
 function writeAtomically(file, bytes) {
   let target = file;
+  let mode = null;
   try {
     if (descriptorOf(file) !== null || !fs.statSync(file).isFile()) {
       writeInto(file, bytes);
       return;
     }
+    mode = fs.statSync(file).mode & 0o7777;
     if (fs.lstatSync(file).isSymbolicLink()) target = fs.realpathSync(file);
   } catch (e) {
     if (e.code !== 'ENOENT') fail(`${file}: ${e.message}`);
@@ -112,6 +114,7 @@ function writeAtomically(file, bytes) {
   const tmp = path.join(dir, `.${path.basename(target)}.${process.pid}.tmp`);
   try {
     fs.writeFileSync(tmp, Buffer.from(bytes), { flag: 'wx' });
+    if (mode !== null) fs.chmodSync(tmp, mode);
     fs.renameSync(tmp, target);
   } catch (e) {
     try { fs.unlinkSync(tmp); } catch { /* nothing to remove */ }

@@ -5,6 +5,7 @@
 
 import { t, tf } from '../core/i18n/lookup.js';
 import { _deepCopy, _newUuid } from '../core/model/blocks.js';
+import { JSON_MAX_DEPTH, jsonNestsDeeperThan } from '../core/model/json-text.js';
 import { _buildSnapshotPayloadFromTab, _docEl, _docText, getProjectPayload } from './document.js';
 import { uiSettings } from './settings.js';
 import { _tabById, activeTabId } from './tab-list.js';
@@ -15,9 +16,14 @@ import { views } from './views.js';
 export var SNAPSHOT_LIMIT = 10;
 export var SNAPSHOT_DELAY_MS = 2500;
 export var SNAPSHOT_LEGACY_PREFIX = 'c64-project-snapshots-v1::';
+// The host reads a history of at most this many bytes: a list is written only as long as it can
+// be read back.
+export var SNAPSHOT_MAX_TEXT_BYTES = 32 * 1024 * 1024;
 
 // Path -> the last list read from or written to it, for this page run.
 export var _snapshotCache = new Map();
+// Path -> why its history could not be read at the last try: such a file is never written over.
+export var _snapshotUnreadable = new Map();
 // Tab id -> its pending automatic-snapshot timer.
 export var _snapshotTimers = {};
 
@@ -70,18 +76,65 @@ export function _snapshotParseList(text) {
   }
 }
 
-/** Reads a history file directly (not the cache); unreadable, blank or malformed is empty. */
+/**
+ * Reads a history file directly (not the cache): {list, error}. A missing, blank or malformed file
+ * is an empty list; one that exists but cannot be read (too large, not text, nested too deep)
+ * answers its error as well, and is remembered so that no write replaces it.
+ */
 export async function _snapshotReadFile(path) {
-  if (!path || !exportBridgeHas('readTextFile')) return [];
+  if (!path || !exportBridgeHas('readTextFile')) return { list: [], error: '' };
   var answer = await exportCall('readTextFile', path);
-  return answer && answer.ok ? _snapshotParseList(answer.content) : [];
+  var error = '';
+  if (answer && answer.ok && typeof answer.content === 'string' && jsonNestsDeeperThan(answer.content)) {
+    error = tf('jsonNestedTooDeep', { max: JSON_MAX_DEPTH });
+  } else if (!answer || !answer.ok) {
+    var text = answer && answer.error ? String(answer.error) : '';
+    // a history not written yet is no failure
+    if (!/\(os error 2\)$/.test(text)) error = text || t('snapshotNoHistoryFile');
+  }
+  if (error) {
+    _snapshotUnreadable.set(path, error);
+    return { list: [], error: error };
+  }
+  _snapshotUnreadable.delete(path);
+  return { list: _snapshotParseList(answer && answer.ok ? answer.content : ''), error: '' };
+}
+
+export function _snapshotReportUnreadable(path) {
+  setEmulatorStatus(tf('snapshotHistoryUnreadable', { path: path, error: _snapshotUnreadable.get(path) }));
+}
+
+/** The UTF-8 length of a text. */
+export function _snapshotUtf8Length(text) {
+  var n = text.length;
+  for (var i = 0; i < text.length; i++) {
+    var c = text.charCodeAt(i);
+    if (c >= 0x80) n += c >= 0x800 && (c < 0xD800 || c > 0xDFFF) ? 2 : 1;
+  }
+  return n;
+}
+
+/**
+ * The history text of a list, its oldest entries left out while it is longer than the host reads:
+ * {text, kept}; null when the newest entry alone is.
+ */
+export function _snapshotHistoryText(clean) {
+  for (var kept = clean.length; kept > 0; kept--) {
+    var text = JSON.stringify(clean.slice(0, kept), null, 2);
+    if (_snapshotUtf8Length(text) <= SNAPSHOT_MAX_TEXT_BYTES) return { text: text, kept: kept };
+  }
+  return clean.length ? null : { text: '[]', kept: 0 };
 }
 
 /** Writes a list to a path; {ok} or {ok: false, error}. The cache takes only a written list. */
 export async function _snapshotWritePath(path, list) {
   if (!path || !exportBridgeHas('saveTextFile')) return { ok: false, error: '' };
+  if (_snapshotUnreadable.has(path)) return { ok: false, error: '' };
   var clean = _normalizeProjectSnapshotEntries(list);
-  var answer = await exportCall('saveTextFile', path, JSON.stringify(clean, null, 2));
+  var history = _snapshotHistoryText(clean);
+  if (!history) return { ok: false, error: t('snapshotTooLarge') };
+  clean = clean.slice(0, history.kept);
+  var answer = await exportCall('saveTextFile', path, history.text);
   if (answer && answer.ok) {
     _snapshotCache.set(path, _deepCopy(clean));
     return { ok: true };
@@ -90,6 +143,7 @@ export async function _snapshotWritePath(path, list) {
 }
 
 export function _snapshotReportWriteFailure(error, path) {
+  if (_snapshotUnreadable.has(path)) return _snapshotReportUnreadable(path);
   setEmulatorStatus(tf('snapshotWriteFailed', { text: error || path || t('snapshotNoHistoryFile') }));
 }
 
@@ -132,9 +186,14 @@ export async function _readProjectSnapshotEntries(tab) {
     }
     return _deepCopy(moved);
   }
-  var list = await _snapshotReadFile(path);
-  _snapshotCache.set(path, list);
-  return _deepCopy(list);
+  var read = await _snapshotReadFile(path);
+  // an unreadable file is tried again at the next read
+  if (read.error) {
+    _snapshotReportUnreadable(path);
+    return [];
+  }
+  _snapshotCache.set(path, read.list);
+  return _deepCopy(read.list);
 }
 
 /** Replaces the tab's list; resolves true when written. A failed write is reported. */
@@ -201,7 +260,7 @@ export async function _migrateProjectSnapshotHistory(tab, oldPath) {
   if (!tab || !oldPath) return false;
   var newPath = await _getProjectSnapshotStoragePath(tab);
   if (!newPath || newPath === oldPath) return false;
-  var merged = (await _snapshotReadFile(oldPath)).concat(await _snapshotReadFile(newPath));
+  var merged = (await _snapshotReadFile(oldPath)).list.concat((await _snapshotReadFile(newPath)).list);
   var written = await _snapshotWritePath(newPath, merged);
   if (!written.ok) _snapshotReportWriteFailure(written.error, newPath);
   _snapshotCache.delete(oldPath);

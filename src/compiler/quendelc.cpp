@@ -109,8 +109,8 @@ bool write_into(const std::string& path, const void* data, std::size_t size) {
 }
 
 // Writes `data` to `path` through a temporary file in the same folder renamed over it, so a
-// failed write leaves any earlier file as it was. A link to a regular file stays a link: the file
-// it leads to is replaced.
+// failed write leaves any earlier file as it was, and the new file has the earlier one's mode. A
+// link to a regular file stays a link: the file it leads to is replaced.
 bool write_file(const std::string& path, const void* data, std::size_t size) {
     namespace fs = std::filesystem;
     fs::path target(path);
@@ -137,7 +137,10 @@ bool write_file(const std::string& path, const void* data, std::size_t size) {
             return false;
         }
     }
-    fs::rename(temp, target, ec);
+    // The replacement keeps the existing file's mode (a private file stays private).
+    ec.clear();
+    if (fs::is_regular_file(existing)) fs::permissions(temp, existing.permissions(), ec);
+    if (!ec) fs::rename(temp, target, ec);
     if (ec) {
         std::error_code ignored;  // the rename's error is the one to report
         fs::remove(temp, ignored);

@@ -80,6 +80,21 @@ void remove_stale_temps(const std::filesystem::path& folder, const std::filesyst
   }
 }
 
+// The file a save of `path` replaces: `path` itself, or the end of the chain of links it starts
+// (a link stays a link; the file it leads to, which may not exist yet, gets the bytes).
+std::filesystem::path save_target(const std::filesystem::path& path) {
+  std::filesystem::path target = path;
+  constexpr int kMaxLinks = 40;  // as the system follows them
+  for (int i = 0; i < kMaxLinks; ++i) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) break;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
 }  // namespace
 
 std::optional<std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
@@ -87,12 +102,14 @@ std::optional<std::string> write_file_atomic(const std::filesystem::path& path, 
   // Only a regular file is replaced: renaming over a device, a FIFO or a folder (or a link to
   // one) would put a regular file in its place.
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
     return S_ISDIR(existing.st_mode) ? os_error_text(EISDIR) : path.string() + " is not a regular file";
   }
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  remove_stale_temps(folder, path);
-  std::string tmpl = (folder / (temp_prefix(path) + std::string(kTempSuffixLength, 'X'))).string();
+  const std::filesystem::path target = save_target(path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  remove_stale_temps(folder, target);
+  std::string tmpl = (folder / (temp_prefix(target) + std::string(kTempSuffixLength, 'X'))).string();
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);  // created new, never through a link
   if (fd < 0) return os_error_text(errno);
   // Held while the file is written: a concurrent save never takes it for a stale one.
@@ -102,10 +119,11 @@ std::optional<std::string> write_file_atomic(const std::filesystem::path& path, 
     ::close(fd);
     return os_error_text(err);
   };
-  // mkostemp creates the file 0600; give it the mode a plain create would have.
+  // mkostemp creates the file 0600: the replacement keeps the existing file's mode, a new file
+  // gets the mode a plain create would give it.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+  if (::fchmod(fd, exists ? existing.st_mode & 07777 : 0666 & ~mask) != 0) return fail(errno);
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
@@ -120,7 +138,7 @@ std::optional<std::string> write_file_atomic(const std::filesystem::path& path, 
     ::unlink(tmpl.c_str());
     return os_error_text(err);
   }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+  if (::rename(tmpl.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmpl.c_str());
     return os_error_text(err);

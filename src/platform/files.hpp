@@ -26,9 +26,9 @@ struct ReadResult {
 ReadResult read_file(const std::filesystem::path& path);
 
 // Writes `bytes` to a new temporary file in the target's folder (".NAME.tmp-XXXXXX") and renames
-// it over the target. On failure the previous file is left as it was and the error text is
-// returned. An existing target that is not a regular file (a device, a FIFO, a folder, or a link
-// to one) is refused. Temporary files of the same target that a killed save left behind (untouched
+// it over the target, which keeps its mode. On failure the previous file is left as it was and
+// the error text is returned. A link stays a link: the file it leads to is replaced. An existing
+// target that is not a regular file (a device, a FIFO, a folder, or a link to one) is refused. Temporary files of the same target that a killed save left behind (untouched
 // for half a minute and held by no writer) are removed.
 std::optional<std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 

@@ -1,5 +1,5 @@
 // Where a save may write: only over a regular file (never a FIFO, a device or a link to one), with
-// temporary files left by a killed save cleared.
+// temporary files left by a killed save cleared; the file keeps its mode, a link to it stays.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -84,6 +84,42 @@ TEST_F(SaveTargetTest, TargetsThatAreNoRegularFileAreRefusedAndStayAsTheyWere) {
     for (int round = 0; round < 2; ++round) EXPECT_EQ(answer(command.name, save_args(command, target))["ok"], true);
     EXPECT_EQ(read_bytes(target), command.extra["content"].get<std::string>());
   }
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(SaveTargetTest, ASavedFileKeepsItsModeAndALinkStaysALinkToTheSavedFile) {
+  for (const SaveCommand& command : kSaveCommands) {
+    const std::string content = command.extra["content"].get<std::string>();
+    for (const mode_t mode : {0600, 0755, 0640, 0444}) {
+      const fs::path target = folder() / (std::string(command.name) + "-" + std::to_string(mode) + ".out");
+      write_bytes(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+      EXPECT_EQ(answer(command.name, save_args(command, target))["ok"], true) << command.name << " " << mode;
+      EXPECT_EQ(read_bytes(target), content);
+      EXPECT_EQ(mode_of(target), mode) << command.name;
+    }
+    // Through a link, and a relative link to that link: the file they lead to is saved.
+    const fs::path real = folder() / (std::string(command.name) + ".real");
+    write_bytes(real, "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    const fs::path link = folder() / (std::string(command.name) + ".link");
+    fs::create_symlink(real, link);
+    const fs::path relative = folder() / (std::string(command.name) + ".relative");
+    fs::create_symlink(link.filename(), relative);
+    for (const fs::path& through : {link, relative}) {
+      write_bytes(real, "old");
+      EXPECT_EQ(answer(command.name, save_args(command, through))["ok"], true) << command.name << " " << through;
+      EXPECT_EQ(read_bytes(real), content) << through;
+      EXPECT_TRUE(fs::is_symlink(through)) << through;
+      EXPECT_EQ(mode_of(real), 0600u);
+    }
+    EXPECT_EQ(fs::read_symlink(relative), link.filename());
+  }
+  for (const auto& name : names_in(folder())) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 }
 
 // A temporary file of `target`'s saves with the given age in seconds.

@@ -10,7 +10,8 @@ import { languageState } from '../../page/documents/language.js';
 import { _getActiveTab } from '../../page/documents/tab-list.js';
 import { markTabDirty } from '../../page/documents/tabs.js';
 import {
-  _normalizeProjectSnapshotEntries, _readProjectSnapshotEntries, _writeProjectSnapshotEntries,
+  SNAPSHOT_MAX_TEXT_BYTES, _normalizeProjectSnapshotEntries, _readProjectSnapshotEntries, _snapshotCache,
+  _writeProjectSnapshotEntries,
 } from '../../page/documents/snapshot-store.js';
 import {
   _deleteProjectSnapshotByIndex, _openProjectSnapshotDialog, _renderProjectSnapshotHistory, _restoreLatestProjectSnapshot,
@@ -90,6 +91,62 @@ test('a malformed history file counts as empty and is replaced by the next write
   h.edit();
   await h.clock.advance(2500);
   assert.equal(history(h).length, 1);
+});
+
+// The host's read of a history: up to its size cap, as text.
+function cappedRead(h) {
+  return ({ path }) => {
+    const text = h.files.get(path);
+    if (text === undefined) return { ok: false, error: 'No such file or directory (os error 2)' };
+    if (Buffer.byteLength(text) > SNAPSHOT_MAX_TEXT_BYTES) return { ok: false, error: `${path} is larger than ${SNAPSHOT_MAX_TEXT_BYTES} bytes` };
+    return { ok: true, content: text };
+  };
+}
+
+test('a history of big documents stays within what the host reads back, the oldest entries dropped', async () => {
+  const answers = {};
+  const h = await documentPage({ answers });
+  answers.read_text_file = cappedRead(h);
+  const path = historyPath(null, _getActiveTab().snapshotId);
+  const snapshot = async (n) => {
+    // one block carries a text of 11 MiB: two such documents fit into a history, three do not
+    for (const block of program) delete block.comment;
+    h.edit();
+    program[program.length - 1].comment = `${n}`.padEnd(11 << 20, '.');
+    await h.clock.advance(2500);
+  };
+  for (let n = 1; n <= 3; n++) await snapshot(n);
+  const newest = () => history(h).map((e) => e.payload.program.at(-1).comment[0]);
+  assert.deepEqual(newest(), ['3', '2']);
+  assert.ok(Buffer.byteLength(h.files.get(path)) <= SNAPSHOT_MAX_TEXT_BYTES);
+  // the next page run reads the file again and adds to it
+  _snapshotCache.clear();
+  await snapshot(4);
+  assert.deepEqual(newest(), ['4', '3']);
+});
+
+test('a history that cannot be read is never written over and the user is told which', async () => {
+  const deep = `[{"id":"a","payload":${'['.repeat(100000)}${']'.repeat(100000)}}]`;
+  const cases = [
+    ['too large', (path) => ({ ok: false, error: `${path} is larger than 33554432 bytes` }), 'is larger than 33554432 bytes'],
+    ['not text', () => ({ ok: false, error: 'stream did not contain valid UTF-8' }), 'stream did not contain valid UTF-8'],
+    ['nested too deep', (path, h) => ({ ok: true, content: h.files.get(path) }), 'JSON nested deeper than 512 levels'],
+  ];
+  for (const [what, read, error] of cases) {
+    const answers = {};
+    const h = await documentPage({ answers });
+    const path = historyPath(null, _getActiveTab().snapshotId);
+    h.files.set(path, deep);
+    answers.read_text_file = (a) => read(a.path, h);
+    h.edit();
+    await h.clock.advance(2500);
+    assert.equal(h.files.get(path), deep, what);
+    assert.ok(h.status().startsWith(`The snapshot history ${path} cannot be read`), `${what}: ${h.status()}`);
+    assert.ok(h.status().endsWith(error), what);
+    h.doc.getElementById('project-snapshot-note').value = 'mine';
+    assert.equal(await _saveManualProjectSnapshot(), false, what);
+    assert.equal(h.files.get(path), deep, `${what}: a manual snapshot neither`);
+  }
 });
 
 test('a legacy local-storage list is moved into the file and its key removed', async () => {

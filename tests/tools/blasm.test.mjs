@@ -59,6 +59,23 @@ test('-o into a FIFO or standard output writes into it; a link to a file stays a
   assert.deepEqual([...fs.readFileSync(real)], want);
 });
 
+test('-o over an existing file keeps its mode, also through a link', () => {
+  const prog = [ORG('C000'), ins('RTS')];
+  for (const mode of [0o600, 0o755, 0o640]) {
+    const out = path.join(dir, `mode-${mode.toString(8)}.prg`);
+    fs.writeFileSync(out, 'old');
+    fs.chmodSync(out, mode);
+    const link = `${out}.link`;
+    fs.symlinkSync(out, link);
+    for (const target of [out, link]) {
+      fs.writeFileSync(out, 'old');
+      assert.equal(run(prog, '--plain', '-o', target).status, 0);
+      assert.deepEqual([...fs.readFileSync(out)], [0x00, 0xC0, 0x60]);
+      assert.equal(fs.statSync(out).mode & 0o7777, mode, target);
+    }
+  }
+});
+
 test('an error line holds no line break from the document', () => {
   const r = run([ORG('C000'), { mnemonic: 'INVOKE', isMacroInvoke: true, invokeMacroName: 'a\n[P009] fake', invokeArgs: '' }]);
   assert.equal(r.status, 1);

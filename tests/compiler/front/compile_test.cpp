@@ -181,6 +181,22 @@ TEST_F(Quendelc, AnOutputThatIsAFifoOrStandardOutputIsWrittenIntoNotReplaced) {
     EXPECT_EQ(Bytes(got.begin(), got.end()), expected);
 }
 
+TEST_F(Quendelc, AnOutputFileKeepsItsMode) {
+    write("ok.qd", "var a = 1\n");
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0755), fs::perms(0640)}) {
+        for (const char* out : {"mode.prg", "mode.asm"}) {
+            write(out, "old");
+            fs::permissions(dir_ / out, mode);
+        }
+        CliRun r = run("ok.qd -o mode.prg --listing mode.asm");
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const char* out : {"mode.prg", "mode.asm"}) {
+            EXPECT_NE(slurp(dir_ / out), "old") << out;
+            EXPECT_EQ(fs::status(dir_ / out).permissions(), mode) << out;
+        }
+    }
+}
+
 TEST_F(Quendelc, ExplicitMode) {
     write("e.qd", "var a\n");
     EXPECT_EQ(run("e.qd").status, 0);
