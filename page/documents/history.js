@@ -2,7 +2,6 @@
 // that compares the whole editor state with the one it saw last and records the previous state
 // when they differ. Undo and redo swap whole states.
 
-import { _deepCopy } from '../core/model/blocks.js';
 import { _docEl, _docExpertOn, _docQuendelOn, _docText } from './document.js';
 import { _getActiveTab, _tabQdEditor, _tabQdText } from './tab-list.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
@@ -17,17 +16,42 @@ export var _historyApplying = false;
 // time of the previous one and keeps the number of lines joins the step in progress.
 export var HISTORY_TYPING_PAUSE_MS = 1000;
 
+// The written form (JSON text) of each block as the history last saw it. A block state holds these
+// texts, one per block: a block that did not change keeps the very text of the state before, so
+// the states of a history share what they have in common and are compared text by text.
+export var _historyBlockTexts = new WeakMap();
+
+/** The written form of a block, the one seen last when it has not changed since. */
+export function _historyBlockText(block) {
+  var text = JSON.stringify(block);
+  var seen = _historyBlockTexts.get(block);
+  if (seen === text) return seen;
+  if (block && typeof block === 'object') _historyBlockTexts.set(block, text);
+  return text;
+}
+
 /** The current state of the editor mode in use: Quendel text, expert text, or blocks and macros. */
 export function _historyCaptureState() {
   if (_docQuendelOn()) return { mode: 'qd', text: _tabQdText() };
   if (_docExpertOn()) return { mode: 'expert', text: views._expertSourceTextOrEmpty() };
-  return { mode: 'block', program: _deepCopy(program), userMacros: _deepCopy(userMacros) };
+  return { mode: 'block', blocks: program.map(_historyBlockText), userMacros: JSON.stringify(userMacros || {}) };
 }
 
 export function _historySameState(a, b) {
   // a text state is its mode and its text: compared as they are, not written out as JSON at every keystroke
-  if (a.mode !== 'block' && b.mode !== 'block') return a.mode === b.mode && a.text === b.text;
-  return JSON.stringify(a) === JSON.stringify(b);
+  if (a.mode !== 'block' || b.mode !== 'block') return a.mode === b.mode && a.text === b.text;
+  if (a.userMacros !== b.userMacros || a.blocks.length !== b.blocks.length) return false;
+  for (var i = 0; i < a.blocks.length; i++) if (a.blocks[i] !== b.blocks[i]) return false;
+  return true;
+}
+
+/** The live blocks of a block state, each known to the history by the text it was made from. */
+export function _historyStateBlocks(state) {
+  return (state.blocks || []).map(function (text) {
+    var block = JSON.parse(text);
+    _historyBlockTexts.set(block, text);
+    return block;
+  });
 }
 
 export function _historyCancelObserve() {
@@ -153,7 +177,7 @@ export function _historyApplyState(state) {
     } else if (state.mode === 'expert') {
       _historyApplyBlocks(views._expertBuildProgramFromText(_docText(state.text), program) || [], userMacros);
     } else {
-      _historyApplyBlocks(_deepCopy(state.program || []), _deepCopy(state.userMacros || {}));
+      _historyApplyBlocks(_historyStateBlocks(state), JSON.parse(state.userMacros || '{}'));
       if (_docExpertOn()) views._expertSyncFromProgram();
     }
   } finally {

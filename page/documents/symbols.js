@@ -104,8 +104,8 @@ export function _symbolJump(item) {
   }
   if (!item.blockId) return;
   views.selectBlockInAsm(item.blockId);
-  var card = document.querySelector('#program-list [data-block-id="' + CSS.escape(String(item.blockId)) + '"]');
-  if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ behavior: 'smooth', block: 'nearest' });
+  var index = program.findIndex(function (b) { return b && b.id === item.blockId; });
+  if (index >= 0) views.scrollBlockCardIntoView(index, { behavior: 'smooth', block: 'nearest' });
 }
 
 /** The addresses of the program's labels as the assembler places them ({} when it cannot lay it out). */

@@ -11,7 +11,7 @@ const VIEW_NAMES = [
   'renderProgram', 'renderAsmOutput', 'renderAsmOutputAfterEdit', 'renderBlockPreview', 'renderMnemonicDescription',
   'renderMemoryMap', 'renderOriginPreview', 'renderEmulatorRunHint', 'renderOutputMode', 'selectBlockInAsm',
   'getSelectedOutputMode', 'getSelectedBase', 'applyZoom', '_blockDrawMinimap', '_blockScheduleMinimapRedraw',
-  '_syncPaletteToBlock', 'markTabDirty', 'renderMonitorOutput', 'renderDisasmOutput',
+  '_syncPaletteToBlock', 'markTabDirty', 'renderMonitorOutput', 'renderDisasmOutput', 'scrollBlockCardIntoView',
   // expert editor
   'setExpertMode', '_expertBuildProgram', '_expertBuildProgramFromText', '_expertSourceTextOrEmpty',
   '_expertGetSourceText', 'setExpertSourceText', '_expertSourcePosToDisplayPos', '_expertSyncSourceTextFromEditor', '_expertSyncFromProgram',

@@ -454,13 +454,14 @@ export function renderBlockPreview(index) {
   var block = program[index];
   var list = typeof document !== 'undefined' && document ? document.getElementById('program-list') : null;
   var card = list ? list.querySelector('.asm-block[data-index="' + index + '"]') : null;
-  if (!block || !card) return;
+  if (!block) return;
   if (_capIsInstruction(block)) {
     var pv = buildOperandPreview(block.addressingMode, _capText(block.rawOperand).trim(), block.base || 'hex');
     block.validationError = pv.error || '';
     if (pv.operand) block.operand = pv.operand;
   }
-  _writeBlockTexts(card, block);
+  // a block whose card is not drawn (out of sight in a long list) shows its texts when it is drawn
+  if (card) _writeBlockTexts(card, block);
 }
 
 // What the documents layer calls in this file without importing it.

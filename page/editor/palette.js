@@ -428,10 +428,8 @@ export function addSelectedBlock() {
     var list = _palEl('program-list');
     if (!list) return;
     Array.prototype.forEach.call(list.querySelectorAll('.asm-block'), function (c) { c.classList.remove('asm-block--selected'); });
-    var card = list.querySelector('[data-block-id="' + block.id + '"]');
-    if (!card) return;
-    card.classList.add('asm-block--selected');
-    if (typeof card.scrollIntoView === 'function') card.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+    var card = views.scrollBlockCardIntoView(program.findIndex(function (b) { return b.id === block.id; }), { block: 'nearest', behavior: 'smooth' });
+    if (card) card.classList.add('asm-block--selected');
   };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(mark); else mark();
 }

@@ -65,10 +65,7 @@ export function pasteRegionAfter(index) {
   markTabDirty();
   parseUserMacros();
   views.renderProgram();
-  var scroll = function () {
-    var card = document.querySelector('#program-list .asm-block[data-index="' + at + '"]');
-    if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
-  };
+  var scroll = function () { views.scrollBlockCardIntoView(at, { block: 'nearest', behavior: 'smooth' }); };
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(scroll); else scroll();
 }
 

@@ -115,8 +115,7 @@ export function _selectBlockBySourceLine(sourceLine) {
   var block = chosen || program[0];
   requestAnimationFrame(function () {
     selectBlockInAsm(block.id);
-    var card = document.querySelector('[data-block-id="' + CSS.escape(String(block.id)) + '"]');
-    if (card && typeof card.scrollIntoView === 'function') card.scrollIntoView({ block: 'center' });
+    views.scrollBlockCardIntoView(program.indexOf(block), { block: 'center' });
   });
 }
 
