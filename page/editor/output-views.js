@@ -151,10 +151,79 @@ export function _rowWindowFollow(el) {
   if (!inside || nearEdge) _rowWindowDrawWindow(el, state);
 }
 
+/**
+ * Where a boundary of a selection stands in a view drawn as a window of rows: {row, offset} (the
+ * offset in the row's text); a boundary in a spacer or around the drawn rows stands for the rows
+ * the spacer holds the place of, so a selection over the whole view reaches the first and last row.
+ */
+export function _rowWindowPoint(el, state, node, offset) {
+  var rowsEl = el.children[1];
+  if (node === el) {
+    if (offset <= 0) return { row: 0, offset: 0 };
+    if (offset === 1) return { row: state.first, offset: 0 };
+    return offset === 2 ? { row: state.last, offset: Infinity } : { row: state.count, offset: 0 };
+  }
+  if (el.children[0].contains(node)) return { row: 0, offset: 0 };
+  if (el.children[2].contains(node)) return { row: state.count, offset: 0 };
+  if (node === rowsEl) return { row: state.first + offset, offset: 0 };
+  var rowEl = node;
+  while (rowEl && rowEl.parentNode !== rowsEl) rowEl = rowEl.parentNode;
+  if (!rowEl) return null;
+  var before = el.ownerDocument.createRange();
+  before.setStart(rowEl, 0);
+  before.setEnd(node, offset);
+  return { row: state.first + Array.prototype.indexOf.call(rowsEl.children, rowEl), offset: before.toString().length };
+}
+
+/** The plain text of row i of a view drawn as a window of rows. */
+export function _rowWindowRowText(el, state, i) {
+  var holder = el.ownerDocument.createElement('div');
+  holder.innerHTML = state.row(i);
+  return holder.textContent;
+}
+
+/**
+ * A copy from a view drawn as a window of rows takes every row the selection spans, drawn or
+ * not: rows outside the window are not in the page, so the browser's own copy would miss them.
+ */
+export function _rowWindowCopy(el, event) {
+  var state = _rowWindows.get(el);
+  var view = el.ownerDocument.defaultView;
+  var selection = view && view.getSelection();
+  if (!state || !state.windowed || !selection || !selection.rangeCount || selection.isCollapsed || !event.clipboardData) return;
+  if (!el.getClientRects().length) return;   // a hidden view is not copied
+  var range = selection.getRangeAt(0);
+  var inside = function (node) { return el.contains(node); };
+  var outsideBefore = !inside(range.startContainer);
+  var outsideAfter = !inside(range.endContainer);
+  if (outsideBefore && outsideAfter && !range.intersectsNode(el)) return;
+  var from = outsideBefore ? { row: 0, offset: 0 } : _rowWindowPoint(el, state, range.startContainer, range.startOffset);
+  var to = outsideAfter ? { row: state.count, offset: 0 } : _rowWindowPoint(el, state, range.endContainer, range.endOffset);
+  if (!from || !to) return;
+  var lines = [];
+  for (var i = from.row; i <= Math.min(to.row, state.count - 1); i++) {
+    var text = _rowWindowRowText(el, state, i);
+    if (i === to.row) text = text.slice(0, to.offset);
+    if (i === from.row) text = text.slice(from.offset);
+    lines.push(text);
+  }
+  if (outsideBefore || outsideAfter) {
+    // the selection goes on past the view: the page's text around it as the browser copies it
+    var head = range.cloneRange();
+    var tail = range.cloneRange();
+    if (outsideBefore) head.setEndBefore(el);
+    if (outsideAfter) tail.setStartAfter(el);
+    lines = (outsideBefore ? [head.toString()] : []).concat([lines.join('\n')], outsideAfter ? [tail.toString()] : []);
+  }
+  event.clipboardData.setData('text/plain', lines.join('\n').replace(/\u00A0/g, ' '));
+  event.preventDefault();
+}
+
 export function _rowWindowWatch(el, state) {
   if (state.watching) return;
   state.watching = true;
   el.addEventListener('scroll', function () { _rowWindowFollow(el); });
+  el.ownerDocument.addEventListener('copy', function (event) { _rowWindowCopy(el, event); });
   var view = el.ownerDocument && el.ownerDocument.defaultView;
   if (view && typeof view.ResizeObserver === 'function') new view.ResizeObserver(function () { _rowWindowFollow(el); }).observe(el);
 }

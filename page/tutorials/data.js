@@ -50,11 +50,11 @@ export var TUTORIAL_DATA = (function () {
 
   function add() {
     return step('Hozzáadás|Add it|Añádelo|Hinzufügen|Toevoegen',
-      'Kattints az "Add selected block" gombra: a blokk a program végére kerül.|' +
+      'Kattints a "Kiválasztott blokk hozzáadása" gombra: a blokk a program végére kerül.|' +
         'Click "Add selected block": the block goes to the end of the program.|' +
-        'Pulsa "Add selected block": el bloque se añade al final del programa.|' +
-        'Klicke auf "Add selected block": der Block kommt ans Ende des Programms.|' +
-        'Klik op "Add selected block": het blok komt aan het eind van het programma.',
+        'Pulsa "Añadir el bloque seleccionado": el bloque se añade al final del programa.|' +
+        'Klicke auf "Ausgewählten Block hinzufügen": der Block kommt ans Ende des Programms.|' +
+        'Klik op "Geselecteerd blok toevoegen": het blok komt aan het eind van het programma.',
       { target: '#add-selected', advanceOnTargetClick: true });
   }
 

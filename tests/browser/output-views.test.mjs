@@ -123,3 +123,45 @@ test('the monitor and the disassembly show the rows scrolled to', async () => {
   });
   assert.equal(copied, all);
 });
+
+test('a copy of a whole long view takes every row, not only the ones drawn', async () => {
+  await page.evaluate(() => {
+    window.addEventListener('copy', (event) => { window.copiedText = event.clipboardData.getData('text/plain'); });
+  });
+  const views = [
+    ['asm', 'asm-output', () => asmDisplayText],
+    ['monitor', 'monitor-output', () => _buildMonitorText(getBuildLayout(), _getGeneratedBasicStubSection())],
+    ['disasm', 'disasm-output', () => {
+      const origin = _getDisassemblyCodeOrigin();
+      const holder = document.createElement('div');
+      holder.innerHTML = _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
+      return holder.textContent;
+    }],
+  ];
+  for (const [mode, id, whole] of views) {
+    await page.evaluate((m) => setOutputMode(m), mode);
+    await scrollToRow(id, 700);
+    const want = await page.evaluate(whole);
+    assert.ok(want.split('\n').length > 1000, `${id}: a long view`);
+    // the whole view selected (as a drag from its first to its last row does), then copied (the
+    // page's copy command, which headless Chromium does not bind to Ctrl+C)
+    await page.evaluate((viewId) => { window.copiedText = null; getSelection().selectAllChildren(document.getElementById(viewId)); }, id);
+    await page.evaluate(() => document.execCommand('copy'));
+    const copied = await (await page.waitForFunction(() => window.copiedText)).jsonValue();
+    assert.equal(copied.split('\n').length, want.split('\n').length, `${id}: every row copied`);
+    assert.equal(copied, want.replace(/\u00A0/g, ' '), `${id}: the view's text`);
+    // a part of the drawn rows copies just that part
+    const part = await page.evaluate((viewId) => {
+      window.copiedText = null;
+      const rows = document.getElementById(viewId).querySelectorAll('.row-window__row');
+      const range = document.createRange();
+      range.setStart(rows[3], 0);
+      range.setEnd(rows[5], rows[5].childNodes.length);
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      return [rows[3], rows[4], rows[5]].map((r) => r.textContent).join('\n');
+    }, id);
+    await page.evaluate(() => document.execCommand('copy'));
+    assert.equal(await (await page.waitForFunction(() => window.copiedText)).jsonValue(), part.replace(/\u00A0/g, ' '), `${id}: three rows`);
+  }
+});

@@ -9,6 +9,7 @@ import { installDom } from '../support/dom.mjs';
 import { waitUntil, repoRoot } from '../browser/window-driver.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { mnemonicLibrary } from '../../page/core/model/catalogue.js';
+import { translations } from '../../page/core/i18n/translations.js';
 import { makeDefaultOrgBlock } from '../../page/core/model/blocks.js';
 import { languageState, currentLanguage } from '../../page/documents/language.js';
 import { addSelectedBlock, createBlockFromMnemonic } from '../../page/editor/palette.js';
@@ -267,6 +268,15 @@ test('ending a tour marks its lesson done, also when skipped', () => {
   assert.deepEqual(JSON.parse(localStorage.getItem('c64-tutorial-progress')), { 'app-tour': { completed: true } });
   openTutorialDialog();
   assert.equal(document.querySelector('.tutorial-lesson-item--done').getAttribute('data-lesson-id'), 'app-tour');
+});
+
+test('a step that points at the Add button names it as the button reads in each language', () => {
+  const steps = TUTORIAL_DATA.lessons.flatMap((l) => l.steps).filter((step) => step.target === '#add-selected');
+  assert.ok(steps.length > 0);
+  for (const [lang, suffix] of Object.entries(LANGUAGES)) {
+    const label = translations[lang].addSelected;
+    for (const step of steps) assert.ok(step['desc' + suffix].includes(`"${label}"`), `${lang}: ${step['desc' + suffix]}`);
+  }
 });
 
 test('a tour started in Quendel mode shows the block mode, whose panels it points at', () => {
