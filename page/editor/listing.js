@@ -10,7 +10,7 @@ import { getProgramLayout } from '../core/asm/layout.js';
 import { _deferredSectionOf, getMemoryUsage } from '../core/asm/memory.js';
 import { _formatByteMacroAsmLines } from '../core/expert/asm-export.js';
 import { t } from '../core/i18n/lookup.js';
-import { getAsmDisplayOperand, parseFillMacro, parseWordMacro, toHex } from '../core/model/operands.js';
+import { getAsmDisplayOperand, incBinPlacedHere, parseFillMacro, parseWordMacro, toHex } from '../core/model/operands.js';
 import { _capConstValue, _capVarSize } from './captions.js';
 import {
   ROW_WINDOW_WHOLE, buildViewLabelMap, rowWindowRowHeight, rowWindowScrollTo, showRowWindow,
@@ -251,7 +251,8 @@ export var _LISTING_KIND_TEXTS = [
     var file = _lsText(b.incBinFileName || b.incBinFile, '?');
     var bin = Array.isArray(b.incBinBytes) ? b.incBinBytes : Array.from(b.incBinBytes || []);
     if (!bin.length) return '; .incbin "' + file + '" @ ' + formatAddress(c.address) + ' (' + t('noFileLoaded') + ')';
-    var binAt = parseAddressValue(b.incBinAddress);
+    // placed where the line stands, or at an address of its own
+    var binAt = incBinPlacedHere(b) ? c.address : parseAddressValue(b.incBinAddress);
     if (binAt === null) binAt = 0xC000;
     c.deferred.push({ address: binAt, text: _lsSectionText('incbin_' + c.tag, 'incbin "' + file + '" -> ' + formatAddress(binAt), binAt, bin) });
     return '; .incbin incbin_' + c.tag + ' (' + bin.length + ' bytes)';

@@ -314,7 +314,7 @@ export function _buildDisasmRows(originOverride, stubSection, givenLayout) {
       var b = line.block;
       var r = viewLineBytes(layout, ref.index);
       if (!r || !r.ok) return;
-      if (_isDisasmDataLine(b)) { _disasmPush(rows, _disasmDataRows(b, labels)); return; }
+      if (_isDisasmDataLine(b)) { _disasmPush(rows, _disasmDataRows(b, labels, line)); return; }
       var bytes = r.bytes || [];
       if (!bytes.length) return;
       if (rev[line.address] !== undefined) rows.push(_disasmLabelRow(rev[line.address]));

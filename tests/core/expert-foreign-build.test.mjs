@@ -96,3 +96,35 @@ test('a conditional on a constant assembles its body when the value is not 0, as
   assert.deepEqual(wrong.map((b) => [b._srcLine, b.validationError]), [[4, 'Condition cannot be evaluated: DEBUG']]);
   assert.equal(core.assemble(blocks).ok, false);
 });
+
+test('a binary include without an address places its bytes where its line stands', { skip: simSkip }, () => {
+  const files = { 'data.bin': [0x08, 0x05, 0x0C, 0x0C, 0x0F, 0x21, 0x20, 0x2A] };
+  const copy = (include) => '*=$0801\n!byte $0b,$08,$0a,$00,$9e,$32,$30,$36,$31,$00,$00,$00\n  ldx #0\n' +
+    '- lda table,x\n  sta $0400,x\n  inx\n  cpx #8\n  bne -\n  jmp done\n' + include + '\ndone:\n  rts\n';
+  const cases = [
+    // [name, our source, the acme source of the same program, run it]
+    ['between two instructions', '*=$c000\n  nop\n!binary "data.bin"\n  rts\n', null, false],
+    ['the expert spelling', '* = $c000\n  nop\n.incbin "data.bin"\n  rts\n', '*=$c000\n  nop\n!binary "data.bin"\n  rts\n', false],
+    ['a table the code reads', copy('table:\n!binary "data.bin"'), null, true],
+    ['the same after an origin', copy('*=$0900\ntable:\n!bin "data.bin"'), null, true],
+  ];
+  for (const [name, source, acmeSource, run] of cases) {
+    // the programs with their own BASIC line are built as Run builds them, the others alone
+    const built = core.assemble(read(source, files), { run });
+    assert.ok(built.ok, `${name}: ${built.error}`);
+    assert.deepEqual(Array.from(built.bytes), reference('acme', acmeSource || source, files), name);
+    if (!run) continue;
+    const ran = simulate(built.bytes, [[0x0400, 8]]);
+    assert.equal(ran.reason, 'rts', `${name}: ${ran.message}`);
+    assert.deepEqual(ran.dumps[0].bytes, files['data.bin'], name);
+  }
+  assert.equal(core.assemble(read('*=$c000\n  nop\n!binary "data.bin"\n  rts\n', files)).bytes.length, 12);
+  // a value after the name is a size to acme, never an address: the line says it is not read
+  const sized = read('*=$c000\n!binary "data.bin", $2000\n  rts\n', files);
+  assert.deepEqual(sized.filter((b) => b.validationError).map((b) => [b._srcLine, b.validationError]),
+    [[1, 'Size of a binary include not supported: $2000']]);
+  // an INCBIN whose file was never read is refused, not built without its bytes
+  const unread = core.assemble(read('*=$c000\n  nop\n!binary "data.bin"\n  rts\n'));
+  assert.equal(unread.ok, false);
+  assert.match(unread.error, /File not read: data\.bin/);
+});

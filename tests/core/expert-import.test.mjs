@@ -21,8 +21,9 @@ test('import: lists, equates, binary includes, labels and operands', () => {
     ['.fill $40, 0', { base: 'hex' }],
     ['.align $100', { isAlignMacro: true, base: 'hex', rawOperand: '100' }], ['.align 256', { base: 'dec', rawOperand: '256' }],
     ['.align %1000000', { base: 'hex', rawOperand: '40' }],
-    ['!bin "sprites.bin", $2000', { isIncBinMacro: true, incBinAddress: '$2000', incBinFileName: 'sprites.bin' }],
-    ['!binary "sprites.bin"', { incBinAddress: '$C000' }],
+    ['!bin "sprites.bin"', { isIncBinMacro: true, incBinAddress: '*', incBinFileName: 'sprites.bin' }],
+    // the value after the name is a size there, never an address
+    ['!binary "sprites.bin", $2000', { isComment: true, validationError: 'Size of a binary include not supported: $2000' }],
     ['SCREEN = $0400', { isConstMacro: true, base: 'hex', rawOperand: '0400', constValue: 1024 }],
     ['COLS .equ 40', { base: 'dec', constName: 'COLS' }], ['MASK = %1111', { base: 'bin', rawOperand: '1111' }],
     ['loop: lda #0', { mnemonic: 'LDA', addressingMode: 'immediate', base: 'dec', rawOperand: '0' }],

@@ -39,7 +39,8 @@ test('an .incbin line without an address places its data at the origin of the "*
   const cases = [
     ['* = $2000\n.incbin "a.bin"', '$2000'],
     ['* = $2000\n; sprites\nsprites:\n.incbin "a.bin"', '$2000'],
-    ['* = $2000\n    NOP\n.incbin "a.bin"', '$C000'],
+    // elsewhere it stands where its line stands
+    ['* = $2000\n    NOP\n.incbin "a.bin"', '*'],
     ['* = $2000\n.incbin "a.bin", $3000', '$3000'],
   ];
   for (const [text, address] of cases) {

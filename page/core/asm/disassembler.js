@@ -5,6 +5,7 @@ import { instructionSizeForMode } from './kinds.js';
 import { getDeferredMacroAddressField } from './layout.js';
 import { deferredSectionBytes, escapeHtmlAttribute } from './memory.js';
 import { opcodeMap } from '../model/catalogue.js';
+import { incBinPlacedHere } from '../model/operands.js';
 
 
 // For each byte value {mnem, mode, size}; byte values the table lacks are one-byte ".BYTE" rows.
@@ -192,10 +193,15 @@ export function _isDisasmDataLine(block) {
   return !!(block.isIncBinMacro || block.isRawBytesMacro || block.isRawTextMacro || block.isPetsciiMacro);
 }
 
-/** Where an INCBIN, RAWBYTES, RAWTEXT or PETSCII line's data lies; null for other lines. */
-export function _disasmDataAddress(block, labels) {
+/**
+ * Where an INCBIN, RAWBYTES, RAWTEXT or PETSCII line's data lies (an INCBIN placed where its line
+ * stands: the address of `line`, its layout line); null for other lines.
+ */
+export function _disasmDataAddress(block, labels, line) {
   var a;
-  if (block.isIncBinMacro) {
+  if (incBinPlacedHere(block)) {
+    a = line ? line.address : null;
+  } else if (block.isIncBinMacro) {
     var text = String(block.incBinAddress === undefined || block.incBinAddress === null ? '' : block.incBinAddress).trim();
     a = parseMacroAddress(text || '$C000', labels);
   } else if (_isDisasmDataLine(block)) {
@@ -206,7 +212,7 @@ export function _disasmDataAddress(block, labels) {
 
 /** The sort address of a line in the view: data placed elsewhere sorts by where it lies. */
 export function _disasmLineSortAddress(line, labels) {
-  var target = _disasmDataAddress(line.block, labels);
+  var target = _disasmDataAddress(line.block, labels, line);
   return target !== null ? target : _layoutLineSortAddress(line);
 }
 
@@ -238,8 +244,8 @@ export function _disasmOperandPieces(block) {
 }
 
 // The rows of an INCBIN, RAWBYTES, RAWTEXT or PETSCII line at its data address.
-export function _disasmDataRows(block, labels) {
-  var address = _disasmDataAddress(block, labels);
+export function _disasmDataRows(block, labels, line) {
+  var address = _disasmDataAddress(block, labels, line);
   if (block.isIncBinMacro) {
     var name = block.incBinFileName || block.incBinFile || '?';
     var data = Array.isArray(block.incBinBytes) ? block.incBinBytes : [];

@@ -4,6 +4,7 @@
 // (block, address); a generator is a function (line, labels) -> LineCompileResult, or null for
 // kinds that emit nothing inline.
 import { createBlockMemo } from './block-memo.js';
+import { incBinPlacedHere } from '../model/operands.js';
 import { alignMacroSize, byteMacroSize, checkRawBytesMacro, dataMacroSize, fillMacroSize, generateAlignMacro, generateByteMacro, generateCharDefMacro, generateCharsetMacro, generateClearScreenMacro, generateDataMacro, generateFillMacro, generateMapCopy16Macro, generateMapCopyMacro, generateMemCpyMacro, generateMemSetMacro, generatePrintCharMacro, generatePrintHexMacro, generatePrintMacro, generateScoreBcdMacro, generateSetBgMacro, generateSetBorderMacro, generateStringMacro, generateTextMacro, generateWordMacro, mapCopyMacroSize, memCpyMacroSize, memSetMacroSize, printHexMacroSize, printMacroSize, scoreBcdMacroSize, textMacroSize, wordMacroSize } from './generators/data.js';
 import { generateBoxHitMacro, generateDelayMacro, generateExoDecrunchMacro, generateIrqSetupMacro, generateJoystickMacro, generateLoadFileMacro, generateMouseMacro, generateRandMacro, generateReuCheckMacro, generateReuTransferMacro, generateSpriteAnimMacro, generateSpriteColMacro, generateSpriteInitMacro, generateSpritePosMacro, generateSuperCpuDetectMacro, generateTurboEnableMacro, generateTurboSetMacro, generateWaitKeyMacro, generateWaitRasterMacro, loadFileMacroSize } from './generators/hardware.js';
 import { generateEndMacro, generateEndfMacro, generateForMacro, generateLoopMacro, generateNextMacro, generateRuntimeElseMacro, generateRuntimeEndwMacro, generateRuntimeIfMacro, generateRuntimeUntilMacro, generateRuntimeWhileMacro, generateStackMacro, stackMacroSize } from './generators/loops.js';
@@ -18,7 +19,7 @@ export var ASM_KIND_TABLE = [
   ['isMacroDefStart', 0, null], ['isMacroDefEnd', 0, null], ['isRuntimeRepeatMacro', 0, null],
   ['isRuntimeEndIfMacro', 0, null],
   ['isRawBytesMacro', 0, checkRawBytesMacro], ['isRawTextMacro', 0, null], ['isPetsciiMacro', 0, null],
-  ['isIncBinMacro', 0, null], ['isSidMacro', 0, null],
+  ['isIncBinMacro', incBinHereSize, generateIncBinHere], ['isSidMacro', 0, null],
   // Data, text and memory.
   ['isAlignMacro', alignMacroSize, generateAlignMacro],
   ['isTextMacro', textMacroSize, generateTextMacro],
@@ -120,6 +121,17 @@ export function asmHasKindFlag(block) { return asmKindOf(block) !== null || bloc
 
 /** The generator function of a kind row, or null (no inline bytes). */
 export function asmKindGenerator(row) { return row.generator || null; }
+
+// An INCBIN placed where its line stands takes its file's bytes there; one at an address of its
+// own takes no room in the code stream (the PRG builder places its bytes).
+export function incBinHereSize(block) {
+  return incBinPlacedHere(block) && block.incBinBytes ? block.incBinBytes.length : 0;
+}
+
+export function generateIncBinHere(line) {
+  var b = line.block;
+  return { ok: true, bytes: incBinPlacedHere(b) && b.incBinBytes ? Array.from(b.incBinBytes, function (v) { return v & 0xFF; }) : [] };
+}
 
 // Run-time IF, WHILE, UNTIL: the compare (2 with "#", else 3) and the branch part (4 for "<="
 // and ">", else 2).

@@ -7,7 +7,7 @@ import { _labelsTextValue, addLayoutLabels, createLabelMap } from './labels.js';
 import { getProgramLayout } from './layout.js';
 import { t } from '../i18n/lookup.js';
 import { memorySegments } from '../model/catalogue.js';
-import { encodePetsciiMacro, encodeTextMacro, parseByteMacro } from '../model/operands.js';
+import { encodePetsciiMacro, encodeTextMacro, incBinPlacedHere, parseByteMacro } from '../model/operands.js';
 
 
 export var _HTML_SPECIAL_RE = /[&"<>]/;
@@ -91,7 +91,7 @@ export function _deferredSectionLabel(kind, block, address) {
 
 /** The deferred section of one block, or null when it places nothing. */
 export function _deferredSectionOf(block, labels) {
-  if (asmKindOf(block) === null) return null;
+  if (asmKindOf(block) === null || incBinPlacedHere(block)) return null;
   for (var i = 0; i < _DEFERRED_SECTION_KINDS.length; i++) {
     var kind = _DEFERRED_SECTION_KINDS[i];
     if (block[kind[0]] !== true) continue;

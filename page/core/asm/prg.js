@@ -9,7 +9,7 @@ import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, includeNestingDepth } from '
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
-import { encodePetsciiMacro, encodeTextMacro, parseByteMacro, validateAssetMacroHasFile } from '../model/operands.js';
+import { encodePetsciiMacro, encodeTextMacro, incBinPlacedHere, parseByteMacro, validateAssetMacroHasFile } from '../model/operands.js';
 
 
 export function _prgPad3(n) { var s = String(n); while (s.length < 3) s = '0' + s; return s; }
@@ -58,10 +58,17 @@ export function _prgAssetReadError(b) {
   return text;
 }
 
+/** The error of an INCBIN block that names a file whose bytes it never received: its data would be missing. */
+export function _prgIncBinNotRead(b) {
+  if (!b.isIncBinMacro || (b.incBinBytes && b.incBinBytes.length)) return '';
+  var name = String(b.incBinFileName || b.incBinFile || '').trim();
+  return tf('incbinFileNotRead', { name: name });
+}
+
 /** Adds the error of a program's block at index i to `errors` when it names a file it has not read (or a line that could not be read). */
 export function _prgAssetCheck(b, i, errors) {
   var message = '';
-  if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b);
+  if (b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro) message = validateAssetMacroHasFile(b) || _prgAssetReadError(b) || _prgIncBinNotRead(b);
   // a line the text reader could not read, and a label the text defines a second time
   else if ((b.isComment || b.isLabel) && b.validationError) message = b.validationError;
   if (!message && b.isIncludeMacro && includeNestingDepth(b) > INCLUDE_DEPTH_LIMIT) message = tf('compileIncludeTooDeep', { n: INCLUDE_DEPTH_LIMIT });
@@ -102,6 +109,7 @@ export function _prgRemoteChunks(lines, labels) {
       if (b.petsciiNullTerminated) bytes.push(0);
       addr = at(b.petsciiAddress, true);
     } else if (b.isIncBinMacro) {
+      if (incBinPlacedHere(b)) return;
       bytes = Array.isArray(b.incBinBytes) ? b.incBinBytes : [];
       addr = at(b.incBinAddress, false);
     } else if (b.isSidMacro) {

@@ -5,7 +5,7 @@
 import { t, tf } from '../i18n/lookup.js';
 import { opcodeMap } from '../model/catalogue.js';
 import { _makeBlockRecord, _importMakeInstruction } from '../model/blocks.js';
-import { _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
+import { INCBIN_HERE, _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
 import { parseNumberByBase, _exprTree } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
 
@@ -120,11 +120,12 @@ function _importMakeAlign(rawValue) {
   return _importBlock('ALIGN', 'Makrok', 'isAlignMacro', { operand: value, rawOperand: value, base: base });
 }
 
+/** An INCBIN block; without an address its bytes go where its line stands. */
 function _importMakeIncBin(fileName, addressHex) {
   var name = _importText(fileName);
   var addr = _importText(addressHex);
   return _importBlock('INCBIN', 'Makrok', 'isIncBinMacro', {
-    incBinFileName: name, incBinFile: name, incBinBytes: [], incBinAddress: addr ? '$' + addr : '$C000',
+    incBinFileName: name, incBinFile: name, incBinBytes: [], incBinAddress: addr ? '$' + addr : INCBIN_HERE,
     validationError: name.trim() === '' ? t('incbinMacroNeedsFile') : '',
   });
 }
@@ -261,8 +262,11 @@ var IMPORT_LINE_FORMS = [
   [/^[.!]word\s+(.+)$/i, function (m) { return [_importMakeWord(m[1])]; }],
   [/^[.!]fill\s+(.+)$/i, function (m) { return [_importMakeFill(m[1])]; }],
   [/^[.!]align\s+(.+)$/i, function (m) { return [_importMakeAlign(m[1])]; }],
-  [/^!bin(?:ary)?\s+"([^"]+)"\s*(?:,\s*\$([0-9A-Fa-f]{1,4}))?$/i, function (m) {
-    return [_importMakeIncBin(m[1], m[2] ? ('000' + m[2].toUpperCase()).slice(-4) : '')];
+  // A binary include: its bytes where the line stands. A value after the name is a size (and a
+  // skip after it) to this spelling's assembler, which the block cannot hold: an error.
+  [/^!bin(?:ary)?\s+"([^"]+)"\s*(?:,\s*(.*))?$/i, function (m) {
+    if (m[2] !== undefined) return [_importMakeUnread(m[0], 'incbinSizeNotRead', { text: m[2].trim() })];
+    return [_importMakeIncBin(m[1], '')];
   }],
   [/^([A-Za-z_][A-Za-z0-9_]*)(?:\s*=\s*|\s+\.equ\s+)(\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9]+)$/i, function (m) {
     return [_importMakeConst(m[1], m[2])];

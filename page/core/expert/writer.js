@@ -3,7 +3,7 @@
 
 import { tf } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
-import { parseByteMacro, parseWordMacro, _wrapOperandForMode, getAsmDisplayOperand } from '../model/operands.js';
+import { INCBIN_HERE, parseByteMacro, parseWordMacro, _wrapOperandForMode, getAsmDisplayOperand } from '../model/operands.js';
 import { parseNumberByBase, parseMacroAddress, parseMacroCountOrSize } from '../asm/expression.js';
 
 // ---- shared item rules ---------------------------------------------------------------------
@@ -235,12 +235,15 @@ var EXPERT_LINE_WRITERS = {
     return '.align ' + v;
   },
   isIncBinMacro: function (b) {
-    var addr = _xText(b.incBinAddress);
-    var item = addr !== '' && addr !== '$C000' ? '$' + _xDropDollar(addr) : '';
+    var addr = _xText(b.incBinAddress).trim();
+    // An .incbin without an address places its bytes where its line stands; an empty address
+    // is the assembler's $C000.
+    var here = addr === INCBIN_HERE;
+    var item = here ? '' : '$' + _xDropDollar(addr || '$C000');
     // After a "* =" line an .incbin without an address reads as placed at that origin: the
     // address is written unless it is that origin.
     var origin = _xIncBinOrigins ? _xIncBinOrigins.get(b) : undefined;
-    if (origin !== undefined) item = _xHexNumber(addr || '$C000') === origin ? '' : '$' + _xDropDollar(addr || '$C000');
+    if (origin !== undefined && !here) item = _xHexNumber(addr || '$C000') === origin ? '' : item;
     return _xDirective('.incbin', [_xQuoted(_xOr(b.incBinFileName, 'data.bin')), item]);
   },
   isPetsciiMacro: function (b) {

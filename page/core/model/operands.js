@@ -329,7 +329,16 @@ export function validateDataMacro(raw, rawAddress, base) {
     _validateTargetAddress(rawAddress, 'dataMacroNeedsAValidStartAddressForExamp', 'dataMacroAddressMustBeBetween0And65535');
 }
 
+// The address text of an INCBIN whose bytes go where its line stands (in the code stream).
+export var INCBIN_HERE = '*';
+
+/** True when an INCBIN block places its bytes where its line stands rather than at an address of its own. */
+export function incBinPlacedHere(block) {
+  return !!block && String(block.incBinAddress === undefined || block.incBinAddress === null ? '' : block.incBinAddress).trim() === INCBIN_HERE;
+}
+
 export function validateIncBinMacro(bytes, rawAddress) {
+  if (String(rawAddress === undefined || rawAddress === null ? '' : rawAddress).trim() === INCBIN_HERE) return '';
   var v = parseAddressValue(rawAddress);
   if (v === null) return t('incbinMacroNeedsAValidStartAddressForExa');
   if (!_inRange(v, 0, 65535)) return t('incbinMacroAddressMustBeBetween0And65535');
