@@ -7,8 +7,8 @@
 //     opening a file or reading the expert text), the macro table built as well;
 //   rebuild: the same blocks again, unchanged, as the page does after an edit that moves nothing.
 // 64tass's time is its own work: 64tass on an empty source, timed in turn, is taken off. It prints
-// the ratios ours/64tass (target: the first build at most 3x) and the growth from 10,000 to
-// 50,000 blocks, ours beside 64tass's.
+// the ratios ours/64tass on the clock and in processor time (target: the first build at most 3x
+// in processor time) and the growth from 10,000 to 50,000 blocks, ours beside 64tass's.
 //   node bench/assemble.mjs [blocks] [runs]
 import { performance } from 'node:perf_hooks';
 import { assemble } from '../page/core/asm/assemble.js';
@@ -93,10 +93,12 @@ const tass = [small, large].map((p) => time64tass(p.source, runs));
   console.log(`blocks ${p.blocks.length}, PRG ${t.bytes.length} bytes, the same as 64tass's; medians over ${runs} runs:`);
   console.log(`  first build ${first[k].ms.toFixed(1)} ms (processor ${first[k].cpu.toFixed(1)} ms), ` +
     `rebuild ${again[k].ms.toFixed(1)} ms (processor ${again[k].cpu.toFixed(1)} ms)`);
-  console.log(`  64tass ${t.own.toFixed(1)} ms of its own work (${t.whole.toFixed(1)} ms with its start-up of ${t.startup.toFixed(1)} ms)`);
-  const ratio = first[k].ms / t.own;
-  console.log(`  ratio first build/64tass ${ratio.toFixed(2)} (target <= 3: ${ratio <= 3 ? 'met' : 'NOT met'}), ` +
-    `rebuild/64tass ${(again[k].ms / t.own).toFixed(2)}`);
+  console.log(`  64tass ${t.own.toFixed(1)} ms of its own work (processor ${t.cpu.toFixed(1)} ms; ` +
+    `${t.whole.toFixed(1)} ms with its start-up of ${t.startup.toFixed(1)} ms)`);
+  const ratio = first[k].cpu / t.cpu;
+  console.log(`  ratio first build/64tass ${(first[k].ms / t.own).toFixed(2)} on the clock, ${ratio.toFixed(2)} in processor time ` +
+    `(target <= 3: ${ratio <= 3 ? 'met' : 'NOT met'}); rebuild/64tass ${(again[k].ms / t.own).toFixed(2)} on the clock, ` +
+    `${(again[k].cpu / t.cpu).toFixed(2)} in processor time`);
 });
 console.log(`${large.blocks.length} vs ${small.blocks.length} blocks: first build ${(first[1].ms / first[0].ms).toFixed(2)}x, ` +
-  `rebuild ${(again[1].ms / again[0].ms).toFixed(2)}x (target <= 5.5), 64tass ${(tass[1].own / tass[0].own).toFixed(2)}x`);
+  `rebuild ${(again[1].ms / again[0].ms).toFixed(2)}x (target <= 5.5), 64tass ${(tass[1].cpu / tass[0].cpu).toFixed(2)}x in processor time`);

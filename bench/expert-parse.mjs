@@ -64,8 +64,11 @@ console.log(`  plain line split  ${show(split)}  (reader / split = ${(ours.faste
 if (has64tass()) {
   // 64tass's own work on the same text: its start-up (64tass on an empty source) taken off.
   const tass = time64tass(text, runs);
-  console.log(`  64tass assembling ${tass.own.toFixed(0)} ms of its own work (${tass.whole.toFixed(0)} ms with its start-up)` +
-    `  (reader / 64tass = ${(ours.median / tass.own).toFixed(2)}, target <= 3: ${ours.median / tass.own <= 3 ? 'met' : 'NOT met'})`);
+  const ratio = ours.cpu / tass.cpu;
+  console.log(`  64tass assembling ${tass.own.toFixed(0)} ms of its own work (processor ${tass.cpu.toFixed(0)} ms; ` +
+    `${tass.whole.toFixed(0)} ms with its start-up)`);
+  console.log(`  reader / 64tass = ${(ours.median / tass.own).toFixed(2)} on the clock, ${ratio.toFixed(2)} in processor time ` +
+    `(target <= 3: ${ratio <= 3 ? 'met' : 'NOT met'})`);
 } else {
   console.log('  64tass not installed: no assembler peer');
 }

@@ -1,6 +1,7 @@
 // 64tass as the peer of the assembler benches: its own work on a source text, without the time
 // its process takes to start and end (64tass on an empty source is timed in turn with it and
-// subtracted), and the PRG it writes, which the bench compares with ours.
+// subtracted), on the clock and in processor time (which a machine busy with other work changes
+// less), and the PRG it writes, which the bench compares with ours.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -15,10 +16,15 @@ export function has64tass() {
 }
 
 /**
- * Assembles `source` with 64tass `runs` times, in turn with an empty source: answers
- * { whole, startup, own } (medians in ms; own = whole - startup) and bytes (the PRG, load address first).
+ * Assembles `source` with 64tass (at least 15 times), in turn with an empty source: answers
+ * { whole, startup, own } (ms on the clock; own = whole - startup), cpu (the processor time of the
+ * process, the empty source's taken off) and bytes (the PRG, load address first). Each figure is
+ * the fastest run's: the start-up is most of a small source's time, and a busy machine's spells
+ * would otherwise swamp the difference. (Our own figures, medians, are no fastest runs: the
+ * ratio does not flatter us.)
  */
-export function time64tass(source, runs = 5) {
+export function time64tass(source, runs = 15) {
+  runs = Math.max(runs, 15);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-tass-bench-'));
   try {
     const run = (name, text) => {
@@ -27,8 +33,12 @@ export function time64tass(source, runs = 5) {
       fs.writeFileSync(src, text);
       return () => {
         const t0 = performance.now();
-        execFileSync('64tass', ['-i', '--cbm-prg', '-q', '-o', out, src], { stdio: 'ignore' });
-        return performance.now() - t0;
+        // bash's time reports the processor time of the process it runs (user and system, in s)
+        const report = execFileSync('bash', ['-c', 'TIMEFORMAT="%3U %3S"; { time 64tass -i --cbm-prg -q -o "$1" "$2" >/dev/null 2>&1; } 2>&1',
+          'bash', out, src], { encoding: 'utf8' });
+        const ms = performance.now() - t0;
+        const [user, system] = report.trim().split(/\s+/).map(Number);
+        return { ms, cpu: (user + system) * 1000 };
       };
     };
     const full = run('full', source);
@@ -39,9 +49,11 @@ export function time64tass(source, runs = 5) {
       whole.push(full());
       startup.push(empty());
     }
-    const w = median(whole);
-    const s = median(startup);
-    return { whole: w, startup: s, own: Math.max(w - s, 0.1), bytes: Array.from(fs.readFileSync(path.join(dir, 'full.prg'))) };
+    const fastest = (rs, key) => Math.min(...rs.map((r) => r[key]));
+    const w = fastest(whole, 'ms');
+    const s = fastest(startup, 'ms');
+    const cpu = Math.max(fastest(whole, 'cpu') - fastest(startup, 'cpu'), 0.1);
+    return { whole: w, startup: s, own: Math.max(w - s, 0.1), cpu, bytes: Array.from(fs.readFileSync(path.join(dir, 'full.prg'))) };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -20,11 +20,23 @@ export function _isInstructionBlock(block) {
 // the parts of the text that do not depend on labels; the encoder resolves the rest per pass.
 export var _operandReadings = createBlockMemo('asmOperandReading');
 
+// Readings are shared by the blocks whose mnemonic, mode, operand text and base are the same (a
+// reading depends on nothing else): a program met for the first time reads each operand it
+// repeats once. Cleared when it grows past _OPERAND_TEXT_READINGS_LIMIT.
+export var _operandTextReadings = new Map();
+export var _OPERAND_TEXT_READINGS_LIMIT = 65536;
+
 export function _operandReading(block) {
   var r = _operandReadings.get(block);
   if (r && r.mnemonic === block.mnemonic && r.mode === block.addressingMode &&
       r.rawOperand === block.rawOperand && r.base === block.base) return r;
-  r = _readOperand(block);
+  var key = block.mnemonic + '\u0000' + block.addressingMode + '\u0000' + block.base + '\u0000' + block.rawOperand;
+  r = _operandTextReadings.get(key);
+  if (!r || r.mnemonic !== block.mnemonic || r.mode !== block.addressingMode || r.rawOperand !== block.rawOperand || r.base !== block.base) {
+    r = _readOperand(block);
+    if (_operandTextReadings.size >= _OPERAND_TEXT_READINGS_LIMIT) _operandTextReadings.clear();
+    _operandTextReadings.set(key, r);
+  }
   _operandReadings.set(block, r);
   return r;
 }

@@ -99,10 +99,9 @@ export function asmKindOf(block) {
 
 export function _asmKindLookup(block) {
   var best = null;
-  var keys = Object.keys(block);
-  for (var i = 0; i < keys.length; i++) {
-    var key = keys[i];
-    if (key.charCodeAt(0) !== 105 || key.charCodeAt(1) !== 115 || block[key] !== true) continue;
+  // for-in over a block's own keys (no array made for them); a block has no inherited ones
+  for (var key in block) {
+    if (key.charCodeAt(0) !== 105 || key.charCodeAt(1) !== 115 || block[key] !== true || !Object.prototype.hasOwnProperty.call(block, key)) continue;
     var row = _asmKindByFlag[key];
     if (row && (!best || row.index < best.index)) best = row;
   }

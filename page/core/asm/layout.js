@@ -90,16 +90,27 @@ export function _layoutLabelBlock(name, extra) {
  * blocks as they are: the layout never expands them, and a long chain of them must not be walked.
  */
 export function _layoutCopy(block, extra) {
-  var copy;
-  if (Array.isArray(block.includedBlocks)) {
-    var shallow = Object.assign({}, block);
-    delete shallow.includedBlocks;
-    copy = _deepCopy(shallow);
-    copy.includedBlocks = block.includedBlocks;
-  } else {
-    copy = _deepCopy(block);
-  }
+  var copy = _layoutFieldCopy(block);
+  if (Array.isArray(block.includedBlocks)) copy.includedBlocks = block.includedBlocks;
   return Object.assign(copy, extra || {});
+}
+
+/**
+ * A copy of a block's fields as a saved document holds them (what JSON keeps: no undefined values
+ * or functions, non-finite numbers as null), made field by field: most fields are plain values,
+ * and only lists and records among them are copied through JSON. Included blocks are left out.
+ */
+export function _layoutFieldCopy(block) {
+  var copy = {};
+  for (var key in block) {
+    if (key === 'includedBlocks' || !Object.prototype.hasOwnProperty.call(block, key)) continue;
+    var v = block[key];
+    var type = typeof v;
+    if (type === 'string' || type === 'boolean' || v === null) copy[key] = v;
+    else if (type === 'number') copy[key] = isFinite(v) ? v : null;
+    else if (type === 'object') copy[key] = _deepCopy(v);
+  }
+  return copy;
 }
 
 // INCLUDE blocks may hold INCLUDE blocks; a chain deeper than this is an error.

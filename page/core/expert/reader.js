@@ -510,13 +510,13 @@ function _xpMatchForm(code, state) {
 // so it is read at once, without trying the others (most lines of a program are instructions).
 var _XP_INSTRUCTION_LINE = /^([A-Za-z]{2,4})(?:\s+(?!=|\.equ\s)(.*))?$/i;
 
-/** The instruction block of an instruction line, as a one-block list, or null for any other line. */
+/** The instruction block of an instruction line, or null for any other line. */
 function _xpInstructionLine(code, state) {
   var m = _XP_INSTRUCTION_LINE.exec(code);
   if (!m || !Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase())) return null;
   // a macro of the text named alone on its line is its invocation, even with an instruction's name
   if (m[2] === undefined && state.macros[code]) return null;
-  return [_importInstruction(m[1], m[2] || '')];
+  return _importInstruction(m[1], m[2] || '');
 }
 
 /**
@@ -530,7 +530,14 @@ function _xpLineBlocks(rawLine, state) {
   var comment = parts.commentText;
   if (!code) return [comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine')];
   var blocks = _xpBraceBlocks(code, comment, state);
-  if (!blocks) blocks = _xpInstructionLine(code, state);
+  if (!blocks) {
+    // an instruction defines nothing: its comment is all there is to add
+    var instruction = _xpInstructionLine(code, state);
+    if (instruction) {
+      if (comment) instruction.inlineComment = comment;
+      return [instruction];
+    }
+  }
   if (!blocks) {
     var matched = _xpMatchForm(code, state);
     // a macro of the text named alone on its line is its invocation
