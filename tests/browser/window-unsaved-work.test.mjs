@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  makeHome, xwin, waitUntil, clickElement as click, startForUser, answerFileChooser, webProcesses,
+  makeHome, xwin, waitUntil, clickElement as click, startForUser, answerFileChooser, answerSaveDialog, webProcesses,
 } from './window-driver.mjs';
 
 const skip = !process.env.DISPLAY && 'no X display';
@@ -32,13 +32,16 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
   const saved = path.join(home.root, 'border.json');
   let program = await startForUser(home);
   try {
-    // A saved document, written by the page itself and opened with "Load program".
+    // A saved document, written by the page itself and opened again with "Load program".
     await addInstruction(program, 'nop');
-    fs.writeFileSync(saved, await program.evaluate('return JSON.stringify(getProjectPayload())'));
+    xwin('key', program.window, 'ctrl+s');
+    await answerSaveDialog(program, saved);
+    await waitUntil('the first save', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
     await openMenu(program);
     await click(program, '#load-project');
     await answerFileChooser(program, saved);
-    await waitUntil('the document to load', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+    await waitUntil('the document to load', () => program.evaluate('return /^Program loaded/.test(document.getElementById("emulator-status").textContent)'));
+    assert.equal(await program.evaluate('return tabs.length'), 1);
     assert.equal(await program.evaluate(DOT_SHOWN), false);
 
     // A change shows the dot and the title's mark.
@@ -89,24 +92,86 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
   }
 });
 
-test('loading a sample over unsaved work opens it in a tab of its own', { skip }, async () => {
+// Types one line into the focused text field, closing any suggestion list after it.
+function typeLine(program, line) {
+  xwin('type', program.window, line);
+  xwin('key', program.window, 'Escape');
+}
+
+// Ways of opening a program document into the active tab: [what, open it, the tab name it gives].
+const OPENINGS = [
+  ['a sample', async (program) => {
+    await openMenu(program);
+    await click(program, '#load-sample');
+  }, /\.c64bl$/],
+  ['Load program', async (program, file) => {
+    await openMenu(program);
+    await click(program, '#load-project');
+    await answerFileChooser(program, file);
+  }, /^border\.json$/],
+];
+
+test('a document opened over unsaved work (a sample, Load program) gets a tab of its own', { skip }, async () => {
   const home = makeHome();
+  const file = path.join(home.root, 'border.json');
   const program = await startForUser(home);
   try {
-    // A clean start tab takes the sample itself.
-    await openMenu(program);
-    await click(program, '#load-sample');
-    await waitUntil('the first sample', async () => /\.c64bl$/.test(await program.evaluate('return tabs[0].name')));
-    assert.equal(await program.evaluate('return tabs.length'), 1);
+    await addInstruction(program, 'nop');
+    fs.writeFileSync(file, await program.evaluate('return JSON.stringify(getProjectPayload())'));
+    await click(program, '#tab-new-btn');
+    for (const [what, open, name] of OPENINGS) {
+      // A clean tab takes the document itself.
+      const count = await program.evaluate('return tabs.length');
+      await open(program, file);
+      await waitUntil(`${what} in the clean tab`, async () => name.test(await program.evaluate('return _getActiveTab().name')));
+      assert.equal(await program.evaluate('return tabs.length'), count, what);
 
-    await addInstruction(program, 'dey');
-    await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
-    const work = await program.evaluate('return JSON.stringify(program)');
+      await addInstruction(program, 'dey');
+      await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
+      const work = await program.evaluate('return JSON.stringify(program)');
+      const id = await program.evaluate('return activeTabId');
+      await open(program, file);
+      await waitUntil(`${what} in a new tab`, () => program.evaluate(`const tab = _getActiveTab(); return tabs.length === ${count + 1} && tab.id !== ${id} && ${name}.test(tab.name)`));
+      // The unsaved tab keeps its work, its mark and its undo.
+      const kept = await program.evaluate(`const tab = tabs.find((t) => t.id === ${id}); return [tab.dirty, JSON.stringify(tab.program), tab.undoStack.length > 0]`);
+      assert.deepEqual(kept, [true, work, true], what);
+      await click(program, '#tab-new-btn');
+    }
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('Save at exit keeps Quendel text typed in a tab that holds a program document', { skip }, async () => {
+  const home = makeHome();
+  const file = path.join(home.root, 'border.json');
+  const source = path.join(home.root, 'typed.qd');
+  const program = await startForUser(home);
+  try {
+    const doc = await program.evaluate('return JSON.stringify(getProjectPayload())');
+    fs.writeFileSync(file, doc);
     await openMenu(program);
-    await click(program, '#load-sample');
-    await waitUntil('the sample in a new tab', () => program.evaluate('return tabs.length === 2 && tabs[1].id === activeTabId && /\\.c64bl$/.test(tabs[1].name)'));
-    const kept = await program.evaluate('return [tabs[0].dirty, JSON.stringify(tabs[0].program)]');
-    assert.deepEqual(kept, [true, work]);
+    await click(program, '#load-project');
+    await answerFileChooser(program, file);
+    await waitUntil('the document to load', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+    await click(program, '#qd-mode-tb-btn');
+    await waitUntil('Quendel mode', () => program.evaluate('return quendelMode === true'));
+    await click(program, '#qd-editor');
+    xwin('key', program.window, 'ctrl+a');
+    typeLine(program, 'print 42');
+    await waitUntil('the typed text', () => program.evaluate('return document.getElementById("qd-editor").value === "print 42" && _getActiveTab().dirty'));
+    await click(program, '#qd-mode-tb-btn');
+    await waitUntil('block mode', () => program.evaluate('return quendelMode === false'));
+
+    xwin('close', program.window);
+    await waitUntil('the question', () => program.evaluate('return document.getElementById("exit-confirm-dialog").open'));
+    await click(program, '#exit-confirm-save');
+    // The Quendel text is asked a file of its own; the document goes to its file.
+    await answerSaveDialog(program, source);
+    assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+    assert.equal(fs.readFileSync(source, 'utf8'), 'print 42');
+    assert.equal(JSON.parse(fs.readFileSync(file, 'utf8')).app, JSON.parse(doc).app);
   } finally {
     program.kill();
     home.cleanup();
