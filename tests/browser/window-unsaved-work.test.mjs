@@ -1,7 +1,8 @@
 // Unsaved work in the real program window under X: a changed tab shows its unsaved dot and the
-// window title its mark until the tab is saved, and when the page's web process is killed the
-// page comes back with its tabs: the saved file opened again, the unsaved tab from its newest
-// automatic snapshot, the title naming the active tab's file.
+// window title its mark until the tab is saved; when the page's web process is killed the page
+// comes back with its tabs (saved files opened again, every unsaved block, expert and Quendel tab
+// as it was last changed) and no greeting over them; a sample or Load program over unsaved work
+// opens in a tab of its own; Save at exit keeps Quendel text typed beside a program document.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -92,11 +93,66 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
   }
 });
 
+// What a tab holds in each editor: its name, unsaved mark, mode, blocks, expert text and Quendel
+// text (the active tab's from the live editors).
+const CONTENT = `return JSON.stringify(tabs.map((t) => {
+  const active = t.id === activeTabId;
+  const blocks = (active ? program : t.program).filter((b) => b.mnemonic && !b.isOrgMacro).map((b) => b.mnemonic.toLowerCase()).join(" ");
+  const expert = active && expertMode ? document.getElementById("expert-editor").value : t.expertText;
+  const quendel = active && quendelMode ? document.getElementById("qd-editor").value : t.qdText;
+  return [t.name, t.dirty, active && quendelMode ? "qd" : active && expertMode ? "expert" : t.editorMode, blocks, expert, quendel];
+}))`;
+
 // Types one line into the focused text field, closing any suggestion list after it.
 function typeLine(program, line) {
   xwin('type', program.window, line);
   xwin('key', program.window, 'Escape');
 }
+
+test('after the web process is killed every unsaved tab comes back as it was last changed, with no greeting over it', { skip }, async () => {
+  const home = makeHome();
+  const program = await startForUser(home);
+  try {
+    // A block tab of four cards, an expert tab and a Quendel tab, none of them ever saved.
+    for (const mnemonic of ['nop', 'inx', 'dey', 'iny']) await addInstruction(program, mnemonic);
+    await click(program, '#tab-new-btn');
+    await click(program, '#expert-mode-tb-btn');
+    await waitUntil('expert mode', () => program.evaluate('return expertMode === true'));
+    await click(program, '#expert-editor');
+    xwin('key', program.window, 'ctrl+End');
+    xwin('key', program.window, 'Return');
+    typeLine(program, 'lda #7');
+    await click(program, '#tab-new-btn');
+    await click(program, '#qd-mode-tb-btn');
+    await waitUntil('Quendel mode', () => program.evaluate('return quendelMode === true'));
+    await click(program, '#qd-editor');
+    xwin('key', program.window, 'ctrl+a');
+    typeLine(program, 'print 42');
+    await waitUntil('the typed Quendel text', () => program.evaluate('return document.getElementById("qd-editor").value === "print 42"'));
+    const before = JSON.parse(await program.evaluate(CONTENT));
+    assert.deepEqual(before.map(([, dirty, mode]) => [dirty, mode]), [[true, 'block'], [true, 'expert'], [true, 'qd']]);
+    assert.equal(before[0][3], 'nop inx dey iny');
+    assert.match(before[1][4], /lda #7/);
+    // The page has kept the last change of each tab (no automatic snapshot is waited for).
+    await waitUntil('the tabs kept', () => program.evaluate(`const kept = Object.keys(localStorage).map((k) => localStorage.getItem(k)).join(" ").toLowerCase(); return ["iny", "lda #7", "print 42"].every((s) => kept.includes(s))`));
+
+    const loads = program.events.filter((e) => e.event === 'load-finished').length;
+    const [pid] = webProcesses(program.child.pid);
+    process.kill(pid, 'SIGKILL');
+    await program.waitFor((e) => e.event === 'load-finished' && program.events.filter((x) => x.event === 'load-finished').length > loads, 'the page to load again');
+    await waitUntil('the splash to end', () => program.evaluate('return !document.getElementById("splash-screen")'));
+    await waitUntil('the tabs to come back', async () => (await program.evaluate('return typeof tabs !== "undefined" ? tabs.length : 0')) === 3);
+    assert.equal(await program.evaluate('return document.getElementById("customer-message-dialog").open'), false);
+    const after = JSON.parse(await program.evaluate(CONTENT));
+    // the block tab's expert text and the other tabs' Quendel text are whatever a mode left there
+    const shown = (tabs) => tabs.map(([name, dirty, mode, blocks, expert, quendel]) => [name, dirty, mode, blocks, mode === 'expert' ? expert : '', mode === 'qd' ? quendel : '']);
+    assert.deepEqual(shown(after), shown(before));
+    assert.equal(await program.evaluate('return tabs.findIndex((t) => t.id === activeTabId)'), 2);
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
 
 // Ways of opening a program document into the active tab: [what, open it, the tab name it gives].
 const OPENINGS = [
