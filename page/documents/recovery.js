@@ -1,23 +1,36 @@
 // Open tabs brought back after the page was loaded again because its web process ended: the page
 // keeps a short record of its tabs (file, snapshot id, name, unsaved state) in local storage on
-// every change of the tab bar. When the host loads the page again after such an end (the address
-// carries RECOVERY_HASH), every tab comes back: unsaved work from its newest automatic snapshot
-// taken after it was last clean, else its file opened again. A normal start does not read it.
+// every change of the tab bar, and the content of every unsaved tab (its blocks, expert text and
+// Quendel text) under a key of its own, written a moment after each change. When the host loads
+// the page again after such an end (the address carries RECOVERY_HASH), every tab comes back:
+// unsaved work as it was last kept (else from its newest automatic snapshot taken after it was
+// last clean), else its file opened again. A normal start does not read it.
 
-import { _docQuendelOn, _docText } from './document.js';
+import { _docText } from './document.js';
 import { _historyResetCurrent } from './history.js';
 import { _applyProjectPayload } from './save-load.js';
 import { _readProjectSnapshotEntries } from './snapshot-store.js';
-import { _getActiveTab, activeTabId, tabs } from './tab-list.js';
-import { _tabActivate, _tabAddBlank, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
+import { _getActiveTab, _tabById, _tabCreate, activeTabId, tabs } from './tab-list.js';
+import { _tabActivate, _tabAddForDocument, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
 import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
-import { modelState, program } from '../model/blocks.js';
 import { provideViews, views } from './views.js';
 
 export var RECOVERY_STORAGE_KEY = 'c64-open-tabs';
 export var RECOVERY_HASH = '#after-page-ended';
 export var RECOVERY_ASM_RE = /\.(asm|s|a65|inc)$/i;
 export var RECOVERY_QUENDEL_RE = /\.qd$/i;
+
+// The key prefix of an unsaved tab's content, followed by its snapshot id.
+export var RECOVERY_CONTENT_KEY = 'c64-tab-content:';
+// A change is kept this long after it was made at most (changes meanwhile join it).
+export var RECOVERY_CONTENT_DELAY_MS = 300;
+// The members of a tab record that make its content.
+export var RECOVERY_CONTENT_FIELDS = [
+  'editorMode', 'program', 'userMacros', 'expertText', 'qdText', 'qdFilePath', 'expertBreakpointLines',
+  'qdBreakpointLines',
+];
+// True for the whole run of a page loaded again after its web process ended.
+export var PAGE_LOADED_AGAIN = typeof location !== 'undefined' && location.hash === RECOVERY_HASH;
 
 // Tab id -> when it was last seen clean (its file or its empty start held everything).
 export var _recoveryCleanAt = {};
@@ -41,6 +54,71 @@ export function _recoveryRemember() {
     }),
   };
   try { storage.setItem(RECOVERY_STORAGE_KEY, JSON.stringify(record)); } catch (e) { /* storage full: nothing kept */ }
+  _recoveryDropContent(storage);
+}
+
+/** Removes the kept content of every tab that is gone or has nothing unsaved. */
+export function _recoveryDropContent(storage) {
+  var unsaved = new Set(tabs.filter(function (tab) { return tab.dirty; }).map(function (tab) { return RECOVERY_CONTENT_KEY + tab.snapshotId; }));
+  var stale = [];
+  for (var i = 0; i < storage.length; i++) {
+    var key = storage.key(i);
+    if (key && key.indexOf(RECOVERY_CONTENT_KEY) === 0 && !unsaved.has(key)) stale.push(key);
+  }
+  stale.forEach(function (key) { storage.removeItem(key); });
+}
+
+// Tab id -> the timer that keeps its content.
+export var _recoveryContentTimers = {};
+
+/** Called on every change of the active tab: its content is kept a moment later. */
+export function _recoveryNoteChange() {
+  var id = activeTabId;
+  if (_recoveryRunning || id === null || _recoveryContentTimers[id]) return;
+  _recoveryContentTimers[id] = setTimeout(function () {
+    delete _recoveryContentTimers[id];
+    _recoveryKeepContent(_tabById(id));
+  }, RECOVERY_CONTENT_DELAY_MS);
+}
+
+/** Writes an unsaved tab's content (the live state when it is the active tab). */
+export function _recoveryKeepContent(tab) {
+  var storage = exportStorage();
+  if (!storage || !tab || !tab.dirty) return;
+  if (tab.id === activeTabId) _tabSaveCurrent();
+  var content = {};
+  RECOVERY_CONTENT_FIELDS.forEach(function (field) { content[field] = tab[field]; });
+  try {
+    storage.setItem(RECOVERY_CONTENT_KEY + tab.snapshotId, JSON.stringify(content));
+  } catch (e) {
+    // storage full: the tab comes back from its automatic snapshot
+    storage.removeItem(RECOVERY_CONTENT_KEY + tab.snapshotId);
+  }
+}
+
+/** The kept content of a remembered tab, or null. */
+export function _recoveryContentOf(entry) {
+  var storage = exportStorage();
+  try {
+    var content = storage && entry.snapshotId ? JSON.parse(storage.getItem(RECOVERY_CONTENT_KEY + entry.snapshotId)) : null;
+    return content && typeof content === 'object' && Array.isArray(content.program) ? content : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+/** A tab record holding kept content, put at the end of the tab list (not activated). */
+export function _recoveryTabOfContent(content, entry) {
+  var tab = _tabCreate(entry.name);
+  RECOVERY_CONTENT_FIELDS.forEach(function (field) {
+    if (content[field] !== undefined && content[field] !== null) tab[field] = content[field];
+  });
+  tab.snapshotId = entry.snapshotId;
+  tab.filePath = entry.filePath || null;
+  if (/^Untitled \d+$/.test(_docText(entry.name))) tab._untitledName = entry.name;
+  tab.dirty = true;
+  tabs.push(tab);
+  return tab;
 }
 
 export function _recoveryRecord() {
@@ -71,13 +149,7 @@ export async function _recoveryReadFile(path) {
 
 /** Opens a program document in a new tab; `unsaved` keeps the remembered name and marks it dirty. */
 export async function _recoveryOpenDocument(doc, entry, unsaved) {
-  _tabSaveCurrent();
-  var tab = _tabAddBlank();
-  if (_docQuendelOn()) {
-    var kept = program;
-    views.setQuendelMode(false);
-    modelState.program = kept;
-  }
+  var tab = _tabAddForDocument();
   tab.snapshotId = entry.snapshotId || tab.snapshotId;
   if (!(await _applyProjectPayload(doc, { sourceFilePath: entry.filePath }))) {
     tabs.splice(tabs.indexOf(tab), 1);
@@ -92,6 +164,8 @@ export async function _recoveryOpenDocument(doc, entry, unsaved) {
 
 /** Brings one remembered tab back; the new tab, or null when nothing of it could be read. */
 export async function _recoveryRestoreTab(entry) {
+  var content = entry.dirty ? _recoveryContentOf(entry) : null;
+  if (content) return _recoveryTabOfContent(content, entry);
   var snapshot = entry.dirty || !entry.filePath ? await _recoverySnapshotOf(entry) : null;
   if (snapshot) return _recoveryOpenDocument(snapshot, entry, true);
   if (!entry.filePath) return null;
@@ -139,5 +213,5 @@ export const documentsRecoveryState = {
   get _recoveryRunning() { return _recoveryRunning; }, set _recoveryRunning(value) { _recoveryRunning = value; },
 };
 
-// The tabs write the record on every redraw of the tab bar (this file imports them).
-provideViews({ _recoveryRemember });
+// The tabs write the record on every redraw of the tab bar and note every change (this file imports them).
+provideViews({ _recoveryNoteChange, _recoveryRemember });

@@ -14,7 +14,7 @@ import {
   _clearProjectSnapshotTimer, _getProjectSnapshotStoragePath, _migrateProjectSnapshotHistory,
 } from './snapshot-store.js';
 import { _getActiveTab, _tabActiveOrNew } from './tab-list.js';
-import { _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
+import { _tabAddForDocument, _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
 import { documentFailureText, exportBridgeHas, exportCall, exportFileNameOf } from './host-calls.js';
 import { reportFailure, setEmulatorStatus } from './notices.js';
 import { modelState } from '../model/blocks.js';
@@ -56,10 +56,13 @@ export function _docSuggestedName(tab) {
   return String(name).replace(_DOC_FILE_EXT_RE, '') + '.json';
 }
 
-/** Saves the active tab's document; options.forceSaveAs always asks for the path. */
+/**
+ * Saves the active tab's document; options.forceSaveAs always asks for the path. In the Quendel
+ * mode the Quendel save does it (the answer is its promise).
+ */
 export async function saveProjectToFile(options) {
   var forceSaveAs = !!(options && options.forceSaveAs);
-  if (_docQuendelOn()) { views._qdSave(); return; }
+  if (_docQuendelOn()) return views._qdSave();
   if (!exportBridgeHas('saveProject')) { setEmulatorStatus(t('projectSaveFailed')); return; }
   var tab = _getActiveTab();
   var target = forceSaveAs ? '' : _docSaveTarget(tab);
@@ -92,6 +95,9 @@ export async function loadProjectFromFile() {
   if (!answer || !answer.ok) { reportFailure(documentFailureText(answer, 'documentNotAProgram', 'projectLoadFailed')); return undefined; }
   if (!isProgramDocument(answer.project)) { reportFailure(t('projectInvalid')); return undefined; }
   var path = _docText(answer.filePath);
+  // Unsaved work, and a Quendel source, stay in their tab: the document opens in a tab of its own.
+  var tab = _getActiveTab();
+  if (tab && (tab.dirty || _docQuendelOn())) _tabAddForDocument();
   setEmulatorStatus(t('projectLoaded') + ': ' + path);
   return _applyProjectPayload(answer.project, { sourceFilePath: path });
 }

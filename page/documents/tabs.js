@@ -191,6 +191,22 @@ export function _tabAddBlank() {
   return tab;
 }
 
+/**
+ * A blank tab, made active, for a program document that must not take the place of the active
+ * tab's work; it is a block tab even when the Quendel mode is on.
+ */
+export function _tabAddForDocument() {
+  _tabSaveCurrent();
+  var tab = _tabAddBlank();
+  _tabSetSelection([], null, -1);
+  if (_docQuendelOn()) {
+    var kept = program;
+    views.setQuendelMode(false);
+    modelState.program = kept;
+  }
+  return tab;
+}
+
 /** Opens a new untitled tab with one default ORG block, in the current editor mode. */
 export function _tabNew() {
   _tabSaveCurrent();
@@ -337,6 +353,7 @@ export function markTabDirty() {
   _historyScheduleObserve();
   if (_tabLoadingText) return;
   _scheduleProjectSnapshot(tab.id);
+  views._recoveryNoteChange();
   if (!tab.dirty) {
     tab.dirty = true;
     renderTabBar();

@@ -27,7 +27,7 @@ const VIEW_NAMES = [
   '_qdCompile', '_qdCompileSource', '_qdRun', '_qdRunDebugger',
   // documents' modules that import the tabs: the project's member list, the record of open tabs,
   // the snapshot dialog
-  '_projFollowActiveTab', '_recoveryRemember', '_renderProjectSnapshotHistory',
+  '_projFollowActiveTab', '_recoveryRemember', '_recoveryNoteChange', '_renderProjectSnapshotHistory',
   // run and export settings kept in a document
   'runMode', 'chooseRunMode', 'd64ExportState', 'd64ExtrasDescriptions',
 ];

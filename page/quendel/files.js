@@ -129,20 +129,28 @@ export async function _qdOpen(addToProject) {
   _qdFocusEditor();
 }
 
+/** Writes a Quendel text to `path` (the empty path asks for one); the host's answer, or null when not written. */
+export async function _qdWrite(path, text) {
+  var answer;
+  try {
+    if (!exportBridgeHas('saveQdFile')) throw new Error('');
+    answer = await electronAPI.saveQdFile(path, text);
+  } catch (e) {
+    _qdStatus(_qdMessageOf(e) || QD_SAVE_FAILED, true);
+    return null;
+  }
+  if (!answer || answer.canceled) return null;
+  if (!answer.ok) { _qdStatus(answer.error || QD_SAVE_FAILED, true); return null; }
+  _qdStatus(t('qdSaved'), false);
+  return answer;
+}
+
 /** The Save (and Save As) button: answers true after a successful save. */
 export async function _qdSave(forceSaveAs) {
   var current = forceSaveAs ? '' : _qdCurrentFilePath();
   var text = _qdEditorText();
-  var answer;
-  try {
-    if (!exportBridgeHas('saveQdFile')) throw new Error('');
-    answer = await electronAPI.saveQdFile(current, text);
-  } catch (e) {
-    _qdStatus(_qdMessageOf(e) || QD_SAVE_FAILED, true);
-    return false;
-  }
-  if (!answer || answer.canceled) return false;
-  if (!answer.ok) { _qdStatus(answer.error || QD_SAVE_FAILED, true); return false; }
+  var answer = await _qdWrite(current, text);
+  if (!answer) return false;
   _qdSetFile(answer.filePath || current);
   var tab = _getActiveTab();
   if (tab) {
@@ -150,8 +158,15 @@ export async function _qdSave(forceSaveAs) {
     tab.dirty = false;
   }
   renderTabBar();
-  _qdStatus(t('qdSaved'), false);
   return true;
+}
+
+/**
+ * Saves Quendel text typed in a tab that holds a program document into a file of its own, the
+ * user choosing where; the tab keeps its document's file. Answers true when written.
+ */
+export async function _qdSaveBesideDocument(text) {
+  return !!(await _qdWrite('', text));
 }
 
 // What the documents layer calls in this file without importing it.

@@ -13,8 +13,13 @@
 // never holds the exit.
 
 import { tf } from '../core/i18n/lookup.js';
-import { saveProjectToFile } from '../documents/save-load.js';
-import { activeTabId, tabs } from '../documents/tab-list.js';
+import { _docText } from '../documents/document.js';
+import { quendelMode } from '../documents/editor-modes.js';
+import { _DOC_FILE_EXT_RE, saveProjectToFile } from '../documents/save-load.js';
+import { _tabQdText, activeTabId, tabs } from '../documents/tab-list.js';
+import { modelState, program } from '../model/blocks.js';
+import { _qdSaveBesideDocument } from '../quendel/files.js';
+import { QD_DEFAULT_TEXT, setQuendelMode } from '../quendel/panel.js';
 import { _tabActivate } from '../documents/tabs.js';
 import { _shellBridge } from './splash.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
@@ -62,12 +67,39 @@ export function _appExitShowQuestion(unsaved) {
   _shellShowModal(_shellEl('exit-confirm-dialog'));
 }
 
+/**
+ * The Quendel text typed in the active tab when the tab also holds a program document (a program
+ * file, or blocks beyond the start): text that Save would otherwise leave behind. Else null.
+ */
+export function _appExitQuendelBesideDocument(tab) {
+  var text = quendelMode === true ? _tabQdText() : _docText(tab.qdText);
+  if (!text.trim() || text === QD_DEFAULT_TEXT) return null;
+  var blocks = (quendelMode === true ? program : tab.program) || [];
+  var holdsDocument = _DOC_FILE_EXT_RE.test(_docText(tab.filePath)) || blocks.some(function (block) { return !(block && block.isOrgMacro); });
+  return holdsDocument ? text : null;
+}
+
+/** Saves the active tab: Quendel text beside a program document into a file of its own first. */
+export async function _appExitSaveTab(tab) {
+  var quendel = _appExitQuendelBesideDocument(tab);
+  if (quendel !== null) {
+    if (!(await _qdSaveBesideDocument(quendel))) return;
+    if (quendelMode === true) {
+      // the document itself is saved as in the block mode
+      var kept = program;
+      setQuendelMode(false);
+      modelState.program = kept;
+    }
+  }
+  await saveProjectToFile();
+}
+
 // Saves the unsaved tabs one after the other; answers true when none is left unsaved.
 export async function _appExitSaveAll() {
   var list = unsavedTabs();
   for (var i = 0; i < list.length; i++) {
     if (typeof activeTabId !== 'undefined' && activeTabId !== list[i].id) _tabActivate(list[i].id);
-    await saveProjectToFile();
+    await _appExitSaveTab(list[i]);
     if (list[i].dirty) return false;
   }
   return unsavedTabs().length === 0;

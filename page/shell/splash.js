@@ -7,6 +7,7 @@ import { currentLanguage } from '../documents/language.js';
 import { _shellAll, _shellEl, _shellStorageGet, _shellStorageSet } from './theme.js';
 import { showToast } from '../documents/notices.js';
 import { appVersionText, getAppVersionText } from '../documents/app-version.js';
+import { PAGE_LOADED_AGAIN } from '../documents/recovery.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 
 export var CUSTOMER_MESSAGE_SEEN_KEY = 'customerMessageSeen';
@@ -147,7 +148,8 @@ export function _customerMessageEntry() {
 
 export function showCustomerMessageIfNeeded() {
   var dialog = _shellEl('customer-message-dialog');
-  if (!CUSTOMER_MESSAGE.enabled || !dialog) return;
+  // A page loaded again after its web process ended brings the user's tabs back, not a greeting.
+  if (!CUSTOMER_MESSAGE.enabled || !dialog || PAGE_LOADED_AGAIN) return;
   if (_shellStorageGet(CUSTOMER_MESSAGE_SEEN_KEY) === CUSTOMER_MESSAGE.id) return;
   var entry = _customerMessageEntry();
   var set = function (id, text) { var el = _shellEl(id); if (el) el.textContent = text; };

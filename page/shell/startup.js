@@ -592,6 +592,19 @@ export function _handleSaveKey() {
   }, finish);
 }
 
+export var HISTORY_EDITOR_IDS = ['expert-editor', 'qd-editor'];
+
+export function _isHistoryEditor(target) {
+  return !!(target && HISTORY_EDITOR_IDS.indexOf(target.id) >= 0);
+}
+
+/** Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo. */
+export function _onUndoKey(event, key) {
+  event.preventDefault();
+  if (key === 'y' || event.shiftKey) _historyRedo();
+  else _historyUndo();
+}
+
 export function _onGlobalKeyDown(event) {
   var mod = event.ctrlKey || event.metaKey;
   if (!mod) return;
@@ -605,15 +618,20 @@ export function _onGlobalKeyDown(event) {
     _shellToggleExpertMode();
     return;
   }
+  var key = String(event.key || '').toLowerCase();
+  var undoKey = (key === 'z' || key === 'y') && !event.altKey;
+  // The text editors' fields have no undo of their own (the page rewrites their text): the keys
+  // step through the tab's history there as the toolbar buttons do.
+  if (undoKey && _isHistoryEditor(event.target)) {
+    _onUndoKey(event, key);
+    return;
+  }
   if ((expertMode === true) || (quendelMode === true) || _isEditableTarget(event.target)) return;
   // A dialog over the page (a tool, a settings dialog) has the keys: the blocks behind it are not
   // copied or pasted.
   if (document.querySelector('dialog[open]')) return;
-  var key = String(event.key || '').toLowerCase();
-  if ((key === 'z' || key === 'y') && !event.altKey) {
-    event.preventDefault();
-    if (key === 'y' || event.shiftKey) _historyRedo();
-    else _historyUndo();
+  if (undoKey) {
+    _onUndoKey(event, key);
   } else if (key === 'c' || key === 'x') {
     event.preventDefault();
     _copySelectedBlocks(key === 'x');

@@ -88,3 +88,50 @@ test('undo steps back through expert-text and block changes; the keys work in bl
     home.cleanup();
   }
 });
+
+// The text editors: the keys, pressed in the editor's own field, step through the tab's history as
+// the toolbar buttons do (the field's own undo cannot, as the page rewrites its text).
+const TEXT_EDITORS = [
+  ['expert', '#expert-mode-tb-btn', 'expert-editor', 'return expertMode === true', ['* = $0801', 'nop', 'inx']],
+  ['Quendel', '#qd-mode-tb-btn', 'qd-editor', 'return quendelMode === true', ['cls', 'print 1', 'print 2']],
+];
+
+test('Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo in the expert and Quendel editors', { skip }, async () => {
+  const home = makeHome();
+  const program = await startForUser(home);
+  try {
+    for (const [name, modeButton, editorId, modeOn, lines] of TEXT_EDITORS) {
+      const value = () => program.evaluate(`return document.getElementById(${JSON.stringify(editorId)}).value`);
+      const expectText = (want, what) => waitUntil(`${name}: ${what}`, async () => (await value()) === want);
+      await click(program, '#tab-new-btn');
+      await waitUntil(`${name}: the new tab`, () => program.evaluate('return _getActiveTab().undoStack.length === 0'));
+      if (!(await program.evaluate(modeOn))) await click(program, modeButton);
+      await waitUntil(`${name} mode`, () => program.evaluate(modeOn));
+      await click(program, `#${editorId}`);
+      xwin('key', program.window, 'ctrl+a');
+      typeLines(program, lines.slice(0, 2));
+      await waitUntil(`${name}: the first lines typed`, async () => (await value()).includes(lines[1]));
+      // the history has seen the whole of it, so the next line starts a step of its own
+      await waitUntil(`${name}: the typing recorded`, () => program.evaluate(`const tab = _getActiveTab(); return tab.undoStack.length > 0 && tab.historyState.text === document.getElementById(${JSON.stringify(editorId)}).value`));
+      const first = await value();
+      xwin('key', program.window, 'Return');
+      xwin('type', program.window, lines[2]);
+      xwin('key', program.window, 'Escape');
+      await waitUntil(`${name}: the last line typed`, async () => (await value()).includes(lines[2]));
+      const all = await value();
+
+      xwin('key', program.window, 'ctrl+z');
+      await expectText(first, 'Ctrl+Z undoes the last line');
+      xwin('key', program.window, 'ctrl+y');
+      await expectText(all, 'Ctrl+Y redoes it');
+      xwin('key', program.window, 'ctrl+z');
+      await expectText(first, 'Ctrl+Z undoes it again');
+      xwin('key', program.window, 'ctrl+shift+z');
+      await expectText(all, 'Ctrl+Shift+Z redoes it');
+      assert.equal(await program.evaluate(`return document.activeElement && document.activeElement.id`), editorId);
+    }
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});

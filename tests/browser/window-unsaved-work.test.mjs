@@ -1,13 +1,14 @@
 // Unsaved work in the real program window under X: a changed tab shows its unsaved dot and the
-// window title its mark until the tab is saved, and when the page's web process is killed the
-// page comes back with its tabs: the saved file opened again, the unsaved tab from its newest
-// automatic snapshot, the title naming the active tab's file.
+// window title its mark until the tab is saved; when the page's web process is killed the page
+// comes back with its tabs (saved files opened again, every unsaved block, expert and Quendel tab
+// as it was last changed) and no greeting over them; a sample or Load program over unsaved work
+// opens in a tab of its own; Save at exit keeps Quendel text typed beside a program document.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  makeHome, xwin, waitUntil, clickElement as click, startForUser, answerFileChooser, webProcesses,
+  makeHome, xwin, waitUntil, clickElement as click, startForUser, answerFileChooser, answerSaveDialog, webProcesses,
 } from './window-driver.mjs';
 
 const skip = !process.env.DISPLAY && 'no X display';
@@ -32,13 +33,16 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
   const saved = path.join(home.root, 'border.json');
   let program = await startForUser(home);
   try {
-    // A saved document, written by the page itself and opened with "Load program".
+    // A saved document, written by the page itself and opened again with "Load program".
     await addInstruction(program, 'nop');
-    fs.writeFileSync(saved, await program.evaluate('return JSON.stringify(getProjectPayload())'));
+    xwin('key', program.window, 'ctrl+s');
+    await answerSaveDialog(program, saved);
+    await waitUntil('the first save', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
     await openMenu(program);
     await click(program, '#load-project');
     await answerFileChooser(program, saved);
-    await waitUntil('the document to load', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+    await waitUntil('the document to load', () => program.evaluate('return /^Program loaded/.test(document.getElementById("emulator-status").textContent)'));
+    assert.equal(await program.evaluate('return tabs.length'), 1);
     assert.equal(await program.evaluate(DOT_SHOWN), false);
 
     // A change shows the dot and the title's mark.
@@ -89,24 +93,141 @@ test('unsaved marks follow the tab; after the web process is killed the tabs com
   }
 });
 
-test('loading a sample over unsaved work opens it in a tab of its own', { skip }, async () => {
+// What a tab holds in each editor: its name, unsaved mark, mode, blocks, expert text and Quendel
+// text (the active tab's from the live editors).
+const CONTENT = `return JSON.stringify(tabs.map((t) => {
+  const active = t.id === activeTabId;
+  const blocks = (active ? program : t.program).filter((b) => b.mnemonic && !b.isOrgMacro).map((b) => b.mnemonic.toLowerCase()).join(" ");
+  const expert = active && expertMode ? document.getElementById("expert-editor").value : t.expertText;
+  const quendel = active && quendelMode ? document.getElementById("qd-editor").value : t.qdText;
+  return [t.name, t.dirty, active && quendelMode ? "qd" : active && expertMode ? "expert" : t.editorMode, blocks, expert, quendel];
+}))`;
+
+// Types one line into the focused text field, closing any suggestion list after it.
+function typeLine(program, line) {
+  xwin('type', program.window, line);
+  xwin('key', program.window, 'Escape');
+}
+
+test('after the web process is killed every unsaved tab comes back as it was last changed, with no greeting over it', { skip }, async () => {
   const home = makeHome();
   const program = await startForUser(home);
   try {
-    // A clean start tab takes the sample itself.
-    await openMenu(program);
-    await click(program, '#load-sample');
-    await waitUntil('the first sample', async () => /\.c64bl$/.test(await program.evaluate('return tabs[0].name')));
-    assert.equal(await program.evaluate('return tabs.length'), 1);
+    // A block tab of four cards, an expert tab and a Quendel tab, none of them ever saved.
+    for (const mnemonic of ['nop', 'inx', 'dey', 'iny']) await addInstruction(program, mnemonic);
+    await click(program, '#tab-new-btn');
+    await click(program, '#expert-mode-tb-btn');
+    await waitUntil('expert mode', () => program.evaluate('return expertMode === true'));
+    await click(program, '#expert-editor');
+    xwin('key', program.window, 'ctrl+End');
+    xwin('key', program.window, 'Return');
+    typeLine(program, 'lda #7');
+    await click(program, '#tab-new-btn');
+    await click(program, '#qd-mode-tb-btn');
+    await waitUntil('Quendel mode', () => program.evaluate('return quendelMode === true'));
+    await click(program, '#qd-editor');
+    xwin('key', program.window, 'ctrl+a');
+    typeLine(program, 'print 42');
+    await waitUntil('the typed Quendel text', () => program.evaluate('return document.getElementById("qd-editor").value === "print 42"'));
+    const before = JSON.parse(await program.evaluate(CONTENT));
+    assert.deepEqual(before.map(([, dirty, mode]) => [dirty, mode]), [[true, 'block'], [true, 'expert'], [true, 'qd']]);
+    assert.equal(before[0][3], 'nop inx dey iny');
+    assert.match(before[1][4], /lda #7/);
+    // The page has kept the last change of each tab (no automatic snapshot is waited for).
+    await waitUntil('the tabs kept', () => program.evaluate(`const kept = Object.keys(localStorage).map((k) => localStorage.getItem(k)).join(" ").toLowerCase(); return ["iny", "lda #7", "print 42"].every((s) => kept.includes(s))`));
 
-    await addInstruction(program, 'dey');
-    await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
-    const work = await program.evaluate('return JSON.stringify(program)');
+    const loads = program.events.filter((e) => e.event === 'load-finished').length;
+    const [pid] = webProcesses(program.child.pid);
+    process.kill(pid, 'SIGKILL');
+    await program.waitFor((e) => e.event === 'load-finished' && program.events.filter((x) => x.event === 'load-finished').length > loads, 'the page to load again');
+    await waitUntil('the splash to end', () => program.evaluate('return !document.getElementById("splash-screen")'));
+    await waitUntil('the tabs to come back', async () => (await program.evaluate('return typeof tabs !== "undefined" ? tabs.length : 0')) === 3);
+    assert.equal(await program.evaluate('return document.getElementById("customer-message-dialog").open'), false);
+    const after = JSON.parse(await program.evaluate(CONTENT));
+    // the block tab's expert text and the other tabs' Quendel text are whatever a mode left there
+    const shown = (tabs) => tabs.map(([name, dirty, mode, blocks, expert, quendel]) => [name, dirty, mode, blocks, mode === 'expert' ? expert : '', mode === 'qd' ? quendel : '']);
+    assert.deepEqual(shown(after), shown(before));
+    assert.equal(await program.evaluate('return tabs.findIndex((t) => t.id === activeTabId)'), 2);
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+// Ways of opening a program document into the active tab: [what, open it, the tab name it gives].
+const OPENINGS = [
+  ['a sample', async (program) => {
     await openMenu(program);
     await click(program, '#load-sample');
-    await waitUntil('the sample in a new tab', () => program.evaluate('return tabs.length === 2 && tabs[1].id === activeTabId && /\\.c64bl$/.test(tabs[1].name)'));
-    const kept = await program.evaluate('return [tabs[0].dirty, JSON.stringify(tabs[0].program)]');
-    assert.deepEqual(kept, [true, work]);
+  }, /\.c64bl$/],
+  ['Load program', async (program, file) => {
+    await openMenu(program);
+    await click(program, '#load-project');
+    await answerFileChooser(program, file);
+  }, /^border\.json$/],
+];
+
+test('a document opened over unsaved work (a sample, Load program) gets a tab of its own', { skip }, async () => {
+  const home = makeHome();
+  const file = path.join(home.root, 'border.json');
+  const program = await startForUser(home);
+  try {
+    await addInstruction(program, 'nop');
+    fs.writeFileSync(file, await program.evaluate('return JSON.stringify(getProjectPayload())'));
+    await click(program, '#tab-new-btn');
+    for (const [what, open, name] of OPENINGS) {
+      // A clean tab takes the document itself.
+      const count = await program.evaluate('return tabs.length');
+      await open(program, file);
+      await waitUntil(`${what} in the clean tab`, async () => name.test(await program.evaluate('return _getActiveTab().name')));
+      assert.equal(await program.evaluate('return tabs.length'), count, what);
+
+      await addInstruction(program, 'dey');
+      await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
+      const work = await program.evaluate('return JSON.stringify(program)');
+      const id = await program.evaluate('return activeTabId');
+      await open(program, file);
+      await waitUntil(`${what} in a new tab`, () => program.evaluate(`const tab = _getActiveTab(); return tabs.length === ${count + 1} && tab.id !== ${id} && ${name}.test(tab.name)`));
+      // The unsaved tab keeps its work, its mark and its undo.
+      const kept = await program.evaluate(`const tab = tabs.find((t) => t.id === ${id}); return [tab.dirty, JSON.stringify(tab.program), tab.undoStack.length > 0]`);
+      assert.deepEqual(kept, [true, work, true], what);
+      await click(program, '#tab-new-btn');
+    }
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('Save at exit keeps Quendel text typed in a tab that holds a program document', { skip }, async () => {
+  const home = makeHome();
+  const file = path.join(home.root, 'border.json');
+  const source = path.join(home.root, 'typed.qd');
+  const program = await startForUser(home);
+  try {
+    const doc = await program.evaluate('return JSON.stringify(getProjectPayload())');
+    fs.writeFileSync(file, doc);
+    await openMenu(program);
+    await click(program, '#load-project');
+    await answerFileChooser(program, file);
+    await waitUntil('the document to load', async () => (await windowTitle(program)) === 'C64 Brightloom - border.json');
+    await click(program, '#qd-mode-tb-btn');
+    await waitUntil('Quendel mode', () => program.evaluate('return quendelMode === true'));
+    await click(program, '#qd-editor');
+    xwin('key', program.window, 'ctrl+a');
+    typeLine(program, 'print 42');
+    await waitUntil('the typed text', () => program.evaluate('return document.getElementById("qd-editor").value === "print 42" && _getActiveTab().dirty'));
+    await click(program, '#qd-mode-tb-btn');
+    await waitUntil('block mode', () => program.evaluate('return quendelMode === false'));
+
+    xwin('close', program.window);
+    await waitUntil('the question', () => program.evaluate('return document.getElementById("exit-confirm-dialog").open'));
+    await click(program, '#exit-confirm-save');
+    // The Quendel text is asked a file of its own; the document goes to its file.
+    await answerSaveDialog(program, source);
+    assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+    assert.equal(fs.readFileSync(source, 'utf8'), 'print 42');
+    assert.equal(JSON.parse(fs.readFileSync(file, 'utf8')).app, JSON.parse(doc).app);
   } finally {
     program.kill();
     home.cleanup();

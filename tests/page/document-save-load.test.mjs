@@ -2,13 +2,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from '../support/host-values.mjs';
-import { documentPage } from './document-page.mjs';
+import { documentPage, historyPath } from './document-page.mjs';
 import { settle } from './fake-clock.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { blockScale, program } from '../../page/model/blocks.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { currentLanguage, languageState } from '../../page/documents/language.js';
-import { _getActiveTab } from '../../page/documents/tab-list.js';
+import { _getActiveTab, tabs } from '../../page/documents/tab-list.js';
 import { markTabDirty } from '../../page/documents/tabs.js';
 import { _writeProjectSnapshotEntries } from '../../page/documents/snapshot-store.js';
 import { _applyProjectPayload, loadProjectFromFile, saveProjectToFile } from '../../page/documents/save-load.js';
@@ -97,21 +97,27 @@ test('Quendel mode hands the save over; without the bridge method the save fails
   assert.equal(bare.status(), 'Loading the program failed.');
 });
 
-test('a load replaces the dirty tab without asking: clean, no undo, title and view choices', async () => {
+test('a load over a dirty tab opens a tab of its own: clean, no undo, title and view choices; the dirty tab keeps its work', async () => {
   const project = { ...DOC, ui: { numberBase: 'bin', zoom: 3, runMode: 'tape', language: 'de', outputMode: 'monitor' }, d64: { diskName: 'D', extras: [{ name: 'a', sourcePath: 'a.bin' }] } };
   const { calls, doc, status, edit, clock } = await documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/sub/demo.json', project }) } });
   edit();
   await clock.advance(0);
+  const worked = _getActiveTab();
   assert.equal(doc.getElementById('undo-action').disabled, false);
   assert.equal(await loadProjectFromFile(), true);
   const tab = _getActiveTab();
+  assert.notEqual(tab, worked);
+  assert.deepEqual(tabs.map((t) => t.id), [worked.id, tab.id]);
+  assert.equal(worked.dirty, true);
+  assert.deepEqual(toHost(worked.program.map((b) => b.mnemonic)), ['ORG', 'NOP']);
+  assert.equal(worked.undoStack.length, 1);
   assert.equal(status(), 'Program loaded: /w/sub/demo.json');
   assert.deepEqual(toHost(program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
   assert.deepEqual(toHost(tab.program.map((b) => b.mnemonic)), ['ORG', 'RTS']);
   assert.equal(tab.dirty, false);
   assert.equal(tab.name, 'demo.json');
   assert.equal(doc.getElementById('undo-action').disabled, true);
-  assert.equal(doc.querySelector('.tab-dirty-dot'), null);
+  assert.equal(doc.querySelector('.tab-item--active .tab-dirty-dot'), null);
   assert.deepEqual(calls.filter(([c]) => c === 'set_title').at(-1), ['set_title', { title: 'C64 Brightloom - demo.json' }]);
   assert.equal(doc.querySelector('input[name="number-base"]:checked').value, 'bin');
   assert.equal(doc.querySelector('.view-mode-tab.active').getAttribute('data-mode'), 'monitor');
@@ -121,8 +127,19 @@ test('a load replaces the dirty tab without asking: clean, no undo, title and vi
   assert.deepEqual(toHost(d64ExportState._pendingExtras), [{ name: 'a', sourcePath: 'a.bin' }]);
   assert.equal(d64ExportState._pendingExtrasBaseDir, '/w/sub');
   assert.equal(d64ExportState.progName, '');
+  // The dirty tab's work goes on to its automatic snapshot; the loaded tab has none.
   await clock.advance(5000);
-  assert.equal(calls.filter(([c]) => c === 'save_text_file').length, 0, 'the load cancelled the pending snapshot');
+  const snapshots = calls.filter(([c]) => c === 'save_text_file').map(([, a]) => a.path);
+  assert.deepEqual(snapshots, [historyPath('', worked.snapshotId)]);
+});
+
+test('a load into a clean tab replaces it', async () => {
+  const { status } = await documentPage({ answers: { load_project: () => ({ ok: true, filePath: '/w/demo.json', project: DOC }) } });
+  const start = _getActiveTab();
+  assert.equal(await loadProjectFromFile(), true);
+  assert.equal(status(), 'Program loaded: /w/demo.json');
+  assert.deepEqual(tabs, [start]);
+  assert.equal(start.name, 'demo.json');
 });
 
 test('the failures of a load change nothing', async () => {
