@@ -330,20 +330,51 @@ export function _xfWhollyCovered(source, start, end) {
  */
 export function _xfRemoveVisible(source, start, end) {
   if (start >= end) return source;
+  return source.slice(0, start) + _xfSplitRange(source, start, end).kept + source.slice(end);
+}
+
+/**
+ * A source range split into what an edit of the folded view removes from it (`taken`: the shown
+ * characters and the hidden lines of every fold the range takes whole) and what stays (`kept`).
+ */
+export function _xfSplitRange(source, start, end) {
   var covered = _xfWhollyCovered(source, start, end);
   var kept = function (n) { return _xfHidden(n) && !covered.has(n); };
-  var out = source.slice(0, start);
+  var stays = '';
+  var taken = '';
   var line = _xfLineOf(source, start);
   for (var i = start; i < end; i++) {
     var c = source[i];
-    if (c === '\n') {
-      if (kept(line) || kept(line + 1)) out += c;
-      line++;
-    } else if (kept(line)) {
-      out += c;
-    }
+    var keep = c === '\n' ? kept(line) || kept(line + 1) : kept(line);
+    if (c === '\n') line++;
+    if (keep) stays += c;
+    else taken += c;
   }
-  return out + source.slice(end);
+  return { kept: stays, taken: taken };
+}
+
+/**
+ * The source range of a selection of the text area: a selection that reaches the end of the shown
+ * text reaches the end of the source, so a fold at the end goes with it.
+ */
+export function _expertSelectionToSource(start, end) {
+  var editor = _xfEditor();
+  var sourceStart = _expertDisplayPosToSourcePos(start);
+  var reachesEnd = _expertProjectionActive && editor && end > start && end >= _xedText(editor.value).length;
+  return { start: sourceStart, end: reachesEnd ? _xfStoredSource().length : _expertDisplayPosToSourcePos(end) };
+}
+
+/**
+ * Copy and cut of the folded view put the source text they take on the clipboard, the lines of a
+ * folded region with its shown first line; a cut then removes it as any deletion does.
+ */
+export function _expertOnCopyOrCut(event) {
+  var editor = event.target;
+  if (!_expertProjectionActive || !event.clipboardData || editor.selectionStart === editor.selectionEnd) return;
+  var range = _expertSelectionToSource(editor.selectionStart, editor.selectionEnd);
+  event.clipboardData.setData('text/plain', _xfSplitRange(_xfStoredSource(), range.start, range.end).taken);
+  event.preventDefault();
+  if (event.type === 'cut') editor.ownerDocument.execCommand('delete');
 }
 
 /** The position a line break typed at `pos` goes to: after a folded region when typed at its line's end. */

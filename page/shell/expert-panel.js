@@ -16,7 +16,7 @@ import {
   _expertLineNumbersEnabled, _expertZoom, expertFindState,
 } from '../expert/find.js';
 import {
-  _expertApplyLineComment, _expertDisplayPosToSourcePos, _expertRefreshProjection, _expertResetRegionHighlight,
+  _expertApplyLineComment, _expertOnCopyOrCut, _expertSelectionToSource, _expertRefreshProjection, _expertResetRegionHighlight,
   _expertSyncSourceTextFromEditor, _expertToggleAllRegions, _xfLineOf,
 } from '../expert/folding.js';
 import { _expertApplyHighlight, expertHighlightState } from '../expert/highlight.js';
@@ -191,10 +191,10 @@ export function _expertRecordPendingEdit(event) {
   var editor = event.target;
   var start = editor.selectionStart || 0;
   var end = editor.selectionEnd || 0;
-  var toSource = _expertDisplayPosToSourcePos;
   var source = _modeSourceText();
-  var sourceStart = toSource(start);
-  var sourceEnd = toSource(end);
+  var range = _expertSelectionToSource(start, end);
+  var sourceStart = range.start;
+  var sourceEnd = range.end;
   _expertPendingEdit = {
     inputType: event.inputType || '',
     data: typeof event.data === 'string' ? event.data : '',
@@ -302,6 +302,8 @@ export function _wireExpertEditor() {
   if (!editor) return;
   editor.addEventListener('beforeinput', _expertRecordPendingEdit);
   editor.addEventListener('input', _expertOnInput);
+  editor.addEventListener('copy', _expertOnCopyOrCut);
+  editor.addEventListener('cut', _expertOnCopyOrCut);
   editor.addEventListener('blur', function () {
     setTimeout(function () { if (document.activeElement !== editor) _expertAcHide(); }, 0);
     var caret = document.querySelector('#expert-panel .expert-caret');

@@ -126,3 +126,19 @@ test('the splash types READY., shows the version, leaves, and the welcome messag
   assert.deepEqual(page.blErrors, []);
   await page.close();
 });
+
+test('the active output tab keeps its label readable under the pointer, in every theme', async () => {
+  const page = await readyPage();
+  const tab = page.locator('.view-mode-tab.active');
+  for (const theme of ['dark', 'light']) {
+    await page.evaluate((name) => { document.documentElement.dataset.theme = name; }, theme);
+    const calm = await tab.evaluate((el) => getComputedStyle(el).backgroundColor);
+    await tab.hover();
+    const looks = await tab.evaluate((el) => ({ hovered: el.matches(':hover'), background: getComputedStyle(el).backgroundColor, color: getComputedStyle(el).color }));
+    assert.equal(looks.hovered, true, theme);
+    assert.notEqual(looks.color, looks.background, `${theme}: label and background differ`);
+    assert.equal(looks.background, calm, `${theme}: the active tab keeps its look`);
+    await page.mouse.move(0, 0);
+  }
+  await page.close();
+});
