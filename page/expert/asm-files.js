@@ -8,7 +8,7 @@ import { _addSrcLineToBlocks, parseExpertText } from '../core/expert/reader.js';
 import { _expertUnreadLinesNote } from '../core/expert/writer.js';
 import { t } from '../core/i18n/lookup.js';
 import { openBlocksInNewTab } from '../documents/project.js';
-import { _setCurrentFile } from '../documents/save-load.js';
+import { _docReloadAssets, _setCurrentFile } from '../documents/save-load.js';
 import { updateWindowTitle } from '../documents/window-title.js';
 import { _tabLoadExpertText, markTabClean, renderTabBar } from '../documents/tabs.js';
 import { _expertSetStatus } from './editor.js';
@@ -59,16 +59,26 @@ export async function _expertSaveAsm(forceSaveAs) {
   }
 }
 
-/** Opens an assembly text in a new tab; `asImport` leaves the tab without a file. Answers the name. */
-export function _asmfOpenInTab(filePath, content, sourceName, asImport) {
+/**
+ * Puts an assembly text's blocks into a new tab; `asImport` leaves the tab without a file (it keeps
+ * the file it was imported from, against whose folder the files its lines name are read). Answers
+ * the tab's name; the editor shows the text once `_asmfShowInEditor` has run.
+ */
+export function _asmfPutInTab(filePath, content, sourceName, asImport) {
   if (!filePath || typeof content !== 'string') throw new Error('Invalid ASM source payload');
   var name = _asmfText(sourceName) || _asmfFileName(filePath);
   var blocks = parseExpertText(content);
   _addSrcLineToBlocks(content, blocks);
-  openBlocksInNewTab(name, asImport ? null : String(filePath), blocks, asImport ? '' : content);
+  var tab = openBlocksInNewTab(name, asImport ? null : String(filePath), blocks, asImport ? '' : content);
+  if (asImport) tab.importedFrom = String(filePath);
   expertModeState._expertAsmFilePath = asImport ? '' : String(filePath);
   if (asImport) _setCurrentFile(name, name, null);
   else updateWindowTitle(name);
+  return name;
+}
+
+/** Shows the new tab of `_asmfPutInTab`: its text in the expert editor (an import's rewritten from its blocks), its cards. */
+export function _asmfShowInEditor(content, asImport) {
   if (expertMode && _asmfEditor()) {
     if (asImport) _expertSyncFromProgram();
     else _tabLoadExpertText(content);
@@ -79,6 +89,12 @@ export function _asmfOpenInTab(filePath, content, sourceName, asImport) {
   renderAsmOutput();
   markTabClean();
   _historyResetCurrent();
+}
+
+/** Opens an assembly text in a new tab; `asImport` leaves the tab without a file. Answers the name. */
+export function _asmfOpenInTab(filePath, content, sourceName, asImport) {
+  var name = _asmfPutInTab(filePath, content, sourceName, asImport);
+  _asmfShowInEditor(content, asImport);
   return name;
 }
 
@@ -92,16 +108,28 @@ export function _importAsmFromPath(filePath, content, sourceName) {
   return _asmfOpenInTab(filePath, content, sourceName, true);
 }
 
+/**
+ * Opens a chosen assembly file in a new tab and reads the files its lines name (INCLUDE, INCBIN,
+ * SID) from the file's folder before the editor shows it. Answers the tab's name and the note of
+ * the lines not read, in the file's own line numbers (a file that could not be read counts there).
+ */
+export async function _asmfOpenWithFiles(filePath, content, asImport) {
+  var name = _asmfPutInTab(filePath, content, '', asImport);
+  await _docReloadAssets(String(filePath));
+  var unread = _expertUnreadLinesNote(program);
+  _asmfShowInEditor(content, asImport);
+  return { name: name, unread: unread };
+}
+
 /** The "choose, then open" of Load .asm and Import ASM; `report(text, type)` shows the outcome. */
-export async function _asmfChooseAndOpen(open, report) {
+export async function _asmfChooseAndOpen(asImport, report) {
   try {
     var answer = await electronAPI.chooseAsmFile();
     if (!answer || answer.canceled) return;
     if (!answer.ok) { report(t('blasmLoadError') + ': ' + _asmfText(answer.error), 'error'); return; }
-    var name = open(answer.filePath, answer.content);
-    var unread = _expertUnreadLinesNote(program);
-    if (!unread) { report(t('blasmLoadedStatus') + ': ' + name, 'ok'); return; }
-    var text = t('blasmLoadedStatus') + ': ' + name + ' \u2014 ' + unread;
+    var opened = await _asmfOpenWithFiles(answer.filePath, answer.content, asImport);
+    if (!opened.unread) { report(t('blasmLoadedStatus') + ': ' + opened.name, 'ok'); return; }
+    var text = t('blasmLoadedStatus') + ': ' + opened.name + ' \u2014 ' + opened.unread;
     report(text, 'error');
     // also where the user looks whatever the mode (the status line soon shows the first error)
     showToast(text, true);
@@ -112,12 +140,12 @@ export async function _asmfChooseAndOpen(open, report) {
 
 /** The expert toolbar's "Load .asm". */
 export function _expertLoadAsm() {
-  return _asmfChooseAndOpen(_expertLoadAsmFromPath, _expertSetStatus);
+  return _asmfChooseAndOpen(false, _expertSetStatus);
 }
 
 /** The Program menu's "Import ASM": messages in the expert status line, or failures in the status note. */
 export function importAsmFile() {
-  return _asmfChooseAndOpen(_importAsmFromPath, function (text, type) {
+  return _asmfChooseAndOpen(true, function (text, type) {
     if (expertMode) _expertSetStatus(text, type);
     else if (type === 'error') setEmulatorStatus(text);
   });

@@ -492,6 +492,8 @@ export function _expertUpdateCursor() {
 export function _getExpertIncludeReloadPath() {
   var tab = _getActiveTab();
   if (tab && _xedText(tab.filePath)) return tab.filePath;
+  // an imported text's files lie beside the file it was imported from
+  if (tab && _xedText(tab.importedFrom)) return tab.importedFrom;
   if (typeof _expertAsmFilePath !== 'undefined' && _xedText(_expertAsmFilePath)) return _expertAsmFilePath;
   // The re-read resolves against the folder of the path it is given: the working folder itself.
   var folder = typeof workingFolder !== 'undefined' ? _xedText(workingFolder).replace(/[\\/]+$/, '') : '';

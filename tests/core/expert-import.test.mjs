@@ -41,7 +41,8 @@ test('import: lists, equates, binary includes, labels and operands', () => {
     ['123 xyz', { isComment: true, rawOperand: '123 xyz', validationError: 'Line not understood: 123 xyz' }],
     ['foo 1', { mnemonic: 'FOO', rawOperand: '1' }],
     // a label before a form the reader does not know is no mnemonic of its first letters
-    ...['hello world', 'timeh: !byte 1', 'time: !byte 1', 'start jsr init', 'titleScreenColorsArray .BYTE 1, 2', 'lda.w $0020']
+    ...['hello world', 'timeh: !byte 1', 'time: !byte 1', 'start jsr init', 'titleScreenColorsArray .BYTE 1, 2', 'lda.w $0020',
+      'loop lda #1', 'tab !byte 1', 'msg .byte 1']
       .map((text) => [text, { isComment: true, rawOperand: text, validationError: `Line not understood: ${text}` }]),
   ];
   for (const [text, fields] of cases) {

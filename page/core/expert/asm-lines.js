@@ -293,8 +293,14 @@ var IMPORT_LINE_FORMS = [
     return Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase()) ? undefined : [_importMakeLabel(m[1])];
   }],
   // A mnemonic: a word of two to four letters that ends there (a longer word, or one a colon or a
-  // dot follows, is a label before something this reader does not know, not an instruction).
-  [/^([A-Za-z]{2,4})(?![A-Za-z0-9_:.])(.*)$/, function (m) { return [_importInstruction(m[1], m[2])]; }],
+  // dot follows, is a label before something this reader does not know, not an instruction; so is
+  // a word no instruction has before an instruction or a directive: "loop lda #1", "tab !byte 1").
+  [/^([A-Za-z]{2,4})(?![A-Za-z0-9_:.])(.*)$/, function (m) {
+    var known = Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase());
+    var next = /^\s+([.!]|([A-Za-z]{2,4})(?![A-Za-z0-9_]))/.exec(m[2]);
+    if (!known && next && (!next[2] || Object.prototype.hasOwnProperty.call(opcodeMap, next[2].toUpperCase()))) return undefined;
+    return [_importInstruction(m[1], m[2])];
+  }],
 ];
 
 /** The blocks of one code line (already without its comment), or null when no form matches. */
