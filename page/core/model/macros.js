@@ -2,15 +2,20 @@
 import { t, tf } from '../i18n/lookup.js';
 
 
-/** The program's records in order, each INCLUDE followed by its included records. */
+/** The program's records in order, each INCLUDE followed by its included records (the list itself when it has no INCLUDE holding any). */
 export function _macrosFlatList(blocks) {
-  var out = [];
-  (blocks || []).forEach(function (b) {
+  var list = blocks || [];
+  var i = 0;
+  while (i < list.length && !(list[i] && list[i].isIncludeMacro && Array.isArray(list[i].includedBlocks))) i++;
+  if (i === list.length) return list;
+  var out = list.slice(0, i);
+  for (; i < list.length; i++) {
+    var b = list[i];
     out.push(b);
     if (b && b.isIncludeMacro && Array.isArray(b.includedBlocks)) {
       b.includedBlocks.forEach(function (inc) { if (inc && typeof inc === 'object') out.push(inc); });
     }
-  });
+  }
   return out;
 }
 
