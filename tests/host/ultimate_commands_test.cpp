@@ -142,6 +142,9 @@ TEST_F(UltimateTest, RunFailuresNameTheStatusAndTrimmedBody) {
   device.answer("/v1/runners:run_prg", {500, " boom\r\n"});
   EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"password", "s3cret"}, {"prgBytes", {1, 8}}}),
             failed("HTTP 500: boom"));
+  device.answer("/v1/runners:run_prg", {500, std::string("no\0 \x1B[2Jdisk\nhere", 17)});
+  EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", {1, 8}}}),
+            failed("HTTP 500: no\\0 \\x1B[2Jdisk\\nhere"));
   // A redirect is an answer of its own, never followed.
   device.answer("/v1/runners:run_prg", {302, "", "/elsewhere"});
   EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", {1, 8}}}), failed("HTTP 302: "));
@@ -224,6 +227,9 @@ TEST_F(UltimateTest, ConnectionTestJudgesTheInformationAnswer) {
       {{200, "[1, 2]"}, {{"ok", true}, {"info", {1, 2}}}},
       {{200, "  Ultimate 64 Elite \n"}, {{"ok", true}, {"info", {{"product", "Ultimate 64 Elite"}}}}},
       {{200, ""}, {{"ok", true}, {"info", {{"product", ""}}}}},
+      // a product name is shown as error texts are: control characters escaped, cut after 300 bytes
+      {{200, std::string("U64\x1B[1m\0!\r\n", 11)}, {{"ok", true}, {"info", {{"product", "U64\\x1B[1m\\0!"}}}}},
+      {{200, std::string(kUltimateBodyLimit - 1, 'p')}, {{"ok", true}, {"info", {{"product", std::string(300, 'p') + "\u2026"}}}}},
       {{403, "forbidden"}, failed("Authentication failed (wrong password?)")},
       {{401, "who?"}, failed("HTTP 401")},
   };
