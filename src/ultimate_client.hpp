@@ -25,6 +25,8 @@ inline constexpr std::chrono::seconds kUltimateDiskTimeout{30};
 
 // The most of an answer's body that is kept; the rest is not read.
 inline constexpr std::size_t kUltimateBodyLimit = 64 * 1024;
+// The longest header block an answer may have; a longer one is not read and fails the request.
+inline constexpr std::size_t kUltimateHeaderLimit = 64 * 1024;
 
 inline constexpr const char* kUltimateRunPath = "/v1/runners:run_prg";
 inline constexpr const char* kUltimateMountPath = "/v1/drives/a:mount";
@@ -57,8 +59,9 @@ class UltimateDevice {
 
   // A client for the device at `host_text` (normalised here). `timeout` bounds each request
   // from connecting until its answer has been received, its body included (a body that keeps
-  // coming is cut at kUltimateBodyLimit or stopped at the time-out, whichever comes first). An empty or absent password sends no
-  // "X-Password" header.
+  // coming is cut at kUltimateBodyLimit or stopped at the time-out, whichever comes first; a
+  // header block longer than kUltimateHeaderLimit fails the request). An empty or absent password
+  // sends no "X-Password" header.
   static Opened open(std::string_view host_text, const std::optional<std::string>& password,
                      std::chrono::seconds timeout);
 

@@ -1,5 +1,7 @@
 #include "utf8.hpp"
 
+#include <cstdio>
+
 namespace bl {
 namespace {
 
@@ -54,6 +56,40 @@ std::string lossy_utf8(std::string_view bytes) {
       i += n;
     }
   }
+  return out;
+}
+
+}  // namespace bl
+
+namespace bl {
+
+std::string shown_text(std::string_view bytes, std::size_t cap, bool more) {
+  const std::string text = lossy_utf8(bytes);
+  std::string out;
+  bool cut = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    std::string piece;
+    char escape[12];
+    if (c < 0x20 || c == 0x7F) {
+      const char* named = c == 0 ? "\\0" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : nullptr;
+      if (!named) std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      piece = named ? named : escape;
+    } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {  // U+0080-U+009F
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[i + 1]));
+      piece = escape;
+    } else {
+      piece = text.substr(i, len);
+    }
+    if (out.size() + piece.size() > cap) {
+      cut = true;
+      break;
+    }
+    out += piece;
+    i += len;
+  }
+  if (cut || more) out += "\u2026";
   return out;
 }
 

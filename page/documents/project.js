@@ -7,6 +7,7 @@
 import { electronAPI } from '../bridge.js';
 import { t, tf } from '../core/i18n/lookup.js';
 import { _deepCopy, _newUuid, makeDefaultOrgBlock } from '../core/model/blocks.js';
+import { JSON_MAX_DEPTH, jsonNestsDeeperThan } from '../core/model/json-text.js';
 import { reloadIncBinBlocks, reloadIncludeBlocks, reloadSidBlocks } from './assets.js';
 import { _docLegacyOrgAddress, isProgramDocument } from './document.js';
 import { updateWindowTitle } from './window-title.js';
@@ -193,6 +194,10 @@ export async function _expertProjectOpenFile(member) {
     }
     _expertRenderProjectTree();
     _projStatus(t('projOpenFile') + ': ' + name, 'ok');
+    return;
+  }
+  if (jsonNestsDeeperThan(content)) {
+    _projStatus(tf('cannotOpen', { error: name + ': ' + tf('jsonNestedTooDeep', { max: JSON_MAX_DEPTH }) }), 'error');
     return;
   }
   var doc;

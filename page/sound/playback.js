@@ -195,13 +195,24 @@ export function _webSidInit() {
   if (_webSidReady) return true;
   try {
     if (typeof SidPlayer === 'undefined' || !SidPlayer.isAvailable()) return false;
-    if (!SidPlayer.init('reSIDfp', function () { _webSidActive = false; })) return false;
+    if (!SidPlayer.init('reSIDfp', _webSidEnded)) return false;
     _webSidReady = true;
     return true;
   } catch (e) {
     console.warn('SID player initialisation failed:', e);
     return false;
   }
+}
+
+/**
+ * The component's tune ended (its emulation stopped, failed or hung): the playback it carried
+ * stops at once, and the host's error text, when there is one, shows as an error toast.
+ */
+export function _webSidEnded(error) {
+  _webSidActive = false;
+  var external = document.getElementById('websid-play-dialog');
+  if (_sidWebSidPlaying || (external && external.open)) _sidStop();
+  if (error) showViceToast(String(error), true);
 }
 
 export function _webSidPause() {

@@ -8,6 +8,8 @@
 //
 //   SidPlayer.isAvailable()                      the host bridge and Web Audio are there
 //   SidPlayer.init(backend, onEnd)               once; onEnd runs when a tune's emulation stops
+//                                                and its last samples have played, with the
+//                                                host's error text when it failed ('' otherwise)
 //   SidPlayer.createTuneURL(bytes) / releaseTuneURL(url)
 //                                                an object URL for a tune's bytes; the component
 //                                                keeps the bytes, so a tune it made needs no
@@ -28,7 +30,7 @@ export var SidPlayer = (function () {
   var START_DELAY = 0.02;
   var state = {
     inited: false, onEnd: null, ctx: null, gain: null, volume: 1,
-    session: null, rate: 44100, generation: 0, broken: false, ended: false,
+    session: null, rate: 44100, generation: 0, broken: false, ended: false, error: '',
     pending: [], sources: [], nextTime: 0, reading: false, paused: true, timer: null, tunes: {},
   };
 
@@ -131,7 +133,16 @@ export var SidPlayer = (function () {
   function finish() {
     stopTimer();
     var onEnd = state.onEnd;
-    if (onEnd) onEnd();
+    if (onEnd) onEnd(state.error);
+  }
+
+  // The emulation stopped (its last answer said so, or the host could not answer): what is
+  // queued still plays, and with nothing queued the tune ends at once.
+  function end(error) {
+    state.ended = true;
+    state.error = error ? String(error) : '';
+    if (!state.paused) while (state.pending.length) schedule(state.pending.shift());
+    if (!state.sources.length && !state.pending.length) finish();
   }
 
   function stopTimer() {
@@ -143,20 +154,21 @@ export var SidPlayer = (function () {
   function pump() {
     if (state.paused || !state.session || !state.ctx) return;
     while (state.pending.length) schedule(state.pending.shift());
+    if (state.ended && !state.sources.length) { finish(); return; }
     if (state.reading || state.ended || state.nextTime - state.ctx.currentTime > QUEUE_AHEAD) return;
     var generation = state.generation;
     state.reading = true;
     api().sidRenderRead(state.session).then(function (answer) {
       if (generation !== state.generation) return;
       state.reading = false;
-      if (!answer || !answer.ok) { state.ended = true; return; }
+      if (!answer || !answer.ok) { end(answer && answer.error); return; }
       state.pending.push(decode(answer.pcm));
-      if (answer.ended) state.ended = true;
+      if (answer.ended) { end(answer.error); return; }
       pump();
-    }, function () {
+    }, function (e) {
       if (generation !== state.generation) return;
       state.reading = false;
-      state.ended = true;
+      end(e && e.message ? e.message : e);
     });
   }
 
@@ -168,6 +180,7 @@ export var SidPlayer = (function () {
     state.pending = [];
     state.reading = false;
     state.ended = false;
+    state.error = '';
     state.broken = false;
     if (state.session && api()) api().sidRenderClose(state.session).catch(function () { /* the host forgot it already */ });
     state.session = null;
@@ -197,6 +210,7 @@ export var SidPlayer = (function () {
       state.rate = answer.sampleRate || 44100;
       state.pending.push(decode(answer.pcm));
       state.ended = !!answer.ended;
+      state.error = answer.ended && answer.error ? String(answer.error) : '';
       if (typeof onLoaded === 'function') onLoaded();
       return true;
     });

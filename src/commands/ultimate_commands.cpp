@@ -29,15 +29,10 @@ json failure(const std::string& error) { return {{"ok", false}, {"error", error}
 // The most of a device's answer that an error text shows, in bytes of UTF-8.
 constexpr std::size_t kErrorBodyLimit = 300;
 
-// The answer's body as the text of an error: trimmed, and cut after kErrorBodyLimit bytes (at a
-// character's start) with "…" when there is more.
+// The answer's body as the text of an error: trimmed, control characters escaped, and cut after
+// kErrorBodyLimit bytes (at a character's start) with "…" when there is more.
 std::string body_text(const UltimateResponse& r) {
-  std::string text = trim_unicode_space(lossy_utf8(r.body));
-  if (text.size() <= kErrorBodyLimit && !r.body_cut) return text;
-  std::size_t end = std::min(text.size(), kErrorBodyLimit);
-  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-  return text + "\u2026";
+  return shown_text(trim_unicode_space(lossy_utf8(r.body)), kErrorBodyLimit, r.body_cut);
 }
 
 std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -66,7 +61,8 @@ json test_connection(const std::string& host, const std::optional<std::string>& 
   // A body past the limit was not read whole: it counts as a failed read, an empty text.
   const std::string text = r.body_cut ? std::string() : lossy_utf8(r.body);
   auto parsed = parse_json_text(text);
-  json info = parsed.value ? std::move(*parsed.value) : json{{"product", trim_unicode_space(text)}};
+  // A text that is no JSON names the product, shown as an error text would show it.
+  json info = parsed.value ? std::move(*parsed.value) : json{{"product", shown_text(trim_unicode_space(text), kErrorBodyLimit)}};
   return {{"ok", true}, {"info", std::move(info)}};
 }
 

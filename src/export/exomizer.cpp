@@ -54,7 +54,7 @@ ExomizerRun run_exomizer(const std::string& executable, const ByteArray& bytes, 
                                           millisecond_clock() + (raw ? ".exo" : ".prg"));
 
   struct stat st {};
-  if (::stat(executable.c_str(), &st) != 0) return {std::nullopt, "Exomizer executable not found: " + executable};
+  if (::stat(executable.c_str(), &st) != 0) return {std::nullopt, "Exomizer executable not found: " + shown_text(executable, kShownPathLimit)};
 
   std::vector<std::string> args;
   if (raw) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/files.hpp"
+#include "utf8.hpp"
 
 extern char** environ;
 
@@ -111,7 +112,7 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 std::optional<std::string> command_line_problem(const std::string& program, const std::vector<std::string>& args) {
   if (auto problem = path_problem(program)) return "cannot start: " + *problem;
   for (const std::string& arg : args) {
-    if (auto problem = path_problem(arg)) return "cannot start " + program + ": an argument holds a NUL character";
+    if (auto problem = path_problem(arg)) return "cannot start " + shown_text(program, kShownPathLimit) + ": an argument holds a NUL character";
   }
   return std::nullopt;
 }
@@ -150,7 +151,7 @@ RunResult run_to_completion(const std::string& program, const std::vector<std::s
 std::optional<std::string> executable_problem(const std::string& program) {
   if (auto problem = path_problem(program)) return "cannot start: " + *problem;
   struct stat st {};
-  const std::string prefix = "cannot start " + program + ": ";
+  const std::string prefix = "cannot start " + shown_text(program, kShownPathLimit) + ": ";
   if (::stat(program.c_str(), &st) != 0) return prefix + os_error_text(errno);
   if (!S_ISREG(st.st_mode)) return prefix + "not a regular file";
   if (::access(program.c_str(), X_OK) != 0) return prefix + os_error_text(errno);
@@ -170,7 +171,7 @@ std::optional<std::string> start_detached(const std::string& program, const std:
   // posix_spawn answers only once the exec has happened, with its error when it failed (also for
   // a script whose interpreter does not exist), so a start that did not happen is never "ok".
   pid_t pid = 0;
-  if (const int err = setup.spawn(program, argv, pid); err != 0) return "cannot start " + program + ": " + os_error_text(err);
+  if (const int err = setup.spawn(program, argv, pid); err != 0) return "cannot start " + shown_text(program, kShownPathLimit) + ": " + os_error_text(err);
   // The program runs in its own session and is never waited for by the command; a thread of its
   // own collects its exit status so that no finished process stays behind.
   std::thread([pid] { wait_for(pid); }).detach();

@@ -282,3 +282,20 @@ test('a file that is not UTF-8 text opens no tab; Close project in block mode cl
   assert.equal(await page.evaluate(() => tabs.length), before - 1);
   await page.click('#expert-mode-tb-btn');
 });
+
+test('a member nested deeper than documents nest opens no tab and the status line names it', async () => {
+  const deep = path.join(work, 'deep.json');
+  fs.writeFileSync(deep, `{"app":"c64-brightloom","program":[${'['.repeat(100000)}${']'.repeat(100000)}]}`);
+  const deepProj = path.join(work, 'deep.proj');
+  fs.writeFileSync(deepProj, JSON.stringify({ name: 'deep', files: [{ type: 'file', name: 'deep.json', path: 'deep.json' }], startupFile: null }));
+  await page.click('#expert-project-btn');
+  await server.addDialogAnswers([deepProj]);
+  await confirmingAll(page, () => _expertOpenProject());
+  await statusSaid('Project opened: deep');
+  const count = await page.evaluate(() => tabs.length);
+  const mark = await statusLog.mark();
+  await page.locator('#expert-project-tree .expert-project-item--file').nth(0).click();
+  await statusLog.shown('Cannot open the file: deep.json: JSON nested deeper than 512 levels', mark);
+  assert.equal(await page.evaluate(() => tabs.length), count);
+  assert.deepEqual(page.blErrors.filter((e) => /call stack/i.test(e)), []);
+});

@@ -1,6 +1,7 @@
 // The SID editor's playback in the real program window under X: the program's own web view
 // hands the song to the host's renderer and plays the samples, and the curve editor samples its
-// table; a tune that crashes the emulation ends alone and the window goes on.
+// table; a tune that crashes or hangs the emulation ends alone, at once and with its error, and
+// the window goes on.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -81,7 +82,7 @@ async function playFile(program, bytes, name) {
   return [ok, ok || toast];
 }
 
-test('A tune that crashed the emulation ends alone: the window stays up and the next tune plays', { skip: !hasDisplay && 'no X display' }, async () => {
+test('A tune that crashed or hung the emulation ends alone and at once, with its error: the window stays up and the next tune plays', { skip: !hasDisplay && 'no X display' }, async () => {
   const home = makeHome();
   const program = startProgram(home);
   try {
@@ -93,14 +94,19 @@ test('A tune that crashed the emulation ends alone: the window stays up and the 
     assert.deepEqual(await playFile(program, pastTheEnd, 'offset.sid'), [false, 'SID betöltés sikertelen: offset.sid']);
 
     const good = psidFile({ play: 0x1000 + A4_PULSE.length - 1 }, A4_PULSE);
-    assert.deepEqual(await playFile(program, good, 'a4.sid'), [true, true]);
-    // A fault inside the emulation ends its process as this signal does.
-    const processes = renderProcesses(program.child.pid);
-    assert.ok(processes.length > 0, 'the tune renders in a process of its own');
-    for (const pid of processes) process.kill(pid, 'SIGSEGV');
-    await program.evaluate('document.getElementById("websid-play-dialog").close(); return 1');
-    await waitUntil('the tune to end', async () => !(await program.evaluate('return _webSidActive')));
-    assert.equal(program.child.exitCode, null, 'the program still runs');
+    // A fault inside the emulation ends its process as SIGSEGV does; a process that hangs is
+    // ended by the host. Either way the playing tune ends at once, its dialog closes by itself
+    // and the error toast says why.
+    const cases = [['SIGSEGV', /^The SID emulation failed: .+/], ['SIGSTOP', /^The SID emulation stopped answering and was ended\.$/]];
+    for (const [signal, toast] of cases) {
+      assert.deepEqual(await playFile(program, good, 'a4.sid'), [true, true], signal);
+      const processes = renderProcesses(program.child.pid);
+      assert.ok(processes.length > 0, 'the tune renders in a process of its own');
+      for (const pid of processes) process.kill(pid, signal);
+      await waitUntil(`the tune to end after ${signal}`, async () => !(await program.evaluate('return _webSidActive || document.getElementById("websid-play-dialog").open')));
+      assert.match(await waitUntil('the error toast', () => program.evaluate('return document.getElementById("vice-toast-text").textContent')), toast);
+      assert.equal(program.child.exitCode, null, 'the program still runs');
+    }
 
     assert.deepEqual(await playFile(program, good, 'a4.sid'), [true, true], 'the next tune plays');
   } finally {

@@ -3,6 +3,7 @@
 #include "export/debugger_files.hpp"
 #include "export/exomizer.hpp"
 #include "export_test_support.hpp"
+#include "utf8.hpp"
 
 namespace bl::test {
 namespace {
@@ -90,6 +91,18 @@ TEST_F(ExomizerTest, MissingOrUnstartableExecutable) {
   const ExomizerRun run = run_exomizer(missing, {7}, "kept.prg", false, {}, {}, true);
   EXPECT_EQ(run.error, "Exomizer executable not found: " + missing);
   EXPECT_EQ(read_bytes(temp() / "kept.prg"), "\x07");  // the input was written first
+  // Control characters of the path are shown escaped, a long path cut.
+  const struct {
+    std::string path;
+    std::string shown;
+  } odd[] = {
+      {missing + std::string("\0.exe", 5), missing + "\\0.exe"},
+      {missing + "\x1B[2J\n\t\x7F", missing + "\\x1B[2J\\n\\t\\x7F"},
+      {"/" + std::string(5000, 'x'), "/" + std::string(kShownPathLimit - 1, 'x') + "\u2026"},
+  };
+  for (const auto& c : odd) {
+    EXPECT_EQ(run_exomizer(c.path, {7}, "kept.prg", false, {}, {}, true).error, "Exomizer executable not found: " + c.shown);
+  }
 
   write_bytes(tools() / "plain", "not a program");
   const ExomizerRun plain = run_exomizer((tools() / "plain").string(), {}, "a\"b.prg", false, {}, {}, false);

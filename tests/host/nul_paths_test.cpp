@@ -53,6 +53,9 @@ TEST_F(HostTest, PathsHoldingANulAreRefusedWhereverTheyAreTaken) {
   const auto run = platform::run_to_completion("/bin/echo", {std::string("a\0b", 3)});
   EXPECT_FALSE(run.finished);
   EXPECT_EQ(run.error, "cannot start /bin/echo: an argument holds a NUL character");
+  // Other control characters reach the system, and the error text shows them escaped.
+  EXPECT_EQ(platform::start_detached("/no/such\x1B[31m\nprogram", {}),
+            "cannot start /no/such\\x1B[31m\\nprogram: No such file or directory (os error 2)");
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The C64 Ultimate commands against a fake device served by httplib on 127.0.0.1.
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "d64_test_support.hpp"
 #include "platform/credentials.hpp"
@@ -142,6 +147,9 @@ TEST_F(UltimateTest, RunFailuresNameTheStatusAndTrimmedBody) {
   device.answer("/v1/runners:run_prg", {500, " boom\r\n"});
   EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"password", "s3cret"}, {"prgBytes", {1, 8}}}),
             failed("HTTP 500: boom"));
+  device.answer("/v1/runners:run_prg", {500, std::string("no\0 \x1B[2Jdisk\nhere", 17)});
+  EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", {1, 8}}}),
+            failed("HTTP 500: no\\0 \\x1B[2Jdisk\\nhere"));
   // A redirect is an answer of its own, never followed.
   device.answer("/v1/runners:run_prg", {302, "", "/elsewhere"});
   EXPECT_EQ(answer("run_on_ultimate", {{"host", device.host()}, {"prgBytes", {1, 8}}}), failed("HTTP 302: "));
@@ -190,6 +198,75 @@ TEST_F(UltimateTest, AnswerBodiesAreCutAndTheTimeLimitHoldsWhileABodyKeepsComing
   EXPECT_EQ(answer("test_ultimate_connection", {{"host", device.host()}}), json({{"ok", true}, {"info", {{"product", ""}}}}));
 }
 
+// A device that answers one request with the bytes `answer` gives, from a socket of its own:
+// header blocks as no HTTP server library writes them. `answer` writes until it returns false
+// (or the client goes away).
+class RawDevice {
+ public:
+  explicit RawDevice(std::function<bool(int fd)> answer) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener_, 1);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, answer] {
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      if (fd < 0) return;
+      char request[4096];
+      ::recv(fd, request, sizeof request, 0);  // one small request
+      while (answer(fd)) {}
+      ::close(fd);
+    });
+  }
+  ~RawDevice() {
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+bool send_text(int fd, const std::string& text) { return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size()); }
+
+TEST(UltimateAnswers, AHeaderBlockIsReadUpToItsLimitOnly) {
+  using namespace std::chrono_literals;
+  const std::string line = "X-Pad: " + std::string(90, 'h') + "\r\n";  // 99 bytes
+  // Header lines without end: the request fails at the limit, long before its time is up.
+  RawDevice endless([&, first = true](int fd) mutable {
+    if (std::exchange(first, false) && !send_text(fd, "HTTP/1.1 200 OK\r\n")) return false;
+    return send_text(fd, line);
+  });
+  const auto opened = UltimateDevice::open(endless.host(), std::nullopt, 30s);
+  ASSERT_TRUE(opened.device) << opened.error;
+  const auto started = std::chrono::steady_clock::now();
+  const UltimateResponse r = opened.device->get(kUltimateInfoPath);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 25s);
+  EXPECT_EQ(r.status, std::nullopt);
+  EXPECT_EQ(r.error, "the answer's header is longer than 65536 bytes (http://" + endless.host() + "/v1/info)");
+
+  // A long header block within the limit, then a chunked body: read as any other answer.
+  std::string head = "HTTP/1.1 203 Fine\r\nTransfer-Encoding: chunked\r\n";
+  while (head.size() + line.size() + 2 <= kUltimateHeaderLimit) head += line;
+  RawDevice within([&](int fd) {
+    send_text(fd, head + "\r\n5\r\nhello\r\n1;x=y\r\n!\r\n0\r\n\r\n");
+    return false;
+  });
+  const UltimateResponse fine = UltimateDevice::open(within.host(), std::nullopt, 30s).device->get(kUltimateInfoPath);
+  EXPECT_EQ(fine.error, "");
+  EXPECT_EQ(fine.status, 203);
+  EXPECT_EQ(fine.body, "hello!");
+  EXPECT_FALSE(fine.body_cut);
+}
+
 TEST_F(UltimateTest, RefusedHostsAndUnreachableDevicesNeverShowThePassword) {
   const std::string password = "pa55-w0rd";
   const json calls[] = {
@@ -224,6 +301,9 @@ TEST_F(UltimateTest, ConnectionTestJudgesTheInformationAnswer) {
       {{200, "[1, 2]"}, {{"ok", true}, {"info", {1, 2}}}},
       {{200, "  Ultimate 64 Elite \n"}, {{"ok", true}, {"info", {{"product", "Ultimate 64 Elite"}}}}},
       {{200, ""}, {{"ok", true}, {"info", {{"product", ""}}}}},
+      // a product name is shown as error texts are: control characters escaped, cut after 300 bytes
+      {{200, std::string("U64\x1B[1m\0!\r\n", 11)}, {{"ok", true}, {"info", {{"product", "U64\\x1B[1m\\0!"}}}}},
+      {{200, std::string(kUltimateBodyLimit - 1, 'p')}, {{"ok", true}, {"info", {{"product", std::string(300, 'p') + "\u2026"}}}}},
       {{403, "forbidden"}, failed("Authentication failed (wrong password?)")},
       {{401, "who?"}, failed("HTTP 401")},
   };
