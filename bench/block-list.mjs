@@ -57,8 +57,9 @@ try {
     for (let r = 0; r < runs; r++) {
       peer.push(await timed(() => { assemble(doc.program); }));
       open.push(await timed(() => _applyProjectPayload(JSON.parse(JSON.stringify(doc)))));
-      const at = program.findIndex((b, i) => i > 20 && b.mnemonic === 'LDA');
-      const input = document.querySelector(`#program-list .asm-block[data-index="${at}"] .block-operand`);
+      const card = [...document.querySelectorAll('#program-list .asm-block')].find((c) => program[c.dataset.index].mnemonic === 'LDA');
+      const at = Number(card.dataset.index);
+      const input = card.querySelector('.block-operand');
       input.value = '21';
       input.dispatchEvent(new Event('input'));
       await new Promise((resolve) => setTimeout(resolve, 0));
@@ -72,8 +73,8 @@ try {
 
     opProgram(editCount);
     renderProgram();
-    const index = program.findIndex((b, i) => i > 10 && b.mnemonic === 'LDA');
-    const input = document.querySelector(`#program-list .asm-block[data-index="${index}"] .block-operand`);
+    const input = [...document.querySelectorAll('#program-list .asm-block')]
+      .find((c) => program[c.dataset.index].mnemonic === 'LDA').querySelector('.block-operand');
     const edits = [];
     for (let i = 0; i < runs * 4; i++) {
       edits.push(await timed(() => {

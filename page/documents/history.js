@@ -158,8 +158,8 @@ export function _historyApplyBlocks(blocks, macros) {
   modelState.userMacros = macros;
   clearBlockSelection();
   parseUserMacros();
+  // the block list's drawing refreshes the listing and the views after it
   views.renderProgram();
-  views.renderAsmOutput();
 }
 
 /**

@@ -1,0 +1,74 @@
+#!/usr/bin/env node
+// Benchmark: opening an assembly file of 10,000 and 100,000 lines in the whole page in headless
+// Chromium (the test server of tests/browser/harness.mjs serves it), as Import ASM (the text read
+// into the blocks of a new tab) and as Load .asm in expert mode (the text in a new tab's editor),
+// each timed until the frame after it is painted, with the page's memory after it. The peer, timed
+// in the same page and run: the reader alone turning the same text into blocks. Target: a
+// 10,000-line file opens in about a second.
+//   node bench/asm-open.mjs [RUNS] [LINES...]
+import { startTestServer, launchBrowser, openPage } from '../tests/browser/harness.mjs';
+
+const runs = Number(process.argv[2]) || 3;
+const sizes = process.argv.slice(3).map(Number).filter(Boolean);
+if (!sizes.length) sizes.push(10000, 100000);
+
+/** A source of about `lines` lines as programs are written: labels, loops, data and comments. */
+function source(lines) {
+  const out = ['* = $0801', ''];
+  for (let k = 0; out.length < lines; k++) {
+    out.push(`loop${k}:`, '  ldx #$00', `  lda text${k},x`, '  sta $0400,x', '  inx', '  cpx #$10', `  bne loop${k}+2`,
+      `; part ${k}`, `text${k}: .byte $01,$02,$03,$04,$05,$06,$07,$08`, '');
+  }
+  return out.slice(0, lines).join('\n') + '\n';
+}
+
+const server = await startTestServer();
+const browser = await launchBrowser();
+try {
+  const page = await openPage(browser, server);
+  await page.setViewportSize({ width: 1600, height: 980 });
+  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
+  for (const lines of sizes) {
+    const text = source(lines);
+    const result = await page.evaluate(async ({ text, runs }) => {
+      const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+      const painted = async () => {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      };
+      const timed = async (fn) => {
+        await painted();
+        const t0 = performance.now();
+        await fn();
+        await painted();
+        return performance.now() - t0;
+      };
+      const reader = [], imported = [], loaded = [];
+      for (let r = 0; r < runs; r++) {
+        reader.push(await timed(() => { const blocks = parseExpertText(text); _addSrcLineToBlocks(text, blocks); }));
+        if (expertMode) setExpertMode(false);
+        imported.push(await timed(() => _importAsmFromPath('/bench/big.asm', text, 'big.asm')));
+        setExpertMode(true);
+        await painted();
+        loaded.push(await timed(() => _expertLoadAsmFromPath('/bench/big.asm', text, 'big.asm')));
+        setExpertMode(false);
+        // the bench's tabs go again, so that each run opens into the same page
+        tabs.splice(1);
+        _tabActivate(tabs[0].id);
+        await painted();
+      }
+      const heap = performance.memory ? performance.memory.usedJSHeapSize : 0;
+      return { reader: median(reader), imported: median(imported), loaded: median(loaded), heap };
+    }, { text, runs });
+    const mb = (text.length / 1048576).toFixed(1);
+    console.log(`${lines} lines (${mb} MiB), median of ${runs} runs, until the frame after it is painted:`);
+    console.log(`  peer: the reader alone ${result.reader.toFixed(0)} ms`);
+    console.log(`  Import ASM ${result.imported.toFixed(0)} ms, ratio ${(result.imported / result.reader).toFixed(2)}`);
+    console.log(`  Load .asm in expert mode ${result.loaded.toFixed(0)} ms, ratio ${(result.loaded / result.reader).toFixed(2)}`);
+    if (result.heap) console.log(`  script heap after: ${(result.heap / 1048576).toFixed(0)} MB`);
+    if (lines <= 10000) console.log(`  target: about a second: ${Math.max(result.imported, result.loaded) < 1500 ? 'met' : 'NOT met'}`);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
