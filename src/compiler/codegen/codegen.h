@@ -148,6 +148,7 @@ struct CodeGen {
     size_t stmt_line_index = 0;
     std::vector<HelperLabel> helper_labels;
     std::vector<DataSegment> data_segments;
+    uint32_t runtime_start = 0;  // where the runtime routines and tables begin in `code`
     std::vector<PlacedIncbin> incbins;
     std::vector<std::string> diagnostics;
     std::optional<std::string> fatal_error;
