@@ -53,7 +53,8 @@ std::vector<uint8_t> bytes_to_keep(const CodeGen& g, uint8_t live_end, const std
 // The value of one argument into the pair or byte at p.
 void store_argument(CodeGen& g, const SubParam& param, const Expr& arg, uint8_t p) {
     const auto kind = param.type ? std::optional(param.type->kind) : std::nullopt;
-    auto str_source = arg.as<expr::Var>() ? lookup_var(g, arg.as<expr::Var>()->name) : std::nullopt;
+    auto var = arg.as<expr::Var>();
+    auto str_source = var && declared_kind(g, var->name) == VarType::Str ? lookup_var(g, var->name) : std::nullopt;
     if (kind == VarType::Str && str_source) {
         const uint8_t v = *str_source;
         g.emit_bytes({0xA5, v, 0x85, p, 0xA5, uint8_t(v + 1), 0x85, uint8_t(p + 1)});
@@ -61,6 +62,12 @@ void store_argument(CodeGen& g, const SubParam& param, const Expr& arg, uint8_t 
         // A literal passes the address of its text, kept inline.
         const uint16_t at = emit_inline_string(g, text->text);
         g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, uint8_t(p + 1)});
+    } else if (kind == VarType::Str) {
+        // A text function passes the address of its text, written into the call's own buffer.
+        if (!store_text_function(g, p, arg)) {
+            g.error("the string parameter '" + param.name +
+                    "' takes a text in quotes, a string variable, str$(), chr$(), hex() or bin()");
+        }
     } else if (kind == VarType::Word) {
         gen_integer_value(g, p, arg);
     } else if (kind == VarType::Float) {

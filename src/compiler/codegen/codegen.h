@@ -75,6 +75,7 @@ struct HandlerFrame {
 struct SubParam {
     uint8_t zp = 0;
     std::optional<VarType> type;
+    std::string name;
 };
 
 // Tile-map state of the map statements; filled by them.
@@ -167,6 +168,8 @@ struct CodeGen {
     std::map<std::string, uint16_t> array_addrs;
     std::map<std::string, uint16_t> array_sizes;
     std::set<std::string> word_arrays;
+    // The most characters each string variable can be given (absent: up to 255).
+    std::map<std::string, uint8_t> string_capacity;
 
     // Memory plan.
     uint8_t zp_next = 0x02;
@@ -216,6 +219,7 @@ struct CodeGen {
     // Passes over the statement list (no code).
     void pre_scan(const StmtList& stmts);
     void find_handlers(const StmtList& stmts);
+    void measure_strings(const StmtList& stmts);
     void declare(const StmtList& stmts);
 
     // Statement entry points.
@@ -261,6 +265,9 @@ public:
     // The subs that interrupt statements install, by name (handler_frames.cpp).
     std::map<std::string, HandlerFrame> handler_frames;
 };
+
+// The most characters `input` takes into a string variable.
+constexpr unsigned kInputTextLimit = 30;
 
 // Entry i of the 256-byte sine table: 128 + round(127 * sin(2 * pi * i / 256)).
 uint8_t sine_table_entry(uint8_t i);

@@ -20,6 +20,7 @@ std::vector<uint8_t> CodeGen::generate(const StmtList& stmts) {
     assign_statement_lines(stmts);
     pre_scan(stmts);
     find_handlers(stmts);
+    measure_strings(stmts);
     declare(stmts);
     emit_prologue();
     for (const Stmt& s : stmts) {
