@@ -10,7 +10,7 @@ Parser::Parser(std::vector<Token> toks, std::optional<std::filesystem::path> bas
     if (tokens.empty() || !tokens.back().is(TokenKind::Eof)) tokens.push_back(Token::make(TokenKind::Eof));
 }
 
-Parser Parser::for_include(std::vector<Token> toks, std::unordered_map<std::string, std::int16_t> consts,
+Parser Parser::for_include(std::vector<Token> toks, std::unordered_map<std::string, std::int64_t> consts,
                            std::optional<std::filesystem::path> base) {
     Parser p(std::move(toks), std::move(base));
     p.constants = std::move(consts);

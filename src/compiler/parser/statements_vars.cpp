@@ -120,7 +120,7 @@ std::optional<Stmt> const_declaration(Parser& p) {
     if (!name) return std::nullopt;
     p.accept(TokenKind::Assign);
     Expr value = p.parse_expr();
-    if (const auto* n = value.as<expr::Number>()) p.constants[*name] = n->value;
+    if (const auto* n = value.as<expr::Number>()) p.constants[*name] = n->as_written();
     p.skip_newlines();
     return stmt::Const{std::move(*name), std::move(value)};
 }

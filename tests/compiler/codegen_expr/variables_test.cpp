@@ -149,6 +149,13 @@ TEST(Variables, AStringDeclaredWithoutAValueIsEmpty) {
     EXPECT_EQ(run("var t: string\nprint \"[\", t, \"]\"\nt = \"Z\"\nprint t").text(), "[]\nZ\n");
 }
 
+// Constants fold in 32 bits before they are stored: a product past 16 bits divided back into
+// range keeps its value.
+TEST(Variables, ConstantsFoldIn32Bits) {
+    EXPECT_EQ(run("var w: word = 256 * 256 / 2\nvar v: word = (70000 - 10000) / 2\nprint w\nprint v").text(),
+              "32768\n30000\n");
+}
+
 // == and != compare the characters of two texts; any other comparison with a text is refused.
 TEST(Variables, StringsCompareTheirTexts) {
     Ran r = run(
