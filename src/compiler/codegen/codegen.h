@@ -119,6 +119,8 @@ struct CodeGen {
     // bytes (loop counters, limits, steps, select subjects) of the loops around the statement.
     std::optional<std::string> current_body;
     std::map<std::string, std::set<std::string>> callees;
+    // For each body, the first of the bodies that can call each other round to it (find_call_cycles).
+    std::map<std::string, std::string> call_cycle;
     std::vector<uint8_t> loop_bytes;
     // Bytes that the calls around the expression being generated keep on the 6502 stack, and for
     // every call the bytes its caller's calls keep when it jumps (checked by check_call_stack).
@@ -232,6 +234,8 @@ struct CodeGen {
     // A generation error for a statement of the main program whose nested calls keep more on
     // the 6502 stack than a program started from BASIC can spare (calls.cpp).
     void check_call_stack();
+    // Groups the bodies of `callees` that can call each other again (calls.cpp).
+    void find_call_cycles();
 
     // Reference fix-ups and the generator's error texts in their fixed order.
     void resolve_refs();

@@ -22,6 +22,7 @@ std::vector<uint8_t> CodeGen::generate(const StmtList& stmts) {
     find_handlers(stmts);
     measure_strings(stmts);
     declare(stmts);
+    find_call_cycles();
     emit_prologue();
     for (const Stmt& s : stmts) {
         if (is_routine_definition(s)) continue;
