@@ -170,7 +170,7 @@ StmtList Parser::parse_program() {
         if (at(TokenKind::StringLit)) {
             LineNo include_line = line;
             std::string written = advance().text;
-            include_file(written, include_line, program);
+            if (!refuse_nul_in_name(written, include_line, "include")) include_file(written, include_line, program);
         }
         skip_newlines();
         skip_separators();
@@ -197,6 +197,12 @@ void Parser::prescan_declarations() {
     }
     pos = saved_pos;
     line = saved_line;
+}
+
+bool Parser::refuse_nul_in_name(const std::string& written, LineNo at_line, std::string_view statement) {
+    if (written.find('\0') == std::string::npos) return false;
+    error_at(at_line, std::string(statement) + ": the file name holds a NUL character");
+    return true;
 }
 
 std::filesystem::path Parser::resolve_asset_path(const std::string& written) const {

@@ -152,6 +152,9 @@ public:
 
     // --- files ---
     std::filesystem::path resolve_asset_path(const std::string& written) const;
+    // True, after an error on `at_line`, when a file name holds a NUL character: the system
+    // would read the name only up to it, so a different file than the one written.
+    bool refuse_nul_in_name(const std::string& written, LineNo at_line, std::string_view statement);
     // The byte lists of `asm`.
     Bytes read_asm_bytes();
     Bytes read_asm_brace_bytes();
