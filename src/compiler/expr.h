@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,7 +48,15 @@ std::string var_type_text(const VarType& type);
 struct Expr;
 
 namespace expr {
-struct Number { std::int16_t value = 0; QD_POSITIONAL(Number, value) };
+// `value` is the 16-bit pattern the code uses. `exact` keeps a constant's value when the pattern
+// does not show it (a literal or folded result past 32767 or outside 16 bits), so that folding
+// goes on in 32 bits and a value outside -32768..65535 can be reported as it is.
+struct Number {
+    std::int16_t value = 0;
+    std::optional<std::int64_t> exact;
+    std::int64_t as_written() const { return exact ? *exact : value; }
+    QD_POSITIONAL(Number, value)
+};
 struct StringLit { std::string text; QD_POSITIONAL(StringLit, text) };
 struct Var { std::string name; QD_POSITIONAL(Var, name) };
 struct BinOp { Box<Expr> lhs; BinaryOp op; Box<Expr> rhs; QD_POSITIONAL(BinOp, lhs, op, rhs) };
@@ -121,13 +130,18 @@ static_assert(std::variant_size_v<ExprNode> == 48);
 // One expression node. It owns its operands: copying copies the subtree.
 struct Expr : TaggedNode<ExprNode> {
     using TaggedNode::TaggedNode;
-    Expr() : TaggedNode(expr::Number{0}) {}
+    Expr() : TaggedNode(expr::Number{0, std::nullopt}) {}
     // The variant name ("Number", "BinOp", ...); kind() is the kind number 0-47.
     std::string_view name() const;
 };
 
 // Shorthands for building trees.
-inline Expr make_number(std::int16_t v) { return expr::Number{v}; }
+inline Expr make_number(std::int16_t v) { return expr::Number{v, std::nullopt}; }
+// A constant of any size: its 16-bit pattern, and the value itself when the pattern does not show it.
+inline Expr make_exact_number(std::int64_t v) {
+    const auto pattern = static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
+    return expr::Number{pattern, v == pattern ? std::nullopt : std::optional<std::int64_t>(v)};
+}
 inline Expr make_var(std::string name) { return expr::Var{std::move(name)}; }
 inline Expr make_binop(Expr lhs, BinaryOp op, Expr rhs) {
     return expr::BinOp{Box<Expr>(std::move(lhs)), op, Box<Expr>(std::move(rhs))};

@@ -14,20 +14,13 @@ namespace quendel {
 
 namespace {
 
-// True when a call of `from` can run the body of `to` again.
-bool reaches(const CodeGen& g, const std::string& from, const std::string& to) {
-    std::set<std::string> seen;
-    std::vector<std::string> open{from};
-    while (!open.empty()) {
-        std::string name = std::move(open.back());
-        open.pop_back();
-        if (name == to) return true;
-        if (!seen.insert(name).second) continue;
-        auto calls = g.callees.find(name);
-        if (calls == g.callees.end()) continue;
-        open.insert(open.end(), calls->second.begin(), calls->second.end());
-    }
-    return false;
+// True when a call of `callee` from the body `body` can run that body again: both lie on one
+// cycle of calls (or the body calls itself).
+bool reaches(const CodeGen& g, const std::string& callee, const std::string& body) {
+    if (callee == body) return true;
+    auto a = g.call_cycle.find(callee);
+    auto b = g.call_cycle.find(body);
+    return a != g.call_cycle.end() && b != g.call_cycle.end() && a->second == b->second;
 }
 
 bool is_two_byte(const std::optional<VarType>& type) {
@@ -53,7 +46,8 @@ std::vector<uint8_t> bytes_to_keep(const CodeGen& g, uint8_t live_end, const std
 // The value of one argument into the pair or byte at p.
 void store_argument(CodeGen& g, const SubParam& param, const Expr& arg, uint8_t p) {
     const auto kind = param.type ? std::optional(param.type->kind) : std::nullopt;
-    auto str_source = arg.as<expr::Var>() ? lookup_var(g, arg.as<expr::Var>()->name) : std::nullopt;
+    auto var = arg.as<expr::Var>();
+    auto str_source = var && declared_kind(g, var->name) == VarType::Str ? lookup_var(g, var->name) : std::nullopt;
     if (kind == VarType::Str && str_source) {
         const uint8_t v = *str_source;
         g.emit_bytes({0xA5, v, 0x85, p, 0xA5, uint8_t(v + 1), 0x85, uint8_t(p + 1)});
@@ -61,6 +55,12 @@ void store_argument(CodeGen& g, const SubParam& param, const Expr& arg, uint8_t 
         // A literal passes the address of its text, kept inline.
         const uint16_t at = emit_inline_string(g, text->text);
         g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, uint8_t(p + 1)});
+    } else if (kind == VarType::Str) {
+        // A text function passes the address of its text, written into the call's own buffer.
+        if (!store_text_function(g, p, arg)) {
+            g.error("the string parameter '" + param.name +
+                    "' takes a text in quotes, a string variable, str$(), chr$(), hex() or bin()");
+        }
     } else if (kind == VarType::Word) {
         gen_integer_value(g, p, arg);
     } else if (kind == VarType::Float) {
@@ -149,6 +149,58 @@ void gen_call(CodeGen& g, const std::string& name, const std::vector<Expr>& args
     if (keep_a) g.emit_byte(0xA8);  // TAY
     for (auto b = keep.rbegin(); b != keep.rend(); ++b) g.emit_bytes({0x68, 0x85, *b});  // PLA; STA b
     if (keep_a) g.emit_byte(0x98);  // TYA
+}
+
+// The strongly connected groups of the call graph, found once for the whole program (Tarjan's
+// method, with an explicit stack so that chains thousands of calls long need no deep recursion).
+void CodeGen::find_call_cycles() {
+    std::map<std::string, unsigned> index, low;
+    std::vector<std::string> stack;
+    std::set<std::string> on_stack;
+    unsigned next = 0;
+    struct Frame {
+        std::string name;
+        std::set<std::string>::const_iterator at, end;
+    };
+    static const std::set<std::string> kNone;
+    auto calls_of = [this](const std::string& name) -> const std::set<std::string>& {
+        auto found = callees.find(name);
+        return found == callees.end() ? kNone : found->second;
+    };
+    for (const auto& [root, unused] : callees) {
+        if (index.count(root)) continue;
+        std::vector<Frame> open;
+        auto enter = [&](const std::string& name) {
+            index[name] = low[name] = next++;
+            stack.push_back(name);
+            on_stack.insert(name);
+            const auto& calls = calls_of(name);
+            open.push_back(Frame{name, calls.begin(), calls.end()});
+        };
+        enter(root);
+        while (!open.empty()) {
+            Frame& top = open.back();
+            if (top.at != top.end) {
+                const std::string& callee = *top.at++;
+                if (!index.count(callee)) {
+                    enter(callee);
+                } else if (on_stack.count(callee)) {
+                    low[top.name] = std::min(low[top.name], index[callee]);
+                }
+                continue;
+            }
+            const std::string name = top.name;
+            open.pop_back();
+            if (!open.empty()) low[open.back().name] = std::min(low[open.back().name], low[name]);
+            if (low[name] != index[name]) continue;
+            for (bool done = false; !done;) {
+                done = stack.back() == name;
+                call_cycle[stack.back()] = name;
+                on_stack.erase(stack.back());
+                stack.pop_back();
+            }
+        }
+    }
 }
 
 // The main program is entered from BASIC with part of the stack page in use, and interrupts

@@ -75,6 +75,7 @@ struct HandlerFrame {
 struct SubParam {
     uint8_t zp = 0;
     std::optional<VarType> type;
+    std::string name;
 };
 
 // Tile-map state of the map statements; filled by them.
@@ -118,6 +119,8 @@ struct CodeGen {
     // bytes (loop counters, limits, steps, select subjects) of the loops around the statement.
     std::optional<std::string> current_body;
     std::map<std::string, std::set<std::string>> callees;
+    // For each body, the first of the bodies that can call each other round to it (find_call_cycles).
+    std::map<std::string, std::string> call_cycle;
     std::vector<uint8_t> loop_bytes;
     // Bytes that the calls around the expression being generated keep on the 6502 stack, and for
     // every call the bytes its caller's calls keep when it jumps (checked by check_call_stack).
@@ -148,6 +151,7 @@ struct CodeGen {
     size_t stmt_line_index = 0;
     std::vector<HelperLabel> helper_labels;
     std::vector<DataSegment> data_segments;
+    uint32_t runtime_start = 0;  // where the runtime routines and tables begin in `code`
     std::vector<PlacedIncbin> incbins;
     std::vector<std::string> diagnostics;
     std::optional<std::string> fatal_error;
@@ -166,6 +170,8 @@ struct CodeGen {
     std::map<std::string, uint16_t> array_addrs;
     std::map<std::string, uint16_t> array_sizes;
     std::set<std::string> word_arrays;
+    // The most characters each string variable can be given (absent: up to 255).
+    std::map<std::string, uint8_t> string_capacity;
 
     // Memory plan.
     uint8_t zp_next = 0x02;
@@ -215,6 +221,7 @@ struct CodeGen {
     // Passes over the statement list (no code).
     void pre_scan(const StmtList& stmts);
     void find_handlers(const StmtList& stmts);
+    void measure_strings(const StmtList& stmts);
     void declare(const StmtList& stmts);
 
     // Statement entry points.
@@ -227,6 +234,8 @@ struct CodeGen {
     // A generation error for a statement of the main program whose nested calls keep more on
     // the 6502 stack than a program started from BASIC can spare (calls.cpp).
     void check_call_stack();
+    // Groups the bodies of `callees` that can call each other again (calls.cpp).
+    void find_call_cycles();
 
     // Reference fix-ups and the generator's error texts in their fixed order.
     void resolve_refs();
@@ -260,6 +269,9 @@ public:
     // The subs that interrupt statements install, by name (handler_frames.cpp).
     std::map<std::string, HandlerFrame> handler_frames;
 };
+
+// The most characters `input` takes into a string variable.
+constexpr unsigned kInputTextLimit = 30;
 
 // Entry i of the 256-byte sine table: 128 + round(127 * sin(2 * pi * i / 256)).
 uint8_t sine_table_entry(uint8_t i);

@@ -181,7 +181,9 @@ void gen_binop(CodeGen& g, const expr::BinOp& b) {
     case BinaryOp::Gt:
     case BinaryOp::LtEq:
     case BinaryOp::GtEq:
-        if (is_word_expr(g, *b.lhs) || is_word_expr(g, *b.rhs)) {
+        if (is_string_expr(g, *b.lhs) || is_string_expr(g, *b.rhs)) {
+            gen_string_compare(g, b);
+        } else if (is_word_expr(g, *b.lhs) || is_word_expr(g, *b.rhs)) {
             gen_compare16(g, b);
         } else {
             gen_compare8(g, b);

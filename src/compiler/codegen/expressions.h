@@ -114,6 +114,16 @@ void gen_print_item(CodeGen& g, const Expr& e);
 // JMP over the text, the text in PETSCII, 00; returns the text's address.
 uint16_t emit_inline_string(CodeGen& g, std::string_view text);
 // JMP over `size` zero bytes recorded as the data segment `name`; returns their address.
-uint16_t emit_inline_buffer(CodeGen& g, uint8_t size, const std::string& name);
+uint16_t emit_inline_buffer(CodeGen& g, uint16_t size, const std::string& name);
+
+// ---- String values (variables.cpp)
+// The text of str$(), chr$(), hex() or bin() into a buffer of the statement's own and its address
+// into z, z+1; false (and no code) for any other value.
+bool store_text_function(CodeGen& g, uint8_t z, const Expr& value);
+// A zero-page pair pointing at the text of a string variable, a literal or a text function (the
+// last two through scratch bytes); nullopt, with no code, for a value that is no text.
+std::optional<uint8_t> string_pointer(CodeGen& g, const Expr& value);
+// == or != of two texts, character by character: 1 or 0 in A.
+void gen_string_compare(CodeGen& g, const expr::BinOp& b);
 
 }  // namespace quendel

@@ -5,8 +5,11 @@
 // routine on every way out (its RTS, return, irq_exit, nmi_exit). Both routines are emitted after
 // the program, once every call in the code is resolved: they copy exactly the zero-page bytes that
 // the code reachable from the handler writes, except the program's variables, which a handler
-// changes on purpose. An NMI handler also keeps A, X and Y on the stack, as the KERNAL does not
-// save them before jumping through $0318.
+// changes on purpose, and the bytes inside the runtime routines that they write with absolute
+// stores (the decimal conversion's text buffer), which the interrupted code may be reading. An NMI
+// handler also keeps A, X and Y on the stack, as the KERNAL does not save them before jumping
+// through $0318. Every handler starts with CLD: the interrupted code may have set decimal mode
+// (inline asm), and the generated arithmetic is binary.
 #include <algorithm>
 #include <set>
 
@@ -21,6 +24,16 @@ namespace {
 // Bytes a handler may have to keep: the work areas, parameters and scratch bytes below the
 // KERNAL's variables, and the four free bytes $FB-$FE.
 bool kept_by_handlers(unsigned zp) { return (zp >= 0x02 && zp < kTempZpEnd) || (zp >= 0xFB && zp <= 0xFE); }
+
+bool is_absolute(AddrMode mode) {
+    return mode == AddrMode::Absolute || mode == AddrMode::AbsoluteX || mode == AddrMode::AbsoluteY;
+}
+
+// The bytes a handler's code writes that the interrupted code may rely on.
+struct Writes {
+    std::set<uint8_t> zero_page;
+    std::set<uint16_t> routine_bytes;  // inside the runtime routines, by address
+};
 
 bool writes_memory(std::string_view mnemonic) {
     static constexpr std::string_view kWriters[] = {"STA", "STX", "STY", "INC", "DEC", "ASL", "LSR", "ROL", "ROR"};
@@ -37,8 +50,8 @@ public:
         for (const HelperLabel& h : g.helper_labels) starts_.insert(h.offset);
     }
 
-    std::set<uint8_t> from(uint32_t entry) {
-        std::set<uint8_t> written;
+    Writes from(uint32_t entry) {
+        Writes written;
         std::set<uint32_t> swept;
         std::vector<uint32_t> pending{entry};
         while (!pending.empty()) {
@@ -66,7 +79,7 @@ private:
         return pos;
     }
 
-    void sweep(uint32_t pos, uint32_t end, std::set<uint8_t>& written, std::vector<uint32_t>& pending) const {
+    void sweep(uint32_t pos, uint32_t end, Writes& written, std::vector<uint32_t>& pending) const {
         const auto& code = g_.code;
         while (pos < end) {
             if (const uint32_t after = skip_data(pos); after != pos) {
@@ -82,7 +95,14 @@ private:
             if (pos + 1 < code.size()) {
                 const uint8_t operand = code[pos + 1];
                 const bool zero_page = mode == AddrMode::ZeroPage || mode == AddrMode::ZeroPageX || mode == AddrMode::ZeroPageY;
-                if (zero_page && writes_memory(op->mnemonic)) written.insert(operand);
+                if (zero_page && writes_memory(op->mnemonic)) written.zero_page.insert(operand);
+            }
+            if (is_absolute(mode) && writes_memory(op->mnemonic) && pos + 2 < code.size()) {
+                const uint16_t target = static_cast<uint16_t>(code[pos + 1] | code[pos + 2] << 8);
+                const uint32_t offset = static_cast<uint16_t>(target - g_.origin);
+                if (target >= g_.origin && offset >= g_.runtime_start && offset < end_) {
+                    written.routine_bytes.insert(target);
+                }
             }
             if ((op->mnemonic == "JSR" || op->mnemonic == "JMP") && mode == AddrMode::Absolute && pos + 2 < code.size()) {
                 const uint16_t target = static_cast<uint16_t>(code[pos + 1] | code[pos + 2] << 8);
@@ -136,7 +156,7 @@ void emit_handler_entry(CodeGen& g, const std::string& sub) {
     auto frame = g.handler_frames.find(sub);
     if (frame == g.handler_frames.end()) return;
     if (frame->second.saves_registers) g.emit_bytes({0x48, 0x8A, 0x48, 0x98, 0x48});  // PHA TXA PHA TYA PHA
-    g.emit_byte(0x20);
+    g.emit_bytes({0xD8, 0x20});  // CLD; JSR save
     frame->second.save_calls.push_back(g.code_pos());
     g.emit_u16(0);
 }
@@ -158,27 +178,36 @@ void CodeGen::emit_handler_frames() {
     for (auto& [name, frame] : handler_frames) {
         auto entry = subs.find(name);
         if (entry == subs.end()) continue;
-        std::vector<uint8_t> kept;
-        for (uint8_t zp : writes.from(static_cast<uint16_t>(entry->second - origin))) {
+        // Each kept byte by its load and store opcodes: zero page (A5/85) or absolute (AD/8D).
+        std::vector<uint16_t> kept;
+        const Writes written = writes.from(static_cast<uint16_t>(entry->second - origin));
+        for (uint8_t zp : written.zero_page) {
             if (kept_by_handlers(zp) && !variables.count(zp)) kept.push_back(zp);
         }
-        // The save area follows the two routines: LDA zp / STA area+i (5 bytes each) and RTS,
-        // then LDA area+i / STA zp (5 bytes each) and RTS.
-        const auto area = static_cast<uint16_t>(current_addr() + 2 * (5 * kept.size() + 1));
+        kept.insert(kept.end(), written.routine_bytes.begin(), written.routine_bytes.end());
+        auto load_store = [&](uint16_t from, uint16_t to) {
+            for (uint16_t address : {from, to}) {
+                const bool zero_page = address < 0x100;
+                emit_byte(static_cast<uint8_t>((address == from ? 0xA5 : 0x85) + (zero_page ? 0 : 8)));
+                if (zero_page) {
+                    emit_byte(static_cast<uint8_t>(address));
+                } else {
+                    emit_u16(address);
+                }
+            }
+        };
+        size_t routine_size = 1;
+        for (uint16_t address : kept) routine_size += address < 0x100 ? 5 : 6;
+        // The save area follows the two routines: a copy into area+i for each byte and RTS, then a
+        // copy back and RTS.
+        const auto area = static_cast<uint16_t>(current_addr() + 2 * routine_size);
         const uint16_t save = current_addr();
         add_helper_label("qd_handler_save_" + name);
-        for (size_t i = 0; i < kept.size(); ++i) {
-            emit_bytes({0xA5, kept[i], 0x8D});
-            emit_u16(static_cast<uint16_t>(area + i));
-        }
+        for (size_t i = 0; i < kept.size(); ++i) load_store(kept[i], static_cast<uint16_t>(area + i));
         emit_byte(0x60);
         const uint16_t restore = current_addr();
         add_helper_label("qd_handler_restore_" + name);
-        for (size_t i = 0; i < kept.size(); ++i) {
-            emit_byte(0xAD);
-            emit_u16(static_cast<uint16_t>(area + i));
-            emit_bytes({0x85, kept[i]});
-        }
+        for (size_t i = 0; i < kept.size(); ++i) load_store(static_cast<uint16_t>(area + i), kept[i]);
         emit_byte(0x60);
         if (!kept.empty()) {
             const uint32_t start = code_pos();

@@ -106,8 +106,8 @@ void StatementEmitter::operator()(const stmt::Input& s) {
     const bool text = kind == VarType::Str;
     // A word takes up to five digits (modulo 65536), any other number three (modulo 256).
     const bool word = kind == VarType::Word;
-    const uint8_t size = text ? 32 : word ? 6 : 4;
-    const uint8_t limit = text ? 30 : word ? 5 : 3;
+    const uint8_t size = text ? kInputTextLimit + 2 : word ? 6 : 4;
+    const uint8_t limit = text ? kInputTextLimit : word ? 5 : 3;
     const uint16_t buffer = emit_inline_buffer(g, size, "qd_input_buffer");
     const uint8_t d = text ? var_zp(g, s.var) : g.take_temp(2);
     emit_read_line(g, buffer, d, !text, limit);

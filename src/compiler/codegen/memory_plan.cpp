@@ -87,7 +87,7 @@ void CodeGen::pre_scan(const StmtList& stmts) {
 void CodeGen::declare(const StmtList& stmts) {
     auto declare_params = [this](const std::string& name, const std::vector<Param>& declared) {
         std::vector<SubParam> params;
-        for (const Param& p : declared) params.push_back(SubParam{alloc_zp(2), p.type});
+        for (const Param& p : declared) params.push_back(SubParam{alloc_zp(2), p.type, p.name});
         sub_params[name] = std::move(params);
     };
     // Which subs and fns each body calls, for the calls that must keep a recursive body's bytes.

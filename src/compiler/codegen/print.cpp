@@ -103,11 +103,11 @@ uint16_t emit_inline_string(CodeGen& g, std::string_view text) {
     return at;
 }
 
-uint16_t emit_inline_buffer(CodeGen& g, uint8_t size, const std::string& name) {
+uint16_t emit_inline_buffer(CodeGen& g, uint16_t size, const std::string& name) {
     const uint32_t skip = emit_jmp_placeholder(g);
     const uint32_t start = g.code_pos();
     const uint16_t at = g.current_addr();
-    for (uint8_t i = 0; i < size; ++i) g.emit_byte(0x00);
+    g.code.resize(g.code.size() + size, 0x00);
     g.add_segment(start, name);
     land_here(g, skip);
     return at;

@@ -20,7 +20,9 @@ std::vector<uint8_t> CodeGen::generate(const StmtList& stmts) {
     assign_statement_lines(stmts);
     pre_scan(stmts);
     find_handlers(stmts);
+    measure_strings(stmts);
     declare(stmts);
+    find_call_cycles();
     emit_prologue();
     for (const Stmt& s : stmts) {
         if (is_routine_definition(s)) continue;

@@ -78,6 +78,7 @@ void CodeGen::patch_call_sites(const std::vector<uint32_t>& list, uint16_t addre
 }
 
 void CodeGen::emit_runtime_routines() {
+    runtime_start = code_pos();
     std::map<std::string_view, uint16_t> emitted;
     auto run = [&](const std::vector<RuntimeRoutine>& routines) {
         for (const RuntimeRoutine& r : routines) {

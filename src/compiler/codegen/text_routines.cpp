@@ -53,7 +53,9 @@ void emit_str_string_helper(CodeGen& g, std::optional<uint16_t>) {
     count(10, at(1));
     g.emit_bytes({0xA5, t, 0x09, 0x30, 0x8D, lo8(at(2)), hi8(at(2)), 0xA9, 0x00, 0x8D, lo8(at(3)), hi8(at(3))});
     g.emit_bytes({0xA9, lo8(b), 0x85, s, 0xA9, hi8(b), 0x85, static_cast<uint8_t>(s + 1), 0x60});
+    const uint32_t buffer = g.code_pos();
     g.emit_bytes({0x30, 0x30, 0x30, 0x00});  // the buffer, rewritten by every call
+    g.add_segment(buffer, "qd_str_string_buffer");
 }
 
 }  // namespace quendel

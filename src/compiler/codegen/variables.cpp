@@ -1,10 +1,30 @@
 // Variable declarations and assignment. Every scalar owns a zero-page pair: a byte uses the first
 // byte, a word is low/high, a float is fraction/integer part, a string the address of its text.
+#include <algorithm>
+
 #include "compiler/codegen/expressions.h"
 #include "compiler/codegen/statements.h"
+#include "compiler/codegen/tree_walk.h"
 #include "compiler/lexer.h"
 
 namespace quendel {
+
+void gen_string_compare(CodeGen& g, const expr::BinOp& b) {
+    const bool equality = b.op == BinaryOp::Eq || b.op == BinaryOp::NotEq;
+    const auto x = equality ? string_pointer(g, *b.lhs) : std::nullopt;
+    const auto y = x ? string_pointer(g, *b.rhs) : std::nullopt;
+    if (!y) {
+        g.error("a string compares only with == or != against a string variable, a text in quotes, str$(), "
+                "chr$(), hex() or bin()");
+        g.emit_bytes({0xA9, 0x00});
+        return;
+    }
+    const uint8_t same = b.op == BinaryOp::Eq ? 1 : 0;
+    // LDY #0; loop: LDA (x),Y; CMP (y),Y; BNE differ; CMP #0; BEQ equal; INY; BNE loop;
+    // equal: LDA #same; BNE/BEQ end; differ: LDA #(1 - same); end:
+    g.emit_bytes({0xA0, 0x00, 0xB1, *x, 0xD1, *y, 0xD0, 0x0B, 0xC9, 0x00, 0xF0, 0x03, 0xC8, 0xD0, 0xF3, 0xA9, same,
+                  static_cast<uint8_t>(same ? 0xD0 : 0xF0), 0x02, 0xA9, static_cast<uint8_t>(1 - same)});
+}
 
 namespace {
 
@@ -24,13 +44,22 @@ void store_string_literal(CodeGen& g, uint8_t z, const std::string& text) {
                   static_cast<uint8_t>(z + 1)});
 }
 
-// A copy of another string variable's pointer, when the value is one.
-bool copy_string_pointer(CodeGen& g, uint8_t z, const Expr& value) {
+// A copy of another string variable's text into a buffer of the statement's own, sized for the
+// longest text that variable can hold, and the pointer pair z, z+1 set to it: the two variables
+// never share characters, so a later input, str$() or element store into one leaves the other.
+bool copy_string_text(CodeGen& g, uint8_t z, const Expr& value) {
     auto v = value.as<expr::Var>();
     if (!v || declared_kind(g, v->name) != VarType::Str) return false;
     auto from = lookup_var(g, v->name);
     if (!from) return false;
-    g.emit_bytes({0xA5, *from, 0x85, z, 0xA5, static_cast<uint8_t>(*from + 1), 0x85, static_cast<uint8_t>(z + 1)});
+    auto known = g.string_capacity.find(v->name);
+    const uint8_t capacity = known == g.string_capacity.end() ? 255 : std::max<uint8_t>(known->second, 1);
+    const uint16_t buffer = emit_inline_buffer(g, static_cast<uint16_t>(capacity + 1), "qd_string_buffer");
+    // LDY #0; loop: LDA (from),Y; STA buffer,Y; BEQ done; INY; CPY #capacity; BNE loop;
+    // LDA #0; STA buffer,Y (a text longer than the buffer is cut); done:
+    g.emit_bytes({0xA0, 0x00, 0xB1, *from, 0x99, lo8(buffer), hi8(buffer), 0xF0, 0x0A, 0xC8, 0xC0, capacity, 0xD0,
+                  0xF4, 0xA9, 0x00, 0x99, lo8(buffer), hi8(buffer)});
+    g.emit_bytes({0xA9, lo8(buffer), 0x85, z, 0xA9, hi8(buffer), 0x85, static_cast<uint8_t>(z + 1)});
     return true;
 }
 
@@ -43,6 +72,8 @@ void emit_hex_digit(CodeGen& g, uint16_t at) {
 // The text of str$, chr$, hex or bin written into a buffer of the statement's own (behind a JMP,
 // as input's), and the pointer pair z, z+1 set to it: the text stays when the function runs again
 // elsewhere. False for any other value.
+}  // namespace
+
 bool store_text_function(CodeGen& g, uint8_t z, const Expr& value) {
     uint8_t size = 0;
     if (value.is<expr::StrN>()) size = 4;
@@ -79,6 +110,27 @@ bool store_text_function(CodeGen& g, uint8_t z, const Expr& value) {
     return true;
 }
 
+std::optional<uint8_t> string_pointer(CodeGen& g, const Expr& value) {
+    if (auto v = value.as<expr::Var>()) {
+        if (declared_kind(g, v->name) != VarType::Str) return std::nullopt;
+        return lookup_var(g, v->name);
+    }
+    if (auto literal = value.as<expr::StringLit>()) {
+        const uint8_t p = g.take_temp(2);
+        const uint16_t at = emit_inline_string(g, literal->text);
+        g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, static_cast<uint8_t>(p + 1)});
+        return p;
+    }
+    if (!value.is<expr::StrN>() && !value.is<expr::ChrStr>() && !value.is<expr::HexFmt>() && !value.is<expr::BinFmt>()) {
+        return std::nullopt;
+    }
+    const uint8_t p = g.take_temp(2);
+    store_text_function(g, p, value);
+    return p;
+}
+
+namespace {
+
 // A string variable takes a text, another string variable or one of the text functions; anything
 // else (a number, a joined text, dec()) would leave its pointer aimed at garbage, so the compile
 // refuses it.
@@ -87,7 +139,7 @@ void store_string(CodeGen& g, uint8_t z, const Expr& value, const std::string& n
         store_string_literal(g, z, literal->text);
         return;
     }
-    if (copy_string_pointer(g, z, value) || store_text_function(g, z, value)) return;
+    if (copy_string_text(g, z, value) || store_text_function(g, z, value)) return;
     g.error("the string variable '" + name +
             "' takes a text in quotes, another string variable, str$(), chr$(), hex() or bin()");
 }
@@ -107,7 +159,7 @@ void store_byte(CodeGen& g, uint8_t z, const Expr& value) {
 void StatementEmitter::operator()(const stmt::VarDecl& s) {
     const auto declared = s.vtype ? std::optional(s.vtype->kind) : std::nullopt;
     const auto* literal = s.expr.as<expr::StringLit>();
-    if (declared == VarType::Str || (!declared && literal)) {
+    if (declared == VarType::Str || (!declared && (literal || is_string_expr(g, s.expr)))) {
         const uint8_t z = var_zp(g, s.name);
         g.var_types[s.name] = VarType::Str;
         store_string(g, z, s.expr, s.name);
@@ -171,6 +223,65 @@ void StatementEmitter::operator()(const stmt::Assign& s) {
         return;
     }
     store_byte(g, var_zp(g, s.name), s.value);
+}
+
+// Every text a string variable can be given: literals and text functions by their length, input by
+// its limit, another variable (or a parameter's argument) by what that one can hold, until nothing
+// grows. A copy between variables is given a buffer of that size.
+void CodeGen::measure_strings(const StmtList& stmts) {
+    std::map<std::string, std::vector<std::string>> params;
+    walk_tree(
+        stmts,
+        [&](const Stmt& s) {
+            auto note = [&](const std::string& name, const std::vector<Param>& list) {
+                for (const Param& p : list) params[name].push_back(p.type == VarType::Str ? p.name : "");
+            };
+            if (auto sub = s.as<stmt::SubDef>()) note(sub->name, sub->params);
+            if (auto fn = s.as<stmt::FnDef>()) note(fn->name, fn->params);
+        },
+        [](const Expr&) {});
+    std::map<std::string, unsigned> longest;
+    std::map<std::string, std::set<std::string>> copied_from;
+    auto given = [&](const std::string& name, const Expr& value) {
+        unsigned length = 0;
+        if (auto literal = value.as<expr::StringLit>()) length = static_cast<unsigned>(decode_utf8(literal->text).size());
+        if (value.is<expr::StrN>()) length = 3;
+        if (value.is<expr::ChrStr>()) length = 1;
+        if (value.is<expr::HexFmt>()) length = 2;
+        if (value.is<expr::BinFmt>()) length = 8;
+        if (auto v = value.as<expr::Var>()) copied_from[name].insert(v->name);
+        longest[name] = std::max(longest[name], std::min(length, 255u));
+    };
+    auto passed = [&](const std::string& callee, const std::vector<Expr>& args) {
+        auto list = params.find(callee);
+        if (list == params.end()) return;
+        for (size_t i = 0; i < std::min(args.size(), list->second.size()); ++i) {
+            if (!list->second[i].empty()) given(list->second[i], args[i]);
+        }
+    };
+    walk_tree(
+        stmts,
+        [&](const Stmt& s) {
+            if (auto d = s.as<stmt::VarDecl>()) given(d->name, d->expr);
+            if (auto a = s.as<stmt::Assign>()) given(a->name, a->value);
+            if (auto in = s.as<stmt::Input>()) longest[in->var] = std::max(longest[in->var], kInputTextLimit);
+            if (auto call = s.as<stmt::Call>()) passed(call->name, call->args);
+        },
+        [&](const Expr& e) {
+            if (auto call = e.as<expr::FnCall>()) passed(call->name, call->args);
+        });
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto& [name, sources] : copied_from) {
+            for (const std::string& source : sources) {
+                if (longest[source] > longest[name]) {
+                    longest[name] = longest[source];
+                    grown = true;
+                }
+            }
+        }
+    }
+    for (const auto& [name, length] : longest) string_capacity[name] = static_cast<uint8_t>(length);
 }
 
 }  // namespace quendel

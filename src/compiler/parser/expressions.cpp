@@ -1,8 +1,10 @@
 // The expression parser's operator levels and constant folding.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "compiler/codegen/tree_walk.h"
 #include "compiler/parser/parser.h"
 
 namespace quendel {
@@ -19,24 +21,39 @@ bool find_op(const Parser& p, std::initializer_list<Parser::LevelOp> ops, Binary
     return false;
 }
 
-std::optional<std::int16_t> fold_pair(BinaryOp op, std::int16_t l, std::int16_t r) {
-    const auto ul = static_cast<std::uint16_t>(l), ur = static_cast<std::uint16_t>(r);
-    auto wrap = [](std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); };
+// Values far outside 32 bits are held at this size, so that no product or shift overflows.
+constexpr std::int64_t kFoldLimit = std::int64_t{1} << 40;
+
+std::int64_t held(std::int64_t v) { return std::clamp(v, -kFoldLimit, kFoldLimit); }
+
+bool fits_16_bits(std::int64_t v) { return v >= kMinConstant && v <= kMaxConstant; }
+
+// Arithmetic works on the values themselves; the bit operations of two 16-bit values work on
+// their 16-bit patterns as the code does, and on the values when either lies outside 16 bits.
+std::optional<std::int64_t> fold_pair(BinaryOp op, const expr::Number& left, const expr::Number& right) {
+    const std::int64_t l = left.as_written(), r = right.as_written();
+    const bool narrow = fits_16_bits(l) && fits_16_bits(r);
+    const std::int64_t ul = narrow ? static_cast<std::uint16_t>(left.value) : l;
+    const std::int64_t ur = narrow ? static_cast<std::uint16_t>(right.value) : r;
     switch (op) {
-    case BinaryOp::Add: return wrap(std::int32_t{l} + r);
-    case BinaryOp::Sub: return wrap(std::int32_t{l} - r);
-    case BinaryOp::Mul: return wrap(std::int32_t{l} * r);
+    case BinaryOp::Add: return held(l + r);
+    case BinaryOp::Sub: return held(l - r);
+    case BinaryOp::Mul: return held(l * r);
     case BinaryOp::Div:
         if (r == 0) return std::nullopt;
-        return wrap(std::int32_t{l} / r);  // -32768 / -1 wraps to -32768
+        return l / r;
     case BinaryOp::Mod:
         if (r == 0) return std::nullopt;
-        return wrap(std::int32_t{l} % r);
-    case BinaryOp::And: return static_cast<std::int16_t>(ul & ur);
-    case BinaryOp::Or: return static_cast<std::int16_t>(ul | ur);
-    case BinaryOp::Xor: return static_cast<std::int16_t>(ul ^ ur);
-    case BinaryOp::Shl: return static_cast<std::int16_t>(static_cast<std::uint16_t>(ul << (ur & 15)));
-    case BinaryOp::Shr: return static_cast<std::int16_t>(static_cast<std::uint16_t>(ul >> (ur & 15)));
+        return l % r;
+    case BinaryOp::And: return ul & ur;
+    case BinaryOp::Or: return ul | ur;
+    case BinaryOp::Xor: return ul ^ ur;
+    case BinaryOp::Shl:
+        if (narrow) return static_cast<std::uint16_t>(ul << (ur & 15));
+        return ur < 0 ? std::nullopt : std::optional(held(ur > 40 ? (l == 0 ? 0 : kFoldLimit) : l << ur));
+    case BinaryOp::Shr:
+        if (narrow) return static_cast<std::uint16_t>(ul >> (ur & 15));
+        return ur < 0 ? std::nullopt : std::optional(ur > 40 ? 0 : l >> ur);
     default: return std::nullopt;  // comparisons are never folded
     }
 }
@@ -51,9 +68,19 @@ Expr fold_constants(Expr e) {
     const auto* l = bin->lhs->as<expr::Number>();
     const auto* r = bin->rhs->as<expr::Number>();
     if (l && r) {
-        if (auto v = fold_pair(bin->op, l->value, r->value)) return make_number(*v);
+        if (auto v = fold_pair(bin->op, *l, *r)) return make_exact_number(*v);
     }
     return e;
+}
+
+std::optional<std::int64_t> constant_out_of_range(const Expr& e) {
+    std::optional<std::int64_t> found;
+    TreeWalk walk([](const Stmt&) {}, [&found](const Expr& x) {
+        auto n = x.as<expr::Number>();
+        if (n && !found && !fits_16_bits(n->as_written())) found = n->as_written();
+    });
+    walk.field(e);
+    return found;
 }
 
 Expr Parser::too_deep() {
@@ -77,7 +104,14 @@ Expr Parser::parse_expr() {
         return guard.ok() ? parse_or() : too_deep();
     }();
     --expr_level_;
-    return fold_constants(std::move(result));
+    result = fold_constants(std::move(result));
+    if (expr_level_ == 0 && check_constant_range_) {
+        if (auto value = constant_out_of_range(result)) {
+            error("the value " + std::to_string(*value) + " is outside the 16-bit range " + std::to_string(kMinConstant) +
+                  ".." + std::to_string(kMaxConstant));
+        }
+    }
+    return result;
 }
 
 Expr Parser::binary_chain(Expr (Parser::*operand)(), std::initializer_list<LevelOp> ops) {
@@ -109,6 +143,7 @@ Expr Parser::parse_compare() {
         Expr operand = parse_compare();
         if (!minus) return expr::Not{Box<Expr>(std::move(operand))};
         if (const auto* n = operand.as<expr::Number>()) {
+            if (n->exact) return make_exact_number(-*n->exact);
             return make_number(static_cast<std::int16_t>(static_cast<std::uint16_t>(0u - static_cast<std::uint16_t>(n->value))));
         }
         return combine(make_number(0), BinaryOp::Sub, std::move(operand));
@@ -158,10 +193,11 @@ std::uint16_t Parser::parse_const_operand() {
 }
 
 // The written value of a dimension that lies outside 1..65535, or nothing when it lies inside.
-// Folding works on 16 bits, so the tokens tell what the folded value has lost: a literal too
-// wide for 16 bits, or a minus in front of a literal.
+// A literal too wide for 16 bits and a minus in front of a literal are named as written, any
+// other constant by its value.
 static std::optional<std::string> dimension_out_of_range(const std::vector<Token>& tokens, std::size_t begin,
-                                                         std::size_t end, std::uint16_t folded) {
+                                                         std::size_t end, const expr::Number& n) {
+    const auto folded = static_cast<std::uint16_t>(n.value);
     for (std::size_t i = begin; i < end; ++i) {
         if (tokens[i].too_wide()) return (end - begin == 2 && tokens[begin].is(TokenKind::Minus) ? "-" : "") + tokens[i].text;
     }
@@ -169,6 +205,7 @@ static std::optional<std::string> dimension_out_of_range(const std::vector<Token
         (tokens[begin + 1].is(TokenKind::Number) || tokens[begin + 1].is(TokenKind::Addr)) && folded != 0) {
         return "-" + std::to_string(tokens[begin + 1].value);
     }
+    if (n.exact && (*n.exact < 1 || *n.exact > 0xFFFF)) return std::to_string(*n.exact);
     if (folded == 0) return "0";
     return std::nullopt;
 }
@@ -180,11 +217,15 @@ std::pair<Expr, std::vector<std::uint16_t>> Parser::parse_array_dims() {
     bool too_large = false;
     do {
         const std::size_t begin = pos;
+        // A dimension outside 1..65535 has its own message.
+        const bool checks = check_constant_range_;
+        check_constant_range_ = false;
         Expr e = parse_expr();
+        check_constant_range_ = checks;
         std::uint16_t d = 0;
         if (const auto* n = e.as<expr::Number>()) {
             d = static_cast<std::uint16_t>(n->value);
-            if (auto written = dimension_out_of_range(tokens, begin, pos, d)) {
+            if (auto written = dimension_out_of_range(tokens, begin, pos, *n)) {
                 error("array dimension " + *written + " is outside 1..65535");
                 d = 0;
             }

@@ -97,6 +97,7 @@ void Parser::include_file(const std::string& written, LineNo include_line, StmtL
 }
 
 void Parser::prescan_include(const std::string& written) {
+    if (written.find('\0') != std::string::npos) return;  // refused when the include is parsed
     std::filesystem::path path = resolve_asset_path(written);
     std::string id = IncludeContext::identity(path);
     if (includes->is_active(id) || includes->depth >= kMaxIncludeDepth) return;

@@ -10,7 +10,7 @@ Parser::Parser(std::vector<Token> toks, std::optional<std::filesystem::path> bas
     if (tokens.empty() || !tokens.back().is(TokenKind::Eof)) tokens.push_back(Token::make(TokenKind::Eof));
 }
 
-Parser Parser::for_include(std::vector<Token> toks, std::unordered_map<std::string, std::int16_t> consts,
+Parser Parser::for_include(std::vector<Token> toks, std::unordered_map<std::string, std::int64_t> consts,
                            std::optional<std::filesystem::path> base) {
     Parser p(std::move(toks), std::move(base));
     p.constants = std::move(consts);
@@ -170,7 +170,7 @@ StmtList Parser::parse_program() {
         if (at(TokenKind::StringLit)) {
             LineNo include_line = line;
             std::string written = advance().text;
-            include_file(written, include_line, program);
+            if (!refuse_nul_in_name(written, include_line, "include")) include_file(written, include_line, program);
         }
         skip_newlines();
         skip_separators();
@@ -197,6 +197,12 @@ void Parser::prescan_declarations() {
     }
     pos = saved_pos;
     line = saved_line;
+}
+
+bool Parser::refuse_nul_in_name(const std::string& written, LineNo at_line, std::string_view statement) {
+    if (written.find('\0') == std::string::npos) return false;
+    error_at(at_line, std::string(statement) + ": the file name holds a NUL character");
+    return true;
 }
 
 std::filesystem::path Parser::resolve_asset_path(const std::string& written) const {

@@ -32,6 +32,9 @@ namespace quendel {
 // How deep statements and expressions may nest, and how many operators one expression
 // may hold, before the parser reports an error instead of descending further.
 inline constexpr std::size_t kMaxNesting = 256;
+// The constants a 16-bit value can stand for: signed or unsigned.
+inline constexpr std::int64_t kMinConstant = -32768;
+inline constexpr std::int64_t kMaxConstant = 65535;
 inline constexpr std::size_t kMaxExpressionOperators = 4096;
 // Include chains: at most this many files deep, and at most this many files per compile.
 inline constexpr std::size_t kMaxIncludeDepth = 32;
@@ -62,7 +65,7 @@ public:
     std::vector<std::string> errors;           // "line N: ..." in the order found
     std::vector<LineNo> statement_lines;       // one line per statement, in parse pre-order
     std::optional<std::filesystem::path> base_dir;
-    std::unordered_map<std::string, std::int16_t> constants;
+    std::unordered_map<std::string, std::int64_t> constants;  // by value, which may lie outside 16 bits
     std::unordered_set<std::string> declared;
     std::unordered_map<std::string, std::vector<std::uint16_t>> arrays;  // two or more dimensions
     std::unordered_map<std::string, std::vector<TypeField>> struct_types;
@@ -76,7 +79,7 @@ public:
     Parser(std::vector<Token> tokens, std::optional<std::filesystem::path> base_dir);
     // The parser of an included file: starts with a copy of the includer's constants.
     static Parser for_include(std::vector<Token> tokens,
-                              std::unordered_map<std::string, std::int16_t> constants,
+                              std::unordered_map<std::string, std::int64_t> constants,
                               std::optional<std::filesystem::path> base_dir);
     ~Parser();
     Parser(Parser&&) noexcept;
@@ -149,6 +152,9 @@ public:
 
     // --- files ---
     std::filesystem::path resolve_asset_path(const std::string& written) const;
+    // True, after an error on `at_line`, when a file name holds a NUL character: the system
+    // would read the name only up to it, so a different file than the one written.
+    bool refuse_nul_in_name(const std::string& written, LineNo at_line, std::string_view statement);
     // The byte lists of `asm`.
     Bytes read_asm_bytes();
     Bytes read_asm_brace_bytes();
@@ -167,6 +173,7 @@ private:
     std::size_t statement_depth_ = 0;  // statements being read, one inside the other
     std::size_t expr_depth_ = 0;       // nested operands of the expression being read
     std::size_t expr_level_ = 0;      // parse_expr calls in progress
+    bool check_constant_range_ = true;  // a constant outside 16 bits is an error of parse_expr
     std::size_t expr_operators_ = 0;  // operators in the outermost expression being read
     bool nesting_reported_ = false;
 

@@ -1,6 +1,7 @@
 // Primary expressions: literals, names, element and field access, built-in functions.
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -95,11 +96,29 @@ std::int16_t literal_to_int(const std::string& text) {
 
 }  // namespace
 
+// A number literal with its value as written: past 32767 the token holds only the 16-bit
+// pattern (or, past 16 bits, the digits).
+Expr literal_number(const Token& t) {
+    if (!t.too_wide()) return make_exact_number(t.is(TokenKind::Addr) ? std::int64_t{t.value} : t.number());
+    std::string_view digits = t.text;
+    int base = 10;
+    if (!digits.empty() && (digits[0] == '$' || digits[0] == '%')) {
+        base = digits[0] == '$' ? 16 : 2;
+        digits.remove_prefix(1);
+    }
+    std::int64_t value = 0;
+    for (char c : digits) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = std::min<std::int64_t>(value * base + digit, std::int64_t{1} << 40);
+    }
+    return make_exact_number(value);
+}
+
 Expr Parser::parse_primary() {
     Token t = advance();
     switch (t.kind) {
     case TokenKind::Number:
-    case TokenKind::Addr: return make_number(t.number());
+    case TokenKind::Addr: return literal_number(t);
     case TokenKind::FixedLit: return expr::FixedLit{t.value};
     case TokenKind::StringLit: return expr::StringLit{std::move(t.text)};
     case TokenKind::LParen: {
@@ -164,7 +183,7 @@ Expr Parser::builtin(TokenKind keyword) {
 }
 
 Expr Parser::name_operand(std::string name) {
-    if (auto it = constants.find(name); it != constants.end()) return make_number(it->second);
+    if (auto it = constants.find(name); it != constants.end()) return make_exact_number(it->second);
     if (accept(TokenKind::LBracket)) {
         if (!in_handler) check_declared(name);
         Operands indexes = parse_args();

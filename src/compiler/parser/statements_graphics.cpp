@@ -146,6 +146,7 @@ std::optional<Stmt> load_asset(Parser& p, std::string_view keyword,
         return std::nullopt;
     }
     p.skip_newlines();
+    if (p.refuse_nul_in_name(name.text, at_line, std::string(keyword) + " load")) return std::nullopt;
     return loader(p, name.text);
 }
 

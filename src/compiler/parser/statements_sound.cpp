@@ -68,6 +68,7 @@ std::optional<Stmt> data_statement(Parser& p) {
 
 std::optional<Stmt> incbin_statement(Parser& p) {
     if (!p.at(K::StringLit)) return unlined_error(p, "incbin expects a quoted filename");
+    const LineNo at_line = p.line;
     std::string written = p.advance().text;
     std::optional<std::uint16_t> address;
     if (p.accept(K::Comma)) {
@@ -79,6 +80,7 @@ std::optional<Stmt> incbin_statement(Parser& p) {
         }
     }
     p.skip_newlines();
+    if (p.refuse_nul_in_name(written, at_line, "incbin")) return std::nullopt;
     const std::filesystem::path path = p.resolve_asset_path(written);
     FileRead file = read_capped_file(path, kMaxBinaryAssetBytes);
     if (!file.bytes) {
@@ -106,10 +108,12 @@ std::optional<Stmt> parse_load_sid(Parser& p) {
     p.advance();  // load
     p.advance();  // sid
     if (!p.at(K::StringLit)) return unlined_error(p, "load sid: expected a filename string");
+    const LineNo at_line = p.line;
     const std::string name = p.advance().text;
     std::optional<std::uint16_t> load_addr;
     if (p.accept(K::Comma)) load_addr = p.parse_const_operand();
     p.skip_newlines();
+    if (p.refuse_nul_in_name(name, at_line, "load sid")) return std::nullopt;
     return load_sid(p, name, load_addr);
 }
 

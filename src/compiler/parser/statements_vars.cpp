@@ -78,7 +78,7 @@ std::optional<Stmt> var_declaration(Parser& p) {
             type = VarType::struct_array(p.advance().text);
         }
     }
-    p.accept(TokenKind::Assign);
+    const bool assigned = p.accept(TokenKind::Assign);
     if (type && type->kind == VarType::StructArray) {
         if (p.accept(TokenKind::Array)) {
             auto [count, dims] = p.parse_array_dims();
@@ -103,7 +103,9 @@ std::optional<Stmt> var_declaration(Parser& p) {
         p.skip_newlines();
         return stmt::VarDecl{std::move(*name), kind, std::move(count)};
     }
-    Expr value = p.parse_expr();
+    // A string declared without a value holds the empty text.
+    const bool no_value = !assigned && (p.at(TokenKind::Newline) || p.at(TokenKind::Eof));
+    Expr value = type == VarType::Str && no_value ? Expr(expr::StringLit{}) : p.parse_expr();
     p.skip_newlines();
     if (!type && p.explicit_) {
         // Reported on the declaration's own line, not on the line after it.
@@ -118,7 +120,7 @@ std::optional<Stmt> const_declaration(Parser& p) {
     if (!name) return std::nullopt;
     p.accept(TokenKind::Assign);
     Expr value = p.parse_expr();
-    if (const auto* n = value.as<expr::Number>()) p.constants[*name] = n->value;
+    if (const auto* n = value.as<expr::Number>()) p.constants[*name] = n->as_written();
     p.skip_newlines();
     return stmt::Const{std::move(*name), std::move(value)};
 }

@@ -105,5 +105,23 @@ TEST_F(AssetStatements, IncbinReadsRegularFilesUpToTheCap) {
     EXPECT_EQ(to_text(out.statements[1]), "Incbin { path: \"four.bin\", data: [1, 2, 3, 4], address: None }");
 }
 
+// A file name holding a NUL would be read only up to it: the statement is refused on its line
+// and no file is read, whichever file the name begins with.
+TEST_F(AssetStatements, FileNamesHoldingANulAreRefusedOnTheirLine) {
+    write("data.bin", {1, 2});
+    write("more.qd", Bytes{'p', 'r', 'i', 'n', 't', ' ', '1', '\n'});
+    write("pic.kla", Bytes(10003, 0));
+    write("tune.sid", psid(0x1000, 0x1000, 0x1000, {0x60}));
+    const std::string nul(1, '\0');
+    const ParseOutput out = parse("print 0\nincbin \"data.bin" + nul + "x\"\ninclude \"more.qd" + nul +
+                                  "/../../x\"\nkoala load \"pic.kla" + nul + "\"\nmap load \"" + nul +
+                                  "level.qdm\"\nload sid \"tune.sid" + nul + "\"\n");
+    const std::string holds = ": the file name holds a NUL character";
+    EXPECT_EQ(out.errors, (std::vector<std::string>{"line 2: incbin" + holds, "line 3: include" + holds,
+                                                   "line 4: koala load" + holds, "line 5: map load" + holds,
+                                                   "line 6: load sid" + holds}));
+    EXPECT_EQ(out.statements.size(), 1u);  // only `print 0`
+}
+
 }  // namespace
 }  // namespace quendel

@@ -93,6 +93,20 @@ TEST(CallsRun, NestedCallsFitTheStackOrAreAnError) {
                                        "6502 stack, more than the 160 a program can use; split the statement"});
 }
 
+// A string parameter receives the text of every kind of text argument; a number is refused.
+TEST(CallsRun, StringParametersReceiveTexts) {
+    const std::string show = "sub show(p: string)\n  print \"[\", p, \"]\"\nend\n";
+    expect_prints({"text functions",
+                   (show + "var k = 42\nvar s = \"HI\"\nshow(str$(5))\nshow(chr$(67))\nshow(hex(171))\n"
+                           "show(bin(5))\nshow(str$(k))\nshow(s)\nshow(\"LIT\")\n")
+                       .c_str(),
+                   "[005]\n[C]\n[AB]\n[00000101]\n[042]\n[HI]\n[LIT]\n"});
+    const std::string takes = ": the string parameter 'p' takes a text in quotes, a string variable, str$(), chr$(), "
+                              "hex() or bin()";
+    EXPECT_EQ(errors_of(show + "var k = 1\nshow(k + 1)\nshow(k)\n"),
+              (std::vector<std::string>{"line 5" + takes, "line 6" + takes}));
+}
+
 TEST(CallsRun, MinMaxAndClampLeaveTheFlagsOfTheirResult) {
     const Printed cases[] = {
         {"shift count from min", "var x = 5\nvar a = 0\nvar b = 5\nprint x shl min(a, b)\n", "5\n"},

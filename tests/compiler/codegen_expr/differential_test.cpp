@@ -34,8 +34,13 @@ struct E {
 };
 using P = std::shared_ptr<E>;
 
+bool folds_outside_16_bits(const P& e);
+
+// An operation on two numbers whose value lies outside 16 bits would not compile: its left
+// operand stands in for it.
 P mk(K k, std::string op = "", unsigned v = 0, std::vector<P> a = {}) {
-    return std::make_shared<E>(E{k, std::move(op), v, std::move(a)});
+    P e = std::make_shared<E>(E{k, std::move(op), v, std::move(a)});
+    return k == K::Bin && folds_outside_16_bits(e) ? e->a[0] : e;
 }
 
 std::string text(const P& e) {
@@ -65,16 +70,17 @@ std::string text(const P& e) {
 }
 
 // ---- The parser's constant folding: an operation on two numbers becomes a number, computed on
-// signed 16-bit values (division truncates toward zero, shift counts are taken mod 16);
-// comparisons are not folded. The evaluator reads the folded tree, the program shows the source.
-std::optional<unsigned> fold_pair(const std::string& op, unsigned lv, unsigned rv) {
-    const auto l = static_cast<int16_t>(lv), r = static_cast<int16_t>(rv);
-    auto wrap = [](long v) { return static_cast<unsigned>(v) & 0xFFFF; };
-    if (op == "+") return wrap(long{l} + r);
-    if (op == "-") return wrap(long{l} - r);
-    if (op == "*") return wrap(long{l} * r);
-    if (op == "/") return r == 0 ? std::nullopt : std::optional(wrap(r == -1 ? -long{l} : long{l} / r));
-    if (op == "mod") return r == 0 ? std::nullopt : std::optional(wrap(r == -1 ? 0 : long{l} % r));
+// the numbers' values in 32 bits (division truncates toward zero); the bit operations and shifts
+// of values within 16 bits work on their 16-bit patterns (shift counts taken mod 16); comparisons
+// are not folded. A folded value outside -32768..65535 is a compile error, so the generator
+// never builds one. The evaluator reads the folded tree, the program shows the source.
+std::optional<long long> fold_pair(const std::string& op, long long l, long long r) {
+    const unsigned lv = static_cast<unsigned>(l) & 0xFFFF, rv = static_cast<unsigned>(r) & 0xFFFF;
+    if (op == "+") return l + r;
+    if (op == "-") return l - r;
+    if (op == "*") return l * r;
+    if (op == "/") return r == 0 ? std::nullopt : std::optional(l / r);
+    if (op == "mod") return r == 0 ? std::nullopt : std::optional(l % r);
     if (op == "and") return lv & rv;
     if (op == "or") return lv | rv;
     if (op == "xor") return lv ^ rv;
@@ -83,12 +89,24 @@ std::optional<unsigned> fold_pair(const std::string& op, unsigned lv, unsigned r
     return std::nullopt;
 }
 
+// The value of a tree of numbers and foldable operations; nothing for any other tree.
+std::optional<long long> constant_value(const P& e) {
+    if (e->k == K::Num) return e->v;
+    if (e->k != K::Bin) return std::nullopt;
+    auto l = constant_value(e->a[0]);
+    auto r = l ? constant_value(e->a[1]) : std::nullopt;
+    return r ? fold_pair(e->op, *l, *r) : std::nullopt;
+}
+
+bool folds_outside_16_bits(const P& e) {
+    auto v = constant_value(e);
+    return v && (*v < -32768 || *v > 65535);
+}
+
 P folded(const P& e) {
+    if (auto v = constant_value(e)) return mk(K::Num, "", static_cast<unsigned>(*v) & 0xFFFF);
     auto copy = std::make_shared<E>(*e);
     for (P& child : copy->a) child = folded(child);
-    if (copy->k == K::Bin && copy->a[0]->k == K::Num && copy->a[1]->k == K::Num) {
-        if (auto v = fold_pair(copy->op, copy->a[0]->v, copy->a[1]->v)) return mk(K::Num, "", *v);
-    }
     return copy;
 }
 

@@ -127,6 +127,49 @@ TEST(Variables, TextFunctionsStoredInStrings) {
     EXPECT_EQ(r.text(), "007\n042\nC\nAB\n00000101\n255\n009\n007\n");
 }
 
+// A string variable holds its own characters: a copy keeps its text when the variable it came
+// from changes, and changes to the copy leave the original.
+TEST(Variables, AssignmentCopiesTheText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"var s = \"\"\nvar first = \"\"\nvar i = 0\nfor i = 1 to 2\n  s = str$(i)\n  if i == 1 then\n"
+         "    first = s\n  end\nnext\nprint first, \" \", s",
+         "001 002\n"},
+        {"var t = \"AB\"\nvar u = t\nu[0] = 81\nprint t, \" \", u", "AB QB\n"},
+        // Copies of copies keep the longest text any of them is given.
+        {"var a = \"HELLO WORLD\"\nvar b = \"\"\nvar c = \"\"\nb = a\nc = b\na = \"X\"\nb = a\nprint a, b, c",
+         "XXHELLO WORLD\n"},
+    };
+    for (const auto& [source, printed] : cases) {
+        EXPECT_EQ(run(source).text(), printed) << source;
+    }
+}
+
+// A string declared without a value holds the empty text until it is given one.
+TEST(Variables, AStringDeclaredWithoutAValueIsEmpty) {
+    EXPECT_EQ(run("var t: string\nprint \"[\", t, \"]\"\nt = \"Z\"\nprint t").text(), "[]\nZ\n");
+}
+
+// Constants fold in 32 bits before they are stored: a product past 16 bits divided back into
+// range keeps its value.
+TEST(Variables, ConstantsFoldIn32Bits) {
+    EXPECT_EQ(run("var w: word = 256 * 256 / 2\nvar v: word = (70000 - 10000) / 2\nprint w\nprint v").text(),
+              "32768\n30000\n");
+}
+
+// == and != compare the characters of two texts; any other comparison with a text is refused.
+TEST(Variables, StringsCompareTheirTexts) {
+    Ran r = run(
+        "var s = \"AB\"\nvar t = \"\"\nt = s\nprint s == t\nprint s == \"AB\"\nprint s != \"AB\"\n"
+        "print s == \"ABC\"\nprint \"A\" == s\nprint chr$(65) == \"A\"\nprint str$(5) != \"005\"\n"
+        "if s == t then\n  print \"SAME\"\nend");
+    EXPECT_EQ(r.text(), "1\n1\n0\n0\n0\n1\n0\nSAME\n");
+    const std::string refused =
+        "a string compares only with == or != against a string variable, a text in quotes, str$(), chr$(), hex() or "
+        "bin()";
+    EXPECT_EQ(errors_of("var s = \"AB\"\nvar n = 5\nif s < \"B\" then\n  print 1\nend\nprint s == n"),
+              (std::vector<std::string>{"line 3: " + refused, "line 6: " + refused}));
+}
+
 TEST(VariableErrors, AStringTakesOnlyTexts) {
     const std::string takes = "' takes a text in quotes, another string variable, str$(), chr$(), hex() or bin()";
     EXPECT_EQ(errors_of("var n = 1\nvar s: string = 5\n"),

@@ -68,6 +68,26 @@ TEST(BadInput, DimensionsOutside1To65535AreErrorsWithTheirLine) {
     EXPECT_TRUE(errors_of("var a = array(4096)\nvar m = array(64, 64)\n").size() == 1);
 }
 
+// Constant expressions fold in 32 bits: a result outside -32768..65535 is an error on its line,
+// and a later message names the value the constant has, never its wrapped 16 bits (each of these
+// once compiled: 10 bytes, 3 bytes, a read of index 1, a store to $1170, a store of $70, zero).
+TEST(BadInput, ConstantsOutside16BitsAreErrorsWithTheirLine) {
+    const std::string range = " is outside the 16-bit range -32768..65535";
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"var a = array(256*256+10)\n", {"line 1: array dimension 65546 is outside 1..65535"}},
+        {"const N = 256*256+3\nvar a = array(N)\n",
+         {"line 1: the value 65539" + range, "line 2: array dimension 65539 is outside 1..65535"}},
+        {"var a = array(10)\nvar x = 0\nx = a[65535+2]\n", {"line 3: the value 65537" + range}},
+        {"poke 70000, 1\n", {"line 1: the value 70000" + range}},
+        {"var k = 0\npoke 53280, 70000\n", {"line 2: the value 70000" + range}},
+        {"var a = $10000\n", {"line 1: the value 65536" + range}},
+        {"var a = -40000\n", {"line 1: the value -40000" + range}},
+        // Within the range: the value as folded in 32 bits.
+        {"var w: word = 256*256/2\nvar v: word = 70000 - 10000\nvar n = -32768\nvar u: word = 65535\n", {}},
+    };
+    for (const auto& [source, errors] : cases) EXPECT_EQ(errors_of(source), errors) << source;
+}
+
 TEST(BadInput, AStatementWordAsAVariableOrConstantNameIsNamedInTheError) {
     const ErrorCase cases[] = {
         {"var speed = 3\n", "line 1: 'speed' is a reserved word and cannot name a variable"},

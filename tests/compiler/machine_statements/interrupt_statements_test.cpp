@@ -175,6 +175,41 @@ TEST(InterruptRuns, HandlersKeepTheBytesOfTheCodeTheyInterrupt) {
     }
 }
 
+// A CIA timer handler that works while the main program is in the middle of the same kind of
+// work: the handler's result is its own and the main program's results stay right. The handler
+// counts its runs in ht and its own failures in hbad; the main program prints its failures.
+struct SharedWork {
+    const char* name;
+    std::string main;
+    std::string handler;
+};
+
+const SharedWork kSharedWork[] = {
+    // The decimal conversion keeps its text in a buffer of its own.
+    {"str$", "for k = 0 to 254\n  s = str$(k)\n"
+             "  if s[0] != 48 + k / 100 or s[1] != 48 + (k / 10) mod 10 or s[2] != 48 + k mod 10 then\n"
+             "    bad = bad + 1\n  end\nnext",
+     "hs = str$(7)\n  if hs[2] != 55 then\n    hbad = hbad + 1\n  end"},
+    // The main program's inline code runs in decimal mode; the handler's sums are binary.
+    {"decimal mode", "for k = 0 to 99\n  asm {\n    sed\n    ldx #0\nspin: dex\n    bne spin\n    cld\n  }\nnext",
+     "hn = nine + 1\n  if hn != 10 then\n    hbad = hbad + 1\n  end"},
+};
+
+TEST(InterruptRuns, HandlersShareRuntimeWorkWithTheMainProgram) {
+    for (const SharedWork& work : kSharedWork) {
+        SCOPED_TRACE(work.name);
+        auto out = compiled("var ht = 0\nvar hbad = 0\nvar hak = 0\nvar bad = 0\nvar k = 0\nvar nine = 9\n"
+                            "var hs = \"000\"\nvar s = \"000\"\nvar hn = 0\ncia_timer 997, h\n" +
+                            work.main + "\npoke $dc0d, $7f\nprint bad, \" \", hbad\nsub h\n  ht = ht + 1\n  " +
+                            work.handler + "\n  hak = peek($dc0d)\n  irq_exit\nend");
+        auto m = started(out);
+        const c64sim::Stop stop = m->run(20'000'000);
+        ASSERT_EQ(stop.reason, c64sim::StopReason::Rts) << stop.message;
+        EXPECT_EQ(m->output_text(), "0 0\n");
+        EXPECT_GT(m->peek(0x02), 20) << "the handler ran";
+    }
+}
+
 TEST(InterruptListing, Reassembles) {
     expect_listing_reassembles(
         "var h: word = $c800\nirq on_raster, 100\nirq h\ncia_timer 1000, on_raster\nnmi on_nmi\n"

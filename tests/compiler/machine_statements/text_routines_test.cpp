@@ -1,5 +1,7 @@
 // The hexadecimal, binary and three-digit decimal routines: what they print or produce when run,
 // their exact bytes at the address they were placed, and one copy for many calls.
+#include <cctype>
+
 #include "statement_code.h"
 
 namespace {
@@ -99,6 +101,12 @@ TEST(TextRoutines, NoCallNoRoutine) {
 
 TEST(TextRoutines, ListingReassembles) {
     expect_listing_reassembles("var v = 1\nprint hex(v), bin(v), str$(v)\nprint hex(2)");
+    // The decimal conversion's buffer behind its RTS is written as its four bytes of data.
+    auto out = compiled("var v = 1\nprint str$(v)");
+    EXPECT_NE(out.listing.find("; data: qd_str_string_buffer (4 bytes)"), std::string::npos) << out.listing;
+    std::string lower = out.listing;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lower.find("bmi"), std::string::npos) << out.listing;  // "000" read as instructions
 }
 
 }  // namespace
