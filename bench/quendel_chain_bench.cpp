@@ -22,10 +22,11 @@ std::string subs_program(int count, bool chain) {
     return src;
 }
 
+// Without parameters: each parameter takes two bytes of zero page, which would run out.
 std::string fns_program(int count, bool chain) {
-    std::string src = "fn f0(x)\n  return x + 1\nend\n";
+    std::string src = "fn f0()\n  return 1\nend\n";
     for (int k = 1; k < count; ++k) {
-        src += "fn f" + std::to_string(k) + "(x)\n  return f" + std::to_string(chain ? k - 1 : 0) + "(x) + 1\nend\n";
+        src += "fn f" + std::to_string(k) + "()\n  return f" + std::to_string(chain ? k - 1 : 0) + "() + 1\nend\n";
     }
     return src;
 }
