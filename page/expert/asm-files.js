@@ -19,7 +19,6 @@ import { parseUserMacros } from '../model/macros.js';
 import { _expertGetSourceText, _expertSyncSourceTextFromEditor } from './folding.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import { renderProgram } from '../editor/cards.js';
-import { renderAsmOutput } from '../editor/listing.js';
 import { _historyResetCurrent } from '../documents/history.js';
 import { setEmulatorStatus, showToast } from '../documents/notices.js';
 import { provideViews } from '../documents/views.js';
@@ -85,8 +84,8 @@ export function _asmfShowInEditor(content, asImport) {
   }
   parseUserMacros();
   renderTabBar();
+  // the block list's drawing refreshes the listing and the views after it
   renderProgram();
-  renderAsmOutput();
   markTabClean();
   _historyResetCurrent();
 }
