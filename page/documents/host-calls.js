@@ -28,8 +28,8 @@ export function exportFileNameOf(path) {
 export function documentFailureText(answer, notDocumentKey, fallbackKey) {
   var name = answer && answer.filePath ? exportFileNameOf(answer.filePath) : '';
   if (!name) return (answer && answer.error) || t(fallbackKey);
-  if (answer.notDocument) return tf(notDocumentKey, { file: name });
-  return tf('documentNotRead', { file: name, error: answer.error || t(fallbackKey) });
+  if (answer.notDocument) return tf(notDocumentKey, { name: name });
+  return tf('documentNotRead', { name: name, error: answer.error || t(fallbackKey) });
 }
 
 /**
