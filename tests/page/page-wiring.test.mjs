@@ -18,6 +18,7 @@ import { tabs } from '../../page/documents/tab-list.js';
 import { views } from '../../page/documents/views.js';
 import { SHELL_CONTROL_TARGETS } from '../../page/editor/control-targets.js';
 import { MODULES } from '../../page/modules.js';
+import { CARD_BUTTON_ACTIONS } from '../../page/editor/cards.js';
 
 // What the page's modules export, by name (the first module that exports a name gives it).
 const exported = new Map();
@@ -41,6 +42,12 @@ const doc = document;
 // Buttons that their own dialog wires each time it asks, with the function that does it.
 const WIRED_PER_QUESTION = { 'app-confirm-yes': '_showConfirm', 'app-confirm-no': '_showConfirm' };
 
+// A card's own buttons are served by the one click listener of the block list, by their class.
+const servedByCardList = (el) => {
+  const list = el.closest('#program-list');
+  return !!list && handled.has(list) && CARD_BUTTON_ACTIONS.some(([cls]) => el.classList.contains(cls));
+};
+
 // Whether a page script defines `name`: a module exports it, the page put it on the window, or a script declares it.
 const isDefined = (own, name) => exported.has(name) || typeof window[name] !== 'undefined' || own.has(name);
 
@@ -58,7 +65,7 @@ test('every button and menu item of the markup is wired or declared not built (a
       assert.equal(typeof exported.get(WIRED_PER_QUESTION[id]), 'function', id);
       continue;
     }
-    if (!handled.has(el)) unwired.push(id || el.outerHTML.slice(0, 80));
+    if (!handled.has(el) && !servedByCardList(el)) unwired.push(id || el.outerHTML.slice(0, 80));
   }
   assert.deepEqual(unwired, [], 'controls with no handler that not-built.js does not list');
 });
