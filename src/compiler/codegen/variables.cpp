@@ -162,7 +162,13 @@ void StatementEmitter::operator()(const stmt::VarDecl& s) {
     if (declared == VarType::Str || (!declared && (literal || is_string_expr(g, s.expr)))) {
         const uint8_t z = var_zp(g, s.name);
         g.var_types[s.name] = VarType::Str;
-        store_string(g, z, s.expr, s.name);
+        // A declaration without a value reads as the number 0: the empty text.
+        const auto* none = s.expr.as<expr::Number>();
+        if (declared && none && none->value == 0 && !none->exact) {
+            store_string_literal(g, z, "");
+        } else {
+            store_string(g, z, s.expr, s.name);
+        }
         return;
     }
     if (declared == VarType::Array || declared == VarType::WordArray) {

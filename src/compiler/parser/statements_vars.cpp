@@ -78,7 +78,7 @@ std::optional<Stmt> var_declaration(Parser& p) {
             type = VarType::struct_array(p.advance().text);
         }
     }
-    const bool assigned = p.accept(TokenKind::Assign);
+    p.accept(TokenKind::Assign);
     if (type && type->kind == VarType::StructArray) {
         if (p.accept(TokenKind::Array)) {
             auto [count, dims] = p.parse_array_dims();
@@ -103,9 +103,7 @@ std::optional<Stmt> var_declaration(Parser& p) {
         p.skip_newlines();
         return stmt::VarDecl{std::move(*name), kind, std::move(count)};
     }
-    // A string declared without a value holds the empty text.
-    const bool no_value = !assigned && (p.at(TokenKind::Newline) || p.at(TokenKind::Eof));
-    Expr value = type == VarType::Str && no_value ? Expr(expr::StringLit{}) : p.parse_expr();
+    Expr value = p.parse_expr();
     p.skip_newlines();
     if (!type && p.explicit_) {
         // Reported on the declaration's own line, not on the line after it.

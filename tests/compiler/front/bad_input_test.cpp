@@ -82,6 +82,7 @@ TEST(BadInput, ConstantsOutside16BitsAreErrorsWithTheirLine) {
         {"var k = 0\npoke 53280, 70000\n", {"line 2: the value 70000" + range}},
         {"var a = $10000\n", {"line 1: the value 65536" + range}},
         {"var a = -40000\n", {"line 1: the value -40000" + range}},
+        {"var a = 0\na = 300 * 300\n", {"line 2: the value 90000" + range}},
         // Within the range: the value as folded in 32 bits.
         {"var w: word = 256*256/2\nvar v: word = 70000 - 10000\nvar n = -32768\nvar u: word = 65535\n", {}},
     };

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"7 / 0", "BinOp(Number(7), Div, Number(0))"}, ExprCase{"7 mod 0", "BinOp(Number(7), Mod, Number(0))"},
         ExprCase{"7 mod (0 - 3)", "Number(1)"}, ExprCase{"7 mod -3", "BinOp(Number(7), Mod, Number(0))", "Number(3)"}, ExprCase{"(0 - 7) mod 3", "Number(-1)"},
         ExprCase{"(0 - 32768) / (0 - 1)", "Number(-32768)"}, ExprCase{"5 mod (0 - 1)", "Number(0)"},
-        ExprCase{"300 * 300", "Number(24464)"}, ExprCase{"1 shl 17", "Number(2)"},
+        ExprCase{"300 * 200", "Number(-5536)"}, ExprCase{"1 shl 17", "Number(2)"},
         ExprCase{"$F0 and $3C or 1 xor 2", "Number(51)"},
         ExprCase{"1 shl 2 < 3", "BinOp(Number(1), Shl, BinOp(Number(2), Lt, Number(3)))"},
         ExprCase{"1 < 2 < 3", "BinOp(BinOp(Number(1), Lt, Number(2)), Lt, Number(3))"},
