@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
+    XSetErrorHandler(ignore_x_errors);
     list_windows(d, DefaultRootWindow(d));
     XCloseDisplay(d);
     return 0;
