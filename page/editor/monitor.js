@@ -35,6 +35,7 @@ export function _monNewMemory() {
 export function _monitorRows(memory, fallbackAddress) {
   var map = memory || {};
   var image = map.bytes instanceof Int16Array ? map : null;
+  if (image && !image.other.size) return _monImageRows(image.bytes, fallbackAddress);
   var isMap = map instanceof Map;
   var addresses;
   if (image) {
@@ -73,6 +74,38 @@ export function _monitorRows(memory, fallbackAddress) {
     }
     segStart = i;
   }
+  return rows;
+}
+
+/** The monitor row of the eight bytes from `row` (a byte below 0 or past the end: none). */
+export function _monRow(bytes, row) {
+  var cells = '';
+  var chars = '';
+  for (var k = 0; k < 8; k++) {
+    var v = row + k < bytes.length ? bytes[row + k] : -1;
+    cells += (k ? ' ' : '') + (v < 0 ? '..' : _DISASM_HEX2[v]);
+    chars += v < 0 ? ' ' : _MONITOR_CHARS[v];
+  }
+  return '>' + formatAddress(row) + '  ' + cells + '  |' + chars + '|';
+}
+
+/** _monitorRows of a memory image with nothing outside it: its runs found by one pass over it. */
+export function _monImageRows(bytes, fallbackAddress) {
+  var rows = [];
+  var first = -1;
+  var last = -1;
+  var flush = function () {
+    if (rows.length) rows.push('');
+    for (var row = first - (first % 8); row <= last; row += 8) rows.push(_monRow(bytes, row));
+  };
+  for (var a = 0; a < bytes.length; a++) {
+    if (bytes[a] < 0) continue;
+    if (first >= 0 && a - last > 256) { flush(); first = -1; }
+    if (first < 0) first = a;
+    last = a;
+  }
+  if (first < 0) return ['>' + formatAddress(fallbackAddress || 0)];
+  flush();
   return rows;
 }
 
