@@ -134,7 +134,9 @@ export function upgradeDocumentBlocks(doc) {
   var blocks = [];
   doc.program.forEach(function (entry) {
     if (!entry || typeof entry !== 'object' || Array.isArray(entry)) return;
-    var b = _deepCopy(entry);
+    // the operands' normalising below copies every block: only a block changed here is copied first
+    var named = entry.isIncludeMacro === true || entry.isIncBinMacro === true || entry.isSidMacro === true;
+    var b = named || entry.id === undefined || entry.id === null || entry.id === '' ? _deepCopy(entry) : entry;
     if (b.id === undefined || b.id === null || b.id === '') b.id = _newUuid();
     if (b.isIncludeMacro === true) {
       _docFileFromName(b, 'includeFile', 'includeFileName', function (name) {

@@ -183,7 +183,8 @@ export async function _applyProjectPayload(doc, options) {
   tab.filePath = loadedPath || null;
   tab.name = sourceName;
   tab.dirty = false;
-  modelState.program = _deepCopy(blocks);
+  // the upgraded blocks are copies of the document's own: the editor takes them as they are
+  modelState.program = blocks;
   modelState.userMacros = {};
   modelState.selectedBlockId = null;
 

@@ -475,8 +475,8 @@ export function renderProgram() {
     var range = _cardListRange(list);
     _cardListDraw(list, range.first, range.last, range.offsets);
   }
+  // the listing draws the memory map from the layout it made
   renderAsmOutput();
-  renderMemoryMap();
   _renderBlockSelection();
   _expertRenderSymbols();
   // Only a shown minimap has anything to redraw.

@@ -21,14 +21,37 @@ export var _MONITOR_CHARS = (function () {
   return out;
 })();
 
-/** The monitor rows of a memory map, segments parted by an empty row. */
+// A memory image for a layout: a byte per address of the 64 KiB (and the wrap beyond it), -1
+// where nothing is written; an address outside it goes to a map beside it.
+export var _MONITOR_SPAN = 0x20000;
+
+export function _monNewMemory() {
+  var bytes = new Int16Array(_MONITOR_SPAN);
+  bytes.fill(-1);
+  return { bytes: bytes, other: new Map() };
+}
+
+/** The monitor rows of a memory map (a Map, a plain object or a memory image), segments parted by an empty row. */
 export function _monitorRows(memory, fallbackAddress) {
   var map = memory || {};
+  var image = map.bytes instanceof Int16Array ? map : null;
+  if (image && !image.other.size) return _monImageRows(image.bytes, fallbackAddress);
   var isMap = map instanceof Map;
-  var addresses = (isMap ? Array.from(map.keys()) : Object.keys(map))
-    .map(Number).filter(function (a) { return isFinite(a); }).sort(function (x, y) { return x - y; });
-  var byteAt = function (a) {
-    var v = isMap ? map.get(a) : (Object.prototype.hasOwnProperty.call(map, a) ? map[a] : undefined);
+  var addresses;
+  if (image) {
+    addresses = [];
+    for (var a = 0; a < image.bytes.length; a++) if (image.bytes[a] >= 0) addresses.push(a);
+    if (image.other.size) {
+      addresses = addresses.concat(Array.from(image.other.keys())).sort(function (x, y) { return x - y; });
+    }
+  } else {
+    addresses = (isMap ? Array.from(map.keys()) : Object.keys(map))
+      .map(Number).filter(function (n) { return isFinite(n); }).sort(function (x, y) { return x - y; });
+  }
+  var byteAt = function (at) {
+    var v;
+    if (image) v = at >= 0 && at < image.bytes.length ? (image.bytes[at] >= 0 ? image.bytes[at] : undefined) : image.other.get(at);
+    else v = isMap ? map.get(at) : (Object.prototype.hasOwnProperty.call(map, at) ? map[at] : undefined);
     return typeof v === 'number' ? v & 0xFF : null;
   };
   if (!addresses.length) return ['>' + formatAddress(fallbackAddress || 0)];
@@ -54,14 +77,50 @@ export function _monitorRows(memory, fallbackAddress) {
   return rows;
 }
 
+/** The monitor row of the eight bytes from `row` (a byte below 0 or past the end: none). */
+export function _monRow(bytes, row) {
+  var cells = '';
+  var chars = '';
+  for (var k = 0; k < 8; k++) {
+    var v = row + k < bytes.length ? bytes[row + k] : -1;
+    cells += (k ? ' ' : '') + (v < 0 ? '..' : _DISASM_HEX2[v]);
+    chars += v < 0 ? ' ' : _MONITOR_CHARS[v];
+  }
+  return '>' + formatAddress(row) + '  ' + cells + '  |' + chars + '|';
+}
+
+/** _monitorRows of a memory image with nothing outside it: its runs found by one pass over it. */
+export function _monImageRows(bytes, fallbackAddress) {
+  var rows = [];
+  var first = -1;
+  var last = -1;
+  var flush = function () {
+    if (rows.length) rows.push('');
+    for (var row = first - (first % 8); row <= last; row += 8) rows.push(_monRow(bytes, row));
+  };
+  for (var a = 0; a < bytes.length; a++) {
+    if (bytes[a] < 0) continue;
+    if (first >= 0 && a - last > 256) { flush(); first = -1; }
+    if (first < 0) first = a;
+    last = a;
+  }
+  if (first < 0) return ['>' + formatAddress(fallbackAddress || 0)];
+  flush();
+  return rows;
+}
+
 export function _monWrite(memory, address, bytes) {
   var list = bytes || [];
-  for (var i = 0; i < list.length; i++) memory.set(address + i, list[i] & 0xFF);
+  for (var i = 0; i < list.length; i++) {
+    var at = address + i;
+    if (at >= 0 && at < memory.bytes.length && at === Math.floor(at)) memory.bytes[at] = list[i] & 0xFF;
+    else memory.other.set(at, list[i] & 0xFF);
+  }
 }
 
 /** The monitor rows of a layout, with an optional BASIC stub section ({address, bytes}). */
 export function _buildMonitorRows(layout, stubSection) {
-  var memory = new Map();
+  var memory = _monNewMemory();
   var sections = getDeferredMemorySections(layout);
   layout.lines.forEach(function (line, index) {
     var b = line.block;
