@@ -27,6 +27,9 @@ export function _docText(value) { return value === undefined || value === null ?
 
 // ---- identity ------------------------------------------------------------------------------
 
+/** The file names of program documents: ".json" and ".c64bl". */
+export var _DOC_FILE_EXT_RE = /\.(json|c64bl)$/i;
+
 /** True for a JSON value that is a program document: "app" exactly the identity, "program" a list. */
 export function isProgramDocument(value) {
   return !!value && typeof value === 'object' && !Array.isArray(value) &&

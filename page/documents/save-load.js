@@ -5,7 +5,7 @@
 import { t } from '../core/i18n/lookup.js';
 import { _deepCopy } from '../core/model/blocks.js';
 import {
-  DOCUMENT_ZOOM_MAX, DOCUMENT_ZOOM_MIN, _docExpertOn, _docQuendelOn, _docText,
+  DOCUMENT_ZOOM_MAX, DOCUMENT_ZOOM_MIN, _DOC_FILE_EXT_RE, _docExpertOn, _docQuendelOn, _docText,
   getProjectPayload, isProgramDocument, upgradeDocumentBlocks,
 } from './document.js';
 import { _historyResetCurrent } from './history.js';
@@ -22,8 +22,6 @@ import { parseUserMacros } from '../model/macros.js';
 import { reloadIncBinBlocks, reloadIncludeBlocks, reloadSidBlocks } from './assets.js';
 import { views } from './views.js';
 import { updateWindowTitle } from './window-title.js';
-
-export var _DOC_FILE_EXT_RE = /\.(json|c64bl)$/i;
 
 /**
  * Title from `titleName`, the active tab renamed (to `displayText`, else its untitled name) and,

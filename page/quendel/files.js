@@ -4,6 +4,7 @@
 import { electronAPI } from '../bridge.js';
 import { t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
+import { _DOC_FILE_EXT_RE } from '../documents/document.js';
 import { _getActiveTab, _tabCreate, tabState, tabs } from '../documents/tab-list.js';
 import { _tabActivate, _tabNew, _tabSaveCurrent, _tabSetSelection, renderTabBar } from '../documents/tabs.js';
 import { exportBridgeHas } from '../documents/host-calls.js';
@@ -40,15 +41,21 @@ export function _qdRedrawFileViews() {
   _qdRenderProjectFiles();
 }
 
-/** Sets the source's file; in the Quendel mode the active tab takes its path and name. */
+/**
+ * Sets the source's file; in the Quendel mode the active tab takes its path and name, except a
+ * tab holding a program document, which keeps the document's. A program document's path is no
+ * source file: the source then has none, so Save asks for one instead of writing over the document.
+ */
 export function _qdSetFile(path) {
-  var p = path ? String(path) : '';
+  var p = path && !_DOC_FILE_EXT_RE.test(String(path)) ? String(path) : '';
   quendelSharedState._qdFilePath = p;
   var tab = _qdModeOn() ? _getActiveTab() : null;
   if (tab) {
     tab.qdFilePath = p;
-    tab.filePath = p || null;
-    tab.name = p ? _qdPathTail(p) : (tab._untitledName || tab.name);
+    if (!_DOC_FILE_EXT_RE.test(String(tab.filePath || ''))) {
+      tab.filePath = p || null;
+      tab.name = p ? _qdPathTail(p) : (tab._untitledName || tab.name);
+    }
   }
   renderTabBar();
   _qdRenderProjectFiles();

@@ -13,9 +13,9 @@
 // never holds the exit.
 
 import { tf } from '../core/i18n/lookup.js';
-import { _docText } from '../documents/document.js';
+import { _DOC_FILE_EXT_RE, _docText } from '../documents/document.js';
 import { quendelMode } from '../documents/editor-modes.js';
-import { _DOC_FILE_EXT_RE, saveProjectToFile } from '../documents/save-load.js';
+import { saveProjectToFile } from '../documents/save-load.js';
 import { _tabQdText, activeTabId, tabs } from '../documents/tab-list.js';
 import { modelState, program } from '../model/blocks.js';
 import { _qdSaveBesideDocument } from '../quendel/files.js';

@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include "shell/page_assets.hpp"
+#include "shell/test_hooks.hpp"
 
 namespace bl::shell {
 
@@ -15,6 +16,7 @@ namespace {
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
   const std::string uri = webkit_uri_scheme_request_get_uri(request);
+  test_event({{"event", "served"}, {"uri", uri}});
   const PageAsset* asset = is_page_uri(uri) ? find_page_asset(uri.substr(std::string(kPageOrigin).size())) : nullptr;
   std::optional<std::string> bytes;
   if (asset) bytes = inflate_asset(*asset);

@@ -109,8 +109,11 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
-  // One document that never navigates: no back-forward pages or resource copies to keep.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // The document browser's cache: the document viewer's memory cache keeps no resource that
+  // nothing uses yet, so each module the page preloads would be dropped once fetched, before its
+  // import asks for it, and fetched a second time (with a warning about the unused preload). This
+  // one keeps them until the imports take them; the memory at rest stays the same.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   register_page_scheme(context);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();

@@ -1,8 +1,8 @@
 // Hooks for the window tests, on only when the environment variable BL_TEST_HOOKS is "1":
 // events are written to standard error as lines "bl-test: {JSON}" ({"event":"load-finished",
-// "uri":...}, {"event":"call","cmd":...,"ok":...,"reply":...}, {"event":"exit","code":0}), and
-// every line read from standard input is run in the page as the body of an async function, its
-// result written as {"event":"eval","id":N,"ok":true,"value":...} or with "error".
+// "uri":...}, {"event":"served","uri":...} for each request of a page file, {"event":"call",
+// "cmd":...,"ok":...,"reply":...}, {"event":"exit","code":0}), and every line read from standard
+// input is run in the page as the body of an async function, its result written as {"event":"eval","id":N,"ok":true,"value":...} or with "error".
 #pragma once
 
 #include <nlohmann/json.hpp>

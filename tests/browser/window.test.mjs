@@ -110,6 +110,25 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
   }
 });
 
+test('each page file is fetched once: the module preloads are used, with no warning about them', { skip: !hasDisplay && 'no X display' }, async () => {
+  const home = makeHome();
+  const program = await started(home);
+  try {
+    const preloads = await program.evaluate('return [...document.querySelectorAll("link[rel=modulepreload]")].map((l) => l.href)');
+    // every module has started once the page's names exist: every fetch of the start-up is done
+    const served = new Map();
+    for (const e of program.events) if (e.event === 'served') served.set(e.uri, (served.get(e.uri) || 0) + 1);
+    assert.ok(preloads.length > 0 && preloads.every((uri) => served.has(uri)), 'the preloaded modules were served');
+    assert.deepEqual([...served].filter(([, count]) => count > 1), [], 'files fetched more than once');
+    program.send('electronAPI.quitApp()');
+    await program.waitForExit();
+    assert.doesNotMatch(program.stderr(), /preloaded/);
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
 test('local storage persists in the data folder', { skip: !hasDisplay && 'no X display' }, async () => {
   const home = makeHome();
   try {

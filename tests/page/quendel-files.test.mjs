@@ -7,7 +7,8 @@ import { freshPage } from './page-markup.mjs';
 import { bridgeState } from '../../page/bridge.js';
 import { modelState, program } from '../../page/model/blocks.js';
 import { tabs, activeTabId } from '../../page/documents/tab-list.js';
-import { _tabAddBlank } from '../../page/documents/tabs.js';
+import { _tabActivate, _tabAddBlank } from '../../page/documents/tabs.js';
+import { loadProjectFromFile } from '../../page/documents/save-load.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { _qdCreateFileTab, _qdNew, _qdOpen, _qdSave } from '../../page/quendel/files.js';
 import { _qdFilePath, _qdSetStatus, quendelSharedState } from '../../page/quendel/panel-state.js';
@@ -131,4 +132,25 @@ test('New opens a Quendel tab holding the starter text, with a ready build outpu
   assert.deepEqual([editor.value, tabs[1].dirty], [QD_DEFAULT_TEXT, false]);
   assert.deepEqual(output(), ['Ready.', false]);
   assert.deepEqual(status(), ['New Quendel source', false]);
+});
+
+test('Quendel text typed in a tab holding a program document never takes the document\'s path', async () => {
+  const saved = [];
+  const { editor } = startPage({
+    loadProject: async () => ({ ok: true, filePath: '/w/game.json', project: { app: 'c64-brightloom', program: [] } }),
+    saveQdFile: async (path, content) => { saved.push([path, content]); return { ok: true, filePath: '/w/game.qd' }; },
+  });
+  assert.equal(await loadProjectFromFile(), true);
+  const documentTab = tabs[0];
+  setQuendelMode(true);
+  editor.value = 'print 1\n';
+  // away to a tab of its own and back: the document's path is no Quendel file
+  _qdNew();
+  _tabActivate(documentTab.id);
+  assert.equal(editor.value, 'print 1\n');
+  assert.equal(_qdFilePath, '');
+  assert.equal(await _qdSave(), true);
+  assert.deepEqual(saved, [['', 'print 1\n']], 'Save asks for a path');
+  assert.deepEqual(toHost({ name: documentTab.name, filePath: documentTab.filePath, qdFilePath: documentTab.qdFilePath }),
+    { name: 'game.json', filePath: '/w/game.json', qdFilePath: '/w/game.qd' });
 });
