@@ -66,8 +66,8 @@ test('blocks without a description or category show no "undefined"', async () =>
 
 test('a file that is no program document, and one over the size cap, say so in a toast', async () => {
   await loadProgram();
-  await shared.page.waitForFunction(() => /not a valid/i.test(document.getElementById('vice-toast-text').textContent));
-  assert.match(await toast(), /not a valid .*project/i);
+  await shared.page.waitForFunction(() => /is not a C64 Brightloom program/.test(document.getElementById('vice-toast-text').textContent));
+  assert.match(await toast(), /"other\.json" is not a C64 Brightloom program/);
   assert.equal(await shared.page.evaluate(() => _getActiveTab().name), 'bare.json');
 
   await loadProgram();
