@@ -3,7 +3,7 @@
 // local storage as {lesson id: {completed: true}}).
 
 import { t } from '../core/i18n/lookup.js';
-import { loadSampleFromFile } from '../samples/samples.js';
+import { _sampleLoadWithData } from '../samples/samples.js';
 import { currentLanguage } from '../documents/language.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 import { closeShellMenu } from '../editor/shell-actions.js';
@@ -156,7 +156,7 @@ export function _tutReleaseDialog() {
 
 export function _tutLoadSample(sampleId) {
   _tutCloseDialog();
-  return loadSampleFromFile(sampleId);
+  return _sampleLoadWithData(sampleId);
 }
 
 /** The lesson view: badge, title, description, the tour button, the steps and the footer. */

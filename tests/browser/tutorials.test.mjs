@@ -240,6 +240,8 @@ test('every sample button of the lessons loads its sample into the active tab, a
     await page.click(`#tutorial-lesson-list [data-lesson-id="${lesson}"]`);
     await page.click(`#tutorial-lesson-view [data-sample="${sample}"]`);
     await page.waitForFunction((name) => _getActiveTab().name === name, `${sample}.c64bl`);
+    // A sample's data file comes after its blocks: its INCBIN or SID block holds the file's bytes.
+    await page.waitForFunction(() => program.every((b) => (!b.isIncBinMacro || b.incBinBytes.length) && (!b.isSidMacro || b.sidBytes.length)));
     assert.equal(await page.locator('#tutorial-dialog').evaluate((d) => d.open), false);
     const result = await page.evaluate(() => ({ blocks: program.length, errors: assembleProgramToPrg().errors || [] }));
     assert.ok(result.blocks > 1, `${sample} replaced the program`);
