@@ -46,21 +46,10 @@ struct ChooserRun {
   GtkFileChooserNative* dialog;
 };
 
-// The chooser that answered last (main thread only). It is inside its own handling of the answer
-// when it gives it, and events of the key that answered it (a typed Return's release) still come
-// to its window afterwards: it is kept, hidden, and given back when the next chooser opens.
-GtkFileChooserNative* answered_chooser = nullptr;
-
-void release_answered_chooser() {
-  if (answered_chooser) g_object_unref(answered_chooser);
-  answered_chooser = nullptr;
-}
-
 // Shows a native file chooser and answers the chosen paths (nothing when dismissed).
 void show_chooser(std::shared_ptr<std::promise<Paths>> answer, GtkFileChooserAction action, const std::string& title,
                   const std::vector<FileFilter>& filters, const std::optional<std::string>& start, bool multiple,
                   const std::string& suggested_name) {
-  release_answered_chooser();
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), nullptr, action, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -86,8 +75,7 @@ void show_chooser(std::shared_ptr<std::promise<Paths>> answer, GtkFileChooserAct
                        if (paths->empty()) paths.reset();
                      }
                      run->answer->set_value(std::move(paths));
-                     release_answered_chooser();
-                     answered_chooser = run->dialog;
+                     g_object_unref(run->dialog);
                      delete run;
                    }),
                    run);
