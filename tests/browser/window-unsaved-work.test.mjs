@@ -174,7 +174,13 @@ test('a document opened over unsaved work (a sample, Load program) gets a tab of
   try {
     await addInstruction(program, 'nop');
     fs.writeFileSync(file, await program.evaluate('return JSON.stringify(getProjectPayload())'));
-    await click(program, '#tab-new-btn');
+    // A new tab, once it is the active one and clean.
+    const newTab = async () => {
+      const before = await program.evaluate('return tabs.length');
+      await click(program, '#tab-new-btn');
+      await waitUntil('a new clean tab', () => program.evaluate(`return tabs.length === ${before + 1} && !_getActiveTab().dirty`));
+    };
+    await newTab();
     for (const [what, open, name] of OPENINGS) {
       // A clean tab takes the document itself.
       const count = await program.evaluate('return tabs.length');
@@ -191,7 +197,7 @@ test('a document opened over unsaved work (a sample, Load program) gets a tab of
       // The unsaved tab keeps its work, its mark and its undo.
       const kept = await program.evaluate(`const tab = tabs.find((t) => t.id === ${id}); return [tab.dirty, JSON.stringify(tab.program), tab.undoStack.length > 0]`);
       assert.deepEqual(kept, [true, work, true], what);
-      await click(program, '#tab-new-btn');
+      await newTab();
     }
   } finally {
     program.kill();

@@ -204,6 +204,8 @@ test('Escape closes the main menu and the run-mode list, and gives the focus bac
     ['the main menu', () => { menu.open = true; }, () => !menu.open, '.control-menu-trigger'],
     ['the run-mode list', () => click(doc, 'run-mode-arrow'), () => list.hidden, '#run-mode-arrow'],
   ];
+  // Focus moves that earlier steps left for the next frame (a dialog's close button) are done first.
+  await new Promise((resolve) => requestAnimationFrame(resolve));
   for (const [what, open, closed, button] of cases) {
     open();
     assert.equal(closed(), false, `${what} open`);
