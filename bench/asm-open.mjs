@@ -6,7 +6,7 @@
 // in the same page and run: the reader alone turning the same text into blocks. Target: a
 // 10,000-line file opens in about a second.
 //   node bench/asm-open.mjs [RUNS] [LINES...]
-import { startTestServer, launchBrowser, openPage } from '../tests/browser/harness.mjs';
+import { openBenchPage } from './page-bench.mjs';
 
 const runs = Number(process.argv[2]) || 3;
 const sizes = process.argv.slice(3).map(Number).filter(Boolean);
@@ -22,12 +22,8 @@ function source(lines) {
   return out.slice(0, lines).join('\n') + '\n';
 }
 
-const server = await startTestServer();
-const browser = await launchBrowser();
+const { page, close } = await openBenchPage();
 try {
-  const page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
   for (const lines of sizes) {
     const text = source(lines);
     const result = await page.evaluate(async ({ text, runs }) => {
@@ -69,6 +65,5 @@ try {
     if (lines <= 10000) console.log(`  target: about a second: ${Math.max(result.imported, result.loaded) < 1500 ? 'met' : 'NOT met'}`);
   }
 } finally {
-  await browser.close();
-  await server.close();
+  await close();
 }

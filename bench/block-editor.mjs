@@ -7,18 +7,14 @@
 // font in a page of its own, typed in turn in the same run (bench/keystroke-timing.mjs).
 // Target: an edit to its painted frame under 16 ms.
 //   node bench/block-editor.mjs [blocks] [runs]
-import { startTestServer, launchBrowser, openPage } from '../tests/browser/harness.mjs';
+import { openBenchPage } from './page-bench.mjs';
 import { installKeystrokeTimer, median, openPlainField, ratioLine, spread, typeAndTimeInTurn } from './keystroke-timing.mjs';
 
 const count = Number(process.argv[2]) || 2000;
 const runs = Number(process.argv[3]) || 15;
 
-const server = await startTestServer();
-const browser = await launchBrowser();
+const { page, browser, close } = await openBenchPage();
 try {
-  const page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
   const result = await page.evaluate(({ count, runs }) => {
     const make = (mn, fields) => Object.assign(createBlockForPaletteItem(findPaletteItem(mn), {}), fields);
     // A mix of instructions, labels, data and macro kinds, every card expanded (the costliest case).
@@ -64,6 +60,5 @@ try {
   console.log(ratioLine('a field edit to its painted frame', ours, plain));
   console.log(`target: an edit to its painted frame < 16 ms: ${median(ours.frame) < 16 ? 'met' : 'NOT met'}`);
 } finally {
-  await browser.close();
-  await server.close();
+  await close();
 }

@@ -9,18 +9,14 @@
 // these steps has to do for the listing). Targets: open, undo and the switch under 1 s each; the
 // edit under 16 ms.
 //   node bench/block-list.mjs [BLOCKS] [EDIT_BLOCKS] [RUNS]
-import { startTestServer, launchBrowser, openPage } from '../tests/browser/harness.mjs';
+import { openBenchPage } from './page-bench.mjs';
 
 const count = Number(process.argv[2]) || 10000;
 const editCount = Number(process.argv[3]) || 2000;
 const runs = Number(process.argv[4]) || 5;
 
-const server = await startTestServer();
-const browser = await launchBrowser();
+const { page, close } = await openBenchPage();
 try {
-  const page = await openPage(browser, server);
-  await page.setViewportSize({ width: 1600, height: 980 });
-  await page.evaluate(() => document.getElementById('splash-screen')?.remove());
   const result = await page.evaluate(async ({ count, editCount, runs }) => {
     const make = (mn, fields) => Object.assign(createBlockForPaletteItem(findPaletteItem(mn), {}), { collapsed: false }, fields);
     const generate = (n) => {
@@ -98,6 +94,5 @@ try {
   line(`one field edit at ${editCount} blocks`, result.edit, result.peerEdit, 16);
   console.log(`cards drawn at ${editCount} blocks: ${result.drawn}`);
 } finally {
-  await browser.close();
-  await server.close();
+  await close();
 }
