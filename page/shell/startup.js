@@ -220,9 +220,12 @@ export function _setupControlMenu() {
     if (target && target.closest && (menu.contains(target) || target.closest('[data-closes-menu]'))) return;
     _closeControlMenu();
   });
-  // Escape closes the open menu and gives the focus back to its button
+  // Escape closes the open menu and gives the focus back to its button. A menu already closing
+  // after an item's click leaves the key to what that item opened (a dialog cancels on it).
   document.addEventListener('keydown', function (event) {
-    if (event.key !== 'Escape' || !menu.open || _tourHoldsMenu()) return;
+    if (event.key !== 'Escape' || !menu.open || _controlMenuClosing || _tourHoldsMenu()) return;
+    var target = event.target;
+    if (target && target.closest && target.closest('dialog[open]')) return;
     event.preventDefault();
     _closeControlMenu();
     if (trigger && typeof trigger.focus === 'function') trigger.focus();
