@@ -14,7 +14,7 @@ import { _lineLayerLine, _lineLayerRender, _showCursorText } from '../expert/edi
 import { _setStyleVar, _syncLineNumberButtons } from '../expert/find.js';
 import { setExpertMode } from '../expert/mode.js';
 import {
-  _getTabBreakpointLines, _qdEditorEl, _qdEditorText, _qdMessageOf, _setBreakpointLine,
+  _getTabBreakpointLines, _qdEditorEl, _qdEditorText, _qdMessageOf, _setBreakpointLine, quendelBuildState,
 } from './build.js';
 import { _qdRenderCommandReference } from './command-help.js';
 import {
@@ -99,6 +99,7 @@ export function setQuendelMode(on) {
     tab.editorMode = 'block';
   }
   if (turnOn && typeof expertMode !== 'undefined' && expertMode) setExpertMode(false);
+  var wasOn = quendelMode === true;
   editorModesState.quendelMode = turnOn;
   document.body.classList.toggle('qd-mode', turnOn);
   var panel = _qdPanelEl();
@@ -111,8 +112,15 @@ export function setQuendelMode(on) {
   _updateWorkingFolderButtonTooltip();
   _updateEditorModeIndicator();
   if (turnOn) {
-    if (tab) tab.editorMode = 'qd';
     var editor = _qdEditorEl();
+    // A tab that held no Quendel view so far shows its own Quendel text and file (none yet: the
+    // starter text), never what the editor kept from the last tab that was in Quendel mode.
+    if (tab && !wasOn && tab.editorMode !== 'qd') {
+      if (editor) editor.value = tab.qdText || '';
+      quendelSharedState._qdFilePath = tab.qdFilePath || '';
+      quendelBuildState._qdBreakpointLines = (tab.qdBreakpointLines || []).slice();
+    }
+    if (tab) tab.editorMode = 'qd';
     if (editor && !editor.value) editor.value = QD_DEFAULT_TEXT;
     if (editor) editor.focus();
     _qdUpdateCursor();

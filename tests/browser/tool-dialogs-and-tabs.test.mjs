@@ -1,12 +1,13 @@
 // Dialogs and tabs in the whole page (Chromium), used with the mouse and the keyboard: Build D64
 // names the disk and program after the open document; the Hi-Res editor closes on Escape and
-// leaves the toolbar usable; a new tab in Quendel mode starts with its own build output.
+// leaves the toolbar usable; a new tab in Quendel mode starts with its own build output; Quendel
+// mode turned on in a block tab shows that tab's own text, never the file of another tab.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { clickMenuItem, useServerAndBrowser } from './harness.mjs';
+import { clickMenuItem, useServerAndBrowser, waitUntil } from './harness.mjs';
 
 const work = fs.mkdtempSync(path.join(tmpdir(), 'bl-dialogs-'));
 const border = path.join(work, 'border.json');
@@ -16,7 +17,10 @@ fs.writeFileSync(border, JSON.stringify({ app: 'c64-brightloom', program: [
   { mnemonic: 'RTS', addressingMode: 'implied', base: 'hex' },
 ] }));
 
-const shared = useServerAndBrowser({ dialogScript: [border] }, { started: true });
+const source = path.join(work, 'one.qd');
+fs.writeFileSync(source, 'print 1\n');
+
+const shared = useServerAndBrowser({ dialogScript: [border, source, null] }, { started: true });
 after(() => fs.rmSync(work, { recursive: true, force: true }));
 
 const menu = (id) => clickMenuItem(shared.page, id);
@@ -74,4 +78,28 @@ test('the Quendel resizers show their dragging look while dragged with the mouse
     dragged += 1;
   }
   assert.ok(dragged >= 2, `${dragged} strips shown`);
+});
+
+test('Quendel mode turned on in a block tab shows its own text: Save asks for a file, never writes another tab\'s', async () => {
+  const page = shared.page;
+  if (!(await page.evaluate(() => quendelMode))) await page.click('#qd-mode-tb-btn');
+  await page.click('#qd-open-btn');
+  await page.waitForFunction(() => _getActiveTab().name === 'one.qd' && document.getElementById('qd-editor').value === 'print 1\n');
+  await page.click('#qd-mode-tb-btn');
+  await page.waitForFunction(() => quendelMode === false);
+  const count = await page.evaluate(() => tabs.length);
+  await page.click('#tab-new-btn');
+  await page.waitForFunction((n) => tabs.length === n + 1, count);
+  await page.click('#qd-mode-tb-btn');
+  await page.waitForFunction(() => quendelMode === true);
+  assert.equal(await page.inputValue('#qd-editor'), 'color bg 0\ncolor border 0\n\nprint "HELLO FROM QUENDEL"');
+  await page.click('#qd-editor');
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('\nprint 2');
+  const asked = (await shared.server.dialogs()).length;
+  await page.keyboard.press('Control+s');
+  await waitUntil('the save dialog', async () => (await shared.server.dialogs()).length > asked);
+  assert.equal((await shared.server.dialogs()).at(-1).dialog, 'save_file');
+  assert.equal(fs.readFileSync(source, 'utf8'), 'print 1\n');
+  assert.notEqual(await page.evaluate(() => _getActiveTab().name), 'one.qd');
 });
