@@ -75,7 +75,16 @@ void show_chooser(std::shared_ptr<std::promise<Paths>> answer, GtkFileChooserAct
                        if (paths->empty()) paths.reset();
                      }
                      run->answer->set_value(std::move(paths));
-                     g_object_unref(run->dialog);
+                     g_signal_handlers_disconnect_by_data(d, run);  // one answer: `run` ends here
+                     // The answer may come from inside the chooser's own key handling (a typed
+                     // path and Return): GTK goes on with that event once this handler returns, so
+                     // the chooser is released only when the main loop is idle again.
+                     g_idle_add(
+                         +[](gpointer chooser) -> gboolean {
+                           g_object_unref(chooser);
+                           return G_SOURCE_REMOVE;
+                         },
+                         run->dialog);
                      delete run;
                    }),
                    run);

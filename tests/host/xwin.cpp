@@ -57,12 +57,15 @@ void list_windows(Display* d, Window root) {
   if (children) XFree(children);
 }
 
-// The window titled `title`; with `prefix` also one whose title begins with it (a title that
-// carries a file name or an unsaved mark after the program's name).
+// The shown window titled `title`; with `prefix` also one whose title begins with it (a title that
+// carries a file name or an unsaved mark after the program's name). A window hidden but not yet
+// destroyed (a dialog that has answered) is passed over.
 Window find_window(Display* d, Window from, const std::string& title, bool prefix = false) {
   if (title.rfind("0x", 0) == 0) return static_cast<Window>(std::strtoul(title.c_str(), nullptr, 16));
   const std::string own = window_title(d, from);
-  if (own == title || (prefix && own.rfind(title + " ", 0) == 0)) return from;
+  XWindowAttributes a;
+  const bool shown = XGetWindowAttributes(d, from, &a) && a.map_state == IsViewable;
+  if (shown && (own == title || (prefix && own.rfind(title + " ", 0) == 0))) return from;
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(d, from, &root, &parent, &children, &count)) return 0;
