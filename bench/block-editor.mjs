@@ -38,9 +38,9 @@ try {
       times.push(performance.now() - t0);
     }
     const index = program.findIndex((b, i) => i > count / 2 && b.mnemonic === 'LDA');
-    const input = document.querySelector(`#program-list .asm-block[data-index="${index}"] .block-operand`);
+    // The list draws only the cards in sight: the card is drawn and brought into view first.
+    const input = scrollBlockCardIntoView(index, { block: 'center' })?.querySelector('.block-operand');
     input.id = 'bench-operand';
-    input.scrollIntoView({ block: 'center' });
     input.focus();
     input.setSelectionRange(0, 0);
     return { render: median(times), index };
