@@ -431,28 +431,24 @@ export function _lsShow(mark) {
   showRowWindow(el, lines.length, function (i) { return syntaxHighlightAsmLine(lines[i]); }, { mark: mark || null, markText: line, key: line });
 }
 
-// The monitor and disassembly follow every listing refresh. After a field edit only the ones the
-// output tabs show are redrawn; the others are redrawn when their tab is shown.
+// The monitor and disassembly follow every listing refresh. Only the ones the output tabs show
+// are redrawn; the others are redrawn when their tab is shown.
 export var LISTING_FOLLOWER_VIEWS = [['renderMonitorOutput', ['monitor', 'both']], ['renderDisasmOutput', ['disasm']]];
-export var _lsDeferHidden = false;
 export var _lsStaleViews = {};
 
-/** Redraws the follower views, from the listing's layout when it is given (they lay out at the same origin). */
+/** Redraws the shown follower views, from the listing's layout when it is given (they lay out at the same origin). */
 export function _lsRefreshFollowerViews(layout) {
   var mode = views.getSelectedOutputMode() || 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
-    _lsStaleViews[v[0]] = _lsDeferHidden && v[1].indexOf(mode) < 0;
+    _lsStaleViews[v[0]] = v[1].indexOf(mode) < 0;
     if (!_lsStaleViews[v[0]]) views[v[0]](layout || undefined);
   });
 }
 
-/** The listing refresh of a field edit: hidden monitor and disassembly views wait for their tab. */
-export function renderAsmOutputAfterEdit() {
-  _lsDeferHidden = true;
-  try { renderAsmOutput(); } finally { _lsDeferHidden = false; }
-}
+/** The listing refresh of a field edit. */
+export function renderAsmOutputAfterEdit() { renderAsmOutput(); }
 
-/** Draws the follower views that an edit left stale and the output tabs now show. */
+/** Draws the follower views that a refresh left stale and the output tabs now show. */
 export function refreshShownOutputViews() {
   var mode = views.getSelectedOutputMode() || 'asm';
   LISTING_FOLLOWER_VIEWS.forEach(function (v) {
@@ -546,7 +542,6 @@ export function selectBlockInAsm(blockId, preserveSelection) {
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const editorListingState = {
-  get _lsDeferHidden() { return _lsDeferHidden; }, set _lsDeferHidden(value) { _lsDeferHidden = value; },
   get _lsShownLines() { return _lsShownLines; }, set _lsShownLines(value) { _lsShownLines = value; },
   get _lsShownText() { return _lsShownText; }, set _lsShownText(value) { _lsShownText = value; },
 };

@@ -520,17 +520,24 @@ test('the REGION select button marks the region in the listing and shows the lis
   assert.equal(Object.keys(ranges).length, Object.keys(toHost(asmBlockRanges)).length, 'the temporary range is gone');
 });
 
-test('a field edit redraws the hidden disassembly when its tab is shown', async () => {
-  freshPage();
-  modelState.program = [makeDefaultOrgBlock(), make('LDA', { addressingMode: 'immediate', rawOperand: '01' })];
-  renderProgram();
-  setOutputMode('asm');
-  const disasm = document.getElementById('disasm-output');
-  assert.match(disasm.textContent, /LDA\s+#\$01/);
-  type(document.querySelector('#program-list .asm-block[data-index="1"] .block-operand'), '2A');
-  assert.match(asmPlainText, /#\$2A/);
-  setOutputMode('disasm');
-  assert.match(disasm.textContent, /LDA\s+#\$2A/);
+test('a hidden disassembly shows the current program when its tab is shown again, also after a whole refresh', async () => {
+  const changes = [
+    ['a field edit', () => type(document.querySelector('#program-list .asm-block[data-index="1"] .block-operand'), '2A')],
+    ['a whole refresh', () => { program[1].rawOperand = '2A'; program[1].operand = '#$2A'; renderProgram(); }],
+  ];
+  for (const [what, change] of changes) {
+    freshPage();
+    modelState.program = [makeDefaultOrgBlock(), make('LDA', { addressingMode: 'immediate', rawOperand: '01' })];
+    setOutputMode('disasm');
+    renderProgram();
+    const disasm = document.getElementById('disasm-output');
+    assert.match(disasm.textContent, /LDA\s+#\$01/, `${what}: the shown view is drawn at once`);
+    setOutputMode('asm');
+    change();
+    assert.match(asmPlainText, /#\$2A/, `${what}: the listing follows`);
+    setOutputMode('disasm');
+    assert.match(disasm.textContent, /LDA\s+#\$2A/, `${what}: the view shown again`);
+  }
 });
 
 test('FILL and ALIGN keep their values across a base switch', async () => {

@@ -9,6 +9,7 @@ import * as core from '../../page/core/index.js';
 import { buildAutostartPrgForEmulator } from '../../page/asm/autostart.js';
 import { renderAsmOutput } from '../../page/editor/listing.js';
 import { _formatMonitorMemory } from '../../page/editor/monitor.js';
+import { setOutputMode } from '../../page/editor/palette-extras.js';
 import { toHost } from '../support/host-values.mjs';
 import { blocks, useProgram } from './asm-tools.mjs';
 
@@ -30,6 +31,7 @@ test('the program image: code, remote data in its own segment, and the BASIC stu
   doc.getElementById('basic-sys-toggle').checked = true;
   doc.getElementById('show-basic-stub-toggle').checked = true;
   useProgram([B.raw('LDA', 'immediate', '41'), B.make('DATA', { rawOperand: '01, 02', dataAddress: 'C000', base: 'hex' }), B.raw('RTS', 'implied')]);
+  setOutputMode('monitor');
   renderAsmOutput();
   const rows = doc.getElementById('monitor-output').textContent.split('\n');
   const prg = toHost(buildAutostartPrgForEmulator(true)).bytes;
