@@ -13,6 +13,7 @@ import { _readProjectSnapshotEntries } from './snapshot-store.js';
 import { _getActiveTab, _tabById, _tabCreate, activeTabId, tabs } from './tab-list.js';
 import { _tabActivate, _tabAddForDocument, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
 import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
+import { program, userMacros } from '../model/blocks.js';
 import { provideViews, views } from './views.js';
 
 export var RECOVERY_STORAGE_KEY = 'c64-open-tabs';
@@ -85,9 +86,15 @@ export function _recoveryNoteChange() {
 export function _recoveryKeepContent(tab) {
   var storage = exportStorage();
   if (!storage || !tab || !tab.dirty) return;
-  if (tab.id === activeTabId) _tabSaveCurrent();
+  var live = tab.id === activeTabId;
+  // the active tab's blocks are written from the live program, not copied into its record first
+  if (live) _tabSaveCurrent(true);
   var content = {};
   RECOVERY_CONTENT_FIELDS.forEach(function (field) { content[field] = tab[field]; });
+  if (live) {
+    content.program = program;
+    content.userMacros = userMacros;
+  }
   try {
     storage.setItem(RECOVERY_CONTENT_KEY + tab.snapshotId, JSON.stringify(content));
   } catch (e) {

@@ -107,8 +107,11 @@ export function _tabHasContent(tab) {
   return blocks.length > 1 || (blocks.length === 1 && !(blocks[0] && blocks[0].isOrgMacro === true));
 }
 
-/** Copies the live state into the active tab's record. */
-export function _tabSaveCurrent() {
+/**
+ * Copies the live state into the active tab's record; with `keepBlocks` its blocks and macros are
+ * left as they were (for a caller that reads them from the live program).
+ */
+export function _tabSaveCurrent(keepBlocks) {
   var tab = _getActiveTab();
   if (!tab) return;
   tab.editorMode = _docQuendelOn() ? 'qd' : _docExpertOn() ? 'expert' : 'block';
@@ -128,8 +131,10 @@ export function _tabSaveCurrent() {
   } else {
     tab.expertText = '';
   }
-  tab.program = _deepCopy(program);
-  tab.userMacros = _deepCopy(userMacros);
+  if (!keepBlocks) {
+    tab.program = _deepCopy(program);
+    tab.userMacros = _deepCopy(userMacros);
+  }
   tab.selectedBlockId = selectedBlockId;
   tab.selectedBlockIds = Array.from(selectedBlockIds || []);
   tab.selectionAnchorIndex = selectionAnchorIndex;

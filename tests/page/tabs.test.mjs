@@ -238,3 +238,18 @@ test('the scroll classes of the tab bar frame follow the scroll offset', async (
       `${left} ${width} ${scrollWidth}`);
   }
 });
+
+test('an unsaved tab keeps its live blocks a moment after every change, and a switch of tabs keeps them too', async () => {
+  const h = await documentPage();
+  const tab = _getActiveTab();
+  const kept = () => JSON.parse(localStorage.getItem(`c64-tab-content:${tab.snapshotId}`)).program.map((b) => b.mnemonic);
+  h.edit('INX');
+  await h.clock.advance(300);
+  assert.deepEqual(kept(), ['ORG', 'INX']);
+  h.edit('INY');
+  await h.clock.advance(300);
+  assert.deepEqual(kept(), ['ORG', 'INX', 'INY'], 'the second change is kept as well');
+  _tabNew();
+  _tabActivate(h.tabId(1));
+  assert.deepEqual(program.map((b) => b.mnemonic), ['ORG', 'INX', 'INY']);
+});
