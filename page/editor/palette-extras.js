@@ -66,6 +66,7 @@ export function setOutputMode(mode) {
 export function renderOutputMode() {
   var stack = _palEl('output-stack');
   if (stack) stack.setAttribute('data-mode', getSelectedOutputMode());
+  refreshShownOutputViews();
   saveUiSettings();
 }
 

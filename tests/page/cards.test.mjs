@@ -15,7 +15,8 @@ import { languageState } from '../../page/documents/language.js';
 import { renderProgram } from '../../page/editor/cards.js';
 import { _hideBlockCtxMenu, _showBlockCtxMenu, _updateEditorModeIndicator } from '../../page/editor/context-menu.js';
 import { _fieldAddressShown } from '../../page/editor/fields.js';
-import { getSelectedOutputMode, setOutputMode } from '../../page/editor/palette-extras.js';
+import { getSelectedOutputMode, renderOutputMode, setOutputMode } from '../../page/editor/palette-extras.js';
+import { _docApplyUi } from '../../page/documents/save-load.js';
 import {
   _copiedBlock, asmBlockRanges, asmPlainText, modelState, program, selectedBlockId, selectedBlockIds,
 } from '../../page/model/blocks.js';
@@ -520,12 +521,14 @@ test('the REGION select button marks the region in the listing and shows the lis
   assert.equal(Object.keys(ranges).length, Object.keys(toHost(asmBlockRanges)).length, 'the temporary range is gone');
 });
 
-test('a hidden disassembly shows the current program when its tab is shown again, also after a whole refresh', async () => {
-  const changes = [
-    ['a field edit', () => type(document.querySelector('#program-list .asm-block[data-index="1"] .block-operand'), '2A')],
-    ['a whole refresh', () => { program[1].rawOperand = '2A'; program[1].operand = '#$2A'; renderProgram(); }],
-  ];
-  for (const [what, change] of changes) {
+test('a hidden disassembly shows the current program when it is shown again, also after a whole refresh', async () => {
+  const edit = () => type(document.querySelector('#program-list .asm-block[data-index="1"] .block-operand'), '2A');
+  const refresh = () => { program[1].rawOperand = '2A'; program[1].operand = '#$2A'; renderProgram(); };
+  // the settings read at start-up mark the output tab, then the mode is drawn
+  const marked = () => { _docApplyUi({ outputMode: 'disasm' }); renderOutputMode(); };
+  const cases = [['a field edit', edit, () => setOutputMode('disasm')], ['a whole refresh', refresh, () => setOutputMode('disasm')],
+    ['a field edit, the tab marked by the settings', edit, marked]];
+  for (const [what, change, show] of cases) {
     freshPage();
     modelState.program = [makeDefaultOrgBlock(), make('LDA', { addressingMode: 'immediate', rawOperand: '01' })];
     setOutputMode('disasm');
@@ -535,7 +538,7 @@ test('a hidden disassembly shows the current program when its tab is shown again
     setOutputMode('asm');
     change();
     assert.match(asmPlainText, /#\$2A/, `${what}: the listing follows`);
-    setOutputMode('disasm');
+    show();
     assert.match(disasm.textContent, /LDA\s+#\$2A/, `${what}: the view shown again`);
   }
 });
