@@ -112,3 +112,19 @@ test('texts of built-in kinds', () => {
     assert.equal(lines.slice(1).join('\n'), want, block.mnemonic);
   }
 });
+
+test('a BYTE list reads as its block is now on every redraw: a label it names at its new address, its numbers in its base', () => {
+  const bytes = (list) => render(list).filter((l) => l.startsWith('    .byte ')).join(' / ');
+  // origin, list, base, expected .byte lines; each list is drawn twice in turn
+  const cases = [
+    ['1000', 'top+1', 'hex', '    .byte $01'],
+    ['1010', 'top+1', 'hex', '    .byte $11'],
+    ['1000', '10, 20', 'dec', '    .byte $0A, $14'],
+    ['1000', '10, 20', 'hex', '    .byte $10, $20'],
+  ];
+  for (let round = 0; round < 2; round++) {
+    for (const [origin, raw, base, want] of cases) {
+      assert.equal(bytes([B.org(origin), B.label('top'), B.make('BYTE', { rawOperand: raw, base })]), want, `${raw} (${base}) at $${origin}`);
+    }
+  }
+});

@@ -46,10 +46,20 @@ function _formatPlainWordLines(words, perLine, indent) {
   return _exportGroups(list.map(function (v) { return _exportHex(v, 4); }), perLine || 8, indent === undefined ? '    ' : indent, '.word');
 }
 
+// The .byte lines of the BYTE lists met so far that name no label, by list, base, width and
+// indent: a listing redrawn after an edit formats each unchanged list once, not on every redraw.
+var _byteLinesSeen = new Map();
+var BYTE_LINES_SEEN_MAX = 4096;
+
 /** The .byte lines of a BYTE block's list: selectors and names kept, numbers as hexadecimal. */
 function _formatByteMacroAsmLines(raw, base, labels, perLine, indent) {
   var b = base || 'dec';
-  var pieces = String(raw === undefined || raw === null ? '' : raw).split(',')
+  var text = String(raw === undefined || raw === null ? '' : raw);
+  var key = text + '\u0000' + b + '\u0000' + (perLine || 8) + '\u0000' + (indent === undefined ? '    ' : indent);
+  var seen = _byteLinesSeen.get(key);
+  if (seen) return seen.slice();
+  var namesLabel = false;
+  var pieces = text.split(',')
     .map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
   var out = pieces.map(function (p) {
     var m;
@@ -59,11 +69,17 @@ function _formatByteMacroAsmLines(raw, base, labels, perLine, indent) {
     var n = parseNumberByBase(p, b);
     if (n !== null) return _exportHex(n & 0xFF, 2);
     if (/^[A-Za-z_][A-Za-z0-9_]*$/.test(p)) return p;
+    namesLabel = true;
     var v = resolveProgramNumericValue(p, labels, b);
     if (v !== null) return _exportHex(v & 0xFF, 2);
     return _exportSafeText(p, ' ');
   });
-  return _exportGroups(out, perLine || 8, indent === undefined ? '    ' : indent, '.byte');
+  var lines = _exportGroups(out, perLine || 8, indent === undefined ? '    ' : indent, '.byte');
+  if (!namesLabel) {
+    if (_byteLinesSeen.size >= BYTE_LINES_SEEN_MAX) _byteLinesSeen.clear();
+    _byteLinesSeen.set(key, lines.slice());
+  }
+  return lines;
 }
 
 function _replaceAddressesWithLabels(text, addrToLabel) {
