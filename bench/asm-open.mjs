@@ -4,7 +4,8 @@
 // into the blocks of a new tab) and as Load .asm in expert mode (the text in a new tab's editor),
 // each timed until the frame after it is painted, with the page's memory after it. The peer, timed
 // in the same page and run: the reader alone turning the same text into blocks. Target: a
-// 10,000-line file opens in about a second.
+// 10,000-line file opens in about a second. Then the same for a file of a mebibyte of empty lines
+// (each line a blank block), which should open in a few seconds with the memory in proportion.
 //   node bench/asm-open.mjs [RUNS] [LINES...]
 import { openBenchPage } from './page-bench.mjs';
 
@@ -22,10 +23,12 @@ function source(lines) {
   return out.slice(0, lines).join('\n') + '\n';
 }
 
+const cases = sizes.map((lines) => ({ lines, text: source(lines), name: `${lines} lines` }));
+cases.push({ lines: 1 << 20, text: '\n'.repeat(1 << 20), name: `${1 << 20} empty lines` });
+
 const { page, close } = await openBenchPage();
 try {
-  for (const lines of sizes) {
-    const text = source(lines);
+  for (const { lines, text, name } of cases) {
     const result = await page.evaluate(async ({ text, runs }) => {
       const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       const painted = async () => {
@@ -39,11 +42,13 @@ try {
         await painted();
         return performance.now() - t0;
       };
-      const reader = [], imported = [], loaded = [];
+      const reader = [], imported = [], loaded = [], heapImported = [];
+      const heapNow = () => (performance.memory ? performance.memory.usedJSHeapSize : 0);
       for (let r = 0; r < runs; r++) {
         reader.push(await timed(() => { const blocks = parseExpertText(text); _addSrcLineToBlocks(text, blocks); }));
         if (expertMode) setExpertMode(false);
         imported.push(await timed(() => _importAsmFromPath('/bench/big.asm', text, 'big.asm')));
+        heapImported.push(heapNow());
         setExpertMode(true);
         await painted();
         loaded.push(await timed(() => _expertLoadAsmFromPath('/bench/big.asm', text, 'big.asm')));
@@ -53,16 +58,19 @@ try {
         _tabActivate(tabs[0].id);
         await painted();
       }
-      const heap = performance.memory ? performance.memory.usedJSHeapSize : 0;
-      return { reader: median(reader), imported: median(imported), loaded: median(loaded), heap };
+      return { reader: median(reader), imported: median(imported), loaded: median(loaded), heapImported: median(heapImported), heap: heapNow() };
     }, { text, runs });
     const mb = (text.length / 1048576).toFixed(1);
-    console.log(`${lines} lines (${mb} MiB), median of ${runs} runs, until the frame after it is painted:`);
+    console.log(`${name} (${mb} MiB), median of ${runs} runs, until the frame after it is painted:`);
     console.log(`  peer: the reader alone ${result.reader.toFixed(0)} ms`);
     console.log(`  Import ASM ${result.imported.toFixed(0)} ms, ratio ${(result.imported / result.reader).toFixed(2)}`);
     console.log(`  Load .asm in expert mode ${result.loaded.toFixed(0)} ms, ratio ${(result.loaded / result.reader).toFixed(2)}`);
-    if (result.heap) console.log(`  script heap after: ${(result.heap / 1048576).toFixed(0)} MB`);
-    if (lines <= 10000) console.log(`  target: about a second: ${Math.max(result.imported, result.loaded) < 1500 ? 'met' : 'NOT met'}`);
+    if (result.heap) {
+      console.log(`  script heap with the imported tab open: ${(result.heapImported / 1048576).toFixed(0)} MB, ` +
+        `${(result.heapImported / text.length).toFixed(0)} bytes for each byte of the text`);
+      console.log(`  script heap after: ${(result.heap / 1048576).toFixed(0)} MB`);
+    }
+    if (lines <= 10000 && text.trim()) console.log(`  target: about a second: ${Math.max(result.imported, result.loaded) < 1500 ? 'met' : 'NOT met'}`);
   }
 } finally {
   await close();
