@@ -46,16 +46,20 @@ export function _historyFieldsText(block, text) {
   return '{' + fields + '}';
 }
 
-/** The history's text of a block (see _historyBlockTexts), the one seen last when it has not changed since. */
-export function _historyBlockText(block) {
-  var whole = JSON.stringify(block);
-  if (!block || typeof block !== 'object') return whole;
-  var text = _historyFieldsText(block, whole);
-  if (text === null) text = whole;
-  var seen = _historyBlockTexts.get(block);
-  if (seen === text) return seen;
-  _historyBlockTexts.set(block, text);
-  return text;
+/**
+ * True when `block` has the keys of `prev` (`keys`, in their order) and the same plain values but
+ * for its id and source line: its text is then the text of `prev`'s fields, not written again.
+ */
+export function _historyAlike(block, prev, keys) {
+  if (typeof block.id !== 'string' || (block._srcLine !== undefined && !Number.isInteger(block._srcLine))) return false;
+  var n = 0;
+  for (var key in block) {
+    if (key !== keys[n++]) return false;
+    if (key === 'id' || key === '_srcLine') continue;
+    var value = block[key];
+    if ((typeof value === 'object' && value !== null) || typeof value === 'function' || value !== prev[key]) return false;
+  }
+  return n === keys.length;
 }
 
 /** A block state of `blocks`: each block's text (shared by blocks alike), id and source line. */
@@ -64,18 +68,32 @@ export function _historyBlocksState(blocks) {
   var ids = new Array(blocks.length);
   var lines = new Array(blocks.length);
   var shared = new Map();
+  // the last block written whose text is its fields alone, with its keys and that text
+  var prev = null;
+  var prevKeys = null;
+  var prevText = '';
   for (var i = 0; i < blocks.length; i++) {
     var block = blocks[i];
-    var seen = block && typeof block === 'object' ? _historyBlockTexts.get(block) : undefined;
-    var text = _historyBlockText(block);
-    if (text !== seen) {
-      var same = shared.get(text);
-      if (same === undefined) shared.set(text, text);
-      else if (block && typeof block === 'object') _historyBlockTexts.set(block, text = same);
+    var isBlock = !!block && typeof block === 'object';
+    var seen = isBlock ? _historyBlockTexts.get(block) : undefined;
+    var text;
+    if (prev && isBlock && _historyAlike(block, prev, prevKeys)) {
+      text = prevText;
+    } else {
+      var whole = JSON.stringify(block);
+      var fields = isBlock ? _historyFieldsText(block, whole) : null;
+      text = fields === null ? whole : fields;
+      if (text === seen) text = seen;
+      else if (shared.has(text)) text = shared.get(text);
+      else shared.set(text, text);
+      prev = fields === null ? null : block;
+      prevKeys = prev ? Object.keys(block) : null;
+      prevText = text;
     }
+    if (isBlock && text !== seen) _historyBlockTexts.set(block, text);
     texts[i] = text;
-    ids[i] = block && typeof block === 'object' ? block.id : undefined;
-    lines[i] = block && typeof block === 'object' ? block._srcLine : undefined;
+    ids[i] = isBlock ? block.id : undefined;
+    lines[i] = isBlock ? block._srcLine : undefined;
   }
   return { mode: 'block', blocks: texts, ids: ids, lines: lines, userMacros: JSON.stringify(userMacros || {}) };
 }

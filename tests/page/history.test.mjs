@@ -134,12 +134,21 @@ test('undo gives back every block as it was written: its id, fields in their ord
   await clock.advance(0);
   _historyUndo();
   assert.deepEqual(program.map((b) => JSON.stringify(b)), written);
-  // the blank lines are told apart by their ids and lines, though their fields are alike
-  program[1]._srcLine = 2;
-  program[2]._srcLine = 1;
-  markTabDirty();
-  await clock.advance(0);
-  assert.equal(_getActiveTab().undoStack.length, 1);
-  _historyUndo();
-  assert.deepEqual(program.map((b) => JSON.stringify(b)), written);
+  // the blank lines are told apart by their ids and lines, though their fields are alike; a
+  // field of one, or a field added to it, tells it from the blank line before it
+  const changes = [
+    ['lines swapped', () => { program[1]._srcLine = 2; program[2]._srcLine = 1; }],
+    ['a field changed', () => { program[2].description = 'gap'; }],
+    ['a field added', () => { program[2].note = 'gap'; }],
+    ['a field made an object', () => { program[2].description = {}; }],
+    ['a field moved last', () => { const { base } = program[2]; delete program[2].base; program[2].base = base; }],
+  ];
+  for (const [name, change] of changes) {
+    change();
+    markTabDirty();
+    await clock.advance(0);
+    assert.equal(_getActiveTab().undoStack.length, 1, name);
+    _historyUndo();
+    assert.deepEqual(program.map((b) => JSON.stringify(b)), written, name);
+  }
 });
