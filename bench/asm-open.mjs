@@ -2,9 +2,11 @@
 // Benchmark: opening an assembly file of 10,000 and 100,000 lines in the whole page in headless
 // Chromium (the test server of tests/browser/harness.mjs serves it), as Import ASM (the text read
 // into the blocks of a new tab) and as Load .asm in expert mode (the text in a new tab's editor),
-// each timed until the frame after it is painted, with the page's memory after it. The peer, timed
-// in the same page and run: the reader alone turning the same text into blocks. Target: a
-// 10,000-line file opens in about a second.
+// each timed until the frame after it is painted, and the memory an imported tab holds once the
+// garbage is collected. The peer, in the same page and run: the reader alone turning the same text
+// into blocks (its time, and the memory of its blocks). Target: a
+// 10,000-line file opens in about a second. Then the same for a file of a mebibyte of empty lines
+// (each line a blank block), which should open in a few seconds with the memory in proportion.
 //   node bench/asm-open.mjs [RUNS] [LINES...]
 import { openBenchPage } from './page-bench.mjs';
 
@@ -22,10 +24,17 @@ function source(lines) {
   return out.slice(0, lines).join('\n') + '\n';
 }
 
+const cases = sizes.map((lines) => ({ lines, text: source(lines), name: `${lines} lines` }));
+cases.push({ lines: 1 << 20, text: '\n'.repeat(1 << 20), name: `${1 << 20} empty lines` });
+
 const { page, close } = await openBenchPage();
+const devtools = await page.context().newCDPSession(page);
+async function heapAfterGc() {
+  await devtools.send('HeapProfiler.collectGarbage');
+  return page.evaluate(() => performance.memory.usedJSHeapSize);
+}
 try {
-  for (const lines of sizes) {
-    const text = source(lines);
+  for (const { lines, text, name } of cases) {
     const result = await page.evaluate(async ({ text, runs }) => {
       const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       const painted = async () => {
@@ -53,16 +62,29 @@ try {
         _tabActivate(tabs[0].id);
         await painted();
       }
-      const heap = performance.memory ? performance.memory.usedJSHeapSize : 0;
-      return { reader: median(reader), imported: median(imported), loaded: median(loaded), heap };
+      return { reader: median(reader), imported: median(imported), loaded: median(loaded) };
     }, { text, runs });
+    // the memory the imported tab holds once the garbage is collected, beside the reader's blocks alone
+    const closeTabs = () => page.evaluate(() => { tabs.splice(1); _tabActivate(tabs[0].id); });
+    const before = await heapAfterGc();
+    await page.evaluate(({ text }) => { if (expertMode) setExpertMode(false); _importAsmFromPath('/bench/big.asm', text, 'big.asm'); }, { text });
+    const withTab = await heapAfterGc();
+    await closeTabs();
+    const beforeBlocks = await heapAfterGc();
+    await page.evaluate(({ text }) => { window.__benchBlocks = parseExpertText(text); }, { text });
+    const withBlocks = await heapAfterGc();
+    await page.evaluate(() => { delete window.__benchBlocks; });
+    result.tabHeap = withTab - before;
+    result.blocksHeap = withBlocks - beforeBlocks;
     const mb = (text.length / 1048576).toFixed(1);
-    console.log(`${lines} lines (${mb} MiB), median of ${runs} runs, until the frame after it is painted:`);
+    console.log(`${name} (${mb} MiB), median of ${runs} runs, until the frame after it is painted:`);
     console.log(`  peer: the reader alone ${result.reader.toFixed(0)} ms`);
     console.log(`  Import ASM ${result.imported.toFixed(0)} ms, ratio ${(result.imported / result.reader).toFixed(2)}`);
     console.log(`  Load .asm in expert mode ${result.loaded.toFixed(0)} ms, ratio ${(result.loaded / result.reader).toFixed(2)}`);
-    if (result.heap) console.log(`  script heap after: ${(result.heap / 1048576).toFixed(0)} MB`);
-    if (lines <= 10000) console.log(`  target: about a second: ${Math.max(result.imported, result.loaded) < 1500 ? 'met' : 'NOT met'}`);
+    console.log(`  peer: the reader's blocks alone hold ${(result.blocksHeap / 1048576).toFixed(0)} MB of script heap`);
+    console.log(`  the imported tab holds ${(result.tabHeap / 1048576).toFixed(0)} MB, ratio ${(result.tabHeap / result.blocksHeap).toFixed(2)}, ` +
+      `${(result.tabHeap / text.length).toFixed(0)} bytes for each byte of the text`);
+    if (lines <= 10000 && text.trim()) console.log(`  target: about a second: ${Math.max(result.imported, result.loaded) < 1500 ? 'met' : 'NOT met'}`);
   }
 } finally {
   await close();

@@ -16,42 +16,125 @@ export var _historyApplying = false;
 // time of the previous one and keeps the number of lines joins the step in progress.
 export var HISTORY_TYPING_PAUSE_MS = 1000;
 
-// The written form (JSON text) of each block as the history last saw it. A block state holds these
-// texts, one per block: a block that did not change keeps the very text of the state before, so
-// the states of a history share what they have in common and are compared text by text.
+// The written form (JSON text) of each block's fields as the history last saw it, without the
+// block's id and source line, which a state holds beside the text. A block state holds these texts,
+// one per block: a block that did not change keeps the very text of the state before, so the
+// states of a history share what they have in common and are compared text by text, and blocks
+// alike but for their id and line (the blank lines of a text, say) share one text.
 export var _historyBlockTexts = new WeakMap();
 
-/** The written form of a block, the one seen last when it has not changed since. */
-export function _historyBlockText(block) {
-  var text = JSON.stringify(block);
-  var seen = _historyBlockTexts.get(block);
-  if (seen === text) return seen;
-  if (block && typeof block === 'object') _historyBlockTexts.set(block, text);
-  return text;
+/**
+ * The written form of a block's fields without its id (its first field) and source line (its last),
+ * or null when the block is not written in that order (then its whole written form is kept).
+ */
+export function _historyFieldsText(block, text) {
+  var id = block.id;
+  var line = block._srcLine;
+  if (typeof id !== 'string' || (line !== undefined && !Number.isInteger(line))) return null;
+  var head = '{"id":' + JSON.stringify(id);
+  if (text.lastIndexOf(head, 0) !== 0) return null;
+  var to = text.length - 1;
+  if (line !== undefined) {
+    // a field nested deeper would end in more than one closing bracket
+    var tail = '"_srcLine":' + line + '}';
+    to = text.length - tail.length;
+    if (!text.endsWith(tail) || (text.charAt(to - 1) !== ',' && to !== head.length)) return null;
+  }
+  var fields = text.slice(head.length, to);
+  if (fields.charAt(0) === ',') fields = fields.slice(1);
+  if (fields.charAt(fields.length - 1) === ',') fields = fields.slice(0, -1);
+  return '{' + fields + '}';
+}
+
+/**
+ * True when `block` has the keys of `prev` (`keys`, in their order) and the same plain values but
+ * for its id and source line: its text is then the text of `prev`'s fields, not written again.
+ */
+export function _historyAlike(block, prev, keys) {
+  if (typeof block.id !== 'string' || (block._srcLine !== undefined && !Number.isInteger(block._srcLine))) return false;
+  var n = 0;
+  for (var key in block) {
+    if (key !== keys[n++]) return false;
+    if (key === 'id' || key === '_srcLine') continue;
+    var value = block[key];
+    if ((typeof value === 'object' && value !== null) || typeof value === 'function' || value !== prev[key]) return false;
+  }
+  return n === keys.length;
+}
+
+/** A block state of `blocks`: each block's text (shared by blocks alike), id and source line. */
+export function _historyBlocksState(blocks) {
+  var texts = new Array(blocks.length);
+  var ids = new Array(blocks.length);
+  var lines = new Array(blocks.length);
+  var shared = new Map();
+  // the last block written whose text is its fields alone, with its keys and that text
+  var prev = null;
+  var prevKeys = null;
+  var prevText = '';
+  for (var i = 0; i < blocks.length; i++) {
+    var block = blocks[i];
+    var isBlock = !!block && typeof block === 'object';
+    var seen = isBlock ? _historyBlockTexts.get(block) : undefined;
+    var text;
+    if (prev && isBlock && _historyAlike(block, prev, prevKeys)) {
+      text = prevText;
+    } else {
+      var whole = JSON.stringify(block);
+      var fields = isBlock ? _historyFieldsText(block, whole) : null;
+      text = fields === null ? whole : fields;
+      if (text === seen) text = seen;
+      else if (shared.has(text)) text = shared.get(text);
+      else shared.set(text, text);
+      prev = fields === null ? null : block;
+      prevKeys = prev ? Object.keys(block) : null;
+      prevText = text;
+    }
+    if (isBlock && text !== seen) _historyBlockTexts.set(block, text);
+    texts[i] = text;
+    ids[i] = isBlock ? block.id : undefined;
+    lines[i] = isBlock ? block._srcLine : undefined;
+  }
+  return { mode: 'block', blocks: texts, ids: ids, lines: lines, userMacros: JSON.stringify(userMacros || {}) };
 }
 
 /** The current state of the editor mode in use: Quendel text, expert text, or blocks and macros. */
 export function _historyCaptureState() {
   if (_docQuendelOn()) return { mode: 'qd', text: _tabQdText() };
   if (_docExpertOn()) return { mode: 'expert', text: views._expertSourceTextOrEmpty() };
-  return { mode: 'block', blocks: program.map(_historyBlockText), userMacros: JSON.stringify(userMacros || {}) };
+  return _historyBlocksState(program);
 }
 
 export function _historySameState(a, b) {
   // a text state is its mode and its text: compared as they are, not written out as JSON at every keystroke
   if (a.mode !== 'block' || b.mode !== 'block') return a.mode === b.mode && a.text === b.text;
   if (a.userMacros !== b.userMacros || a.blocks.length !== b.blocks.length) return false;
-  for (var i = 0; i < a.blocks.length; i++) if (a.blocks[i] !== b.blocks[i]) return false;
+  for (var i = 0; i < a.blocks.length; i++) {
+    if (a.blocks[i] !== b.blocks[i] || a.ids[i] !== b.ids[i] || a.lines[i] !== b.lines[i]) return false;
+  }
   return true;
 }
 
 /** The live blocks of a block state, each known to the history by the text it was made from. */
 export function _historyStateBlocks(state) {
-  return (state.blocks || []).map(function (text) {
-    var block = JSON.parse(text);
-    _historyBlockTexts.set(block, text);
-    return block;
+  return (state.blocks || []).map(function (text, i) {
+    var fields = JSON.parse(text);
+    var id = state.ids ? state.ids[i] : undefined;
+    var line = state.lines ? state.lines[i] : undefined;
+    // a text that kept the whole block (not written id first, source line last) is the block
+    if (typeof id !== 'string' || !fields || typeof fields !== 'object' || Object.prototype.hasOwnProperty.call(fields, 'id')) {
+      return _historyKnown(fields, text);
+    }
+    var block = { id: id };
+    for (var key in fields) block[key] = fields[key];
+    if (line !== undefined) block._srcLine = line;
+    return _historyKnown(block, text);
   });
+}
+
+function _historyKnown(block, text) {
+  if (block && typeof block === 'object') _historyBlockTexts.set(block, text);
+  return block;
 }
 
 export function _historyCancelObserve() {

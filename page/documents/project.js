@@ -143,8 +143,10 @@ export function _projUpgradeMemberBlocks(doc) {
 
 /**
  * Keeps the current tab's state, appends a tab named `name` holding `blocks` (its file `filePath`,
- * or none) and makes it the active one: a copy of the blocks becomes the program, no macros, no
- * selection, no expert breakpoints. Answers the tab; the caller redraws.
+ * or none) and makes it the active one: the blocks become the program, no macros, no selection, no
+ * expert breakpoints. The caller's blocks are new and its own: the tab's record holds the very same
+ * list until the tab is left (when it keeps a copy, as for every tab), so a large file is not copied
+ * on opening. Answers the tab; the caller redraws.
  */
 export function openBlocksInNewTab(name, filePath, blocks, expertText) {
   _tabSaveCurrent();
@@ -157,7 +159,7 @@ export function openBlocksInNewTab(name, filePath, blocks, expertText) {
   tabs.push(tab);
   tabState.activeTabId = tab.id;
   tabState._expertBreakpointLines = [];
-  modelState.program = _deepCopy(blocks);
+  modelState.program = blocks;
   modelState.userMacros = {};
   modelState.selectedBlockId = null;
   if (typeof selectedBlockIds === 'object' && selectedBlockIds && typeof selectedBlockIds.clear === 'function') selectedBlockIds.clear();

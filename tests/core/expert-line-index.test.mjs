@@ -12,20 +12,25 @@ test('the line index after an edit equals a fresh split', () => {
     ['a line break typed', (s) => s.replace('l0:', 'l0:\n')],
     ['a line joined to the one above', (s) => s.replace('\n.endregion', '.endregion')],
     ['many lines pasted', (s) => s.replace('l0:\n', 'l0:\n' + 'x\n'.repeat(50))],
+    // more lines than a call can take as arguments (a whole large file pasted or opened)
+    ['a million empty lines pasted', (s) => s.replace('l0:\n', 'l0:\n' + '\n'.repeat(1 << 20))],
+    ['a million lines replaced by one', () => 'x'],
     ['the first line edited', (s) => 'x' + s],
     ['the last line edited', (s) => s + '\n'],
     ['a run of equal lines shortened', () => 'a\na\na\na'],
     ['everything removed', () => ''],
     ['nothing changed', (s) => s],
   ];
+  const large = base + '\n'.repeat(1 << 20);
   for (const [name, edit] of cases) {
-    const before = _xedLineIndex(base, null);
-    const text = edit(base);
+    const source = name === 'a million lines replaced by one' ? large : base;
+    const before = _xedLineIndex(source, null);
+    const text = edit(source);
     const after = _xedLineIndex(text, before);
     assert.deepEqual(after.lines, text.split('\n'), name);
     let at = 0;
     assert.deepEqual(after.starts, after.lines.map((line) => { const start = at; at += line.length + 1; return start; }), name);
-    if (text === base) assert.equal(after, before, name);
+    if (text === source) assert.equal(after, before, name);
   }
   // random edits, one after another, each against the index of the last
   let index = _xedLineIndex(base, null);

@@ -3,7 +3,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from '../support/host-values.mjs';
 import { documentPage } from './document-page.mjs';
-import { program } from '../../page/model/blocks.js';
+import { modelState, program } from '../../page/model/blocks.js';
+import { parseExpertText } from '../../page/core/expert/reader.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { _getActiveTab } from '../../page/documents/tab-list.js';
 import { _tabActivate, _tabNew, markTabClean, markTabDirty } from '../../page/documents/tabs.js';
@@ -111,4 +112,43 @@ test('in expert mode typing is one step per line, each holding the whole text', 
   _historyRedo();
   _historyRedo();
   assert.equal(editor.value, 'lda #\nrts');
+});
+
+test('undo gives back every block as it was written: its id, fields in their order and source line', async () => {
+  const h = await documentPage();
+  const { clock } = h;
+  const read = parseExpertText('* = $0801\n\n\nstart:\n  nop ; wait\n\n  nop\n; end\n');
+  const odd = [
+    // the id not first, the source line not last, a nested field of the same name, no id at all
+    { mnemonic: 'NOP', id: 'late-id', category: 'Vezerles', _srcLine: 9 },
+    { id: 'early-line', _srcLine: 10, mnemonic: 'INX', category: 'Vezerles' },
+    { id: 'nested', mnemonic: 'INY', category: 'Vezerles', note: { _srcLine: 11 } },
+    { id: 'nested-last', mnemonic: 'INY', category: 'Vezerles', note: { _srcLine: 12 }, _srcLine: 12 },
+    { mnemonic: 'TAX', category: 'Vezerles', _srcLine: 13 },
+    { id: 'line-only', _srcLine: 14 },
+  ];
+  modelState.program = read.concat(odd);
+  const written = program.map((b) => JSON.stringify(b));
+  _historyResetCurrent();
+  h.edit('RTS');
+  await clock.advance(0);
+  _historyUndo();
+  assert.deepEqual(program.map((b) => JSON.stringify(b)), written);
+  // the blank lines are told apart by their ids and lines, though their fields are alike; a
+  // field of one, or a field added to it, tells it from the blank line before it
+  const changes = [
+    ['lines swapped', () => { program[1]._srcLine = 2; program[2]._srcLine = 1; }],
+    ['a field changed', () => { program[2].description = 'gap'; }],
+    ['a field added', () => { program[2].note = 'gap'; }],
+    ['a field made an object', () => { program[2].description = {}; }],
+    ['a field moved last', () => { const { base } = program[2]; delete program[2].base; program[2].base = base; }],
+  ];
+  for (const [name, change] of changes) {
+    change();
+    markTabDirty();
+    await clock.advance(0);
+    assert.equal(_getActiveTab().undoStack.length, 1, name);
+    _historyUndo();
+    assert.deepEqual(program.map((b) => JSON.stringify(b)), written, name);
+  }
 });

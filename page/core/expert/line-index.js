@@ -79,14 +79,16 @@ function _xedLineIndex(text, previous) {
   var oldTo = last + 1 < previous.starts.length ? previous.starts[last + 1] - 1 : old.length;
   var delta = s.length - old.length;
   var fresh = s.slice(from, oldTo + delta).split('\n');
-  // copies of the earlier arrays with lines first..last replaced: copied whole and, when the
-  // number of lines changed, spliced, which keeps them packed arrays the engine copies and
-  // shifts natively; an edit within its lines (typing) only writes them
-  var lines = previous.lines.slice();
-  var newStarts = previous.starts.slice();
+  // copies of the earlier arrays with lines first..last replaced: an edit within its lines (typing)
+  // copies them whole and only writes them; otherwise the lines before and after are joined to the
+  // new ones (packed arrays the engine copies natively, whatever the number of new lines)
+  var lines;
+  var newStarts;
   var k;
   var pos;
   if (fresh.length === last - first + 1) {
+    lines = previous.lines.slice();
+    newStarts = previous.starts.slice();
     for (k = 0, pos = from; k < fresh.length; k++) {
       lines[first + k] = fresh[k];
       newStarts[first + k] = pos;
@@ -98,8 +100,8 @@ function _xedLineIndex(text, previous) {
       freshStarts.push(pos);
       pos += fresh[k].length + 1;
     }
-    lines.splice.apply(lines, [first, last - first + 1].concat(fresh));
-    newStarts.splice.apply(newStarts, [first, last - first + 1].concat(freshStarts));
+    lines = previous.lines.slice(0, first).concat(fresh, previous.lines.slice(last + 1));
+    newStarts = previous.starts.slice(0, first).concat(freshStarts, previous.starts.slice(last + 1));
   }
   if (delta) for (var t = first + fresh.length; t < newStarts.length; t++) newStarts[t] += delta;
   return { text: s, lines: lines, starts: newStarts };
