@@ -445,9 +445,6 @@ export function _lsRefreshFollowerViews(layout) {
   });
 }
 
-/** The listing refresh of a field edit. */
-export function renderAsmOutputAfterEdit() { renderAsmOutput(); }
-
 /** Draws the follower views that a refresh left stale and the output tabs now show. */
 export function refreshShownOutputViews() {
   var mode = views.getSelectedOutputMode() || 'asm';
@@ -548,5 +545,5 @@ export const editorListingState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  renderAsmOutput, renderAsmOutputAfterEdit, selectBlockInAsm,
+  renderAsmOutput, selectBlockInAsm,
 });
