@@ -21,7 +21,14 @@ export var HISTORY_TYPING_PAUSE_MS = 1000;
 // one per block: a block that did not change keeps the very text of the state before, so the
 // states of a history share what they have in common and are compared text by text, and blocks
 // alike but for their id and line (the blank lines of a text, say) share one text.
+// Block -> {text, keys, values}: the keys and plain values the text was written from (null when
+// the text is the whole block): a block that still has those keys and values is not written again.
 export var _historyBlockTexts = new WeakMap();
+
+/** What a block's text was written from: its keys and a copy of its values (none for a whole block's text). */
+export function _historyEntry(text, block) {
+  return block ? { text: text, keys: Object.keys(block), values: Object.assign({}, block) } : { text: text, keys: null, values: null };
+}
 
 /**
  * The written form of a block's fields without its id (its first field) and source line (its last),
@@ -68,30 +75,31 @@ export function _historyBlocksState(blocks) {
   var ids = new Array(blocks.length);
   var lines = new Array(blocks.length);
   var shared = new Map();
-  // the last block written whose text is its fields alone, with its keys and that text
+  // the last block written whose text is its fields alone: its entry
   var prev = null;
-  var prevKeys = null;
-  var prevText = '';
   for (var i = 0; i < blocks.length; i++) {
     var block = blocks[i];
     var isBlock = !!block && typeof block === 'object';
     var seen = isBlock ? _historyBlockTexts.get(block) : undefined;
-    var text;
-    if (prev && isBlock && _historyAlike(block, prev, prevKeys)) {
-      text = prevText;
+    var entry;
+    if (seen && seen.keys && _historyAlike(block, seen.values, seen.keys)) {
+      entry = seen;
+    } else if (prev && isBlock && _historyAlike(block, prev.values, prev.keys)) {
+      entry = prev;
     } else {
       var whole = JSON.stringify(block);
       var fields = isBlock ? _historyFieldsText(block, whole) : null;
-      text = fields === null ? whole : fields;
-      if (text === seen) text = seen;
-      else if (shared.has(text)) text = shared.get(text);
-      else shared.set(text, text);
-      prev = fields === null ? null : block;
-      prevKeys = prev ? Object.keys(block) : null;
-      prevText = text;
+      var text = fields === null ? whole : fields;
+      if (seen && text === seen.text) text = seen.text;
+      entry = shared.get(text);
+      if (!entry || !entry.keys !== (fields === null)) {
+        entry = _historyEntry(text, fields === null ? null : block);
+        if (!shared.has(text)) shared.set(text, entry);
+      }
+      prev = entry.keys ? entry : null;
     }
-    if (isBlock && text !== seen) _historyBlockTexts.set(block, text);
-    texts[i] = text;
+    if (isBlock && entry !== seen) _historyBlockTexts.set(block, entry);
+    texts[i] = entry.text;
     ids[i] = isBlock ? block.id : undefined;
     lines[i] = isBlock ? block._srcLine : undefined;
   }
@@ -128,12 +136,14 @@ export function _historyStateBlocks(state) {
     var block = { id: id };
     for (var key in fields) block[key] = fields[key];
     if (line !== undefined) block._srcLine = line;
-    return _historyKnown(block, text);
+    return _historyKnown(block, text, fields);
   });
 }
 
-function _historyKnown(block, text) {
-  if (block && typeof block === 'object') _historyBlockTexts.set(block, text);
+function _historyKnown(block, text, fields) {
+  if (block && typeof block === 'object') {
+    _historyBlockTexts.set(block, fields ? { text: text, keys: Object.keys(block), values: fields } : _historyEntry(text, null));
+  }
   return block;
 }
 

@@ -152,3 +152,32 @@ test('undo gives back every block as it was written: its id, fields in their ord
     assert.deepEqual(program.map((b) => JSON.stringify(b)), written, name);
   }
 });
+
+test('a block is written again when a field changes, whether the history wrote it before or undo gave it back', async () => {
+  const h = await documentPage();
+  const { clock } = h;
+  const changes = [
+    ['an operand', (b) => { b.rawOperand = '20'; }],
+    ['a flag', (b) => { b.collapsed = !b.collapsed; }],
+    ['a field emptied', (b) => { b.rawOperand = undefined; }],
+    ['a field removed and another added', (b) => { const { rawOperand } = b; delete b.rawOperand; b.zzz = rawOperand; }],
+    ['a value inside an object field', (b, blocks) => { blocks[blocks.length - 1].note.count += 1; }],
+    ['the id', (b) => { b.id = 'other'; }],
+  ];
+  for (const [name, change] of changes) {
+    modelState.program = parseExpertText('* = $0801\nstart:\n  lda #$10\n  sta $d020\n  lda #$10\n  rts\n');
+    const at = program.findIndex((b) => b.mnemonic === 'LDA');
+    program[program.length - 1].note = { count: 1 };
+    _historyResetCurrent();
+    const written = program.map((b) => JSON.stringify(b));
+    for (const round of ['written by the history', 'given back by undo']) {
+      change(program[at], program);
+      markTabDirty();
+      await clock.advance(0);
+      assert.equal(_getActiveTab().undoStack.length, 1, `${name}, ${round}`);
+      _historyUndo();
+      assert.deepEqual(program.map((b) => JSON.stringify(b)), written, `${name}, ${round}`);
+      _getActiveTab().redoStack = [];
+    }
+  }
+});
