@@ -246,16 +246,78 @@ export function showRowWindow(el, count, row, opts) {
   state.markText = o.markText || function () { return ''; };
   _rowWindows.set(el, state);
   if (count <= ROW_WINDOW_WHOLE) {
-    var parts = [];
-    for (var i = 0; i < count; i++) parts.push(_rowWindowMarkup(state, i));
-    el.innerHTML = parts.join('\n');
+    var keys = new Array(count);
+    for (var i = 0; i < count; i++) keys[i] = _rowWindowKey(state, i);
+    if (!_rowWholeUpdate(el, state, keys)) {
+      var parts = new Array(count);
+      for (i = 0; i < count; i++) parts[i] = _rowWindowMarkup(state, i);
+      el.innerHTML = parts.join('\n');
+    }
     state.windowed = false;
+    state.keys = keys;
     state.first = 0;
     state.last = count - 1;
+    state.drawn = { first: el.firstChild, last: el.lastChild, nodes: el.childNodes.length };
     return;
   }
   _rowWindowWatch(el, state);
   _rowWindowDrawWindow(el, state);
+}
+
+/**
+ * The row breaks of a view drawn whole, rows joined by line breaks: where each line break between
+ * two rows stands ({node, offset}), or null when the view does not hold `count` rows so drawn.
+ */
+export function _rowWholeBreaks(el, state, count) {
+  var drawn = state.drawn;
+  if (!drawn || drawn.first !== el.firstChild || drawn.last !== el.lastChild || drawn.nodes !== el.childNodes.length) return null;
+  var breaks = [];
+  for (var node = el.firstChild; node; node = node.nextSibling) {
+    if (node.nodeType !== 3) continue;
+    var text = node.data;
+    for (var at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) breaks.push({ node: node, offset: at });
+  }
+  return breaks.length === count - 1 ? breaks : null;
+}
+
+/**
+ * Redraws a view drawn whole in place: only the rows between the first and the last one whose key
+ * changed are drawn again (an edit leaves the rest of the view as it was). False when the view
+ * has to be drawn anew.
+ */
+export function _rowWholeUpdate(el, state, keys) {
+  var old = state.windowed ? null : state.keys;
+  var n = keys.length;
+  var m = old ? old.length : 0;
+  if (!n || !m) return false;
+  var p = 0;
+  while (p < n && p < m && keys[p] === old[p]) p++;
+  var s = 0;
+  while (s < n - p && s < m - p && keys[n - 1 - s] === old[m - 1 - s]) s++;
+  if (p === n && p === m) return !!_rowWholeBreaks(el, state, m);
+  if (!s && !p) return false;
+  var breaks = _rowWholeBreaks(el, state, m);
+  if (!breaks) return false;
+  var rows = [];
+  for (var i = p; i < n - s; i++) rows.push(_rowWindowMarkup(state, i));
+  var range = el.ownerDocument.createRange();
+  // the start of old row r: after the line break before it
+  var rowStart = function (r) { return r ? [breaks[r - 1].node, breaks[r - 1].offset + 1] : [el, 0]; };
+  var markup;
+  if (s) {
+    // rows p.. up to the first row kept after them, each with the line break after it
+    range.setStart.apply(range, rowStart(p));
+    range.setEnd.apply(range, rowStart(m - s));
+    markup = rows.length ? rows.join('\n') + '\n' : '';
+  } else {
+    // the last rows, each with the line break before it
+    if (p < m) range.setStart(breaks[p - 1].node, breaks[p - 1].offset); else range.setStart(el, el.childNodes.length);
+    range.setEnd(el, el.childNodes.length);
+    markup = rows.length ? '\n' + rows.join('\n') : '';
+  }
+  range.deleteContents();
+  if (markup) range.insertNode(range.createContextualFragment(markup));
+  return true;
 }
 
 /** Scrolls a view shown by showRowWindow to `top` pixels and draws the rows that come into sight. */

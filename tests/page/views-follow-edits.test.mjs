@@ -1,10 +1,11 @@
-// The output views after edits: 100 random edits of a 2,000-block program, each checked against
-// a full redraw of the same program in a second, fresh page (no view state carried over; the
-// page's modules in a worker of their own): the listing text and its drawn rows, the monitor, the
-// disassembly, the memory map and the strip.
+// The output views after edits: 100 random edits of a 2,000-block program (its long views drawn
+// as windows of rows) and of a 60-block one (its views drawn whole, redrawn in place), each checked
+// against a full redraw of the same program in a second, fresh page (no view state carried over;
+// the page's modules in a worker of their own): the listing text and its drawn rows, the monitor,
+// the disassembly, the memory map and the strip.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Worker, isMainThread, parentPort } from 'node:worker_threads';
+import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 import { installDom } from '../support/dom.mjs';
 // Every module of the page, as it loads before its start-up: each hands the others what it provides
 // (the page's program as the assembler's input, the views a redraw of the listing draws).
@@ -24,7 +25,6 @@ import { updateProgramBlock } from '../../page/model/editing.js';
 import { parseUserMacros } from '../../page/model/macros.js';
 import { blocks } from './asm-tools.mjs';
 
-const COUNT = 2000;
 const EDITS = 100;
 
 /** A small deterministic generator, so a failure can be replayed. */
@@ -37,10 +37,10 @@ function random(seed) {
 }
 
 /** The same generated program in each page: labels, instructions, data, loops, comments and remote data. */
-function makeProgram() {
+function makeProgram(count) {
   const B = blocks(core);
   const list = [B.org('0801')];
-  for (let n = 0; list.length < COUNT; n++) {
+  for (let n = 0; list.length < count; n++) {
     list.push(B.label(`l${n}`), B.raw('LDA', 'immediate', '10'), B.raw('STA', 'absolute', 'D020'),
       B.make('LOOP', { loopLabel: `loop${n}` }), B.make('NEXT', { nextLabel: `loop${n}` }),
       B.make('BYTE', { rawOperand: '1,2,3,4,5,6,7,8,9', operand: '1,2,3,4,5,6,7,8,9' }),
@@ -48,7 +48,7 @@ function makeProgram() {
       B.make('RAWTEXT', { rawOperand: 'HELLO', rawTextAddress: (0xC000 + 3 * (n % 64)).toString(16) }),
       B.raw('BNE', 'relative', `l${n}`));
   }
-  modelState.program = list.slice(0, COUNT);
+  modelState.program = list.slice(0, count);
   parseUserMacros();
 }
 
@@ -59,8 +59,8 @@ const ranges = () => JSON.stringify(program.map((b) => asmBlockRanges[b.id] || n
  * The fresh page: makes the program, then applies each edit it is sent ({i, field, value}, or
  * {i, remove: true}) and answers the views redrawn whole.
  */
-function freshPage() {
-  makeProgram();
+function freshPage(count) {
+  makeProgram(count);
   parentPort.on('message', ({ i, field, value, remove }) => {
     if (remove) {
       program.splice(i, 1);
@@ -145,15 +145,15 @@ function assertWindow(el, fullRows, what) {
   assert.deepEqual(rows, fullRows.slice(first, first + rows.length).map((r) => normal(el, r)), what);
 }
 
-if (!isMainThread) freshPage();
-else test('100 random edits of a 2,000-block program: every view equals a full redraw', async () => {
+if (!isMainThread) freshPage(workerData.count);
+else for (const [count, seed] of [[2000, 35], [60, 36]]) test(`100 random edits of a ${count}-block program: every view equals a full redraw`, async () => {
   const { document: doc } = installDom({ markup: true });
   const $ = (id) => doc.getElementById(id);
-  makeProgram();
+  makeProgram(count);
   renderAsmOutput();
-  const fresh = new Worker(new URL(import.meta.url));
+  const fresh = new Worker(new URL(import.meta.url), { workerData: { count } });
   try {
-    const rnd = random(35);
+    const rnd = random(seed);
     const modes = ['asm', 'both', 'monitor', 'disasm'];
     for (let n = 0; n < EDITS; n++) {
       setOutputMode(modes[Math.floor(rnd() * modes.length)]);
