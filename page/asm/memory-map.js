@@ -207,8 +207,10 @@ export function renderMemoryMap(usage) {
   var badge = _pageElement('memory-overlap-badge');
   if (badge) {
     var n = u.overlaps.length;
-    badge.hidden = n === 0;
-    badge.textContent = n > 0 ? '\u26A0 ' + _memoryOverlapCountText(n) : '';
+    var text = n > 0 ? '\u26A0 ' + _memoryOverlapCountText(n) : '';
+    // written only when they change: each write makes the browser style the badge again
+    if (badge.hidden !== (n === 0)) badge.hidden = n === 0;
+    if (badge.textContent !== text) badge.textContent = text;
   }
   var map = _pageElement('memory-map');
   if (map) _memoryShow(map, buildMemoryMapMarkup(u));

@@ -421,10 +421,14 @@ export function _renderBlockInlineComment(node, block) {
   var el = node ? node.querySelector('.block-inline-comment') : null;
   if (!el) return;
   var c = _capText(block.inlineComment).trim();
-  el.textContent = c ? '; ' + c : '';
-  el.hidden = !c;
-  if (c) el.title = c; else el.removeAttribute('title');
+  _capSetText(el, c ? '; ' + c : '');
+  if (el.hidden !== !c) el.hidden = !c;
+  if (!c) el.removeAttribute('title');
+  else if (el.title !== c) el.title = c;
 }
+
+/** Writes an element's text when it differs: a text written anew makes the browser style and lay out its card again. */
+export function _capSetText(el, text) { if (el.textContent !== text) el.textContent = text; }
 
 export function _capIsInstruction(block) { return !!block && isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode; }
 
@@ -441,7 +445,7 @@ export function markUnknownMnemonic(block) {
 export function _writeBlockTexts(card, block) {
   markUnknownMnemonic(block);
   card.classList.toggle('asm-block--invalid', !!block.validationError);
-  var set = function (sel, text) { var el = card.querySelector(sel); if (el) el.textContent = text; };
+  var set = function (sel, text) { var el = card.querySelector(sel); if (el) _capSetText(el, text); };
   set('.collapsed-operand', getCollapsedOperandText(block));
   set('.block-category', getBlockModeCaption(block));
   _renderBlockInlineComment(card, block);

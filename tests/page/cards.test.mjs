@@ -13,6 +13,7 @@ import {
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { languageState } from '../../page/documents/language.js';
 import { renderProgram } from '../../page/editor/cards.js';
+import { renderBlockPreview } from '../../page/editor/captions.js';
 import { _hideBlockCtxMenu, _showBlockCtxMenu, _updateEditorModeIndicator } from '../../page/editor/context-menu.js';
 import { _fieldAddressShown } from '../../page/editor/fields.js';
 import { getSelectedOutputMode, renderOutputMode, setOutputMode } from '../../page/editor/palette-extras.js';
@@ -572,4 +573,25 @@ test('an ENDF counts to its FOR count also when the FOR card is in DEC', async (
   const bytes = Array.from(r.bytes);
   const cpx = bytes.findIndex((v, i) => v === 0xE0 && i > 2);
   assert.equal(bytes[cpx + 1], 20, 'CPX #20');
+});
+
+test('a card\'s texts follow its block and are left as they are when they do not change', async () => {
+  freshPage();
+  const card = oneCard(make('LDA', { addressingMode: 'immediate', rawOperand: '10' }));
+  const comment = card.querySelector('.block-inline-comment');
+  const operand = card.querySelector('.collapsed-operand');
+  const shown = () => [operand.textContent, comment.textContent, comment.hidden, comment.getAttribute('title')];
+  const steps = [
+    ['an inline comment', { inlineComment: ' wait ' }, ['#$10', '; wait', false, 'wait']],
+    ['another operand', { rawOperand: '20', operand: '#$20' }, ['#$20', '; wait', false, 'wait']],
+    ['the comment emptied', { inlineComment: '  ' }, ['#$20', '', true, null]],
+  ];
+  for (const [what, fields, expected] of steps) {
+    Object.assign(program[1], fields);
+    renderBlockPreview(1);
+    assert.deepEqual(shown(), expected, what);
+  }
+  const text = operand.firstChild;
+  renderBlockPreview(1);
+  assert.equal(operand.firstChild, text, 'an unchanged text is not written again');
 });
