@@ -101,13 +101,14 @@ export function getLiveValidationError(block) {
   return _liveValidationError(block, _isInstructionBlock(block));
 }
 
-export function _liveValidationError(block, instruction) {
+/** getLiveValidationError of a block known to be an instruction or not; `reading` (optional) is its operand reading. */
+export function _liveValidationError(block, instruction, reading) {
   if (instruction) {
     if ((block._fromMacroDef || block._macroSourceBlock) && _hasMacroPlaceholder(block)) {
       block.validationError = '';
       return '';
     }
-    var error = _operandReading(block).valid ? '' :
+    var error = (reading || _operandReading(block)).valid ? '' :
       buildOperandPreview(block.addressingMode, block.rawOperand, block.base || 'hex').error;
     // Written only when it changes: a build of an unchanged program leaves its blocks untouched.
     if (block.validationError !== error) block.validationError = error;
@@ -134,8 +135,8 @@ export function resolveNumericOperand(block, labels) { return _valueResult(_nume
 export function _valueResult(v) { return typeof v === 'number' ? { ok: true, value: v } : v; }
 
 /** The value of an instruction's operand (not relative), or the failed result. */
-export function _numericOperandValue(block, labels) {
-  var r = _operandReading(block);
+export function _numericOperandValue(block, labels, reading) {
+  var r = reading || _operandReading(block);
   var exact = _labelNumber(labels, r.raw);
   if (exact !== null) return exact;
   if (r.offsetLabel !== null) {
@@ -164,8 +165,8 @@ export function _branchDisplacement(target, address) { return target - (address 
 export function resolveRelativeOperand(block, address, labels) { return _valueResult(_relativeOperandValue(block, address, labels)); }
 
 /** The displacement byte of a branch's operand, or the failed result. */
-export function _relativeOperandValue(block, address, labels) {
-  var reading = _operandReading(block);
+export function _relativeOperandValue(block, address, labels, known) {
+  var reading = known || _operandReading(block);
   var raw = reading.raw;
   if (raw === '*') return 0xFE;
   var target = _labelNumber(labels, raw);
@@ -190,16 +191,19 @@ export function _anonymousValue(ref, line, labels) {
   return target;
 }
 
-export function _encodeInstruction(line, labels) {
+export function _encodeInstruction(line, labels, reading) {
   var out = [0, 0, 0];
-  var n = _encodeInstructionInto(line, labels, out);
+  var n = _encodeInstructionInto(line, labels, out, reading);
   if (typeof n !== 'number') return n;
   out.length = n;
   return { ok: true, bytes: out };
 }
 
-/** Writes an instruction line's bytes to out[0..] and answers how many; the failed result when it has none. */
-export function _encodeInstructionInto(line, labels, out) {
+/**
+ * Writes an instruction line's bytes to out[0..] and answers how many; the failed result when it
+ * has none. `reading` (optional) is the block's operand reading when the caller has it at hand.
+ */
+export function _encodeInstructionInto(line, labels, out, reading) {
   var b = line.block;
   var mode = b.addressingMode || 'implied';
   var row = opcodeMap[b.mnemonic];
@@ -207,7 +211,8 @@ export function _encodeInstructionInto(line, labels, out) {
   if (typeof opcode !== 'number') return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: mode });
   out[0] = opcode;
   if (mode === 'implied') return 1;
-  var raw = _operandReading(b).text;
+  if (!reading) reading = _operandReading(b);
+  var raw = reading.text;
   var v;
   if (mode === 'relative') {
     if (raw === '-' || raw === '+') {
@@ -218,14 +223,14 @@ export function _encodeInstructionInto(line, labels, out) {
       out[1] = d & 0xFF;
       return 2;
     }
-    v = _relativeOperandValue(b, line.address, labels);
+    v = _relativeOperandValue(b, line.address, labels, reading);
     if (typeof v !== 'number') return v;
     out[1] = v;
     return 2;
   }
   if (raw === '*') v = line.address;
   else if (raw === '-' || raw === '+') v = _anonymousValue(raw, line, labels);
-  else v = _numericOperandValue(b, labels);
+  else v = _numericOperandValue(b, labels, reading);
   if (typeof v !== 'number') return v;
   if (instructionSizeForMode(mode) === 2) {
     if (v < 0 || v > 0xFF) return _encodeFail('compileOperandOutOfRange', { mnemonic: b.mnemonic, value: _encodeShowValue(v), max: '$FF' });
@@ -265,7 +270,10 @@ export function _compileLine(line, labels, out) {
   if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
   if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };
   var row = asmLineKind(line);
-  var error = _liveValidationError(b, _isInstructionOfKind(b, row));
+  var instruction = _isInstructionOfKind(b, row);
+  // an instruction's operand is looked up once for its check and its bytes
+  var reading = instruction ? _operandReading(b) : null;
+  var error = _liveValidationError(b, instruction, reading);
   if (error) {
     if (_hasMacroPlaceholder(b)) return _encodeFail('compileUnresolvedMacroParam', { mnemonic: b.mnemonic || '?', operand: b.rawOperand });
     return _encodeFail('compileInvalidOperand', { mnemonic: b.mnemonic || '?' });
@@ -279,7 +287,7 @@ export function _compileLine(line, labels, out) {
     return gen(line, labels);
   }
   if (_isOlderFormOfKind(b, row !== null || b.isMacroInvoke === true)) return macroInvokesItself(b.mnemonic) === null ? { ok: true, bytes: [] } : _encodeUnexpandedInvocation(b);
-  return out ? _encodeInstructionInto(line, labels, out) : _encodeInstruction(line, labels);
+  return out ? _encodeInstructionInto(line, labels, out, reading) : _encodeInstruction(line, labels, reading);
 }
 
 /** The macro name an invocation line gives: the INVOKE's name, or the older form's mnemonic. */
