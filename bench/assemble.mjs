@@ -1,15 +1,17 @@
 #!/usr/bin/env node
-// Benchmark: assembles a generated program of 10,000 blocks and one five times as long (labels,
-// comments and instructions; the long one still fits the address space) with the page's own
+// Benchmark: assembles generated programs of 10,000, 50,000 and 100,000 blocks (labels, comments
+// and instructions; the longer ones have more comments between their instructions so that their
+// code still fits the address space) with the page's own
 // assembler (imported as a module, as the page runs it), and 64tass the same programs written as
 // source text, in the same run; the PRGs must be the same bytes. Ours is timed two ways:
 //   first build: a program the assembler has not seen (a fresh copy of its blocks, as after
 //     opening a file or reading the expert text), the macro table built as well;
 //   rebuild: the same blocks again, unchanged, as the page does after an edit that moves nothing.
 // 64tass's time is its own work: 64tass on an empty source, timed in turn, is taken off. It prints
-// the ratios ours/64tass on the clock and in processor time (target: the first build at most 3x
-// in processor time) and the growth from 10,000 to 50,000 blocks, ours beside 64tass's.
-//   node bench/assemble.mjs [blocks] [runs]
+// the ratios ours/64tass on the clock and in processor time for each size (target: the first build
+// at most 3x in processor time), then the ratios of all sizes side by side, and the growth from the
+// first size to the second, ours beside 64tass's.
+//   node bench/assemble.mjs [blocks,blocks,...] [runs]
 import { performance } from 'node:perf_hooks';
 import { assemble } from '../page/core/asm/assemble.js';
 import { _importMakeInstruction, createBlockForPaletteItem } from '../page/core/model/blocks.js';
@@ -17,9 +19,12 @@ import { findPaletteItem } from '../page/core/model/catalogue.js';
 import { buildUserMacroTable } from '../page/core/model/macros.js';
 import { median, sameBytes, time64tass } from './tass-peer.mjs';
 
-const count = Number(process.argv[2]) || 10000;
+const sizes = process.argv[2] ? process.argv[2].split(',').map(Number) : [10000, 50000, 100000];
 const runs = Number(process.argv[3]) || 9;
-const GROWTH = 5;
+// A group of 14 bytes of code (a label, its comments and seven instructions) is repeated; at most
+// GROUPS_THAT_FIT of them fit between $0801 and $FFFF.
+const GROUP_BYTES = 14;
+const GROUPS_THAT_FIT = Math.floor((0xFFFF - 0x0801) / GROUP_BYTES) - 100;
 
 function generate(total) {
   const blocks = [];
@@ -31,13 +36,14 @@ function generate(total) {
   const org = createBlockForPaletteItem(findPaletteItem('ORG'), {});
   org.orgAddress = '0801';
   blocks.push(org);
+  const comments = Math.max(4, Math.ceil(total / GROUPS_THAT_FIT) - 8);
   let n = 0;
   while (blocks.length < total) {
     const label = createBlockForPaletteItem(findPaletteItem('LABEL'), {});
     label.labelName = `l${n}`;
     blocks.push(label);
     src.push(`l${n}`);
-    for (let c = 0; c < 4; c++) {
+    for (let c = 0; c < comments; c++) {
       blocks.push(createBlockForPaletteItem(findPaletteItem('COMMENT'), { input: `step ${c}` }));
       src.push(`; step ${c}`);
     }
@@ -79,14 +85,14 @@ function timeOurs(programs, n, fresh) {
   return runsOf.map((rs) => ({ ms: median(rs.map((r) => r.ms)), cpu: median(rs.map((r) => r.cpu)), bytes: rs[rs.length - 1].bytes }));
 }
 
-const small = generate(count);
-const large = generate(count * GROWTH);
-const macrosOf = new Map([small, large].map((p) => [p.blocks, buildUserMacroTable(p.blocks)]));
-const programs = [small.blocks, large.blocks];
+const generated = sizes.map(generate);
+const macrosOf = new Map(generated.map((p) => [p.blocks, buildUserMacroTable(p.blocks)]));
+const programs = generated.map((p) => p.blocks);
 const first = timeOurs(programs, runs, true);
 const again = timeOurs(programs, runs, false);
-const tass = [small, large].map((p) => time64tass(p.source, runs));
-[small, large].forEach((p, k) => {
+const tass = generated.map((p) => time64tass(p.source, runs));
+const summary = [];
+generated.forEach((p, k) => {
   sameBytes(first[k].bytes, tass[k].bytes, `${p.blocks.length} blocks, first build`);
   sameBytes(again[k].bytes, tass[k].bytes, `${p.blocks.length} blocks, rebuild`);
   const t = tass[k];
@@ -99,6 +105,13 @@ const tass = [small, large].map((p) => time64tass(p.source, runs));
   console.log(`  ratio first build/64tass ${(first[k].ms / t.own).toFixed(2)} on the clock, ${ratio.toFixed(2)} in processor time ` +
     `(target <= 3: ${ratio <= 3 ? 'met' : 'NOT met'}); rebuild/64tass ${(again[k].ms / t.own).toFixed(2)} on the clock, ` +
     `${(again[k].cpu / t.cpu).toFixed(2)} in processor time`);
+  summary.push(`  ${String(p.blocks.length).padStart(7)}  first ${(first[k].cpu / t.cpu).toFixed(2).padStart(6)}x  rebuild ${(again[k].cpu / t.cpu).toFixed(2).padStart(6)}x`);
 });
-console.log(`${large.blocks.length} vs ${small.blocks.length} blocks: first build ${(first[1].ms / first[0].ms).toFixed(2)}x, ` +
-  `rebuild ${(again[1].ms / again[0].ms).toFixed(2)}x (target <= 5.5), 64tass ${(tass[1].cpu / tass[0].cpu).toFixed(2)}x in processor time`);
+console.log('ours/64tass in processor time:');
+console.log(summary.join('\n'));
+if (generated.length > 1) {
+  const [a, b] = [0, 1];
+  console.log(`${generated[b].blocks.length} vs ${generated[a].blocks.length} blocks: first build ${(first[b].ms / first[a].ms).toFixed(2)}x, ` +
+    `rebuild ${(again[b].ms / again[a].ms).toFixed(2)}x (target <= ${(1.1 * generated[b].blocks.length / generated[a].blocks.length).toFixed(1)}), ` +
+    `64tass ${(tass[b].cpu / tass[a].cpu).toFixed(2)}x in processor time`);
+}

@@ -1,9 +1,8 @@
 // The code pass: one layout line to its bytes, given the finished label map. Built-in macro
 // kinds go to their generators through the kind table; instructions are encoded here.
-import { createBlockMemo } from './block-memo.js';
 import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveProgramConstValue } from './expression.js';
 import { asmInput } from './input.js';
-import { asmHasKindFlag, asmKindGenerator, asmKindOf, instructionSizeForMode } from './kinds.js';
+import { asmHasKindFlag, asmKindGenerator, asmLineKind, instructionSizeForMode } from './kinds.js';
 import { _resolveAnonymousLabel } from './labels.js';
 import { MACRO_EXPANSION_LIMIT, MACRO_SIZING_WORK_LIMIT, _hasMacroPlaceholder, macroInvokesItself } from './layout.js';
 import { t, tf } from '../i18n/lookup.js';
@@ -15,29 +14,37 @@ export function _isInstructionBlock(block) {
   return isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode && !asmHasKindFlag(block);
 }
 
-// An instruction's operand text is read once per change: the reading of a block is kept until its
-// mnemonic, mode, operand text or base changes. It holds whether the operand passes its check and
-// the parts of the text that do not depend on labels; the encoder resolves the rest per pass.
-export var _operandReadings = createBlockMemo('asmOperandReading');
+/** _isInstructionBlock of a block whose kind row (or null) is known. */
+export function _isInstructionOfKind(block, row) {
+  return row === null && block.isMacroInvoke !== true && isOpcodeMnemonic(block.mnemonic) && !!block.addressingMode;
+}
 
-// Readings are shared by the blocks whose mnemonic, mode, operand text and base are the same (a
-// reading depends on nothing else): a program met for the first time reads each operand it
-// repeats once. Cleared when it grows past _OPERAND_TEXT_READINGS_LIMIT.
+// An instruction's operand text is read once: the reading holds whether the operand passes its
+// check and the parts of the text that do not depend on labels; the encoder resolves the rest per
+// pass. A reading depends on the mnemonic, mode, operand text and base alone, so the blocks with
+// the same ones share it: they are found by the operand text, then among the few readings of that
+// text by the rest (a chain through `next`), without a key made for the look-up or anything kept on
+// the block, and a program met for the first time reads each operand it repeats once. Cleared
+// when they grow past _OPERAND_TEXT_READINGS_LIMIT.
 export var _operandTextReadings = new Map();
 export var _OPERAND_TEXT_READINGS_LIMIT = 65536;
+var _operandReadingCount = 0;
 
 export function _operandReading(block) {
-  var r = _operandReadings.get(block);
-  if (r && r.mnemonic === block.mnemonic && r.mode === block.addressingMode &&
-      r.rawOperand === block.rawOperand && r.base === block.base) return r;
-  var key = block.mnemonic + '\u0000' + block.addressingMode + '\u0000' + block.base + '\u0000' + block.rawOperand;
-  r = _operandTextReadings.get(key);
-  if (!r || r.mnemonic !== block.mnemonic || r.mode !== block.addressingMode || r.rawOperand !== block.rawOperand || r.base !== block.base) {
-    r = _readOperand(block);
-    if (_operandTextReadings.size >= _OPERAND_TEXT_READINGS_LIMIT) _operandTextReadings.clear();
-    _operandTextReadings.set(key, r);
+  var raw = block.rawOperand;
+  var first = _operandTextReadings.get(raw);
+  for (var r = first; r !== undefined; r = r.next) {
+    if (r.mnemonic === block.mnemonic && r.mode === block.addressingMode && r.base === block.base) return r;
   }
-  _operandReadings.set(block, r);
+  r = _readOperand(block);
+  if (_operandReadingCount >= _OPERAND_TEXT_READINGS_LIMIT) {
+    _operandTextReadings.clear();
+    _operandReadingCount = 0;
+    first = undefined;
+  }
+  r.next = first;
+  _operandTextReadings.set(raw, r);
+  _operandReadingCount++;
   return r;
 }
 
@@ -59,6 +66,8 @@ export function _readOperand(block) {
     offsetLabel: null, offset: 0,
     // "<" or ">" with the text it selects from, or "" with the whole text.
     selector: '', value: '', valueNumber: null, valueIsName: false, valueTree: undefined,
+    // the next reading of the same operand text
+    next: undefined,
   };
   var m = _OPERAND_LABEL_OFFSET_RE.exec(raw);
   if (m) {
@@ -89,12 +98,17 @@ export function _operandExpression(reading, labels) {
 }
 
 export function getLiveValidationError(block) {
-  if (_isInstructionBlock(block)) {
+  return _liveValidationError(block, _isInstructionBlock(block));
+}
+
+/** getLiveValidationError of a block known to be an instruction or not; `reading` (optional) is its operand reading. */
+export function _liveValidationError(block, instruction, reading) {
+  if (instruction) {
     if ((block._fromMacroDef || block._macroSourceBlock) && _hasMacroPlaceholder(block)) {
       block.validationError = '';
       return '';
     }
-    var error = _operandReading(block).valid ? '' :
+    var error = (reading || _operandReading(block)).valid ? '' :
       buildOperandPreview(block.addressingMode, block.rawOperand, block.base || 'hex').error;
     // Written only when it changes: a build of an unchanged program leaves its blocks untouched.
     if (block.validationError !== error) block.validationError = error;
@@ -113,14 +127,22 @@ export function _encodeFail(key, values) { return { ok: false, error: values ? t
 
 export function _operandUnresolved(block) { return _encodeFail('operandNotResolvable', { mnemonic: block.mnemonic }); }
 
-export function resolveNumericOperand(block, labels) {
-  var r = _operandReading(block);
+// The operand resolvers answer a number, or the failed result when the operand cannot be
+// resolved: the code pass of a long program makes no result record for each of its operands.
+
+export function resolveNumericOperand(block, labels) { return _valueResult(_numericOperandValue(block, labels)); }
+
+export function _valueResult(v) { return typeof v === 'number' ? { ok: true, value: v } : v; }
+
+/** The value of an instruction's operand (not relative), or the failed result. */
+export function _numericOperandValue(block, labels, reading) {
+  var r = reading || _operandReading(block);
   var exact = _labelNumber(labels, r.raw);
-  if (exact !== null) return { ok: true, value: exact };
+  if (exact !== null) return exact;
   if (r.offsetLabel !== null) {
     var base = _labelNumber(labels, r.offsetLabel);
     if (base === null) return _operandUnresolved(block);
-    return { ok: true, value: ((base + r.offset) % 0x10000 + 0x10000) % 0x10000 };
+    return ((base + r.offset) % 0x10000 + 0x10000) % 0x10000;
   }
   if (r.selector) {
     var v = _labelNumber(labels, r.value);
@@ -129,83 +151,116 @@ export function resolveNumericOperand(block, labels) {
     if (v === null) v = _operandExpression(r, labels);
     if (typeof v !== 'number' || !isFinite(v)) return _operandUnresolved(block);
     v = Math.trunc(v);
-    return { ok: true, value: r.selector === '<' ? (v & 0xFF) : ((v >> 8) & 0xFF), byteSelected: true };
+    return r.selector === '<' ? (v & 0xFF) : ((v >> 8) & 0xFF);
   }
   var n = r.valueNumber;
   if (n === null) n = _labelNumber(labels, r.value);
   if (n === null) n = _operandExpression(r, labels);
   if (typeof n !== 'number' || !isFinite(n)) return _operandUnresolved(block);
-  return { ok: true, value: Math.trunc(n) };
+  return Math.trunc(n);
 }
 
 export function _branchDisplacement(target, address) { return target - (address + 2); }
 
-export function resolveRelativeOperand(block, address, labels) {
-  var reading = _operandReading(block);
+export function resolveRelativeOperand(block, address, labels) { return _valueResult(_relativeOperandValue(block, address, labels)); }
+
+/** The displacement byte of a branch's operand, or the failed result. */
+export function _relativeOperandValue(block, address, labels, known) {
+  var reading = known || _operandReading(block);
   var raw = reading.raw;
-  if (raw === '*') return { ok: true, value: 0xFE };
+  if (raw === '*') return 0xFE;
   var target = _labelNumber(labels, raw);
   if (target !== null) {
     var d = _branchDisplacement(target, address);
     if (d < -128 || d > 127) return _encodeFail('branchLabelTooFar', { label: raw, mnemonic: block.mnemonic, n: d });
-    return { ok: true, value: d & 0xFF };
+    return d & 0xFF;
   }
   var n = reading.branchNumber;
   if (n === null) return _encodeFail('branchOperandInvalid', { mnemonic: block.mnemonic });
-  if (n >= -128 && n <= 127) return { ok: true, value: n & 0xFF };
+  if (n >= -128 && n <= 127) return n & 0xFF;
   var dist = _branchDisplacement(n, address);
   if (dist < -128 || dist > 127) return _encodeFail('branchTargetOutOfRange', { mnemonic: block.mnemonic, n: dist });
-  return { ok: true, value: dist & 0xFF };
+  return dist & 0xFF;
 }
 
-export function _encodeAnonymous(ref, line, labels) {
+export function _encodeAnonymous(ref, line, labels) { return _valueResult(_anonymousValue(ref, line, labels)); }
+
+export function _anonymousValue(ref, line, labels) {
   var target = _resolveAnonymousLabel(ref, line.address, labels && labels._anonAddrs);
   if (target === null) return _encodeFail('anonymousLabelNotFound', { label: ref });
-  return { ok: true, value: target };
+  return target;
 }
 
-export function _encodeInstruction(line, labels) {
+export function _encodeInstruction(line, labels, reading) {
+  var out = [0, 0, 0];
+  var n = _encodeInstructionInto(line, labels, out, reading);
+  if (typeof n !== 'number') return n;
+  out.length = n;
+  return { ok: true, bytes: out };
+}
+
+/**
+ * Writes an instruction line's bytes to out[0..] and answers how many; the failed result when it
+ * has none. `reading` (optional) is the block's operand reading when the caller has it at hand.
+ */
+export function _encodeInstructionInto(line, labels, out, reading) {
   var b = line.block;
   var mode = b.addressingMode || 'implied';
   var row = opcodeMap[b.mnemonic];
   var opcode = row ? row[mode] : undefined;
   if (typeof opcode !== 'number') return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: mode });
-  if (mode === 'implied') return { ok: true, bytes: [opcode] };
-  var raw = _operandReading(b).text;
-  var r;
+  out[0] = opcode;
+  if (mode === 'implied') return 1;
+  if (!reading) reading = _operandReading(b);
+  var raw = reading.text;
+  var v;
   if (mode === 'relative') {
     if (raw === '-' || raw === '+') {
-      r = _encodeAnonymous(raw, line, labels);
-      if (!r.ok) return r;
-      var d = _branchDisplacement(r.value, line.address);
+      v = _anonymousValue(raw, line, labels);
+      if (typeof v !== 'number') return v;
+      var d = _branchDisplacement(v, line.address);
       if (d < -128 || d > 127) return _encodeFail('branchTargetOutOfRange', { mnemonic: b.mnemonic, n: d });
-      return { ok: true, bytes: [opcode, d & 0xFF] };
+      out[1] = d & 0xFF;
+      return 2;
     }
-    r = resolveRelativeOperand(b, line.address, labels);
-    return r.ok ? { ok: true, bytes: [opcode, r.value] } : r;
+    v = _relativeOperandValue(b, line.address, labels, reading);
+    if (typeof v !== 'number') return v;
+    out[1] = v;
+    return 2;
   }
-  if (raw === '*') r = { ok: true, value: line.address };
-  else if (raw === '-' || raw === '+') r = _encodeAnonymous(raw, line, labels);
-  else r = resolveNumericOperand(b, labels);
-  if (!r.ok) return r;
-  var v = r.value;
+  if (raw === '*') v = line.address;
+  else if (raw === '-' || raw === '+') v = _anonymousValue(raw, line, labels);
+  else v = _numericOperandValue(b, labels, reading);
+  if (typeof v !== 'number') return v;
   if (instructionSizeForMode(mode) === 2) {
     if (v < 0 || v > 0xFF) return _encodeFail('compileOperandOutOfRange', { mnemonic: b.mnemonic, value: _encodeShowValue(v), max: '$FF' });
-    return { ok: true, bytes: [opcode, v] };
+    out[1] = v;
+    return 2;
   }
   if (v < 0 || v > 0xFFFF) return _encodeFail('compileOperandOutOfRange', { mnemonic: b.mnemonic, value: _encodeShowValue(v), max: '$FFFF' });
-  return { ok: true, bytes: [opcode, v & 0xFF, (v >> 8) & 0xFF] };
+  out[1] = v & 0xFF;
+  out[2] = (v >> 8) & 0xFF;
+  return 3;
 }
 
 export function _encodeShowValue(v) { return v < 0 ? String(v) : '$' + v.toString(16).toUpperCase(); }
 
-export function _isOlderFormInvocation(block) {
+export function _isOlderFormInvocation(block) { return _isOlderFormOfKind(block, asmHasKindFlag(block)); }
+
+/** _isOlderFormInvocation of a block whose carrying a kind flag (INVOKE included) is known. */
+export function _isOlderFormOfKind(block, flagged) {
   var table = asmInput().macros || {};
   return !!block.mnemonic && Object.prototype.hasOwnProperty.call(table, block.mnemonic) &&
-    !isOpcodeMnemonic(block.mnemonic) && !asmHasKindFlag(block);
+    !isOpcodeMnemonic(block.mnemonic) && !flagged;
 }
 
-export function compileLineBytes(line, labels) {
+export function compileLineBytes(line, labels) { return _compileLine(line, labels, null); }
+
+/**
+ * compileLineBytes, but with `out` (an array of at least 3) an instruction line's bytes are written
+ * there and their count answered instead of a result of their own.
+ */
+export function _compileLine(line, labels, out) {
   var b = line.block;
   if (line.conditionallySkipped) return { ok: true, bytes: [] };
   if (b._isMacroInvokeHeader || b._macroSourceBlock) return { ok: true, bytes: [] };
@@ -214,13 +269,16 @@ export function compileLineBytes(line, labels) {
   if (b.isMacroInvoke) return _encodeUnexpandedInvocation(b);
   if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
   if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };
-  var error = getLiveValidationError(b);
+  var row = asmLineKind(line);
+  var instruction = _isInstructionOfKind(b, row);
+  // an instruction's operand is looked up once for its check and its bytes
+  var reading = instruction ? _operandReading(b) : null;
+  var error = _liveValidationError(b, instruction, reading);
   if (error) {
     if (_hasMacroPlaceholder(b)) return _encodeFail('compileUnresolvedMacroParam', { mnemonic: b.mnemonic || '?', operand: b.rawOperand });
     return _encodeFail('compileInvalidOperand', { mnemonic: b.mnemonic || '?' });
   }
-  var row = (b.isOrgMacro || b.isIncludeMacro) ? null : asmKindOf(b);
-  if (row) {
+  if (row && !b.isOrgMacro && !b.isIncludeMacro) {
     if (!row.generator) return { ok: true, bytes: [] };
     // No line of a C64 program can take more than the whole address space.
     if (line.size > 0x10000) return _encodeFail('compileLineTooLarge', { n: line.size });
@@ -228,8 +286,8 @@ export function compileLineBytes(line, labels) {
     if (!gen) return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: b.addressingMode || 'implied' });
     return gen(line, labels);
   }
-  if (_isOlderFormInvocation(b)) return macroInvokesItself(b.mnemonic) === null ? { ok: true, bytes: [] } : _encodeUnexpandedInvocation(b);
-  return _encodeInstruction(line, labels);
+  if (_isOlderFormOfKind(b, row !== null || b.isMacroInvoke === true)) return macroInvokesItself(b.mnemonic) === null ? { ok: true, bytes: [] } : _encodeUnexpandedInvocation(b);
+  return out ? _encodeInstructionInto(line, labels, out, reading) : _encodeInstruction(line, labels, reading);
 }
 
 /** The macro name an invocation line gives: the INVOKE's name, or the older form's mnemonic. */

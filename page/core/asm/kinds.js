@@ -3,7 +3,6 @@
 // and its bytes are defined side by side. A size is a number or a size function
 // (block, address); a generator is a function (line, labels) -> LineCompileResult, or null for
 // kinds that emit nothing inline.
-import { createBlockMemo } from './block-memo.js';
 import { incBinPlacedHere } from '../model/operands.js';
 import { alignMacroSize, byteMacroSize, checkRawBytesMacro, dataMacroSize, fillMacroSize, generateAlignMacro, generateByteMacro, generateCharDefMacro, generateCharsetMacro, generateClearScreenMacro, generateDataMacro, generateFillMacro, generateMapCopy16Macro, generateMapCopyMacro, generateMemCpyMacro, generateMemSetMacro, generatePrintCharMacro, generatePrintHexMacro, generatePrintMacro, generateScoreBcdMacro, generateSetBgMacro, generateSetBorderMacro, generateStringMacro, generateTextMacro, generateWordMacro, mapCopyMacroSize, memCpyMacroSize, memSetMacroSize, printHexMacroSize, printMacroSize, scoreBcdMacroSize, textMacroSize, wordMacroSize } from './generators/data.js';
 import { generateBoxHitMacro, generateDelayMacro, generateExoDecrunchMacro, generateIrqSetupMacro, generateJoystickMacro, generateLoadFileMacro, generateMouseMacro, generateRandMacro, generateReuCheckMacro, generateReuTransferMacro, generateSpriteAnimMacro, generateSpriteColMacro, generateSpriteInitMacro, generateSpritePosMacro, generateSuperCpuDetectMacro, generateTurboEnableMacro, generateTurboSetMacro, generateWaitKeyMacro, generateWaitRasterMacro, loadFileMacroSize } from './generators/hardware.js';
@@ -82,19 +81,20 @@ export var _asmKindByFlag = (function () {
   return map;
 })();
 
-// A block's kind flag is set when the block is made, so the row found for a block is
-// remembered: each pass then looks a block's kind up once. A remembered row whose flag is no
-// longer set is looked up again.
-export var _asmKindMemo = createBlockMemo('asmKindRow');
+// A block's kind is looked up from its flags each time it is asked for (a walk over the block's
+// own keys, about as cheap as finding anything kept on the block); a build asks once per line, in
+// the layout, and its lines carry the row to the label and code passes (`kindRow`).
 
 /** The kind row of a block (its true flag first in table order), or null for instructions. */
 export function asmKindOf(block) {
   if (!block || typeof block !== 'object') return null;
-  var known = _asmKindMemo.get(block);
-  if (known === null || (known !== undefined && block[known.flag] === true)) return known;
-  var row = _asmKindLookup(block);
-  _asmKindMemo.set(block, row);
-  return row;
+  return _asmKindLookup(block);
+}
+
+/** The kind row of a layout line's block: the one the layout found for it, else looked up. */
+export function asmLineKind(line) {
+  var row = line.kindRow;
+  return row !== undefined ? row : asmKindOf(line.block);
 }
 
 export function _asmKindLookup(block) {

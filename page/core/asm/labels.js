@@ -1,6 +1,6 @@
 // The label pass: the symbols each layout line defines and the anonymous labels.
 import { _evalAsmExpression, parseAddressValue, parseNumberByBase, resolveProgramValueWithConst } from './expression.js';
-import { asmKindOf } from './kinds.js';
+import { asmLineKind } from './kinds.js';
 import { getDeferredMacroAddressField } from './layout.js';
 
 
@@ -94,7 +94,7 @@ export function addLayoutLabels(labels, line) {
   var b = line.block;
   var a = line.address;
   // Every other rule needs a kind flag; an instruction can only carry an automatic buffer.
-  if (asmKindOf(b) === null) {
+  if (asmLineKind(line) === null) {
     if (b._autoBufferLabel) _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
     return;
   }

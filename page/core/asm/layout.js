@@ -408,12 +408,16 @@ export function _hasMacroPlaceholder(block) {
 }
 
 export function getInstructionSize(block, address) {
-  if (!block || block.isBlankLine) return 0;
+  return block ? _sizeOfKind(block, asmKindOf(block), address) : 0;
+}
+
+/** The size of a block whose kind row (or null) is `row`, at an address. */
+export function _sizeOfKind(block, row, address) {
+  if (block.isBlankLine) return 0;
   if (block._isMacroInvokeHeader || block._macroSourceBlock) return 0;
   // A definition-site body line with an unfilled placeholder emits nothing, so it takes no room.
   if (block._fromMacroDef && _hasMacroPlaceholder(block)) return 0;
   if (block._isSavedAddress || block._isRestoreAddress) return 0;
-  var row = asmKindOf(block);
   if (row) return asmKindSize(row, block, address);
   var inv = _sizedInvocationOf(block);
   if (inv) return _invocationSize(inv.name, inv.macro, address);
@@ -565,14 +569,14 @@ export function _layoutExpandsFrom(b) {
 }
 
 /** True when a kept record says what a new line would say. */
-export function _layoutSameLine(line, block, size, address, skipped, stopped) {
-  return line !== undefined && line.block === block && line.size === size && line.address === address &&
+export function _layoutSameLine(line, block, row, size, address, skipped, stopped) {
+  return line !== undefined && line.block === block && line.kindRow === row && line.size === size && line.address === address &&
     line.conditionallySkipped === (skipped ? true : undefined) && line.macroSizingStopped === (stopped ? true : undefined);
 }
 
-export function _layoutNewLine(block, size, address, skipped, stopped) {
-  if (skipped) return { block: block, size: 0, address: address, end: address - 1, conditionallySkipped: true };
-  var line = { block: block, size: size, address: address, end: address + size - 1 };
+export function _layoutNewLine(block, row, size, address, skipped, stopped) {
+  if (skipped) return { block: block, kindRow: row, size: 0, address: address, end: address - 1, conditionallySkipped: true };
+  var line = { block: block, kindRow: row, size: size, address: address, end: address + size - 1 };
   // The line whose sizing hit the work limit is marked for the code pass.
   if (stopped) line.macroSizingStopped = true;
   return line;
@@ -620,6 +624,7 @@ export function getProgramLayout(originOverride, visit) {
       }
       _layoutAllocateVar(b, vars);
       var skipped = skips(b);
+      var row = asmKindOf(b);
       var size = 0;
       var stopped = false;
       if (!skipped) {
@@ -633,15 +638,15 @@ export function getProgramLayout(originOverride, visit) {
           var oa = parseAddressValue(b.orgAddress);
           if (oa !== null) cursor = (b === originOrg && oa < originOverride) ? originOverride : oa;
         }
-        size = getInstructionSize(b, cursor);
+        size = _sizeOfKind(b, row, cursor);
         if (sizing.stopped && !sizing.reported) {
           stopped = true;
           sizing.reported = true;
         }
       }
       var line = kept[i];
-      if (!_layoutSameLine(line, b, size, cursor, skipped, stopped)) {
-        line = _layoutNewLine(b, size, cursor, skipped, stopped);
+      if (!_layoutSameLine(line, b, row, size, cursor, skipped, stopped)) {
+        line = _layoutNewLine(b, row, size, cursor, skipped, stopped);
         if (lines === null) lines = kept.slice(0, i);
       }
       if (lines !== null) lines.push(line);

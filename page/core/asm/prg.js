@@ -1,6 +1,6 @@
 // Whole-program assembly: asset check, layout, labels, code sections, remote data and the
 // zero-filled PRG image behind its load address.
-import { compileLineBytes } from './encode.js';
+import { _compileLine } from './encode.js';
 import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './expression.js';
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
@@ -175,6 +175,7 @@ export function _prgImage(layout, labels) {
   var errors = [];
   var remote = [];
   var lines = layout.lines;
+  var out = _prgInstructionBytes;
   for (var i = 0; i < lines.length; i++) {
     var line = lines[i];
     var b = line.block;
@@ -187,15 +188,16 @@ export function _prgImage(layout, labels) {
       sections.push(cur);
       continue;
     }
-    var r = compileLineBytes(line, labels);
-    if (!r.ok) errors.push(_prgLineError(line, i + 1, r.error));
-    else _prgWrite(image, written, cur, r.bytes);
+    var r = _compileLine(line, labels, out);
+    if (typeof r === 'number') _prgWrite(image, written, cur, out, r);
+    else if (!r.ok) errors.push(_prgLineError(line, i + 1, r.error));
+    else _prgWrite(image, written, cur, r.bytes, r.bytes.length);
   }
   if (!errors.length) {
     _prgRemoteChunks(remote, labels).forEach(function (chunk) {
       var section = { addr: chunk.addr, length: 0 };
       sections.push(section);
-      _prgWrite(image, written, section, chunk.bytes);
+      _prgWrite(image, written, section, chunk.bytes, chunk.bytes.length);
     });
   }
   var result = errors.length ? _prgFail(errors) : _prgJoined(image, sections, layout.origin.value);
@@ -213,10 +215,12 @@ export function _prgImageBytes() {
   return _prgImageBuffer;
 }
 
-/** Appends bytes to a section (its addresses in the image from addr + length on); `written` grows to cover them. */
-export function _prgWrite(image, written, section, bytes) {
+// Where the code pass has an instruction's bytes written.
+var _prgInstructionBytes = [0, 0, 0];
+
+/** Appends the first n bytes to a section (its addresses in the image from addr + length on); `written` grows to cover them. */
+export function _prgWrite(image, written, section, bytes, n) {
   var at = section.addr + section.length;
-  var n = bytes.length;
   for (var k = 0; k < n; k++) {
     var a = at + k;
     if (a >= 0 && a <= PRG_HIGHEST_ADDRESS) image[a] = bytes[k];

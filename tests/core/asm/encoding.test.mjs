@@ -45,6 +45,10 @@ test('instruction encoding cases', () => {
     [[B.label('hi'), B.raw('LDA', 'immediate', '>hi')], 2, 'A9 C0'],
     [[B.label('tbl'), B.raw('LDA', 'immediate', '>(tbl+$100)')], 2, 'A9 C1'],
     [[B.label('tbl'), B.raw('LDA', 'immediate', 'lo(tbl)+2')], 2, 'A9 02'],
+    // the same operand text in one program with another base or mode: each line reads its own
+    [[B.raw('LDA', 'absolute', '1000'), B.raw('LDA', 'absolute', '1000', 'dec')], 2, 'AD E8 03'],
+    [[B.raw('LDA', 'absolute', '1000', 'dec'), B.raw('LDA', 'absolute', '1000')], 2, 'AD 00 10'],
+    [[B.raw('LDA', 'absolute', '10'), B.raw('LDA', 'zeroPage', '10')], 2, 'A5 10'],
   ];
   for (const [body, index, expected] of cases) {
     const r = lineBytes([B.org('C000'), ...body], index);

@@ -22,7 +22,20 @@ const BLOCKS = [
   (r) => B.ins('BEQ', r.pick(['-', '+'])),
   (r) => B.make('BYTE', { rawOperand: `$${r.int(256).toString(16)},2` }),
   (r) => B.org(r.pick(['C000', 'C100', '2000'])),
+  // the same operand text read in another base, and a one-byte instruction beside a one-byte BYTE
+  (r) => B.raw('LDA', 'absolute', '1000', r.pick(['hex', 'dec'])),
+  () => B.ins('RTS'),
+  () => B.make('BYTE', { rawOperand: '$ea' }),
 ];
+
+// A block turned into another of the same size, in place (the same object, its fields replaced).
+const ONE_BYTE = [() => B.ins('RTS'), () => B.make('BYTE', { rawOperand: '$ea' })];
+const isOneByte = (x) => x.mnemonic === 'RTS' || x.isByteMacro === true;
+function retype(b) {
+  const other = ONE_BYTE[b.mnemonic === 'RTS' ? 1 : 0]();
+  for (const key of Object.keys(b)) delete b[key];
+  Object.assign(b, other);
+}
 const newBlock = (r) => r.pick(BLOCKS)(r);
 
 // Changes made to the program in place: its blocks' fields, and blocks put in or taken out.
@@ -34,6 +47,8 @@ const EDITS = [
   (p, r) => { p.splice(1 + r.int(p.length), 0, newBlock(r)); },
   (p, r) => { if (p.length > 2) p.splice(1 + r.int(p.length - 1), 1); },
   (p, r) => { const i = 1 + r.int(p.length - 1); if (i < p.length) p[i] = newBlock(r); },
+  (p) => { const b = p.find((x) => x.addressingMode === 'absolute' && x.rawOperand === '1000'); if (b) b.base = b.base === 'hex' ? 'dec' : 'hex'; },
+  (p) => { const b = p.find(isOneByte); if (b) retype(b); },
 ];
 
 const outcome = (r) => ({
