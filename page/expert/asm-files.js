@@ -221,6 +221,7 @@ export function importAsmFile() {
 // This file's variable by name, with a getter and a setter.
 export const asmFilesState = {
   get _asmfOpening() { return _asmfOpening; }, set _asmfOpening(value) { _asmfOpening = value; },
+  get ASM_READ_PIECE_MS() { return ASM_READ_PIECE_MS; }, set ASM_READ_PIECE_MS(value) { ASM_READ_PIECE_MS = value; },
 };
 
 // What the documents layer calls in this file without importing it.
