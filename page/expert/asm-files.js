@@ -95,7 +95,7 @@ export async function _asmfReadInPieces(content, name) {
     var done = false;
     while (!done && Date.now() - start < ASM_READ_PIECE_MS) done = reading.readLines(1000);
     var percent = Math.floor((100 * reading.linesRead) / reading.lineCount);
-    showToast(tf('asmReadingProgress', { name: name, percent: percent }), false);
+    showToast(tf('asmReadingProgress', { name: name, n: percent }), false);
     // also after the last piece, so that the toast shows it before the new tab is drawn
     await _asmfNextTask();
     if (done) return { blocks: reading.blocks(), lines: reading.lineCount };
@@ -175,7 +175,7 @@ export async function _asmfOpenWithFiles(filePath, content, asImport) {
     await _docReloadAssets(String(filePath));
     var unread = _expertUnreadLinesNote(program);
     _asmfShowInEditor(content, asImport);
-    return { name: name, unread: unread, tooLong: tooLong ? tf('asmTooLongForEditor', { name: name, lines: lines }) : '' };
+    return { name: name, unread: unread, tooLong: tooLong ? tf('asmTooLongForEditor', { name: name, count: lines }) : '' };
   } finally {
     _asmfOpening = null;
   }
