@@ -7,6 +7,9 @@
 // into blocks (its time, and the memory of its blocks). Target: a
 // 10,000-line file opens in about a second. Then the same for a file of a mebibyte of empty lines
 // (each line a blank block), which should open in a few seconds with the memory in proportion.
+// Then the path of a chosen file (the open of both buttons after the dialog): a long file is read a
+// piece at a time; printed are its time and the longest the page went without drawing a frame while
+// it read (the target: no more than a tenth of a second or so) and after (drawing the new tab).
 //   node bench/asm-open.mjs [RUNS] [LINES...]
 import { openBenchPage } from './page-bench.mjs';
 
@@ -48,7 +51,33 @@ try {
         await painted();
         return performance.now() - t0;
       };
-      const reader = [], imported = [], loaded = [];
+      const reader = [], imported = [], loaded = [], chosen = { import: [], load: [] };
+      // the chosen file's open: its time, and the longest gap between frames before and after the reading ended
+      const openChosen = async (asImport) => {
+        await painted();
+        const toast = document.getElementById('vice-toast-text');
+        let last = performance.now(), readGap = 0, drawGap = 0, reading = true, on = true;
+        const tick = () => {
+          const now = performance.now();
+          if (reading) readGap = Math.max(readGap, now - last); else drawGap = Math.max(drawGap, now - last);
+          last = now;
+          if (/: 100%$/.test(toast.textContent)) reading = false;
+          if (on) requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+        const t0 = performance.now();
+        await _asmfOpenWithFiles('/bench/big.asm', text, asImport);
+        await painted();
+        on = false;
+        tick();
+        return { time: performance.now() - t0, readGap, drawGap };
+      };
+      const closeBenchTabs = async () => {
+        setExpertMode(false);
+        tabs.splice(1);
+        _tabActivate(tabs[0].id);
+        await painted();
+      };
       for (let r = 0; r < runs; r++) {
         reader.push(await timed(() => { const blocks = parseExpertText(text); _addSrcLineToBlocks(text, blocks); }));
         if (expertMode) setExpertMode(false);
@@ -58,11 +87,15 @@ try {
         loaded.push(await timed(() => _expertLoadAsmFromPath('/bench/big.asm', text, 'big.asm')));
         setExpertMode(false);
         // the bench's tabs go again, so that each run opens into the same page
-        tabs.splice(1);
-        _tabActivate(tabs[0].id);
-        await painted();
+        await closeBenchTabs();
+        chosen.import.push(await openChosen(true));
+        await closeBenchTabs();
+        setExpertMode(true);
+        chosen.load.push(await openChosen(false));
+        await closeBenchTabs();
       }
-      return { reader: median(reader), imported: median(imported), loaded: median(loaded) };
+      const mid = (list) => ({ time: median(list.map((o) => o.time)), readGap: median(list.map((o) => o.readGap)), drawGap: median(list.map((o) => o.drawGap)) });
+      return { reader: median(reader), imported: median(imported), loaded: median(loaded), chosenImport: mid(chosen.import), chosenLoad: mid(chosen.load) };
     }, { text, runs });
     // the memory the imported tab holds once the garbage is collected, beside the reader's blocks alone
     const closeTabs = () => page.evaluate(() => { tabs.splice(1); _tabActivate(tabs[0].id); });
@@ -81,6 +114,10 @@ try {
     console.log(`  peer: the reader alone ${result.reader.toFixed(0)} ms`);
     console.log(`  Import ASM ${result.imported.toFixed(0)} ms, ratio ${(result.imported / result.reader).toFixed(2)}`);
     console.log(`  Load .asm in expert mode ${result.loaded.toFixed(0)} ms, ratio ${(result.loaded / result.reader).toFixed(2)}`);
+    for (const [what, o] of [['Import ASM', result.chosenImport], ['Load .asm in expert mode', result.chosenLoad]]) {
+      console.log(`  ${what} of a chosen file ${o.time.toFixed(0)} ms, ratio ${(o.time / result.reader).toFixed(2)}; ` +
+        `longest without a frame: ${o.readGap.toFixed(0)} ms while reading, ${o.drawGap.toFixed(0)} ms after`);
+    }
     console.log(`  peer: the reader's blocks alone hold ${(result.blocksHeap / 1048576).toFixed(0)} MB of script heap`);
     console.log(`  the imported tab holds ${(result.tabHeap / 1048576).toFixed(0)} MB, ratio ${(result.tabHeap / result.blocksHeap).toFixed(2)}, ` +
       `${(result.tabHeap / text.length).toFixed(0)} bytes for each byte of the text`);

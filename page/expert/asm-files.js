@@ -4,13 +4,13 @@
 // into blocks in a new, unsaved tab).
 
 import { electronAPI } from '../bridge.js';
-import { _addSrcLineToBlocks, parseExpertText } from '../core/expert/reader.js';
+import { _addSrcLineToBlocks, expertTextReading, parseExpertText } from '../core/expert/reader.js';
 import { _expertUnreadLinesNote } from '../core/expert/writer.js';
-import { t } from '../core/i18n/lookup.js';
+import { t, tf } from '../core/i18n/lookup.js';
 import { openBlocksInNewTab } from '../documents/project.js';
 import { _docReloadAssets, _setCurrentFile } from '../documents/save-load.js';
 import { updateWindowTitle } from '../documents/window-title.js';
-import { _tabLoadExpertText, markTabClean, renderTabBar } from '../documents/tabs.js';
+import { _tabLoadExpertText, _tabSetExpertMode, markTabClean, renderTabBar } from '../documents/tabs.js';
 import { _expertSetStatus } from './editor.js';
 import { _expertAsmFilePath, _expertSyncFromProgram, expertModeState } from './mode.js';
 import { expertMode } from '../documents/editor-modes.js';
@@ -24,6 +24,19 @@ import { setEmulatorStatus, showToast } from '../documents/notices.js';
 import { provideViews } from '../documents/views.js';
 
 export var ASM_FILE_EXT_RE = /\.(asm|s|a65)$/i;
+
+// A chosen file of more lines than this is read a piece at a time: the page answers between the
+// pieces and the toast tells how far the reading is. Each piece holds the page this long (ms).
+export var ASM_READ_IN_PIECES_LINES = 10000;
+export var ASM_READ_PIECE_MS = 40;
+
+// The text editor takes seconds to lay out a text of more lines than this, and again after every
+// change: a longer file opens as blocks, with a message saying why.
+export var ASM_EDITOR_MAX_LINES = 30000;
+
+// The name of the file being opened while it is read (and the files its lines name), else null:
+// a second file chosen meanwhile is refused, so that the two never meet in one tab.
+export var _asmfOpening = null;
 
 export function _asmfText(value) { return value === undefined || value === null ? '' : String(value); }
 
@@ -58,15 +71,46 @@ export async function _expertSaveAsm(forceSaveAs) {
   }
 }
 
+export function _asmfCheckPayload(filePath, content) {
+  if (!filePath || typeof content !== 'string') throw new Error('Invalid ASM source payload');
+}
+
+/** The next task of the page, after the input and drawing waiting for it. */
+function _asmfNextTask() {
+  return new Promise(function (resolve) { setTimeout(resolve, 0); });
+}
+
+/**
+ * Reads an assembly text into blocks; a long one a piece at a time, the toast showing the share of
+ * the lines read. Answers the blocks (as parseExpertText does) and the number of lines.
+ */
+export async function _asmfReadInPieces(content, name) {
+  var reading = expertTextReading(content);
+  if (reading.lineCount <= ASM_READ_IN_PIECES_LINES) {
+    reading.readLines(reading.lineCount);
+    return { blocks: reading.blocks(), lines: reading.lineCount };
+  }
+  for (;;) {
+    var start = Date.now();
+    var done = false;
+    while (!done && Date.now() - start < ASM_READ_PIECE_MS) done = reading.readLines(1000);
+    var percent = Math.floor((100 * reading.linesRead) / reading.lineCount);
+    showToast(tf('asmReadingProgress', { name: name, n: percent }), false);
+    // also after the last piece, so that the toast shows it before the new tab is drawn
+    await _asmfNextTask();
+    if (done) return { blocks: reading.blocks(), lines: reading.lineCount };
+  }
+}
+
 /**
  * Puts an assembly text's blocks into a new tab; `asImport` leaves the tab without a file (it keeps
  * the file it was imported from, against whose folder the files its lines name are read). Answers
  * the tab's name; the editor shows the text once `_asmfShowInEditor` has run.
  */
-export function _asmfPutInTab(filePath, content, sourceName, asImport) {
-  if (!filePath || typeof content !== 'string') throw new Error('Invalid ASM source payload');
+export function _asmfPutInTab(filePath, content, sourceName, asImport, readBlocks) {
+  _asmfCheckPayload(filePath, content);
   var name = _asmfText(sourceName) || _asmfFileName(filePath);
-  var blocks = parseExpertText(content);
+  var blocks = readBlocks || parseExpertText(content);
   _addSrcLineToBlocks(content, blocks);
   var tab = openBlocksInNewTab(name, asImport ? null : String(filePath), blocks, asImport ? '' : content);
   if (asImport) tab.importedFrom = String(filePath);
@@ -113,25 +157,49 @@ export function _importAsmFromPath(filePath, content, sourceName) {
  * the lines not read, in the file's own line numbers (a file that could not be read counts there).
  */
 export async function _asmfOpenWithFiles(filePath, content, asImport) {
-  var name = _asmfPutInTab(filePath, content, '', asImport);
-  await _docReloadAssets(String(filePath));
-  var unread = _expertUnreadLinesNote(program);
-  _asmfShowInEditor(content, asImport);
-  return { name: name, unread: unread };
+  _asmfCheckPayload(filePath, content);
+  if (_asmfOpening !== null) throw new Error(tf('asmStillReading', { name: _asmfOpening }));
+  var name = _asmfFileName(filePath);
+  _asmfOpening = name;
+  try {
+    var read = await _asmfReadInPieces(content, name);
+    _asmfPutInTab(filePath, content, '', asImport, read.blocks);
+    // an import's editor text is written from its blocks, a line or more for each
+    var lines = asImport ? Math.max(read.lines, read.blocks.length) : read.lines;
+    var tooLong = expertMode && lines > ASM_EDITOR_MAX_LINES;
+    if (tooLong) {
+      // as a tab of block mode is shown when it is activated
+      _getActiveTab().editorMode = 'block';
+      _tabSetExpertMode(false);
+    }
+    await _docReloadAssets(String(filePath));
+    var unread = _expertUnreadLinesNote(program);
+    _asmfShowInEditor(content, asImport);
+    return { name: name, unread: unread, tooLong: tooLong ? tf('asmTooLongForEditor', { name: name, count: lines }) : '' };
+  } finally {
+    _asmfOpening = null;
+  }
 }
 
 /** The "choose, then open" of Load .asm and Import ASM; `report(text, type)` shows the outcome. */
 export async function _asmfChooseAndOpen(asImport, report) {
+  if (_asmfOpening !== null) {
+    var busy = tf('asmStillReading', { name: _asmfOpening });
+    report(busy, 'error');
+    showToast(busy, true);
+    return;
+  }
   try {
     var answer = await electronAPI.chooseAsmFile();
     if (!answer || answer.canceled) return;
     if (!answer.ok) { report(t('blasmLoadError') + ': ' + _asmfText(answer.error), 'error'); return; }
     var opened = await _asmfOpenWithFiles(answer.filePath, answer.content, asImport);
-    if (!opened.unread) { report(t('blasmLoadedStatus') + ': ' + opened.name, 'ok'); return; }
-    var text = t('blasmLoadedStatus') + ': ' + opened.name + ' \u2014 ' + opened.unread;
-    report(text, 'error');
+    var notes = [opened.unread, opened.tooLong].filter(Boolean);
+    if (!notes.length) { report(t('blasmLoadedStatus') + ': ' + opened.name, 'ok'); return; }
+    var text = t('blasmLoadedStatus') + ': ' + opened.name + ' \u2014 ' + notes.join(' \u2014 ');
+    report(text, opened.unread ? 'error' : 'ok');
     // also where the user looks whatever the mode (the status line soon shows the first error)
-    showToast(text, true);
+    showToast(text, !!opened.unread);
   } catch (e) {
     report(t('blasmLoadError') + ': ' + _asmfErrorText(e), 'error');
   }
@@ -149,6 +217,12 @@ export function importAsmFile() {
     else if (type === 'error') setEmulatorStatus(text);
   });
 }
+
+// This file's variable by name, with a getter and a setter.
+export const asmFilesState = {
+  get _asmfOpening() { return _asmfOpening; }, set _asmfOpening(value) { _asmfOpening = value; },
+  get ASM_READ_PIECE_MS() { return ASM_READ_PIECE_MS; }, set ASM_READ_PIECE_MS(value) { ASM_READ_PIECE_MS = value; },
+};
 
 // What the documents layer calls in this file without importing it.
 provideViews({

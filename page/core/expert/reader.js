@@ -571,8 +571,13 @@ function _xpLineBlocks(rawLine, state) {
 // The line numbers of the last text read, so that stamping the same text's blocks needs no second reading.
 var _xpLastRead = { text: null, lines: null };
 
-/** The blocks of a text and, index for index, the line each came from. */
-function _xpReadLines(text) {
+/**
+ * A reading of a text a number of lines at a time, for a caller that does other work in between:
+ * `readLines(count)` reads up to that many further lines and answers whether the text is done;
+ * `lineCount` and `linesRead` tell how far it is; once done, `blocks()` answers what
+ * parseExpertText answers for the whole text.
+ */
+function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
     labels: Object.create(null),
     consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), macroDepth: 0, condDepth: 0 };
@@ -580,19 +585,41 @@ function _xpReadLines(text) {
   var lineOf = [];
   var source = String(text === undefined || text === null ? '' : text);
   var lines = source.split('\n');
-  for (var index = 0; index < lines.length; index++) {
-    var made = _xpLineBlocks(lines[index], state);
-    for (var k = 0; k < made.length; k++) { blocks.push(made[k]); lineOf.push(index); }
-  }
-  _xpLastRead = { text: source, lines: lineOf };
-  return { blocks: blocks, lines: lineOf };
+  var reading = {
+    lineCount: lines.length,
+    linesRead: 0,
+    read: { blocks: blocks, lines: lineOf },
+    readLines: function (count) {
+      var end = Math.min(lines.length, reading.linesRead + count);
+      for (var index = reading.linesRead; index < end; index++) {
+        var made = _xpLineBlocks(lines[index], state);
+        for (var k = 0; k < made.length; k++) { blocks.push(made[k]); lineOf.push(index); }
+      }
+      reading.linesRead = end;
+      if (end < lines.length) return false;
+      _xpLastRead = { text: source, lines: lineOf };
+      return true;
+    },
+    blocks: function () { return _xpStampedBlocks(reading.read); },
+  };
+  return reading;
 }
 
-function parseExpertText(text) {
-  var read = _xpReadLines(text);
+/** The blocks of a text and, index for index, the line each came from. */
+function _xpReadLines(text) {
+  var reading = expertTextReading(text);
+  reading.readLines(Infinity);
+  return reading.read;
+}
+
+function _xpStampedBlocks(read) {
   if (!read.blocks.length) return [_xpMake('BLANK', 'isBlankLine')];
   for (var i = 0; i < read.blocks.length; i++) read.blocks[i]._srcLine = read.lines[i];
   return read.blocks;
+}
+
+function parseExpertText(text) {
+  return _xpStampedBlocks(_xpReadLines(text));
 }
 
 function _addSrcLineToBlocks(text, blocks) {
@@ -611,4 +638,4 @@ var EXPERT_DIRECTIVE_NAMES = ['pc', 'text', 'string', 'rawtext', 'data', 'rawbyt
   'set_bg', 'irq_setup', 'rand', 'while', 'endw', 'repeat', 'until', 'if', 'else', 'endif', 'region', 'endregion', 'macro',
   'endm', 'end', 'invoke', 'call', 'byte', 'word', 'fill', 'align'];
 
-export { EXPERT_LINE_FORMS, EXPERT_DIRECTIVE_NAMES, _xpMake, parseExpertText, _addSrcLineToBlocks };
+export { EXPERT_LINE_FORMS, EXPERT_DIRECTIVE_NAMES, _xpMake, parseExpertText, expertTextReading, _addSrcLineToBlocks };

@@ -47,6 +47,18 @@ import { addTranslationRows } from './translations.js';
     blasmSaveError: ['Mentési hiba', 'Save error', 'Error al guardar', 'Fehler beim Speichern', 'Fout bij opslaan'],
     blasmLoadedStatus: ['Betöltve', 'Loaded', 'Cargado', 'Geladen', 'Geladen'],
     blasmLoadError: ['Betöltési hiba', 'Load error', 'Error al cargar', 'Fehler beim Laden', 'Fout bij laden'],
+    asmReadingProgress: ['{name} beolvasása: {n}%', 'Reading {name}: {n}%', 'Leyendo {name}: {n}%',
+      '{name} wird gelesen: {n}%', '{name} lezen: {n}%'],
+    asmStillReading: ['Még tart a(z) {name} beolvasása; a következő fájlt utána nyisd meg',
+      'Still reading {name}; open the next file once it is done',
+      'Todavía se está leyendo {name}; abre el siguiente archivo cuando termine',
+      '{name} wird noch gelesen; die nächste Datei bitte danach öffnen',
+      '{name} wordt nog gelezen; open het volgende bestand daarna'],
+    asmTooLongForEditor: ['{name}: {count} sor, túl hosszú a szövegszerkesztőhöz, ezért blokkokként nyílik meg',
+      '{name} has {count} lines, too long for the text editor: it opens as blocks',
+      '{name} tiene {count} líneas, demasiado largo para el editor de texto: se abre como bloques',
+      '{name} hat {count} Zeilen, zu lang für den Texteditor: die Datei wird als Blöcke geöffnet',
+      '{name} heeft {count} regels, te lang voor de teksteditor: het wordt als blokken geopend'],
   };
   addTranslationRows(rows);
 })();
