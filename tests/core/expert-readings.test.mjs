@@ -111,3 +111,43 @@ test('each line and text reads to the blocks, written text and unread note held 
   assert.deepEqual(held.map((c) => c.text), CASES, 'the held readings are of these cases');
   for (let i = 0; i < CASES.length; i++) assert.deepEqual(reading(CASES[i]), held[i], JSON.stringify(CASES[i]));
 });
+
+test('a line is tried against every form whose pattern matches it', () => {
+  // The forms are picked by a line's first word or character and the characters it holds; a form
+  // passed over that would have matched would change what the line reads to.
+  const lines = CASES.flatMap((text) => text.split('\n')).map((line) => core._splitAsmLineComment(line).code.trim()).filter(Boolean);
+  const extra = ['.WAIT 5', 'WAIT 5', '.Pc = 1', '.ENDM', '.Invoke m', '.CALL m', '.: m', '!BIN "a"', '.Include "x"', '.Reu_Swap 1, 2, 3, 4'];
+  for (const forms of [core.EXPERT_LINE_FORMS, core.IMPORT_LINE_FORMS]) {
+    const picker = core._formPicker(forms);
+    for (const line of lines.concat(extra)) {
+      const picked = picker.pick(line);
+      forms.forEach(([re], i) => {
+        if (re.test(line)) assert.ok(picked.includes(i) && picker.fits(i, line), `${re} matches ${JSON.stringify(line)}`);
+      });
+    }
+  }
+});
+
+test('the heads and needed characters read from a pattern', () => {
+  const cases = [
+    [/^\.text\s+(\d)$/i, ['.text'], ['.']],
+    [/^\.?(?:delay|wait)\s+/i, ['.delay', '.wait', 'delay', 'wait'], []],
+    [/^(?:\*|\.pc)\s*=\s*(.+)$/i, ['*', '.pc'], ['=']],
+    [/^[.!]byte\s+(.+)$/i, ['.byte', '!byte'], []],
+    [/^([-+])\s+x$/, ['-', '+'], []],
+    [/^[a-z]+:$/, null, [':']],
+    [/^!bin(?:ary)?\s+"([^"]+)"\s*(?:,\s*(.*))?$/i, ['!binary', '!bin'], ['!', '"']],
+    [/^\.if(?:_([AXY])\s+|\s+([AXY])\s+)(==|!=)$/i, ['.if_a', '.if_x', '.if_y', '.if'], ['.']],
+    [/^\.end$|^x/, null, []],
+    [/^\.(?=a)abc/, ['.'], ['.']],
+    [/^a+b/, ['a'], []],
+    [/^\.x*y/, ['.'], ['.']],
+    [/^\.x{2}=/, ['.'], ['.', '=']],
+    [/^[^.]x/, null, []],
+    [/^(?<q>"[^"]*")z,/, ['"'], [',']],
+  ];
+  for (const [re, heads, needs] of cases) {
+    assert.deepEqual(core._formHeads(re), heads, `heads of ${re}`);
+    assert.deepEqual(core._formNeeds(re), needs, `needs of ${re}`);
+  }
+});

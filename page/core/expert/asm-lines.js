@@ -8,6 +8,7 @@ import { _makeBlockRecord, _importMakeInstruction } from '../model/blocks.js';
 import { INCBIN_HERE, _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
 import { parseNumberByBase, _exprTree } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
+import { _formPicker } from './form-heads.js';
 
 var IMPORT_BRANCH_MNEMONICS = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
 
@@ -304,8 +305,13 @@ var IMPORT_LINE_FORMS = [
 ];
 
 /** The blocks of one code line (already without its comment), or null when no form matches. */
+var _importForms = _formPicker(IMPORT_LINE_FORMS);
+
 function _importLineBlocks(code) {
-  for (var i = 0; i < IMPORT_LINE_FORMS.length; i++) {
+  var picked = _importForms.pick(code);
+  for (var k = 0; k < picked.length; k++) {
+    var i = picked[k];
+    if (!_importForms.fits(i, code)) continue;
     var m = IMPORT_LINE_FORMS[i][0].exec(code);
     if (!m) continue;
     var made = IMPORT_LINE_FORMS[i][1](m);
@@ -350,5 +356,5 @@ export {
   _importMakeExpressionConst, _importMakeUnread, _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion,
   _importMakeDefine, _importMakeIf, _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart,
   _importMakeMacroDefEnd, _importNormalizeAddressToken, _importNormalizeSizeToken, _importInstruction, _importLineBlocks,
-  parseAsmText,
+  parseAsmText, IMPORT_LINE_FORMS,
 };

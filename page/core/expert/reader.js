@@ -8,6 +8,7 @@ import { opcodeMap } from '../model/catalogue.js';
 import { _blockIdStem } from '../model/blocks.js';
 import { _evalAsmExpression } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
+import { _formPicker } from './form-heads.js';
 import {
   _importBlock, _importMakeComment, _importMakeIncBin, _importMakeConst, _importMakeExpressionConst, _importMakeUnread,
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
@@ -472,28 +473,15 @@ function _xpQuotedGroup(re) {
   return -1;
 }
 
-// Per form, the first character every line it matches starts with ("." or "*"), else "": a line
-// that starts otherwise (an instruction, a label) skips those forms without trying them.
-var _xpFormLeads = null;
-
-function _xpFormLead(re) {
-  var m = /^\^\\([.*])(?![?*+{])/.exec(re.source);
-  if (m) return m[1];
-  // an optional dot before words ("delay" and "wait", also without the dot)
-  var words = /^\^\\\.\?\(\?:([a-z|]+)\)/.exec(re.source);
-  if (!words) return '';
-  return '.' + words[1].split('|').map(function (w) { return w.charAt(0) + w.charAt(0).toUpperCase(); }).join('');
-}
+// The forms that may match a line, by its directive word or first character and the characters it holds.
+var _xpForms = _formPicker(EXPERT_LINE_FORMS);
 
 /** The blocks of one matched form: {blocks} or null when no form matches. */
 function _xpMatchForm(code, state) {
-  if (_xpFormLeads === null || _xpFormLeads.length !== EXPERT_LINE_FORMS.length) {
-    _xpFormLeads = EXPERT_LINE_FORMS.map(function (form) { return _xpFormLead(form[0]); });
-  }
-  var first = code.charAt(0);
-  for (var i = 0; i < EXPERT_LINE_FORMS.length; i++) {
-    var lead = _xpFormLeads[i];
-    if (lead !== '' && lead.indexOf(first) < 0) continue;
+  var picked = _xpForms.pick(code);
+  for (var k = 0; k < picked.length; k++) {
+    var i = picked[k];
+    if (!_xpForms.fits(i, code)) continue;
     var form = EXPERT_LINE_FORMS[i];
     var m = form[0].exec(code);
     if (!m) continue;

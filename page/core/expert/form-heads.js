@@ -1,0 +1,211 @@
+// Which line forms can match a line, told cheaply before their patterns are tried: a form's
+// pattern is anchored at the start of the line, so the literal text it begins with (its "heads",
+// read from the pattern's source) must begin the line too, and the literal characters its
+// pattern needs wherever it matches must occur in the line. A line is tried only against the
+// forms that pass both, in their order, so it reads exactly as if every form were tried.
+
+// Most combinations of heads a pattern is read to; past it the heads read so far stand.
+var HEADS_LIMIT = 64;
+
+/** Heads of `src` from `i` up to the end of the sequence ("|", ")" or the end): {heads, whole, end}. */
+function _headsOfSequence(src, i) {
+  var heads = [''];
+  while (i < src.length) {
+    var c = src.charAt(i);
+    if (c === '|' || c === ')') return { heads: heads, whole: true, end: i };
+    var atom = _headAtom(src, i);
+    if (!atom) return { heads: heads, whole: false, end: _sequenceEnd(src, i) };
+    var q = src.charAt(atom.end);
+    var texts = atom.texts;
+    if (q === '*' || q === '+' || q === '{') {
+      // repeated: the heads stop here (a "+" adds the atom once)
+      if (q === '+' && atom.whole) heads = _joinHeads(heads, texts);
+      return { heads: heads, whole: false, end: _sequenceEnd(src, atom.end) };
+    }
+    if (q === '?') texts = texts.concat(['']);
+    var joined = _joinHeads(heads, texts);
+    if (joined.length > HEADS_LIMIT) return { heads: heads, whole: false, end: _sequenceEnd(src, i) };
+    heads = joined;
+    if (!atom.whole) return { heads: heads, whole: false, end: _sequenceEnd(src, atom.end) };
+    i = atom.end + (q === '?' ? (src.charAt(atom.end + 1) === '?' ? 2 : 1) : 0);
+  }
+  return { heads: heads, whole: true, end: i };
+}
+
+/** Every head followed by every text. */
+function _joinHeads(heads, texts) {
+  var out = [];
+  for (var a = 0; a < heads.length; a++) for (var b = 0; b < texts.length; b++) out.push(heads[a] + texts[b]);
+  return out;
+}
+
+/**
+ * One atom at `i`: {texts, whole, end} with the literal texts it can stand for (whole when they
+ * are all of it), or null when it is no literal (a class of ranges, "\s", ".", "$", a look-ahead).
+ */
+function _headAtom(src, i) {
+  var c = src.charAt(i);
+  if (c === '\\') {
+    var e = src.charAt(i + 1);
+    if (/[A-Za-z0-9]/.test(e) || e === '') return null;
+    return { texts: [e], whole: true, end: i + 2 };
+  }
+  if (c === '[') {
+    var chars = [];
+    for (var k = i + 1; k < src.length && src.charAt(k) !== ']'; k++) {
+      var ch = src.charAt(k);
+      // a negated class, or a range ("-" first or last is itself)
+      if ((ch === '^' && k === i + 1) || (ch === '-' && k > i + 1 && src.charAt(k + 1) !== ']')) return null;
+      if (ch === '\\') {
+        ch = src.charAt(++k);
+        if (/[A-Za-z0-9]/.test(ch)) return null;
+      }
+      chars.push(ch);
+    }
+    return chars.length ? { texts: chars, whole: true, end: k + 1 } : null;
+  }
+  if (c === '(') {
+    var j = i + 1;
+    if (src.charAt(j) === '?') {
+      if (src.charAt(j + 1) === ':') j += 2;
+      else if (src.charAt(j + 1) === '<' && /[A-Za-z]/.test(src.charAt(j + 2))) j = src.indexOf('>', j) + 1;
+      else return null;
+    }
+    var texts = [];
+    var whole = true;
+    for (;;) {
+      var alt = _headsOfSequence(src, j);
+      texts = texts.concat(alt.heads);
+      if (!alt.whole) whole = false;
+      if (src.charAt(alt.end) !== '|') return { texts: texts, whole: whole, end: alt.end + 1 };
+      j = alt.end + 1;
+    }
+  }
+  if ('.^$*+?{}|)'.indexOf(c) >= 0) return null;
+  return { texts: [c], whole: true, end: i + 1 };
+}
+
+/** Where the sequence that holds position `i` ends ("|" or ")" at its own depth, or the end). */
+function _sequenceEnd(src, i) {
+  var depth = 0;
+  var inClass = false;
+  for (; i < src.length; i++) {
+    var c = src.charAt(i);
+    if (c === '\\') { i++; continue; }
+    if (inClass) { if (c === ']') inClass = false; continue; }
+    if (c === '[') inClass = true;
+    else if (c === '(') depth++;
+    else if (c === ')') { if (depth === 0) return i; depth--; } else if (c === '|' && depth === 0) return i;
+  }
+  return i;
+}
+
+/**
+ * The texts (lower case) one of which a line begins with when the pattern matches it, or null
+ * when a line may begin with anything. Only for patterns anchored with "^".
+ */
+function _formHeads(re) {
+  var src = re.source;
+  if (src.charAt(0) !== '^') return null;
+  var read = _headsOfSequence(src, 1);
+  if (read.end < src.length && src.charAt(read.end) === '|') return null;
+  var heads = [];
+  read.heads.forEach(function (h) { if (heads.indexOf(h.toLowerCase()) < 0) heads.push(h.toLowerCase()); });
+  return heads.indexOf('') >= 0 ? null : heads;
+}
+
+/**
+ * Literal characters the pattern needs in any line it matches: those outside groups and classes
+ * that no quantifier makes optional. Letters are left out (the letter case may differ).
+ */
+function _formNeeds(re) {
+  var src = re.source;
+  var needs = [];
+  var depth = 0;
+  for (var i = 0; i < src.length; i++) {
+    var c = src.charAt(i);
+    var end = i + 1;
+    var literal = '';
+    if (c === '\\') {
+      var e = src.charAt(i + 1);
+      if (!/[A-Za-z0-9]/.test(e)) literal = e;
+      end = i + 2;
+    } else if (c === '[') {
+      end = _classEnd(src, i);
+    } else if (c === '(') { depth++; continue; } else if (c === ')') { depth--; continue; } else if (c === '|') {
+      if (depth === 0) return [];
+      continue;
+    } else if ('.^$*+?{}'.indexOf(c) < 0 && !/[A-Za-z0-9]/.test(c)) {
+      literal = c;
+    }
+    var q = src.charAt(end);
+    if (literal && depth === 0 && q !== '?' && q !== '*' && q !== '{' && needs.indexOf(literal) < 0) needs.push(literal);
+    i = end - 1;
+  }
+  return needs;
+}
+
+/** Where the class opened at `i` ends (past its "]"). */
+function _classEnd(src, i) {
+  for (var k = i + 1; k < src.length; k++) {
+    var c = src.charAt(k);
+    if (c === '\\') k++;
+    else if (c === ']') return k + 1;
+  }
+  return src.length;
+}
+
+/** The part of a line its forms are picked by: a directive word (lower case), else its first character. */
+function _formKey(code) {
+  var c = code.charCodeAt(0);
+  if (c === 46) {
+    var end = 1;
+    while (end < code.length && _isWordCode(code.charCodeAt(end))) end++;
+    return code.slice(0, end).toLowerCase();
+  }
+  return c >= 65 && c <= 90 ? String.fromCharCode(c + 32) : code.charAt(0);
+}
+
+function _isWordCode(c) { return (c >= 48 && c <= 57) || (c >= 65 && c <= 90) || (c >= 97 && c <= 122) || c === 95; }
+
+// Most line keys whose forms are kept; a text of more distinct directive words starts again.
+var PICKS_LIMIT = 512;
+
+/**
+ * A picker for a list of forms ([pattern, ...] each): pick(code) answers the indexes, in order, of
+ * the forms whose heads allow the (non-empty) line, and fits(index, code) whether the line holds
+ * the characters that form needs. The patterns are read once, on first use.
+ */
+function _formPicker(forms) {
+  var heads = null;
+  var needs = null;
+  var picks = new Map();
+  function read() {
+    heads = forms.map(function (f) { return _formHeads(f[0]); });
+    needs = forms.map(function (f) { return _formNeeds(f[0]); });
+    picks.clear();
+  }
+  return {
+    pick: function (code) {
+      if (heads === null || heads.length !== forms.length) read();
+      var key = _formKey(code);
+      var picked = picks.get(key);
+      if (picked !== undefined) return picked;
+      picked = [];
+      for (var i = 0; i < forms.length; i++) {
+        var h = heads[i];
+        if (h === null || h.some(function (text) { return text.startsWith(key) || key.startsWith(text); })) picked.push(i);
+      }
+      if (picks.size >= PICKS_LIMIT) picks.clear();
+      picks.set(key, picked);
+      return picked;
+    },
+    fits: function (index, code) {
+      var need = needs[index];
+      for (var n = 0; n < need.length; n++) if (code.indexOf(need[n]) < 0) return false;
+      return true;
+    },
+  };
+}
+
+export { _formHeads, _formNeeds, _formKey, _formPicker };
