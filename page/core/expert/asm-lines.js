@@ -4,7 +4,7 @@
 
 import { t, tf } from '../i18n/lookup.js';
 import { opcodeMap } from '../model/catalogue.js';
-import { _makeBlockRecord, _importMakeInstruction } from '../model/blocks.js';
+import { _makeBlockRecord, _importMakeInstruction, _importMnemonicCategory, _importMnemonicDescription } from '../model/blocks.js';
 import { INCBIN_HERE, _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
 import { parseNumberByBase, _exprTree } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
@@ -230,6 +230,38 @@ var IMPORT_NARROWER_MODE = { absolute: 'zeroPage', absoluteX: 'zeroPageX', absol
  * reading (a name) to the zero-page mode when the mnemonic has only that ("STX ptr,Y").
  */
 function _importInstruction(mnemonic, operand) {
+  var mn = String(mnemonic || '').toUpperCase();
+  var text = _importText(operand);
+  var byText = _importInstructionReadings.get(mn);
+  var r = byText === undefined ? undefined : byText.get(text);
+  if (r === undefined) {
+    var b = _importReadInstruction(mnemonic, text);
+    if (_importInstructionReadingCount >= _IMPORT_INSTRUCTION_READINGS_LIMIT) {
+      _importInstructionReadings.clear();
+      _importInstructionReadingCount = 0;
+    }
+    if (!_importInstructionReadings.has(mn)) _importInstructionReadings.set(mn, new Map());
+    _importInstructionReadings.get(mn).set(text, { mode: b.addressingMode, raw: b.rawOperand, base: b.base, operand: b.operand });
+    _importInstructionReadingCount++;
+    return b;
+  }
+  var made = _makeBlockRecord(mn, _importMnemonicCategory(mn), _importMnemonicDescription(mn));
+  made.addressingMode = r.mode;
+  made.rawOperand = r.raw;
+  made.base = r.base;
+  made.operand = r.operand;
+  return made;
+}
+
+// The readings of the instructions read so far, by mnemonic (upper case) and operand text: a
+// program repeats its instructions and operands, and a large text reads each once. Emptied when
+// it holds more than the limit.
+var _importInstructionReadings = new Map();
+var _importInstructionReadingCount = 0;
+var _IMPORT_INSTRUCTION_READINGS_LIMIT = 65536;
+
+/** The instruction block of a mnemonic and operand text, read in full (see `_importInstruction`). */
+function _importReadInstruction(mnemonic, operand) {
   var text = _importText(operand).trim().replace(/\s*,\s*([XxYy])$/, ',$1');
   var b = _importMakeInstruction(mnemonic, text, IMPORT_BRANCH_MNEMONICS);
   var bin = /^%([01]+)(?:,([XxYy]))?$/.exec(text);
