@@ -65,6 +65,8 @@ const LINES = [
   '!BYTE 1', '.delay', 'delayed 5', 'wait_raster 5', 'waiter:', 'delay:', 'Delay = 5', 'call m', 'invoke m', ': m', ':',
   'byte 1', 'word: .word 1', '.word: nop', '.if: nop', 'lda: nop', 'x = y = 1', 'a:b', '1abc', '$1000', '#1', '(', ')',
   'lda #1 ; c ; d', 'sta ($fb) , y', 'LDA ($FB),Y', 'lda $fb,X ; c', '  \t lda #1',
+  // the same operand after other mnemonics (a branch, one without a zero-page form)
+  'lda 100', 'jmp $10', 'lda $10', 'bne $10', 'stx $10,y', 'lda $10,y',
 ];
 
 // Texts whose lines depend on each other.
