@@ -216,7 +216,10 @@ function _importNormalizeSizeToken(raw) {
 
 var _IMPORT_LABEL = '(@?[A-Za-z_][A-Za-z0-9_]*|\\.[A-Za-z][A-Za-z0-9_]*)';
 
-function _importLabelName(text) { return _importText(text).replace(/^\./, ''); }
+function _importLabelName(text) {
+  var s = _importText(text);
+  return s.charAt(0) === '.' ? s.slice(1) : s;
+}
 
 // Zero-page modes and their absolute counterparts, and back (STX and STY index only in zero page).
 var IMPORT_WIDER_MODE = { zeroPage: 'absolute', zeroPageX: 'absoluteX', zeroPageY: 'absoluteY' };

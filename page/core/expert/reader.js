@@ -420,12 +420,17 @@ function _xpBraceBlocks(code, comment, state) {
   return [_xpUnread(code, comment)];
 }
 
+// The mnemonics of the blocks that define something: macros, conditionals, labels and constants.
+var _XP_DEFINING_KINDS = { MACRO: true, ENDM: true, IF: true, ENDIF: true, LABEL: true, CONST: true };
+
 /**
  * Notes what a block of the text defines: macro names, the values of constants (for origins given
  * by an expression), and labels, where a label defined a second time at the top level of the text
  * (outside macros and conditionals) carries an error.
  */
 function _xpNoteDefinition(b, state) {
+  // only these kinds define anything (instructions, data and comments, most of a text, do not)
+  if (_XP_DEFINING_KINDS[b.mnemonic] !== true) return;
   if (b.isMacroDefStart) { state.macroDepth++; state.macros[b.macroName] = true; return; }
   if (b.isMacroDefEnd) { if (state.macroDepth > 0) state.macroDepth--; return; }
   if (state.macroDepth > 0) return;
@@ -433,8 +438,8 @@ function _xpNoteDefinition(b, state) {
   else if (b.isEndIfMacro && state.condDepth > 0) state.condDepth--;
   else if (b.isLabel && state.condDepth === 0) {
     var name = String(b.labelName);
-    if (state.labels[name]) b.validationError = tf('duplicateLabel', { name: name });
-    state.labels[name] = true;
+    if (state.labels.has(name)) b.validationError = tf('duplicateLabel', { name: name });
+    state.labels.set(name, true);
   } else if (b.isConstMacro && b.constName) {
     state.constBlocks.push(b);
   }
@@ -508,22 +513,32 @@ function _xpInstructionLine(code, state) {
 }
 
 /**
- * The blocks of one line and how its comment was handled: the comment of a line that made one
- * block becomes that block's inline comment; after several blocks (or none) it is a comment block
- * of its own; a line that could not be read keeps it in its own text.
+ * Adds the blocks of one line to `out`, each stamped with the line's index, and handles the
+ * line's comment: the comment of a line that made one block becomes that block's inline comment;
+ * after several blocks (or none) it is a comment block of its own; a line that could not be read
+ * keeps it in its own text.
  */
-function _xpLineBlocks(rawLine, state) {
-  var parts = _splitAsmLineComment(rawLine);
-  var code = parts.code.trim();
-  var comment = parts.commentText;
-  if (!code) return [comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine')];
+function _xpLineBlocks(rawLine, state, out, line) {
+  var code = rawLine;
+  var comment = '';
+  if (rawLine.indexOf(';') >= 0 || rawLine.indexOf('/') >= 0) {
+    var parts = _splitAsmLineComment(rawLine);
+    code = parts.code;
+    comment = parts.commentText;
+  }
+  code = code.trim();
+  if (!code) {
+    _xpAdd(out, comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine'), line);
+    return;
+  }
   var blocks = _xpBraceBlocks(code, comment, state);
   if (!blocks) {
     // an instruction defines nothing: its comment is all there is to add
     var instruction = _xpInstructionLine(code, state);
     if (instruction) {
       if (comment) instruction.inlineComment = comment;
-      return [instruction];
+      _xpAdd(out, instruction, line);
+      return;
     }
   }
   if (!blocks) {
@@ -548,38 +563,52 @@ function _xpLineBlocks(rawLine, state) {
     }
   }
   for (var i = 0; i < blocks.length; i++) {
-    _xpNoteDefinition(blocks[i], state);
+    var b = blocks[i];
+    _xpNoteDefinition(b, state);
     // the last LOOP and FOR of each label, for the NEXT and ENDF that close them
-    if (blocks[i].isLoopMacro) state.lastLoop[blocks[i].loopLabel] = blocks[i];
-    if (blocks[i].isForMacro) state.lastFor[blocks[i].loopLabel] = blocks[i];
+    if (b.mnemonic === 'LOOP' && b.isLoopMacro) state.lastLoop[b.loopLabel] = b;
+    if (b.mnemonic === 'FOR' && b.isForMacro) state.lastFor[b.loopLabel] = b;
+    _xpAdd(out, b, line);
   }
-  return blocks;
+}
+
+/** Adds a block made from line `line` to the blocks read so far, and the line to their lines. */
+function _xpAdd(out, b, line) {
+  b._srcLine = line;
+  if (out.count === out.lines.length) {
+    var lines = new Int32Array(out.lines.length * 2 + 16);
+    lines.set(out.lines);
+    out.lines = lines;
+  }
+  out.blocks[out.count] = b;
+  out.lines[out.count++] = line;
 }
 
 // The line numbers of the last text read, so that stamping the same text's blocks needs no second reading.
 var _xpLastRead = { text: null, lines: null };
 
-/** The blocks of a text and, index for index, the line each came from. */
+/**
+ * The blocks of a text, each stamped with the index of the line it came from (`_srcLine`), and,
+ * index for index, those lines. The lists are made as long as the text has lines (most lines make
+ * one block) and cut to the blocks made.
+ */
 function _xpReadLines(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
-    labels: Object.create(null),
+    labels: new Map(),
     consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), macroDepth: 0, condDepth: 0 };
-  var blocks = [];
-  var lineOf = [];
   var source = String(text === undefined || text === null ? '' : text);
   var lines = source.split('\n');
-  for (var index = 0; index < lines.length; index++) {
-    var made = _xpLineBlocks(lines[index], state);
-    for (var k = 0; k < made.length; k++) { blocks.push(made[k]); lineOf.push(index); }
-  }
+  var out = { blocks: new Array(lines.length), lines: new Int32Array(lines.length), count: 0 };
+  for (var index = 0; index < lines.length; index++) _xpLineBlocks(lines[index], state, out, index);
+  out.blocks.length = out.count;
+  var lineOf = out.lines.subarray(0, out.count);
   _xpLastRead = { text: source, lines: lineOf };
-  return { blocks: blocks, lines: lineOf };
+  return { blocks: out.blocks, lines: lineOf };
 }
 
 function parseExpertText(text) {
   var read = _xpReadLines(text);
   if (!read.blocks.length) return [_xpMake('BLANK', 'isBlankLine')];
-  for (var i = 0; i < read.blocks.length; i++) read.blocks[i]._srcLine = read.lines[i];
   return read.blocks;
 }
 
