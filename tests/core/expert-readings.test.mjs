@@ -112,6 +112,9 @@ test('each line and text reads to the blocks, written text and unread note held 
   const held = JSON.parse(fs.readFileSync(FIXTURE, 'utf8'));
   assert.deepEqual(held.map((c) => c.text), CASES, 'the held readings are of these cases');
   for (let i = 0; i < CASES.length; i++) assert.deepEqual(reading(CASES[i]), held[i], JSON.stringify(CASES[i]));
+  // the fields in the same order too, as a saved document writes them
+  const heldLines = fs.readFileSync(FIXTURE, 'utf8').split('\n').slice(1, -2).map((line) => line.replace(/,$/, ''));
+  for (let i = 0; i < CASES.length; i++) assert.equal(JSON.stringify(reading(CASES[i])), heldLines[i], JSON.stringify(CASES[i]));
 });
 
 test('a line is tried against every form whose pattern matches it', () => {

@@ -22,14 +22,28 @@ function _importBlock(mnemonic, category, flag, fields) {
 
 // ---- constructors --------------------------------------------------------------------------
 
+// The makers of the kinds most lines are (comments, labels, data, constants) set their fields one
+// by one, in the order _importBlock would: a text of many lines makes one of them per line.
+
 function _importMakeComment(text) {
   var s = _importText(text);
-  return _importBlock('COMMENT', 'Szerkezet', 'isComment', { operand: s, rawOperand: s, commentText: s, base: 'comment' });
+  var b = _makeBlockRecord('COMMENT', 'Szerkezet', '');
+  b.isComment = true;
+  b.operand = s;
+  b.rawOperand = s;
+  b.commentText = s;
+  b.base = 'comment';
+  return b;
 }
 
 function _importMakeLabel(name) {
   var s = _importText(name);
-  return _importBlock('LABEL', 'Szerkezet', 'isLabel', { operand: s, rawOperand: s, labelName: s });
+  var b = _makeBlockRecord('LABEL', 'Szerkezet', '');
+  b.isLabel = true;
+  b.operand = s;
+  b.rawOperand = s;
+  b.labelName = s;
+  return b;
 }
 
 function _importMakeAnonymousLabel(sign) {
@@ -92,7 +106,12 @@ function _importMakeByte(rawByteStr) {
   var operand = r.base === 'hex'
     ? r.normalized.split(',').map(function (p) { return /^[0-9A-F]+$/.test(p) ? '$' + p : p; }).join(', ')
     : r.normalized;
-  return _importBlock('BYTE', 'Makrok', 'isByteMacro', { operand: operand, rawOperand: r.normalized, base: r.base });
+  var b = _makeBlockRecord('BYTE', 'Makrok', '');
+  b.isByteMacro = true;
+  b.operand = operand;
+  b.rawOperand = r.normalized;
+  b.base = r.base;
+  return b;
 }
 
 function _importMakeWord(rawList) {
@@ -133,9 +152,7 @@ function _importMakeIncBin(fileName, addressHex) {
 
 function _importMakeConst(name, rawValue) {
   var r = _importParseScalar(rawValue);
-  return _importBlock('CONST', 'Makrok', 'isConstMacro', {
-    operand: r.value, rawOperand: r.value, base: r.base, constName: _importText(name), constValue: parseNumberByBase(r.value, r.base),
-  });
+  return _importConstBlock(r.value, r.base, _importText(name), parseNumberByBase(r.value, r.base));
 }
 
 /**
@@ -145,9 +162,18 @@ function _importMakeConst(name, rawValue) {
  */
 function _importMakeExpressionConst(name, text) {
   var s = _importText(text).trim();
-  return _importBlock('CONST', 'Makrok', 'isConstMacro', {
-    operand: s, rawOperand: s, base: 'dec', constName: _importText(name), constValue: null,
-  });
+  return _importConstBlock(s, 'dec', _importText(name), null);
+}
+
+function _importConstBlock(operand, base, name, value) {
+  var b = _makeBlockRecord('CONST', 'Makrok', '');
+  b.isConstMacro = true;
+  b.operand = operand;
+  b.rawOperand = operand;
+  b.base = base;
+  b.constName = name;
+  b.constValue = value;
+  return b;
 }
 
 /** A comment block holding a line the reader could not read, with the error that says so. */

@@ -5,7 +5,7 @@
 
 import { t, tf } from '../i18n/lookup.js';
 import { opcodeMap } from '../model/catalogue.js';
-import { _blockIdStem } from '../model/blocks.js';
+import { _blockIdStem, _makeBlockRecord } from '../model/blocks.js';
 import { _evalAsmExpression } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
 import { _formPicker } from './form-heads.js';
@@ -52,6 +52,13 @@ function _xpValueBase(value) {
 }
 
 function _xpMake(mnemonic, flag, fields) { return _importBlock(mnemonic, 'Makrok', flag, fields); }
+
+/** A blank line's block (as _xpMake('BLANK', 'isBlankLine') makes it, for the many blank lines of a text). */
+function _xpBlank() {
+  var b = _makeBlockRecord('BLANK', 'Makrok', '');
+  b.isBlankLine = true;
+  return b;
+}
 
 function _xpOrigin(m) {
   var digits = m[1] !== undefined ? m[1] : parseInt(m[2], 10).toString(16);
@@ -528,7 +535,7 @@ function _xpLineBlocks(rawLine, state, out, line) {
   }
   code = code.trim();
   if (!code) {
-    _xpAdd(out, comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine'), line);
+    _xpAdd(out, comment ? _importMakeComment(comment) : _xpBlank(), line);
     return;
   }
   var blocks = _xpBraceBlocks(code, comment, state);
