@@ -156,3 +156,12 @@ test('the heads and needed characters read from a pattern', () => {
     assert.deepEqual(core._formNeeds(re), needs, `needs of ${re}`);
   }
 });
+
+test('a value reads as an expression exactly when the expression grammar reads it', () => {
+  // Sums and products of numbers and names are told at a glance; the grammar decides the rest.
+  const values = ['$0400 + 40', '$0400+40*2', 'BASE', 'base + 1', 'a - b / c', '1', '$ff', '$FFFF * 2', '12 + $1f - x_1',
+    'sin + 1', 'SIN', 'x + Lo', 'lo', 'hi + 1', 'HI', 'abs', 'round * 2', 'max', 'min1 + 1', 'lo_byte', 'sinus',
+    '$abs', '$12g', '12ab', '1.5', '1 +', '+ 1', '1 ++ 2', 'a b', '$', '0x10 + 1', '0b101', '%101 + 1', '(1 + 2)', 'lo(x)',
+    '1\t+\t2', '1 \u00a0+ 2', 'a+', '_', '_1', '1_', '$0400 + 40 * 2 - base / 4 + $d000 - $0001'];
+  for (const v of values) assert.equal(core._importIsExpression(v), core._exprTree(v) !== null, JSON.stringify(v));
+});

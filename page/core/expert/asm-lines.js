@@ -183,9 +183,18 @@ function _importMakeUnread(text, key, values) {
   return b;
 }
 
+// Numbers and names joined by + - * /, which the expression grammar always reads, unless a word
+// is the name of one of its functions (those need their parentheses): told without building the
+// tree, as most equates of a program are written so.
+var IMPORT_PLAIN_EXPRESSION_RE = new RegExp('^' + _importPlainTerm() + '(?:[ \\t]*[-+*/][ \\t]*' + _importPlainTerm() + ')*$');
+var IMPORT_FUNCTION_WORD_RE = /(?:^|[^A-Za-z0-9_])(?:round|sin|cos|max|min|abs|lo|hi)(?![A-Za-z0-9_])/i;
+
+function _importPlainTerm() { return '(?:\\$[0-9A-Fa-f]+|[0-9]+|[A-Za-z_][A-Za-z0-9_]*)'; }
+
 /** True for a value the expression grammar reads ("*" alone or with a number added or taken away too). */
 function _importIsExpression(text) {
   var s = _importText(text).trim();
+  if (IMPORT_PLAIN_EXPRESSION_RE.test(s) && !IMPORT_FUNCTION_WORD_RE.test(s)) return true;
   return /^\*(?:\s*[+-]\s*[0-9]+)?$/.test(s) || _exprTree(s) !== null;
 }
 
