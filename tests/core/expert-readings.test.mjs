@@ -134,22 +134,30 @@ test('a line is tried against every form whose pattern matches it', () => {
 });
 
 test('the heads and needed characters read from a pattern', () => {
+  // needs: one text per set of characters, of which a line must hold one
   const cases = [
     [/^\.text\s+(\d)$/i, ['.text'], ['.']],
     [/^\.?(?:delay|wait)\s+/i, ['.delay', '.wait', 'delay', 'wait'], []],
-    [/^(?:\*|\.pc)\s*=\s*(.+)$/i, ['*', '.pc'], ['=']],
+    [/^(?:\*|\.pc)\s*=\s*(.+)$/i, ['*', '.pc'], ['*.', '=']],
     [/^[.!]byte\s+(.+)$/i, ['.byte', '!byte'], []],
     [/^([-+])\s+x$/, ['-', '+'], []],
     [/^[a-z]+:$/, null, [':']],
     [/^!bin(?:ary)?\s+"([^"]+)"\s*(?:,\s*(.*))?$/i, ['!binary', '!bin'], ['!', '"']],
-    [/^\.if(?:_([AXY])\s+|\s+([AXY])\s+)(==|!=)$/i, ['.if_a', '.if_x', '.if_y', '.if'], ['.']],
+    [/^\.if(?:_([AXY])\s+|\s+([AXY])\s+)(==|!=)$/i, ['.if_a', '.if_x', '.if_y', '.if'], ['.', '=!']],
     [/^\.end$|^x/, null, []],
     [/^\.(?=a)abc/, ['.'], ['.']],
     [/^a+b/, ['a'], []],
     [/^\.x*y/, ['.'], ['.']],
     [/^\.x{2}=/, ['.'], ['.', '=']],
     [/^[^.]x/, null, []],
-    [/^(?<q>"[^"]*")z,/, ['"'], [',']],
+    [/^(?<q>"[^"]*")z,/, ['"'], ['"', ',']],
+    // a group needs one character of each alternative, when every alternative needs one
+    [/^[a-z]+(?:\s*=\s*|\s+\.equ\s+)x/i, null, ['=.']],
+    [/^[a-z]+(?:=|b)/, null, []],
+    [/^[a-z]+(?:(?:,|;)\s*|:)x/, null, [',;:']],
+    [/^[a-z]+(?![:.])(.*)$/, null, []],
+    [/^[a-z]{2,4},/, null, [',']],
+    [/^[a-z](?:=)?,/, null, [',']],
   ];
   for (const [re, heads, needs] of cases) {
     assert.deepEqual(core._formHeads(re), heads, `heads of ${re}`);

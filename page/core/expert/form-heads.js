@@ -115,34 +115,83 @@ function _formHeads(re) {
 }
 
 /**
- * Literal characters the pattern needs in any line it matches: those outside groups and classes
- * that no quantifier makes optional. Letters are left out (the letter case may differ).
+ * What the pattern needs in any line it matches: a list of character sets, each of which the line
+ * must hold one character of. A literal character outside classes that no quantifier makes
+ * optional is a set of its own; a group every alternative of which needs a character gives the
+ * set of one such character from each alternative ("(?:=|\\.equ)": "=" or "."). Letters are left
+ * out (the letter case may differ).
  */
 function _formNeeds(re) {
-  var src = re.source;
+  return _needsOfAlternatives(re.source, 0).needs.map(function (set) { return set.join(''); });
+}
+
+/** The needs of the alternatives from `i` up to ")" or the end: {needs, end}; none when one alternative needs nothing. */
+function _needsOfAlternatives(src, i) {
+  var alternatives = [];
+  for (;;) {
+    var seq = _needsOfSequence(src, i);
+    alternatives.push(seq.needs);
+    if (src.charAt(seq.end) !== '|') {
+      var needs = alternatives.length === 1 ? alternatives[0] : _eitherNeed(alternatives);
+      return { needs: needs, end: seq.end };
+    }
+    i = seq.end + 1;
+  }
+}
+
+/** Of alternatives, the one set made of the first set of each; none when one of them needs nothing. */
+function _eitherNeed(alternatives) {
+  var set = [];
+  for (var a = 0; a < alternatives.length; a++) {
+    if (!alternatives[a].length) return [];
+    alternatives[a][0].forEach(function (c) { if (set.indexOf(c) < 0) set.push(c); });
+  }
+  return [set];
+}
+
+/** The needs of one alternative from `i` up to "|", ")" or the end: {needs, end}. */
+function _needsOfSequence(src, i) {
   var needs = [];
-  var depth = 0;
-  for (var i = 0; i < src.length; i++) {
+  while (i < src.length) {
     var c = src.charAt(i);
+    if (c === '|' || c === ')') break;
     var end = i + 1;
-    var literal = '';
+    var atom = [];
     if (c === '\\') {
       var e = src.charAt(i + 1);
-      if (!/[A-Za-z0-9]/.test(e)) literal = e;
+      if (!/[A-Za-z0-9]/.test(e)) atom = [[e]];
       end = i + 2;
     } else if (c === '[') {
       end = _classEnd(src, i);
-    } else if (c === '(') { depth++; continue; } else if (c === ')') { depth--; continue; } else if (c === '|') {
-      if (depth === 0) return [];
-      continue;
+    } else if (c === '{') {
+      // a count ("{1,4}"): the atom before it was left out already
+      end = src.indexOf('}', i) + 1 || src.length;
+    } else if (c === '(') {
+      var look = src.charAt(i + 1) === '?' && /[=!<]/.test(src.charAt(i + 2)) && !/[A-Za-z]/.test(src.charAt(i + 3));
+      var inner = _needsOfAlternatives(src, _groupBodyStart(src, i));
+      end = inner.end + 1;
+      if (!look) atom = inner.needs;
     } else if ('.^$*+?{}'.indexOf(c) < 0 && !/[A-Za-z0-9]/.test(c)) {
-      literal = c;
+      atom = [[c]];
     }
     var q = src.charAt(end);
-    if (literal && depth === 0 && q !== '?' && q !== '*' && q !== '{' && needs.indexOf(literal) < 0) needs.push(literal);
-    i = end - 1;
+    if (q !== '?' && q !== '*' && q !== '{') {
+      atom.forEach(function (set) {
+        if (!needs.some(function (had) { return had.join('') === set.join(''); })) needs.push(set);
+      });
+    }
+    i = end;
   }
-  return needs;
+  return { needs: needs, end: i };
+}
+
+/** Where the body of the group opened at `i` starts: past "(", "(?:", "(?=", "(?!", "(?<=", "(?<!" or "(?<name>". */
+function _groupBodyStart(src, i) {
+  if (src.charAt(i + 1) !== '?') return i + 1;
+  var c = src.charAt(i + 2);
+  if (c === ':' || c === '=' || c === '!') return i + 3;
+  if (c === '<' && (src.charAt(i + 3) === '=' || src.charAt(i + 3) === '!')) return i + 4;
+  return src.indexOf('>', i) + 1;
 }
 
 /** Where the class opened at `i` ends (past its "]"). */
@@ -202,10 +251,17 @@ function _formPicker(forms) {
     },
     fits: function (index, code) {
       var need = needs[index];
-      for (var n = 0; n < need.length; n++) if (code.indexOf(need[n]) < 0) return false;
+      for (var n = 0; n < need.length; n++) if (!_holdsOneOf(code, need[n])) return false;
       return true;
     },
   };
+}
+
+/** True when the text holds one of the characters of `set` (a string of them). */
+function _holdsOneOf(text, set) {
+  if (set.length === 1) return text.indexOf(set) >= 0;
+  for (var i = 0; i < set.length; i++) if (text.indexOf(set.charAt(i)) >= 0) return true;
+  return false;
 }
 
 export { _formHeads, _formNeeds, _formKey, _formPicker };
