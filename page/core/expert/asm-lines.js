@@ -4,7 +4,7 @@
 
 import { t, tf } from '../i18n/lookup.js';
 import { opcodeMap } from '../model/catalogue.js';
-import { _makeBlockRecord, _importMakeInstruction, _importMnemonicCategory, _importMnemonicDescription } from '../model/blocks.js';
+import { _makeBlockRecord, _importMakeInstruction } from '../model/blocks.js';
 import { INCBIN_HERE, _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
 import { parseNumberByBase, _exprTree } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
@@ -279,11 +279,12 @@ function _importInstruction(mnemonic, operand) {
       _importInstructionReadingCount = 0;
     }
     if (!_importInstructionReadings.has(mn)) _importInstructionReadings.set(mn, new Map());
-    _importInstructionReadings.get(mn).set(text, { mode: b.addressingMode, raw: b.rawOperand, base: b.base, operand: b.operand });
+    _importInstructionReadings.get(mn).set(text, { mode: b.addressingMode, raw: b.rawOperand, base: b.base, operand: b.operand,
+      category: b.category, description: b.description });
     _importInstructionReadingCount++;
     return b;
   }
-  var made = _makeBlockRecord(mn, _importMnemonicCategory(mn), _importMnemonicDescription(mn));
+  var made = _makeBlockRecord(mn, r.category, r.description);
   made.addressingMode = r.mode;
   made.rawOperand = r.raw;
   made.base = r.base;

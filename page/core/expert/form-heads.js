@@ -204,13 +204,18 @@ function _classEnd(src, i) {
   return src.length;
 }
 
+var _lastKeyOf = { code: null, key: '' };
+
 /** The part of a line its forms are picked by: a directive word (lower case), else its first character. */
 function _formKey(code) {
   var c = code.charCodeAt(0);
   if (c === 46) {
+    // both readers ask for the key of the same line in turn
+    if (code === _lastKeyOf.code) return _lastKeyOf.key;
     var end = 1;
     while (end < code.length && _isWordCode(code.charCodeAt(end))) end++;
-    return code.slice(0, end).toLowerCase();
+    _lastKeyOf = { code: code, key: code.slice(0, end).toLowerCase() };
+    return _lastKeyOf.key;
   }
   return c >= 65 && c <= 90 ? String.fromCharCode(c + 32) : code.charAt(0);
 }

@@ -438,7 +438,7 @@ var _XP_DEFINING_KINDS = { MACRO: true, ENDM: true, IF: true, ENDIF: true, LABEL
 function _xpNoteDefinition(b, state) {
   // only these kinds define anything (instructions, data and comments, most of a text, do not)
   if (_XP_DEFINING_KINDS[b.mnemonic] !== true) return;
-  if (b.isMacroDefStart) { state.macroDepth++; state.macros[b.macroName] = true; return; }
+  if (b.isMacroDefStart) { state.macroDepth++; state.macros[b.macroName] = true; state.anyMacro = true; return; }
   if (b.isMacroDefEnd) { if (state.macroDepth > 0) state.macroDepth--; return; }
   if (state.macroDepth > 0) return;
   if (b.isIfMacro) state.condDepth++;
@@ -515,7 +515,7 @@ function _xpInstructionLine(code, state) {
   var m = _XP_INSTRUCTION_LINE.exec(code);
   if (!m || !Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase())) return null;
   // a macro of the text named alone on its line is its invocation, even with an instruction's name
-  if (m[2] === undefined && state.macros[code]) return null;
+  if (m[2] === undefined && state.anyMacro && state.macros[code]) return null;
   return _importInstruction(m[1], m[2] || '');
 }
 
@@ -552,7 +552,7 @@ function _xpLineBlocks(rawLine, state, out, line) {
     var matched = _xpMatchForm(code, state);
     // a macro of the text named alone on its line is its invocation
     if (matched) blocks = matched.blocks;
-    else if (/^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) blocks = [_xpInvoke(code, '', ':')];
+    else if (state.anyMacro && /^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) blocks = [_xpInvoke(code, '', ':')];
     else {
       // the line forms of other assemblers; a line of none of them is an error
       blocks = _importLineBlocks(code);
@@ -602,7 +602,7 @@ var _xpLastRead = { text: null, lines: null };
 function _xpReadLines(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
     labels: new Map(),
-    consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), macroDepth: 0, condDepth: 0 };
+    consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
   var source = String(text === undefined || text === null ? '' : text);
   var lines = source.split('\n');
   var out = { blocks: new Array(lines.length), lines: new Int32Array(lines.length), count: 0 };
