@@ -67,6 +67,9 @@ const LINES = [
   'lda #1 ; c ; d', 'sta ($fb) , y', 'LDA ($FB),Y', 'lda $fb,X ; c', '  \t lda #1',
   // the same operand after other mnemonics (a branch, one without a zero-page form)
   'lda 100', 'jmp $10', 'lda $10', 'bne $10', 'stx $10,y', 'lda $10,y',
+  // white space after a mnemonic, and an "=" or ".equ" after it (an equate of that name after one space)
+  'lda  = 5', 'lda =5', 'lda .equ 5', 'lda  .EQU 5', 'lda\t\t.equ x', 'lda  .equx', 'ldaa', 'ldaaa #1', 'lda\u00a0#1',
+  'lda\u000b#1', 'lda\r#1', 'lda \r =5', 'lda\f\f=5', 'ſta #1',
 ];
 
 // Texts whose lines depend on each other.

@@ -508,15 +508,47 @@ function _xpMatchForm(code, state) {
 // An instruction line: a mnemonic of the opcode table alone or followed by white space and an
 // operand (not "=" or ".equ", which make an equate of the name). No other form reads such a line,
 // so it is read at once, without trying the others (most lines of a program are instructions).
-var _XP_INSTRUCTION_LINE = /^([A-Za-z]{2,4})(?:\s+(?!=|\.equ\s)(.*))?$/i;
+// The line is taken apart as /^([A-Za-z]{2,4})(?:\s+(?!=|\.equ\s)(.*))?$/i would, by hand: a
+// pattern's match would be made for every line.
+
+/**
+ * The operand of an instruction line whose mnemonic is its first `letters` characters: the text
+ * after the white space that follows them, or, when that starts with "=" or ".equ" and white
+ * space, from the last of two or more white space characters; "" for none; null when the line is
+ * no instruction line (a line break character in the operand, or "=" after one space).
+ */
+function _xpInstructionOperand(code, letters) {
+  if (letters === code.length) return '';
+  var at = letters;
+  while (at < code.length && _xpIsSpace(code.charCodeAt(at), code.charAt(at))) at++;
+  if (at === letters) return null;
+  var operand = code.slice(at);
+  if (operand.charAt(0) === '=' || /^\.equ\s/i.test(operand)) {
+    if (at - letters < 2) return null;
+    operand = code.slice(at - 1);
+  }
+  return /[\n\r\u2028\u2029]/.test(operand) ? null : operand;
+}
+
+/** True for a white space character of a pattern's "\s" (of code c). */
+function _xpIsSpace(c, ch) { return c === 32 || c === 9 || ((c < 32 || c > 127) && /\s/.test(ch)); }
 
 /** The instruction block of an instruction line, or null for any other line. */
 function _xpInstructionLine(code, state) {
-  var m = _XP_INSTRUCTION_LINE.exec(code);
-  if (!m || !Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase())) return null;
+  var letters = 0;
+  while (letters < code.length && letters < 5) {
+    var c = code.charCodeAt(letters) | 32;
+    if (c < 97 || c > 122) break;
+    letters++;
+  }
+  if (letters < 2 || letters > 4) return null;
+  var mnemonic = code.slice(0, letters);
+  if (!Object.prototype.hasOwnProperty.call(opcodeMap, mnemonic.toUpperCase())) return null;
+  var operand = _xpInstructionOperand(code, letters);
+  if (operand === null) return null;
   // a macro of the text named alone on its line is its invocation, even with an instruction's name
-  if (m[2] === undefined && state.anyMacro && state.macros[code]) return null;
-  return _importInstruction(m[1], m[2] || '');
+  if (letters === code.length && state.anyMacro && state.macros[code]) return null;
+  return _importInstruction(mnemonic, operand);
 }
 
 /**
