@@ -28,7 +28,8 @@ const LINES = [
   'lda = 5', 'nop = $10',
   // data
   '.byte 1, 2, 3', '.byte $01,$02', '.BYTE %1,%10', '.byte 1,$ff,%1', '.byte <label, >label', '.byte "AB"', '!byte 1,2',
-  '.byte', '.word 1000, $2000', '!word %101', '.word label', '.fill 256, 0', '.fill $10,$ea', '!fill 3', '.align 256',
+  '.byte', '.byte $01,$02,$03,$04,$05,$06,$07,$08', '.byte 0x1f, $0x12, %101, ab, 0X, $, lab+1, 0a', '.byte %1,%10,0x1',
+  '.word 1000, $2000', '!word %101', '.word label', '.fill 256, 0', '.fill $10,$ea', '!fill 3', '.align 256',
   '.align $100', '!align %1000',
   // origins
   '* = $1000', '*=$0801', '* = 4096', '*   =   $c000 "code"', '.pc = $2000', '.PC=49152', '* = base + $10', '* = *+2',

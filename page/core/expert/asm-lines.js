@@ -80,15 +80,37 @@ function _importDetectListBase(rawList) {
   }
   if (!pieces.length) return { base: 'hex', normalized: text.trim() };
   if (allDec) return { base: 'dec', normalized: pieces.join(',') };
-  var stripped = pieces.map(function (p) { return p.replace(/^[$%]/, '').replace(/^0[xX]/, ''); });
-  if (allBin) return { base: 'bin', normalized: stripped.join(',') };
+  if (allBin) return { base: 'bin', normalized: pieces.map(_importStripPrefix).join(',') };
   // A mixed list: its "$" and bare numbers are hexadecimal digits; a "%" number keeps its "%", so it
   // is still read as binary; any other element (an expression, a name) stays as written.
-  var kept = pieces.map(function (p, k) {
-    if (/^%[01]+$/.test(p)) return p;
-    return /^(?:\$|0[xX])?[0-9A-Fa-f]+$/.test(p) ? stripped[k].toUpperCase() : p;
+  var kept = pieces.map(function (p) {
+    if (p.charAt(0) === '%' && /^%[01]+$/.test(p)) return p;
+    var digits = _importHexDigitsOf(p);
+    return digits === null ? p : digits.toUpperCase();
   });
   return { base: 'hex', normalized: kept.join(',') };
+}
+
+/** A list item without one leading "$" or "%", then without one leading "0x". */
+function _importStripPrefix(p) {
+  var q = p.charAt(0) === '$' || p.charAt(0) === '%' ? p.slice(1) : p;
+  return q.charAt(0) === '0' && (q.charAt(1) === 'x' || q.charAt(1) === 'X') ? q.slice(2) : q;
+}
+
+/** The hexadecimal digits of an item that is "$", "0x" or nothing before one or more of them, else null. */
+function _importHexDigitsOf(p) {
+  var digits = p.charAt(0) === '$' ? p.slice(1) : p.charAt(0) === '0' && (p.charAt(1) === 'x' || p.charAt(1) === 'X') ? p.slice(2) : p;
+  return _importIsHexDigits(digits, false) ? digits : null;
+}
+
+/** True when a text is one or more hexadecimal digits (upper case only when `upper`). */
+function _importIsHexDigits(text, upper) {
+  if (text === '') return false;
+  for (var i = 0; i < text.length; i++) {
+    var c = text.charCodeAt(i);
+    if (!((c >= 48 && c <= 57) || (c >= 65 && c <= 70) || (!upper && c >= 97 && c <= 102))) return false;
+  }
+  return true;
 }
 
 /** The non-empty trimmed pieces of a split list, joined with ",". */
@@ -104,7 +126,7 @@ function _importJoinPieces(split) {
 function _importMakeByte(rawByteStr) {
   var r = _importDetectListBase(_importText(rawByteStr).trim());
   var operand = r.base === 'hex'
-    ? r.normalized.split(',').map(function (p) { return /^[0-9A-F]+$/.test(p) ? '$' + p : p; }).join(', ')
+    ? r.normalized.split(',').map(function (p) { return _importIsHexDigits(p, true) ? '$' + p : p; }).join(', ')
     : r.normalized;
   var b = _makeBlockRecord('BYTE', 'Makrok', '');
   b.isByteMacro = true;
