@@ -162,6 +162,8 @@ test('the heads and needed characters read from a pattern', () => {
     [/^[a-z]+(?![:.])(.*)$/, null, []],
     [/^[a-z]{2,4},/, null, [',']],
     [/^[a-z](?:=)?,/, null, [',']],
+    // a character beyond ASCII may stand for another of its letter case
+    [/^\u00e9t\u00c9,/i, null, [',']],
   ];
   for (const [re, heads, needs] of cases) {
     assert.deepEqual(core._formHeads(re), heads, `heads of ${re}`);

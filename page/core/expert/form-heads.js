@@ -111,15 +111,16 @@ function _formHeads(re) {
   if (read.end < src.length && src.charAt(read.end) === '|') return null;
   var heads = [];
   read.heads.forEach(function (h) { if (heads.indexOf(h.toLowerCase()) < 0) heads.push(h.toLowerCase()); });
-  return heads.indexOf('') >= 0 ? null : heads;
+  // (a character beyond ASCII may match others of its letter case: such a pattern is always tried)
+  return heads.indexOf('') >= 0 || heads.some(function (h) { return /[^\x00-\x7f]/.test(h); }) ? null : heads;
 }
 
 /**
  * What the pattern needs in any line it matches: a list of character sets, each of which the line
  * must hold one character of. A literal character outside classes that no quantifier makes
  * optional is a set of its own; a group every alternative of which needs a character gives the
- * set of one such character from each alternative ("(?:=|\\.equ)": "=" or "."). Letters are left
- * out (the letter case may differ).
+ * set of one such character from each alternative ("(?:=|\\.equ)": "=" or "."). Letters and
+ * digits are left out (a letter's case may differ).
  */
 function _formNeeds(re) {
   return _needsOfAlternatives(re.source, 0).needs.map(function (set) { return set.join(''); });
@@ -159,7 +160,7 @@ function _needsOfSequence(src, i) {
     var atom = [];
     if (c === '\\') {
       var e = src.charAt(i + 1);
-      if (!/[A-Za-z0-9]/.test(e)) atom = [[e]];
+      if (!/[A-Za-z0-9]/.test(e) && _caseless(e)) atom = [[e]];
       end = i + 2;
     } else if (c === '[') {
       end = _classEnd(src, i);
@@ -171,7 +172,7 @@ function _needsOfSequence(src, i) {
       var inner = _needsOfAlternatives(src, _groupBodyStart(src, i));
       end = inner.end + 1;
       if (!look) atom = inner.needs;
-    } else if ('.^$*+?{}'.indexOf(c) < 0 && !/[A-Za-z0-9]/.test(c)) {
+    } else if ('.^$*+?{}'.indexOf(c) < 0 && !/[A-Za-z0-9]/.test(c) && _caseless(c)) {
       atom = [[c]];
     }
     var q = src.charAt(end);
@@ -184,6 +185,9 @@ function _needsOfSequence(src, i) {
   }
   return { needs: needs, end: i };
 }
+
+/** True for a character that has no other letter case (which a pattern ignoring case would match too). */
+function _caseless(c) { return c.toLowerCase() === c && c.toUpperCase() === c; }
 
 /** Where the body of the group opened at `i` starts: past "(", "(?:", "(?=", "(?!", "(?<=", "(?<!" or "(?<name>". */
 function _groupBodyStart(src, i) {
