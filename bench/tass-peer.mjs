@@ -21,7 +21,8 @@ export function has64tass() {
  * process, the empty source's taken off) and bytes (the PRG, load address first). Each figure is
  * the fastest run's: the start-up is most of a small source's time, and a busy machine's spells
  * would otherwise swamp the difference. (Our own figures, medians, are no fastest runs: the
- * ratio does not flatter us.)
+ * ratio does not flatter us.) ownMedian and cpuMedian are the same from the median runs, for a
+ * ratio of like with like.
  */
 export function time64tass(source, runs = 15) {
   runs = Math.max(runs, 15);
@@ -53,7 +54,12 @@ export function time64tass(source, runs = 15) {
     const w = fastest(whole, 'ms');
     const s = fastest(startup, 'ms');
     const cpu = Math.max(fastest(whole, 'cpu') - fastest(startup, 'cpu'), 0.1);
-    return { whole: w, startup: s, own: Math.max(w - s, 0.1), cpu, bytes: Array.from(fs.readFileSync(path.join(dir, 'full.prg'))) };
+    // the medians too, for a peer measured by its median
+    const middle = (rs, key) => median(rs.map((r) => r[key]));
+    const ownMedian = Math.max(middle(whole, 'ms') - middle(startup, 'ms'), 0.1);
+    const cpuMedian = Math.max(middle(whole, 'cpu') - middle(startup, 'cpu'), 0.1);
+    return { whole: w, startup: s, own: Math.max(w - s, 0.1), cpu, ownMedian, cpuMedian,
+      bytes: Array.from(fs.readFileSync(path.join(dir, 'full.prg'))) };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

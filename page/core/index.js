@@ -34,6 +34,7 @@ export * from './expert/line-text.js';
 export * from './expert/line-index.js';
 export * from './expert/formatter.js';
 export * from './expert/asset-identity.js';
+export * from './expert/form-heads.js';
 export * from './expert/asm-lines.js';
 export * from './expert/reader.js';
 export * from './expert/writer.js';

@@ -8,6 +8,7 @@ import { _makeBlockRecord, _importMakeInstruction } from '../model/blocks.js';
 import { INCBIN_HERE, _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
 import { parseNumberByBase, _exprTree } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
+import { _formPicker } from './form-heads.js';
 
 var IMPORT_BRANCH_MNEMONICS = ['BEQ', 'BNE', 'BCC', 'BCS', 'BMI', 'BPL', 'BVC', 'BVS', 'BRA'];
 
@@ -21,14 +22,28 @@ function _importBlock(mnemonic, category, flag, fields) {
 
 // ---- constructors --------------------------------------------------------------------------
 
+// The makers of the kinds most lines are (comments, labels, data, constants) set their fields one
+// by one, in the order _importBlock would: a text of many lines makes one of them per line.
+
 function _importMakeComment(text) {
   var s = _importText(text);
-  return _importBlock('COMMENT', 'Szerkezet', 'isComment', { operand: s, rawOperand: s, commentText: s, base: 'comment' });
+  var b = _makeBlockRecord('COMMENT', 'Szerkezet', '');
+  b.isComment = true;
+  b.operand = s;
+  b.rawOperand = s;
+  b.commentText = s;
+  b.base = 'comment';
+  return b;
 }
 
 function _importMakeLabel(name) {
   var s = _importText(name);
-  return _importBlock('LABEL', 'Szerkezet', 'isLabel', { operand: s, rawOperand: s, labelName: s });
+  var b = _makeBlockRecord('LABEL', 'Szerkezet', '');
+  b.isLabel = true;
+  b.operand = s;
+  b.rawOperand = s;
+  b.labelName = s;
+  return b;
 }
 
 function _importMakeAnonymousLabel(sign) {
@@ -65,15 +80,37 @@ function _importDetectListBase(rawList) {
   }
   if (!pieces.length) return { base: 'hex', normalized: text.trim() };
   if (allDec) return { base: 'dec', normalized: pieces.join(',') };
-  var stripped = pieces.map(function (p) { return p.replace(/^[$%]/, '').replace(/^0[xX]/, ''); });
-  if (allBin) return { base: 'bin', normalized: stripped.join(',') };
+  if (allBin) return { base: 'bin', normalized: pieces.map(_importStripPrefix).join(',') };
   // A mixed list: its "$" and bare numbers are hexadecimal digits; a "%" number keeps its "%", so it
   // is still read as binary; any other element (an expression, a name) stays as written.
-  var kept = pieces.map(function (p, k) {
-    if (/^%[01]+$/.test(p)) return p;
-    return /^(?:\$|0[xX])?[0-9A-Fa-f]+$/.test(p) ? stripped[k].toUpperCase() : p;
+  var kept = pieces.map(function (p) {
+    if (p.charAt(0) === '%' && /^%[01]+$/.test(p)) return p;
+    var digits = _importHexDigitsOf(p);
+    return digits === null ? p : digits.toUpperCase();
   });
   return { base: 'hex', normalized: kept.join(',') };
+}
+
+/** A list item without one leading "$" or "%", then without one leading "0x". */
+function _importStripPrefix(p) {
+  var q = p.charAt(0) === '$' || p.charAt(0) === '%' ? p.slice(1) : p;
+  return q.charAt(0) === '0' && (q.charAt(1) === 'x' || q.charAt(1) === 'X') ? q.slice(2) : q;
+}
+
+/** The hexadecimal digits of an item that is "$", "0x" or nothing before one or more of them, else null. */
+function _importHexDigitsOf(p) {
+  var digits = p.charAt(0) === '$' ? p.slice(1) : p.charAt(0) === '0' && (p.charAt(1) === 'x' || p.charAt(1) === 'X') ? p.slice(2) : p;
+  return _importIsHexDigits(digits, false) ? digits : null;
+}
+
+/** True when a text is one or more hexadecimal digits (upper case only when `upper`). */
+function _importIsHexDigits(text, upper) {
+  if (text === '') return false;
+  for (var i = 0; i < text.length; i++) {
+    var c = text.charCodeAt(i);
+    if (!((c >= 48 && c <= 57) || (c >= 65 && c <= 70) || (!upper && c >= 97 && c <= 102))) return false;
+  }
+  return true;
 }
 
 /** The non-empty trimmed pieces of a split list, joined with ",". */
@@ -89,9 +126,14 @@ function _importJoinPieces(split) {
 function _importMakeByte(rawByteStr) {
   var r = _importDetectListBase(_importText(rawByteStr).trim());
   var operand = r.base === 'hex'
-    ? r.normalized.split(',').map(function (p) { return /^[0-9A-F]+$/.test(p) ? '$' + p : p; }).join(', ')
+    ? r.normalized.split(',').map(function (p) { return _importIsHexDigits(p, true) ? '$' + p : p; }).join(', ')
     : r.normalized;
-  return _importBlock('BYTE', 'Makrok', 'isByteMacro', { operand: operand, rawOperand: r.normalized, base: r.base });
+  var b = _makeBlockRecord('BYTE', 'Makrok', '');
+  b.isByteMacro = true;
+  b.operand = operand;
+  b.rawOperand = r.normalized;
+  b.base = r.base;
+  return b;
 }
 
 function _importMakeWord(rawList) {
@@ -132,9 +174,7 @@ function _importMakeIncBin(fileName, addressHex) {
 
 function _importMakeConst(name, rawValue) {
   var r = _importParseScalar(rawValue);
-  return _importBlock('CONST', 'Makrok', 'isConstMacro', {
-    operand: r.value, rawOperand: r.value, base: r.base, constName: _importText(name), constValue: parseNumberByBase(r.value, r.base),
-  });
+  return _importConstBlock(r.value, r.base, _importText(name), parseNumberByBase(r.value, r.base));
 }
 
 /**
@@ -144,9 +184,18 @@ function _importMakeConst(name, rawValue) {
  */
 function _importMakeExpressionConst(name, text) {
   var s = _importText(text).trim();
-  return _importBlock('CONST', 'Makrok', 'isConstMacro', {
-    operand: s, rawOperand: s, base: 'dec', constName: _importText(name), constValue: null,
-  });
+  return _importConstBlock(s, 'dec', _importText(name), null);
+}
+
+function _importConstBlock(operand, base, name, value) {
+  var b = _makeBlockRecord('CONST', 'Makrok', '');
+  b.isConstMacro = true;
+  b.operand = operand;
+  b.rawOperand = operand;
+  b.base = base;
+  b.constName = name;
+  b.constValue = value;
+  return b;
 }
 
 /** A comment block holding a line the reader could not read, with the error that says so. */
@@ -156,9 +205,18 @@ function _importMakeUnread(text, key, values) {
   return b;
 }
 
+// Numbers and names joined by + - * /, which the expression grammar always reads, unless a word
+// is the name of one of its functions (those need their parentheses): told without building the
+// tree, as most equates of a program are written so.
+var IMPORT_PLAIN_EXPRESSION_RE = new RegExp('^' + _importPlainTerm() + '(?:[ \\t]*[-+*/][ \\t]*' + _importPlainTerm() + ')*$');
+var IMPORT_FUNCTION_WORD_RE = /(?:^|[^A-Za-z0-9_])(?:round|sin|cos|max|min|abs|lo|hi)(?![A-Za-z0-9_])/i;
+
+function _importPlainTerm() { return '(?:\\$[0-9A-Fa-f]+|[0-9]+|[A-Za-z_][A-Za-z0-9_]*)'; }
+
 /** True for a value the expression grammar reads ("*" alone or with a number added or taken away too). */
 function _importIsExpression(text) {
   var s = _importText(text).trim();
+  if (IMPORT_PLAIN_EXPRESSION_RE.test(s) && !IMPORT_FUNCTION_WORD_RE.test(s)) return true;
   return /^\*(?:\s*[+-]\s*[0-9]+)?$/.test(s) || _exprTree(s) !== null;
 }
 
@@ -215,7 +273,10 @@ function _importNormalizeSizeToken(raw) {
 
 var _IMPORT_LABEL = '(@?[A-Za-z_][A-Za-z0-9_]*|\\.[A-Za-z][A-Za-z0-9_]*)';
 
-function _importLabelName(text) { return _importText(text).replace(/^\./, ''); }
+function _importLabelName(text) {
+  var s = _importText(text);
+  return s.charAt(0) === '.' ? s.slice(1) : s;
+}
 
 // Zero-page modes and their absolute counterparts, and back (STX and STY index only in zero page).
 var IMPORT_WIDER_MODE = { zeroPage: 'absolute', zeroPageX: 'absoluteX', zeroPageY: 'absoluteY' };
@@ -229,6 +290,39 @@ var IMPORT_NARROWER_MODE = { absolute: 'zeroPage', absoluteX: 'zeroPageX', absol
  * reading (a name) to the zero-page mode when the mnemonic has only that ("STX ptr,Y").
  */
 function _importInstruction(mnemonic, operand) {
+  var mn = String(mnemonic || '').toUpperCase();
+  var text = _importText(operand);
+  var byText = _importInstructionReadings.get(mn);
+  var r = byText === undefined ? undefined : byText.get(text);
+  if (r === undefined) {
+    var b = _importReadInstruction(mnemonic, text);
+    if (_importInstructionReadingCount >= _IMPORT_INSTRUCTION_READINGS_LIMIT) {
+      _importInstructionReadings.clear();
+      _importInstructionReadingCount = 0;
+    }
+    if (!_importInstructionReadings.has(mn)) _importInstructionReadings.set(mn, new Map());
+    _importInstructionReadings.get(mn).set(text, { mode: b.addressingMode, raw: b.rawOperand, base: b.base, operand: b.operand,
+      category: b.category, description: b.description });
+    _importInstructionReadingCount++;
+    return b;
+  }
+  var made = _makeBlockRecord(mn, r.category, r.description);
+  made.addressingMode = r.mode;
+  made.rawOperand = r.raw;
+  made.base = r.base;
+  made.operand = r.operand;
+  return made;
+}
+
+// The readings of the instructions read so far, by mnemonic (upper case) and operand text: a
+// program repeats its instructions and operands, and a large text reads each once. Emptied when
+// it holds more than the limit.
+var _importInstructionReadings = new Map();
+var _importInstructionReadingCount = 0;
+var _IMPORT_INSTRUCTION_READINGS_LIMIT = 65536;
+
+/** The instruction block of a mnemonic and operand text, read in full (see `_importInstruction`). */
+function _importReadInstruction(mnemonic, operand) {
   var text = _importText(operand).trim().replace(/\s*,\s*([XxYy])$/, ',$1');
   var b = _importMakeInstruction(mnemonic, text, IMPORT_BRANCH_MNEMONICS);
   var bin = /^%([01]+)(?:,([XxYy]))?$/.exec(text);
@@ -304,8 +398,13 @@ var IMPORT_LINE_FORMS = [
 ];
 
 /** The blocks of one code line (already without its comment), or null when no form matches. */
+var _importForms = _formPicker(IMPORT_LINE_FORMS);
+
 function _importLineBlocks(code) {
-  for (var i = 0; i < IMPORT_LINE_FORMS.length; i++) {
+  var picked = _importForms.pick(code);
+  for (var k = 0; k < picked.length; k++) {
+    var i = picked[k];
+    if (!_importForms.fits(i, code)) continue;
     var m = IMPORT_LINE_FORMS[i][0].exec(code);
     if (!m) continue;
     var made = IMPORT_LINE_FORMS[i][1](m);
@@ -350,5 +449,5 @@ export {
   _importMakeExpressionConst, _importMakeUnread, _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion,
   _importMakeDefine, _importMakeIf, _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart,
   _importMakeMacroDefEnd, _importNormalizeAddressToken, _importNormalizeSizeToken, _importInstruction, _importLineBlocks,
-  parseAsmText,
+  parseAsmText, IMPORT_LINE_FORMS,
 };

@@ -5,9 +5,10 @@
 
 import { t, tf } from '../i18n/lookup.js';
 import { opcodeMap } from '../model/catalogue.js';
-import { _blockIdStem } from '../model/blocks.js';
+import { _blockIdStem, _makeBlockRecord } from '../model/blocks.js';
 import { _evalAsmExpression } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
+import { _formPicker } from './form-heads.js';
 import {
   _importBlock, _importMakeComment, _importMakeIncBin, _importMakeConst, _importMakeExpressionConst, _importMakeUnread,
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
@@ -51,6 +52,13 @@ function _xpValueBase(value) {
 }
 
 function _xpMake(mnemonic, flag, fields) { return _importBlock(mnemonic, 'Makrok', flag, fields); }
+
+/** A blank line's block (as _xpMake('BLANK', 'isBlankLine') makes it, for the many blank lines of a text). */
+function _xpBlank() {
+  var b = _makeBlockRecord('BLANK', 'Makrok', '');
+  b.isBlankLine = true;
+  return b;
+}
 
 function _xpOrigin(m) {
   var digits = m[1] !== undefined ? m[1] : parseInt(m[2], 10).toString(16);
@@ -419,21 +427,26 @@ function _xpBraceBlocks(code, comment, state) {
   return [_xpUnread(code, comment)];
 }
 
+// The mnemonics of the blocks that define something: macros, conditionals, labels and constants.
+var _XP_DEFINING_KINDS = { MACRO: true, ENDM: true, IF: true, ENDIF: true, LABEL: true, CONST: true };
+
 /**
  * Notes what a block of the text defines: macro names, the values of constants (for origins given
  * by an expression), and labels, where a label defined a second time at the top level of the text
  * (outside macros and conditionals) carries an error.
  */
 function _xpNoteDefinition(b, state) {
-  if (b.isMacroDefStart) { state.macroDepth++; state.macros[b.macroName] = true; return; }
+  // only these kinds define anything (instructions, data and comments, most of a text, do not)
+  if (_XP_DEFINING_KINDS[b.mnemonic] !== true) return;
+  if (b.isMacroDefStart) { state.macroDepth++; state.macros[b.macroName] = true; state.anyMacro = true; return; }
   if (b.isMacroDefEnd) { if (state.macroDepth > 0) state.macroDepth--; return; }
   if (state.macroDepth > 0) return;
   if (b.isIfMacro) state.condDepth++;
   else if (b.isEndIfMacro && state.condDepth > 0) state.condDepth--;
   else if (b.isLabel && state.condDepth === 0) {
     var name = String(b.labelName);
-    if (state.labels[name]) b.validationError = tf('duplicateLabel', { name: name });
-    state.labels[name] = true;
+    if (state.labels.has(name)) b.validationError = tf('duplicateLabel', { name: name });
+    state.labels.set(name, true);
   } else if (b.isConstMacro && b.constName) {
     state.constBlocks.push(b);
   }
@@ -472,28 +485,15 @@ function _xpQuotedGroup(re) {
   return -1;
 }
 
-// Per form, the first character every line it matches starts with ("." or "*"), else "": a line
-// that starts otherwise (an instruction, a label) skips those forms without trying them.
-var _xpFormLeads = null;
-
-function _xpFormLead(re) {
-  var m = /^\^\\([.*])(?![?*+{])/.exec(re.source);
-  if (m) return m[1];
-  // an optional dot before words ("delay" and "wait", also without the dot)
-  var words = /^\^\\\.\?\(\?:([a-z|]+)\)/.exec(re.source);
-  if (!words) return '';
-  return '.' + words[1].split('|').map(function (w) { return w.charAt(0) + w.charAt(0).toUpperCase(); }).join('');
-}
+// The forms that may match a line, by its directive word or first character and the characters it holds.
+var _xpForms = _formPicker(EXPERT_LINE_FORMS);
 
 /** The blocks of one matched form: {blocks} or null when no form matches. */
 function _xpMatchForm(code, state) {
-  if (_xpFormLeads === null || _xpFormLeads.length !== EXPERT_LINE_FORMS.length) {
-    _xpFormLeads = EXPERT_LINE_FORMS.map(function (form) { return _xpFormLead(form[0]); });
-  }
-  var first = code.charAt(0);
-  for (var i = 0; i < EXPERT_LINE_FORMS.length; i++) {
-    var lead = _xpFormLeads[i];
-    if (lead !== '' && lead.indexOf(first) < 0) continue;
+  var picked = _xpForms.pick(code);
+  for (var k = 0; k < picked.length; k++) {
+    var i = picked[k];
+    if (!_xpForms.fits(i, code)) continue;
     var form = EXPERT_LINE_FORMS[i];
     var m = form[0].exec(code);
     if (!m) continue;
@@ -508,41 +508,83 @@ function _xpMatchForm(code, state) {
 // An instruction line: a mnemonic of the opcode table alone or followed by white space and an
 // operand (not "=" or ".equ", which make an equate of the name). No other form reads such a line,
 // so it is read at once, without trying the others (most lines of a program are instructions).
-var _XP_INSTRUCTION_LINE = /^([A-Za-z]{2,4})(?:\s+(?!=|\.equ\s)(.*))?$/i;
+// The line is taken apart as /^([A-Za-z]{2,4})(?:\s+(?!=|\.equ\s)(.*))?$/i would, by hand: a
+// pattern's match would be made for every line.
+
+/**
+ * The operand of an instruction line whose mnemonic is its first `letters` characters: the text
+ * after the white space that follows them, or, when that starts with "=" or ".equ" and white
+ * space, from the last of two or more white space characters; "" for none; null when the line is
+ * no instruction line (a line break character in the operand, or "=" after one space).
+ */
+function _xpInstructionOperand(code, letters) {
+  if (letters === code.length) return '';
+  var at = letters;
+  while (at < code.length && _xpIsSpace(code.charCodeAt(at), code.charAt(at))) at++;
+  if (at === letters) return null;
+  var operand = code.slice(at);
+  if (operand.charAt(0) === '=' || /^\.equ\s/i.test(operand)) {
+    if (at - letters < 2) return null;
+    operand = code.slice(at - 1);
+  }
+  return /[\n\r\u2028\u2029]/.test(operand) ? null : operand;
+}
+
+/** True for a white space character of a pattern's "\s" (of code c). */
+function _xpIsSpace(c, ch) { return c === 32 || c === 9 || ((c < 32 || c > 127) && /\s/.test(ch)); }
 
 /** The instruction block of an instruction line, or null for any other line. */
 function _xpInstructionLine(code, state) {
-  var m = _XP_INSTRUCTION_LINE.exec(code);
-  if (!m || !Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase())) return null;
+  var letters = 0;
+  while (letters < code.length && letters < 5) {
+    var c = code.charCodeAt(letters) | 32;
+    if (c < 97 || c > 122) break;
+    letters++;
+  }
+  if (letters < 2 || letters > 4) return null;
+  var mnemonic = code.slice(0, letters);
+  if (!Object.prototype.hasOwnProperty.call(opcodeMap, mnemonic.toUpperCase())) return null;
+  var operand = _xpInstructionOperand(code, letters);
+  if (operand === null) return null;
   // a macro of the text named alone on its line is its invocation, even with an instruction's name
-  if (m[2] === undefined && state.macros[code]) return null;
-  return _importInstruction(m[1], m[2] || '');
+  if (letters === code.length && state.anyMacro && state.macros[code]) return null;
+  return _importInstruction(mnemonic, operand);
 }
 
 /**
- * The blocks of one line and how its comment was handled: the comment of a line that made one
- * block becomes that block's inline comment; after several blocks (or none) it is a comment block
- * of its own; a line that could not be read keeps it in its own text.
+ * Adds the blocks of one line to `out`, each stamped with the line's index, and handles the
+ * line's comment: the comment of a line that made one block becomes that block's inline comment;
+ * after several blocks (or none) it is a comment block of its own; a line that could not be read
+ * keeps it in its own text.
  */
-function _xpLineBlocks(rawLine, state) {
-  var parts = _splitAsmLineComment(rawLine);
-  var code = parts.code.trim();
-  var comment = parts.commentText;
-  if (!code) return [comment ? _importMakeComment(comment) : _xpMake('BLANK', 'isBlankLine')];
+function _xpLineBlocks(rawLine, state, out, line) {
+  var code = rawLine;
+  var comment = '';
+  if (rawLine.indexOf(';') >= 0 || rawLine.indexOf('/') >= 0) {
+    var parts = _splitAsmLineComment(rawLine);
+    code = parts.code;
+    comment = parts.commentText;
+  }
+  code = code.trim();
+  if (!code) {
+    _xpAdd(out, comment ? _importMakeComment(comment) : _xpBlank(), line);
+    return;
+  }
   var blocks = _xpBraceBlocks(code, comment, state);
   if (!blocks) {
     // an instruction defines nothing: its comment is all there is to add
     var instruction = _xpInstructionLine(code, state);
     if (instruction) {
       if (comment) instruction.inlineComment = comment;
-      return [instruction];
+      _xpAdd(out, instruction, line);
+      return;
     }
   }
   if (!blocks) {
     var matched = _xpMatchForm(code, state);
     // a macro of the text named alone on its line is its invocation
     if (matched) blocks = matched.blocks;
-    else if (/^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) blocks = [_xpInvoke(code, '', ':')];
+    else if (state.anyMacro && /^@?[A-Za-z_][A-Za-z0-9_]*$/.test(code) && state.macros[code]) blocks = [_xpInvoke(code, '', ':')];
     else {
       // the line forms of other assemblers; a line of none of them is an error
       blocks = _importLineBlocks(code);
@@ -560,12 +602,25 @@ function _xpLineBlocks(rawLine, state) {
     }
   }
   for (var i = 0; i < blocks.length; i++) {
-    _xpNoteDefinition(blocks[i], state);
+    var b = blocks[i];
+    _xpNoteDefinition(b, state);
     // the last LOOP and FOR of each label, for the NEXT and ENDF that close them
-    if (blocks[i].isLoopMacro) state.lastLoop[blocks[i].loopLabel] = blocks[i];
-    if (blocks[i].isForMacro) state.lastFor[blocks[i].loopLabel] = blocks[i];
+    if (b.mnemonic === 'LOOP' && b.isLoopMacro) state.lastLoop[b.loopLabel] = b;
+    if (b.mnemonic === 'FOR' && b.isForMacro) state.lastFor[b.loopLabel] = b;
+    _xpAdd(out, b, line);
   }
-  return blocks;
+}
+
+/** Adds a block made from line `line` to the blocks read so far, and the line to their lines. */
+function _xpAdd(out, b, line) {
+  b._srcLine = line;
+  if (out.count === out.lines.length) {
+    var lines = new Int32Array(out.lines.length * 2 + 16);
+    lines.set(out.lines);
+    out.lines = lines;
+  }
+  out.blocks[out.count] = b;
+  out.lines[out.count++] = line;
 }
 
 // The line numbers of the last text read, so that stamping the same text's blocks needs no second reading.
@@ -574,30 +629,32 @@ var _xpLastRead = { text: null, lines: null };
 /**
  * A reading of a text a number of lines at a time, for a caller that does other work in between:
  * `readLines(count)` reads up to that many further lines and answers whether the text is done;
- * `lineCount` and `linesRead` tell how far it is; once done, `blocks()` answers what
- * parseExpertText answers for the whole text.
+ * `lineCount` and `linesRead` tell how far it is; once done, `read` holds the blocks, each stamped
+ * with the index of the line it came from (`_srcLine`), and, index for index, those lines, and
+ * `blocks()` answers what parseExpertText answers for the whole text. The lists are made as long as
+ * the text has lines (most lines make one block) and cut to the blocks made.
  */
 function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
-    labels: Object.create(null),
-    consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), macroDepth: 0, condDepth: 0 };
-  var blocks = [];
-  var lineOf = [];
+    labels: new Map(),
+    consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
   var source = String(text === undefined || text === null ? '' : text);
   var lines = source.split('\n');
+  var out = { blocks: new Array(lines.length), lines: new Int32Array(lines.length), count: 0 };
   var reading = {
     lineCount: lines.length,
     linesRead: 0,
-    read: { blocks: blocks, lines: lineOf },
+    read: null,
     readLines: function (count) {
       var end = Math.min(lines.length, reading.linesRead + count);
-      for (var index = reading.linesRead; index < end; index++) {
-        var made = _xpLineBlocks(lines[index], state);
-        for (var k = 0; k < made.length; k++) { blocks.push(made[k]); lineOf.push(index); }
-      }
+      for (var index = reading.linesRead; index < end; index++) _xpLineBlocks(lines[index], state, out, index);
       reading.linesRead = end;
       if (end < lines.length) return false;
-      _xpLastRead = { text: source, lines: lineOf };
+      if (!reading.read) {
+        out.blocks.length = out.count;
+        reading.read = { blocks: out.blocks, lines: out.lines.subarray(0, out.count) };
+        _xpLastRead = { text: source, lines: reading.read.lines };
+      }
       return true;
     },
     blocks: function () { return _xpStampedBlocks(reading.read); },
@@ -614,7 +671,6 @@ function _xpReadLines(text) {
 
 function _xpStampedBlocks(read) {
   if (!read.blocks.length) return [_xpMake('BLANK', 'isBlankLine')];
-  for (var i = 0; i < read.blocks.length; i++) read.blocks[i]._srcLine = read.lines[i];
   return read.blocks;
 }
 
