@@ -361,8 +361,8 @@ export var _LISTING_CONTEXT_KINDS = ['isRegionMacro', 'isEndRegionMacro', 'isInc
   'isByteMacro', 'isFillMacro', 'isConstMacro', 'isVarMacro'].concat(_LISTING_DEFERRED_KINDS.map(function (kind) { return kind[0]; }));
 export var _lsRowOwnText = _LISTING_KIND_TEXTS.map(function (row) { return _LISTING_CONTEXT_KINDS.indexOf(row[0]) < 0; });
 
-// Block -> the text of its line as last made: {text, parts (its lines), address, context (the UI
-// language and the region comments setting), keys, values (its own fields then, all plain values)}.
+// Block -> the text of its line as last made: {parts (its lines), address, context (the UI language
+// and the region comments setting), keys, values (its own fields then, in order, all plain values)}.
 // A block whose fields, address and context are all as they were has the same text again.
 export var _lsLineTexts = new WeakMap();
 
@@ -372,9 +372,8 @@ export function _lsSameFields(b, entry) {
   var values = entry.values;
   var n = 0;
   for (var key in b) {
-    if (key !== keys[n++]) return false;
-    var value = b[key];
-    if (value !== values[key] || (typeof value === 'object' && value !== null)) return false;
+    if (key !== keys[n] || b[key] !== values[n]) return false;
+    n++;
   }
   return n === keys.length;
 }
@@ -408,7 +407,7 @@ export function _asmLineParts(layout, index, labels, deferred, context) {
   var parts = text === null ? null : text.indexOf('\n') < 0 ? [text] : text.split('\n');
   // the text is made first: making it may set the block's validation message
   if (own && _lsPlainFields(b)) {
-    _lsLineTexts.set(b, { parts: parts, address: line.address, context: context, keys: Object.keys(b), values: Object.assign({}, b) });
+    _lsLineTexts.set(b, { parts: parts, address: line.address, context: context, keys: Object.keys(b), values: Object.values(b) });
   }
   return parts;
 }
