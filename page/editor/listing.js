@@ -361,10 +361,11 @@ export var _LISTING_CONTEXT_KINDS = ['isRegionMacro', 'isEndRegionMacro', 'isInc
   'isByteMacro', 'isFillMacro', 'isConstMacro', 'isVarMacro'].concat(_LISTING_DEFERRED_KINDS.map(function (kind) { return kind[0]; }));
 export var _lsRowOwnText = _LISTING_KIND_TEXTS.map(function (row) { return _LISTING_CONTEXT_KINDS.indexOf(row[0]) < 0; });
 
-// Block -> the text of its line as last made: {parts (its lines), address, context (the UI language
-// and the region comments setting), keys, values (its own fields then, in order, all plain values)}.
-// A block whose fields, address and context are all as they were has the same text again.
-export var _lsLineTexts = new WeakMap();
+// Block -> the text of its line as the last refresh made it: {parts (its lines), address, context
+// (the UI language and the region comments setting), keys, values (its own fields then, in order,
+// all plain values)}. A block whose fields, address and context are all as they were has the same
+// text again. Each refresh keeps only the blocks it listed.
+export var _lsLineTexts = new Map();
 
 /** True when the block has the keys (in order) and plain values the entry was made from. */
 export function _lsSameFields(b, entry) {
@@ -390,9 +391,9 @@ export function _lsPlainFields(b) {
 /**
  * The lines of layout line `index` (an array, or null when the line shows nothing): the lines made
  * for the block before when its text depends only on its own fields and address and neither
- * changed, else made anew (see _asmLineText).
+ * changed, else made anew (see _asmLineText). The block's lines are kept in `kept`.
  */
-export function _asmLineParts(layout, index, labels, deferred, context) {
+export function _asmLineParts(layout, index, labels, deferred, context, kept) {
   var line = layout.lines[index];
   var b = line.block;
   var own = !line.conditionallySkipped && !b.isBlankLine && !b._isMacroInvokeHeader && !b._macroSourceBlock && !b._fromMacro &&
@@ -402,12 +403,15 @@ export function _asmLineParts(layout, index, labels, deferred, context) {
     own = row < 0 || _lsRowOwnText[row];
   }
   var seen = own ? _lsLineTexts.get(b) : undefined;
-  if (seen && seen.address === line.address && seen.context === context && _lsSameFields(b, seen)) return seen.parts;
+  if (seen && seen.address === line.address && seen.context === context && _lsSameFields(b, seen)) {
+    kept.set(b, seen);
+    return seen.parts;
+  }
   var text = _asmLineText(layout, index, labels, deferred);
   var parts = text === null ? null : text.indexOf('\n') < 0 ? [text] : text.split('\n');
   // the text is made first: making it may set the block's validation message
   if (own && _lsPlainFields(b)) {
-    _lsLineTexts.set(b, { parts: parts, address: line.address, context: context, keys: Object.keys(b), values: Object.values(b) });
+    kept.set(b, { parts: parts, address: line.address, context: context, keys: Object.keys(b), values: Object.values(b) });
   }
   return parts;
 }
@@ -526,6 +530,7 @@ export function renderAsmOutput() {
   // monitor and the disassembly lay the program out at the same code address, so they share it.
   var layout = program.length ? getBuildLayout() : getProgramLayout();
   if (!layout.lines.length) {
+    _lsLineTexts = new Map();
     _lsSetText(['*= ' + layout.origin.text, '; ' + t('theC64AssemblySourceWillAppearHere')]);
     _lsShow();
     _lsRefreshFollowerViews(null);
@@ -536,8 +541,9 @@ export function renderAsmOutput() {
   var ranges = {};
   var out = [];
   var context = uiLanguage() + (showRegionComments ? ' regions' : '');
+  var kept = new Map();
   for (var i = 0; i < layout.lines.length; i++) {
-    var parts = _asmLineParts(layout, i, labels, deferred, context);
+    var parts = _asmLineParts(layout, i, labels, deferred, context, kept);
     if (parts === null) continue;
     var b = layout.lines[i].block;
     var key = b._fromInclude ? b._fromInclude : b._fromMacro ? b._invokeBlockId : b.id;
@@ -549,6 +555,7 @@ export function renderAsmOutput() {
       else r.lastLine = out.length - 1;
     }
   }
+  _lsLineTexts = kept;
   deferred = deferred.map(function (d, k) { return { d: d, k: k }; })
     .sort(function (x, y) { return x.d.address - y.d.address || x.k - y.k; }).map(function (x) { return x.d; });
   if (deferred.length) {
@@ -609,6 +616,7 @@ export const editorListingState = {
   get _lsShownLines() { return _lsShownLines; }, set _lsShownLines(value) { _lsShownLines = value; },
   get _lsShownText() { return _lsShownText; }, set _lsShownText(value) { _lsShownText = value; },
   get _lsPlainLines() { return _lsPlainLines; }, set _lsPlainLines(value) { _lsPlainLines = value; },
+  get _lsLineTexts() { return _lsLineTexts; }, set _lsLineTexts(value) { _lsLineTexts = value; },
 };
 
 // What the documents layer calls in this file without importing it.
