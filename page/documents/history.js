@@ -69,6 +69,19 @@ export function _historyAlike(block, prev, keys) {
   return n === keys.length;
 }
 
+/**
+ * A block's whole written form (JSON text): made from the text of its fields the history last
+ * wrote when the block still has the keys and values that text was written from, else written anew.
+ */
+export function _historyBlockJson(block) {
+  var seen = block && typeof block === 'object' ? _historyBlockTexts.get(block) : undefined;
+  if (!seen || !seen.keys || !_historyAlike(block, seen.values, seen.keys)) return JSON.stringify(block);
+  // the id first and the source line last, as the fields' text was cut from
+  var fields = seen.text.slice(1, -1);
+  var line = block._srcLine;
+  return '{"id":' + JSON.stringify(block.id) + (fields ? ',' + fields : '') + (line !== undefined ? ',"_srcLine":' + line : '') + '}';
+}
+
 /** A block state of `blocks`: each block's text (shared by blocks alike), id and source line. */
 export function _historyBlocksState(blocks) {
   var texts = new Array(blocks.length);

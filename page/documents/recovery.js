@@ -7,7 +7,7 @@
 // last clean), else its file opened again. A normal start does not read it.
 
 import { _docText } from './document.js';
-import { _historyResetCurrent } from './history.js';
+import { _historyBlockJson, _historyResetCurrent } from './history.js';
 import { _applyProjectPayload } from './save-load.js';
 import { _readProjectSnapshotEntries } from './snapshot-store.js';
 import { _getActiveTab, _tabById, _tabCreate, activeTabId, tabs } from './tab-list.js';
@@ -96,11 +96,27 @@ export function _recoveryKeepContent(tab) {
     content.userMacros = userMacros;
   }
   try {
-    storage.setItem(RECOVERY_CONTENT_KEY + tab.snapshotId, JSON.stringify(content));
+    storage.setItem(RECOVERY_CONTENT_KEY + tab.snapshotId, _recoveryContentText(content));
   } catch (e) {
     // storage full: the tab comes back from its automatic snapshot
     storage.removeItem(RECOVERY_CONTENT_KEY + tab.snapshotId);
   }
+}
+
+/**
+ * The written form of a tab's content: the blocks each as the history last wrote them when they
+ * have not changed since (a keystroke changes one block of thousands), the rest written anew.
+ */
+export function _recoveryContentText(content) {
+  if (!Array.isArray(content.program)) return JSON.stringify(content);
+  var rest = Object.assign({}, content);
+  delete rest.program;
+  var blocks = content.program.map(function (block) {
+    var text = _historyBlockJson(block);
+    return text === undefined ? 'null' : text;
+  });
+  var others = JSON.stringify(rest);
+  return '{"program":[' + blocks.join(',') + ']' + (others === '{}' ? '}' : ',' + others.slice(1));
 }
 
 /** The kept content of a remembered tab, or null. */

@@ -9,7 +9,7 @@ import { formatAddress, parseAddressValue, parseNumberByBase } from '../core/asm
 import { getProgramLayout } from '../core/asm/layout.js';
 import { _deferredSectionOf, getMemoryUsage } from '../core/asm/memory.js';
 import { _formatByteMacroAsmLines } from '../core/expert/asm-export.js';
-import { t } from '../core/i18n/lookup.js';
+import { t, uiLanguage } from '../core/i18n/lookup.js';
 import { getAsmDisplayOperand, incBinPlacedHere, parseFillMacro, parseWordMacro, toHex } from '../core/model/operands.js';
 import { _capConstValue, _capVarSize } from './captions.js';
 import {
@@ -354,11 +354,76 @@ export function _asmLineText(layout, index, labels, deferred) {
   return _LISTING_KIND_TEXTS[row][1](b, { layout: layout, index: index, address: line.address, tag: tag, labels: labels, deferred: deferred });
 }
 
+// The kinds whose text depends on more than the block's own fields and its address (the labels,
+// the other lines, the line's number, the data gathered after the code, other blocks' values):
+// their texts are made anew at every refresh.
+export var _LISTING_CONTEXT_KINDS = ['isRegionMacro', 'isEndRegionMacro', 'isIncBinMacro', 'isSidMacro', 'isIncludeMacro',
+  'isByteMacro', 'isFillMacro', 'isConstMacro', 'isVarMacro'].concat(_LISTING_DEFERRED_KINDS.map(function (kind) { return kind[0]; }));
+export var _lsRowOwnText = _LISTING_KIND_TEXTS.map(function (row) { return _LISTING_CONTEXT_KINDS.indexOf(row[0]) < 0; });
+
+// Block -> the text of its line as the last refresh made it: {parts (its lines), address, context
+// (the UI language and the region comments setting), keys, values (its own fields then, in order,
+// all plain values)}. A block whose fields, address and context are all as they were has the same
+// text again. Each refresh keeps only the blocks it listed.
+export var _lsLineTexts = new Map();
+
+/** True when the block has the keys (in order) and plain values the entry was made from. */
+export function _lsSameFields(b, entry) {
+  var keys = entry.keys;
+  var values = entry.values;
+  var n = 0;
+  for (var key in b) {
+    if (key !== keys[n] || b[key] !== values[n]) return false;
+    n++;
+  }
+  return n === keys.length;
+}
+
+/** True when all of the block's fields are plain values (a text made from them can be kept). */
+export function _lsPlainFields(b) {
+  for (var key in b) {
+    var value = b[key];
+    if ((typeof value === 'object' && value !== null) || typeof value === 'function') return false;
+  }
+  return true;
+}
+
+/**
+ * The lines of layout line `index` (an array, or null when the line shows nothing): the lines made
+ * for the block before when its text depends only on its own fields and address and neither
+ * changed, else made anew (see _asmLineText). The block's lines are kept in `kept`.
+ */
+export function _asmLineParts(layout, index, labels, deferred, context, kept) {
+  var line = layout.lines[index];
+  var b = line.block;
+  var own = !line.conditionallySkipped && !b.isBlankLine && !b._isMacroInvokeHeader && !b._macroSourceBlock && !b._fromMacro &&
+    !b._isSavedAddress && !b._isRestoreAddress;
+  if (own) {
+    var row = _lsKindRow(b);
+    own = row < 0 || _lsRowOwnText[row];
+  }
+  var seen = own ? _lsLineTexts.get(b) : undefined;
+  if (seen && seen.address === line.address && seen.context === context && _lsSameFields(b, seen)) {
+    kept.set(b, seen);
+    return seen.parts;
+  }
+  var text = _asmLineText(layout, index, labels, deferred);
+  var parts = text === null ? null : text.indexOf('\n') < 0 ? [text] : text.split('\n');
+  // the text is made first: making it may set the block's validation message
+  if (own && _lsPlainFields(b)) {
+    kept.set(b, { parts: parts, address: line.address, context: context, keys: Object.keys(b), values: Object.values(b) });
+  }
+  return parts;
+}
+
 /** The lines numbered: 1-based, zero-padded to max(3, digits of the count), then " | ". */
-export function _lsNumberLines(lines) {
+export function _lsNumberLines(lines, before, numberedBefore) {
   var width = Math.max(3, String(lines.length).length);
   var out = new Array(lines.length);
+  // a line that stands where it stood, as it was, keeps its numbered text
+  var same = !!before && !!numberedBefore && Math.max(3, String(before.length).length) === width;
   for (var i = 0; i < lines.length; i++) {
+    if (same && i < before.length && before[i] === lines[i]) { out[i] = numberedBefore[i]; continue; }
     var n = String(i + 1);
     while (n.length < width) n = '0' + n;
     out[i] = n + ' | ' + lines[i];
@@ -413,9 +478,15 @@ export function _lsDisplayLines() {
   return _lsShownLines;
 }
 
+// The plain lines _lsShownLines were numbered from.
+export var _lsPlainLines = null;
+
 export function _lsSetText(plainLines) {
   modelState.asmPlainText = plainLines.join('\n');
-  _lsShownLines = _lsNumberLines(plainLines);
+  // the numbered lines are asmDisplayText's lines only while nothing else has written it
+  var numbered = _lsShownText === asmDisplayText ? _lsShownLines : null;
+  _lsShownLines = _lsNumberLines(plainLines, _lsPlainLines, numbered);
+  _lsPlainLines = plainLines;
   _lsShownText = modelState.asmDisplayText = _lsShownLines.join('\n');
 }
 
@@ -459,6 +530,7 @@ export function renderAsmOutput() {
   // monitor and the disassembly lay the program out at the same code address, so they share it.
   var layout = program.length ? getBuildLayout() : getProgramLayout();
   if (!layout.lines.length) {
+    _lsLineTexts = new Map();
     _lsSetText(['*= ' + layout.origin.text, '; ' + t('theC64AssemblySourceWillAppearHere')]);
     _lsShow();
     _lsRefreshFollowerViews(null);
@@ -468,20 +540,22 @@ export function renderAsmOutput() {
   var deferred = [];
   var ranges = {};
   var out = [];
+  var context = uiLanguage() + (showRegionComments ? ' regions' : '');
+  var kept = new Map();
   for (var i = 0; i < layout.lines.length; i++) {
-    var text = _asmLineText(layout, i, labels, deferred);
-    if (text === null) continue;
+    var parts = _asmLineParts(layout, i, labels, deferred, context, kept);
+    if (parts === null) continue;
     var b = layout.lines[i].block;
     var key = b._fromInclude ? b._fromInclude : b._fromMacro ? b._invokeBlockId : b.id;
     var first = out.length;
-    if (text.indexOf('\n') < 0) out.push(text);
-    else text.split('\n').forEach(function (l) { out.push(l); });
+    for (var p = 0; p < parts.length; p++) out.push(parts[p]);
     if (key !== undefined && key !== null) {
       var r = ranges[key];
       if (!r) ranges[key] = { firstLine: first, lastLine: out.length - 1 };
       else r.lastLine = out.length - 1;
     }
   }
+  _lsLineTexts = kept;
   deferred = deferred.map(function (d, k) { return { d: d, k: k }; })
     .sort(function (x, y) { return x.d.address - y.d.address || x.k - y.k; }).map(function (x) { return x.d; });
   if (deferred.length) {
@@ -541,6 +615,8 @@ export function selectBlockInAsm(blockId, preserveSelection) {
 export const editorListingState = {
   get _lsShownLines() { return _lsShownLines; }, set _lsShownLines(value) { _lsShownLines = value; },
   get _lsShownText() { return _lsShownText; }, set _lsShownText(value) { _lsShownText = value; },
+  get _lsPlainLines() { return _lsPlainLines; }, set _lsPlainLines(value) { _lsPlainLines = value; },
+  get _lsLineTexts() { return _lsLineTexts; }, set _lsLineTexts(value) { _lsLineTexts = value; },
 };
 
 // What the documents layer calls in this file without importing it.

@@ -253,3 +253,23 @@ test('an unsaved tab keeps its live blocks a moment after every change, and a sw
   _tabActivate(h.tabId(1));
   assert.deepEqual(program.map((b) => b.mnemonic), ['ORG', 'INX', 'INY']);
 });
+
+test('an unsaved tab keeps its blocks as they are now, also those changed since the undo history last saw them', async () => {
+  const h = await documentPage();
+  const tab = _getActiveTab();
+  const kept = () => JSON.parse(localStorage.getItem(`c64-tab-content:${tab.snapshotId}`)).program;
+  h.edit('INX');
+  h.edit('LDA');
+  h.edit('STA');
+  program[1]._srcLine = 7;
+  program[3].note = 'a "quoted" \\ note';
+  program[3].bytes = [1, 2, 3];
+  h.edit('NOP');
+  // the history has seen them; then two change with no change noted before the content is kept
+  await h.clock.advance(10);
+  program[1].mnemonic = 'INY';
+  program[2]._srcLine = 9;
+  await h.clock.advance(300);
+  assert.deepEqual(kept(), JSON.parse(JSON.stringify(program)));
+  assert.deepEqual(kept().map((b) => b.mnemonic), ['ORG', 'INY', 'LDA', 'STA', 'NOP']);
+});
