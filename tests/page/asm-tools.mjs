@@ -87,3 +87,24 @@ export function assembleText(asm, text) {
   if (!r.ok) throw new Error(r.error);
   return Array.from(r.bytes);
 }
+
+/** A small deterministic generator, so a failure can be replayed. */
+export function random(seed) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s * 1664525 + 1013904223) >>> 0;
+    return s / 0x100000000;
+  };
+}
+
+/** The answer of a page worker to one message. */
+export function workerAnswer(worker, message) {
+  return new Promise((resolve, reject) => {
+    const done = (fn) => (v) => { worker.off('message', onMessage); worker.off('error', onError); fn(v); };
+    const onMessage = done(resolve);
+    const onError = done(reject);
+    worker.on('message', onMessage);
+    worker.on('error', onError);
+    worker.postMessage(message);
+  });
+}

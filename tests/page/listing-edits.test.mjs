@@ -13,17 +13,9 @@ import { renderAsmOutput } from '../../page/editor/listing.js';
 import { asmBlockRanges, asmDisplayText, modelState, program } from '../../page/model/blocks.js';
 import { deleteBlock, insertBlock, updateProgramBlock } from '../../page/model/editing.js';
 import { parseUserMacros } from '../../page/model/macros.js';
-import { blocks } from './asm-tools.mjs';
+import { blocks, random, workerAnswer } from './asm-tools.mjs';
 
 const EDITS = 150;
-
-function random(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s * 1664525 + 1013904223) >>> 0;
-    return s / 0x100000000;
-  };
-}
 
 const ranges = () => JSON.stringify(program.map((b) => asmBlockRanges[b.id] || null));
 
@@ -40,14 +32,7 @@ function freshPage() {
 }
 
 function fullBuild(worker, language) {
-  return new Promise((resolve, reject) => {
-    const done = (fn) => (v) => { worker.off('message', onMessage); worker.off('error', onError); fn(v); };
-    const onMessage = done(resolve);
-    const onError = done(reject);
-    worker.on('message', onMessage);
-    worker.on('error', onError);
-    worker.postMessage({ text: JSON.stringify(program), language });
-  });
+  return workerAnswer(worker, { text: JSON.stringify(program), language });
 }
 
 if (!isMainThread) freshPage();

@@ -23,18 +23,9 @@ import { _getDisasmSourceText } from '../../page/expert/export.js';
 import { asmBlockRanges, asmDisplayText, modelState, program } from '../../page/model/blocks.js';
 import { updateProgramBlock } from '../../page/model/editing.js';
 import { parseUserMacros } from '../../page/model/macros.js';
-import { blocks } from './asm-tools.mjs';
+import { blocks, random, workerAnswer } from './asm-tools.mjs';
 
 const EDITS = 100;
-
-/** A small deterministic generator, so a failure can be replayed. */
-function random(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s * 1664525 + 1013904223) >>> 0;
-    return s / 0x100000000;
-  };
-}
 
 /** The same generated program in each page: labels, instructions, data, loops, comments and remote data. */
 function makeProgram(count) {
@@ -88,14 +79,7 @@ function freshPage(count) {
 
 /** The fresh page's full redraw after an edit. */
 function redrawnAfter(worker, edit) {
-  return new Promise((resolve, reject) => {
-    const done = (fn) => (v) => { worker.off('message', onMessage); worker.off('error', onError); fn(v); };
-    const onMessage = done(resolve);
-    const onError = done(reject);
-    worker.on('message', onMessage);
-    worker.on('error', onError);
-    worker.postMessage(edit);
-  });
+  return workerAnswer(worker, edit);
 }
 
 /** One random field edit fitting the block's kind: [index, field, value]. */
