@@ -59,9 +59,10 @@ try {
         let last = performance.now(), readGap = 0, drawGap = 0, reading = true, on = true;
         const tick = () => {
           const now = performance.now();
+          // the first frame showing the whole text read ends a gap that held the new tab's drawing
+          if (/: 100%$/.test(toast.textContent)) reading = false;
           if (reading) readGap = Math.max(readGap, now - last); else drawGap = Math.max(drawGap, now - last);
           last = now;
-          if (/: 100%$/.test(toast.textContent)) reading = false;
           if (on) requestAnimationFrame(tick);
         };
         requestAnimationFrame(tick);
@@ -74,7 +75,9 @@ try {
       };
       const closeBenchTabs = async () => {
         setExpertMode(false);
+        // as closing the tab shown does: it goes, and the first tab is shown with its own content
         tabs.splice(1);
+        tabState.activeTabId = null;
         _tabActivate(tabs[0].id);
         await painted();
       };
