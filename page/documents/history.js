@@ -8,6 +8,7 @@ import { modelState, program, userMacros } from '../model/blocks.js';
 import { clearBlockSelection } from '../model/editing.js';
 import { parseUserMacros } from '../model/macros.js';
 import { _xedChangedSpan } from '../core/expert/line-index.js';
+import { blockFields, sameFields } from '../core/model/block-fields.js';
 import { views } from './views.js';
 
 export var _historyTimer = null;
@@ -27,7 +28,8 @@ export var _historyBlockTexts = new WeakMap();
 
 /** What a block's text was written from: its keys and a copy of its values (none for a whole block's text). */
 export function _historyEntry(text, block) {
-  return block ? { text: text, keys: Object.keys(block), values: Object.assign({}, block) } : { text: text, keys: null, values: null };
+  var fields = block ? blockFields(block) : { keys: null, values: null };
+  return { text: text, keys: fields.keys, values: fields.values };
 }
 
 /**
@@ -53,20 +55,16 @@ export function _historyFieldsText(block, text) {
   return '{' + fields + '}';
 }
 
+// The fields a block's text leaves out: they differ between blocks alike.
+var _HISTORY_OWN_KEYS = { id: true, _srcLine: true };
+
 /**
- * True when `block` has the keys of `prev` (`keys`, in their order) and the same plain values but
- * for its id and source line: its text is then the text of `prev`'s fields, not written again.
+ * True when `block` has the keys and plain values of `entry` (the fields another block's text, or
+ * its own, was written from) but for its id and source line: its text is then `entry`'s.
  */
-export function _historyAlike(block, prev, keys) {
+export function _historyAlike(block, entry) {
   if (typeof block.id !== 'string' || (block._srcLine !== undefined && !Number.isInteger(block._srcLine))) return false;
-  var n = 0;
-  for (var key in block) {
-    if (key !== keys[n++]) return false;
-    if (key === 'id' || key === '_srcLine') continue;
-    var value = block[key];
-    if ((typeof value === 'object' && value !== null) || typeof value === 'function' || value !== prev[key]) return false;
-  }
-  return n === keys.length;
+  return sameFields(block, entry, _HISTORY_OWN_KEYS);
 }
 
 /**
@@ -75,7 +73,7 @@ export function _historyAlike(block, prev, keys) {
  */
 export function _historyBlockJson(block) {
   var seen = block && typeof block === 'object' ? _historyBlockTexts.get(block) : undefined;
-  if (!seen || !seen.keys || !_historyAlike(block, seen.values, seen.keys)) return JSON.stringify(block);
+  if (!seen || !seen.keys || !_historyAlike(block, seen)) return JSON.stringify(block);
   // the id first and the source line last, as the fields' text was cut from
   var fields = seen.text.slice(1, -1);
   var line = block._srcLine;
@@ -95,9 +93,9 @@ export function _historyBlocksState(blocks) {
     var isBlock = !!block && typeof block === 'object';
     var seen = isBlock ? _historyBlockTexts.get(block) : undefined;
     var entry;
-    if (seen && seen.keys && _historyAlike(block, seen.values, seen.keys)) {
+    if (seen && seen.keys && _historyAlike(block, seen)) {
       entry = seen;
-    } else if (prev && isBlock && _historyAlike(block, prev.values, prev.keys)) {
+    } else if (prev && isBlock && _historyAlike(block, prev)) {
       entry = prev;
     } else {
       var whole = JSON.stringify(block);

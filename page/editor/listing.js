@@ -8,6 +8,7 @@ import { getLiveValidationError } from '../core/asm/encode.js';
 import { formatAddress, parseAddressValue, parseNumberByBase } from '../core/asm/expression.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { _deferredSectionOf, getMemoryUsage } from '../core/asm/memory.js';
+import { blockFields, plainFields, sameFields } from '../core/model/block-fields.js';
 import { _formatByteMacroAsmLines } from '../core/expert/asm-export.js';
 import { t, uiLanguage } from '../core/i18n/lookup.js';
 import { getAsmDisplayOperand, incBinPlacedHere, parseFillMacro, parseWordMacro, toHex } from '../core/model/operands.js';
@@ -362,31 +363,10 @@ export var _LISTING_CONTEXT_KINDS = ['isRegionMacro', 'isEndRegionMacro', 'isInc
 export var _lsRowOwnText = _LISTING_KIND_TEXTS.map(function (row) { return _LISTING_CONTEXT_KINDS.indexOf(row[0]) < 0; });
 
 // Block -> the text of its line as the last refresh made it: {parts (its lines), address, context
-// (the UI language and the region comments setting), keys, values (its own fields then, in order,
-// all plain values)}. A block whose fields, address and context are all as they were has the same
+// (the UI language and the region comments setting), keys, values (its own fields then,
+// all plain values: see blockFields)}. A block whose fields, address and context are all as they were has the same
 // text again. Each refresh keeps only the blocks it listed.
 export var _lsLineTexts = new Map();
-
-/** True when the block has the keys (in order) and plain values the entry was made from. */
-export function _lsSameFields(b, entry) {
-  var keys = entry.keys;
-  var values = entry.values;
-  var n = 0;
-  for (var key in b) {
-    if (key !== keys[n] || b[key] !== values[n]) return false;
-    n++;
-  }
-  return n === keys.length;
-}
-
-/** True when all of the block's fields are plain values (a text made from them can be kept). */
-export function _lsPlainFields(b) {
-  for (var key in b) {
-    var value = b[key];
-    if ((typeof value === 'object' && value !== null) || typeof value === 'function') return false;
-  }
-  return true;
-}
 
 /**
  * The lines of layout line `index` (an array, or null when the line shows nothing): the lines made
@@ -403,15 +383,16 @@ export function _asmLineParts(layout, index, labels, deferred, context, kept) {
     own = row < 0 || _lsRowOwnText[row];
   }
   var seen = own ? _lsLineTexts.get(b) : undefined;
-  if (seen && seen.address === line.address && seen.context === context && _lsSameFields(b, seen)) {
+  if (seen && seen.address === line.address && seen.context === context && sameFields(b, seen)) {
     kept.set(b, seen);
     return seen.parts;
   }
   var text = _asmLineText(layout, index, labels, deferred);
   var parts = text === null ? null : text.indexOf('\n') < 0 ? [text] : text.split('\n');
   // the text is made first: making it may set the block's validation message
-  if (own && _lsPlainFields(b)) {
-    kept.set(b, { parts: parts, address: line.address, context: context, keys: Object.keys(b), values: Object.values(b) });
+  if (own && plainFields(b)) {
+    var fields = blockFields(b);
+    kept.set(b, { parts: parts, address: line.address, context: context, keys: fields.keys, values: fields.values });
   }
   return parts;
 }
