@@ -8,6 +8,7 @@
 // Target: an edit to its painted frame under 16 ms.
 //   node bench/block-editor.mjs [blocks] [runs]
 import { openBenchPage } from './page-bench.mjs';
+import { setUpBlockProgram } from './block-program.mjs';
 import { installKeystrokeTimer, median, openPlainField, ratioLine, spread, typeAndTimeInTurn } from './keystroke-timing.mjs';
 
 const count = Number(process.argv[2]) || 2000;
@@ -15,36 +16,7 @@ const runs = Number(process.argv[3]) || 15;
 
 const { page, browser, close } = await openBenchPage();
 try {
-  const result = await page.evaluate(({ count, runs }) => {
-    const make = (mn, fields) => Object.assign(createBlockForPaletteItem(findPaletteItem(mn), {}), fields);
-    // A mix of instructions, labels, data and macro kinds, every card expanded (the costliest case).
-    const blocks = [make('ORG', { orgAddress: '0801', collapsed: false })];
-    for (let n = 0; blocks.length < count; n++) {
-      const open = { collapsed: false };
-      blocks.push(make('LABEL', { labelName: `l${n}`, ...open }),
-        make('LDA', { addressingMode: 'immediate', rawOperand: '10', operand: '#$10', ...open }),
-        make('STA', { addressingMode: 'absolute', rawOperand: 'D020', operand: '$D020', ...open }),
-        make('LOOP', { loopLabel: `loop${n}`, ...open }), make('NEXT', { nextLabel: `loop${n}`, ...open }),
-        make('BYTE', { rawOperand: '1,2,3,4,5,6,7,8', ...open }), make('MEMSET', open),
-        make('BNE', { addressingMode: 'relative', rawOperand: `l${n}`, operand: `l${n}`, ...open }));
-    }
-    program = blocks.slice(0, count);
-    parseUserMacros();
-    const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-    const times = [];
-    for (let i = 0; i < runs; i++) {
-      const t0 = performance.now();
-      renderProgram();
-      times.push(performance.now() - t0);
-    }
-    const index = program.findIndex((b, i) => i > count / 2 && b.mnemonic === 'LDA');
-    // The list draws only the cards in sight: the card is drawn and brought into view first.
-    const input = scrollBlockCardIntoView(index, { block: 'center' })?.querySelector('.block-operand');
-    input.id = 'bench-operand';
-    input.focus();
-    input.setSelectionRange(0, 0);
-    return { render: median(times), index };
-  }, { count, runs });
+  const result = await setUpBlockProgram(page, count, runs);
   await installKeystrokeTimer(page, 'bench-operand');
   const plainPage = await openPlainField(browser, page, 'bench-operand');
   // A "0" typed before the operand's digits and deleted again: the value stays valid throughout.

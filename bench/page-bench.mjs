@@ -1,9 +1,11 @@
 // The whole page of a bench: the test server of the build named by BL_BUILD_DIR, headless Chromium
-// and the page started in a 1600x980 view without its splash screen. close() ends both.
+// and the page started in a 1600x980 view without its splash screen. close() ends both. The page
+// is served from page/, or from the folder BL_BENCH_PAGE_DIR names (an earlier version of it, to
+// time it beside this one).
 import { startTestServer, launchBrowser, openPage } from '../tests/browser/harness.mjs';
 
 export async function openBenchPage() {
-  const server = await startTestServer();
+  const server = await startTestServer(process.env.BL_BENCH_PAGE_DIR ? { pageDir: process.env.BL_BENCH_PAGE_DIR } : {});
   const browser = await launchBrowser();
   const close = async () => { await browser.close(); await server.close(); };
   try {

@@ -69,9 +69,20 @@ export function buildAutostartPrgForEmulator(basicSysOverride) {
 }
 
 // ---- compile information panel -----------------------------------------------------------
+// Element -> the markup last written into it and the markup it then held.
+export var _markupWritten = new WeakMap();
+
+/**
+ * Writes markup into the element with that id unless it still holds what the same markup gave it
+ * last time: a panel written anew is styled and laid out again, though nothing in it changed.
+ */
 export function _setMarkup(id, markup) {
   var el = typeof document !== 'undefined' && document ? document.getElementById(id) : null;
-  if (el) el.innerHTML = markup;
+  if (!el) return;
+  var last = _markupWritten.get(el);
+  if (last && last.markup === markup && last.held === el.innerHTML) return;
+  el.innerHTML = markup;
+  _markupWritten.set(el, { markup: markup, held: el.innerHTML });
 }
 
 export function renderOriginPreview() {

@@ -26,9 +26,15 @@ export var NO_BREAKPOINT_KINDS = ['isOrgMacro', 'isRegionMacro', 'isEndRegionMac
 
 export var BLOCK_KIND_ATTRIBUTES = [['isMacroDefStart', 'macro-def-start'], ['isMacroDefEnd', 'macro-def-end'], ['isLabel', 'label']];
 
-/** Builds the card of program[index]; its buttons, handle and clicks are served by the list's own listeners. */
+/**
+ * Builds the card of program[index]; its buttons, handle and clicks are served by the list's own listeners.
+ * The card is a form of its own, never sent (the list cancels it) and never checked: a browser that
+ * follows a changed field for filling forms in then reads the fields of that card only, where the
+ * fields of the whole page took it about as long as the rest of a keystroke.
+ */
 export function buildBlockCard(block, index) {
-  var card = _cardEl('div', 'asm-block block-card');
+  var card = _cardEl('form', 'asm-block block-card');
+  card.noValidate = true;
   card.setAttribute('data-index', String(index));
   card.setAttribute('data-block-id', block.id);
   card.setAttribute('data-category-tone', getCategoryTone(block.category));
@@ -385,12 +391,14 @@ export function _cardListFollow(event) {
   }
 }
 
-/** The list's listeners, once: clicks and presses for every card, scrolling and resizing for the window. */
+/** The list's listeners, once: clicks, presses and sending for every card, scrolling and resizing for the window. */
 export function _cardListWatch(list) {
   if (cardList.watching) return;
   cardList.watching = true;
   list.addEventListener('click', _cardListClick);
   list.addEventListener('mousedown', _cardListPress);
+  // Enter in a card's only text field sends its form: nothing is sent, the page stays
+  list.addEventListener('submit', function (e) { e.preventDefault(); });
   document.addEventListener('scroll', _cardListFollow, { capture: true, passive: true });
   window.addEventListener('resize', _cardListFollow);
   if (typeof ResizeObserver === 'function') new ResizeObserver(function () { _cardListFollow(); }).observe(list);

@@ -227,6 +227,35 @@ test('a LOOP card edited on the page assembles to the generator bytes and runs i
   await page.close();
 });
 
+test('Enter in the fields of a card sends nothing: the page, the program and the fields stay; each card holds its own fields only', async () => {
+  const page = await freshPage();
+  await page.evaluate(() => {
+    const make = (m, extra) => Object.assign(createBlockForPaletteItem(findPaletteItem(m), {}), { collapsed: false }, extra);
+    program = [makeDefaultOrgBlock(), make('LDA', { addressingMode: 'immediate', rawOperand: '10', operand: '#$10' }),
+      make('COMMENT', { rawOperand: 'note' }), make('MEMSET'), make('LOOP')];
+    renderProgram();
+    window.samePage = true;
+  });
+  const before = await page.evaluate(() => JSON.stringify(program));
+  // a card with one text field (sent by Enter alone), one of text only, and two of several fields and a choice
+  for (const [index, field] of [[1, '.block-operand'], [2, '.block-operand'], [3, 'input[type="text"]'], [4, '.loop-count']]) {
+    const input = page.locator(`#program-list .asm-block[data-index="${index}"] ${field}`).first();
+    await input.focus();
+    await page.keyboard.press('Enter');
+    // a sent form would load the page again: the mark set on this one would be gone
+    assert.equal(await page.evaluate(() => window.samePage === true && !location.search), true, `card ${index}`);
+  }
+  assert.equal(await page.evaluate(() => JSON.stringify(program)), before);
+  const cards = await page.evaluate(() => [...document.querySelectorAll('#program-list .asm-block')].map((card) => {
+    const fields = [...card.querySelectorAll('button, input, select, textarea')];
+    return { fields: fields.length > 0, own: fields.every((f) => f.form === card) && [...card.elements].every((f) => card.contains(f)) };
+  }));
+  assert.equal(cards.length, 5);
+  assert.deepEqual(cards.filter((c) => c.fields && !c.own), [], 'a field belongs to the form of its card');
+  assert.deepEqual(page.blErrors, []);
+  await page.close();
+});
+
 test('the editor-mode label reads Block mode in the page', async () => {
   const page = await freshPage();
   assert.equal(await page.locator('#editor-mode-indicator').textContent(), 'Block mode');

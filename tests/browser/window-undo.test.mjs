@@ -1,5 +1,6 @@
 // Undo and redo in the real program window under X, driven with the pointer and the keyboard:
-// every change of a tab can be stepped back in whatever editor mode made it, Ctrl+Z, Ctrl+Y and
+// every change of a tab can be stepped back in whatever editor mode made it (a card's field typed
+// in, where Return sends nothing, too), Ctrl+Z, Ctrl+Y and
 // Ctrl+Shift+Z act in block mode as the toolbar buttons do, and typing in the expert editor is one
 // step per line or pause, not one per key.
 import { test } from 'node:test';
@@ -83,6 +84,30 @@ test('undo steps back through expert-text and block changes; the keys work in bl
     xwin('key', program.window, 'ctrl+z');
     await expectMnemonics(program, 'nop rts', 'Ctrl+Z takes dex away');
 
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+test('a card field typed in the window: Return sends nothing, and Undo puts the field back', { skip }, async () => {
+  const home = makeHome();
+  const program = await startForUser(home);
+  try {
+    await program.evaluate(`const make = (m, extra) => Object.assign(createBlockForPaletteItem(findPaletteItem(m), {}), { collapsed: false }, extra);
+      program = [makeDefaultOrgBlock(), make('LDA', { addressingMode: 'immediate', rawOperand: '10', operand: '#$10' })];
+      renderProgram(); _historySyncCurrent(); window.samePage = true; return 1`);
+    const operand = '#program-list .asm-block[data-index="1"] .block-operand';
+    await click(program, operand);
+    xwin('key', program.window, 'End');
+    xwin('type', program.window, '5');
+    xwin('key', program.window, 'Return');
+    await waitUntil('the typed operand', () => program.evaluate('return program[1].rawOperand === "105" && asmPlainText.includes("#$105")'));
+    // a card sent as a form would have loaded the page again
+    assert.equal(await program.evaluate('return window.samePage === true && !location.search'), true);
+    await click(program, '#undo-action');
+    await waitUntil('the operand undone', () => program.evaluate(`return program[1].rawOperand === "10" &&
+      document.querySelector(${JSON.stringify(operand)}).value === "10" && !asmPlainText.includes("#$105")`));
   } finally {
     program.kill();
     home.cleanup();

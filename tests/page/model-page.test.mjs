@@ -67,6 +67,35 @@ test('origin preview, run hint and placeholders follow the BASIC SYS option', ()
   [true, false, true, false]);
 });
 
+test('the compile information panel is written again only when its markup changes or another hand changed it', () => {
+  const preview = document.getElementById('origin-preview');
+  const hint = document.getElementById('emulator-run-hint');
+  document.getElementById('basic-sys-toggle').checked = true;
+  useProgram([B.org('0801'), B.ins('RTS'), B.org('C000')]);
+  renderOriginPreview();
+  renderEmulatorRunHint();
+  const nodes = () => [...preview.childNodes, ...hint.childNodes];
+  const written = nodes();
+  const steps = [
+    ['the same program', () => {}, true],
+    ['another instruction', () => useProgram([B.org('0801'), B.ins('NOP'), B.org('C000')]), true],
+    ['a changed origin', () => useProgram([B.org('0801'), B.ins('NOP'), B.org('C100')]), false],
+    ['the panel emptied by another hand', () => { preview.textContent = ''; hint.textContent = ''; }, false],
+  ];
+  for (const [name, change, kept] of steps) {
+    change();
+    const before = preview.textContent;
+    const kept0 = nodes();
+    renderOriginPreview();
+    renderEmulatorRunHint();
+    assert.equal(nodes().every((n, i) => n === kept0[i]) && nodes().length === kept0.length, kept, name);
+    if (!kept) assert.notEqual(preview.textContent, before, name);
+  }
+  assert.match(preview.textContent, /\*= \$C100/);
+  assert.match(hint.textContent, /SYS 2061/);
+  assert.equal(written.length > 0, true);
+});
+
 test('the CONST picker lists the CONST names and fills the field', () => {
   useProgram([B.make('CONST', { constName: 'SCORE' }), B.make('CONST', { constName: '<i>x</i>' }), B.make('CONST', { constName: 'SCORE' })]);
   const input = document.createElement('input');
