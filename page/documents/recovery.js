@@ -58,14 +58,19 @@ export function _recoveryRemember() {
   _recoveryDropContent(storage);
 }
 
-/** Removes the kept content of every tab that is gone or has nothing unsaved. */
+/** Removes the kept content (and its pieces) of every tab that is gone or has nothing unsaved. */
 export function _recoveryDropContent(storage) {
-  var unsaved = new Set(tabs.filter(function (tab) { return tab.dirty; }).map(function (tab) { return RECOVERY_CONTENT_KEY + tab.snapshotId; }));
-  var stale = [];
-  for (var i = 0; i < storage.length; i++) {
-    var key = storage.key(i);
-    if (key && key.indexOf(RECOVERY_CONTENT_KEY) === 0 && !unsaved.has(key)) stale.push(key);
-  }
+  var unsaved = new Set(tabs.filter(function (tab) { return tab.dirty; }).map(function (tab) { return _docText(tab.snapshotId); }));
+  var stale = _recoveryKeysOf(storage, RECOVERY_CONTENT_KEY).filter(function (key) {
+    return !unsaved.has(key.slice(RECOVERY_CONTENT_KEY.length));
+  });
+  _recoveryKeysOf(storage, RECOVERY_PART_KEY).forEach(function (key) {
+    var id = key.slice(RECOVERY_PART_KEY.length, key.lastIndexOf(':'));
+    if (!unsaved.has(id)) {
+      stale.push(key);
+      delete _recoveryParts[id];
+    }
+  });
   stale.forEach(function (key) { storage.removeItem(key); });
 }
 
@@ -95,19 +100,51 @@ export function _recoveryKeepContent(tab) {
     content.program = program;
     content.userMacros = userMacros;
   }
+  var id = tab.snapshotId;
+  var before = _recoveryParts[id];
+  var now = new Map();
   try {
-    storage.setItem(RECOVERY_CONTENT_KEY + tab.snapshotId, _recoveryContentText(content));
+    var text = _recoveryContentText(content, function (partText) {
+      var key = before && before.get(partText);
+      if (!key) {
+        key = RECOVERY_PART_KEY + id + ':' + _recoveryPartStamp + '.' + (_recoveryPartCount++).toString(36);
+        storage.setItem(key, partText);
+      }
+      now.set(partText, key);
+      return key;
+    });
+    storage.setItem(RECOVERY_CONTENT_KEY + id, text);
   } catch (e) {
     // storage full: the tab comes back from its automatic snapshot
-    storage.removeItem(RECOVERY_CONTENT_KEY + tab.snapshotId);
+    storage.removeItem(RECOVERY_CONTENT_KEY + id);
+    now = new Map();
   }
+  // the pieces written before and not named now go (all of a content written by an earlier run)
+  var named = new Set(now.values());
+  var gone = before && named.size ? Array.from(before.values()) : _recoveryKeysOf(storage, RECOVERY_PART_KEY + id + ':');
+  gone.forEach(function (key) { if (!named.has(key)) storage.removeItem(key); });
+  if (named.size) _recoveryParts[id] = now;
+  else delete _recoveryParts[id];
+}
+
+/** The keys of the storage that start with the prefix. */
+export function _recoveryKeysOf(storage, prefix) {
+  var keys = [];
+  for (var i = 0; i < storage.length; i++) {
+    var key = storage.key(i);
+    if (key && key.lastIndexOf(prefix, 0) === 0) keys.push(key);
+  }
+  return keys;
 }
 
 /**
  * The written form of a tab's content: the blocks each as the history last wrote them when they
  * have not changed since (a keystroke changes one block of thousands), the rest written anew.
+ * Given `keep` (a piece's text -> the storage key it is kept under), the blocks are written in
+ * pieces, each kept on its own and named by its key in "programParts": a keystroke then writes
+ * again the piece of its block only.
  */
-export function _recoveryContentText(content) {
+export function _recoveryContentText(content, keep) {
   if (!Array.isArray(content.program)) return JSON.stringify(content);
   var rest = Object.assign({}, content);
   delete rest.program;
@@ -116,14 +153,59 @@ export function _recoveryContentText(content) {
     return text === undefined ? 'null' : text;
   });
   var others = JSON.stringify(rest);
-  return '{"program":[' + blocks.join(',') + ']' + (others === '{}' ? '}' : ',' + others.slice(1));
+  others = others === '{}' ? '}' : ',' + others.slice(1);
+  if (!keep) return '{"program":[' + blocks.join(',') + ']' + others;
+  var keys = _recoveryPartsOf(content.program).map(function (part) {
+    return keep(blocks.slice(part[0], part[1]).join(','));
+  });
+  return '{"programParts":' + JSON.stringify(keys) + others;
 }
 
-/** The kept content of a remembered tab, or null. */
+// The key prefix of a piece of an unsaved tab's blocks, followed by its snapshot id, ":" and a
+// mark of the piece's own.
+export var RECOVERY_PART_KEY = 'c64-tab-part:';
+// A piece of the blocks ends after a block whose id ends one (about one in this many), so that a
+// block put in or taken out changes one piece, or at this many blocks.
+export var RECOVERY_PART_SPACING = 32;
+export var RECOVERY_PART_MOST = 128;
+// The pieces kept of each snapshot id in this run: their texts -> keys; the marks of new pieces.
+export var _recoveryParts = {};
+export var _recoveryPartStamp = Date.now().toString(36);
+export var _recoveryPartCount = 0;
+
+/** The pieces of a list of blocks as [from, to) index pairs; an empty list is one empty piece. */
+export function _recoveryPartsOf(blocks) {
+  var parts = [];
+  var from = 0;
+  for (var i = 0; i < blocks.length; i++) {
+    if (i + 1 - from >= RECOVERY_PART_MOST || _recoveryPartEnds(blocks[i])) {
+      parts.push([from, i + 1]);
+      from = i + 1;
+    }
+  }
+  if (from < blocks.length || !parts.length) parts.push([from, blocks.length]);
+  return parts;
+}
+
+/** True when a piece ends after this block: one id in about RECOVERY_PART_SPACING. */
+export function _recoveryPartEnds(block) {
+  var id = block && typeof block.id === 'string' ? block.id : '';
+  var hash = 0;
+  for (var i = 0; i < id.length; i++) hash = (hash * 31 + id.charCodeAt(i)) | 0;
+  return id !== '' && (hash >>> 0) % RECOVERY_PART_SPACING === 0;
+}
+
+/** The kept content of a remembered tab, or null (also when a piece of its blocks is missing). */
 export function _recoveryContentOf(entry) {
   var storage = exportStorage();
   try {
     var content = storage && entry.snapshotId ? JSON.parse(storage.getItem(RECOVERY_CONTENT_KEY + entry.snapshotId)) : null;
+    if (content && typeof content === 'object' && Array.isArray(content.programParts)) {
+      var texts = content.programParts.map(function (key) { return storage.getItem(key); });
+      if (texts.some(function (text) { return typeof text !== 'string'; })) return null;
+      content.program = JSON.parse('[' + texts.filter(Boolean).join(',') + ']');
+      delete content.programParts;
+    }
     return content && typeof content === 'object' && Array.isArray(content.program) ? content : null;
   } catch (e) {
     return null;

@@ -13,6 +13,7 @@ import {
   _tabUpdateScrollButtons,
 } from '../../page/documents/tabs.js';
 import { setExpertMode } from '../../page/expert/mode.js';
+import { _recoveryContentOf, _recoveryKeepContent, _recoveryRemember } from '../../page/documents/recovery.js';
 import { QD_DEFAULT_TEXT, setQuendelMode } from '../../page/quendel/panel.js';
 import { quendelSharedState, _qdFilePath } from '../../page/quendel/panel-state.js';
 import { quendelBuildState, _qdBreakpointLines } from '../../page/quendel/build.js';
@@ -242,7 +243,7 @@ test('the scroll classes of the tab bar frame follow the scroll offset', async (
 test('an unsaved tab keeps its live blocks a moment after every change, and a switch of tabs keeps them too', async () => {
   const h = await documentPage();
   const tab = _getActiveTab();
-  const kept = () => JSON.parse(localStorage.getItem(`c64-tab-content:${tab.snapshotId}`)).program.map((b) => b.mnemonic);
+  const kept = () => _recoveryContentOf(tab).program.map((b) => b.mnemonic);
   h.edit('INX');
   await h.clock.advance(300);
   assert.deepEqual(kept(), ['ORG', 'INX']);
@@ -254,10 +255,63 @@ test('an unsaved tab keeps its live blocks a moment after every change, and a sw
   assert.deepEqual(program.map((b) => b.mnemonic), ['ORG', 'INX', 'INY']);
 });
 
+test('an unsaved tab\'s blocks are kept in pieces: a change writes its piece again, a full storage keeps nothing half', async () => {
+  const h = await documentPage();
+  const tab = _getActiveTab();
+  for (let i = 0; i < 600; i++) h.edit(['LDA', 'STA', 'INX'][i % 3]);
+  const writes = [];
+  // the storage's own method stands in (a property set on the storage would be an item of it)
+  const storage = Object.getPrototypeOf(localStorage);
+  const setItem = storage.setItem;
+  let full = false;
+  storage.setItem = function (key, value) {
+    if (full && key.startsWith('c64-tab-part:')) throw new Error('QuotaExceededError');
+    writes.push(key);
+    return setItem.call(this, key, value);
+  };
+  const parts = () => Object.keys(localStorage).filter((key) => key.startsWith(`c64-tab-part:${tab.snapshotId}:`)).sort();
+  const named = () => JSON.parse(localStorage.getItem(`c64-tab-content:${tab.snapshotId}`)).programParts.slice().sort();
+  const keep = () => { writes.length = 0; _recoveryKeepContent(tab); };
+  try {
+    keep();
+    assert.ok(writes.length > 5, 'the pieces and the content are written');
+    assert.deepEqual(_recoveryContentOf(tab).program, JSON.parse(JSON.stringify(program)));
+    assert.ok(named().length > 4, 'six hundred blocks make several pieces');
+    // a change to one block, then a block put in and one taken out, then nothing changed
+    const cases = [
+      [() => { program[300].note = 'a "quoted" note'; }, 2],
+      [() => { program.splice(100, 0, _importMakeInstruction('NOP', '', [])); program.splice(450, 1); }, 3],
+      [() => {}, 1],
+    ];
+    for (const [change, most] of cases) {
+      change();
+      keep();
+      assert.ok(writes.length <= most, `${writes.length} writes`);
+      assert.deepEqual(_recoveryContentOf(tab).program, JSON.parse(JSON.stringify(program)));
+      assert.deepEqual(parts(), named(), 'no piece is left over nor missing');
+    }
+    // a piece that cannot be written: nothing of the content stays, the tab comes back from its snapshot
+    full = true;
+    program[10].note = 'too much';
+    keep();
+    assert.equal(_recoveryContentOf(tab), null);
+    assert.deepEqual(parts(), []);
+    full = false;
+    keep();
+    assert.deepEqual(_recoveryContentOf(tab).program, JSON.parse(JSON.stringify(program)));
+    // saved: the pieces go with the content
+    tab.dirty = false;
+    _recoveryRemember();
+    assert.deepEqual(parts(), []);
+  } finally {
+    storage.setItem = setItem;
+  }
+});
+
 test('an unsaved tab keeps its blocks as they are now, also those changed since the undo history last saw them', async () => {
   const h = await documentPage();
   const tab = _getActiveTab();
-  const kept = () => JSON.parse(localStorage.getItem(`c64-tab-content:${tab.snapshotId}`)).program;
+  const kept = () => _recoveryContentOf(tab).program;
   h.edit('INX');
   h.edit('LDA');
   h.edit('STA');
