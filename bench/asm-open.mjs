@@ -87,7 +87,7 @@ try {
         imported.push(await timed(() => _importAsmFromPath('/bench/big.asm', text, 'big.asm')));
         setExpertMode(true);
         await painted();
-        loaded.push(await timed(() => _expertLoadAsmFromPath('/bench/big.asm', text, 'big.asm')));
+        loaded.push(await timed(() => _asmfOpenInTab('/bench/big.asm', text, 'big.asm', false)));
         setExpertMode(false);
         // the bench's tabs go again, so that each run opens into the same page
         await closeBenchTabs();
