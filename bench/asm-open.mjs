@@ -9,8 +9,10 @@
 // (each line a blank block), which should open in a few seconds with the memory in proportion.
 // Then the path of a chosen file (the open of both buttons after the dialog): a long file is read a
 // piece at a time; printed are its time and the longest the page went without drawing a frame while
-// it read (the target: no more than a tenth of a second or so) and after (drawing the new tab).
+// it read (the target: no more than a tenth of a second or so) and after (drawing the new tab), and
+// the resident memory of the web process with the tab of either path open.
 //   node bench/asm-open.mjs [RUNS] [LINES...]
+import { execFileSync } from 'node:child_process';
 import { openBenchPage } from './page-bench.mjs';
 
 const runs = Number(process.argv[2]) || 3;
@@ -36,6 +38,22 @@ async function heapAfterGc() {
   await devtools.send('HeapProfiler.collectGarbage');
   return page.evaluate(() => performance.memory.usedJSHeapSize);
 }
+
+/** The resident memory (MB) of the largest web process this bench started (its page's), once the garbage is collected. */
+async function webProcessMb() {
+  await devtools.send('HeapProfiler.collectGarbage');
+  const rows = execFileSync('ps', ['-eo', 'pid=,ppid=,rss=,args=']).toString().trim().split('\n').map((line) => {
+    const [pid, ppid, rss, ...args] = line.trim().split(/\s+/);
+    return { pid: Number(pid), ppid: Number(ppid), rss: Number(rss), args: args.join(' ') };
+  });
+  const ours = new Set([process.pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const r of rows) if (ours.has(r.ppid) && !ours.has(r.pid)) { ours.add(r.pid); grew = true; }
+  }
+  return Math.max(0, ...rows.filter((r) => ours.has(r.pid) && r.args.includes('--type=renderer')).map((r) => r.rss)) / 1024;
+}
+const startMb = await webProcessMb();
 try {
   for (const { lines, text, name } of cases) {
     const result = await page.evaluate(async ({ text, runs }) => {
@@ -87,7 +105,7 @@ try {
         imported.push(await timed(() => _importAsmFromPath('/bench/big.asm', text, 'big.asm')));
         setExpertMode(true);
         await painted();
-        loaded.push(await timed(() => _expertLoadAsmFromPath('/bench/big.asm', text, 'big.asm')));
+        loaded.push(await timed(() => _asmfOpenInTab('/bench/big.asm', text, 'big.asm', false)));
         setExpertMode(false);
         // the bench's tabs go again, so that each run opens into the same page
         await closeBenchTabs();
@@ -110,6 +128,17 @@ try {
     await page.evaluate(({ text }) => { window.__benchBlocks = parseExpertText(text); }, { text });
     const withBlocks = await heapAfterGc();
     await page.evaluate(() => { delete window.__benchBlocks; });
+    // the web process with the tab of each chosen-file path open, beside the page at its start
+    const processMb = {};
+    for (const [what, asImport] of [['import', true], ['load', false]]) {
+      await page.evaluate(async ({ text, asImport }) => {
+        setExpertMode(!asImport);
+        await _asmfOpenWithFiles('/bench/big.asm', text, asImport);
+      }, { text, asImport });
+      processMb[what] = await webProcessMb();
+      await page.evaluate(() => setExpertMode(false));
+      await closeTabs();
+    }
     result.tabHeap = withTab - before;
     result.blocksHeap = withBlocks - beforeBlocks;
     const mb = (text.length / 1048576).toFixed(1);
@@ -124,6 +153,10 @@ try {
     console.log(`  peer: the reader's blocks alone hold ${(result.blocksHeap / 1048576).toFixed(0)} MB of script heap`);
     console.log(`  the imported tab holds ${(result.tabHeap / 1048576).toFixed(0)} MB, ratio ${(result.tabHeap / result.blocksHeap).toFixed(2)}, ` +
       `${(result.tabHeap / text.length).toFixed(0)} bytes for each byte of the text`);
+    console.log(`  the web process holds ${processMb.import.toFixed(0)} MB with the imported tab open, ${processMb.load.toFixed(0)} MB with ` +
+      `the loaded one (expert mode), beside ${startMb.toFixed(0)} MB at the page's start: ` +
+      `${((processMb.import - startMb) * 1048576 / text.length).toFixed(0)} and ${((processMb.load - startMb) * 1048576 / text.length).toFixed(0)} ` +
+      'bytes more for each byte of the text');
     if (lines <= 10000 && text.trim()) console.log(`  target: about a second: ${Math.max(result.imported, result.loaded) < 1500 ? 'met' : 'NOT met'}`);
   }
 } finally {

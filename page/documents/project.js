@@ -23,7 +23,7 @@ import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
 import { uiSettings } from './settings.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';
-import { setEmulatorStatus } from './notices.js';
+import { setEmulatorStatus, showToast } from './notices.js';
 import { documentFailureText } from './host-calls.js';
 import { provideViews, views } from './views.js';
 
@@ -188,14 +188,18 @@ export async function _expertProjectOpenFile(member) {
   var content = await _projReadMember(abs);
   if (content === null) return;
   if (PROJECT_ASM_MEMBER_RE.test(_normFilePath(abs))) {
+    var opened;
     try {
-      views._expertLoadAsmFromPath(abs, content, name);
+      opened = await views._expertLoadAsmFromPath(abs, content, name);
     } catch (e) {
       _projStatus(t('blasmLoadError') + ': ' + _projText(e && e.message !== undefined ? e.message : e), 'error');
       return;
     }
     _expertRenderProjectTree();
-    _projStatus(t('projOpenFile') + ': ' + name, 'ok');
+    var note = opened && opened.note ? opened.note : '';
+    _projStatus(t('projOpenFile') + ': ' + name + (note ? ' \u2014 ' + note : ''), opened && opened.unread ? 'error' : 'ok');
+    // also where the user looks when the file opens as blocks
+    if (note) showToast(note, !!opened.unread);
     return;
   }
   if (jsonNestsDeeperThan(content)) {

@@ -13,6 +13,7 @@ import { _readProjectSnapshotEntries } from './snapshot-store.js';
 import { _getActiveTab, _tabById, _tabCreate, activeTabId, tabs } from './tab-list.js';
 import { _tabActivate, _tabAddForDocument, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
 import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
+import { showToast } from './notices.js';
 import { program, userMacros } from '../model/blocks.js';
 import { provideViews, views } from './views.js';
 
@@ -270,7 +271,12 @@ export async function _recoveryOpenDocument(doc, entry, unsaved) {
 /** Brings one remembered tab back; the new tab, or null when nothing of it could be read. */
 export async function _recoveryRestoreTab(entry) {
   var content = entry.dirty ? _recoveryContentOf(entry) : null;
-  if (content) return _recoveryTabOfContent(content, entry);
+  if (content) {
+    var kept = _recoveryTabOfContent(content, entry);
+    var tooLong = await views._asmfRestoreLongText(kept);
+    if (tooLong) showToast(tooLong, false);
+    return kept;
+  }
   var snapshot = entry.dirty || !entry.filePath ? await _recoverySnapshotOf(entry) : null;
   if (snapshot) return _recoveryOpenDocument(snapshot, entry, true);
   if (!entry.filePath) return null;
@@ -278,8 +284,14 @@ export async function _recoveryRestoreTab(entry) {
   if (text === null) return null;
   if (RECOVERY_QUENDEL_RE.test(entry.filePath)) return views._qdCreateFileTab(entry.filePath, text) || null;
   if (RECOVERY_ASM_RE.test(entry.filePath)) {
-    views._expertLoadAsmFromPath(entry.filePath, text, '');
-    return _getActiveTab();
+    try {
+      var opened = await views._expertLoadAsmFromPath(entry.filePath, text, '');
+      if (opened && opened.note) showToast(opened.note, !!opened.unread);
+      return _getActiveTab();
+    } catch (e) {
+      // another file still being read: this one stays in its file
+      return null;
+    }
   }
   try {
     return await _recoveryOpenDocument(JSON.parse(text), entry, false);

@@ -17,7 +17,7 @@ const VIEW_NAMES = [
   '_expertGetSourceText', 'setExpertSourceText', '_expertSourcePosToDisplayPos', '_expertSyncSourceTextFromEditor', '_expertSyncFromProgram',
   '_expertRefreshProjection', '_expertApplyHighlight', '_expertResetRegionHighlight', '_expertValidate',
   '_expertUpdateCaret', '_expertUpdateCursor', '_expertCaretOf', '_expertRestoreCaret', '_expertAcHide',
-  '_expertSetStatus', '_expertLoadAsmFromPath', '_expertShowPanel', '_expertMarkToggle', '_expertInsertLine',
+  '_expertSetStatus', '_expertLoadAsmFromPath', '_asmfRestoreLongText', '_expertShowPanel', '_expertMarkToggle', '_expertInsertLine',
   '_expertUpdateLineNumbers', 'renderExpertOriginInfo', '_expertScheduleIncludeReload', '_expertScheduleValidation',
   '_expertHlEnabled', '_expertErrorLineNos',
   // Quendel editor

@@ -5,7 +5,7 @@
 
 import { electronAPI } from '../bridge.js';
 import { _addSrcLineToBlocks, expertTextReading, parseExpertText } from '../core/expert/reader.js';
-import { _expertUnreadLinesNote } from '../core/expert/writer.js';
+import { _expertTextOfBlocks, _expertUnreadLinesNote } from '../core/expert/writer.js';
 import { t, tf } from '../core/i18n/lookup.js';
 import { openBlocksInNewTab } from '../documents/project.js';
 import { _docReloadAssets, _setCurrentFile } from '../documents/save-load.js';
@@ -141,9 +141,12 @@ export function _asmfOpenInTab(filePath, content, sourceName, asImport) {
   return name;
 }
 
-/** Loads an assembly file's text into a new tab that keeps the file. Answers the tab's name. */
+/**
+ * Loads an assembly file's text (of a project, or of a tab brought back) into a new tab that keeps
+ * the file, as Load .asm opens a chosen one. Answers what _asmfOpenWithFiles answers.
+ */
 export function _expertLoadAsmFromPath(filePath, content, sourceName) {
-  return _asmfOpenInTab(filePath, content, sourceName, false);
+  return _asmfOpenWithFiles(filePath, content, false, sourceName);
 }
 
 /** Parses an assembly file's text into the blocks of a new, unsaved tab. Answers the tab's name. */
@@ -152,18 +155,20 @@ export function _importAsmFromPath(filePath, content, sourceName) {
 }
 
 /**
- * Opens a chosen assembly file in a new tab and reads the files its lines name (INCLUDE, INCBIN,
- * SID) from the file's folder before the editor shows it. Answers the tab's name and the note of
- * the lines not read, in the file's own line numbers (a file that could not be read counts there).
+ * Opens a chosen assembly file in a new tab (named `sourceName`, else as the file) and reads the
+ * files its lines name (INCLUDE, INCBIN, SID) from the file's folder before the editor shows it.
+ * Answers the tab's name, the note of the lines not read, in the file's own line numbers (a file
+ * that could not be read counts there), the message of a file too long for the text editor, and
+ * the two as one note.
  */
-export async function _asmfOpenWithFiles(filePath, content, asImport) {
+export async function _asmfOpenWithFiles(filePath, content, asImport, sourceName) {
   _asmfCheckPayload(filePath, content);
   if (_asmfOpening !== null) throw new Error(tf('asmStillReading', { name: _asmfOpening }));
-  var name = _asmfFileName(filePath);
+  var name = _asmfText(sourceName) || _asmfFileName(filePath);
   _asmfOpening = name;
   try {
     var read = await _asmfReadInPieces(content, name);
-    _asmfPutInTab(filePath, content, '', asImport, read.blocks);
+    _asmfPutInTab(filePath, content, name, asImport, read.blocks);
     // an import's editor text is written from its blocks, a line or more for each
     var lines = asImport ? Math.max(read.lines, read.blocks.length) : read.lines;
     var tooLong = expertMode && lines > ASM_EDITOR_MAX_LINES;
@@ -175,10 +180,45 @@ export async function _asmfOpenWithFiles(filePath, content, asImport) {
     await _docReloadAssets(String(filePath));
     var unread = _expertUnreadLinesNote(program);
     _asmfShowInEditor(content, asImport);
-    return { name: name, unread: unread, tooLong: tooLong ? tf('asmTooLongForEditor', { name: name, count: lines }) : '' };
+    var tooLongText = tooLong ? tf('asmTooLongForEditor', { name: name, count: lines }) : '';
+    return { name: name, unread: unread, tooLong: tooLongText, note: [unread, tooLongText].filter(Boolean).join(' \u2014 ') };
   } finally {
     _asmfOpening = null;
   }
+}
+
+/** The number of lines of a text (one more than its line breaks). */
+export function _asmfLineCount(text) {
+  var count = 1;
+  for (var at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) count++;
+  return count;
+}
+
+/**
+ * A tab brought back after the page ended whose expert text is too long for the text editor: its
+ * blocks are read from the text a piece at a time (the toast showing how far) and it comes back
+ * as a tab of blocks, still holding the text. Answers the message saying why, else ''.
+ */
+export async function _asmfRestoreLongText(tab) {
+  var text = _asmfText(tab.expertText);
+  if (tab.editorMode !== 'expert' || _asmfLineCount(text) <= ASM_EDITOR_MAX_LINES) return '';
+  var name = _asmfText(tab.name);
+  var read = await _asmfReadInPieces(text, name);
+  _addSrcLineToBlocks(text, read.blocks);
+  tab.program = read.blocks;
+  tab.editorMode = 'block';
+  return tf('asmTooLongForEditor', { name: name, count: read.lines });
+}
+
+/**
+ * The message refusing the text editor to the program shown when its text is longer than the
+ * editor takes (it stays as blocks), else ''.
+ */
+export function _asmfProgramTooLongText() {
+  // every block writes a line or more: a shorter program is not written out to be counted
+  if (program.length <= ASM_EDITOR_MAX_LINES / 4) return '';
+  var lines = _asmfLineCount(_expertTextOfBlocks(program));
+  return lines > ASM_EDITOR_MAX_LINES ? tf('expertTooLongForEditor', { count: lines, max: ASM_EDITOR_MAX_LINES }) : '';
 }
 
 /** The "choose, then open" of Load .asm and Import ASM; `report(text, type)` shows the outcome. */
@@ -194,9 +234,8 @@ export async function _asmfChooseAndOpen(asImport, report) {
     if (!answer || answer.canceled) return;
     if (!answer.ok) { report(t('blasmLoadError') + ': ' + _asmfText(answer.error), 'error'); return; }
     var opened = await _asmfOpenWithFiles(answer.filePath, answer.content, asImport);
-    var notes = [opened.unread, opened.tooLong].filter(Boolean);
-    if (!notes.length) { report(t('blasmLoadedStatus') + ': ' + opened.name, 'ok'); return; }
-    var text = t('blasmLoadedStatus') + ': ' + opened.name + ' \u2014 ' + notes.join(' \u2014 ');
+    if (!opened.note) { report(t('blasmLoadedStatus') + ': ' + opened.name, 'ok'); return; }
+    var text = t('blasmLoadedStatus') + ': ' + opened.name + ' \u2014 ' + opened.note;
     report(text, opened.unread ? 'error' : 'ok');
     // also where the user looks whatever the mode (the status line soon shows the first error)
     showToast(text, !!opened.unread);
@@ -226,5 +265,5 @@ export const asmFilesState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  _expertLoadAsmFromPath,
+  _expertLoadAsmFromPath, _asmfRestoreLongText,
 });

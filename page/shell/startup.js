@@ -46,7 +46,8 @@ import { _expertValidate, clearProgram, doClearProgram, setExpertMode } from '..
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _qdNewProject, _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
 import { loadSelectedSample } from '../samples/samples.js';
-import { importAsmFile } from '../expert/asm-files.js';
+import { _asmfProgramTooLongText, importAsmFile } from '../expert/asm-files.js';
+import { showToast } from '../documents/notices.js';
 import { copyAsmToClipboard, copyDisasmSourceToClipboard } from '../expert/export.js';
 import {
   addSelectedBlock, fitAddressingToOperand, handleAddressingChange, handleBaseChange, renderMnemonicDescription, renderSearchResults,
@@ -361,7 +362,13 @@ export var SHELL_DIALOG_CLOSERS = [
   ['new-program-dialog', 'new-program-cancel', false],
 ];
 
-export function _shellToggleExpertMode() { setExpertMode(!(expertMode === true)); }
+/** Expert mode on or off by hand; a program too long for the text editor stays as blocks, with a message. */
+export function _shellToggleExpertMode() {
+  var turnOn = expertMode !== true;
+  var tooLong = turnOn ? _asmfProgramTooLongText() : '';
+  if (tooLong) { showToast(tooLong, true); return; }
+  setExpertMode(turnOn);
+}
 export function _shellToggleQuendelMode() { setQuendelMode(!(quendelMode === true)); }
 
 export function _shellOpenAbout() {

@@ -59,6 +59,11 @@ import { addTranslationRows } from './translations.js';
       '{name} tiene {count} líneas, demasiado largo para el editor de texto: se abre como bloques',
       '{name} hat {count} Zeilen, zu lang für den Texteditor: die Datei wird als Blöcke geöffnet',
       '{name} heeft {count} regels, te lang voor de teksteditor: het wordt als blokken geopend'],
+    expertTooLongForEditor: ['A program {count} sor, túl hosszú a szövegszerkesztőhöz (legfeljebb {max} sor): blokkokként marad',
+      'The program has {count} lines, too long for the text editor (at most {max}): it stays as blocks',
+      'El programa tiene {count} líneas, demasiado largo para el editor de texto (como máximo {max}): se queda como bloques',
+      'Das Programm hat {count} Zeilen, zu lang für den Texteditor (höchstens {max}): es bleibt als Blöcke',
+      'Het programma heeft {count} regels, te lang voor de teksteditor (hoogstens {max}): het blijft als blokken'],
   };
   addTranslationRows(rows);
 })();
