@@ -5,7 +5,7 @@ import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
-import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, includeNestingDepth } from './layout.js';
+import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
@@ -174,13 +174,17 @@ export function _prgImage(layout, labels) {
   var sections = [cur];
   var errors = [];
   var remote = [];
-  var lines = layout.lines;
+  // The lines are read from the layout's store when it has one (no record made for each).
+  var store = _layoutStoreOf(layout);
+  var lines = store ? null : layout.lines;
+  var count = store ? store.count : lines.length;
+  var scratch = _layoutScratchLine();
   var out = _prgInstructionBytes;
-  for (var i = 0; i < lines.length; i++) {
-    var line = lines[i];
+  for (var i = 0; i < count; i++) {
+    var line = store ? _layoutLineInto(store, i, scratch) : lines[i];
     var b = line.block;
     if (line.conditionallySkipped) continue;
-    if (_prgPlacesRemoteData(b)) remote.push(line);
+    if (_prgPlacesRemoteData(b)) remote.push(store ? _layoutLineRecord(store, i) : line);
     if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) continue;
     if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
     if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
