@@ -582,14 +582,41 @@ var _LINE_SIZING_STOPPED = 2;
  * `base` is the store whose records its own records may take over.
  */
 export function _layoutNewStore(room, from, n) {
-  var store = { count: 0, blocks: null, address: new Float64Array(room), size: new Float64Array(room),
+  var Numbers = from !== null && from.address instanceof Float64Array ? Float64Array : Int32Array;
+  var store = { count: 0, blocks: null, address: new Numbers(room), size: new Numbers(room),
     kind: new Uint8Array(room), mark: new Uint8Array(room), lines: null, base: from };
   if (from !== null && n > 0) _layoutStoreCopy(from, store, n);
   return store;
 }
 
+/**
+ * Writes line i's fields into a store. Addresses and sizes are kept as 32-bit integers; other
+ * numbers (an address past 2^31, after lines that together take more room than that) come only
+ * from a program that cannot be built, and a store that meets one keeps every number as it is.
+ */
+export function _layoutStoreWrite(store, i, address, size, kind, mark) {
+  if (i >= store.address.length) _layoutStoreRoom(store, 2 * i + 1, i);
+  if ((address | 0) !== address || (size | 0) !== size) _layoutStoreWiden(store, i);
+  store.address[i] = address;
+  store.size[i] = size;
+  store.kind[i] = kind;
+  store.mark[i] = mark;
+}
+
+/** Makes a store's address and size arrays hold any number, keeping their first n. */
+export function _layoutStoreWiden(store, n) {
+  if (store.address instanceof Float64Array) return;
+  var address = new Float64Array(store.address.length);
+  var size = new Float64Array(store.size.length);
+  address.set(store.address.subarray(0, n));
+  size.set(store.size.subarray(0, n));
+  store.address = address;
+  store.size = size;
+}
+
 /** Copies the first n lines of a store's arrays into another's (the blocks are not copied). */
 export function _layoutStoreCopy(from, to, n) {
+  if (from.address instanceof Float64Array) _layoutStoreWiden(to, 0);
   to.address.set(from.address.subarray(0, n));
   to.size.set(from.size.subarray(0, n));
   to.kind.set(from.kind.subarray(0, n));
@@ -599,7 +626,7 @@ export function _layoutStoreCopy(from, to, n) {
 /** Makes room in a store for `room` lines, keeping its first n. */
 export function _layoutStoreRoom(store, room, n) {
   if (room <= store.address.length) return;
-  var bigger = _layoutNewStore(Math.max(room, 2 * store.address.length), null, 0);
+  var bigger = _layoutNewStore(room, null, 0);
   _layoutStoreCopy(store, bigger, n);
   store.address = bigger.address;
   store.size = bigger.size;
@@ -607,11 +634,8 @@ export function _layoutStoreRoom(store, room, n) {
   store.mark = bigger.mark;
 }
 
-/** True when line i of a store says what a new line would say. */
-export function _layoutStoreSame(store, i, block, kind, size, address, mark) {
-  return i < store.count && store.blocks[i] === block && store.kind[i] === kind && store.size[i] === size &&
-    store.address[i] === address && store.mark[i] === mark;
-}
+/** True when line i of a store is in an inactive branch of an IF. */
+export function _layoutStoreSkipped(store, i) { return (store.mark[i] & _LINE_SKIPPED) !== 0; }
 
 /** The kind row a store's kind number stands for (0 for none). */
 export function _layoutKindRow(kind) { return kind === 0 ? null : ASM_KIND_TABLE[kind - 1]; }
@@ -719,6 +743,12 @@ export function getProgramLayout(originOverride, visit) {
   var saved = null;
   var keptEntry = _layoutKeptEntry(origin.value, program[0]);
   var kept = keptEntry ? keptEntry.store : null;
+  var keptCount = kept !== null ? kept.count : 0;
+  var keptBlocks = kept !== null ? kept.blocks : null;
+  var keptAddress = kept !== null ? kept.address : null;
+  var keptSize = kept !== null ? kept.size : null;
+  var keptKind = kept !== null ? kept.kind : null;
+  var keptMark = kept !== null ? kept.mark : null;
   // The kept store stands for the new one as long as every line so far is the same.
   var store = null;
   var buffered = [];
@@ -760,16 +790,11 @@ export function getProgramLayout(originOverride, visit) {
       }
       var kind = row ? row.index + 1 : 0;
       var mark = (skipped ? _LINE_SKIPPED : 0) | (stopped ? _LINE_SIZING_STOPPED : 0);
-      if (store === null && !(kept !== null && _layoutStoreSame(kept, i, b, kind, size, cursor, mark))) {
+      if (store === null && !(i < keptCount && keptBlocks[i] === b && keptKind[i] === kind && keptSize[i] === size &&
+          keptAddress[i] === cursor && keptMark[i] === mark)) {
         store = _layoutNewStore(blocks.length, kept, i);
       }
-      if (store !== null) {
-        if (i >= store.address.length) _layoutStoreRoom(store, blocks.length, i);
-        store.address[i] = cursor;
-        store.size[i] = size;
-        store.kind[i] = kind;
-        store.mark[i] = mark;
-      }
+      if (store !== null) _layoutStoreWrite(store, i, cursor, size, kind, mark);
       if (b._autoBufferLabel) buffered.push(b);
       n = i + 1;
       if (visitLine) {

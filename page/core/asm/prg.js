@@ -5,7 +5,7 @@ import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
-import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, includeNestingDepth } from './layout.js';
+import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
@@ -167,6 +167,7 @@ export function buildPrg(originOverride) {
   return { result: result, layout: layout, labels: labels };
 }
 
+/** The PRG of a layout that getProgramLayout made and its label map. */
 export function _prgImage(layout, labels) {
   var image = _prgImageBytes();
   var written = { lo: Infinity, hi: -Infinity };
@@ -174,19 +175,20 @@ export function _prgImage(layout, labels) {
   var sections = [cur];
   var errors = [];
   var remote = [];
-  // The lines are read from the layout's store when it has one (no record made for each).
+  // The lines are read from the layout's store (no record made for each).
   var store = _layoutStoreOf(layout);
-  var lines = store ? null : layout.lines;
-  var count = store ? store.count : lines.length;
-  var scratch = _layoutScratchLine();
+  var blocks = store.blocks;
+  var count = store.count;
+  var line = _layoutScratchLine();
   var out = _prgInstructionBytes;
   for (var i = 0; i < count; i++) {
-    var line = store ? _layoutLineInto(store, i, scratch) : lines[i];
-    var b = line.block;
-    if (line.conditionallySkipped) continue;
-    if (_prgPlacesRemoteData(b)) remote.push(store ? _layoutLineRecord(store, i) : line);
+    var b = blocks[i];
+    if (_layoutStoreSkipped(store, i)) continue;
+    if (_prgPlacesRemoteData(b)) remote.push(_layoutLineRecord(store, i));
     if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) continue;
     if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
+    // a line that writes something is filled in only now
+    _layoutLineInto(store, i, line);
     if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
       cur = { addr: line.address, length: 0 };
       sections.push(cur);

@@ -129,6 +129,19 @@ test('a layout whose lines are first read after its program changed in place sho
   }
 });
 
+test('lines placed past 2^31 keep their addresses and sizes as they are', () => {
+  const fills = 33000;
+  const program = [B.org('C000'), ...Array.from({ length: fills }, () => B.make('FILL', { rawOperand: '65536,0' })), B.label('past')];
+  const r = assemble(program);
+  const top = 0xC000 + fills * 65536;
+  assert.equal(r.ok, false);
+  assert.match(r.error, new RegExp(`\\$${(top - 1).toString(16).toUpperCase()}`));
+  assert.equal(r.labels.past, top);
+  const lines = r.layout.lines;
+  assert.deepEqual([lines[fills], lines[fills + 1]].map((l) => [l.address, l.size, l.end]), [[top - 65536, 65536, top - 1], [top, 0, top - 1]]);
+  assert.equal(r.layout.end, top - 1);
+});
+
 test('a build that fails half way through its labels leaves none of them to the next one', () => {
   const names = ['a', 'b', 'c'];
   const program = [B.org('C000'), ...names.map((n) => B.label(n)), B.ins('JMP', 'c')];
