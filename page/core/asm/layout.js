@@ -645,14 +645,19 @@ export function _layoutLineInto(store, i, line) {
   var mark = store.mark[i];
   var address = store.address[i];
   var size = store.size[i];
-  line.block = store.blocks[i];
-  line.kindRow = _layoutKindRow(store.kind[i]);
+  _layoutFillLine(line, store.blocks[i], _layoutKindRow(store.kind[i]), size, address, mark);
+  return line;
+}
+
+/** Fills a line record the passes reuse with a line's fields (its marks as a store keeps them). */
+export function _layoutFillLine(line, block, row, size, address, mark) {
+  line.block = block;
+  line.kindRow = row;
   line.size = size;
   line.address = address;
   line.end = address + size - 1;
   line.conditionallySkipped = mark & _LINE_SKIPPED ? true : undefined;
   line.macroSizingStopped = mark & _LINE_SIZING_STOPPED ? true : undefined;
-  return line;
 }
 
 /** A record of its own for line i of a store. */
@@ -798,9 +803,7 @@ export function getProgramLayout(originOverride, visit) {
       if (b._autoBufferLabel) buffered.push(b);
       n = i + 1;
       if (visitLine) {
-        scratch.block = b; scratch.kindRow = row; scratch.size = size; scratch.address = cursor; scratch.end = cursor + size - 1;
-        scratch.conditionallySkipped = skipped ? true : undefined;
-        scratch.macroSizingStopped = stopped ? true : undefined;
+        _layoutFillLine(scratch, b, row, size, cursor, mark);
         visitLine(scratch, origin.value);
       }
       cursor += size;
