@@ -656,8 +656,11 @@ export function _layoutFillLine(line, block, row, size, address, mark) {
   line.size = size;
   line.address = address;
   line.end = address + size - 1;
-  line.conditionallySkipped = mark & _LINE_SKIPPED ? true : undefined;
-  line.macroSizingStopped = mark & _LINE_SIZING_STOPPED ? true : undefined;
+  // the marks are written only once a line has had one (a record without them says no)
+  if (mark !== 0 || line.conditionallySkipped !== undefined || line.macroSizingStopped !== undefined) {
+    line.conditionallySkipped = mark & _LINE_SKIPPED ? true : undefined;
+    line.macroSizingStopped = mark & _LINE_SIZING_STOPPED ? true : undefined;
+  }
 }
 
 /** A record of its own for line i of a store. */
@@ -669,7 +672,7 @@ export function _layoutLineRecord(store, i) {
 
 /** A record the reading passes fill line after line (_layoutLineInto); never handed out. */
 export function _layoutScratchLine() {
-  return { block: null, kindRow: null, size: 0, address: 0, end: 0, conditionallySkipped: undefined, macroSizingStopped: undefined };
+  return { block: null, kindRow: null, size: 0, address: 0, end: 0 };
 }
 
 /** True when a record says what line i of a store says. */
