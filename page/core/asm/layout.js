@@ -3,7 +3,7 @@
 // and size (from the kind table).
 import { formatAddress, parseAddressValue, resolveProgramConstValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
-import { asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
+import { ASM_KIND_TABLE, asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
 import { createRecentList } from './recent.js';
 import { t } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
@@ -541,24 +541,29 @@ export function parseOriginValue() {
   return { value: value, text: formatAddress(value), error: '' };
 }
 
-// The lines of the layouts made last, by origin and program (a program is known by its first
-// block). A new layout takes over every line record that comes out the same (block, address,
-// size, marks), and the whole list when all of them do, so assembling an unchanged program again
-// makes no new records. Records and lists are never changed once a layout is handed out: a line
-// that differs gets a record of its own. A record taken over says nothing of its block's other
-// fields: an edit changes the block in place.
+// A layout keeps its lines compactly: the blocks in one list and, for each line, its address,
+// size, kind row and marks in typed arrays (a "store"), with a record for each line made only
+// when the lines are first asked for (`layout.lines`). The assembler's own passes read the store
+// and make no records: a first build of a long program makes no object per line for the
+// collector to copy. Records, once made, are never changed.
+//
+// The stores of the layouts made last are kept by origin and program (a program is known by its
+// first block). A new layout whose every line comes out the same (block, address, size, kind,
+// marks) takes the kept store over, and with it its records; one that differs gets a store of its
+// own, and its records take over those of the kept store's records that are the same. A record
+// taken over says nothing of its block's other fields: an edit changes the block in place.
 var _layoutKept = createRecentList(4);
 
-/** The kept entry { origin, first, lines } for a layout of the program whose first block is `first`: its own, else the last from that origin; null when there is none. */
+/** The kept entry { origin, first, store } for a layout of the program whose first block is `first`: its own, else the last from that origin; null when there is none. */
 export function _layoutKeptEntry(origin, first) {
   return _layoutKept.find(function (e) { return e.origin === origin && e.first === first; }) ||
     _layoutKept.find(function (e) { return e.origin === origin; });
 }
 
-/** Keeps a layout's lines, in place of the entry it started from when that was the program's own. */
-export function _layoutKeep(origin, first, lines, from) {
-  if (from && from.first === first) from.lines = lines;
-  else from = { origin: origin, first: first, lines: lines };
+/** Keeps a layout's store, in place of the entry it started from when that was the program's own. */
+export function _layoutKeep(origin, first, store, from) {
+  if (from && from.first === first) from.store = store;
+  else from = { origin: origin, first: first, store: store };
   _layoutKept.use(from);
 }
 
@@ -568,10 +573,148 @@ export function _layoutExpandsFrom(b) {
     b.isEndIfMacro || _layoutInvocationOf(b) !== null;
 }
 
-/** True when a kept record says what a new line would say. */
-export function _layoutSameLine(line, block, row, size, address, skipped, stopped) {
-  return line !== undefined && line.block === block && line.kindRow === row && line.size === size && line.address === address &&
-    line.conditionallySkipped === (skipped ? true : undefined) && line.macroSizingStopped === (stopped ? true : undefined);
+// A line's marks in a store.
+var _LINE_SKIPPED = 1;
+var _LINE_SIZING_STOPPED = 2;
+
+/**
+ * A store with room for `room` lines, holding the first `n` lines of `from` (a store, or null);
+ * `base` is the store whose records its own records may take over.
+ */
+export function _layoutNewStore(room, from, n) {
+  var Numbers = from !== null && from.address instanceof Float64Array ? Float64Array : Int32Array;
+  var store = { count: 0, blocks: null, address: new Numbers(room), size: new Numbers(room),
+    kind: new Uint8Array(room), mark: new Uint8Array(room), lines: null, base: from };
+  if (from !== null && n > 0) _layoutStoreCopy(from, store, n);
+  return store;
+}
+
+/**
+ * Writes line i's fields into a store. Addresses and sizes are kept as 32-bit integers; other
+ * numbers (an address past 2^31, after lines that together take more room than that) come only
+ * from a program that cannot be built, and a store that meets one keeps every number as it is.
+ */
+export function _layoutStoreWrite(store, i, address, size, kind, mark) {
+  if (i >= store.address.length) _layoutStoreRoom(store, 2 * i + 1, i);
+  if ((address | 0) !== address || (size | 0) !== size) _layoutStoreWiden(store, i);
+  store.address[i] = address;
+  store.size[i] = size;
+  store.kind[i] = kind;
+  store.mark[i] = mark;
+}
+
+/** Makes a store's address and size arrays hold any number, keeping their first n. */
+export function _layoutStoreWiden(store, n) {
+  if (store.address instanceof Float64Array) return;
+  var address = new Float64Array(store.address.length);
+  var size = new Float64Array(store.size.length);
+  address.set(store.address.subarray(0, n));
+  size.set(store.size.subarray(0, n));
+  store.address = address;
+  store.size = size;
+}
+
+/** Copies the first n lines of a store's arrays into another's (the blocks are not copied). */
+export function _layoutStoreCopy(from, to, n) {
+  if (from.address instanceof Float64Array) _layoutStoreWiden(to, 0);
+  to.address.set(from.address.subarray(0, n));
+  to.size.set(from.size.subarray(0, n));
+  to.kind.set(from.kind.subarray(0, n));
+  to.mark.set(from.mark.subarray(0, n));
+}
+
+/** Makes room in a store for `room` lines, keeping its first n. */
+export function _layoutStoreRoom(store, room, n) {
+  if (room <= store.address.length) return;
+  var bigger = _layoutNewStore(room, null, 0);
+  _layoutStoreCopy(store, bigger, n);
+  store.address = bigger.address;
+  store.size = bigger.size;
+  store.kind = bigger.kind;
+  store.mark = bigger.mark;
+}
+
+/** True when line i of a store is in an inactive branch of an IF. */
+export function _layoutStoreSkipped(store, i) { return (store.mark[i] & _LINE_SKIPPED) !== 0; }
+
+/** The kind row a store's kind number stands for (0 for none). */
+export function _layoutKindRow(kind) { return kind === 0 ? null : ASM_KIND_TABLE[kind - 1]; }
+
+/** Fills `line` (a record of a line's fields, reused from line to line) with line i of a store; answers it. */
+export function _layoutLineInto(store, i, line) {
+  var mark = store.mark[i];
+  var address = store.address[i];
+  var size = store.size[i];
+  _layoutFillLine(line, store.blocks[i], _layoutKindRow(store.kind[i]), size, address, mark);
+  return line;
+}
+
+/** Fills a line record the passes reuse with a line's fields (its marks as a store keeps them). */
+export function _layoutFillLine(line, block, row, size, address, mark) {
+  line.block = block;
+  line.kindRow = row;
+  line.size = size;
+  line.address = address;
+  line.end = address + size - 1;
+  // the marks are written only once a line has had one (a record without them says no)
+  if (mark !== 0 || line.conditionallySkipped !== undefined || line.macroSizingStopped !== undefined) {
+    line.conditionallySkipped = mark & _LINE_SKIPPED ? true : undefined;
+    line.macroSizingStopped = mark & _LINE_SIZING_STOPPED ? true : undefined;
+  }
+}
+
+/** A record of its own for line i of a store. */
+export function _layoutLineRecord(store, i) {
+  var mark = store.mark[i];
+  return _layoutNewLine(store.blocks[i], _layoutKindRow(store.kind[i]), store.size[i], store.address[i],
+    (mark & _LINE_SKIPPED) !== 0, (mark & _LINE_SIZING_STOPPED) !== 0);
+}
+
+/** A record the reading passes fill line after line (_layoutLineInto); never handed out. */
+export function _layoutScratchLine() {
+  return { block: null, kindRow: null, size: 0, address: 0, end: 0 };
+}
+
+/** True when a record says what line i of a store says. */
+export function _layoutRecordSame(line, store, i) {
+  var mark = store.mark[i];
+  return line !== undefined && line.block === store.blocks[i] && line.kindRow === _layoutKindRow(store.kind[i]) &&
+    line.size === store.size[i] && line.address === store.address[i] &&
+    line.conditionallySkipped === (mark & _LINE_SKIPPED ? true : undefined) &&
+    line.macroSizingStopped === (mark & _LINE_SIZING_STOPPED ? true : undefined);
+}
+
+/** The records of a store's lines, made the first time they are asked for; those of its base's records that are the same are taken over. */
+export function _layoutStoreLines(store) {
+  if (store.lines !== null) return store.lines;
+  var base = store.base !== null ? store.base.lines : null;
+  store.base = null;
+  var lines = [];
+  var same = base !== null && base.length === store.count;
+  for (var i = 0; i < store.count; i++) {
+    var line = base !== null ? base[i] : undefined;
+    if (!_layoutRecordSame(line, store, i)) {
+      line = _layoutLineRecord(store, i);
+      same = false;
+    }
+    lines.push(line);
+  }
+  store.lines = same ? base : lines;
+  return store.lines;
+}
+
+/** The store of a layout that getProgramLayout made, else null. */
+export function _layoutStoreOf(layout) { return (layout && layout._store) || null; }
+
+/** A layout { origin, lines, start, end } over a store: its lines are made when first read. */
+export function _layoutOver(origin, store) {
+  var layout = { origin: origin };
+  Object.defineProperty(layout, 'lines', { enumerable: true, get: function () { return _layoutStoreLines(store); } });
+  var n = store.count;
+  layout.start = origin.value;
+  layout.end = n ? store.address[n - 1] + store.size[n - 1] - 1 : origin.value - 1;
+  Object.defineProperty(layout, '_store', { value: store });
+  return layout;
 }
 
 export function _layoutNewLine(block, row, size, address, skipped, stopped) {
@@ -586,7 +729,8 @@ export function _layoutNewLine(block, row, size, address, skipped, stopped) {
  * The layout of the program in force, from originOverride (optional) or the program's own origin:
  * { origin, lines, start, end }. The walks over the blocks can do more on the way, while each block
  * is at hand: visit (optional) is { block(b, index), line(line, start) }, either one optional,
- * called with each of the program's blocks and with each line as it is made, in layout order.
+ * called with each of the program's blocks and with each line as it is made, in layout order (the
+ * line record passed is filled anew for the next line: it must not be kept).
  */
 export function getProgramLayout(originOverride, visit) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
@@ -606,10 +750,18 @@ export function getProgramLayout(originOverride, visit) {
   var cursor = origin.value;
   var saved = null;
   var keptEntry = _layoutKeptEntry(origin.value, program[0]);
-  var kept = keptEntry ? keptEntry.lines : [];
-  // The kept list stands for the new one as long as every line so far is the same.
-  var lines = null;
+  var kept = keptEntry ? keptEntry.store : null;
+  var keptCount = kept !== null ? kept.count : 0;
+  var keptBlocks = kept !== null ? kept.blocks : null;
+  var keptAddress = kept !== null ? kept.address : null;
+  var keptSize = kept !== null ? kept.size : null;
+  var keptKind = kept !== null ? kept.kind : null;
+  var keptMark = kept !== null ? kept.mark : null;
+  // The kept store stands for the new one as long as every line so far is the same.
+  var store = null;
   var buffered = [];
+  var scratch = visitLine ? _layoutScratchLine() : null;
+  var n = 0;
   // One sizing session for the whole layout: a macro sized for one line is known to the next.
   _withMacroSizing(function (sizing) {
     for (var i = 0; i < blocks.length; i++) {
@@ -644,21 +796,34 @@ export function getProgramLayout(originOverride, visit) {
           sizing.reported = true;
         }
       }
-      var line = kept[i];
-      if (!_layoutSameLine(line, b, row, size, cursor, skipped, stopped)) {
-        line = _layoutNewLine(b, row, size, cursor, skipped, stopped);
-        if (lines === null) lines = kept.slice(0, i);
+      var kind = row ? row.index + 1 : 0;
+      var mark = (skipped ? _LINE_SKIPPED : 0) | (stopped ? _LINE_SIZING_STOPPED : 0);
+      if (store === null && !(i < keptCount && keptBlocks[i] === b && keptKind[i] === kind && keptSize[i] === size &&
+          keptAddress[i] === cursor && keptMark[i] === mark)) {
+        store = _layoutNewStore(blocks.length, kept, i);
       }
-      if (lines !== null) lines.push(line);
-      if (b._autoBufferLabel) buffered.push(line);
-      if (visitLine) visitLine(line, origin.value);
+      if (store !== null) _layoutStoreWrite(store, i, cursor, size, kind, mark);
+      if (b._autoBufferLabel) buffered.push(b);
+      n = i + 1;
+      if (visitLine) {
+        _layoutFillLine(scratch, b, row, size, cursor, mark);
+        visitLine(scratch, origin.value);
+      }
       cursor += size;
     }
   });
-  if (lines === null) lines = blocks.length === kept.length ? kept : kept.slice(0, blocks.length);
-  _layoutKeep(origin.value, program[0], lines, keptEntry);
-  _layoutPlaceAutoBuffers(buffered, lines.length ? lines[lines.length - 1].end + 1 : origin.value);
-  return { origin: origin, lines: lines, start: origin.value, end: lines.length ? lines[lines.length - 1].end : origin.value - 1 };
+  if (store === null) store = kept !== null && kept.count === n ? kept : _layoutNewStore(n, kept, n);
+  if (store !== kept) {
+    // The program's own list may change after the layout is made; a list of its own blocks stays.
+    store.blocks = blocks === program ? program.slice(0, n) : (blocks.length === n ? blocks : blocks.slice(0, n));
+    store.count = n;
+    // Only the layout just before may hand its records over: a chain of them is not kept.
+    if (kept !== null) kept.base = null;
+  }
+  _layoutKeep(origin.value, program[0], store, keptEntry);
+  var layout = _layoutOver(origin, store);
+  _layoutPlaceAutoBuffers(buffered, layout.end + 1);
+  return layout;
 }
 
 /** The number of bytes a remote-data block writes at its target address. */
@@ -669,10 +834,9 @@ export function _layoutRemoteLength(block) {
   return 0;
 }
 
-/** Places the data of the lines with an automatic buffer one after another from `cursor` on. */
-export function _layoutPlaceAutoBuffers(lines, cursor) {
-  lines.forEach(function (line) {
-    var b = line.block;
+/** Places the data of the blocks with an automatic buffer one after another from `cursor` on. */
+export function _layoutPlaceAutoBuffers(blocks, cursor) {
+  blocks.forEach(function (b) {
     if (!b._autoBufferLabel) return;
     var field = getDeferredMacroAddressField(b);
     if (!field) return;

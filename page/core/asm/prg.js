@@ -5,7 +5,7 @@ import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
-import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, includeNestingDepth } from './layout.js';
+import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
@@ -167,6 +167,7 @@ export function buildPrg(originOverride) {
   return { result: result, layout: layout, labels: labels };
 }
 
+/** The PRG of a layout that getProgramLayout made and its label map. */
 export function _prgImage(layout, labels) {
   var image = _prgImageBytes();
   var written = { lo: Infinity, hi: -Infinity };
@@ -174,15 +175,20 @@ export function _prgImage(layout, labels) {
   var sections = [cur];
   var errors = [];
   var remote = [];
-  var lines = layout.lines;
+  // The lines are read from the layout's store (no record made for each).
+  var store = _layoutStoreOf(layout);
+  var blocks = store.blocks;
+  var count = store.count;
+  var line = _layoutScratchLine();
   var out = _prgInstructionBytes;
-  for (var i = 0; i < lines.length; i++) {
-    var line = lines[i];
-    var b = line.block;
-    if (line.conditionallySkipped) continue;
-    if (_prgPlacesRemoteData(b)) remote.push(line);
+  for (var i = 0; i < count; i++) {
+    var b = blocks[i];
+    if (_layoutStoreSkipped(store, i)) continue;
+    if (_prgPlacesRemoteData(b)) remote.push(_layoutLineRecord(store, i));
     if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) continue;
     if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
+    // a line that writes something is filled in only now
+    _layoutLineInto(store, i, line);
     if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
       cur = { addr: line.address, length: 0 };
       sections.push(cur);

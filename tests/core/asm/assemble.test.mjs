@@ -108,6 +108,40 @@ test('what a build answered stays as it was through the builds after it', () => 
   assert.deepEqual([last.labels.start, last.labels.top, Array.from(last.bytes)], [0xC000, undefined, tass('* = $c000\nstart ldx #$20\ntop2 dex\n bne top2\n jmp start\n')]);
 });
 
+test('a layout whose lines are first read after its program changed in place shows the lines it was built from', () => {
+  const fields = (lines) => lines.map((l) => [l.address, l.size, l.end, l.kindRow && l.kindRow.flag, !!l.conditionallySkipped]);
+  const program = () => [B.org('C000'), B.label('top'), B.ins('NOP'), B.make('BYTE', { rawOperand: '$01,$02' }),
+    B.make('DEFINE', { defineSymbol: 'ON', rawOperand: 'ON' }), B.make('IF', { ifCondition: 'OFF', rawOperand: 'OFF' }), B.ins('INX'),
+    B.make('ENDIF'), B.ins('JMP', 'top')];
+  const plain = program().filter((b) => !b.isDefineMacro && !b.isIfMacro && !b.isEndIfMacro && b.mnemonic !== 'INX');
+  for (const [what, list] of [['a program the layout places as it is', plain], ['a program with conditional blocks', program()]]) {
+    const blocks = list.slice();
+    const built = assemble(list);
+    // the same program, copied and read at once
+    const expected = fields(assemble(JSON.parse(JSON.stringify(list))).layout.lines);
+    list.splice(1, 1);
+    list.push(B.ins('RTS'));
+    const nop = list.find((b) => b.mnemonic === 'NOP');
+    for (const key of Object.keys(nop)) delete nop[key];
+    Object.assign(nop, B.make('BYTE', { rawOperand: '$EA' }));
+    assert.deepEqual(built.layout.lines.map((l) => l.block), blocks, what);
+    assert.deepEqual(fields(built.layout.lines), expected, what);
+  }
+});
+
+test('lines placed past 2^31 keep their addresses and sizes as they are', () => {
+  const fills = 33000;
+  const program = [B.org('C000'), ...Array.from({ length: fills }, () => B.make('FILL', { rawOperand: '65536,0' })), B.label('past')];
+  const r = assemble(program);
+  const top = 0xC000 + fills * 65536;
+  assert.equal(r.ok, false);
+  assert.match(r.error, new RegExp(`\\$${(top - 1).toString(16).toUpperCase()}`));
+  assert.equal(r.labels.past, top);
+  const lines = r.layout.lines;
+  assert.deepEqual([lines[fills], lines[fills + 1]].map((l) => [l.address, l.size, l.end]), [[top - 65536, 65536, top - 1], [top, 0, top - 1]]);
+  assert.equal(r.layout.end, top - 1);
+});
+
 test('a build that fails half way through its labels leaves none of them to the next one', () => {
   const names = ['a', 'b', 'c'];
   const program = [B.org('C000'), ...names.map((n) => B.label(n)), B.ins('JMP', 'c')];
