@@ -93,10 +93,13 @@ export function _historyBlocksState(blocks) {
     var isBlock = !!block && typeof block === 'object';
     var seen = isBlock ? _historyBlockTexts.get(block) : undefined;
     var entry;
+    // a block alike the one before it is found again that way: it is not kept among the known texts
+    var keep = true;
     if (seen && seen.keys && _historyAlike(block, seen)) {
       entry = seen;
     } else if (prev && isBlock && _historyAlike(block, prev)) {
       entry = prev;
+      keep = false;
     } else {
       var whole = JSON.stringify(block);
       var fields = isBlock ? _historyFieldsText(block, whole) : null;
@@ -109,7 +112,7 @@ export function _historyBlocksState(blocks) {
       }
       prev = entry.keys ? entry : null;
     }
-    if (isBlock && entry !== seen) _historyBlockTexts.set(block, entry);
+    if (keep && isBlock && entry !== seen) _historyBlockTexts.set(block, entry);
     texts[i] = entry.text;
     ids[i] = isBlock ? block.id : undefined;
     lines[i] = isBlock ? block._srcLine : undefined;
