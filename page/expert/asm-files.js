@@ -19,7 +19,7 @@ import { parseUserMacros } from '../model/macros.js';
 import { _expertGetSourceText, _expertSyncSourceTextFromEditor } from './folding.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import { renderProgram } from '../editor/cards.js';
-import { _historyResetCurrent } from '../documents/history.js';
+import { _historyResetCurrentLater } from '../documents/history.js';
 import { setEmulatorStatus, showToast } from '../documents/notices.js';
 import { provideViews } from '../documents/views.js';
 
@@ -147,7 +147,8 @@ export function _asmfShowInEditor(content, asImport) {
   // the block list's drawing refreshes the listing and the views after it
   renderProgram();
   markTabClean();
-  _historyResetCurrent();
+  // the starting point of undo taken after the tab is drawn (a long program's a piece at a time)
+  _historyResetCurrentLater();
 }
 
 /** Opens an assembly text in a new tab; `asImport` leaves the tab without a file. Answers the name. */
