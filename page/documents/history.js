@@ -80,23 +80,36 @@ export function _historyBlockJson(block) {
   return '{"id":' + JSON.stringify(block.id) + (fields ? ',' + fields : '') + (line !== undefined ? ',"_srcLine":' + line : '') + '}';
 }
 
-/** A block state of `blocks`: each block's text (shared by blocks alike), id and source line. */
-export function _historyBlocksState(blocks) {
-  var texts = new Array(blocks.length);
-  var ids = new Array(blocks.length);
-  var lines = new Array(blocks.length);
-  var shared = new Map();
-  // the last block written whose text is its fields alone: its entry
-  var prev = null;
-  for (var i = 0; i < blocks.length; i++) {
+/**
+ * The taking of a block state of `blocks`, a piece at a time (`_historyTakeBlocks`): each block's
+ * text (shared by blocks alike), id and source line.
+ */
+export function _historyBlocksTaking(blocks) {
+  return {
+    blocks: blocks, at: 0, texts: new Array(blocks.length), ids: new Array(blocks.length), lines: new Array(blocks.length),
+    // the last block written whose text is its fields alone: its entry
+    shared: new Map(), prev: null, userMacros: JSON.stringify(userMacros || {}),
+  };
+}
+
+/** Takes up to `count` more blocks of a taking; true when it has them all. */
+export function _historyTakeBlocks(taking, count) {
+  var blocks = taking.blocks;
+  var shared = taking.shared;
+  var prev = taking.prev;
+  var end = Math.min(blocks.length, taking.at + count);
+  for (var i = taking.at; i < end; i++) {
     var block = blocks[i];
     var isBlock = !!block && typeof block === 'object';
     var seen = isBlock ? _historyBlockTexts.get(block) : undefined;
     var entry;
+    // a block alike the one before it is found again that way: it is not kept among the known texts
+    var keep = true;
     if (seen && seen.keys && _historyAlike(block, seen)) {
       entry = seen;
     } else if (prev && isBlock && _historyAlike(block, prev)) {
       entry = prev;
+      keep = false;
     } else {
       var whole = JSON.stringify(block);
       var fields = isBlock ? _historyFieldsText(block, whole) : null;
@@ -109,12 +122,26 @@ export function _historyBlocksState(blocks) {
       }
       prev = entry.keys ? entry : null;
     }
-    if (isBlock && entry !== seen) _historyBlockTexts.set(block, entry);
-    texts[i] = entry.text;
-    ids[i] = isBlock ? block.id : undefined;
-    lines[i] = isBlock ? block._srcLine : undefined;
+    if (keep && isBlock && entry !== seen) _historyBlockTexts.set(block, entry);
+    taking.texts[i] = entry.text;
+    taking.ids[i] = isBlock ? block.id : undefined;
+    taking.lines[i] = isBlock ? block._srcLine : undefined;
   }
-  return { mode: 'block', blocks: texts, ids: ids, lines: lines, userMacros: JSON.stringify(userMacros || {}) };
+  taking.at = end;
+  taking.prev = prev;
+  return end >= blocks.length;
+}
+
+/** The block state a taking took. */
+export function _historyTakenState(taking) {
+  return { mode: 'block', blocks: taking.texts, ids: taking.ids, lines: taking.lines, userMacros: taking.userMacros };
+}
+
+/** A block state of `blocks`: each block's text (shared by blocks alike), id and source line. */
+export function _historyBlocksState(blocks) {
+  var taking = _historyBlocksTaking(blocks);
+  _historyTakeBlocks(taking, blocks.length);
+  return _historyTakenState(taking);
 }
 
 /** The current state of the editor mode in use: Quendel text, expert text, or blocks and macros. */
@@ -165,6 +192,7 @@ export function _historyCancelObserve() {
 
 /** Called on every change: one observation after the current turn of event handling. */
 export function _historyScheduleObserve() {
+  _historyFinishTaking();
   if (_historyApplying) return;
   _historyCancelObserve();
   _historyTimer = setTimeout(_historyObserve, 0);
@@ -172,6 +200,7 @@ export function _historyScheduleObserve() {
 
 export function _historyObserve() {
   _historyTimer = null;
+  _historyFinishTaking();
   var tab = _getActiveTab();
   if (!tab || _historyApplying) return;
   var state = _historyCaptureState();
@@ -223,6 +252,7 @@ export function _historyContinuesTyping(tab, state, now, lines) {
 
 /** Takes what is shown as the active tab's base state; the stacks stay. */
 export function _historySyncCurrent() {
+  _historyFinishTaking();
   var tab = _getActiveTab();
   if (!tab) return;
   tab.historyState = _historyCaptureState();
@@ -231,6 +261,7 @@ export function _historySyncCurrent() {
 
 /** New content in the active tab: no pending observation, empty stacks, the current state as base. */
 export function _historyResetCurrent() {
+  _historyFinishTaking();
   _historyCancelObserve();
   var tab = _getActiveTab();
   if (!tab) return;
@@ -238,6 +269,58 @@ export function _historyResetCurrent() {
   tab.redoStack = [];
   tab.historyState = _historyCaptureState();
   _historyUpdateButtons();
+}
+
+// A program of blocks longer than this has its starting point taken after its tab is drawn, this
+// many blocks at a time, each turn of the page taking pieces for up to HISTORY_TAKING_MS.
+export var HISTORY_TAKING_BLOCKS = 5000;
+export var HISTORY_TAKING_MS = 30;
+// What the user does first that may change the program: the starting point is finished before it.
+var HISTORY_CHANGING_EVENTS = ['keydown', 'pointerdown', 'mousedown', 'paste', 'drop', 'beforeinput'];
+// The starting point being taken: { tab, taking }, else null.
+export var _historyTaking = null;
+
+/**
+ * As _historyResetCurrent, the starting point of a long program of blocks taken a piece at a time
+ * while the page goes on, finished at once when the user does something or the history is asked.
+ */
+export function _historyResetCurrentLater() {
+  var tab = _getActiveTab();
+  if (!tab || _docQuendelOn() || _docExpertOn() || !Array.isArray(program) || program.length <= HISTORY_TAKING_BLOCKS) {
+    _historyResetCurrent();
+    return;
+  }
+  _historyFinishTaking();
+  _historyCancelObserve();
+  tab.undoStack = [];
+  tab.redoStack = [];
+  tab.historyState = null;
+  // the program's blocks as they are now: a block added or taken away later is not in the starting point
+  _historyTaking = { tab: tab, taking: _historyBlocksTaking(program.slice()) };
+  HISTORY_CHANGING_EVENTS.forEach(function (type) { document.addEventListener(type, _historyFinishTaking, true); });
+  _historyUpdateButtons();
+  setTimeout(_historyTakePiece, 0);
+}
+
+/** One turn's pieces of the starting point being taken; the next turn goes on. */
+export function _historyTakePiece() {
+  var current = _historyTaking;
+  if (!current) return;
+  var start = Date.now();
+  while (Date.now() - start < HISTORY_TAKING_MS) {
+    if (_historyTakeBlocks(current.taking, HISTORY_TAKING_BLOCKS)) { _historyFinishTaking(); return; }
+  }
+  setTimeout(_historyTakePiece, 0);
+}
+
+/** Takes the rest of the starting point being taken at once and makes it its tab's. */
+export function _historyFinishTaking() {
+  var current = _historyTaking;
+  if (!current) return;
+  _historyTaking = null;
+  HISTORY_CHANGING_EVENTS.forEach(function (type) { document.removeEventListener(type, _historyFinishTaking, true); });
+  _historyTakeBlocks(current.taking, current.taking.blocks.length);
+  current.tab.historyState = _historyTakenState(current.taking);
 }
 
 export function _historyApplyExpertText(text) {
@@ -291,6 +374,7 @@ export function _historyApplyState(state) {
 
 /** One step from the `from` stack; the state left goes onto the `to` stack. */
 export function _historyStep(from, to) {
+  _historyFinishTaking();
   if (_historyTimer !== null) {
     // A change still waiting for its observation is recorded first, so the step starts from it.
     _historyCancelObserve();
@@ -333,4 +417,6 @@ export function _historyUpdateButtons() {
 export const documentsHistoryState = {
   get _historyApplying() { return _historyApplying; }, set _historyApplying(value) { _historyApplying = value; },
   get _historyTimer() { return _historyTimer; }, set _historyTimer(value) { _historyTimer = value; },
+  get HISTORY_TAKING_BLOCKS() { return HISTORY_TAKING_BLOCKS; }, set HISTORY_TAKING_BLOCKS(value) { HISTORY_TAKING_BLOCKS = value; },
+  get _historyTaking() { return _historyTaking; },
 };

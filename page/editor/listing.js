@@ -17,7 +17,7 @@ import {
   ROW_WINDOW_WHOLE, buildViewLabelMap, rowWindowRowHeight, rowWindowScrollTo, showRowWindow,
 } from './output-views.js';
 import {
-  asmBlockRanges, asmDisplayText, modelState, program, selectedBlockId, showRegionComments,
+  BlockRanges, asmBlockRanges, asmDisplayText, modelState, program, selectedBlockId, showRegionComments,
 } from '../model/blocks.js';
 import { _pageElement, _renderBlockSelection, _setBlockSelection } from '../model/editing.js';
 import { provideViews, views } from '../documents/views.js';
@@ -519,7 +519,7 @@ export function renderAsmOutput() {
   }
   var labels = buildViewLabelMap(layout);
   var deferred = [];
-  var ranges = {};
+  var ranges = new BlockRanges(layout.lines.length);
   var out = [];
   var context = uiLanguage() + (showRegionComments ? ' regions' : '');
   var kept = new Map();
@@ -530,11 +530,7 @@ export function renderAsmOutput() {
     var key = b._fromInclude ? b._fromInclude : b._fromMacro ? b._invokeBlockId : b.id;
     var first = out.length;
     for (var p = 0; p < parts.length; p++) out.push(parts[p]);
-    if (key !== undefined && key !== null) {
-      var r = ranges[key];
-      if (!r) ranges[key] = { firstLine: first, lastLine: out.length - 1 };
-      else r.lastLine = out.length - 1;
-    }
+    if (key !== undefined && key !== null) ranges.addLines(key, first, out.length - 1);
   }
   _lsLineTexts = kept;
   deferred = deferred.map(function (d, k) { return { d: d, k: k }; })
@@ -545,7 +541,7 @@ export function renderAsmOutput() {
   }
   modelState.asmBlockRanges = ranges;
   _lsSetText(out);
-  var selected = typeof selectedBlockId !== 'undefined' && selectedBlockId ? asmBlockRanges[selectedBlockId] : null;
+  var selected = typeof selectedBlockId !== 'undefined' && selectedBlockId ? asmBlockRanges.get(selectedBlockId) : null;
   if (selected) applyAsmHighlight(selectedBlockId);
   else _lsShow();
   _lsRefreshFollowerViews(program.length ? layout : null);
@@ -569,7 +565,7 @@ export function _lsLineHeight(el) {
 
 /** Shows the listing with the block's lines marked; nothing when the block has no lines. */
 export function applyAsmHighlight(blockId) {
-  var r = Object.prototype.hasOwnProperty.call(asmBlockRanges, blockId) ? asmBlockRanges[blockId] : null;
+  var r = asmBlockRanges.get(blockId);
   if (!r) return;
   _lsMark(r.firstLine, r.lastLine, r.firstLine);
 }

@@ -77,7 +77,7 @@ export function selectRegionInAsm(index) {
   var region = program[index];
   if (!region) return;
   var end = findMatchingEndRegion(index);
-  var range = function (b) { return b && Object.prototype.hasOwnProperty.call(asmBlockRanges, b.id) ? asmBlockRanges[b.id] : null; };
+  var range = function (b) { return (b && asmBlockRanges.get(b.id)) || null; };
   var own = range(region);
   var first = null;
   var last = null;
@@ -96,8 +96,8 @@ export function selectRegionInAsm(index) {
   if (first === null) return;
   if (getSelectedOutputMode() !== 'asm') setOutputMode('asm');
   var key = '\u0000region-select';
-  asmBlockRanges[key] = { firstLine: first, lastLine: last };
-  try { applyAsmHighlight(key); } finally { delete asmBlockRanges[key]; }
+  asmBlockRanges.set(key, { firstLine: first, lastLine: last });
+  try { applyAsmHighlight(key); } finally { asmBlockRanges.delete(key); }
 }
 
 /** The small buttons before a REGION card's fold button. */

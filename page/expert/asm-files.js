@@ -19,7 +19,7 @@ import { parseUserMacros } from '../model/macros.js';
 import { _expertGetSourceText, _expertSyncSourceTextFromEditor } from './folding.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import { renderProgram } from '../editor/cards.js';
-import { _historyResetCurrent } from '../documents/history.js';
+import { _historyResetCurrentLater } from '../documents/history.js';
 import { setEmulatorStatus, showToast } from '../documents/notices.js';
 import { provideViews } from '../documents/views.js';
 
@@ -80,6 +80,19 @@ function _asmfNextTask() {
   return new Promise(function (resolve) { setTimeout(resolve, 0); });
 }
 
+// How long the page waits for a frame before it goes on without one (a hidden window draws none).
+export var ASM_FRAME_WAIT_MS = 250;
+
+/** The next task of the page after it has drawn a frame (the toast as it is now painted), or after ASM_FRAME_WAIT_MS. */
+export function _asmfAfterFrame() {
+  return new Promise(function (resolve) {
+    var done = false;
+    var go = function () { if (!done) { done = true; setTimeout(resolve, 0); } };
+    var timer = setTimeout(go, ASM_FRAME_WAIT_MS);
+    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(function () { clearTimeout(timer); go(); });
+  });
+}
+
 /**
  * Reads an assembly text into blocks; a long one a piece at a time, the toast showing the share of
  * the lines read. Answers the blocks (as parseExpertText does) and the number of lines.
@@ -96,9 +109,12 @@ export async function _asmfReadInPieces(content, name) {
     while (!done && Date.now() - start < ASM_READ_PIECE_MS) done = reading.readLines(1000);
     var percent = Math.floor((100 * reading.linesRead) / reading.lineCount);
     showToast(tf('asmReadingProgress', { name: name, n: percent }), false);
-    // also after the last piece, so that the toast shows it before the new tab is drawn
+    // the last piece's toast (100%) stays up while the new tab is drawn: painted before it
+    if (done) {
+      await _asmfAfterFrame();
+      return { blocks: reading.blocks(), lines: reading.lineCount };
+    }
     await _asmfNextTask();
-    if (done) return { blocks: reading.blocks(), lines: reading.lineCount };
   }
 }
 
@@ -131,7 +147,8 @@ export function _asmfShowInEditor(content, asImport) {
   // the block list's drawing refreshes the listing and the views after it
   renderProgram();
   markTabClean();
-  _historyResetCurrent();
+  // the starting point of undo taken after the tab is drawn (a long program's a piece at a time)
+  _historyResetCurrentLater();
 }
 
 /** Opens an assembly text in a new tab; `asImport` leaves the tab without a file. Answers the name. */

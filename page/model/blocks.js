@@ -7,7 +7,60 @@ export let selectedBlockIds = new Set();
 export let selectedBlockId = null;
 export let selectionAnchorIndex = -1;
 export let _copiedBlock = null;
-export let asmBlockRanges = {};
+
+/**
+ * The listing's lines of each block, looked up by block id as a Map's get: { firstLine, lastLine }.
+ * The listing adds its lines in order (`addLines`), a few numbers for each run of lines of one
+ * block; the index by block id is made at the first look-up, so that drawing the listing of a long
+ * program hashes none of its ids.
+ */
+export class BlockRanges {
+  /** `capacity`: at most how many runs of lines the listing adds (its layout's lines). */
+  constructor(capacity) {
+    this._keys = [];
+    this._first = new Int32Array(capacity || 0);
+    this._last = new Int32Array(capacity || 0);
+    this._index = capacity ? null : new Map();
+  }
+
+  /** Lines first..last are the block `key`'s (extending its range when it has one). */
+  addLines(key, first, last) {
+    var keys = this._keys;
+    var n = keys.length;
+    if (this._index === null) {
+      if (n && keys[n - 1] === key) { this._last[n - 1] = last; return; }
+      if (n < this._first.length) { this._first[n] = first; this._last[n] = last; keys.push(key); return; }
+    }
+    this._indexOne(key, first, last);
+  }
+
+  _indexOne(key, first, last) {
+    var ranges = this._ranges();
+    var r = ranges.get(key);
+    if (!r) ranges.set(key, { firstLine: first, lastLine: last });
+    else r.lastLine = last;
+  }
+
+  _ranges() {
+    if (this._index === null) {
+      this._index = new Map();
+      var keys = this._keys;
+      for (var k = 0; k < keys.length; k++) this._indexOne(keys[k], this._first[k], this._last[k]);
+      this._keys = []; this._first = this._last = null;
+    }
+    return this._index;
+  }
+
+  get(key) { return this._ranges().get(key); }
+  has(key) { return this._ranges().has(key); }
+  set(key, range) { this._ranges().set(key, range); return this; }
+  delete(key) { return this._ranges().delete(key); }
+  keys() { return this._ranges().keys(); }
+  get size() { return this._ranges().size; }
+  [Symbol.iterator]() { return this._ranges()[Symbol.iterator](); }
+}
+
+export let asmBlockRanges = new BlockRanges(0);
 
 // Page-wide state declared beside the model; each variable belongs to the feature that uses it
 // (listing view, UI settings, outside-tool settings, progress dialog, tool dialogs).

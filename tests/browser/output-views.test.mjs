@@ -79,7 +79,7 @@ test('selecting a block far down marks its lines and brings them into sight', as
   const want = await page.evaluate(() => {
     const b = program[2500];
     selectBlockInAsm(b.id);
-    const r = asmBlockRanges[b.id];
+    const r = asmBlockRanges.get(b.id);
     return asmDisplayText.split('\n').slice(r.firstLine, r.lastLine + 1);
   });
   const marked = await page.waitForFunction(() => {

@@ -516,10 +516,10 @@ test('the REGION select button marks the region in the listing and shows the lis
   document.querySelector('#program-list .asm-block[data-index="1"] .region-select-asm-btn').click();
   assert.equal(getSelectedOutputMode(), 'asm');
   const marked = [...document.querySelectorAll('#asm-output .asm-line-highlight')].map((m) => m.textContent);
-  const ranges = toHost(asmBlockRanges);
-  assert.equal(marked.length, ranges[program[4].id].lastLine - ranges[program[1].id].firstLine + 1);
+  const ranges = new Map(asmBlockRanges);
+  assert.equal(marked.length, ranges.get(program[4].id).lastLine - ranges.get(program[1].id).firstLine + 1);
   assert.ok(marked.some((l) => /NOP/.test(l)) && marked.some((l) => /INX/.test(l)) && !marked.some((l) => /RTS/.test(l)));
-  assert.equal(Object.keys(ranges).length, Object.keys(toHost(asmBlockRanges)).length, 'the temporary range is gone');
+  assert.equal(ranges.size, asmBlockRanges.size, 'the temporary range is gone');
 });
 
 test('a hidden disassembly shows the current program when it is shown again, also after a whole refresh', async () => {

@@ -8,7 +8,9 @@ import { parseExpertText } from '../../page/core/expert/reader.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { _getActiveTab } from '../../page/documents/tab-list.js';
 import { _tabActivate, _tabNew, markTabClean, markTabDirty } from '../../page/documents/tabs.js';
-import { _historyRedo, _historyResetCurrent, _historySyncCurrent, _historyUndo } from '../../page/documents/history.js';
+import {
+  _historyRedo, _historyResetCurrent, _historyResetCurrentLater, _historySyncCurrent, _historyUndo, documentsHistoryState,
+} from '../../page/documents/history.js';
 import { _expertSourceText } from '../../page/expert/folding.js';
 
 const mnemonics = () => toHost(program.map((b) => b.mnemonic));
@@ -180,4 +182,62 @@ test('a block is written again when a field changes, whether the history wrote i
       _getActiveTab().redoStack = [];
     }
   }
+});
+
+test('a long program\'s starting point taken in pieces after it is shown: an edit or undo made before it is done does as with it taken at once', async () => {
+  const source = Array.from({ length: 40 }, (_, i) => (i % 3 ? '  nop' : '') + '\n').join('');
+  // what the user does right after the program is shown, before the page has taken a turn
+  const cases = [
+    ['a key, then a block changed in place', (h) => {
+      h.doc.dispatchEvent(new h.doc.defaultView.KeyboardEvent('keydown', { key: 'x' }));
+      program[4].mnemonic = 'INX';
+      markTabDirty();
+    }],
+    ['a block added without a key', (h) => h.edit('RTS')],
+    ['undo at once, then a block added', (h) => { _historyUndo(); h.edit('BRK'); }],
+    ['a click, then the program cut short in place', (h) => {
+      h.doc.body.dispatchEvent(new h.doc.defaultView.MouseEvent('mousedown', { bubbles: true }));
+      program.length = 10;
+      markTabDirty();
+    }],
+  ];
+  const written = () => JSON.stringify(program);
+  // the two runs read the text into blocks of their own ids
+  const withoutIds = () => JSON.stringify(program.map(({ id, ...fields }) => fields));
+  for (const [name, act] of cases) {
+    const results = [];
+    for (const reset of [_historyResetCurrent, _historyResetCurrentLater]) {
+      const h = await documentPage();
+      documentsHistoryState.HISTORY_TAKING_BLOCKS = 4;
+      modelState.program = parseExpertText(source);
+      const opened = written();
+      reset();
+      assert.equal(!!documentsHistoryState._historyTaking, reset === _historyResetCurrentLater, name);
+      act(h);
+      await h.clock.advance(0);
+      const edited = written();
+      const shown = withoutIds();
+      _historyUndo();
+      results.push({ undone: written() === opened, steps: _getActiveTab().undoStack.length, shown });
+      _historyRedo();
+      assert.equal(written(), edited, `${name}: redo`);
+    }
+    assert.deepEqual(results[1], results[0], name);
+    assert.ok(results[0].undone, name);
+  }
+  documentsHistoryState.HISTORY_TAKING_BLOCKS = 5000;
+});
+
+test('a long program\'s starting point taken in pieces is the one taken at once', async () => {
+  const h = await documentPage();
+  documentsHistoryState.HISTORY_TAKING_BLOCKS = 4;
+  modelState.program = parseExpertText(Array.from({ length: 40 }, (_, i) => (i % 5 ? '  nop' : '; note ' + i) + '\n').join(''));
+  _historyResetCurrent();
+  const atOnce = toHost(_getActiveTab().historyState);
+  _historyResetCurrentLater();
+  assert.equal(_getActiveTab().historyState, null);
+  await h.clock.advance(0);
+  assert.equal(documentsHistoryState._historyTaking, null);
+  assert.deepEqual(toHost(_getActiveTab().historyState), atOnce);
+  documentsHistoryState.HISTORY_TAKING_BLOCKS = 5000;
 });

@@ -17,7 +17,7 @@ import { blocks, random, workerAnswer } from './asm-tools.mjs';
 
 const EDITS = 150;
 
-const ranges = () => JSON.stringify(program.map((b) => asmBlockRanges[b.id] || null));
+const ranges = () => JSON.stringify(program.map((b) => asmBlockRanges.get(b.id) || null));
 
 /** The second page: builds the listing of the blocks it is sent, in the language it is sent. */
 function freshPage() {

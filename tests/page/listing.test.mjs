@@ -10,7 +10,7 @@ import { assembleProgramToPrg } from '../../page/core/index.js';
 import {
   applyAsmHighlight, chunkBytes, renderAsmOutput, scrollAsmOutputToLine, withAsmLineNumbers,
 } from '../../page/editor/listing.js';
-import { asmBlockRanges, asmDisplayText, asmPlainText } from '../../page/model/blocks.js';
+import { BlockRanges, asmBlockRanges, asmDisplayText, asmPlainText } from '../../page/model/blocks.js';
 import { toHost } from '../support/host-values.mjs';
 import { blocks, tass, useProgram } from './asm-tools.mjs';
 
@@ -30,8 +30,8 @@ test('a small program: addresses, bytes, ranges, and 64tass rebuilds the same by
   assert.deepEqual(bytesLines.map((l) => l.split(', ').length), [8, 8, 1]);
   assert.ok(lines.includes('    .word $03E8, $07D0'));
   assert.ok(lines.includes('    .fill 16, $FF'));
-  assert.deepEqual(toHost(asmBlockRanges[byte.id]), { firstLine: 5, lastLine: 7 });
-  assert.deepEqual(toHost(asmBlockRanges[top.id]), { firstLine: 1, lastLine: 1 });
+  assert.deepEqual(toHost(asmBlockRanges.get(byte.id)), { firstLine: 5, lastLine: 7 });
+  assert.deepEqual(toHost(asmBlockRanges.get(top.id)), { firstLine: 1, lastLine: 1 });
   const ours = toHost(assembleProgramToPrg());
   assert.equal(ours.error, undefined);
   assert.deepEqual(ours.bytes, tass(asmPlainText + '\n'));
@@ -87,7 +87,7 @@ test('an INVOKE shares its range with the expanded body', () => {
   const inv = B.make('INVOKE', { invokeMacroName: 'm' });
   const lines = render([B.org('1000'), B.make('MACRO', { macroName: 'm', rawOperand: 'm' }), B.raw('INX', 'implied'),
     B.raw('INY', 'implied'), B.raw('NOP', 'implied'), B.make('ENDM'), inv]);
-  const r = toHost(asmBlockRanges[inv.id]);
+  const r = toHost(asmBlockRanges.get(inv.id));
   assert.deepEqual(lines.slice(r.firstLine, r.lastLine + 1), ['; .invoke m', '    INX', '    INY', '    NOP']);
 });
 
@@ -127,4 +127,25 @@ test('a BYTE list reads as its block is now on every redraw: a label it names at
       assert.equal(bytes([B.org(origin), B.label('top'), B.make('BYTE', { rawOperand: raw, base })]), want, `${raw} (${base}) at $${origin}`);
     }
   }
+});
+
+test('block ranges: runs of one block joined, a block seen again extended, the same with the index made early or full', () => {
+  const runs = [['a', 0, 1], ['a', 2, 2], ['b', 3, 5], ['a', 6, 6], ['c', 7, 7]];
+  const want = { a: { firstLine: 0, lastLine: 6 }, b: { firstLine: 3, lastLine: 5 }, c: { firstLine: 7, lastLine: 7 } };
+  // the index made at a look-up halfway, and capacities too small for the runs
+  for (const [capacity, lookAt] of [[5, -1], [5, 2], [2, -1], [0, -1]]) {
+    const ranges = new BlockRanges(capacity);
+    runs.forEach(([key, first, last], k) => { ranges.addLines(key, first, last); if (k === lookAt) ranges.get('a'); });
+    assert.deepEqual(Object.fromEntries(ranges), want, `capacity ${capacity}, looked at ${lookAt}`);
+    assert.equal(ranges.get('d'), undefined);
+  }
+});
+
+test('an assembly error is tagged with the listing line of its block', () => {
+  const bad = B.raw('LDA', 'absolute', 'nowhere');
+  const lines = render([B.org('1000'), B.raw('NOP', 'implied'), B.raw('NOP', 'implied'), bad, B.raw('RTS', 'implied')]);
+  const result = toHost(assembleProgramToPrg());
+  const first = asmBlockRanges.get(bad.id).firstLine;
+  assert.ok(lines[first].includes('nowhere'));
+  assert.ok(result.errors.some((e) => e.asmLine === first + 1 && e.text.startsWith(`[L${String(first + 1).padStart(3, '0')}]`)), JSON.stringify(result.errors));
 });

@@ -44,7 +44,7 @@ function makeProgram(count) {
 }
 
 /** Block ids differ between the pages: the ranges by program position. */
-const ranges = () => JSON.stringify(program.map((b) => asmBlockRanges[b.id] || null));
+const ranges = () => JSON.stringify(program.map((b) => asmBlockRanges.get(b.id) || null));
 
 /**
  * The fresh page: makes the program, then applies each edit it is sent ({i, field, value}, or
