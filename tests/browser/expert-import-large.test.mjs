@@ -96,16 +96,17 @@ test('a quarter of a mebibyte of empty lines, too long for the text editor, load
   await page.click('#expert-mode-tb-btn');
   await page.waitForFunction(() => expertMode);
   const before = await page.evaluate(() => ({ tabs: tabs.length, text: document.getElementById('expert-editor').value }));
-  // the caret at the end of the text first: while the file is read, the keys are typed at once
+  // the caret at the end of the text first: while the file is read, the line goes in at once (as
+  // one input, so that a busy machine does not see the read end between its keys)
   await page.click('#expert-editor');
   await page.keyboard.press('Control+End');
   const toast = await watchReading(page);
   await page.click('#expert-load-asm-btn');
   await toast.shown(/^Reading quarter\.asm: \d+%$/);
 
-  // while it reads, the text of the tab shown takes a line typed at its end
+  // while it reads, the text of the tab shown takes a line put in at its end
   await page.focus('#expert-editor');
-  await page.keyboard.type('\n; typed meanwhile');
+  await page.keyboard.insertText('\n; typed meanwhile');
   await page.waitForFunction(() => document.getElementById('expert-editor').value.endsWith('\n; typed meanwhile'));
   assert.ok(await page.evaluate(() => asmFilesState._asmfOpening === 'quarter.asm'));
 
