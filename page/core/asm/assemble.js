@@ -16,7 +16,7 @@ import { buildUserMacroTable } from '../model/macros.js';
  *   origin           without run, the address the code starts at instead of the program's own
  *   macros           the macro table (default: built from the program's MACRO ... ENDM blocks)
  *   showMacroSource  true when INVOKE blocks show their expansion in the listing
- *   listingRanges    block id -> { firstLine, lastLine } of the listing, for the error tags
+ *   listingRanges    block id -> { firstLine, lastLine } of the listing (a map, or an object keyed by id), for the error tags
  * Answers { ok, bytes, errors, error, sysAddress, layout, labels }: bytes is the PRG (load
  * address first, a Uint8Array of its own) when ok; errors lists { text, asmLine, sourceLine } and
  * error is the first one's text when not; layout and labels are null when a named file is missing.

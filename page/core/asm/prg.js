@@ -20,8 +20,9 @@ export function _prgHex4(n) { return formatAddress(n).slice(1); }
 export function _prgListingRange(block) {
   var ranges = asmInput().listingRanges || {};
   var key = block._fromInclude ? block._fromInclude : block._fromMacro ? block._invokeBlockId : block.id;
-  if (!key || !Object.prototype.hasOwnProperty.call(ranges, key)) return null;
-  var r = ranges[key];
+  if (!key) return null;
+  // the page's listing keeps a map by block id; a caller may give an object keyed by block id
+  var r = typeof ranges.get === 'function' ? ranges.get(key) : Object.prototype.hasOwnProperty.call(ranges, key) ? ranges[key] : null;
   return r && typeof r.firstLine === 'number' ? r : null;
 }
 
