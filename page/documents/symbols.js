@@ -3,6 +3,7 @@
 // the blocks. A click selects the line in the editor, or the block and its card.
 
 import { formatAddress } from '../core/asm/expression.js';
+import { escapeHtmlAttribute } from '../core/asm/memory.js';
 import { buildLabelMap } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { t } from '../core/i18n/lookup.js';
@@ -132,6 +133,18 @@ export function _symbolListShown(el) {
   return true;
 }
 
+// The symbols the list shows, by the index its rows carry (data-symbol).
+var _symbolRowItems = [];
+// The lists that answer clicks on their rows (one listener each).
+var _symbolListening = new WeakSet();
+
+/** Jumps to the symbol of the row a click in the list landed in. */
+export function _symbolListClick(event) {
+  var row = event.target && event.target.closest ? event.target.closest('[data-symbol]') : null;
+  var item = row ? _symbolRowItems[Number(row.getAttribute('data-symbol'))] : null;
+  if (item) _symbolJump(item);
+}
+
 /** Redraws the symbol list of the project panel from the program or the expert text. */
 export function _expertRenderSymbols() {
   if (typeof document === 'undefined' || !document) return;
@@ -140,41 +153,33 @@ export function _expertRenderSymbols() {
   var splitter = document.getElementById('expert-project-splitter');
   if (splitter) splitter.hidden = false;
   el.hidden = false;
-  el.textContent = '';
+  if (!_symbolListening.has(el)) {
+    el.addEventListener('click', _symbolListClick);
+    _symbolListening.add(el);
+  }
   var symbols = expertMode ? symbolsOfText(views._expertGetSourceText()) : symbolsOfBlocks(program);
   var any = false;
   // Laying the program out costs time: only a list the user sees shows the labels' addresses.
   var addresses = symbols.label.length && _symbolListShown(el) ? _symbolLabelAddresses() : {};
+  // a long program has thousands of labels: the rows are written as one markup
+  var items = [];
+  var markup = [];
   SYMBOL_GROUPS.forEach(function (group) {
-    var items = symbols[group.kind];
-    if (!items.length) return;
+    var list = symbols[group.kind];
+    if (!list.length) return;
     any = true;
-    var header = document.createElement('div');
-    header.className = 'expert-project-symbols-label';
-    header.textContent = t(group.title);
-    el.appendChild(header);
-    items.forEach(function (item) {
-      var row = document.createElement('div');
-      row.className = 'expert-project-item expert-project-item--file';
-      var icon = document.createElement('span');
-      icon.className = 'expert-project-icon expert-project-symbol-icon';
-      icon.textContent = group.icon;
-      var name = document.createElement('span');
-      name.className = 'expert-project-name';
-      name.textContent = item.name;
-      row.appendChild(icon);
-      row.appendChild(name);
+    markup.push('<div class="expert-project-symbols-label">' + escapeHtmlAttribute(t(group.title)) + '</div>');
+    var icon = '<span class="expert-project-icon expert-project-symbol-icon">' + group.icon + '</span>';
+    list.forEach(function (item) {
       var at = group.kind === 'label' ? addresses[item.name] : undefined;
-      if (typeof at === 'number') {
-        var addr = document.createElement('span');
-        addr.className = 'expert-project-symbol-addr';
-        addr.textContent = formatAddress(at);
-        row.appendChild(addr);
-      }
-      row.addEventListener('click', function () { _symbolJump(item); });
-      el.appendChild(row);
+      markup.push('<div class="expert-project-item expert-project-item--file" data-symbol="' + items.length + '">' + icon +
+        '<span class="expert-project-name">' + escapeHtmlAttribute(item.name) + '</span>' +
+        (typeof at === 'number' ? '<span class="expert-project-symbol-addr">' + formatAddress(at) + '</span>' : '') + '</div>');
+      items.push(item);
     });
   });
+  _symbolRowItems = items;
+  el.innerHTML = markup.join('');
   if (!any) {
     var note = document.createElement('p');
     note.className = 'expert-project-empty';
