@@ -5,7 +5,8 @@
 // operand, each timed from its keydown to the painted frame after it (the card, the listing, the
 // monitor and the memory map updated), beside a plain input field of the same text, size and
 // font in a page of its own, typed in turn in the same run (bench/keystroke-timing.mjs).
-// Target: an edit to its painted frame under 16 ms.
+// Target: an edit to its painted frame under 16 ms. The views of a long program follow once typing
+// pauses: the time until they show an edit is printed beside.
 //   node bench/block-editor.mjs [blocks] [runs]
 import { openBenchPage } from './page-bench.mjs';
 import { setUpBlockProgram } from './block-program.mjs';
@@ -22,6 +23,25 @@ try {
   // A "0" typed before the operand's digits and deleted again: the value stays valid throughout.
   const { ours, plain } = await typeAndTimeInTurn(page, plainPage, runs, '0');
   await page.bringToFront();
+  // The listing, monitor and memory map follow a long program's edits after a pause in typing:
+  // one more keystroke, timed from its keydown until they show it.
+  const follow = await page.evaluate(() => new Promise((resolve) => {
+    const input = document.getElementById('bench-operand');
+    const t0 = performance.now();
+    input.setRangeText('0', 0, 0, 'end');
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    const wait = () => {
+      if (asmOutputPending()) { setTimeout(wait, 1); return; }
+      requestAnimationFrame(() => setTimeout(() => {
+        const ms = performance.now() - t0;
+        input.setRangeText('', 0, 1, 'start');
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        flushAsmOutput();
+        resolve(ms);
+      }, 0));
+    };
+    wait();
+  }));
   const followed = await page.evaluate((index) => {
     const card = document.querySelector(`#program-list .asm-block[data-index="${index}"]`);
     return program[index].rawOperand === '10' && asmPlainText.includes('#$10') && !!card;
@@ -31,6 +51,7 @@ try {
   console.log(`a field edit, ${2 * runs} keystrokes: the page's own work ${spread(ours.page)}`);
   console.log(ratioLine('a field edit to its painted frame', ours, plain));
   console.log(`target: an edit to its painted frame < 16 ms: ${median(ours.frame) < 16 ? 'met' : 'NOT met'}`);
+  console.log(`the listing, monitor and memory map show an edit ${follow.toFixed(1)} ms after it (once typing pauses for ${result.quiet} ms)`);
 } finally {
   await close();
 }

@@ -5,7 +5,8 @@
 //   - undoing a field edit made on it,
 //   - switching from expert text back to blocks,
 //   - one field edit typed into a card of a program of EDIT_BLOCKS blocks (default 2,000).
-// The peer, timed in the same page and run: assembling the same program once (the work any of
+// A long program's listing and the views after it follow a step a slice at a time: the time
+// until they show it is printed beside each step. The peer, timed in the same page and run: assembling the same program once (the work any of
 // these steps has to do for the listing). Targets: open, undo and the switch under 1 s each; the
 // edit under 16 ms.
 //   node bench/block-list.mjs [BLOCKS] [EDIT_BLOCKS] [RUNS]
@@ -42,6 +43,19 @@ try {
       await painted();
       return performance.now() - t0;
     };
+    // A long program's listing, monitor and memory map are rebuilt after the step, a slice a
+    // frame: the time until they show it, from the start of the step.
+    const follows = [];
+    const timedAndFollowed = async (fn, into, what) => {
+      await painted();
+      const t0 = performance.now();
+      await fn();
+      await painted();
+      into.push(performance.now() - t0);
+      while (asmOutputPending()) await new Promise((resolve) => setTimeout(resolve, 1));
+      await painted();
+      (follows[what] = follows[what] || []).push(performance.now() - t0);
+    };
     const opProgram = (n) => {
       program = generate(n);
       parseUserMacros();
@@ -52,18 +66,18 @@ try {
     const open = [], undo = [], toBlocks = [], peer = [];
     for (let r = 0; r < runs; r++) {
       peer.push(await timed(() => { assemble(doc.program); }));
-      open.push(await timed(() => _applyProjectPayload(JSON.parse(JSON.stringify(doc)))));
+      await timedAndFollowed(() => _applyProjectPayload(JSON.parse(JSON.stringify(doc))), open, 'open');
       const card = [...document.querySelectorAll('#program-list .asm-block')].find((c) => program[c.dataset.index].mnemonic === 'LDA');
       const at = Number(card.dataset.index);
       const input = card.querySelector('.block-operand');
       input.value = '21';
       input.dispatchEvent(new Event('input'));
       await new Promise((resolve) => setTimeout(resolve, 0));
-      undo.push(await timed(() => _historyUndo()));
+      await timedAndFollowed(() => _historyUndo(), undo, 'undo');
       if (program[at].rawOperand !== '10') throw new Error('undo did not put the edit back');
       setExpertMode(true);
       await painted();
-      toBlocks.push(await timed(() => setExpertMode(false)));
+      await timedAndFollowed(() => setExpertMode(false), toBlocks, 'toBlocks');
       if (program.length < count * 0.9) throw new Error(`the switch back left ${program.length} blocks`);
     }
 
@@ -83,14 +97,19 @@ try {
     return {
       open: median(open), undo: median(undo), toBlocks: median(toBlocks), peer: median(peer),
       edit: median(edits), peerEdit: median(peerEdit),
+      follows: { open: median(follows.open), undo: median(follows.undo), toBlocks: median(follows.toBlocks) },
       drawn: document.querySelectorAll('#program-list .asm-block').length,
     };
   }, { count, editCount, runs });
   const line = (what, ms, peerMs, target) => console.log(`${what}: median ${ms.toFixed(1)} ms; peer (assembling it) ${peerMs.toFixed(1)} ms; ratio ${(ms / peerMs).toFixed(2)}; target < ${target} ms: ${ms < target ? 'met' : 'NOT met'}`);
   console.log(`${count} blocks, ${runs} runs, each step until the frame after it is painted`);
+  const followed = (what, ms) => console.log(`  ${what}: the listing, monitor and memory map follow at ${ms.toFixed(1)} ms (drawn a slice a frame)`);
   line('open a document', result.open, result.peer, 1000);
+  followed('open', result.follows.open);
   line('undo a field edit', result.undo, result.peer, 1000);
+  followed('undo', result.follows.undo);
   line('expert text -> blocks', result.toBlocks, result.peer, 1000);
+  followed('expert text -> blocks', result.follows.toBlocks);
   line(`one field edit at ${editCount} blocks`, result.edit, result.peerEdit, 16);
   console.log(`cards drawn at ${editCount} blocks: ${result.drawn}`);
 } finally {

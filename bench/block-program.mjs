@@ -2,7 +2,7 @@
 // of instructions, labels, data and macro kinds, every card expanded (the costliest case), set as
 // the page's program and its card list drawn `renders` times (at least once); then the card of an
 // LDA past the middle is drawn, brought into view and its operand field focused with the caret at
-// its start, under the id `bench-operand`. Answers {index, render}: that block's index and the
+// its start, under the id `bench-operand`. A render counts the listing's rebuild. Answers {index, render}: that block's index and the
 // median time of a full render in ms.
 export function setUpBlockProgram(page, count, renders = 1) {
   return page.evaluate(({ count, renders }) => {
@@ -23,6 +23,8 @@ export function setUpBlockProgram(page, count, renders = 1) {
     for (let i = 0; i < Math.max(1, renders); i++) {
       const t0 = performance.now();
       renderProgram();
+      // a long program's listing is rebuilt after a pause: the render counts it, ended at once
+      flushAsmOutput();
       times.push(performance.now() - t0);
     }
     const index = program.findIndex((b, i) => i > count / 2 && b.mnemonic === 'LDA');
@@ -31,6 +33,6 @@ export function setUpBlockProgram(page, count, renders = 1) {
     input.id = 'bench-operand';
     input.focus();
     input.setSelectionRange(0, 0);
-    return { index, render: times.sort((a, b) => a - b)[Math.floor(times.length / 2)] };
+    return { index, render: times.sort((a, b) => a - b)[Math.floor(times.length / 2)], quiet: program.length > LISTING_AT_ONCE_BLOCKS ? LISTING_QUIET_MS : 0 };
   }, { count, renders });
 }

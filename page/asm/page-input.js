@@ -3,6 +3,7 @@
 import { useAsmInputOf } from '../core/index.js';
 import { asmBlockRanges, program, showMacroSource, userMacros } from '../model/blocks.js';
 import { savedUiSettings } from '../documents/settings.js';
+import { views } from '../documents/views.js';
 import { _isBasicSysEnabled } from './autostart.js';
 
 /** Where the page keeps its program, macro table and build settings. */
@@ -10,7 +11,8 @@ export const pageAsmInput = {
   get program() { return program; },
   get macros() { return userMacros; },
   get showMacroSource() { return !!showMacroSource; },
-  get listingRanges() { return asmBlockRanges; },
+  // the ranges of the listing as the program now stands: a rebuild still waiting is ended first
+  get listingRanges() { views.flushAsmOutput(); return asmBlockRanges; },
   get basicSys() { return _isBasicSysEnabled(); },
   get addressingMode() { return (savedUiSettings && savedUiSettings.addressingMode) || null; },
 };

@@ -8,7 +8,7 @@
 
 const VIEW_NAMES = [
   // block editor, listing and output views
-  'renderProgram', 'renderAsmOutput', 'renderBlockPreview', 'renderMnemonicDescription',
+  'renderProgram', 'renderAsmOutput', 'refreshAsmOutputSoon', 'flushAsmOutput', 'renderBlockPreview', 'renderMnemonicDescription',
   'renderMemoryMap', 'renderOriginPreview', 'renderEmulatorRunHint', 'renderOutputMode', 'selectBlockInAsm',
   'getSelectedOutputMode', 'getSelectedBase', 'applyZoom', '_blockDrawMinimap', '_blockScheduleMinimapRedraw',
   '_syncPaletteToBlock', 'markTabDirty', 'renderMonitorOutput', 'renderDisasmOutput', 'scrollBlockCardIntoView',

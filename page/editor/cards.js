@@ -14,7 +14,7 @@ import {
 } from '../model/editing.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { renderOriginPreview } from '../asm/autostart.js';
-import { renderAsmOutput } from './listing.js';
+import { refreshAsmOutputSoon, renderAsmOutput } from './listing.js';
 import { renderMemoryMap } from '../asm/memory-map.js';
 import { _expertRenderSymbols } from '../documents/symbols.js';
 import { provideViews, views } from '../documents/views.js';
@@ -484,7 +484,7 @@ export function renderProgram() {
     _cardListDraw(list, range.first, range.last, range.offsets);
   }
   // the listing draws the memory map from the layout it made
-  renderAsmOutput();
+  refreshAsmOutputSoon();
   _renderBlockSelection();
   _expertRenderSymbols();
   // Only a shown minimap has anything to redraw.

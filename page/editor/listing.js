@@ -505,47 +505,131 @@ export function refreshShownOutputViews() {
   });
 }
 
-/** Rebuilds the listing from the program, then the monitor, disassembly and memory panel. */
-export function renderAsmOutput() {
+// A program of more than LISTING_AT_ONCE_BLOCKS blocks has its listing rebuilt once no change has
+// come for LISTING_QUIET_MS (see refreshAsmOutputSoon), LISTING_SLICE_MS of work at a time: the
+// page draws its frames and answers keys and clicks between the slices.
+export var LISTING_AT_ONCE_BLOCKS = 1000;
+export var LISTING_QUIET_MS = 80;
+export var LISTING_SLICE_MS = 40;
+// the lines made between two looks at the clock
+var LISTING_SLICE_LINES = 256;
+
+/**
+ * A rebuild of the listing from the program as it stands, taken a slice at a time
+ * (_lsRefreshRun) and finished by _lsRefreshFinish (`empty` when the program lays out no line).
+ */
+export function _lsRefreshStart() {
   // The listing shows the addresses the PRG has (behind the BASIC SYS stub when it is on); the
   // monitor and the disassembly lay the program out at the same code address, so they share it.
   var layout = program.length ? getBuildLayout() : getProgramLayout();
-  if (!layout.lines.length) {
+  if (!layout.lines.length) return { layout: layout, empty: true };
+  return {
+    layout: layout, labels: buildViewLabelMap(layout), deferred: [], ranges: new BlockRanges(layout.lines.length), out: [],
+    context: uiLanguage() + (showRegionComments ? ' regions' : ''), kept: new Map(), at: 0,
+  };
+}
+
+/** Makes the lines of a rebuild until they are all made (true) or `deadline` (performance.now()) has passed. */
+export function _lsRefreshRun(job, deadline) {
+  if (job.empty) return true;
+  var layout = job.layout;
+  var count = layout.lines.length;
+  var out = job.out;
+  while (job.at < count) {
+    var end = deadline === Infinity ? count : Math.min(count, job.at + LISTING_SLICE_LINES);
+    for (var i = job.at; i < end; i++) {
+      var parts = _asmLineParts(layout, i, job.labels, job.deferred, job.context, job.kept);
+      if (parts === null) continue;
+      var b = layout.lines[i].block;
+      var key = b._fromInclude ? b._fromInclude : b._fromMacro ? b._invokeBlockId : b.id;
+      var first = out.length;
+      for (var p = 0; p < parts.length; p++) out.push(parts[p]);
+      if (key !== undefined && key !== null) job.ranges.addLines(key, first, out.length - 1);
+    }
+    job.at = end;
+    if (job.at < count && performance.now() >= deadline) return false;
+  }
+  return true;
+}
+
+/** Shows a rebuild's lines, then the monitor, disassembly and memory panel. */
+export function _lsRefreshFinish(job) {
+  var layout = job.layout;
+  if (job.empty) {
     _lsLineTexts = new Map();
     _lsSetText(['*= ' + layout.origin.text, '; ' + t('theC64AssemblySourceWillAppearHere')]);
     _lsShow();
     _lsRefreshFollowerViews(null);
     return;
   }
-  var labels = buildViewLabelMap(layout);
-  var deferred = [];
-  var ranges = new BlockRanges(layout.lines.length);
-  var out = [];
-  var context = uiLanguage() + (showRegionComments ? ' regions' : '');
-  var kept = new Map();
-  for (var i = 0; i < layout.lines.length; i++) {
-    var parts = _asmLineParts(layout, i, labels, deferred, context, kept);
-    if (parts === null) continue;
-    var b = layout.lines[i].block;
-    var key = b._fromInclude ? b._fromInclude : b._fromMacro ? b._invokeBlockId : b.id;
-    var first = out.length;
-    for (var p = 0; p < parts.length; p++) out.push(parts[p]);
-    if (key !== undefined && key !== null) ranges.addLines(key, first, out.length - 1);
-  }
-  _lsLineTexts = kept;
-  deferred = deferred.map(function (d, k) { return { d: d, k: k }; })
+  var out = job.out;
+  _lsLineTexts = job.kept;
+  var deferred = job.deferred.map(function (d, k) { return { d: d, k: k }; })
     .sort(function (x, y) { return x.d.address - y.d.address || x.k - y.k; }).map(function (x) { return x.d; });
   if (deferred.length) {
     out.push('', '; ' + t('remoteMemoryData'), '');
     deferred.forEach(function (d) { d.text.split('\n').forEach(function (l) { out.push(l); }); });
   }
-  modelState.asmBlockRanges = ranges;
+  modelState.asmBlockRanges = job.ranges;
   _lsSetText(out);
   var selected = typeof selectedBlockId !== 'undefined' && selectedBlockId ? asmBlockRanges.get(selectedBlockId) : null;
   if (selected) applyAsmHighlight(selectedBlockId);
   else _lsShow();
   _lsRefreshFollowerViews(program.length ? layout : null);
   renderMemoryMap(getMemoryUsage(layout));
+}
+
+// The rebuild waiting or under way: {job (null until it starts), timer, running}.
+var _lsLater = null;
+
+function _lsCancelLater() {
+  if (!_lsLater) return;
+  clearTimeout(_lsLater.timer);
+  _lsLater = null;
+}
+
+/** Rebuilds the listing from the program, then the monitor, disassembly and memory panel. */
+export function renderAsmOutput() {
+  _lsCancelLater();
+  var job = _lsRefreshStart();
+  _lsRefreshRun(job, Infinity);
+  _lsRefreshFinish(job);
+}
+
+/**
+ * Rebuilds the listing as renderAsmOutput does: at once for a program of at most
+ * LISTING_AT_ONCE_BLOCKS blocks; else once no change has come for LISTING_QUIET_MS (the change
+ * and the keys typed after it are painted first), in slices of LISTING_SLICE_MS. A change
+ * made before the rebuild ends starts the wait again; flushAsmOutput ends a waiting rebuild at once.
+ */
+export function refreshAsmOutputSoon() {
+  if (!Array.isArray(program) || program.length <= LISTING_AT_ONCE_BLOCKS) { renderAsmOutput(); return; }
+  _lsCancelLater();
+  var later = _lsLater = { job: null, timer: null, running: false };
+  var slice = function () {
+    later.running = true;
+    try {
+      if (!later.job) later.job = _lsRefreshStart();
+      if (!_lsRefreshRun(later.job, performance.now() + LISTING_SLICE_MS)) { later.timer = setTimeout(slice, 0); return; }
+    } finally {
+      later.running = false;
+    }
+    _lsLater = null;
+    _lsRefreshFinish(later.job);
+  };
+  later.timer = setTimeout(slice, LISTING_QUIET_MS);
+}
+
+/** True while a rebuild of the listing waits or is under way (refreshAsmOutputSoon). */
+export function asmOutputPending() { return _lsLater !== null; }
+
+/**
+ * Ends a waiting rebuild of the listing at once, from the program as it now stands; nothing when
+ * none waits (or from within its own slice).
+ */
+export function flushAsmOutput() {
+  if (!_lsLater || _lsLater.running) return;
+  renderAsmOutput();
 }
 
 /** Redraws the listing with lines first..last (0-based) marked and scrolls to put scrollLine near the top. */
@@ -572,6 +656,7 @@ export function applyAsmHighlight(blockId) {
 
 /** Marks the 1-based listing line and scrolls to it; nothing for 0 or a missing number. */
 export function scrollAsmOutputToLine(lineNumber) {
+  flushAsmOutput();
   var n = Math.floor(Number(lineNumber));
   if (!n || n < 1 || n > _lsDisplayLines().length) return;
   _lsMark(n - 1, n - 1, n);
@@ -598,5 +683,5 @@ export const editorListingState = {
 
 // What the documents layer calls in this file without importing it.
 provideViews({
-  renderAsmOutput, selectBlockInAsm,
+  renderAsmOutput, refreshAsmOutputSoon, flushAsmOutput, selectBlockInAsm,
 });

@@ -45,7 +45,7 @@ export function _editMarkDirty() { views.markTabDirty(); }
 export function _editRerender() { views.renderProgram(); }
 export function _editRefreshCard(index) { views.renderBlockPreview(index); }
 export function _editRefreshListing() {
-  views.renderAsmOutput();
+  views.refreshAsmOutputSoon();
 }
 export function _editRefresh(index) { _editRefreshCard(index); _editRefreshListing(); }
 

@@ -42,21 +42,21 @@ test('a mebibyte of empty lines imports into a new tab that keeps every line, th
   const { page, server } = shared;
   assert.equal(await page.evaluate(() => tabs.length), 1);
   const toast = await watchReading(page);
-  // the toast of each frame the page paints, up to the first drawing of the listing after the reading began
+  // the toast of each frame the page paints, up to the first drawing of the cards after the reading began
   await page.evaluate(() => {
     const log = window.blDrawLog = [];
     const box = document.getElementById('vice-toast');
     const frame = () => {
-      if (log.includes('listing drawn')) return;
+      if (log.includes('cards drawn')) return;
       log.push(box.hidden ? '' : document.getElementById('vice-toast-text').textContent);
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
     new MutationObserver((changes, observer) => {
       if (!log.some((text) => text.startsWith('Reading empty.asm'))) return;
-      log.push('listing drawn');
+      log.push('cards drawn');
       observer.disconnect();
-    }).observe(document.getElementById('asm-output'), { childList: true, subtree: true, characterData: true });
+    }).observe(document.getElementById('program-list'), { childList: true, subtree: true, characterData: true });
   });
   await clickMenuItem(page, '#import-asm');
   await toast.shown(/^Reading empty\.asm: \d+%$/);
@@ -69,9 +69,9 @@ test('a mebibyte of empty lines imports into a new tab that keeps every line, th
 
   await page.waitForFunction(() => tabs.length === 2 && _getActiveTab().name === 'empty.asm' && asmFilesState._asmfOpening === null);
   assertRising(await progressOf(toast, 'empty.asm'));
-  // the last frame painted before the new tab's listing was drawn showed the reading done
+  // the last frame painted before the new tab's cards were drawn showed the reading done
   const frames = await page.evaluate(() => window.blDrawLog);
-  assert.equal(frames.at(-1), 'listing drawn');
+  assert.equal(frames.at(-1), 'cards drawn');
   assert.equal(frames.at(-2), 'Reading empty.asm: 100%', frames.slice(-5).join(' | '));
 
   // one line of the file, one blank block; written back, the same text

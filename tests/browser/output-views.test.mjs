@@ -23,6 +23,8 @@ before(async () => {
     clearBlockSelection();
     renderProgram();
   });
+  // a long program's listing follows its cards
+  await page.waitForFunction(() => !asmOutputPending());
 });
 
 after(async () => {

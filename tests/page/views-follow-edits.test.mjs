@@ -16,7 +16,9 @@ import { buildMemoryMapMarkup, buildMemoryStripMarkup } from '../../page/asm/mem
 import {
   _buildDisasmHTML, _getDisassemblyCodeOrigin, _getGeneratedBasicStubSection,
 } from '../../page/editor/output-views.js';
-import { renderAsmOutput, syntaxHighlightAsmLine } from '../../page/editor/listing.js';
+import {
+  LISTING_AT_ONCE_BLOCKS, asmOutputPending, flushAsmOutput, renderAsmOutput, syntaxHighlightAsmLine,
+} from '../../page/editor/listing.js';
 import { _buildMonitorText } from '../../page/editor/monitor.js';
 import { setOutputMode } from '../../page/editor/palette-extras.js';
 import { _getDisasmSourceText } from '../../page/expert/export.js';
@@ -151,6 +153,11 @@ else for (const [count, seed] of [[2000, 35], [60, 36]]) test(`100 random edits 
         full = await redrawnAfter(fresh, { i, remove: true });
       } else {
         updateProgramBlock(i, field, value);
+        // A long program's listing is rebuilt after the frame that shows the edit: the rebuild
+        // is waited for now and then, else ended at once.
+        assert.equal(asmOutputPending(), count > LISTING_AT_ONCE_BLOCKS, 'the listing waits for the next frame');
+        if (n % 10 === 3) while (asmOutputPending()) await new Promise((resolve) => setTimeout(resolve, 5));
+        else flushAsmOutput();
         full = await redrawnAfter(fresh, { i, field, value });
       }
       const what = `edit ${n}: block ${i} ${field} = ${JSON.stringify(value)}`;
