@@ -9,7 +9,8 @@
 // (each line a blank block), which should open in a few seconds with the memory in proportion.
 // Then the path of a chosen file (the open of both buttons after the dialog): a long file is read a
 // piece at a time; printed are its time and the longest the page went without drawing a frame while
-// it read (the target: no more than a tenth of a second or so) and after (drawing the new tab), and
+// it read (the target: no more than a tenth of a second or so) and after (drawing the new tab and
+// then, a slice at a time, its listing), the time until the listing shows the file, and
 // the resident memory of the web process with the tab of either path open.
 //   node bench/asm-open.mjs [RUNS] [LINES...]
 import { execFileSync } from 'node:child_process';
@@ -87,9 +88,13 @@ try {
         const t0 = performance.now();
         await _asmfOpenWithFiles('/bench/big.asm', text, asImport);
         await painted();
+        const time = performance.now() - t0;
+        // the listing, monitor and memory map of a long program follow the cards, a slice at a time
+        while (asmOutputPending()) await new Promise((resolve) => setTimeout(resolve, 1));
+        await painted();
         on = false;
         tick();
-        return { time: performance.now() - t0, readGap, drawGap };
+        return { time, followed: performance.now() - t0, readGap, drawGap };
       };
       const closeBenchTabs = async () => {
         setExpertMode(false);
@@ -115,13 +120,20 @@ try {
         chosen.load.push(await openChosen(false));
         await closeBenchTabs();
       }
-      const mid = (list) => ({ time: median(list.map((o) => o.time)), readGap: median(list.map((o) => o.readGap)), drawGap: median(list.map((o) => o.drawGap)) });
+      const mid = (list) => ({
+        time: median(list.map((o) => o.time)), followed: median(list.map((o) => o.followed)),
+        readGap: median(list.map((o) => o.readGap)), drawGap: median(list.map((o) => o.drawGap)),
+      });
       return { reader: median(reader), imported: median(imported), loaded: median(loaded), chosenImport: mid(chosen.import), chosenLoad: mid(chosen.load) };
     }, { text, runs });
     // the memory the imported tab holds once the garbage is collected, beside the reader's blocks alone
     const closeTabs = () => page.evaluate(() => { tabs.splice(1); _tabActivate(tabs[0].id); });
     const before = await heapAfterGc();
-    await page.evaluate(({ text }) => { if (expertMode) setExpertMode(false); _importAsmFromPath('/bench/big.asm', text, 'big.asm'); }, { text });
+    await page.evaluate(async ({ text }) => {
+      if (expertMode) setExpertMode(false);
+      _importAsmFromPath('/bench/big.asm', text, 'big.asm');
+      while (asmOutputPending()) await new Promise((resolve) => setTimeout(resolve, 1));
+    }, { text });
     const withTab = await heapAfterGc();
     await closeTabs();
     const beforeBlocks = await heapAfterGc();
@@ -134,6 +146,7 @@ try {
       await page.evaluate(async ({ text, asImport }) => {
         setExpertMode(!asImport);
         await _asmfOpenWithFiles('/bench/big.asm', text, asImport);
+        while (asmOutputPending()) await new Promise((resolve) => setTimeout(resolve, 1));
       }, { text, asImport });
       processMb[what] = await webProcessMb();
       await page.evaluate(() => setExpertMode(false));
@@ -148,7 +161,8 @@ try {
     console.log(`  Load .asm in expert mode ${result.loaded.toFixed(0)} ms, ratio ${(result.loaded / result.reader).toFixed(2)}`);
     for (const [what, o] of [['Import ASM', result.chosenImport], ['Load .asm in expert mode', result.chosenLoad]]) {
       console.log(`  ${what} of a chosen file ${o.time.toFixed(0)} ms, ratio ${(o.time / result.reader).toFixed(2)}; ` +
-        `longest without a frame: ${o.readGap.toFixed(0)} ms while reading, ${o.drawGap.toFixed(0)} ms after`);
+        `longest without a frame: ${o.readGap.toFixed(0)} ms while reading, ${o.drawGap.toFixed(0)} ms after; ` +
+        `the listing, monitor and memory map follow at ${o.followed.toFixed(0)} ms`);
     }
     console.log(`  peer: the reader's blocks alone hold ${(result.blocksHeap / 1048576).toFixed(0)} MB of script heap`);
     console.log(`  the imported tab holds ${(result.tabHeap / 1048576).toFixed(0)} MB, ratio ${(result.tabHeap / result.blocksHeap).toFixed(2)}, ` +

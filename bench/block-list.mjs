@@ -5,10 +5,12 @@
 //   - undoing a field edit made on it,
 //   - switching from expert text back to blocks,
 //   - one field edit typed into a card of a program of EDIT_BLOCKS blocks (default 2,000).
-// A long program's listing and the views after it follow a step a slice at a time: the time
-// until they show it is printed beside each step. The peer, timed in the same page and run: assembling the same program once (the work any of
-// these steps has to do for the listing). Targets: open, undo and the switch under 1 s each; the
-// edit under 16 ms.
+// A long program's listing and the views after it follow a step once changes pause, a slice at a
+// time: the time until they show it is printed beside each step. The peer, timed in the same page
+// and run: assembling the same program once (the work any of these steps has to do for the
+// listing). Targets: open, undo and the switch under 1 s each. The edit is printed beside a step
+// doing nothing timed the same way (each waits for a frame); its 16 ms target, a keystroke to its
+// painted frame beside a plain field, is bench/block-editor.mjs's.
 //   node bench/block-list.mjs [BLOCKS] [EDIT_BLOCKS] [RUNS]
 import { openBenchPage } from './page-bench.mjs';
 
@@ -94,23 +96,27 @@ try {
     }
     const peerEdit = [];
     for (let i = 0; i < runs; i++) peerEdit.push(await timed(() => { assemble(program); }));
+    // the same timing of a step that does nothing: the wait for the frame alone
+    const idle = [];
+    for (let i = 0; i < runs * 4; i++) idle.push(await timed(() => {}));
     return {
       open: median(open), undo: median(undo), toBlocks: median(toBlocks), peer: median(peer),
-      edit: median(edits), peerEdit: median(peerEdit),
+      edit: median(edits), peerEdit: median(peerEdit), idle: median(idle),
       follows: { open: median(follows.open), undo: median(follows.undo), toBlocks: median(follows.toBlocks) },
       drawn: document.querySelectorAll('#program-list .asm-block').length,
     };
   }, { count, editCount, runs });
   const line = (what, ms, peerMs, target) => console.log(`${what}: median ${ms.toFixed(1)} ms; peer (assembling it) ${peerMs.toFixed(1)} ms; ratio ${(ms / peerMs).toFixed(2)}; target < ${target} ms: ${ms < target ? 'met' : 'NOT met'}`);
   console.log(`${count} blocks, ${runs} runs, each step until the frame after it is painted`);
-  const followed = (what, ms) => console.log(`  ${what}: the listing, monitor and memory map follow at ${ms.toFixed(1)} ms (drawn a slice a frame)`);
+  const followed = (what, ms) => console.log(`  ${what}: the listing, monitor and memory map follow at ${ms.toFixed(1)} ms`);
   line('open a document', result.open, result.peer, 1000);
   followed('open', result.follows.open);
   line('undo a field edit', result.undo, result.peer, 1000);
   followed('undo', result.follows.undo);
   line('expert text -> blocks', result.toBlocks, result.peer, 1000);
   followed('expert text -> blocks', result.follows.toBlocks);
-  line(`one field edit at ${editCount} blocks`, result.edit, result.peerEdit, 16);
+  console.log(`one field edit at ${editCount} blocks: median ${result.edit.toFixed(1)} ms; a step doing nothing, timed alike, ${result.idle.toFixed(1)} ms (the wait for a frame); assembling the program ${result.peerEdit.toFixed(1)} ms`);
+  console.log('  (a keystroke to its painted frame beside a plain field, and its 16 ms target: node bench/block-editor.mjs)');
   console.log(`cards drawn at ${editCount} blocks: ${result.drawn}`);
 } finally {
   await close();
