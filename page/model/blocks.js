@@ -8,11 +8,15 @@ export let selectedBlockId = null;
 export let selectionAnchorIndex = -1;
 export let _copiedBlock = null;
 
+// The look-ups a BlockRanges answers by reading its runs before it makes its index.
+export const BLOCK_RANGES_SCANS = 4;
+
 /**
  * The listing's lines of each block, looked up by block id as a Map's get: { firstLine, lastLine }.
  * The listing adds its lines in order (`addLines`), a few numbers for each run of lines of one
- * block; the index by block id is made at the first look-up, so that drawing the listing of a long
- * program hashes none of its ids.
+ * block; the first few look-ups read the runs, and the index by block id is made at the next one,
+ * so that drawing the listing of a long program (and marking the selected block's lines in it)
+ * hashes none of its ids.
  */
 export class BlockRanges {
   /** `capacity`: at most how many runs of lines the listing adds (its layout's lines). */
@@ -21,6 +25,7 @@ export class BlockRanges {
     this._first = new Int32Array(capacity || 0);
     this._last = new Int32Array(capacity || 0);
     this._index = capacity ? null : new Map();
+    this._scans = 0;
   }
 
   /** Lines first..last are the block `key`'s (extending its range when it has one). */
@@ -51,8 +56,24 @@ export class BlockRanges {
     return this._index;
   }
 
-  get(key) { return this._ranges().get(key); }
-  has(key) { return this._ranges().has(key); }
+  /** The range of the runs of `key` read one by one, or undefined. */
+  _scan(key) {
+    var keys = this._keys;
+    var range;
+    for (var k = 0; k < keys.length; k++) {
+      if (keys[k] !== key) continue;
+      if (range) range.lastLine = this._last[k];
+      else range = { firstLine: this._first[k], lastLine: this._last[k] };
+    }
+    return range;
+  }
+
+  get(key) {
+    if (this._index === null && ++this._scans <= BLOCK_RANGES_SCANS) return this._scan(key);
+    return this._ranges().get(key);
+  }
+
+  has(key) { return this.get(key) !== undefined; }
   set(key, range) { this._ranges().set(key, range); return this; }
   delete(key) { return this._ranges().delete(key); }
   keys() { return this._ranges().keys(); }

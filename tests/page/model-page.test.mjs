@@ -11,6 +11,7 @@ import { _importMakeInstruction, addressingModes, normalizeProgramOperands } fro
 import {
   getOperandPlaceholder, renderEmulatorRunHint, renderOriginPreview, shouldShowBinForBlock,
 } from '../../page/asm/autostart.js';
+import { BLOCK_RANGES_SCANS, BlockRanges } from '../../page/model/blocks.js';
 import { setupProgramConstPicker } from '../../page/model/const-picker.js';
 import { blocks, useProgram } from './asm-tools.mjs';
 
@@ -113,4 +114,29 @@ test('the CONST picker lists the CONST names and fills the field', () => {
   input.dispatchEvent(new Event('focus'));
   input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
   assert.equal(dropdown.hidden, true);
+});
+
+test('the listing\'s block ranges answer the same before and after they are indexed, a block of several runs included', () => {
+  // runs as the listing adds them: "a" twice apart, "b" extended by the next run, "c" once
+  const runs = [['a', 0, 1], ['b', 2, 2], ['b', 3, 5], ['c', 6, 6], ['a', 7, 9]];
+  const make = () => {
+    const ranges = new BlockRanges(runs.length);
+    for (const [key, first, last] of runs) ranges.addLines(key, first, last);
+    return ranges;
+  };
+  const want = { a: { firstLine: 0, lastLine: 9 }, b: { firstLine: 2, lastLine: 5 }, c: { firstLine: 6, lastLine: 6 } };
+  const ranges = make();
+  // the first look-ups read the runs, the later ones the index: the answers are alike throughout
+  for (let round = 0; round < BLOCK_RANGES_SCANS + 2; round++) {
+    for (const key of ['a', 'b', 'c']) assert.deepEqual(ranges.get(key), want[key], `${key}, look-up round ${round}`);
+    assert.equal(ranges.get('none'), undefined);
+    assert.equal(ranges.has('c'), true);
+    assert.equal(ranges.has('none'), false);
+  }
+  assert.deepEqual(Object.fromEntries(make()), want);
+  // a set before any look-up keeps the runs of the others
+  const changed = make();
+  changed.set('d', { firstLine: 10, lastLine: 10 });
+  assert.deepEqual(changed.get('a'), want.a);
+  assert.equal(changed.size, 4);
 });
