@@ -579,7 +579,7 @@ export function _lsRefreshFinish(job) {
   renderMemoryMap(getMemoryUsage(layout));
 }
 
-// The rebuild waiting or under way: {job (null until it starts), timer, running}.
+// The rebuild waiting or under way: {job (null until it starts), made (its lines all made), timer, running}.
 var _lsLater = null;
 
 function _lsCancelLater() {
@@ -605,17 +605,22 @@ export function renderAsmOutput() {
 export function refreshAsmOutputSoon() {
   if (!Array.isArray(program) || program.length <= LISTING_AT_ONCE_BLOCKS) { renderAsmOutput(); return; }
   _lsCancelLater();
-  var later = _lsLater = { job: null, timer: null, running: false };
+  var later = _lsLater = { job: null, made: false, timer: null, running: false };
+  // the layout, the lines and the showing of them each take slices of their own
   var slice = function () {
     later.running = true;
     try {
       if (!later.job) later.job = _lsRefreshStart();
-      if (!_lsRefreshRun(later.job, performance.now() + LISTING_SLICE_MS)) { later.timer = setTimeout(slice, 0); return; }
+      else if (!later.made) later.made = _lsRefreshRun(later.job, performance.now() + LISTING_SLICE_MS);
+      else {
+        _lsLater = null;
+        _lsRefreshFinish(later.job);
+        return;
+      }
+      later.timer = setTimeout(slice, 0);
     } finally {
       later.running = false;
     }
-    _lsLater = null;
-    _lsRefreshFinish(later.job);
   };
   later.timer = setTimeout(slice, LISTING_QUIET_MS);
 }
