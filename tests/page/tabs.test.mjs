@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { toHost } from '../support/host-values.mjs';
 import { documentPage } from './document-page.mjs';
 import { settle } from './fake-clock.mjs';
-import { _importMakeInstruction } from '../../page/core/index.js';
+import { _importMakeInstruction, useBlockIdSource } from '../../page/core/index.js';
+import { random } from './asm-tools.mjs';
 import { modelState, program, selectedBlockIds, selectionAnchorIndex } from '../../page/model/blocks.js';
 import { expertMode, quendelMode } from '../../page/documents/editor-modes.js';
 import { _getActiveTab, activeTabId, tabs } from '../../page/documents/tab-list.js';
@@ -258,6 +259,12 @@ test('an unsaved tab keeps its live blocks a moment after every change, and a sw
 test('an unsaved tab\'s blocks are kept in pieces: a change writes its piece again, a full storage keeps nothing half', async () => {
   const h = await documentPage();
   const tab = _getActiveTab();
+  // Where the pieces end follows the blocks' ids: ids from a seeded source give the same pieces at
+  // every run (random ones could end a piece at the block put in or the one taken out, or leave a
+  // stretch long enough to be cut by length, and write more pieces than counted below).
+  const rnd = random(54);
+  const hex = (n) => Array.from({ length: n }, () => Math.floor(rnd() * 16).toString(16)).join('');
+  useBlockIdSource(() => `${hex(8)}-${hex(4)}-4${hex(3)}-8${hex(3)}-${hex(12)}`);
   for (let i = 0; i < 600; i++) h.edit(['LDA', 'STA', 'INX'][i % 3]);
   const writes = [];
   // the storage's own method stands in (a property set on the storage would be an item of it)
@@ -305,6 +312,7 @@ test('an unsaved tab\'s blocks are kept in pieces: a change writes its piece aga
     assert.deepEqual(parts(), []);
   } finally {
     storage.setItem = setItem;
+    useBlockIdSource(null);
   }
 });
 
