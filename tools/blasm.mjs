@@ -7,7 +7,7 @@
 // as the Run button builds it (BASIC SYS line on unless --no-basic-sys); --plain assembles the
 // program alone with no code-start override. The PRG goes to OUT.prg, or to standard output as
 // hexadecimal bytes. Exit codes: 0 built, 1 assembly errors (one line each on standard error),
-// 2 bad command line or unreadable document (not a regular file, over 1 MiB, not JSON, nested
+// 2 bad command line or unreadable document (not a regular file, over 24 MiB, not JSON, nested
 // more than 256 levels deep, not a program document).
 import fs from 'node:fs';
 import path from 'node:path';
@@ -39,8 +39,10 @@ function parseArgs(argv) {
   return opts;
 }
 
-// A document is a regular file of at most 1 MiB whose JSON nests at most 256 levels deep.
-const DOCUMENT_BYTES_LIMIT = 1024 * 1024;
+// A document is a regular file of at most 24 MiB (as the program opens: the largest program fills
+// the address space with one-byte instructions, 65,536 blocks as saved) whose JSON nests at most
+// 256 levels deep.
+const DOCUMENT_BYTES_LIMIT = 24 * 1024 * 1024;
 const DOCUMENT_DEPTH_LIMIT = 256;
 
 /** The file's text; a FIFO, device or folder is refused without waiting on it. */
@@ -56,7 +58,7 @@ function readDocumentText(file) {
     const buffer = Buffer.alloc(DOCUMENT_BYTES_LIMIT + 1);
     let length = 0;
     for (let n; length < buffer.length && (n = fs.readSync(fd, buffer, length, buffer.length - length, null)) > 0;) length += n;
-    if (length > DOCUMENT_BYTES_LIMIT) fail(`${file}: larger than 1 MiB`);
+    if (length > DOCUMENT_BYTES_LIMIT) fail(`${file}: larger than 24 MiB`);
     return buffer.toString('utf8', 0, length);
   } catch (e) {
     fail(`${file}: ${e.message}`);

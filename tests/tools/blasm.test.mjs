@@ -102,20 +102,35 @@ test('bad input names the file and exits 2', () => {
   assert.equal(spawnSync(process.execPath, [tool, '--bogus'], { encoding: 'utf8' }).status, 2);
 });
 
-test('a document that is no regular file, is over 1 MiB or nests too deep is refused at once', () => {
+test('a document that is no regular file, is over 24 MiB or nests too deep is refused at once', () => {
   const fifo = path.join(dir, 'doc.fifo');
   spawnSync('mkfifo', [fifo]);
   const big = path.join(dir, 'big.json');
-  fs.writeFileSync(big, JSON.stringify({ app: 'c64-brightloom', program: [], pad: 'x'.repeat(1024 * 1024) }));
+  fs.writeFileSync(big, JSON.stringify({ app: 'c64-brightloom', program: [], pad: 'x'.repeat(24 * 1024 * 1024) }));
   const deep = path.join(dir, 'deep.json');
   fs.writeFileSync(deep, `{"app":"c64-brightloom","program":[${'['.repeat(5000)}${']'.repeat(5000)}]}`);
   const cases = [[fifo, /not a regular file/], ['/dev/zero', /not a regular file/], [dir, /not a regular file/],
-    [big, /larger than 1 MiB/], [deep, /nested more than 256 levels deep/], [path.join(dir, 'missing.json'), /ENOENT/]];
+    [big, /larger than 24 MiB/], [deep, /nested more than 256 levels deep/], [path.join(dir, 'missing.json'), /ENOENT/]];
   for (const [file, re] of cases) {
     const r = spawnSync(process.execPath, [tool, file], { encoding: 'utf8', timeout: DEADLINE_MS });
     assert.equal(r.status, 2, `${file}: ${r.stderr}`);
     assert.match(r.stderr, re);
   }
+});
+
+// The program saves documents of 10,000 blocks as 2.7-3.5 MB: every document it writes assembles here.
+test('a document of several MB, as the program saves 10,000 blocks, is assembled', () => {
+  const program = [ORG('1000')];
+  for (let i = 0; i < 10000; i++) {
+    program.push({ ...ins('LDA', 'immediate', (i & 0xff).toString(16).padStart(2, '0')), id: `block-${i}`, comment: 'x'.repeat(240) });
+  }
+  const text = JSON.stringify({ app: 'c64-brightloom', program }, null, 2);
+  assert.ok(text.length > 3_000_000, `${text.length} bytes`);
+  const r = run(text, '--plain');
+  assert.equal(r.status, 0, r.stderr);
+  const bytes = r.stdout.trim().split(/\s+/);
+  assert.equal(bytes.length, 2 + 2 * 10000);
+  assert.deepEqual(bytes.slice(0, 6), ['00', '10', 'A9', '00', 'A9', '01']);
 });
 
 test('INCLUDE blocks nested too deep: an assembly error, or a refused document past 256 JSON levels', () => {
