@@ -1,6 +1,7 @@
 // The page in a browser, talking to the host's dispatcher through the bridge.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import http from 'node:http';
 import { startTestServer, launchBrowser, openPage } from './harness.mjs';
 
 let server, browser, page;
@@ -33,6 +34,33 @@ test('bridge calls reach the dispatcher and come back', async () => {
   assert.deepEqual(await page.evaluate(() => electronAPI.chooseWorkingFolder()), { canceled: false, workingFolder: '/picked/bl' });
   assert.equal((await server.dialogs())[0].startFolder, '/w');
   assert.deepEqual(page.blErrors, []);
+});
+
+// Chromium asks for Brotli and gzip; compressing a big page file or bridge answer would put the
+// compressor into the time of every test and bench that opens a big document.
+test('page files and bridge answers come back uncompressed whatever the client accepts', async () => {
+  const ask = (what, method = 'GET', body = undefined) => new Promise((resolve, reject) => {
+    const req = http.request(server.url + what, {
+      method,
+      headers: { 'Accept-Encoding': 'br, gzip, deflate', 'X-Bridge-Token': server.token },
+    }, (res) => {
+      let length = 0;
+      res.on('data', (chunk) => { length += chunk.length; });
+      res.on('end', () => resolve({ status: res.statusCode, encoding: res.headers['content-encoding'], length, declared: Number(res.headers['content-length']) }));
+    });
+    req.on('error', reject);
+    req.end(body);
+  });
+  for (const [what, method, body] of [
+    ['index.html', 'GET'],
+    ['style.css', 'GET'],
+    ['bridge', 'POST', JSON.stringify({ cmd: 'get_app_version', args: {} })],
+  ]) {
+    const answer = await ask(what, method, body);
+    assert.equal(answer.status, 200, what);
+    assert.equal(answer.encoding, undefined, what);
+    assert.ok(answer.length > 0 && answer.length === answer.declared, what);
+  }
 });
 
 test('calls without the token are refused and run nothing', async () => {

@@ -53,6 +53,22 @@ class RecordedWindow : public bl::platform::WindowControl {
   std::vector<int> exits_;
 };
 
+// Every answer goes out as it is, never compressed: Chromium asks for Brotli and gzip, and
+// cpp-httplib compresses a body set with set_content on request (10 s for a 4.4 MB text), which
+// every test and bench that opens a big document would time. A body given by a content provider
+// of known length is sent uncompressed.
+void answer(httplib::Response& res, std::string body, const char* type) {
+  if (body.empty()) {  // nothing to compress; a provider of no length would be sent chunked
+    res.set_content(body, type);
+    return;
+  }
+  auto shared = std::make_shared<std::string>(std::move(body));
+  res.set_content_provider(shared->size(), type,
+                           [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(shared->data() + offset, length);
+                           });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,13 +106,13 @@ int main(int argc, char** argv) {
     auto reply = done->get_future();
     bl::dispatch(app, {call["cmd"].get<std::string>(), call.value("args", json::object()),
                        [done](bl::Reply r) { done->set_value(std::move(r)); }});
-    res.set_content(reply_envelope(reply.get()), "application/json");
+    answer(res, reply_envelope(reply.get()), "application/json");
   });
   server.Get("/__window", [&](const httplib::Request& req, httplib::Response& res) {
-    if (authorised(req, res)) res.set_content(window.state().dump(), "application/json");
+    if (authorised(req, res)) answer(res, window.state().dump(), "application/json");
   });
   server.Get("/__dialogs", [&](const httplib::Request& req, httplib::Response& res) {
-    if (authorised(req, res)) res.set_content(json(dialogs->requests()).dump(), "application/json");
+    if (authorised(req, res)) answer(res, json(dialogs->requests()).dump(), "application/json");
   });
   server.Post("/__dialogs", [&](const httplib::Request& req, httplib::Response& res) {
     if (!authorised(req, res)) return;
@@ -121,7 +137,7 @@ int main(int argc, char** argv) {
     const char* type = bl::shell::mime_type_for(file.filename().string());
     if (std::string(type) == "text/html") res.set_header("Content-Security-Policy", *csp.bytes);
     res.set_header("Cache-Control", "no-cache");
-    res.set_content(*read.bytes, type);
+    answer(res, std::move(*read.bytes), type);
   });
 
   const int port = server.bind_to_any_port("127.0.0.1");
