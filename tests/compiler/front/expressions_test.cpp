@@ -2,6 +2,8 @@
 // built-in functions, names, element and field access.
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
+
 #include "front_helpers.h"
 
 namespace quendel {
@@ -55,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An operator at the end of a line takes the line break as its operand.
         ExprCase{"a +\nb", "BinOp(Var(\"a\"), Add, Number(0))", "Ident(\"b\")"},
         ExprCase{"1.5 + 1", "BinOp(FixedLit(384), Add, Number(1))"},
-        ExprCase{"$D020", "Number(-12256)"}));
+        ExprCase{"$D020", "Number(-12256)"}),
+    case_names::By<&ExprCase::source>());
 
 INSTANTIATE_TEST_SUITE_P(
     Builtins, ExpressionCases,
@@ -80,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"len(\"abc\")", "StrLen(StringLit(\"abc\"))"},
         ExprCase{"f(1, 2", "FnCall(\"f\", [Number(1), Number(2)])"},
         ExprCase{"reudet + mouse_btn", "BinOp(ReuPresent, Add, MouseBtn)"},
-        ExprCase{"then", "Number(0)"}));
+        ExprCase{"then", "Number(0)"}),
+    case_names::By<&ExprCase::source>());
 
 TEST(Expressions, UndeclaredNamesAreReportedAndStillRead) {
     test::ExprResult r = expression("q + 1", {});

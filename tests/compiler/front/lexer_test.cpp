@@ -1,6 +1,8 @@
 // The lexer: token kinds and payloads, literals with their fallbacks, words, comments.
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
+
 #include "front_helpers.h"
 
 namespace quendel {
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"asm {\n lda #1\n sta 2\n}", {"AsmSource(\"\\n lda #1\\n sta 2\\n\", 3)"}},
         LexCase{"asm \t{lda #1}", {"AsmSource(\"lda #1\", 0)"}},
         LexCase{"asm\n{", {"Asm", "Newline", "LBrace"}},
-        LexCase{"", {}}));
+        LexCase{"", {}}),
+    case_names::By<&LexCase::source>());
 
 TEST(Lexer, UnknownCharactersAreReportedWithTheirLineAndSkipped) {
     Lexer lexer("x = 1\ny @ 2\n\"'\" ?\u00a0~");

@@ -1,6 +1,8 @@
 // The 6502 core: cycle counts, decimal mode, flags, JMP indirect, and the stop conditions.
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
+
 #include "sim_fixture.h"
 
 namespace c64sim::testing {
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CycleCase{"jmp ($1000)", 5}, CycleCase{"jsr $c100", 6}, CycleCase{"pha", 3},
                       CycleCase{"pla", 4}, CycleCase{"bne *+2", 3}, CycleCase{"beq *+2", 2},
                       CycleCase{"bne *+$12", 4}, CycleCase{"adc #1", 2}, CycleCase{"cmp $10,x", 4},
-                      CycleCase{"ldx $10,y", 4}, CycleCase{"bit $1000", 4}, CycleCase{"nop", 2}));
+                      CycleCase{"ldx $10,y", 4}, CycleCase{"bit $1000", 4}, CycleCase{"nop", 2}),
+    case_names::By<&CycleCase::code>());
 
 TEST(Cpu, BranchCrossingIsMeasuredFromTheNextInstruction) {
   // A taken BNE at $C0FE lands on $C100, the page of the instruction after it: 3 cycles, not 4.
@@ -92,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BcdCase{"adc", 0x09, 0x01, false, 0x10, 0}, BcdCase{"sbc", 0x46, 0x12, true, 0x34, C},
                       BcdCase{"sbc", 0x40, 0x13, true, 0x27, C}, BcdCase{"sbc", 0x32, 0x02, false, 0x29, C},
                       BcdCase{"sbc", 0x00, 0x01, true, 0x99, N},
-                      BcdCase{"sbc", 0x21, 0x21, true, 0x00, Z | C}));
+                      BcdCase{"sbc", 0x21, 0x21, true, 0x00, Z | C}),
+    case_names::By<&BcdCase::op>());
 
 struct FlagCase {
   const char* code;
@@ -117,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"sec\n sbc #$b0", 0x50, N | V}, FlagCase{"sec\n sbc #$01", 0x00, N},
                       FlagCase{"cmp #$40", 0x40, Z | C}, FlagCase{"cmp #$41", 0x40, N},
                       FlagCase{"bit $10", 0x00, N | V | Z}, FlagCase{"sec\n ror", 0x01, N | C},
-                      FlagCase{"asl", 0x80, Z | C}, FlagCase{"clv\n lsr", 0x01, Z | C}));
+                      FlagCase{"asl", 0x80, Z | C}, FlagCase{"clv\n lsr", 0x01, Z | C}),
+    case_names::By<&FlagCase::code>());
 
 TEST(Cpu, PhpPushesBreakFlagAndPlpIgnoresIt) {
   auto m = run_program(
@@ -169,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{" jsr $ffcf", StopReason::InputExhausted, 0xF157, false,
                  "CHRIN waits for more keys at $F157"},
         StopCase{"l inc $d020\n jmp l", StopReason::CycleLimit, 0xC003, false,
-                 "cycle limit reached at $C003"}));
+                 "cycle limit reached at $C003"}),
+    case_names::By<&StopCase::code>());
 
 TEST(Cpu, StopsAtAJumpOrBranchToItself) {
   for (const char* code : {" jmp *", " lda #1\n bne *", " jmp (ptr)\nptr !word ptr-3"}) {

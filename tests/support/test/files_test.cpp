@@ -2,6 +2,8 @@
 // its command channel, and the KERNAL error codes.
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
+
 #include "sim_fixture.h"
 
 namespace c64sim::testing {
@@ -63,7 +65,8 @@ TEST_P(LoadErrors, ReportCarryAndCode) {
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadErrors,
                          ::testing::Values(LoadError{"MISSING", 8, 4}, LoadError{"", 8, 8},
-                                           LoadError{"X", 4, 5}, LoadError{"X", 3, 9}));
+                                           LoadError{"X", 4, 5}, LoadError{"X", 3, 9}),
+    case_names::By<&LoadError::name>());
 
 TEST(Files, MissingFileSetsTheDriveStatus) {
   auto m = run_program("* = $c000\n" + setnam("name", 4) + setlfs(1, 8, 1) +

@@ -2,6 +2,8 @@
 // script, PLOT, the screen editor's control codes, and the stops for unsupported ROM entries.
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
+
 #include "sim_fixture.h"
 
 namespace c64sim::testing {
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"delete", text("ABC") + std::vector<uint8_t>{0x14, 0x14, 'X'}, {"AX"}, 0, 2},
         ScreenCase{"reverse reads plain", std::vector<uint8_t>{0x12, 'R', 0x92, 'N'}, {"RN"}, 0, 2},
         ScreenCase{"lower-case set", std::vector<uint8_t>{0x0E, 'H', 0xC9, '!'}, {"hI!"}, 0, 3},
-        ScreenCase{"colour codes print nothing", std::vector<uint8_t>{0x1C, 'A', 0x05, 'B'}, {"AB"}, 0, 2}));
+        ScreenCase{"colour codes print nothing", std::vector<uint8_t>{0x1C, 'A', 0x05, 'B'}, {"AB"}, 0, 2}),
+    case_names::By<&ScreenCase::name>());
 
 TEST(Kernal, ScreenScrollsAtTheBottom) {
   auto m = run_program(

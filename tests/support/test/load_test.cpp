@@ -1,6 +1,8 @@
 // Loading PRG files and finding the SYS address of the BASIC stub.
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
+
 #include <optional>
 #include <stdexcept>
 
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Load, SysAddress,
                                            SysCase{"\x99", std::nullopt}, SysCase{"\x9e", std::nullopt},
                                            SysCase{"\x9e"
                                                    "70000",
-                                                   std::nullopt}));
+                                                   std::nullopt}),
+    case_names::By<&SysCase::tokens>());
 
 TEST(Load, RejectsFilesThatDoNotFit) {
   Machine m;
