@@ -119,6 +119,25 @@ test('a conditional on a constant of an included file or on a label is evaluated
   }
 });
 
+test('a macro written with a parameter list or a brace emits nothing where it is defined, as 64tass\'s macros', () => {
+  const tassMacros = 'Push .macro\n  pha\n  .endm\nPut .macro v\n  lda #\\v\n  .endm\n* = $1000\n';
+  const cases = [
+    // name, our (Kick) source, the 64tass source of the same program
+    ['defined after the origin, not invoked', '* = $1000\n.macro Push() {\n  pha\n}\n  rts\n', tassMacros + '  rts\n'],
+    ['invoked', '* = $1000\n.macro Push() {\n  pha\n}\n  Push()\n  Push()\n  rts\n', tassMacros + '  #Push\n  #Push\n  rts\n'],
+    ['a brace without parentheses', '* = $1000\n.macro Push {\n  pha\n}\n  Push()\n  rts\n', tassMacros + '  #Push\n  rts\n'],
+    ['beside one with parameters', '* = $1000\n.macro Put(v) {\n  lda #v\n}\n.macro Push() {\n  pha\n}\n  Put(7)\n  Push()\n  rts\n',
+      tassMacros + '  #Put 7\n  #Push\n  rts\n'],
+  ];
+  for (const [name, source, tassSource] of cases) {
+    const expected = reference('64tass', tassSource);
+    const blocks = read(source);
+    assert.deepEqual(Array.from(core.assemble(blocks).bytes), expected, name);
+    // the text written back from the blocks keeps the macro as it is
+    assert.deepEqual(Array.from(core.assemble(read(core._expertTextOfBlocks(blocks))).bytes), expected, `${name}, written back`);
+  }
+});
+
 test('a binary include without an address places its bytes where its line stands', { skip: simSkip }, () => {
   const files = { 'data.bin': [0x08, 0x05, 0x0C, 0x0C, 0x0F, 0x21, 0x20, 0x2A] };
   const copy = (include) => '*=$0801\n!byte $0b,$08,$0a,$00,$9e,$32,$30,$36,$31,$00,$00,$00\n  ldx #0\n' +

@@ -266,7 +266,7 @@ export function _layoutIncludeLines(block, out, showSource) {
     // A document may hold anything in a list; only records are blocks.
     if (!b || typeof b !== 'object' || b.isOrgMacro) return;
     if (b.isMacroDefStart) {
-      def = { name: String(b.macroName || ''), library: !!addr && !String(b.macroParams || '').trim() };
+      def = { name: String(b.macroName || ''), library: !!addr && _layoutAssembledWhereDefined(b) };
       if (showSource) out.push(_layoutCopy(b, Object.assign({ _macroSourceBlock: true }, mark)));
       if (def.library && def.name) out.push(_layoutLabelBlock(def.name, { _fromInclude: block.id }));
       return;
@@ -305,7 +305,7 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
     if (visitBlock && !(i < visitFrom)) visitBlock(b, i);
     if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
-      def = { name: String(b.macroName || ''), paramless: !String(b.macroParams || '').trim() };
+      def = { name: String(b.macroName || ''), paramless: _layoutAssembledWhereDefined(b) };
       own(i);
       if (def.name && def.paramless) out.push(_layoutLabelBlock(def.name));
       if (showSource) out.push(b);
@@ -342,6 +342,14 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
     if (out !== null) out.push(b);
   }
   return out === null ? blocks : out;
+}
+
+/**
+ * True for a macro whose body is also assembled where it is defined, as a subroutine behind a label
+ * of its name: one without parameters, unless it is marked to be assembled only where invoked.
+ */
+export function _layoutAssembledWhereDefined(b) {
+  return !String(b.macroParams || '').trim() && b.macroInline !== true;
 }
 
 /** Gives a VAR block the next zero-page bytes of `vars` ({ cursor }, from $02 on), in block order. */

@@ -339,7 +339,7 @@ var EXPERT_LINE_FORMS = [
   [_xp('\\.region\\s+', '(.*)'), function (m) { return _importMakeRegion(m[1].trim()); }],
   [_xp('\\.endregion', '(?:\\s.*)?'), function () { return _importMakeEndRegion(); }],
   [_xp('\\.macro\\s+', '(' + _XP_NAME + ')(?:\\(([^)]*)\\)|\\s+(.*?))?(?:\\s*\\{)?'), function (m) {
-    return _importMakeMacroDefStart(m[1], (m[2] !== undefined ? m[2] : m[3] || '').trim());
+    return _importMakeMacroDefStart(m[1], (m[2] !== undefined ? m[2] : m[3] || '').trim(), m[2] !== undefined || /\{$/.test(m[0]));
   }],
   [/^(?:\.endm|\})$/i, function () { return _importMakeMacroDefEnd(); }],
   [_xp('\\.end'), function () { return _importMakeEndMacro(); }],

@@ -323,7 +323,8 @@ var EXPERT_LINE_WRITERS = {
   isEndRegionMacro: function () { return '.endregion'; },
   isMacroDefStart: function (b) {
     var params = _xText(b.macroParams);
-    return '.macro ' + _xOr(b.macroName, _xOr(b.rawOperand, 'myMacro')) + (params ? '(' + params + ')' : '');
+    // a macro assembled only where it is invoked keeps its parentheses, even without parameters
+    return '.macro ' + _xOr(b.macroName, _xOr(b.rawOperand, 'myMacro')) + (params || b.macroInline === true ? '(' + params + ')' : '');
   },
   isMacroDefEnd: function () { return '.endm'; },
   isMacroInvoke: _xInvokeLine,
