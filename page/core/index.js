@@ -54,6 +54,7 @@ export * from './asm/assemble.js';
 export * from './asm/expression.js';
 export * from './asm/kinds.js';
 export * from './asm/layout.js';
+export * from './asm/conditions.js';
 export * from './asm/labels.js';
 export * from './asm/label-map.js';
 export * from './asm/encode.js';

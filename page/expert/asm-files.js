@@ -5,7 +5,7 @@
 
 import { electronAPI } from '../bridge.js';
 import { _addSrcLineToBlocks, expertTextReading, parseExpertText } from '../core/expert/reader.js';
-import { _expertTextOfBlocks, _expertUnreadLinesNote } from '../core/expert/writer.js';
+import { _expertTextOfBlocks, _expertUndefinedConditionsNote, _expertUnreadLinesNote } from '../core/expert/writer.js';
 import { t, tf } from '../core/i18n/lookup.js';
 import { openBlocksInNewTab } from '../documents/project.js';
 import { _docReloadAssets, _setCurrentFile } from '../documents/save-load.js';
@@ -174,9 +174,10 @@ export function _importAsmFromPath(filePath, content, sourceName) {
 /**
  * Opens a chosen assembly file in a new tab (named `sourceName`, else as the file) and reads the
  * files its lines name (INCLUDE, INCBIN, SID) from the file's folder before the editor shows it.
- * Answers the tab's name, the note of the lines not read, in the file's own line numbers (a file
- * that could not be read counts there), the message of a file too long for the text editor, and
- * the two as one note.
+ * Answers the tab's name, the note of the lines not read (a file that could not be read counts
+ * there), in the line numbers of the text the editor shows (an import's rewritten text in expert
+ * mode, else the file's own), the message of a file too long for the text editor, and the notes as
+ * one, the lines of a condition on a name nothing defines among them.
  */
 export async function _asmfOpenWithFiles(filePath, content, asImport, sourceName) {
   _asmfCheckPayload(filePath, content);
@@ -195,10 +196,12 @@ export async function _asmfOpenWithFiles(filePath, content, asImport, sourceName
       _tabSetExpertMode(false);
     }
     await _docReloadAssets(String(filePath));
-    var unread = _expertUnreadLinesNote(program);
     _asmfShowInEditor(content, asImport);
+    // after the editor shows the text: an import's lines are named as its rewritten text numbers them
+    var unread = _expertUnreadLinesNote(program);
+    var conditions = _expertUndefinedConditionsNote(program);
     var tooLongText = tooLong ? tf('asmTooLongForEditor', { name: name, count: lines }) : '';
-    return { name: name, unread: unread, tooLong: tooLongText, note: [unread, tooLongText].filter(Boolean).join(' \u2014 ') };
+    return { name: name, unread: unread, tooLong: tooLongText, note: [unread, conditions, tooLongText].filter(Boolean).join(' \u2014 ') };
   } finally {
     _asmfOpening = null;
   }

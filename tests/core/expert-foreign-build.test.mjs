@@ -24,10 +24,11 @@ function reference(tool, source, files = {}) {
   }
 }
 
-/** The blocks of a source with the bytes of the files its binary includes name (as the page reads them). */
+/** The blocks of a source with the bytes of the files its binary includes name and the blocks of the texts it includes (as the page reads them). */
 function read(source, files = {}) {
   const blocks = core.parseExpertText(source);
   for (const b of blocks) {
+    if (b.isIncludeMacro && typeof files[b.includeFileName] === 'string') b.includedBlocks = core.parseExpertText(files[b.includeFileName]);
     if (b.isIncBinMacro && files[b.incBinFileName]) {
       b.incBinBytes = files[b.incBinFileName];
       b.validationError = core.validateIncBinMacro(b.incBinBytes, b.incBinAddress);
@@ -95,6 +96,46 @@ test('a conditional on a constant assembles its body when the value is not 0, as
   const wrong = blocks.filter((b) => b.validationError);
   assert.deepEqual(wrong.map((b) => [b._srcLine, b.validationError]), [[4, 'Condition cannot be evaluated: DEBUG']]);
   assert.equal(core.assemble(blocks).ok, false);
+});
+
+test('a conditional on a constant of an included file or on a label is evaluated, as 64tass does', () => {
+  const cases = [
+    // name, source, files
+    ['a constant set in an included file', '* = $1000\n.include "cfg.asm"\n.if DEBUG\n  inc $d020\n.endif\n  rts\n', { 'cfg.asm': 'DEBUG = 1\n' }],
+    ['the same constant 0', '* = $1000\n.include "cfg.asm"\n.if DEBUG\n  inc $d020\n.else\n  dec $d020\n.endif\n  rts\n',
+      { 'cfg.asm': 'DEBUG = 0\n' }],
+    ['a label before', '* = $1000\nstart:\n.if start\n  nop\n.endif\n  rts\n', {}],
+    ['a label further on', '* = $1000\n.if later\n  iny\n.endif\n  rts\nlater:\n', {}],
+    ['a label at address 0', '* = $0000\nzero:\n* = $1000\n.if zero\n  iny\n.else\n  dey\n.endif\n  rts\n', {}],
+    ['a label of an included file', '* = $1000\n.include "lib.asm"\n.if helper\n  jsr helper\n.endif\n  rts\n',
+      { 'lib.asm': 'helper:\n  rts\n' }],
+  ];
+  for (const [name, source, files] of cases) {
+    const blocks = read(source, files);
+    assert.deepEqual(blocks.filter((b) => b.validationError).map((b) => b.validationError), [], name);
+    const built = core.assemble(blocks);
+    assert.ok(built.ok, `${name}: ${built.error}`);
+    assert.deepEqual(Array.from(built.bytes), reference('64tass', source, files), name);
+  }
+});
+
+test('a macro written with a parameter list or a brace emits nothing where it is defined, as 64tass\'s macros', () => {
+  const tassMacros = 'Push .macro\n  pha\n  .endm\nPut .macro v\n  lda #\\v\n  .endm\n* = $1000\n';
+  const cases = [
+    // name, our (Kick) source, the 64tass source of the same program
+    ['defined after the origin, not invoked', '* = $1000\n.macro Push() {\n  pha\n}\n  rts\n', tassMacros + '  rts\n'],
+    ['invoked', '* = $1000\n.macro Push() {\n  pha\n}\n  Push()\n  Push()\n  rts\n', tassMacros + '  #Push\n  #Push\n  rts\n'],
+    ['a brace without parentheses', '* = $1000\n.macro Push {\n  pha\n}\n  Push()\n  rts\n', tassMacros + '  #Push\n  rts\n'],
+    ['beside one with parameters', '* = $1000\n.macro Put(v) {\n  lda #v\n}\n.macro Push() {\n  pha\n}\n  Put(7)\n  Push()\n  rts\n',
+      tassMacros + '  #Put 7\n  #Push\n  rts\n'],
+  ];
+  for (const [name, source, tassSource] of cases) {
+    const expected = reference('64tass', tassSource);
+    const blocks = read(source);
+    assert.deepEqual(Array.from(core.assemble(blocks).bytes), expected, name);
+    // the text written back from the blocks keeps the macro as it is
+    assert.deepEqual(Array.from(core.assemble(read(core._expertTextOfBlocks(blocks))).bytes), expected, `${name}, written back`);
+  }
 });
 
 test('a binary include without an address places its bytes where its line stands', { skip: simSkip }, () => {

@@ -1,7 +1,7 @@
 // Import ASM and Load .asm of a source written for acme: the files its lines name are read from
 // the source's folder before the tab is shown (a file that cannot be read is an error on its
 // line), Run builds acme's PRG and the program runs; the note of the lines not read names the
-// file's own line numbers. The host stands in with the files of a temporary folder.
+// lines of the text the editor shows. The host stands in with the files of a temporary folder.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -39,6 +39,10 @@ function hostOf(file) {
   const invoke = async (cmd, args) => {
     let value = {};
     if (cmd === 'choose_asm_file') value = { ok: true, filePath: file, content: fs.readFileSync(file, 'utf8') };
+    if (cmd === 'reload_include_file') {
+      const at = path.join(args.baseDir || '', args.filePath);
+      value = fs.existsSync(at) ? { fileName: path.basename(at), filePath: at, text: fs.readFileSync(at, 'utf8') } : { error: 'not found' };
+    }
     if (cmd === 'reload_incbin_file') {
       reads.push(toHost(args));
       const at = path.isAbsolute(args.filePath) ? args.filePath : path.join(args.baseDir || '', args.filePath);
@@ -92,24 +96,50 @@ test('Import ASM and Load .asm read the files the lines name from the source\'s 
   }
 });
 
-test('a file that cannot be read is an error on its line, named in the file\'s own line numbers', async () => {
-  // The label before the instruction and the comment make the rewritten text of an import longer
-  // than the file, so its line numbers differ from the file's.
-  const file = sourceFolder('*=$c000\nstart: lda #1 ; one\n  sta $d020 ; two\n!binary "gone.bin"\n!source "x.a"\n  rts\n');
+/**
+ * Opens `file` by each button, in block mode and in expert mode, each time in a fresh page, and
+ * calls check(what, opener, expert, note) after each: note is the text the page shows of it.
+ */
+async function openEachWay(file, check) {
   for (const [name, open] of OPENERS) {
     for (const expert of [false, true]) {
-      const what = `${name}${expert ? ' in expert mode' : ''}`;
       freshPage();
       bridgeState.electronAPI = _bridgeCreate(hostOf(file).shell);
       if (expert) setExpertMode(true);
       await open();
-      const bin = program.find((b) => b.isIncBinMacro);
-      assert.match(bin.validationError, /cannot find the file specified.*gone\.bin/, what);
-      const status = expert ? document.getElementById('expert-status').textContent : document.getElementById('vice-toast-text').textContent;
-      assert.equal(status, 'Loaded: demo.asm \u2014 Lines not read (2): 4, 5', what);
-      const prg = buildAutostartPrgForEmulator();
-      assert.equal(prg.ok, false, what);
-      assert.match(prg.errors.map((e) => e.text).join('\n'), /gone\.bin/, what);
+      const note = document.getElementById(expert ? 'expert-status' : 'vice-toast-text').textContent;
+      check(`${name}${expert ? ' in expert mode' : ''}`, open, expert, note);
     }
   }
+}
+
+test('a file that cannot be read is an error on its line, named by the numbers of the text the editor shows', async () => {
+  // The label before the instruction and the comment make the rewritten text of an import longer
+  // than the file, so its line numbers differ from the file's: the note, the editor and the
+  // compile-error dialog all name the lines of the text the editor shows.
+  const file = sourceFolder('*=$c000\nstart: lda #1 ; one\n  sta $d020 ; two\n!binary "gone.bin"\n!source "x.a"\n  rts\n');
+  await openEachWay(file, (what, open, expert, note) => {
+    const bin = program.find((b) => b.isIncBinMacro);
+    assert.match(bin.validationError, /cannot find the file specified.*gone\.bin/, what);
+    const text = expert ? document.getElementById('expert-editor').value : fs.readFileSync(file, 'utf8');
+    const lineOf = (pattern) => text.split('\n').findIndex((line) => pattern.test(line)) + 1;
+    const lines = [lineOf(/gone\.bin/), lineOf(/x\.a/)];
+    assert.deepEqual(lines, expert && open === importAsmFile ? [6, 7] : [4, 5], what);
+    assert.equal(note, `Loaded: demo.asm \u2014 Lines not read (2): ${lines.join(', ')}`, what);
+    const prg = buildAutostartPrgForEmulator();
+    assert.equal(prg.ok, false, what);
+    assert.match(prg.errors.map((e) => e.text).join('\n'), /gone\.bin/, what);
+    if (expert) assert.deepEqual(prg.errors.map((e) => e.sourceLine + 1), lines, what);
+  });
+});
+
+test('the note names a condition on a name that neither the file nor the files it includes define', async () => {
+  // DEBUG is set in the included file, start is a label, NOPE is defined nowhere (acme and 64tass refuse it)
+  const file = sourceFolder('* = $c000\n.include "cfg.asm"\n.if DEBUG\n  inc $d020\n.endif\nstart:\n.if start\n  nop\n.endif\n.if NOPE\n  iny\n.endif\n  rts\n');
+  fs.writeFileSync(path.join(path.dirname(file), 'cfg.asm'), 'DEBUG = 1\n');
+  await openEachWay(file, (what, open, expert, note) => {
+    assert.equal(note, 'Loaded: demo.asm \u2014 Condition on a name nothing defines (1): 10', what);
+    const prg = buildAutostartPrgForEmulator();
+    assert.ok(prg.ok, `${what}: ${prg.error}`);
+  });
 });

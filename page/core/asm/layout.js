@@ -1,7 +1,8 @@
 // The layout pass: expands macros, INCLUDE and INVOKE blocks, gives VAR blocks zero-page
 // addresses, marks blocks in inactive conditional branches, and gives every line its address
 // and size (from the kind table).
-import { formatAddress, parseAddressValue, resolveProgramConstValue, resolveProgramValueWithConst } from './expression.js';
+import { addConditionName, conditionNameHolds, newConditionNames } from './conditions.js';
+import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
 import { ASM_KIND_TABLE, asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
 import { createRecentList } from './recent.js';
@@ -265,7 +266,7 @@ export function _layoutIncludeLines(block, out, showSource) {
     // A document may hold anything in a list; only records are blocks.
     if (!b || typeof b !== 'object' || b.isOrgMacro) return;
     if (b.isMacroDefStart) {
-      def = { name: String(b.macroName || ''), library: !!addr && !String(b.macroParams || '').trim() };
+      def = { name: String(b.macroName || ''), library: !!addr && _layoutAssembledWhereDefined(b) };
       if (showSource) out.push(_layoutCopy(b, Object.assign({ _macroSourceBlock: true }, mark)));
       if (def.library && def.name) out.push(_layoutLabelBlock(def.name, { _fromInclude: block.id }));
       return;
@@ -304,7 +305,7 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
     if (visitBlock && !(i < visitFrom)) visitBlock(b, i);
     if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
-      def = { name: String(b.macroName || ''), paramless: !String(b.macroParams || '').trim() };
+      def = { name: String(b.macroName || ''), paramless: _layoutAssembledWhereDefined(b) };
       own(i);
       if (def.name && def.paramless) out.push(_layoutLabelBlock(def.name));
       if (showSource) out.push(b);
@@ -343,6 +344,14 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
   return out === null ? blocks : out;
 }
 
+/**
+ * True for a macro whose body is also assembled where it is defined, as a subroutine behind a label
+ * of its name: one without parameters, unless it is marked to be assembled only where invoked.
+ */
+export function _layoutAssembledWhereDefined(b) {
+  return !String(b.macroParams || '').trim() && b.macroInline !== true;
+}
+
 /** Gives a VAR block the next zero-page bytes of `vars` ({ cursor }, from $02 on), in block order. */
 export function _layoutAllocateVar(b, vars) {
   if (!b.isVarMacro || !b.varName) return;
@@ -370,28 +379,41 @@ export function _layoutDefineSymbols(symbols, b) {
   });
 }
 
-/** Whether an IF's condition holds: a DEFINE names it, or it names a CONST whose value is not 0. */
-export function _layoutConditionHolds(symbols, cond) {
+/**
+ * Whether an IF's condition holds: a DEFINE names it, or it names a constant whose value is not 0
+ * or a label whose address is not 0 (`names`, of the expanded blocks, included files too).
+ */
+export function _layoutConditionHolds(symbols, cond, names, labelAddress) {
   if (Object.prototype.hasOwnProperty.call(symbols, cond)) return true;
-  var value = resolveProgramConstValue(cond);
-  return typeof value === 'number' && value !== 0;
+  return conditionNameHolds(names, cond, labelAddress);
 }
 
 /**
  * Conditional assembly over the expanded blocks in order, with the program's DEFINE symbols: the
- * function answers, for each block passed to it in turn, whether the inactive branch of an IF skips it.
+ * function answers, for each block passed to it in turn with the address it is placed at, whether
+ * the inactive branch of an IF skips it. The constants and labels a condition may name are
+ * gathered from `listOf()` (the expanded blocks) at the first IF, once.
  */
-export function _layoutSkipper(symbols) {
+export function _layoutSkipper(symbols, listOf) {
   var frames = [];
-  return function (b) {
+  var names = null;
+  var placed = new Map();
+  var labelAddress = function (name) { return placed.get(name); };
+  return function (b, address) {
     if (b.isIfMacro) {
       var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
-      frames.push({ active: _layoutConditionHolds(symbols, cond), inElse: false });
+      if (names === null) {
+        names = newConditionNames();
+        listOf().forEach(function (c) { addConditionName(names, c); });
+      }
+      frames.push({ active: _layoutConditionHolds(symbols, cond, names, labelAddress), inElse: false });
       return false;
     }
     if (b.isElseMacro) { if (frames.length) frames[frames.length - 1].inElse = true; return false; }
     if (b.isEndIfMacro) { frames.pop(); return false; }
-    return frames.length > 0 && _layoutFramesSkip(frames);
+    var skip = frames.length > 0 && _layoutFramesSkip(frames);
+    if (b.isLabel === true && !skip && b.labelName) placed.set(String(b.labelName), address);
+    return skip;
   };
 }
 
@@ -745,7 +767,7 @@ export function getProgramLayout(originOverride, visit) {
   var program = asmProgram();
   var blocks = program;
   var expanded = false;
-  var skips = _layoutSkipper(symbols);
+  var skips = _layoutSkipper(symbols, function () { return blocks; });
   var vars = { cursor: 0x02 };
   var cursor = origin.value;
   var saved = null;
@@ -775,7 +797,7 @@ export function getProgramLayout(originOverride, visit) {
         visitBlock(b, i);
       }
       _layoutAllocateVar(b, vars);
-      var skipped = skips(b);
+      var skipped = skips(b, cursor);
       var row = asmKindOf(b);
       var size = 0;
       var stopped = false;

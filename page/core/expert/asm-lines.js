@@ -248,9 +248,16 @@ function _importMakeElse() { return _importBlock('ELSE', 'Makrok', 'isElseMacro'
 function _importMakeEndIf() { return _importBlock('ENDIF', 'Makrok', 'isEndIfMacro'); }
 function _importMakeEndMacro() { return _importBlock('END', 'Makrok', 'isEndMacro'); }
 
-function _importMakeMacroDefStart(name, params) {
+/**
+ * A macro definition; `inline` (a definition written with a parameter list, even an empty one, or
+ * a brace, as other assemblers write theirs) marks a macro without parameters whose body is
+ * assembled only where it is invoked, never where it is defined (one with parameters never is).
+ */
+function _importMakeMacroDefStart(name, params, inline) {
   var s = _importText(name);
-  return _importBlock('MACRO', 'Makrok', 'isMacroDefStart', { operand: s, rawOperand: s, macroName: s, macroParams: _importText(params) });
+  var fields = { operand: s, rawOperand: s, macroName: s, macroParams: _importText(params) };
+  if (inline && !fields.macroParams.trim()) fields.macroInline = true;
+  return _importBlock('MACRO', 'Makrok', 'isMacroDefStart', fields);
 }
 
 function _importMakeMacroDefEnd() { return _importBlock('ENDM', 'Makrok', 'isMacroDefEnd'); }

@@ -339,7 +339,7 @@ var EXPERT_LINE_FORMS = [
   [_xp('\\.region\\s+', '(.*)'), function (m) { return _importMakeRegion(m[1].trim()); }],
   [_xp('\\.endregion', '(?:\\s.*)?'), function () { return _importMakeEndRegion(); }],
   [_xp('\\.macro\\s+', '(' + _XP_NAME + ')(?:\\(([^)]*)\\)|\\s+(.*?))?(?:\\s*\\{)?'), function (m) {
-    return _importMakeMacroDefStart(m[1], (m[2] !== undefined ? m[2] : m[3] || '').trim());
+    return _importMakeMacroDefStart(m[1], (m[2] !== undefined ? m[2] : m[3] || '').trim(), m[2] !== undefined || /\{$/.test(m[0]));
   }],
   [/^(?:\.endm|\})$/i, function () { return _importMakeMacroDefEnd(); }],
   [_xp('\\.end'), function () { return _importMakeEndMacro(); }],
@@ -380,8 +380,7 @@ function _xpConditionalIf(code, condition, state) {
 
 /** True when a constant read so far of that name (in any case) has an expression for its value. */
 function _xpExpressionConstNamed(name, state) {
-  var key = name.toLowerCase();
-  return state.constBlocks.some(function (b) { return String(b.constName).toLowerCase() === key && typeof b.constValue !== 'number'; });
+  return state.expressionConsts.has(name.toLowerCase());
 }
 
 /** The error block of a line that is read as a comment although it is not one. */
@@ -449,6 +448,7 @@ function _xpNoteDefinition(b, state) {
     state.labels.set(name, true);
   } else if (b.isConstMacro && b.constName) {
     state.constBlocks.push(b);
+    if (typeof b.constValue !== 'number') state.expressionConsts.add(String(b.constName).toLowerCase());
   }
 }
 
@@ -637,7 +637,7 @@ var _xpLastRead = { text: null, lines: null };
 function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
     labels: new Map(),
-    consts: Object.create(null), constBlocks: [], constsDone: 0, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
+    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
   var source = String(text === undefined || text === null ? '' : text);
   var lines = source.split('\n');
   var out = { blocks: new Array(lines.length), lines: new Int32Array(lines.length), count: 0 };

@@ -4,6 +4,7 @@
 import { tf } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
 import { INCBIN_HERE, parseByteMacro, parseWordMacro, _wrapOperandForMode, getAsmDisplayOperand } from '../model/operands.js';
+import { conditionsOnUndefinedNames } from '../asm/conditions.js';
 import { parseNumberByBase, parseMacroAddress, parseMacroCountOrSize } from '../asm/expression.js';
 
 // ---- shared item rules ---------------------------------------------------------------------
@@ -322,7 +323,8 @@ var EXPERT_LINE_WRITERS = {
   isEndRegionMacro: function () { return '.endregion'; },
   isMacroDefStart: function (b) {
     var params = _xText(b.macroParams);
-    return '.macro ' + _xOr(b.macroName, _xOr(b.rawOperand, 'myMacro')) + (params ? '(' + params + ')' : '');
+    // a macro assembled only where it is invoked keeps its parentheses, even without parameters
+    return '.macro ' + _xOr(b.macroName, _xOr(b.rawOperand, 'myMacro')) + (params || b.macroInline === true ? '(' + params + ')' : '');
   },
   isMacroDefEnd: function () { return '.endm'; },
   isMacroInvoke: _xInvokeLine,
@@ -449,19 +451,29 @@ function _expertBlocksAreEmpty(blocks) {
  * twenty): the lines whose blocks carry an error; "" when every line was read.
  */
 function _expertUnreadLinesNote(blocks) {
+  return _expertLinesNote('importUnreadLines', (blocks || []).filter(function (b) { return b && b.validationError; }));
+}
+
+/** The note naming the lines of an IF on a name that nothing the program defines or includes defines (it never holds), else ''. */
+function _expertUndefinedConditionsNote(blocks) {
+  return _expertLinesNote('importUndefinedConditions', conditionsOnUndefinedNames(blocks));
+}
+
+/** The note of text `key` naming the source lines of `blocks` (their count and the first twenty), or '' for none. */
+function _expertLinesNote(key, blocks) {
   var lines = [];
   var seen = Object.create(null);
-  (blocks || []).forEach(function (b) {
-    if (!b || !b.validationError || typeof b._srcLine !== 'number' || seen[b._srcLine]) return;
+  blocks.forEach(function (b) {
+    if (typeof b._srcLine !== 'number' || seen[b._srcLine]) return;
     seen[b._srcLine] = true;
     lines.push(b._srcLine + 1);
   });
   if (!lines.length) return '';
   var shown = lines.slice(0, 20).join(', ') + (lines.length > 20 ? ', \u2026' : '');
-  return tf('importUnreadLines', { n: lines.length, text: shown });
+  return tf(key, { n: lines.length, text: shown });
 }
 
 export {
   EXPERT_LINE_WRITERS, _expertIncBinOrigins, _blockToExpertLine, _blockToExpertSourceLine, _expertTextOfBlocks,
-  _expertBlocksAreEmpty, _expertUnreadLinesNote,
+  _expertBlocksAreEmpty, _expertUnreadLinesNote, _expertUndefinedConditionsNote,
 };
