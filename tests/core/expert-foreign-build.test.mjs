@@ -36,12 +36,13 @@ function read(source, files = {}) {
   return blocks;
 }
 
-/** Runs a PRG in c64sim; its JSON report. */
-function simulate(prg, dumps = []) {
+/** Runs a PRG in c64sim (from `start` when given); its JSON report. */
+function simulate(prg, dumps = [], start = null) {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'bl-foreign-sim-')), 'p.prg');
   try {
     fs.writeFileSync(file, Buffer.from(prg));
     const args = [file, '--json'];
+    if (start !== null) args.push('--start', String(start));
     for (const [a, n] of dumps) args.push('--dump', `${a}:${n}`);
     let out;
     try {
@@ -74,6 +75,31 @@ test('a program that writes its own BASIC line gets no second one, whatever its 
     const run = simulate(built.bytes, [[0x0400, 1]]);
     assert.equal(run.reason, 'rts', `${name}: ${run.message}`);
     assert.deepEqual(run.dumps[0].bytes, [7], name);
+  }
+});
+
+test('a BASIC program of its own at $0801 is the stub, whatever its links, directives or number of lines', { skip: simSkip }, () => {
+  // [name, source, SYS address, c64sim starts at the SYS of the first line: the others are started there]
+  const cases = [
+    ['a link word of $080A, which LOAD links again', '*=$0801\n!byte $0a,$08,$01,$00,$9e,$32,$30,$36,$31,0,0,0\n', 2061, false],
+    ['link and line number written with !word', '*=$0801\n!word $080b, $000a\n!byte $9e,$32,$30,$36,$31,0,0,0\n', 2061, false],
+    ['two lines, 1 REM A and 2 SYS2069', '*=$0801\n!byte $09,$08,$01,$00,$8f,$20,$41,$00\n' +
+      '!byte $13,$08,$02,$00,$9e,$32,$30,$36,$39,0,0,0\n', 2069, true],
+    ['SYS (2064)', '*=$0801\n!byte $0d,$08,$0a,$00,$9e,$20,$28,$32,$30,$36,$34,$29,0,0,0\n', 2064, false],
+  ];
+  for (const [name, head, sys, startThere] of cases) {
+    const source = head + STORE_AND_RETURN;
+    const built = core.assemble(read(source), { run: true });
+    assert.ok(built.ok, `${name}: ${built.error}`);
+    assert.equal(built.sysAddress, sys, name);
+    assert.deepEqual(Array.from(built.bytes), reference('acme', source), name);
+    const run = simulate(built.bytes, [[0x0400, 1]], startThere ? sys : null);
+    assert.equal(run.reason, 'rts', `${name}: ${run.message}`);
+    assert.deepEqual(run.dumps[0].bytes, [7], name);
+  }
+  // a last line that is no SYS, or a SYS into the BASIC program itself, is no stub of the program's own
+  for (const head of ['*=$0801\n!byte $0b,$08,$0a,$00,$8f,$32,$30,$36,$31,0,0,0\n', '*=$0801\n!byte $0b,$08,$0a,$00,$9e,$32,$30,$35,$30,0,0,0\n']) {
+    assert.equal(core._getEmbeddedBasicSysAddress(read(head + STORE_AND_RETURN)), null, head);
   }
 });
 
