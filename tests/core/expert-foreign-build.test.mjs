@@ -154,3 +154,20 @@ test('a binary include without an address places its bytes where its line stands
   assert.equal(unread.ok, false);
   assert.match(unread.error, /File not read: data\.bin/);
 });
+
+test('a constant whose name is made of hexadecimal letters is the constant after "#", as 64tass reads it', () => {
+  // [our source, 64tass's spelling of it]
+  const cases = [
+    ['.const add = 3\n  lda #add', 'add = 3\n  lda #add'],
+    ['add = 3\n  lda #add', null],
+    ['.const fade = 2\n  ldx #fade', 'fade = 2\n  ldx #fade'],
+    ['fade = $20\n  ldy #fade\n  lda #fade+1\n  cmp #<fade', null],
+    ['bad = $d020\n  sta bad\n  lda #>bad', null],
+  ];
+  for (const [ours, theirs] of cases) {
+    const source = (text) => `* = $c000\n${text}\n  rts\n`;
+    const built = core.assemble(read(source(ours)));
+    assert.ok(built.ok, `${ours}: ${built.error}`);
+    assert.deepEqual(Array.from(built.bytes), reference('64tass', source(theirs || ours)), ours);
+  }
+});
