@@ -171,3 +171,17 @@ test('a constant whose name is made of hexadecimal letters is the constant after
     assert.deepEqual(Array.from(built.bytes), reference('64tass', source(theirs || ours)), ours);
   }
 });
+
+test('a list that mixes "$" and "%" numbers with decimals keeps each number\'s value, as acme and 64tass read it', () => {
+  const lists = ['$ff, 10', '%00001111, 10', '10, $ff, %1, 255, $0a', '<lbl, 10, $ff, >lbl'];
+  const words = ['$080b, 2023', '2023, $1000, %1010', '$c000, 49152'];
+  for (const [tool, byte, word] of [['acme', '!byte', '!word'], ['64tass', '.byte', '.word']]) {
+    const cases = lists.map((l) => `${byte} ${l}`).concat(words.map((l) => `${word} ${l}`));
+    for (const line of cases) {
+      const source = `* = $c000\nlbl:\n${line}\n`;
+      const built = core.assemble(read(source));
+      assert.ok(built.ok, `${line}: ${built.error}`);
+      assert.deepEqual(Array.from(built.bytes), reference(tool, source), `${tool}: ${line}`);
+    }
+  }
+});

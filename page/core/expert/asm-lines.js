@@ -81,14 +81,20 @@ function _importDetectListBase(rawList) {
   if (!pieces.length) return { base: 'hex', normalized: text.trim() };
   if (allDec) return { base: 'dec', normalized: pieces.join(',') };
   if (allBin) return { base: 'bin', normalized: pieces.map(_importStripPrefix).join(',') };
-  // A mixed list: its "$" and bare numbers are hexadecimal digits; a "%" number keeps its "%", so it
-  // is still read as binary; any other element (an expression, a name) stays as written.
-  var kept = pieces.map(function (p) {
-    if (p.charAt(0) === '%' && /^%[01]+$/.test(p)) return p;
-    var digits = _importHexDigitsOf(p);
-    return digits === null ? p : digits.toUpperCase();
-  });
-  return { base: 'hex', normalized: kept.join(',') };
+  return { base: 'hex', normalized: pieces.map(_importHexListItem).join(',') };
+}
+
+/**
+ * One item of a mixed list in a block of base "hex", with its value kept: a "$" or "0x" number
+ * as its digits, a decimal number converted to hexadecimal digits, a "%" number with its "%" (so
+ * it is still read as binary), other bare hexadecimal digits as they are; any other item (an
+ * expression, a name) as written.
+ */
+function _importHexListItem(p) {
+  if (p.charAt(0) === '%' && /^%[01]+$/.test(p)) return p;
+  if (/^[0-9]+$/.test(p)) return parseInt(p, 10).toString(16).toUpperCase();
+  var digits = _importHexDigitsOf(p);
+  return digits === null ? p : digits.toUpperCase();
 }
 
 /** A list item without one leading "$" or "%", then without one leading "0x". */
