@@ -392,16 +392,22 @@ var IMPORT_LINE_FORMS = [
   [/^(@?[A-Za-z_][A-Za-z0-9_]*)$/, function (m) {
     return Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase()) ? undefined : [_importMakeLabel(m[1])];
   }],
-  // A mnemonic: a word of two to four letters that ends there (a longer word, or one a colon or a
-  // dot follows, is a label before something this reader does not know, not an instruction; so is
-  // a word no instruction has before an instruction or a directive: "loop lda #1", "tab !byte 1").
-  [/^([A-Za-z]{2,4})(?![A-Za-z0-9_:.])(.*)$/, function (m) {
+  // A mnemonic: a word of two to four letters that ends there (a longer word, also one a letter
+  // beyond ASCII goes on, or one a colon or a dot follows, is a label before something this reader
+  // does not know, or free text, not an instruction; so is a word no instruction has before an
+  // instruction or a directive: "loop lda #1", "tab !byte 1", or before free text: "Das ist neu").
+  [/^([A-Za-z]{2,4})(?![\p{L}\p{N}_:.])(.*)$/u, function (m) {
     var known = Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase());
+    if (!known && IMPORT_FREE_TEXT_RE.test(m[2].replace(/"[^"]*"|'[^']*'/g, '""'))) return undefined;
     var next = /^\s+([.!]|([A-Za-z]{2,4})(?![A-Za-z0-9_]))/.exec(m[2]);
     if (!known && next && (!next[2] || Object.prototype.hasOwnProperty.call(opcodeMap, next[2].toUpperCase()))) return undefined;
     return [_importInstruction(m[1], m[2])];
   }],
 ];
+
+// Words of text after a word no instruction has: two words with only white space between them, or
+// a letter beyond ASCII (outside quotes); no operand of an instruction is written so.
+var IMPORT_FREE_TEXT_RE = /[\p{L}\p{N}_]\s+[\p{L}\p{N}_]|[^\x00-\x7F]/u;
 
 /** The blocks of one code line (already without its comment), or null when no form matches. */
 var _importForms = _formPicker(IMPORT_LINE_FORMS);
