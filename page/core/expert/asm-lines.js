@@ -156,7 +156,8 @@ function _importMakeWord(rawList) {
 function _importMakeFill(rawList) {
   var list = _importText(rawList).trim();
   var count = list === '' ? '' : _splitOutsideParens(list)[0].trim();
-  var base = count !== '' && _importParseScalar(count).base === 'hex' ? 'hex' : 'dec';
+  // the count's base: "$" (or anything but a number) hexadecimal, "%" binary, else decimal
+  var base = count === '' ? 'dec' : _importParseScalar(count).base;
   return _importBlock('FILL', 'Makrok', 'isFillMacro', { operand: list, rawOperand: list, base: base });
 }
 
