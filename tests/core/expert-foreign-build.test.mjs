@@ -97,8 +97,9 @@ test('a BASIC program of its own at $0801 is the stub, whatever its links, direc
     assert.equal(run.reason, 'rts', `${name}: ${run.message}`);
     assert.deepEqual(run.dumps[0].bytes, [7], name);
   }
-  // a last line that is no SYS, or a SYS into the BASIC program itself, is no stub of the program's own
-  for (const head of ['*=$0801\n!byte $0b,$08,$0a,$00,$8f,$32,$30,$36,$31,0,0,0\n', '*=$0801\n!byte $0b,$08,$0a,$00,$9e,$32,$30,$35,$30,0,0,0\n']) {
+  // a BASIC program whose last line is no SYS is no stub of the program's own
+  for (const head of ['*=$0801\n!byte $0b,$08,$0a,$00,$8f,$32,$30,$36,$31,0,0,0\n',
+    '*=$0801\n!byte $0b,$08,$0a,$00,$9e,$32,$30,$36,$31,0\n!byte $0d,$08,$14,$00,$8f,$41,0,0,0\n']) {
     assert.equal(core._getEmbeddedBasicSysAddress(read(head + STORE_AND_RETURN)), null, head);
   }
 });

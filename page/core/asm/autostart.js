@@ -83,8 +83,8 @@ var _EMBEDDED_BASIC_PASSED = ['isComment', 'isBlankLine', 'isRegionMacro', 'isEn
  * The SYS address of the BASIC program a program writes itself at $0801 (BYTE and WORD blocks
  * behind an ORG of 0801), or null. Its lines are read as a C64 runs them after LOAD has linked
  * them again: whatever their links and line numbers, a line runs to its zero byte, and a link
- * whose high byte is 0 ends the program. The last line must be SYS (spaces or a parenthesis
- * allowed around the decimal digits) to an address behind the BASIC program.
+ * whose high byte is 0 ends the program. The last line must be SYS and a decimal address (spaces
+ * or a parenthesis allowed around its digits).
  */
 export function _getEmbeddedBasicSysAddress(blocks) {
   if (!Array.isArray(blocks) || blocks.length < 2) return null;
@@ -108,17 +108,14 @@ export function _getEmbeddedBasicSysAddress(blocks) {
 function _basicProgramSysAddress(bytes) {
   var pos = 0;
   var sys = null;
-  var lines = 0;
   for (;;) {
     if (pos + 1 >= bytes.length) return null;
     if (bytes[pos + 1] === 0) break;
     var end = bytes.indexOf(0, pos + 4);
     if (end < 0) return null;
     sys = _basicSysOfLine(bytes, pos + 4, end);
-    lines++;
     pos = end + 1;
   }
-  if (!lines || sys === null || sys < BASIC_STUB_START + pos + 2) return null;
   return sys;
 }
 
