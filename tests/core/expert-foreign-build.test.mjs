@@ -156,7 +156,7 @@ test('a binary include without an address places its bytes where its line stands
   assert.match(unread.error, /File not read: data\.bin/);
 });
 
-test('a constant whose name is made of hexadecimal letters is the constant after "#", as 64tass reads it', () => {
+test('a constant whose name is made of hexadecimal letters is the constant, after "#" and in a list, as 64tass reads it', () => {
   // [our source, 64tass's spelling of it]
   const cases = [
     ['.const add = 3\n  lda #add', 'add = 3\n  lda #add'],
@@ -164,12 +164,20 @@ test('a constant whose name is made of hexadecimal letters is the constant after
     ['.const fade = 2\n  ldx #fade', 'fade = 2\n  ldx #fade'],
     ['fade = $20\n  ldy #fade\n  lda #fade+1\n  cmp #<fade', null],
     ['bad = $d020\n  sta bad\n  lda #>bad', null],
+    // the same in a list
+    ['.const add = 3\n  .byte add', 'add = 3\n  .byte add'],
+    ['fade = 2\n  .byte $ff, fade, 10', null],
+    ['fade = 2\n  !byte fade, 1', 'fade = 2\n  .byte fade, 1'],
   ];
   for (const [ours, theirs] of cases) {
     const source = (text) => `* = $c000\n${text}\n  rts\n`;
-    const built = core.assemble(read(source(ours)));
+    const blocks = read(source(ours));
+    const built = core.assemble(blocks);
     assert.ok(built.ok, `${ours}: ${built.error}`);
     assert.deepEqual(Array.from(built.bytes), reference('64tass', source(theirs || ours)), ours);
+    // the text the blocks write (expert mode) still names the constant
+    const again = core.assemble(core.parseExpertText(core._expertTextOfBlocks(blocks)));
+    assert.deepEqual(again.ok ? Array.from(again.bytes) : again.error, Array.from(built.bytes), `${ours}, written and read again`);
   }
 });
 

@@ -88,11 +88,12 @@ function _importDetectListBase(rawList) {
  * One item of a mixed list in a block of base "hex", with its value kept: a "$" or "0x" number
  * as its digits, a decimal number converted to hexadecimal digits, a "%" number with its "%" (so
  * it is still read as binary), other bare hexadecimal digits as they are; any other item (an
- * expression, a name) as written.
+ * expression, a name, also one of hexadecimal letters: "fade") as written.
  */
 function _importHexListItem(p) {
   if (p.charAt(0) === '%' && /^%[01]+$/.test(p)) return p;
   if (/^[0-9]+$/.test(p)) return parseInt(p, 10).toString(16).toUpperCase();
+  if (/^[A-Za-z_]/.test(p)) return p;
   var digits = _importHexDigitsOf(p);
   return digits === null ? p : digits.toUpperCase();
 }

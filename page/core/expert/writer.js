@@ -148,6 +148,8 @@ function _xByteValues(block) {
   // A value that is no byte keeps its own value or text, so the text still holds (and fails on) it.
   var base = _xBlockBase(block);
   return parseByteMacro(raw, base, null).map(function (v, i) {
+    // a name the block list defines stays the name ("fade" is not $FADE)
+    if (_xDefinedNames && _xDefinedNames.has(pieces[i])) return pieces[i];
     return _xWholeNonNegative(v) ? _xNumberInBase(v, base, 2) : pieces[i];
   });
 }
