@@ -37,12 +37,13 @@ function read(source, files = {}) {
   return blocks;
 }
 
-/** Runs a PRG in c64sim; its JSON report. */
-function simulate(prg, dumps = []) {
+/** Runs a PRG in c64sim (from `start` when given); its JSON report. */
+function simulate(prg, dumps = [], start = null) {
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'bl-foreign-sim-')), 'p.prg');
   try {
     fs.writeFileSync(file, Buffer.from(prg));
     const args = [file, '--json'];
+    if (start !== null) args.push('--start', String(start));
     for (const [a, n] of dumps) args.push('--dump', `${a}:${n}`);
     let out;
     try {
@@ -75,6 +76,32 @@ test('a program that writes its own BASIC line gets no second one, whatever its 
     const run = simulate(built.bytes, [[0x0400, 1]]);
     assert.equal(run.reason, 'rts', `${name}: ${run.message}`);
     assert.deepEqual(run.dumps[0].bytes, [7], name);
+  }
+});
+
+test('a BASIC program of its own at $0801 is the stub, whatever its links, directives or number of lines', { skip: simSkip }, () => {
+  // [name, source, SYS address, c64sim starts at the SYS of the first line: the others are started there]
+  const cases = [
+    ['a link word of $080A, which LOAD links again', '*=$0801\n!byte $0a,$08,$01,$00,$9e,$32,$30,$36,$31,0,0,0\n', 2061, false],
+    ['link and line number written with !word', '*=$0801\n!word $080b, $000a\n!byte $9e,$32,$30,$36,$31,0,0,0\n', 2061, false],
+    ['two lines, 1 REM A and 2 SYS2069', '*=$0801\n!byte $09,$08,$01,$00,$8f,$20,$41,$00\n' +
+      '!byte $13,$08,$02,$00,$9e,$32,$30,$36,$39,0,0,0\n', 2069, true],
+    ['SYS (2064)', '*=$0801\n!byte $0d,$08,$0a,$00,$9e,$20,$28,$32,$30,$36,$34,$29,0,0,0\n', 2064, false],
+  ];
+  for (const [name, head, sys, startThere] of cases) {
+    const source = head + STORE_AND_RETURN;
+    const built = core.assemble(read(source), { run: true });
+    assert.ok(built.ok, `${name}: ${built.error}`);
+    assert.equal(built.sysAddress, sys, name);
+    assert.deepEqual(Array.from(built.bytes), reference('acme', source), name);
+    const run = simulate(built.bytes, [[0x0400, 1]], startThere ? sys : null);
+    assert.equal(run.reason, 'rts', `${name}: ${run.message}`);
+    assert.deepEqual(run.dumps[0].bytes, [7], name);
+  }
+  // a BASIC program whose last line is no SYS is no stub of the program's own
+  for (const head of ['*=$0801\n!byte $0b,$08,$0a,$00,$8f,$32,$30,$36,$31,0,0,0\n',
+    '*=$0801\n!byte $0b,$08,$0a,$00,$9e,$32,$30,$36,$31,0\n!byte $0d,$08,$14,$00,$8f,$41,0,0,0\n']) {
+    assert.equal(core._getEmbeddedBasicSysAddress(read(head + STORE_AND_RETURN)), null, head);
   }
 });
 
@@ -168,4 +195,43 @@ test('a binary include without an address places its bytes where its line stands
   const unread = core.assemble(read('*=$c000\n  nop\n!binary "data.bin"\n  rts\n'));
   assert.equal(unread.ok, false);
   assert.match(unread.error, /File not read: data\.bin/);
+});
+
+test('a constant whose name is made of hexadecimal letters is the constant, after "#" and in a list, as 64tass reads it', () => {
+  // [our source, 64tass's spelling of it]
+  const cases = [
+    ['.const add = 3\n  lda #add', 'add = 3\n  lda #add'],
+    ['add = 3\n  lda #add', null],
+    ['.const fade = 2\n  ldx #fade', 'fade = 2\n  ldx #fade'],
+    ['fade = $20\n  ldy #fade\n  lda #fade+1\n  cmp #<fade', null],
+    ['bad = $d020\n  sta bad\n  lda #>bad', null],
+    // the same in a list
+    ['.const add = 3\n  .byte add', 'add = 3\n  .byte add'],
+    ['fade = 2\n  .byte $ff, fade, 10', null],
+    ['fade = 2\n  !byte fade, 1', 'fade = 2\n  .byte fade, 1'],
+  ];
+  for (const [ours, theirs] of cases) {
+    const source = (text) => `* = $c000\n${text}\n  rts\n`;
+    const blocks = read(source(ours));
+    const built = core.assemble(blocks);
+    assert.ok(built.ok, `${ours}: ${built.error}`);
+    assert.deepEqual(Array.from(built.bytes), reference('64tass', source(theirs || ours)), ours);
+    // the text the blocks write (expert mode) still names the constant
+    const again = core.assemble(core.parseExpertText(core._expertTextOfBlocks(blocks)));
+    assert.deepEqual(again.ok ? Array.from(again.bytes) : again.error, Array.from(built.bytes), `${ours}, written and read again`);
+  }
+});
+
+test('a list that mixes "$" and "%" numbers with decimals keeps each number\'s value, as acme and 64tass read it', () => {
+  const lists = ['$ff, 10', '%00001111, 10', '10, $ff, %1, 255, $0a', '<lbl, 10, $ff, >lbl'];
+  const words = ['$080b, 2023', '2023, $1000, %1010', '$c000, 49152'];
+  for (const [tool, byte, word] of [['acme', '!byte', '!word'], ['64tass', '.byte', '.word']]) {
+    const cases = lists.map((l) => `${byte} ${l}`).concat(words.map((l) => `${word} ${l}`));
+    for (const line of cases) {
+      const source = `* = $c000\nlbl:\n${line}\n`;
+      const built = core.assemble(read(source));
+      assert.ok(built.ok, `${line}: ${built.error}`);
+      assert.deepEqual(Array.from(built.bytes), reference(tool, source), `${tool}: ${line}`);
+    }
+  }
 });

@@ -89,6 +89,11 @@ const REFUSED = [
   ['* = $1000\n!text "abc"', [1], /Line not understood: !text/],
   ['* = $1000\n!pet "abc"\n!scr "abc"', [1, 2], /Line not understood: !pet/],
   ['* = $1000\n123 xyz ; note', [1], /Line not understood: 123 xyz/],
+  // free text: no mnemonic is split off a word that goes on in letters beyond ASCII, none taken from words of text
+  ['* = $1000\nSpätere Änderungen am Source:', [1], /Line not understood: Spätere Änderungen am Source:/],
+  ['* = $1000\nAndére Zeilen', [1], /Line not understood: Andére Zeilen/],
+  ['* = $1000\nDas DCS-Window wurde implementiert', [1], /Line not understood: Das DCS-Window wurde implementiert/],
+  ['* = $1000\nDie Größe', [1], /Line not understood: Die Größe/],
 ];
 
 test('forms the reader does not read are errors on their lines, the build refuses, the text stays', () => {

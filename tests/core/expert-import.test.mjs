@@ -13,7 +13,7 @@ test('import: lists, equates, binary includes, labels and operands', () => {
     ['!byte 1,2,3', { isByteMacro: true, base: 'dec', rawOperand: '1,2,3' }],
     ['.byte $A9,$00', { base: 'hex', rawOperand: 'A9,00', operand: '$A9, $00' }],
     ['.byte %1,%0', { base: 'bin', rawOperand: '1,0' }],
-    ['.byte 10, $FF', { base: 'hex', rawOperand: '10,FF' }],
+    ['.byte 10, $FF', { base: 'hex', rawOperand: 'A,FF' }],
     ['.byte <msg, >msg', { base: 'dec', rawOperand: '<msg,>msg' }],
     ['!word $1000, $2000', { isWordMacro: true, base: 'hex', rawOperand: '1000,2000' }],
     ['.word %1010', { base: 'hex', rawOperand: 'A' }],

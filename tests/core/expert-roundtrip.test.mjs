@@ -107,6 +107,28 @@ test('indirect operands in decimal and binary keep their mode through the text',
   assert.equal(core.parseAsmText('  bne (12)')[0].addressingMode, 'relative');
 });
 
+test('a trip through the text without an edit keeps each data block\'s number base and bytes', () => {
+  // [mnemonic, fields]; the block's base is each one's own
+  const rows = [
+    ['BYTE', { rawOperand: '1,2,3,4', base: 'dec' }], ['BYTE', { rawOperand: '1010,1', base: 'bin' }],
+    ['BYTE', { rawOperand: 'A9,00', base: 'hex' }], ['BYTE', { rawOperand: '%11,$FF,7', base: 'dec' }],
+    ['WORD', { rawOperand: '4096,8192,1', base: 'dec' }], ['WORD', { rawOperand: 'C000,FFFF', base: 'hex' }],
+    ['DATA', { dataAddress: 'C100', rawOperand: '10,20', base: 'dec' }], ['DATA', { dataAddress: 'C100', rawOperand: '101,1', base: 'bin' }],
+    ['RAWBYTES', { rawBytesAddress: 'C200', rawOperand: '10,255', base: 'dec' }],
+    ['CHARDEF', { charDefIndex: '1', rawOperand: '24,60,102,126,102,102,102,0', base: 'dec' }],
+    ['FILL', { rawOperand: '10,255', base: 'dec' }], ['FILL', { rawOperand: '%1010,%1', base: 'bin' }], ['FILL', { rawOperand: '$10,$EA', base: 'hex' }],
+    ['CONST', { constName: 'MASK', rawOperand: '1111', base: 'bin', constValue: 15 }], ['CONST', { constName: 'COLS', rawOperand: '40', base: 'dec' }],
+    ['ALIGN', { rawOperand: '16', base: 'dec' }],
+  ];
+  for (const [mn, fields] of rows) {
+    const block = x.make(mn, fields);
+    const back = core.parseExpertText(textOf([block]));
+    const name = `${mn} ${fields.base} ${fields.rawOperand}: ${textOf([block])}`;
+    assert.deepEqual(back.map((b) => [core._blockKindFlag(b), b.base]), [[core._blockKindFlag(block), fields.base]], name);
+    assert.deepEqual(x.assemble(withOrigin(back)), x.assemble(withOrigin([block])), name);
+  }
+});
+
 // ---- the assembly export against 64tass -----------------------------------------------------
 
 const BRANCHES = new Set(['BCC', 'BCS', 'BEQ', 'BMI', 'BNE', 'BPL', 'BVC', 'BVS']);

@@ -12,14 +12,14 @@ test('writer: one line per kind, with the fields and defaults that decide it', (
     [org('0801'), '* = $0801'], [org(''), '* = $0801'],
     [make('BYTE', { rawOperand: '<msg,>msg', base: 'dec' }), '.byte <msg, >msg'],
     [make('BYTE', { rawOperand: '', base: 'dec' }), ''],
-    [make('WORD', { rawOperand: '4096,8192,1,2,3', base: 'dec' }), '.word $1000, $2000, $0001, $0002\n.word $0003'],
+    [make('WORD', { rawOperand: '4096,8192,1,2,3', base: 'dec' }), '.word 4096, 8192, 1, 2\n.word 3'],
     // A value that is no byte or word keeps its text or digits (never $0000 or a cut-off value), so
     // the text read back fails on it as the block does.
     [make('WORD', { rawOperand: 'oops', base: 'dec' }), '.word oops'],
     [make('WORD', { rawOperand: '10000,1', base: 'hex' }), '.word $10000, $0001'],
     [make('BYTE', { rawOperand: '101,FF', base: 'hex' }), '.byte $101, $FF'],
-    [make('BYTE', { rawOperand: '-1,300', base: 'dec' }), '.byte -1, $12C'],
-    [make('DATA', { dataAddress: 'C000', rawOperand: '10,20', base: 'dec' }), '.data $C000, $0A, $14'],
+    [make('BYTE', { rawOperand: '-1,300', base: 'dec' }), '.byte -1, 300'],
+    [make('DATA', { dataAddress: 'C000', rawOperand: '10,20', base: 'dec' }), '.data $C000, 10, 20'],
     [make('DATA', { dataAddress: 'C000', rawOperand: '0A,14', base: 'hex' }), '.data $C000, $0A, $14'],
     [make('STRING', { stringAddress: 'C000', rawOperand: 'HELLO', charOffset: '80', textCharset: 'lower', macroLabel: 'msg' }),
       '.string $C000, "HELLO", 80, lower :msg'],

@@ -90,12 +90,12 @@ test('a value that cannot be what was written is an error naming its line', () =
   }
 });
 
-test('a list that mixes bare numbers with "$" numbers reads the bare ones as hexadecimal', () => {
-  // The expert text reads bare numbers of a mixed list as hexadecimal; "%" numbers stay binary.
+test('a list that mixes bare numbers with "$" or "%" numbers keeps each one\'s value', () => {
+  // A bare number is decimal, as in every assembler; "%" numbers stay binary.
   const cases = [
-    ['.byte %101, 10', [0x05, 0x10]],
-    ['.byte 10, %11', [0x10, 0x03]],
-    ['.byte 10, $ff', [0x10, 0xff]],
+    ['.byte %101, 10', [0x05, 0x0a]],
+    ['.byte 10, %11', [0x0a, 0x03]],
+    ['.byte 10, $ff', [0x0a, 0xff]],
   ];
   for (const [source, bytes] of cases) assert.deepEqual(ours(source), [0x00, 0xc0, ...bytes], source);
 });

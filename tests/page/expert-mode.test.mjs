@@ -6,7 +6,7 @@ import { toHost } from '../support/host-values.mjs';
 import { freshPage } from './page-markup.mjs';
 import { waitUntil } from '../browser/window-driver.mjs';
 import { _bridgeCreate, bridgeState } from '../../page/bridge.js';
-import { _importMakeInstruction, _importMakeLabel, makeDefaultOrgBlock } from '../../page/core/index.js';
+import { _importMakeByte, _importMakeInstruction, _importMakeLabel, makeDefaultOrgBlock } from '../../page/core/index.js';
 import { copyAsmToClipboard } from '../../page/expert/export.js';
 import { _expertRegionHighlight } from '../../page/expert/folding.js';
 import { expertHighlightState } from '../../page/expert/highlight.js';
@@ -40,6 +40,16 @@ test('switching on writes the program as text; switching off reads it back', asy
   assert.deepEqual(toHost(program).map((b) => b.mnemonic), ['ORG', 'LABEL', 'NOP', 'INX']);
   assert.ok(program.every((b) => b.collapsed === false));
   assert.ok(!document.body.classList.contains('expert-mode'));
+});
+
+test('a trip to expert mode and back without an edit keeps the blocks the user made, in their number bases', async () => {
+  const { editor } = expertPage();
+  modelState.program = [org(), _importMakeByte('1,2,3,4'), _importMakeByte('%1010,%1'), _importMakeByte('$A9,$00')];
+  const before = toHost(program).map((b) => [b.mnemonic, b.base, b.rawOperand]);
+  setExpertMode(true);
+  assert.equal(editor.value, '* = $0801\n.byte 1, 2, 3, 4\n.byte %1010, %1\n.byte $A9, $00');
+  setExpertMode(false);
+  assert.deepEqual(toHost(program).map((b) => [b.mnemonic, b.base, b.rawOperand]), before);
 });
 
 test('new program in expert mode leaves the single origin line', async () => {

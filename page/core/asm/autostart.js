@@ -49,15 +49,19 @@ export function getBuildLayout() {
   return getProgramLayout(origin === null ? undefined : origin);
 }
 
+// The most bytes at $0801 read for a BASIC program of the program's own.
+var EMBEDDED_BASIC_MAX_BYTES = 1024;
+
 /**
- * The bytes of one BYTE block's list, or null when a value does not read as a byte: "$" numbers
- * are hexadecimal, "%" numbers binary, other numbers in the block's base (hexadecimal when none).
+ * Appends to out the values of one BYTE or WORD block's list (a WORD's two bytes low first), up to
+ * `max` bytes; false when a value does not read as a byte (or a word): "$" numbers are hexadecimal,
+ * "%" numbers binary, other numbers in the block's base (hexadecimal when none).
  */
-function _embeddedBasicBytes(b) {
+function _embeddedBasicBytes(b, out, max) {
   var base = b.base === 'dec' || b.base === 'bin' ? b.base : 'hex';
+  var top = b.isWordMacro ? 0xFFFF : 0xFF;
   var pieces = String(b.rawOperand === undefined ? '' : b.rawOperand).split(',');
-  var out = [];
-  for (var k = 0; k < pieces.length; k++) {
+  for (var k = 0; k < pieces.length && out.length < max; k++) {
     var p = pieces[k].trim();
     var v = NaN;
     if (/^\$[0-9A-Fa-f]+$/.test(p)) v = parseInt(p.slice(1), 16);
@@ -65,16 +69,22 @@ function _embeddedBasicBytes(b) {
     else if (base === 'hex' && /^[0-9A-Fa-f]+$/.test(p)) v = parseInt(p, 16);
     else if (base === 'dec' && /^[0-9]+$/.test(p)) v = parseInt(p, 10);
     else if (base === 'bin' && /^[01]+$/.test(p)) v = parseInt(p, 2);
-    if (!(v >= 0 && v <= 255)) return null;
-    out.push(v);
+    if (!(v >= 0 && v <= top)) return false;
+    out.push(v & 0xFF);
+    if (top > 0xFF) out.push(v >> 8);
   }
-  return out;
+  return true;
 }
 
+// Blocks that put no bytes between the ORG of 0801 and the BASIC program's data.
+var _EMBEDDED_BASIC_PASSED = ['isComment', 'isBlankLine', 'isRegionMacro', 'isEndRegionMacro', 'isLabel'];
+
 /**
- * The SYS address of the BASIC line a program writes itself at $0801 (BYTE blocks behind an ORG
- * of 0801), or null: a link into $08xx, any line number, the SYS token, optional spaces, the
- * decimal digits of the address and the line's closing zero.
+ * The SYS address of the BASIC program a program writes itself at $0801 (BYTE and WORD blocks
+ * behind an ORG of 0801), or null. Its lines are read as a C64 runs them after LOAD has linked
+ * them again: whatever their links and line numbers, a line runs to its zero byte, and a link
+ * whose high byte is 0 ends the program. The last line must be SYS and a decimal address (spaces
+ * or a parenthesis allowed around its digits).
  */
 export function _getEmbeddedBasicSysAddress(blocks) {
   if (!Array.isArray(blocks) || blocks.length < 2) return null;
@@ -84,27 +94,41 @@ export function _getEmbeddedBasicSysAddress(blocks) {
   }
   if (start < 0) return null;
   var bytes = [];
-  outer:
-  for (var j = start + 1; j < blocks.length; j++) {
+  for (var j = start + 1; j < blocks.length && bytes.length < EMBEDDED_BASIC_MAX_BYTES; j++) {
     var b = blocks[j];
-    if (b.isComment || b.isBlankLine || b.isRegionMacro || b.isEndRegionMacro) continue;
-    if (!b.isByteMacro) return null;
-    var values = _embeddedBasicBytes(b);
-    if (!values) return null;
-    for (var k = 0; k < values.length; k++) {
-      bytes.push(values[k]);
-      if ((values[k] === 0 && bytes.length >= 6) || bytes.length >= 16) break outer;
-    }
+    if (_EMBEDDED_BASIC_PASSED.some(function (flag) { return b[flag] === true; })) continue;
+    // the program's data goes on behind its BASIC program: what does not read ends the bytes
+    if (!b.isByteMacro && !b.isWordMacro) break;
+    if (!_embeddedBasicBytes(b, bytes, EMBEDDED_BASIC_MAX_BYTES)) break;
   }
-  if (bytes.length < 6 || bytes[1] !== 0x08 || bytes[4] !== 0x9E) return null;
-  var pos = 5;
+  return _basicProgramSysAddress(bytes);
+}
+
+/** The SYS address of the last line of the BASIC program held by bytes (from $0801 on), or null. */
+function _basicProgramSysAddress(bytes) {
+  var pos = 0;
+  var sys = null;
+  for (;;) {
+    if (pos + 1 >= bytes.length) return null;
+    if (bytes[pos + 1] === 0) break;
+    var end = bytes.indexOf(0, pos + 4);
+    if (end < 0) return null;
+    sys = _basicSysOfLine(bytes, pos + 4, end);
+    pos = end + 1;
+  }
+  return sys;
+}
+
+/** The address of a line's tokens from..to that are SYS and a decimal address, or null. */
+function _basicSysOfLine(bytes, from, to) {
+  var pos = from;
   while (bytes[pos] === 0x20) pos++;
+  if (bytes[pos++] !== 0x9E) return null;
+  while (bytes[pos] === 0x20 || bytes[pos] === 0x28) pos++;
   var digits = '';
-  while (pos < bytes.length && bytes[pos] >= 0x30 && bytes[pos] <= 0x39) digits += String.fromCharCode(bytes[pos++]);
-  if (!digits || bytes[pos] !== 0x00) return null;
-  // the link points behind the line (the written stub's own links, $080B and $080C, count too)
-  var link = bytes[0] | (bytes[1] << 8);
-  if (bytes[0] !== 0x0B && bytes[0] !== 0x0C && link !== BASIC_STUB_START + pos + 1) return null;
+  while (pos < to && bytes[pos] >= 0x30 && bytes[pos] <= 0x39) digits += String.fromCharCode(bytes[pos++]);
+  while (bytes[pos] === 0x20 || bytes[pos] === 0x29) pos++;
+  if (!digits || pos !== to) return null;
   var value = parseInt(digits, 10);
   return value <= 0xFFFF ? value : null;
 }

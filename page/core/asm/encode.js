@@ -101,20 +101,34 @@ export function getLiveValidationError(block) {
   return _liveValidationError(block, _isInstructionBlock(block));
 }
 
-/** getLiveValidationError of a block known to be an instruction or not; `reading` (optional) is its operand reading. */
-export function _liveValidationError(block, instruction, reading) {
+/**
+ * getLiveValidationError of a block known to be an instruction or not; `reading` (optional) is its
+ * operand reading, `labels` (optional) the label map.
+ */
+export function _liveValidationError(block, instruction, reading, labels) {
   if (instruction) {
     if ((block._fromMacroDef || block._macroSourceBlock) && _hasMacroPlaceholder(block)) {
       block.validationError = '';
       return '';
     }
-    var error = (reading || _operandReading(block)).valid ? '' :
+    var r = reading || _operandReading(block);
+    var error = r.valid || _operandIsDefinedName(r, labels) ? '' :
       buildOperandPreview(block.addressingMode, block.rawOperand, block.base || 'hex').error;
     // Written only when it changes: a build of an unchanged program leaves its blocks untouched.
     if (block.validationError !== error) block.validationError = error;
     return error;
   }
   return block.validationError || '';
+}
+
+/**
+ * True when a reading's operand is a name the program defines (a label or constant of the label
+ * map; without one, a constant of the program), although it reads as a number that does not fit
+ * ("#fade"): the name is meant.
+ */
+export function _operandIsDefinedName(reading, labels) {
+  if (reading.selector || !isIdentifier(reading.value)) return false;
+  return labels ? _labelNumber(labels, reading.value) !== null : resolveProgramConstValue(reading.value) !== null;
 }
 
 /** A label's value when it is a number, else null (one look-up: no prototype holds a number). */
@@ -153,8 +167,10 @@ export function _numericOperandValue(block, labels, reading) {
     v = Math.trunc(v);
     return r.selector === '<' ? (v & 0xFF) : ((v >> 8) & 0xFF);
   }
-  var n = r.valueNumber;
-  if (n === null) n = _labelNumber(labels, r.value);
+  // a name the program defines is the name, also when it reads as hexadecimal digits ("#add";
+  // the whole operand was looked up above)
+  var n = r.value === r.raw ? null : _labelNumber(labels, r.value);
+  if (n === null) n = r.valueNumber;
   if (n === null) n = _operandExpression(r, labels);
   if (typeof n !== 'number' || !isFinite(n)) return _operandUnresolved(block);
   return Math.trunc(n);
@@ -273,7 +289,7 @@ export function _compileLine(line, labels, out) {
   var instruction = _isInstructionOfKind(b, row);
   // an instruction's operand is looked up once for its check and its bytes
   var reading = instruction ? _operandReading(b) : null;
-  var error = _liveValidationError(b, instruction, reading);
+  var error = _liveValidationError(b, instruction, reading, labels);
   if (error) {
     if (_hasMacroPlaceholder(b)) return _encodeFail('compileUnresolvedMacroParam', { mnemonic: b.mnemonic || '?', operand: b.rawOperand });
     return _encodeFail('compileInvalidOperand', { mnemonic: b.mnemonic || '?' });

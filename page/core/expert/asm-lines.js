@@ -81,14 +81,21 @@ function _importDetectListBase(rawList) {
   if (!pieces.length) return { base: 'hex', normalized: text.trim() };
   if (allDec) return { base: 'dec', normalized: pieces.join(',') };
   if (allBin) return { base: 'bin', normalized: pieces.map(_importStripPrefix).join(',') };
-  // A mixed list: its "$" and bare numbers are hexadecimal digits; a "%" number keeps its "%", so it
-  // is still read as binary; any other element (an expression, a name) stays as written.
-  var kept = pieces.map(function (p) {
-    if (p.charAt(0) === '%' && /^%[01]+$/.test(p)) return p;
-    var digits = _importHexDigitsOf(p);
-    return digits === null ? p : digits.toUpperCase();
-  });
-  return { base: 'hex', normalized: kept.join(',') };
+  return { base: 'hex', normalized: pieces.map(_importHexListItem).join(',') };
+}
+
+/**
+ * One item of a mixed list in a block of base "hex", with its value kept: a "$" or "0x" number
+ * as its digits, a decimal number converted to hexadecimal digits, a "%" number with its "%" (so
+ * it is still read as binary), other bare hexadecimal digits as they are; any other item (an
+ * expression, a name, also one of hexadecimal letters: "fade") as written.
+ */
+function _importHexListItem(p) {
+  if (p.charAt(0) === '%' && /^%[01]+$/.test(p)) return p;
+  if (/^[0-9]+$/.test(p)) return parseInt(p, 10).toString(16).toUpperCase();
+  if (/^[A-Za-z_]/.test(p)) return p;
+  var digits = _importHexDigitsOf(p);
+  return digits === null ? p : digits.toUpperCase();
 }
 
 /** A list item without one leading "$" or "%", then without one leading "0x". */
@@ -150,7 +157,8 @@ function _importMakeWord(rawList) {
 function _importMakeFill(rawList) {
   var list = _importText(rawList).trim();
   var count = list === '' ? '' : _splitOutsideParens(list)[0].trim();
-  var base = count !== '' && _importParseScalar(count).base === 'hex' ? 'hex' : 'dec';
+  // the count's base: "$" (or anything but a number) hexadecimal, "%" binary, else decimal
+  var base = count === '' ? 'dec' : _importParseScalar(count).base;
   return _importBlock('FILL', 'Makrok', 'isFillMacro', { operand: list, rawOperand: list, base: base });
 }
 
@@ -393,16 +401,22 @@ var IMPORT_LINE_FORMS = [
   [/^(@?[A-Za-z_][A-Za-z0-9_]*)$/, function (m) {
     return Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase()) ? undefined : [_importMakeLabel(m[1])];
   }],
-  // A mnemonic: a word of two to four letters that ends there (a longer word, or one a colon or a
-  // dot follows, is a label before something this reader does not know, not an instruction; so is
-  // a word no instruction has before an instruction or a directive: "loop lda #1", "tab !byte 1").
-  [/^([A-Za-z]{2,4})(?![A-Za-z0-9_:.])(.*)$/, function (m) {
+  // A mnemonic: a word of two to four letters that ends there (a longer word, also one a letter
+  // beyond ASCII goes on, or one a colon or a dot follows, is a label before something this reader
+  // does not know, or free text, not an instruction; so is a word no instruction has before an
+  // instruction or a directive: "loop lda #1", "tab !byte 1", or before free text: "Das ist neu").
+  [/^([A-Za-z]{2,4})(?![\p{L}\p{N}_:.])(.*)$/u, function (m) {
     var known = Object.prototype.hasOwnProperty.call(opcodeMap, m[1].toUpperCase());
+    if (!known && IMPORT_FREE_TEXT_RE.test(m[2].replace(/"[^"]*"|'[^']*'/g, '""'))) return undefined;
     var next = /^\s+([.!]|([A-Za-z]{2,4})(?![A-Za-z0-9_]))/.exec(m[2]);
     if (!known && next && (!next[2] || Object.prototype.hasOwnProperty.call(opcodeMap, next[2].toUpperCase()))) return undefined;
     return [_importInstruction(m[1], m[2])];
   }],
 ];
+
+// Words of text after a word no instruction has: two words with only white space between them, or
+// a letter beyond ASCII (outside quotes); no operand of an instruction is written so.
+var IMPORT_FREE_TEXT_RE = /[\p{L}\p{N}_]\s+[\p{L}\p{N}_]|[^\x00-\x7F]/u;
 
 /** The blocks of one code line (already without its comment), or null when no form matches. */
 var _importForms = _formPicker(IMPORT_LINE_FORMS);

@@ -13,7 +13,7 @@ import {
   _importBlock, _importMakeComment, _importMakeIncBin, _importMakeConst, _importMakeExpressionConst, _importMakeUnread,
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
   _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
-  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importInstruction,
+  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importInstruction, _importDetectListBase,
 } from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
@@ -78,10 +78,17 @@ function _xpStringLike(mnemonic, flag, field) {
   };
 }
 
+/** A data list's number base and list: a list of decimal or of "%" numbers is a block of that base. */
+function _xpDataList(text) {
+  var list = text.trim();
+  var r = _importDetectListBase(list);
+  return r.base === 'hex' ? { base: 'hex', list: list } : { base: r.base, list: r.normalized };
+}
+
 function _xpDataLike(mnemonic, flag, field) {
   return function (m) {
-    var list = m[2].trim();
-    var fields = { operand: list, rawOperand: list, base: 'hex', macroLabel: m[3] || '' };
+    var data = _xpDataList(m[2]);
+    var fields = { operand: data.list, rawOperand: data.list, base: data.base, macroLabel: m[3] || '' };
     fields[field] = _xpAddressField(m[1]);
     return _xpMake(mnemonic, flag, fields);
   };
@@ -153,8 +160,9 @@ var EXPERT_LINE_FORMS = [
     }],
   [_xp('\\.charset\\s+', '(lower|upper)'), function (m) { return _xpMake('CHARSET', 'isCharsetMacro', { charsetMode: m[1].toLowerCase() }); }],
   [_xp('\\.chardef\\s+', _XP_HEX4 + _XP_SEP + '([0-9]{1,3})' + _XP_SEP + '(.*)'), function (m) {
-    var list = m[3].trim();
-    return _xpMake('CHARDEF', 'isCharDefMacro', { charDefBase: '$' + _xpPad(m[1], 4), charDefIndex: m[2], operand: list, rawOperand: list });
+    var data = _xpDataList(m[3]);
+    return _xpMake('CHARDEF', 'isCharDefMacro', { charDefBase: '$' + _xpPad(m[1], 4), charDefIndex: m[2], operand: data.list,
+      rawOperand: data.list, base: data.base });
   }],
   [_xp('\\.box_hit\\s+', '\\$?([0-9A-Fa-f]{1,2})' + _XP_SEP + '\\$?([0-9A-Fa-f]{1,2})'), function (m) {
     return _xpMake('BOX_HIT', 'isBoxHitMacro', { boxHitBox1ZP: '$' + _xpPad(m[1], 2), boxHitBox2ZP: '$' + _xpPad(m[2], 2) });

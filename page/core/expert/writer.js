@@ -43,7 +43,11 @@ function _xAddressItem(value, fallback) {
   return '$' + _xDropDollar(s).toUpperCase();
 }
 
-/** Byte-list rule: the list with every bare number written as hexadecimal. */
+/**
+ * Byte-list rule: the list with every bare number written in the block's base, so that the text
+ * reads back to a block of that base: "$" and hexadecimal digits, decimal digits, or "%" and
+ * binary digits.
+ */
 function _xByteListItems(raw, base) {
   var pieces = _xOr(raw, '0').split(',').map(function (p) { return p.trim(); });
   var hexBase = !base || base === 'hex';
@@ -56,11 +60,18 @@ function _xByteListItems(raw, base) {
     }
     if (base === 'dec' || base === 'bin') {
       var v = parseNumberByBase(p, base);
-      if (v !== null) return '$' + _xHexOf(v, 2);
+      if (v !== null && v >= 0) return _xNumberInBase(v, base, 2);
       return p;
     }
     return p;
   }).join(', ');
+}
+
+/** A whole number as the text writes it in a base: decimal, "%" and binary, else "$" and hexadecimal digits. */
+function _xNumberInBase(v, base, hexDigits) {
+  if (base === 'dec') return String(v);
+  if (base === 'bin') return '%' + v.toString(2);
+  return '$' + _xHexOf(v, hexDigits);
 }
 
 /** Shift rule: one or two hex digits that are not 0, padded to two; else no item. */
@@ -136,8 +147,11 @@ function _xByteValues(block) {
   }
   var pieces = raw.split(',').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
   // A value that is no byte keeps its own value or text, so the text still holds (and fails on) it.
-  return parseByteMacro(raw, _xBlockBase(block), null).map(function (v, i) {
-    return _xWholeNonNegative(v) ? '$' + _xHexOf(v, 2) : pieces[i];
+  var base = _xBlockBase(block);
+  return parseByteMacro(raw, base, null).map(function (v, i) {
+    // a name the block list defines stays the name ("fade" is not $FADE)
+    if (_xDefinedNames && _xDefinedNames.has(pieces[i])) return pieces[i];
+    return _xWholeNonNegative(v) ? _xNumberInBase(v, base, 2) : pieces[i];
   });
 }
 
@@ -147,8 +161,9 @@ function _xWordValues(block) {
   var raw = _xText(block.rawOperand);
   var pieces = raw.split(',').map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
   // As for bytes: a value over $FFFF keeps its digits and one that does not read keeps its text.
+  var base = _xBlockBase(block) === 'dec' ? 'dec' : 'hex';
   return parseWordMacro(raw, _xBlockBase(block)).map(function (v, i) {
-    return _xWholeNonNegative(v) ? '$' + _xHexOf(v, 4) : pieces[i];
+    return _xWholeNonNegative(v) ? _xNumberInBase(v, base, 4) : pieces[i];
   });
 }
 
@@ -159,6 +174,7 @@ function _xConstValue(block) {
   var base = block.base;
   if (base === 'dec') return _xDropDollar(raw);
   if (!base || base === 'hex') return '$' + _xDropDollar(raw).toUpperCase();
+  if (base === 'bin' && /^[01]+$/.test(raw)) return '%' + raw;
   return '$' + _xHexOf(Number(block.constValue) || 0, 1);
 }
 

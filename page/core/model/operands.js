@@ -1,6 +1,6 @@
 // Operand values of blocks: display forms in the three bases, the instruction operand preview,
 // the per-kind checks with their messages, the list readers and the two text encoders.
-import { _exprTree, evaluateFillExpression, getNumberFormatError, isIdentifier, lookupLabelRuleB, parseAddressValue, parseMacroAddress, parseMacroCountOrSize, parseMacroNumber, parseNumberByBase, resolveProgramConstValue, resolveProgramNumericValue, resolveProgramValueWithConst } from '../asm/expression.js';
+import { _exprLabelValue, _exprTree, evaluateFillExpression, getNumberFormatError, isIdentifier, lookupLabelRuleB, parseAddressValue, parseMacroAddress, parseMacroCountOrSize, parseMacroNumber, parseNumberByBase, resolveProgramConstValue, resolveProgramNumericValue, resolveProgramValueWithConst } from '../asm/expression.js';
 import { asmInput } from '../asm/input.js';
 import { t, tf } from '../i18n/lookup.js';
 import { _blockKindFlag } from './block-kinds.js';
@@ -122,6 +122,11 @@ export function parseByteMacro(text, base, labels) {
       if (typeof lv !== 'number') return 0;
       return sel[1] === '<' ? (lv & 0xFF) : ((lv >> 8) & 0xFF);
     }
+    // a name the program defines is the name, also when it reads as hexadecimal digits ("fade");
+    // looked up for a piece that begins with a letter or "_" (127 once folded)
+    var c = part.charCodeAt(0) | 32;
+    var named = labels && ((c >= 97 && c <= 122) || c === 127) ? _exprLabelValue(labels, part) : null;
+    if (named !== null) return named;
     var v = resolveProgramNumericValue(part, labels, base);
     return v !== null ? v : _readInRadix(part, base);
   });
