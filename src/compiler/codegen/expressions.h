@@ -120,6 +120,9 @@ uint16_t emit_inline_string(CodeGen& g, std::string_view text);
 uint16_t emit_inline_buffer(CodeGen& g, uint16_t size, const std::string& name);
 
 // ---- String values (variables.cpp)
+// True when a text of `length` characters can be stored (zero-terminated, read through Y: at most
+// 255); otherwise a generation error on the statement's line.
+bool stored_text_fits(CodeGen& g, size_t length);
 // A text in quotes copied, at every run of the statement, into a buffer of its own that holds the
 // longest text the string variable (or parameter) `name` is given, and the buffer's address into
 // z, z+1: an element store into the variable never changes the program's own text. A text longer

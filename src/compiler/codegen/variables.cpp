@@ -33,13 +33,16 @@ constexpr size_t kMaxStoredText = 255;
 
 }  // namespace
 
+bool stored_text_fits(CodeGen& g, size_t length) {
+    if (length <= kMaxStoredText) return true;
+    g.error("string too long: " + std::to_string(length) + " characters (at most " + std::to_string(kMaxStoredText) +
+            ")");
+    return false;
+}
+
 void store_string_literal(CodeGen& g, uint8_t z, const std::string& text, const std::string& name) {
     const size_t length = decode_utf8(text).size();
-    if (length > kMaxStoredText) {
-        g.error("string too long: " + std::to_string(length) + " characters (at most " +
-                std::to_string(kMaxStoredText) + ")");
-        return;
-    }
+    if (!stored_text_fits(g, length)) return;
     auto known = g.string_capacity.find(name);
     const size_t capacity = known == g.string_capacity.end() ? length : std::max<size_t>(known->second, length);
     const uint16_t at = emit_inline_string(g, text);
@@ -131,6 +134,7 @@ std::optional<uint8_t> string_pointer(CodeGen& g, const Expr& value) {
         return lookup_var(g, v->name);
     }
     if (auto literal = value.as<expr::StringLit>()) {
+        stored_text_fits(g, decode_utf8(literal->text).size());
         const uint8_t p = g.take_temp(2);
         const uint16_t at = emit_inline_string(g, literal->text);
         g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, static_cast<uint8_t>(p + 1)});

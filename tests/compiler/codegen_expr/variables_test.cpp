@@ -247,8 +247,9 @@ TEST(VariableErrors, ConstantIndexOutsideAString) {
     EXPECT_EQ(run("var s = \"AB\"\nvar c = s[2]\ns[1] = 67\nprint s, c").text(), "AC0\n");
 }
 
-// Wherever a text is stored (a variable, a parameter), it holds at most 255 characters.
-TEST(VariableErrors, TextsGivenToParametersHoldAtMost255Characters) {
+// Wherever a text is stored (a variable, a parameter, a compared text, a file name), it holds at most
+// 255 characters.
+TEST(VariableErrors, StoredTextsAnywhereHoldAtMost255Characters) {
     const std::string q255(255, 'Q'), q256(256, 'Q');
     const std::string show = "sub show(p: string)\n  print p;\nend\nfn first(p: string)\n  return p[0]\nend\n";
     EXPECT_EQ(run(show + "show(\"" + q255 + "\")\n").text(), q255);
@@ -256,7 +257,13 @@ TEST(VariableErrors, TextsGivenToParametersHoldAtMost255Characters) {
     EXPECT_EQ(errors_of(show + "show(\"" + q256 + "\")\n"), std::vector<std::string>{"line 7" + too_long});
     EXPECT_EQ(errors_of(show + "var a = 1\nvar c = first(\"" + q256 + "\")\n"),
               std::vector<std::string>{"line 8" + too_long});
-    EXPECT_EQ(errors_of("var s = \"A\"\ns = \"" + q256 + "\"\n"), std::vector<std::string>{"line 2" + too_long});
+    for (const std::string& statement : {"s = \"" + q256 + "\"", "print s == \"" + q256 + "\"",
+                                         "load \"" + q256 + "\"", "save \"" + q256 + "\", $c000, 2",
+                                         "open 1, 8, 2, \"" + q256 + "\""}) {
+        EXPECT_EQ(errors_of("var s = \"A\"\n" + statement + "\n"), std::vector<std::string>{"line 2" + too_long})
+            << statement;
+    }
+    EXPECT_TRUE(errors_of("open 1, 8, 2, \"" + q255 + "\"\nprint \"A\" == \"" + q255 + "\"").empty());
 }
 
 }  // namespace
