@@ -272,6 +272,10 @@ void CodeGen::measure_strings(const StmtList& stmts) {
     std::map<std::string, std::set<std::string>> shared_from;
     std::map<std::string, unsigned> fixed_room;
     std::set<std::string> own_buffer;
+    auto fixed_buffer = [&fixed_room](const std::string& name, unsigned length) {
+        auto known = fixed_room.find(name);
+        fixed_room[name] = known == fixed_room.end() ? length : std::min(known->second, length);
+    };
     auto given = [&](const std::string& name, const Expr& value, bool shared) {
         unsigned length = 0;
         std::optional<unsigned> fixed;
@@ -284,7 +288,7 @@ void CodeGen::measure_strings(const StmtList& stmts) {
         if (value.is<expr::ChrStr>()) fixed = length = 1;
         if (value.is<expr::HexFmt>()) fixed = length = 2;
         if (value.is<expr::BinFmt>()) fixed = length = 8;
-        if (fixed) fixed_room[name] = std::min(fixed_room.count(name) ? fixed_room[name] : 255u, *fixed);
+        if (fixed) fixed_buffer(name, *fixed);
         if (auto v = value.as<expr::Var>()) (shared ? shared_from : copied_from)[name].insert(v->name);
         longest[name] = std::max(longest[name], std::min(length, 255u));
     };
@@ -302,7 +306,7 @@ void CodeGen::measure_strings(const StmtList& stmts) {
             if (auto a = s.as<stmt::Assign>()) given(a->name, a->value, false);
             if (auto in = s.as<stmt::Input>()) {
                 longest[in->var] = std::max(longest[in->var], kInputTextLimit);
-                fixed_room[in->var] = std::min(fixed_room.count(in->var) ? fixed_room[in->var] : 255u, kInputTextLimit);
+                fixed_buffer(in->var, kInputTextLimit);
             }
             if (auto call = s.as<stmt::Call>()) passed(call->name, call->args);
         },

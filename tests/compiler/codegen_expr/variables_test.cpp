@@ -236,6 +236,7 @@ TEST(VariableErrors, ConstantIndexOutsideAString) {
         {"var s = \"AB\"\nvar c = s[3]", "line 2: index 3 is outside string 's' (room for 2 characters)"},
         {"var s: string = str$(5)\ns[3] = 65", "line 2: index 3 is outside string 's' (room for 3 characters)"},
         {"var t: string\nt[0] = 65", "line 2: index 0 is outside string 't' (room for 0 characters)"},
+        {"var s = \"\"\ninput s\ns[30] = 65", "line 3: index 30 is outside string 's' (room for 30 characters)"},
         {"var s = \"HELLO\"\nvar t = \"AB\"\ns = t\ns[4] = 65", "line 4: index 4 is outside string 's' (room for 2 characters)"},
         // A parameter given a string variable shares its text.
         {"sub f(p: string)\n  p[3] = 65\nend\nvar t = \"AB\"\nf(t)\nf(\"HELLO\")",
