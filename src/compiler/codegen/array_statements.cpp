@@ -31,6 +31,7 @@ void store_string_char(CodeGen& g, const stmt::ArraySet& s) {
     gen_expr(g, s.value);
     g.emit_bytes({0x85, t});
     if (auto n = constant_index(s.index)) {
+        check_string_index(g, s.name, *n, true);
         g.emit_bytes({0xA0, lo8(*n)});
     } else {
         gen_expr(g, s.index);
@@ -68,10 +69,15 @@ void StatementEmitter::operator()(const stmt::ArraySet& s) {
         return;
     }
     const uint8_t p = g.take_temp(2);
-    emit_pointer(g, p, base);
-    gen_expr(g, s.index);
-    if (word) g.emit_byte(0x0A);
-    g.emit_bytes({0xA8, 0xA5, t, 0x91, p});
+    if (is_large_array(g, s.name)) {
+        gen_element_address(g, s.name, s.index, 0, elem_size, p);
+    } else {
+        emit_pointer(g, p, base);
+        gen_expr(g, s.index);
+        if (word) g.emit_byte(0x0A);
+        g.emit_byte(0xA8);
+    }
+    g.emit_bytes({0xA5, t, 0x91, p});
     if (word) g.emit_bytes({0xC8, 0xA5, after(t), 0x91, p});
 }
 

@@ -52,9 +52,8 @@ void store_argument(CodeGen& g, const SubParam& param, const Expr& arg, uint8_t 
         const uint8_t v = *str_source;
         g.emit_bytes({0xA5, v, 0x85, p, 0xA5, uint8_t(v + 1), 0x85, uint8_t(p + 1)});
     } else if (auto text = arg.as<expr::StringLit>(); kind == VarType::Str && text) {
-        // A literal passes the address of its text, kept inline.
-        const uint16_t at = emit_inline_string(g, text->text);
-        g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, uint8_t(p + 1)});
+        // A literal passes a copy of its text, so the callee's element stores leave the program's.
+        store_string_literal(g, p, text->text, param.name);
     } else if (kind == VarType::Str) {
         // A text function passes the address of its text, written into the call's own buffer.
         if (!store_text_function(g, p, arg)) {

@@ -172,6 +172,9 @@ struct CodeGen {
     std::set<std::string> word_arrays;
     // The most characters each string variable can be given (absent: up to 255).
     std::map<std::string, uint8_t> string_capacity;
+    // The characters that every text a string variable can point at has room for (absent: the
+    // variable is never given a text); a constant index past them is refused.
+    std::map<std::string, uint8_t> string_room;
 
     // Memory plan.
     uint8_t zp_next = 0x02;

@@ -200,6 +200,7 @@ void gen_array_get(CodeGen& g, const expr::ArrayGet& a) {
         if (!v) {
             g.emit_bytes({0xA9, 0x00});
         } else if (auto n = a.index->as<expr::Number>()) {
+            check_string_index(g, a.name, static_cast<uint16_t>(n->value), false);
             g.emit_bytes({0xA0, lo8(static_cast<uint16_t>(n->value)), 0xB1, *v});
         } else {
             gen_expr(g, *a.index);
@@ -216,6 +217,11 @@ void gen_array_get(CodeGen& g, const expr::ArrayGet& a) {
         return;
     }
     const uint8_t t = g.take_temp(2);
+    if (is_large_array(g, a.name)) {
+        gen_element_address(g, a.name, *a.index, 0, g.word_arrays.count(a.name) ? 2 : 1, t);
+        g.emit_bytes({0xB1, t});
+        return;
+    }
     g.emit_bytes({0xA9, lo8(base), 0x85, t, 0xA9, hi8(base), 0x85, uint8_t(t + 1)});
     gen_expr(g, *a.index);
     g.emit_bytes({0xA8, 0xB1, t});
@@ -311,6 +317,39 @@ void gen_expr(CodeGen& g, const Expr& e) {
     }
 }
 
+bool is_large_array(const CodeGen& g, const std::string& name) {
+    auto size = g.array_sizes.find(name);
+    return size != g.array_sizes.end() && size->second > 256;
+}
+
+namespace {
+
+// The element address of an array of more than 256 bytes: the index is taken in 16 bits and
+// scaled by the element size and added to the base in 16 bits, so every element is reachable.
+void gen_wide_element_address(CodeGen& g, uint16_t base, const Expr& index, uint16_t field_offset,
+                              uint16_t elem_size, uint8_t p) {
+    const uint8_t p1 = static_cast<uint8_t>(p + 1);
+    gen_integer_value(g, p, index);
+    uint8_t sum = p;
+    if (elem_size != 0 && (elem_size & (elem_size - 1)) == 0) {
+        for (unsigned bits = elem_size; bits > 1; bits >>= 1) g.emit_bytes({0x06, p, 0x26, p1});  // ASL p; ROL p+1
+    } else {
+        // Shift and add: sum += index at every set bit of the size, the index doubling between.
+        sum = g.take_temp(2);
+        const uint8_t sum1 = static_cast<uint8_t>(sum + 1);
+        g.emit_bytes({0xA9, 0x00, 0x85, sum, 0x85, sum1});
+        for (unsigned bits = elem_size; bits != 0; bits >>= 1) {
+            if (bits & 1) g.emit_bytes({0x18, 0xA5, sum, 0x65, p, 0x85, sum, 0xA5, sum1, 0x65, p1, 0x85, sum1});
+            if (bits > 1) g.emit_bytes({0x06, p, 0x26, p1});
+        }
+    }
+    // CLC; LDA sum; ADC #<base; STA p; LDA sum+1; ADC #>base; STA p+1; LDY #offset
+    g.emit_bytes({0x18, 0xA5, sum, 0x69, lo8(base), 0x85, p, 0xA5, static_cast<uint8_t>(sum + 1), 0x69, hi8(base),
+                  0x85, p1, 0xA0, lo8(field_offset)});
+}
+
+}  // namespace
+
 void gen_element_address(CodeGen& g, const std::string& array, const Expr& index, uint16_t field_offset,
                          uint16_t elem_size, uint8_t p) {
     const uint16_t base = array_base(g, array);
@@ -318,6 +357,10 @@ void gen_element_address(CodeGen& g, const std::string& array, const Expr& index
     if (auto n = index.as<expr::Number>()) {
         const uint16_t t = static_cast<uint16_t>(base + field_offset + static_cast<uint16_t>(n->value) * elem_size);
         g.emit_bytes({0xA9, lo8(t), 0x85, p, 0xA9, hi8(t), 0x85, p1, 0xA0, 0x00});
+        return;
+    }
+    if (is_large_array(g, array)) {
+        gen_wide_element_address(g, base, index, field_offset, elem_size, p);
         return;
     }
     gen_expr(g, index);

@@ -94,6 +94,9 @@ uint8_t emit_map_cell_address(CodeGen& g, uint16_t base, uint8_t width, const Ex
 // Leaves in p/p+1 and Y a pointer and offset that address one field of an array element.
 void gen_element_address(CodeGen& g, const std::string& array, const Expr& index, uint16_t field_offset,
                          uint16_t elem_size, uint8_t p);
+// True for an array of more than 256 bytes: an index known only at run time reaches its elements
+// through a 16-bit address (gen_element_address), not through Y from the base.
+bool is_large_array(const CodeGen& g, const std::string& name);
 // The base address of an array ($C000 for an unknown name).
 uint16_t array_base(const CodeGen& g, const std::string& name);
 // A constant index whose field (width bytes at offset in elements of elem_size bytes) lies
@@ -117,6 +120,17 @@ uint16_t emit_inline_string(CodeGen& g, std::string_view text);
 uint16_t emit_inline_buffer(CodeGen& g, uint16_t size, const std::string& name);
 
 // ---- String values (variables.cpp)
+// True when a text of `length` characters can be stored (zero-terminated, read through Y: at most
+// 255); otherwise a generation error on the statement's line.
+bool stored_text_fits(CodeGen& g, size_t length);
+// A text in quotes copied, at every run of the statement, into a buffer of its own that holds the
+// longest text the string variable (or parameter) `name` is given, and the buffer's address into
+// z, z+1: an element store into the variable never changes the program's own text. A text longer
+// than 255 characters is refused.
+void store_string_literal(CodeGen& g, uint8_t z, const std::string& text, const std::string& name);
+// A constant index outside the characters a string variable has room for is refused; a read may
+// also take the terminator behind them.
+void check_string_index(CodeGen& g, const std::string& name, uint16_t index, bool write);
 // The text of str$(), chr$(), hex() or bin() into a buffer of the statement's own and its address
 // into z, z+1; false (and no code) for any other value.
 bool store_text_function(CodeGen& g, uint8_t z, const Expr& value);

@@ -24,6 +24,7 @@ struct FileName {
 
 // JMP over the name, then its bytes; the name's address and length for SETNAM.
 FileName emit_file_name(CodeGen& g, const Bytes& bytes, const char* segment) {
+    stored_text_fits(g, bytes.size());  // SETNAM takes the length in A
     const uint32_t skip = emit_jmp_placeholder(g);
     const uint32_t start = g.code_pos();
     const uint16_t address = g.current_addr();

@@ -31,18 +31,36 @@ namespace {
 // The zero-terminated printer indexes with Y, so a stored text holds at most 255 characters.
 constexpr size_t kMaxStoredText = 255;
 
-// A string literal in the code stream and its address into the pointer pair z, z+1.
-void store_string_literal(CodeGen& g, uint8_t z, const std::string& text) {
-    const size_t length = decode_utf8(text).size();
-    if (length > kMaxStoredText) {
-        g.error("string too long: " + std::to_string(length) + " characters (at most " +
-                std::to_string(kMaxStoredText) + ")");
-        return;
-    }
-    const uint16_t at = emit_inline_string(g, text);
-    g.emit_bytes({0xA9, static_cast<uint8_t>(at & 0xFF), 0x85, z, 0xA9, static_cast<uint8_t>(at >> 8), 0x85,
-                  static_cast<uint8_t>(z + 1)});
+}  // namespace
+
+bool stored_text_fits(CodeGen& g, size_t length) {
+    if (length <= kMaxStoredText) return true;
+    g.error("string too long: " + std::to_string(length) + " characters (at most " + std::to_string(kMaxStoredText) +
+            ")");
+    return false;
 }
+
+void store_string_literal(CodeGen& g, uint8_t z, const std::string& text, const std::string& name) {
+    const size_t length = decode_utf8(text).size();
+    if (!stored_text_fits(g, length)) return;
+    auto known = g.string_capacity.find(name);
+    const size_t capacity = known == g.string_capacity.end() ? length : std::max<size_t>(known->second, length);
+    const uint16_t at = emit_inline_string(g, text);
+    const uint16_t buffer = emit_inline_buffer(g, static_cast<uint16_t>(capacity + 1), "qd_string_buffer");
+    // LDY #0; loop: LDA text,Y; STA buffer,Y; BEQ done; INY; BNE loop; done:
+    g.emit_bytes({0xA0, 0x00, 0xB9, lo8(at), hi8(at), 0x99, lo8(buffer), hi8(buffer), 0xF0, 0x03, 0xC8, 0xD0, 0xF5});
+    g.emit_bytes({0xA9, lo8(buffer), 0x85, z, 0xA9, hi8(buffer), 0x85, static_cast<uint8_t>(z + 1)});
+}
+
+void check_string_index(CodeGen& g, const std::string& name, uint16_t index, bool write) {
+    auto room = g.string_room.find(name);
+    if (room == g.string_room.end()) return;
+    if (index < room->second || (!write && index == room->second)) return;
+    g.error("index " + std::to_string(index) + " is outside string '" + name + "' (room for " +
+            std::to_string(room->second) + " characters)");
+}
+
+namespace {
 
 // A copy of another string variable's text into a buffer of the statement's own, sized for the
 // longest text that variable can hold, and the pointer pair z, z+1 set to it: the two variables
@@ -116,6 +134,7 @@ std::optional<uint8_t> string_pointer(CodeGen& g, const Expr& value) {
         return lookup_var(g, v->name);
     }
     if (auto literal = value.as<expr::StringLit>()) {
+        stored_text_fits(g, decode_utf8(literal->text).size());
         const uint8_t p = g.take_temp(2);
         const uint16_t at = emit_inline_string(g, literal->text);
         g.emit_bytes({0xA9, lo8(at), 0x85, p, 0xA9, hi8(at), 0x85, static_cast<uint8_t>(p + 1)});
@@ -136,7 +155,7 @@ namespace {
 // refuses it.
 void store_string(CodeGen& g, uint8_t z, const Expr& value, const std::string& name) {
     if (auto literal = value.as<expr::StringLit>()) {
-        store_string_literal(g, z, literal->text);
+        store_string_literal(g, z, literal->text, name);
         return;
     }
     if (copy_string_text(g, z, value) || store_text_function(g, z, value)) return;
@@ -165,7 +184,7 @@ void StatementEmitter::operator()(const stmt::VarDecl& s) {
         // A declaration without a value reads as the number 0: the empty text.
         const auto* none = s.expr.as<expr::Number>();
         if (declared && none && none->value == 0 && !none->exact) {
-            store_string_literal(g, z, "");
+            store_string_literal(g, z, "", s.name);
         } else {
             store_string(g, z, s.expr, s.name);
         }
@@ -233,7 +252,9 @@ void StatementEmitter::operator()(const stmt::Assign& s) {
 
 // Every text a string variable can be given: literals and text functions by their length, input by
 // its limit, another variable (or a parameter's argument) by what that one can hold, until nothing
-// grows. A copy between variables is given a buffer of that size.
+// grows. A copy between variables is given a buffer of that size. Then the room of each: what the
+// smallest of the texts it can point at holds (a text in quotes gets a buffer of the variable's
+// longest, a copy its source's longest, a parameter given a variable shares that variable's text).
 void CodeGen::measure_strings(const StmtList& stmts) {
     std::map<std::string, std::vector<std::string>> params;
     walk_tree(
@@ -248,29 +269,45 @@ void CodeGen::measure_strings(const StmtList& stmts) {
         [](const Expr&) {});
     std::map<std::string, unsigned> longest;
     std::map<std::string, std::set<std::string>> copied_from;
-    auto given = [&](const std::string& name, const Expr& value) {
+    std::map<std::string, std::set<std::string>> shared_from;
+    std::map<std::string, unsigned> fixed_room;
+    std::set<std::string> own_buffer;
+    auto fixed_buffer = [&fixed_room](const std::string& name, unsigned length) {
+        auto known = fixed_room.find(name);
+        fixed_room[name] = known == fixed_room.end() ? length : std::min(known->second, length);
+    };
+    auto given = [&](const std::string& name, const Expr& value, bool shared) {
         unsigned length = 0;
-        if (auto literal = value.as<expr::StringLit>()) length = static_cast<unsigned>(decode_utf8(literal->text).size());
-        if (value.is<expr::StrN>()) length = 3;
-        if (value.is<expr::ChrStr>()) length = 1;
-        if (value.is<expr::HexFmt>()) length = 2;
-        if (value.is<expr::BinFmt>()) length = 8;
-        if (auto v = value.as<expr::Var>()) copied_from[name].insert(v->name);
+        std::optional<unsigned> fixed;
+        if (auto literal = value.as<expr::StringLit>()) {
+            length = static_cast<unsigned>(decode_utf8(literal->text).size());
+            own_buffer.insert(name);
+        }
+        if (value.is<expr::Number>()) own_buffer.insert(name);  // a declaration without a value: ""
+        if (value.is<expr::StrN>()) fixed = length = 3;
+        if (value.is<expr::ChrStr>()) fixed = length = 1;
+        if (value.is<expr::HexFmt>()) fixed = length = 2;
+        if (value.is<expr::BinFmt>()) fixed = length = 8;
+        if (fixed) fixed_buffer(name, *fixed);
+        if (auto v = value.as<expr::Var>()) (shared ? shared_from : copied_from)[name].insert(v->name);
         longest[name] = std::max(longest[name], std::min(length, 255u));
     };
     auto passed = [&](const std::string& callee, const std::vector<Expr>& args) {
         auto list = params.find(callee);
         if (list == params.end()) return;
         for (size_t i = 0; i < std::min(args.size(), list->second.size()); ++i) {
-            if (!list->second[i].empty()) given(list->second[i], args[i]);
+            if (!list->second[i].empty()) given(list->second[i], args[i], true);
         }
     };
     walk_tree(
         stmts,
         [&](const Stmt& s) {
-            if (auto d = s.as<stmt::VarDecl>()) given(d->name, d->expr);
-            if (auto a = s.as<stmt::Assign>()) given(a->name, a->value);
-            if (auto in = s.as<stmt::Input>()) longest[in->var] = std::max(longest[in->var], kInputTextLimit);
+            if (auto d = s.as<stmt::VarDecl>()) given(d->name, d->expr, false);
+            if (auto a = s.as<stmt::Assign>()) given(a->name, a->value, false);
+            if (auto in = s.as<stmt::Input>()) {
+                longest[in->var] = std::max(longest[in->var], kInputTextLimit);
+                fixed_buffer(in->var, kInputTextLimit);
+            }
             if (auto call = s.as<stmt::Call>()) passed(call->name, call->args);
         },
         [&](const Expr& e) {
@@ -278,16 +315,41 @@ void CodeGen::measure_strings(const StmtList& stmts) {
         });
     for (bool grown = true; grown;) {
         grown = false;
-        for (const auto& [name, sources] : copied_from) {
-            for (const std::string& source : sources) {
-                if (longest[source] > longest[name]) {
-                    longest[name] = longest[source];
-                    grown = true;
+        for (auto* from : {&copied_from, &shared_from}) {
+            for (const auto& [name, sources] : *from) {
+                for (const std::string& source : sources) {
+                    if (longest[source] > longest[name]) {
+                        longest[name] = longest[source];
+                        grown = true;
+                    }
                 }
             }
         }
     }
     for (const auto& [name, length] : longest) string_capacity[name] = static_cast<uint8_t>(length);
+
+    std::map<std::string, unsigned> room;
+    auto narrow = [&room](const std::string& name, unsigned r) {
+        auto at = room.find(name);
+        if (at != room.end() && at->second <= r) return false;
+        room[name] = r;
+        return true;
+    };
+    for (const std::string& name : own_buffer) narrow(name, longest[name]);
+    for (const auto& [name, r] : fixed_room) narrow(name, r);
+    for (const auto& [name, sources] : copied_from) {
+        for (const std::string& source : sources) narrow(name, std::max(longest[source], 1u));
+    }
+    for (bool narrowed = true; narrowed;) {
+        narrowed = false;
+        for (const auto& [name, sources] : shared_from) {
+            for (const std::string& source : sources) {
+                auto r = room.find(source);
+                if (r != room.end() && narrow(name, r->second)) narrowed = true;
+            }
+        }
+    }
+    for (const auto& [name, r] : room) string_room[name] = static_cast<uint8_t>(r);
 }
 
 }  // namespace quendel

@@ -480,9 +480,14 @@ bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
             return true;
         }
         const uint8_t t = g.take_temp(2);
-        g.emit_bytes({0xA9, lo8(base), 0x85, t, 0xA9, hi8(base), 0x85, next(t)});
-        gen_expr(g, *a->index);
-        g.emit_bytes({0x0A, 0xA8, 0xB1, t, 0x85, lo, 0xC8, 0xB1, t, 0x85, hi});
+        if (is_large_array(g, a->name)) {
+            gen_element_address(g, a->name, *a->index, 0, 2, t);
+        } else {
+            g.emit_bytes({0xA9, lo8(base), 0x85, t, 0xA9, hi8(base), 0x85, next(t)});
+            gen_expr(g, *a->index);
+            g.emit_bytes({0x0A, 0xA8});
+        }
+        g.emit_bytes({0xB1, t, 0x85, lo, 0xC8, 0xB1, t, 0x85, hi});
         return true;
     }
     if (auto s = e.as<expr::StructGet>()) {

@@ -12,7 +12,9 @@ TEST(ExpressionListing, ReassemblesToTheSameBytes) {
         "loop 3\nwhile a < 9\na = a + 1\nend\nend\n"
         "repeat\na = a - 1\nuntil a == 0\n"
         "select w\ncase 1: print s\nelse\nprint dec(a, 3), spc(2), tab(9)\nend\n"
-        "cls fast\ncolor border 6\ncursor 1, 2\nprint at 3, 4, \"X\"\nlowercase\nprint \"Lower\"\n";
+        "cls fast\ncolor border 6\ncursor 1, 2\nprint at 3, 4, \"X\"\nlowercase\nprint \"Lower\"\n"
+        "var big = array_word(200)\nvar k: word = 150\nbig[k] = w\nw = big[k + 1]\nshow(\"HI\")\n"
+        "sub show(p: string)\nprint p\nend\n";
     quendel_test::expect_listing_reassembles(source);
 }
 

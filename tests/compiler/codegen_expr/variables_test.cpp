@@ -1,4 +1,6 @@
 // Declarations and assignments: the stored bytes and the recorded types.
+#include <algorithm>
+
 #include "compiler/codegen/expressions.h"
 #include "compiler/codegen/statements.h"
 #include "run_program.h"
@@ -46,11 +48,15 @@ TEST(VariableBytes, DeclarationsStoreAndTypeAsTheValueSays) {
     }
 }
 
-TEST(VariableBytes, StringLiteralLiesBehindAJumpInTheCode) {
+// The text lies behind a jump in the code and is copied into a buffer of the variable's own (behind
+// a second jump) every time the statement runs; the variable points at the buffer.
+TEST(VariableBytes, StringLiteralIsCopiedIntoABufferOfItsOwn) {
     quendel::CodeGen g(0x080D);
     g.zp_next = 0x20;
     g.gen_stmt(quendel::stmt::VarDecl{"s", std::nullopt, quendel::Expr(quendel::expr::StringLit{"HI"})});
-    EXPECT_EQ(g.code, (Bytes{0x4C, 0x13, 0x08, 0x48, 0x49, 0x00, 0xA9, 0x10, 0x85, 0x20, 0xA9, 0x08, 0x85, 0x21}));
+    EXPECT_EQ(g.code, (Bytes{0x4C, 0x13, 0x08, 0x48, 0x49, 0x00, 0x4C, 0x19, 0x08, 0x00, 0x00, 0x00,
+                             0xA0, 0x00, 0xB9, 0x10, 0x08, 0x99, 0x16, 0x08, 0xF0, 0x03, 0xC8, 0xD0, 0xF5,
+                             0xA9, 0x16, 0x85, 0x20, 0xA9, 0x08, 0x85, 0x21}));
     EXPECT_EQ(g.var_types.at("s"), quendel::VarType::Str);
 }
 
@@ -197,6 +203,101 @@ TEST(VariableErrors, ConstantIndexOutsideItsArray) {
               (std::vector<std::string>{"line 2: index 5 is outside array 't' (5 elements)"}));
     EXPECT_EQ(errors_of("var t: int = array_word 3\nvar a: word = t[3]\n"),
               (std::vector<std::string>{"line 2: index 3 is outside array 't' (3 elements)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A string variable (or parameter) given a text in quotes holds a copy of it: storing into its
+// characters leaves the program's text as it was for the next run of the statement.
+TEST(Variables, ATextInQuotesIsTheVariablesOwnCopy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sub hi()\n  var g = \"HELLO\"\n  print g\n  g[0] = 74\nend\nhi()\nhi()", "HELLO\nHELLO\n"},
+        {"var s = \"\"\nvar i = 0\nfor i = 1 to 3\n  s = \"AB\"\n  print s\n  s[0] = 81\nnext", "AB\nAB\nAB\n"},
+        {"sub show(p: string)\n  print p\n  p[0] = 74\nend\nshow(\"HELLO\")\nshow(\"HELLO\")", "HELLO\nHELLO\n"},
+        // The buffer holds the longest text the variable is given, whichever statement gives it.
+        {"var s = \"AB\"\ns[1] = 90\nprint s\ns = \"HELLO\"\ns[4] = 33\nprint s", "AZ\nHELL!\n"},
+        {"var s = \"HELLO\"\ns = \"AB\"\ns[3] = 90\nprint s\nprint \"END\"", "AB\nEND\n"},
+    };
+    for (const auto& [source, printed] : cases) {
+        EXPECT_EQ(run(source).text(), printed) << source;
+    }
+}
+
+// A constant index must lie inside the characters that every text the variable can point at has
+// room for (a read may also take the terminator behind them); a write past them would land in the
+// program's code.
+TEST(VariableErrors, ConstantIndexOutsideAString) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"var s = \"AB\"\ns[27] = 234", "line 2: index 27 is outside string 's' (room for 2 characters)"},
+        {"var s = \"AB\"\ns[30] = 234", "line 2: index 30 is outside string 's' (room for 2 characters)"},
+        {"var s = \"AB\"\ns[2] = 65", "line 2: index 2 is outside string 's' (room for 2 characters)"},
+        {"var s = \"AB\"\nvar c = s[3]", "line 2: index 3 is outside string 's' (room for 2 characters)"},
+        {"var s: string = str$(5)\ns[3] = 65", "line 2: index 3 is outside string 's' (room for 3 characters)"},
+        {"var t: string\nt[0] = 65", "line 2: index 0 is outside string 't' (room for 0 characters)"},
+        {"var s = \"\"\ninput s\ns[30] = 65", "line 3: index 30 is outside string 's' (room for 30 characters)"},
+        {"var s = \"HELLO\"\nvar t = \"AB\"\ns = t\ns[4] = 65", "line 4: index 4 is outside string 's' (room for 2 characters)"},
+        // A parameter given a string variable shares its text.
+        {"sub f(p: string)\n  p[3] = 65\nend\nvar t = \"AB\"\nf(t)\nf(\"HELLO\")",
+         "line 2: index 3 is outside string 'p' (room for 2 characters)"},
+    };
+    for (const auto& [source, error] : refused) {
+        EXPECT_EQ(errors_of(source), std::vector<std::string>{error}) << source;
+    }
+    EXPECT_EQ(run("var s = \"AB\"\nvar c = s[2]\ns[1] = 67\nprint s, c").text(), "AC0\n");
+}
+
+// Wherever a text is stored (a variable, a parameter, a compared text, a file name), it holds at most
+// 255 characters.
+TEST(VariableErrors, StoredTextsAnywhereHoldAtMost255Characters) {
+    const std::string q255(255, 'Q'), q256(256, 'Q');
+    const std::string show = "sub show(p: string)\n  print p;\nend\nfn first(p: string)\n  return p[0]\nend\n";
+    EXPECT_EQ(run(show + "show(\"" + q255 + "\")\n").text(), q255);
+    const std::string too_long = ": string too long: 256 characters (at most 255)";
+    EXPECT_EQ(errors_of(show + "show(\"" + q256 + "\")\n"), std::vector<std::string>{"line 7" + too_long});
+    EXPECT_EQ(errors_of(show + "var a = 1\nvar c = first(\"" + q256 + "\")\n"),
+              std::vector<std::string>{"line 8" + too_long});
+    for (const std::string& statement : {"s = \"" + q256 + "\"", "print s == \"" + q256 + "\"",
+                                         "load \"" + q256 + "\"", "save \"" + q256 + "\", $c000, 2",
+                                         "open 1, 8, 2, \"" + q256 + "\""}) {
+        EXPECT_EQ(errors_of("var s = \"A\"\n" + statement + "\n"), std::vector<std::string>{"line 2" + too_long})
+            << statement;
+    }
+    EXPECT_TRUE(errors_of("open 1, 8, 2, \"" + q255 + "\"\nprint \"A\" == \"" + q255 + "\"").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// An array of more than 256 bytes indexed by a value known only at run time is addressed in 16 bits:
+// every element is reached, by reads and writes alike, and the element beside it stays as it was.
+TEST(Variables, VariableIndexesReachEveryElementOfALargeArray) {
+    const std::string ship = "type Ship\n  var x: word\n  var y: int\nendtype\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {"var w = array_word(300)\nvar k = 200\nw[k] = 1234\nprint w[200], \" \", w[k], \" \", w[72]", "1234 1234 0\n"},
+        {"var w = array_word(300)\nvar k: word = 299\nw[k] = 65535\nw[k - 1] = 2\nprint w[299], \" \", w[k - 1]",
+         "65535 2\n"},
+        {"var b = array(300)\nvar j: word = 290\nb[j] = 7\nvar x = b[j]\nprint b[290], \" \", x, \" \", b[34]", "7 7 0\n"},
+        {"var b = array(1000)\nvar i: word = 0\nfor i = 0 to 999\n  b[i] = i\nnext\nprint b[999], \" \", b[256]",
+         "231 0\n"},
+        {ship + "var fleet: Ship = array(100)\nvar k = 90\nfleet[k].x = 700\nfleet[k].y = 9\n"
+                "print fleet[90].x, \" \", fleet[k].x, \" \", fleet[k].y, \" \", fleet[85].x",
+         "700 700 9 0\n"},
+    };
+    for (const auto& [source, printed] : cases) {
+        EXPECT_EQ(run(source).text(), printed) << source;
+    }
+}
+
+// Arrays of up to 256 bytes keep their index in Y: LDA #<base, STA p, LDA #>base, STA p+1,
+// the index, TAY (ASL first for words).
+TEST(VariableBytes, ArraysOfUpTo256BytesAreIndexedThroughY) {
+    const Bytes code = code_of("var b = array(256)\nvar i = 9\nb[i] = 5\n");
+    const Bytes store = {0xA9, 0x05, 0x85, 0x50, 0xA9, 0x00, 0x85, 0x51, 0xA9, 0xC0, 0x85, 0x52,
+                         0xA5, 0x02, 0xA8, 0xA5, 0x50, 0x91, 0x51};
+    EXPECT_NE(std::search(code.begin(), code.end(), store.begin(), store.end()), code.end());
 }
 
 }  // namespace
