@@ -208,22 +208,25 @@ void gen_array_get(CodeGen& g, const expr::ArrayGet& a) {
         }
         return;
     }
+    // The byte value of a word element is its low byte, at base + 2 * index.
     const uint16_t base = array_base(g, a.name);
+    const bool word = g.word_arrays.count(a.name) > 0;
+    const uint16_t elem_size = word ? 2 : 1;
     if (auto n = a.index->as<expr::Number>()) {
-        const uint16_t elem_size = g.word_arrays.count(a.name) ? 2 : 1;
         check_constant_index(g, a.name, static_cast<uint16_t>(n->value), elem_size, 0, 1);
         g.emit_byte(0xAD);
-        g.emit_u16(static_cast<uint16_t>(base + static_cast<uint16_t>(n->value)));
+        g.emit_u16(static_cast<uint16_t>(base + elem_size * static_cast<uint16_t>(n->value)));
         return;
     }
     const uint8_t t = g.take_temp(2);
     if (is_large_array(g, a.name)) {
-        gen_element_address(g, a.name, *a.index, 0, g.word_arrays.count(a.name) ? 2 : 1, t);
+        gen_element_address(g, a.name, *a.index, 0, elem_size, t);
         g.emit_bytes({0xB1, t});
         return;
     }
     g.emit_bytes({0xA9, lo8(base), 0x85, t, 0xA9, hi8(base), 0x85, uint8_t(t + 1)});
     gen_expr(g, *a.index);
+    if (word) g.emit_byte(0x0A);  // ASL: the index doubled, as for the 16-bit read
     g.emit_bytes({0xA8, 0xB1, t});
 }
 

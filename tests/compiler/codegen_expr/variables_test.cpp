@@ -291,6 +291,34 @@ TEST(Variables, VariableIndexesReachEveryElementOfALargeArray) {
     }
 }
 
+// A word-array element read where a byte is wanted gives the low byte of that element (base + 2k),
+// whatever the index and the size of the array; a 16-bit struct field likewise gives its low byte.
+TEST(Variables, ByteContextsReadTheLowByteOfAWordElement) {
+    // w[0..3] = $0201, $0403, $0605, $0807: the low byte of element i is 2i + 1.
+    const std::string small = "var w = array_word(4)\nvar k = 2\nw[0] = 513\nw[1] = 1027\nw[2] = 1541\nw[3] = 2055\n";
+    const std::string large = "var w = array_word(200)\nvar k = 150\nw[75] = 9\nw[150] = 1541\n";
+    const std::string fleet = "type Ship\n  var x: word\n  var y: int\nendtype\nvar fleet: Ship = array(10)\n"
+                              "var k = 4\nfleet[k].x = 700\n";
+    const struct {
+        const char* what;
+        std::string source;
+        const char* printed;
+    } cases[] = {
+        {"poke, variable index", small + "poke 49900, w[k]\nprint peek(49900)", "5\n"},
+        {"poke, constant index", small + "poke 49900, w[3]\nprint peek(49900)", "7\n"},
+        {"byte variable", small + "var b = 0\nb = w[k]\nprint b", "5\n"},
+        {"byte arithmetic", small + "var b = 0\nb = w[1] + w[k + 1]\nprint b", "10\n"},
+        {"byte argument", small + "fn f(x)\nreturn x\nend\nprint f(w[k])", "5\n"},
+        {"large array, constant index", large + "poke 49900, w[150]\nprint peek(49900)", "5\n"},
+        {"large array, variable index", large + "var b = 0\nb = w[k]\nprint b", "5\n"},
+        {"word struct field", fleet + "poke 49900, fleet[k].x\nvar b = 0\nb = fleet[4].x\nprint peek(49900), \" \", b",
+         "188 188\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.source).text(), c.printed) << c.what << "\n" << c.source;
+    }
+}
+
 // Arrays of up to 256 bytes keep their index in Y: LDA #<base, STA p, LDA #>base, STA p+1,
 // the index, TAY (ASL first for words).
 TEST(VariableBytes, ArraysOfUpTo256BytesAreIndexedThroughY) {
