@@ -140,3 +140,43 @@ test('leaving expert mode selects the block on the caret line', async () => {
   assert.equal(picked._srcLine, 3);
   assert.deepEqual(errors, []);
 });
+
+// Every program shown before a switch of mode is one undo step, however soon the next typing
+// comes: the typing window is made an hour long, so only the switch can end the step.
+test('undo over expert and block round trips reaches every program the user saw', async () => {
+  await page.evaluate(() => { HISTORY_TYPING_PAUSE_MS = 3600000; });
+  const mnemonics = () => page.evaluate(() => program.filter((b) => b.mnemonic && !b.isOrgMacro).map((b) => b.mnemonic.toLowerCase()).join(' '));
+  const toggle = async (on) => {
+    await page.click('#expert-mode-tb-btn');
+    assert.equal(await page.evaluate(() => expertMode), on);
+  };
+  // program A put in over the whole text (one change), then shown as blocks
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.insertText('* = $0801\nlda #1\nrts');
+  await toggle(false);
+  const seen = [await mnemonics()];
+  // programs B and C: the last line typed anew key by key, the line count kept, each shown as blocks
+  for (const line of ['    inx', '    dex']) {
+    await toggle(true);
+    await page.click('#expert-editor');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('Shift+Home');
+    await page.keyboard.type(line);
+    await page.keyboard.press('Escape');
+    await toggle(false);
+    seen.unshift(await mnemonics());
+  }
+  assert.deepEqual(seen, ['lda dex', 'lda inx', 'lda rts']);
+
+  // each Undo steps back one program shown, down to the starting ORG; Redo comes back
+  const undone = [];
+  while (!(await page.isDisabled('#undo-action'))) {
+    await page.click('#undo-action');
+    undone.push(await mnemonics());
+  }
+  assert.deepEqual(undone, [...seen.slice(1), '']);
+  for (let i = 0; i < undone.length; i++) await page.click('#redo-action');
+  assert.equal(await mnemonics(), seen[0]);
+  assert.deepEqual(errors, []);
+});
