@@ -114,12 +114,15 @@ test('saving in expert mode writes the expert text and loading it restores the t
   assert.equal(doc.expertText, typed);
   assert.ok(doc.program.some((b) => b.mnemonic === 'LDA'));
 
-  await page.click('#expert-editor');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.type('* = $0801');
+  // the file's tab closed (a new one stays), then the file opened again
+  await page.click('#tab-new-btn');
+  await page.locator('#tab-bar .tab-item').first().locator('.tab-close').click();
+  await page.click('#app-confirm-yes');
+  await page.waitForFunction(() => tabs.length === 1);
+  assert.equal(await editorText(), '* = $0801');
   assert.equal(await page.evaluate(() => loadProjectFromFile()), true);
   assert.equal(await editorText(), typed);
-  assert.equal(await page.evaluate(() => _getActiveTab().dirty), false);
+  assert.deepEqual(await page.evaluate(() => tabs.map((tab) => [tab.name, tab.dirty])), [['typed.json', false]]);
 });
 
 test('leaving expert mode selects the block on the caret line', async () => {

@@ -164,16 +164,19 @@ const OPENINGS = [
     await openMenu(program);
     await click(program, '#load-project');
     await answerFileChooser(program, file);
-  }, /^border\.json$/],
+  }, /^(border|other)\.json$/],
 ];
 
 test('a document opened over unsaved work (a sample, Load program) gets a tab of its own', { skip }, async () => {
   const home = makeHome();
   const file = path.join(home.root, 'border.json');
+  // the second document opened (a file open in a tab already would be shown in that tab)
+  const other = path.join(home.root, 'other.json');
   const program = await startForUser(home);
   try {
     await addInstruction(program, 'nop');
     fs.writeFileSync(file, await program.evaluate('return JSON.stringify(getProjectPayload())'));
+    fs.copyFileSync(file, other);
     // A new tab, once it is the active one and clean.
     const newTab = async () => {
       const before = await program.evaluate('return tabs.length');
@@ -192,7 +195,7 @@ test('a document opened over unsaved work (a sample, Load program) gets a tab of
       await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
       const work = await program.evaluate('return JSON.stringify(program)');
       const id = await program.evaluate('return activeTabId');
-      await open(program, file);
+      await open(program, other);
       await waitUntil(`${what} in a new tab`, () => program.evaluate(`const tab = _getActiveTab(); return tabs.length === ${count + 1} && tab.id !== ${id} && ${name}.test(tab.name)`));
       // The unsaved tab keeps its work, its mark and its undo.
       const kept = await program.evaluate(`const tab = tabs.find((t) => t.id === ${id}); return [tab.dirty, JSON.stringify(tab.program), tab.undoStack.length > 0]`);
