@@ -364,6 +364,8 @@ export function _projMemberRow(member, activeKey) {
 
 /** Redraws the project's name and its member list in the expert panel. */
 export function _expertRenderProjectTree() {
+  // the open project is kept with the open tabs
+  views._recoveryRemember();
   if (typeof document === 'undefined' || !document) return;
   var header = document.getElementById('expert-project-name');
   var list = document.getElementById('expert-project-tree');

@@ -1,6 +1,6 @@
 // Open tabs brought back after the page was loaded again because its web process ended: the page
-// keeps a short record of its tabs (file, snapshot id, name, unsaved state) in local storage on
-// every change of the tab bar, and the content of every unsaved tab (its blocks, expert text and
+// keeps a short record of its tabs (file, snapshot id, name, unsaved state) and of its open projects
+// in local storage on every change of the tab bar and of a project, and the content of every unsaved tab (its blocks, expert text and
 // Quendel text) under a key of its own, written a moment after each change. When the host loads
 // the page again after such an end (the address carries RECOVERY_HASH), every tab comes back:
 // unsaved work as it was last kept (else from its newest automatic snapshot taken after it was
@@ -10,6 +10,7 @@ import { _docText } from './document.js';
 import { _historyBlockJson, _historyResetCurrent } from './history.js';
 import { _applyProjectPayload } from './save-load.js';
 import { _readProjectSnapshotEntries } from './snapshot-store.js';
+import { _expertProjectData, _expertRenderProjectTree, documentsProjectState } from './project.js';
 import { _getActiveTab, _tabById, _tabCreate, activeTabId, tabs } from './tab-list.js';
 import { _tabActivate, _tabAddForDocument, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
 import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
@@ -47,6 +48,7 @@ export function _recoveryRemember() {
   var now = new Date().toISOString();
   var record = {
     active: tabs.findIndex(function (tab) { return tab.id === activeTabId; }),
+    projects: _recoveryProjects(),
     tabs: tabs.map(function (tab) {
       if (!tab.dirty || !_recoveryCleanAt[tab.id]) _recoveryCleanAt[tab.id] = now;
       return {
@@ -57,6 +59,22 @@ export function _recoveryRemember() {
   };
   try { storage.setItem(RECOVERY_STORAGE_KEY, JSON.stringify(record)); } catch (e) { /* storage full: nothing kept */ }
   _recoveryDropContent(storage);
+}
+
+/** The open projects, kept with the tabs as they are (changes not yet saved too). */
+export function _recoveryProjects() {
+  return { expert: _expertProjectData || null, quendel: views.quendelProject() || null };
+}
+
+/** Opens again the projects of a record as they were kept. */
+export function _recoveryBringBackProjects(projects) {
+  var kept = projects && typeof projects === 'object' ? projects : {};
+  var isProject = function (p) { return !!p && typeof p === 'object' && Array.isArray(p.files); };
+  if (isProject(kept.expert)) {
+    documentsProjectState._expertProjectData = kept.expert;
+    _expertRenderProjectTree();
+  }
+  if (isProject(kept.quendel)) views.setQuendelProject(kept.quendel);
 }
 
 /** Removes the kept content (and its pieces) of every tab that is gone or has nothing unsaved. */
@@ -313,6 +331,7 @@ export async function restoreTabsAfterPageEnded() {
       var tab = await _recoveryRestoreTab(entries[i] || {});
       if (tab) restored.push({ tab: tab, index: i });
     }
+    if (record) _recoveryBringBackProjects(record.projects);
   } finally {
     _recoveryRunning = false;
   }
