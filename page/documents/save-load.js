@@ -93,11 +93,12 @@ export async function loadProjectFromFile() {
   if (!answer || !answer.ok) { reportFailure(documentFailureText(answer, 'documentNotAProgram', 'projectLoadFailed')); return undefined; }
   if (!isProgramDocument(answer.project)) { reportFailure(t('projectInvalid')); return undefined; }
   var path = _docText(answer.filePath);
-  // A file open in a tab already is shown there: two tabs of one file would save over each other.
+  // A file open in a tab already is shown there (two tabs of one file would save over each other's
+  // work): its unsaved work, or its Quendel source, stays; a clean tab takes the file again.
   var open = _tabOfFile(path);
   if (open) {
     if (open !== _getActiveTab()) _tabActivate(open.id);
-    return true;
+    if (open.dirty || _docQuendelOn()) return true;
   }
   // Unsaved work, and a Quendel source, stay in their tab: the document opens in a tab of its own.
   var tab = _getActiveTab();
