@@ -91,6 +91,8 @@ test('switching to another tab and back keeps every typed character and the care
   assert.notEqual(await editorText(), typed);
   await page.locator('#tab-bar .tab-item').first().click();
   assert.equal(await editorText(), typed);
+  // the text shown again offers no completion for its last word
+  assert.equal(await page.isVisible('#expert-ac'), false);
   assert.deepEqual(await page.$eval('#expert-editor', (e) => [e.selectionStart, e.selectionEnd]), caret);
   // the line and column of the text shown again follow it once it has settled
   await page.waitForFunction(() => document.getElementById('expert-cursor-pos').textContent === 'Ln 3, Col 6');
