@@ -1,6 +1,6 @@
 // Open tabs brought back after the page was loaded again because its web process ended: the page
-// keeps a short record of its tabs (file, snapshot id, name, unsaved state) and of its open projects
-// in local storage on every change of the tab bar and of a project, and the content of every unsaved tab (its blocks, expert text and
+// keeps a short record of its tabs (file, snapshot id, name, unsaved state) in local storage on
+// every change of the tab bar, and the content of every unsaved tab (its blocks, expert text and
 // Quendel text) under a key of its own, written a moment after each change. When the host loads
 // the page again after such an end (the address carries RECOVERY_HASH), every tab comes back:
 // unsaved work as it was last kept (else from its newest automatic snapshot taken after it was
@@ -61,7 +61,11 @@ export function _recoveryRemember() {
   _recoveryDropContent(storage);
 }
 
-/** The open projects, kept with the tabs as they are (changes not yet saved too). */
+/**
+ * The open projects (the block and expert editors' and the Quendel editor's), kept in the record
+ * of the open tabs as they are, changes not yet saved too; the record is written again whenever a
+ * project's panel is redrawn.
+ */
 export function _recoveryProjects() {
   return { expert: _expertProjectData || null, quendel: views.quendelProject() || null };
 }
