@@ -250,12 +250,17 @@ export function _historyContinuesTyping(tab, state, now, lines) {
   return tab._historyTypedLines === lines;
 }
 
-/** Takes what is shown as the active tab's base state; the stacks stay. */
+/**
+ * Takes what is shown as the active tab's base state; the stacks stay. It ends the typing in
+ * progress (a switch of mode or tab): the next change starts a step of its own, so what was shown
+ * before it is one undo step away however soon it comes.
+ */
 export function _historySyncCurrent() {
   _historyFinishTaking();
   var tab = _getActiveTab();
   if (!tab) return;
   tab.historyState = _historyCaptureState();
+  tab._historyTypedAt = 0;
   _historyUpdateButtons();
 }
 
@@ -418,5 +423,6 @@ export const documentsHistoryState = {
   get _historyApplying() { return _historyApplying; }, set _historyApplying(value) { _historyApplying = value; },
   get _historyTimer() { return _historyTimer; }, set _historyTimer(value) { _historyTimer = value; },
   get HISTORY_TAKING_BLOCKS() { return HISTORY_TAKING_BLOCKS; }, set HISTORY_TAKING_BLOCKS(value) { HISTORY_TAKING_BLOCKS = value; },
+  get HISTORY_TYPING_PAUSE_MS() { return HISTORY_TYPING_PAUSE_MS; }, set HISTORY_TYPING_PAUSE_MS(value) { HISTORY_TYPING_PAUSE_MS = value; },
   get _historyTaking() { return _historyTaking; },
 };

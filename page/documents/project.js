@@ -11,7 +11,7 @@ import { JSON_MAX_DEPTH, jsonNestsDeeperThan } from '../core/model/json-text.js'
 import { reloadIncBinBlocks, reloadIncludeBlocks, reloadSidBlocks } from './assets.js';
 import { _docLegacyOrgAddress, isProgramDocument } from './document.js';
 import { updateWindowTitle } from './window-title.js';
-import { _getActiveTab, _tabCreate, tabState, tabs } from './tab-list.js';
+import { _getActiveTab, _tabCreate, _tabOfFile, tabState, tabs } from './tab-list.js';
 import {
   _closeAllTabsWithConfirm, _tabActivate, _tabClose, _tabHasContent, _tabSaveCurrent, markTabClean,
   renderTabBar,
@@ -113,9 +113,7 @@ export async function _expertAddProjMember() {
 
 /** The tab whose file is `absPath` (compared as path keys), or null. */
 export function _projTabOf(absPath) {
-  var key = _normFilePath(absPath);
-  for (var i = 0; i < tabs.length; i++) if (tabs[i] && tabs[i].filePath && _normFilePath(tabs[i].filePath) === key) return tabs[i];
-  return null;
+  return _tabOfFile(absPath);
 }
 
 /** The blocks of a member document, upgraded for opening (ids, file paths from names, an ORG). */
@@ -366,6 +364,8 @@ export function _projMemberRow(member, activeKey) {
 
 /** Redraws the project's name and its member list in the expert panel. */
 export function _expertRenderProjectTree() {
+  // the open project is kept with the open tabs
+  views._recoveryRemember();
   if (typeof document === 'undefined' || !document) return;
   var header = document.getElementById('expert-project-name');
   var list = document.getElementById('expert-project-tree');

@@ -10,6 +10,7 @@ import { _docText } from './document.js';
 import { _historyBlockJson, _historyResetCurrent } from './history.js';
 import { _applyProjectPayload } from './save-load.js';
 import { _readProjectSnapshotEntries } from './snapshot-store.js';
+import { _expertProjectData, _expertRenderProjectTree, documentsProjectState } from './project.js';
 import { _getActiveTab, _tabById, _tabCreate, activeTabId, tabs } from './tab-list.js';
 import { _tabActivate, _tabAddForDocument, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
 import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
@@ -47,6 +48,7 @@ export function _recoveryRemember() {
   var now = new Date().toISOString();
   var record = {
     active: tabs.findIndex(function (tab) { return tab.id === activeTabId; }),
+    projects: _recoveryProjects(),
     tabs: tabs.map(function (tab) {
       if (!tab.dirty || !_recoveryCleanAt[tab.id]) _recoveryCleanAt[tab.id] = now;
       return {
@@ -57,6 +59,26 @@ export function _recoveryRemember() {
   };
   try { storage.setItem(RECOVERY_STORAGE_KEY, JSON.stringify(record)); } catch (e) { /* storage full: nothing kept */ }
   _recoveryDropContent(storage);
+}
+
+/**
+ * The open projects (the block and expert editors' and the Quendel editor's), kept in the record
+ * of the open tabs as they are, changes not yet saved too; the record is written again whenever a
+ * project's panel is redrawn.
+ */
+export function _recoveryProjects() {
+  return { expert: _expertProjectData || null, quendel: views.quendelProject() || null };
+}
+
+/** Opens again the projects of a record as they were kept. */
+export function _recoveryBringBackProjects(projects) {
+  var kept = projects && typeof projects === 'object' ? projects : {};
+  var isProject = function (p) { return !!p && typeof p === 'object' && Array.isArray(p.files); };
+  if (isProject(kept.expert)) {
+    documentsProjectState._expertProjectData = kept.expert;
+    _expertRenderProjectTree();
+  }
+  if (isProject(kept.quendel)) views.setQuendelProject(kept.quendel);
 }
 
 /** Removes the kept content (and its pieces) of every tab that is gone or has nothing unsaved. */
@@ -313,6 +335,7 @@ export async function restoreTabsAfterPageEnded() {
       var tab = await _recoveryRestoreTab(entries[i] || {});
       if (tab) restored.push({ tab: tab, index: i });
     }
+    if (record) _recoveryBringBackProjects(record.projects);
   } finally {
     _recoveryRunning = false;
   }

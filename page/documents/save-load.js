@@ -13,8 +13,8 @@ import { saveUiSettings } from './settings.js';
 import {
   _clearProjectSnapshotTimer, _getProjectSnapshotStoragePath, _migrateProjectSnapshotHistory,
 } from './snapshot-store.js';
-import { _getActiveTab, _tabActiveOrNew } from './tab-list.js';
-import { _tabAddForDocument, _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
+import { _getActiveTab, _tabActiveOrNew, _tabOfFile } from './tab-list.js';
+import { _tabActivate, _tabAddForDocument, _tabLoadExpertText, markTabClean, renderTabBar } from './tabs.js';
 import { documentFailureText, exportBridgeHas, exportCall, exportFileNameOf } from './host-calls.js';
 import { reportFailure, setEmulatorStatus } from './notices.js';
 import { modelState } from '../model/blocks.js';
@@ -93,6 +93,13 @@ export async function loadProjectFromFile() {
   if (!answer || !answer.ok) { reportFailure(documentFailureText(answer, 'documentNotAProgram', 'projectLoadFailed')); return undefined; }
   if (!isProgramDocument(answer.project)) { reportFailure(t('projectInvalid')); return undefined; }
   var path = _docText(answer.filePath);
+  // A file open in a tab already is shown there (two tabs of one file would save over each other's
+  // work): its unsaved work, or its Quendel source, stays; a clean tab takes the file again.
+  var open = _tabOfFile(path);
+  if (open) {
+    if (open !== _getActiveTab()) _tabActivate(open.id);
+    if (open.dirty || _docQuendelOn()) return true;
+  }
   // Unsaved work, and a Quendel source, stay in their tab: the document opens in a tab of its own.
   var tab = _getActiveTab();
   if (tab && (tab.dirty || _docQuendelOn())) _tabAddForDocument();

@@ -4,6 +4,7 @@
 import { tf } from '../core/i18n/lookup.js';
 import { _newUuid } from '../core/model/blocks.js';
 import { _docEl, _docText } from './document.js';
+import { _normFilePath } from '../model/project-paths.js';
 
 export let tabs = [];
 export let activeTabId = null;
@@ -40,6 +41,13 @@ export function _tabById(id) {
 }
 
 export function _getActiveTab() { return _tabById(activeTabId); }
+
+/** The tab whose file is `path` (compared as path keys), or null: a file is open in one tab at most. */
+export function _tabOfFile(path) {
+  var key = _normFilePath(path);
+  for (var i = 0; key && i < tabs.length; i++) if (tabs[i] && tabs[i].filePath && _normFilePath(tabs[i].filePath) === key) return tabs[i];
+  return null;
+}
 
 /** The active tab; when there is no tab at all, a new one made active first. */
 export function _tabActiveOrNew() {

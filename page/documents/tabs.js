@@ -57,6 +57,8 @@ export function _tabLoadExpertText(text) {
     views._expertResetRegionHighlight();
     views._expertRefreshProjection(0);
     if (editor && typeof Event === 'function') editor.dispatchEvent(new Event('input', { bubbles: true }));
+    // a text put in is not typed: no completion list for the word it ends with
+    views._expertAcHide();
   } finally {
     _tabLoadingText = false;
   }

@@ -22,8 +22,8 @@ const VIEW_NAMES = [
   '_expertHlEnabled', '_expertErrorLineNos',
   // Quendel editor
   'setQuendelMode', 'quendelStarterText', 'quendelFilePath', 'setQuendelDirty', 'quendelBreakpointLines',
-  'setQuendelBreakpointLines', 'dropQuendelStartupTab', '_qdSetFile', '_qdRefreshEditor', '_qdUpdateCursor',
-  '_qdSave', '_qdCreateFileTab', '_qdCloseProject', '_qdSetBuildOutput', '_qdRenderProjectFiles',
+  'setQuendelBreakpointLines', 'quendelProject', 'setQuendelProject', 'dropQuendelStartupTab', '_qdSetFile',
+  '_qdRefreshEditor', '_qdUpdateCursor', '_qdSave', '_qdCreateFileTab', '_qdCloseProject', '_qdSetBuildOutput', '_qdRenderProjectFiles',
   '_qdCompile', '_qdCompileSource', '_qdRun', '_qdRunDebugger',
   // documents' modules that import the tabs: the project's member list, the record of open tabs,
   // the snapshot dialog

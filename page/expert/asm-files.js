@@ -10,14 +10,14 @@ import { t, tf } from '../core/i18n/lookup.js';
 import { openBlocksInNewTab } from '../documents/project.js';
 import { _docReloadAssets, _setCurrentFile } from '../documents/save-load.js';
 import { updateWindowTitle } from '../documents/window-title.js';
-import { _tabLoadExpertText, _tabSetExpertMode, markTabClean, renderTabBar } from '../documents/tabs.js';
+import { _tabActivate, _tabLoadExpertText, _tabSetExpertMode, markTabClean, renderTabBar } from '../documents/tabs.js';
 import { _expertSetStatus } from './editor.js';
 import { _expertAsmFilePath, _expertSyncFromProgram, expertModeState } from './mode.js';
 import { expertMode } from '../documents/editor-modes.js';
 import { program } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 import { _expertGetSourceText, _expertSyncSourceTextFromEditor } from './folding.js';
-import { _getActiveTab } from '../documents/tab-list.js';
+import { _getActiveTab, _tabOfFile } from '../documents/tab-list.js';
 import { renderProgram } from '../editor/cards.js';
 import { _historyResetCurrentLater } from '../documents/history.js';
 import { setEmulatorStatus, showToast } from '../documents/notices.js';
@@ -253,6 +253,12 @@ export async function _asmfChooseAndOpen(asImport, report) {
     var answer = await electronAPI.chooseAsmFile();
     if (!answer || answer.canceled) return;
     if (!answer.ok) { report(t('blasmLoadError') + ': ' + _asmfText(answer.error), 'error'); return; }
+    // a file open in a tab already is shown there (an import keeps no file and opens anew)
+    var open = asImport ? null : _tabOfFile(answer.filePath);
+    if (open) {
+      if (open !== _getActiveTab()) _tabActivate(open.id);
+      return;
+    }
     var opened = await _asmfOpenWithFiles(answer.filePath, answer.content, asImport);
     if (!opened.note) { report(t('blasmLoadedStatus') + ': ' + opened.name, 'ok'); return; }
     var text = t('blasmLoadedStatus') + ': ' + opened.name + ' \u2014 ' + opened.note;

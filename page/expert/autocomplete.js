@@ -149,11 +149,30 @@ export function _expertAcMove(dir) {
   if (typeof rows[_acActive].scrollIntoView === 'function') rows[_acActive].scrollIntoView({ block: 'nearest' });
 }
 
-export function _expertAcCommit() {
+/**
+ * Inserts the highlighted item, else the first; false when there is none. Return (`key` "Enter")
+ * after a word that already is the only item inserts nothing and hides the list: the key then
+ * makes its new line.
+ */
+export function _expertAcCommit(key) {
   var item = _expertAcItems[_acActive >= 0 ? _acActive : 0];
   if (!_expertAcVisible() || !item) return false;
+  if (key === 'Enter' && _expertAcItems.length === 1 && _expertAcWordIs(item)) {
+    _expertAcHide();
+    return false;
+  }
   _expertAcInsert(item.value, item.kind);
   return true;
+}
+
+/** True when the word left of the caret is the item already (a label's letter case counts). */
+export function _expertAcWordIs(item) {
+  var editor = _xedEl('expert-editor');
+  if (!editor) return false;
+  var before = _xedText(editor.value).slice(0, editor.selectionStart || 0);
+  var word = /\S*$/.exec(before)[0];
+  if (item.kind === 'label') return word === item.value;
+  return word.toLowerCase() === String(item.value).toLowerCase();
 }
 
 /** Replaces the word left of the caret by a completion. */

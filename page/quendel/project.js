@@ -243,6 +243,8 @@ export function _qdMemberRow(file, index, activeTab) {
 
 /** Redraws the project view: header, root row and one row per member. */
 export function _qdRenderProjectFiles() {
+  // the open project is kept with the open tabs
+  views._recoveryRemember();
   var header = document.getElementById('qd-project-name');
   if (header) {
     header.textContent = _qdProjectData ? (_qdProjectData.name || QD_PROJECT_FALLBACK_NAME) : t('projNoProject');
@@ -270,6 +272,14 @@ export function _qdRenderProjectFiles() {
   }
   var active = _getActiveTab();
   _qdProjectData.files.forEach(function (file, i) { list.appendChild(_qdMemberRow(file, i, active)); });
+}
+
+/** Puts a project back as it was open (the page loaded again after its web process ended). */
+export function _qdSetProject(data) {
+  _qdProjectData = data;
+  var startup = data.startupFile ? _qdTabOfMember({ path: data.startupFile }) : null;
+  _qdStartupTabId = startup ? startup.id : null;
+  _qdRenderProjectFiles();
 }
 
 /** Closes the Quendel project and its tabs (each tab with content is asked for first). */
@@ -311,5 +321,6 @@ export const quendelProjectState = {
 // What the documents layer calls in this file without importing it.
 provideViews({
   _qdCloseProject, _qdRenderProjectFiles,
+  quendelProject: function () { return _qdProjectData; }, setQuendelProject: _qdSetProject,
   dropQuendelStartupTab: function (tabId) { if (_qdStartupTabId === tabId) _qdStartupTabId = null; },
 });

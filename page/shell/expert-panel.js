@@ -289,7 +289,7 @@ export function _expertOnKeyDown(event) {
     return;
   }
   if ((event.key === 'Enter' || event.key === 'Tab') && _expertAcVisible()) {
-    if (_expertAcCommit() === true) { event.preventDefault(); return; }
+    if (_expertAcCommit(event.key) === true) { event.preventDefault(); return; }
   }
   if (event.key === 'Tab' && !mod && !event.altKey) {
     event.preventDefault();

@@ -42,7 +42,7 @@ import { setupCompileErrorDialog, updateEmulatorStatus } from '../export/dialogs
 import { savePrgToFile } from '../export/run-prg.js';
 import { applySavedUiSettings } from './ui-settings.js';
 import { saveUiSettings } from '../documents/settings.js';
-import { _expertValidate, clearProgram, doClearProgram, setExpertMode } from '../expert/mode.js';
+import { _expertSyncFromProgram, _expertValidate, clearProgram, doClearProgram, setExpertMode } from '../expert/mode.js';
 import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _qdNewProject, _qdOpenProject, _qdSaveProject } from '../quendel/project.js';
 import { loadSelectedSample } from '../samples/samples.js';
@@ -755,8 +755,11 @@ export function _runStartupTail() {
     tabState.activeTabId = tab.id;
   }
   _on('tab-new-btn', 'click', _callsWith(_tabNew));
-  if (Array.isArray(program) && program.length === 0 && typeof makeDefaultOrgBlock === 'function') {
+  // an empty program (the expert mode, turned on before, made one blank line of its empty text)
+  var empty = Array.isArray(program) && program.every(function (block) { return !!block && block.isBlankLine === true; });
+  if (empty && typeof makeDefaultOrgBlock === 'function') {
     modelState.program = [makeDefaultOrgBlock()];
+    if (expertMode === true) _expertSyncFromProgram();
     var active = _getActiveTab();
     if (active) active.program = JSON.parse(JSON.stringify(program));
   }

@@ -91,6 +91,8 @@ test('switching to another tab and back keeps every typed character and the care
   assert.notEqual(await editorText(), typed);
   await page.locator('#tab-bar .tab-item').first().click();
   assert.equal(await editorText(), typed);
+  // the text shown again offers no completion for its last word
+  assert.equal(await page.isVisible('#expert-ac'), false);
   assert.deepEqual(await page.$eval('#expert-editor', (e) => [e.selectionStart, e.selectionEnd]), caret);
   // the line and column of the text shown again follow it once it has settled
   await page.waitForFunction(() => document.getElementById('expert-cursor-pos').textContent === 'Ln 3, Col 6');
@@ -114,12 +116,15 @@ test('saving in expert mode writes the expert text and loading it restores the t
   assert.equal(doc.expertText, typed);
   assert.ok(doc.program.some((b) => b.mnemonic === 'LDA'));
 
-  await page.click('#expert-editor');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.type('* = $0801');
+  // the file's tab closed (a new one stays), then the file opened again
+  await page.click('#tab-new-btn');
+  await page.locator('#tab-bar .tab-item').first().locator('.tab-close').click();
+  await page.click('#app-confirm-yes');
+  await page.waitForFunction(() => tabs.length === 1);
+  assert.equal(await editorText(), '* = $0801');
   assert.equal(await page.evaluate(() => loadProjectFromFile()), true);
   assert.equal(await editorText(), typed);
-  assert.equal(await page.evaluate(() => _getActiveTab().dirty), false);
+  assert.deepEqual(await page.evaluate(() => tabs.map((tab) => [tab.name, tab.dirty])), [['typed.json', false]]);
 });
 
 test('leaving expert mode selects the block on the caret line', async () => {
@@ -138,5 +143,45 @@ test('leaving expert mode selects the block on the caret line', async () => {
   const picked = await page.evaluate(() => program.find((b) => b.id === selectedBlockId));
   assert.equal(picked.mnemonic, 'STA');
   assert.equal(picked._srcLine, 3);
+  assert.deepEqual(errors, []);
+});
+
+// Every program shown before a switch of mode is one undo step, however soon the next typing
+// comes: the typing window is made an hour long, so only the switch can end the step.
+test('undo over expert and block round trips reaches every program the user saw', async () => {
+  await page.evaluate(() => { HISTORY_TYPING_PAUSE_MS = 3600000; });
+  const mnemonics = () => page.evaluate(() => program.filter((b) => b.mnemonic && !b.isOrgMacro).map((b) => b.mnemonic.toLowerCase()).join(' '));
+  const toggle = async (on) => {
+    await page.click('#expert-mode-tb-btn');
+    assert.equal(await page.evaluate(() => expertMode), on);
+  };
+  // program A put in over the whole text (one change), then shown as blocks
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.insertText('* = $0801\nlda #1\nrts');
+  await toggle(false);
+  const seen = [await mnemonics()];
+  // programs B and C: the last line typed anew key by key, the line count kept, each shown as blocks
+  for (const line of ['    inx', '    dex']) {
+    await toggle(true);
+    await page.click('#expert-editor');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('Shift+Home');
+    await page.keyboard.type(line);
+    await page.keyboard.press('Escape');
+    await toggle(false);
+    seen.unshift(await mnemonics());
+  }
+  assert.deepEqual(seen, ['lda dex', 'lda inx', 'lda rts']);
+
+  // each Undo steps back one program shown, down to the starting ORG; Redo comes back
+  const undone = [];
+  while (!(await page.isDisabled('#undo-action'))) {
+    await page.click('#undo-action');
+    undone.push(await mnemonics());
+  }
+  assert.deepEqual(undone, [...seen.slice(1), '']);
+  for (let i = 0; i < undone.length; i++) await page.click('#redo-action');
+  assert.equal(await mnemonics(), seen[0]);
   assert.deepEqual(errors, []);
 });

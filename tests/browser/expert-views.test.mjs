@@ -370,6 +370,27 @@ test('autocomplete offers mnemonics, directives and the text\'s labels and inser
   assert.deepEqual(errors, []);
 });
 
+// Lines typed one after another with Return, and the one completion each shows before its Return
+// (none for a line the list has nothing for): a word that already is the only completion is not
+// completed again, so Return makes the new line.
+const WHOLE_WORDS = [['.endregion', '.endregion'], ['loop:', null], ['    jmp loop', 'loop'], ['    rts', 'RTS'], ['    nop', 'NOP']];
+
+test('Return after a word that already is the only completion makes the new line', async () => {
+  await typeProgram('* = $C000\n.region Main\n    inx\n');
+  await page.keyboard.press('Control+End');
+  for (const [line, only] of WHOLE_WORDS) {
+    await page.keyboard.type(line);
+    assert.deepEqual((await acItems()).map((i) => i[0]), only ? [only] : [], line);
+    await page.keyboard.press('Enter');
+  }
+  assert.equal(await editorText(), '* = $C000\n.region Main\n    inx\n' + WHOLE_WORDS.map(([line]) => line + '\n').join(''));
+  assert.equal(await page.isVisible('#expert-ac'), false);
+  // the label is known and the jump to it is no error
+  await page.waitForFunction(() => document.getElementById('expert-status').textContent === '9 blocks : OK');
+  assert.equal(await page.$$eval('#expert-hl-code .expert-err-line', (lines) => lines.length), 0);
+  assert.deepEqual(errors, []);
+});
+
 test('the minimaps: shown by their buttons, drawn, and a drag on the strip scrolls the view', async () => {
   const long = Array.from({ length: 1000 }, (v, i) => (i % 10 === 0 ? `l${i}:` : '    lda #$01')).join('\n');
   // pasted: one input event (typing it would redraw once per line)

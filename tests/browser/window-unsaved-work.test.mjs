@@ -154,6 +154,76 @@ test('after the web process is killed every unsaved tab comes back as it was las
   }
 });
 
+// Each tab's name, unsaved mark and mode; the open projects' names in their panels.
+const OPEN = `return JSON.stringify({
+  tabs: tabs.map((t) => [t.name, t.dirty, t.id === activeTabId ? (quendelMode ? "qd" : expertMode ? "expert" : "block") : t.editorMode]),
+  active: tabs.findIndex((t) => t.id === activeTabId),
+  expert: [_expertProjectData && _expertProjectData.name, document.getElementById("expert-project-name").textContent],
+  quendel: [_qdProjectData && _qdProjectData.name, document.getElementById("qd-project-name").textContent,
+    (tabs.find((t) => t.id === _qdStartupTabId) || {}).name],
+})`;
+
+test('after the web process is killed in an expert tab, only the tabs that were open come back, and the projects with them', { skip }, async () => {
+  const home = makeHome();
+  const file = (name, text) => {
+    fs.writeFileSync(path.join(home.root, name), text);
+    return path.join(home.root, name);
+  };
+  const asm = file('prog.asm', '* = $0801\n    nop\n');
+  const expertProject = path.join(home.root, 'demo.proj');
+  file('main.qd', 'print 1\n');
+  const quendelProject = file('songs.proj', JSON.stringify({ app: 'quendel', name: 'Songs', files: [{ type: 'file', name: 'main.qd', path: 'main.qd' }], startupFile: 'main.qd' }));
+  const program = await startForUser(home);
+  try {
+    // the Quendel project, its startup file opened in a tab of its own
+    await click(program, '#qd-mode-tb-btn');
+    await waitUntil('Quendel mode', () => program.evaluate('return quendelMode === true'));
+    await click(program, '#qd-project-open-btn');
+    await answerFileChooser(program, quendelProject);
+    await waitUntil('the Quendel project', () => program.evaluate('return _getActiveTab().name === "main.qd" && tabs.length === 2'));
+    // an assembly file opened in expert mode from the first tab, which is closed then
+    await click(program, '.tab-item:first-child .tab-name');
+    await waitUntil('the first tab', () => program.evaluate('return activeTabId === tabs[0].id'));
+    await click(program, '#expert-mode-tb-btn');
+    await waitUntil('expert mode', () => program.evaluate('return expertMode === true'));
+    await click(program, '#expert-load-asm-btn');
+    await answerFileChooser(program, asm);
+    await waitUntil('the assembly file', () => program.evaluate('return _getActiveTab().name === "prog.asm" && tabs.length === 3'));
+    await click(program, '.tab-item:first-child .tab-close');
+    await waitUntil('the first tab closed', () => program.evaluate('return tabs.length === 2'));
+    // a new expert project, saved, with the file added (not saved again)
+    await click(program, '#expert-project-btn');
+    await click(program, '#expert-project-new-btn');
+    await answerSaveDialog(program, expertProject);
+    await waitUntil('the expert project saved', () => fs.existsSync(expertProject));
+    await click(program, '#expert-project-add-btn');
+    await answerFileChooser(program, asm);
+    await waitUntil('the member added', () => program.evaluate('return _expertProjectData.files.length === 1'));
+    // the active expert tab gets a line
+    await click(program, '#expert-editor');
+    xwin('key', program.window, 'ctrl+End');
+    typeLine(program, 'inx');
+    await waitUntil('the kept line', () => program.evaluate('return Object.keys(localStorage).some((k) => /inx/.test(localStorage.getItem(k)))'));
+    const before = await program.evaluate(OPEN);
+    assert.deepEqual(JSON.parse(before), {
+      tabs: [['main.qd', false, 'qd'], ['prog.asm', true, 'expert']], active: 1,
+      expert: ['demo', 'demo'], quendel: ['Songs', 'Songs', 'main.qd'],
+    });
+
+    const loads = program.events.filter((e) => e.event === 'load-finished').length;
+    const [pid] = webProcesses(program.child.pid);
+    process.kill(pid, 'SIGKILL');
+    await program.waitFor((e) => e.event === 'load-finished' && program.events.filter((x) => x.event === 'load-finished').length > loads, 'the page to load again');
+    await waitUntil('the splash to end', () => program.evaluate('return !document.getElementById("splash-screen")'));
+    await waitUntil('the tabs to come back', () => program.evaluate('return typeof _recoveryRunning !== "undefined" && !_recoveryRunning'));
+    assert.equal(await program.evaluate(OPEN), before);
+    assert.match(await program.evaluate('return document.getElementById("expert-editor").value'), /nop\n\s*inx/);
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
 // Ways of opening a program document into the active tab: [what, open it, the tab name it gives].
 const OPENINGS = [
   ['a sample', async (program) => {
@@ -164,16 +234,19 @@ const OPENINGS = [
     await openMenu(program);
     await click(program, '#load-project');
     await answerFileChooser(program, file);
-  }, /^border\.json$/],
+  }, /^(border|other)\.json$/],
 ];
 
 test('a document opened over unsaved work (a sample, Load program) gets a tab of its own', { skip }, async () => {
   const home = makeHome();
   const file = path.join(home.root, 'border.json');
+  // the second document opened (a file open in a tab already would be shown in that tab)
+  const other = path.join(home.root, 'other.json');
   const program = await startForUser(home);
   try {
     await addInstruction(program, 'nop');
     fs.writeFileSync(file, await program.evaluate('return JSON.stringify(getProjectPayload())'));
+    fs.copyFileSync(file, other);
     // A new tab, once it is the active one and clean.
     const newTab = async () => {
       const before = await program.evaluate('return tabs.length');
@@ -192,7 +265,7 @@ test('a document opened over unsaved work (a sample, Load program) gets a tab of
       await waitUntil('the unsaved dot', () => program.evaluate(DOT_SHOWN));
       const work = await program.evaluate('return JSON.stringify(program)');
       const id = await program.evaluate('return activeTabId');
-      await open(program, file);
+      await open(program, other);
       await waitUntil(`${what} in a new tab`, () => program.evaluate(`const tab = _getActiveTab(); return tabs.length === ${count + 1} && tab.id !== ${id} && ${name}.test(tab.name)`));
       // The unsaved tab keeps its work, its mark and its undo.
       const kept = await program.evaluate(`const tab = tabs.find((t) => t.id === ${id}); return [tab.dirty, JSON.stringify(tab.program), tab.undoStack.length > 0]`);
