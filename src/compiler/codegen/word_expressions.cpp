@@ -442,6 +442,14 @@ std::array<uint8_t, 3> gen_word_operand3(CodeGen& g, const Expr& e) {
     return {t, next(t), next(t, 2)};
 }
 
+// The shapes with 16-bit values of their own that `gen_word_expr` reads into a pair.
+bool has_own_word_value(const CodeGen& g, const Expr& e) {
+    if (auto a = e.as<expr::ArrayGet>()) return g.word_arrays.count(a->name) > 0;
+    if (auto s = e.as<expr::StructGet>()) return s->field_kind != FieldKind::Int;
+    if (auto c = e.as<expr::FnCall>()) return g.fn_return_types.count(c->name) > 0;
+    return e.is<expr::Peek16>() || e.is<expr::MouseX>();
+}
+
 }  // namespace
 
 bool gen_word_expr(CodeGen& g, uint8_t lo, const Expr& e) {
@@ -555,8 +563,9 @@ void gen_expr16(CodeGen& g, const Expr& e, uint8_t lo, uint8_t hi) {
     // Word-array elements, 16-bit struct fields, peek16, fns with a 16-bit result and mouse_x
     // have 16-bit values of their own.
     if (hi == next(lo) && gen_word_expr(g, lo, e)) return;
-    if (is_fixed_expr(g, e) || is_word_helper(g, e)) {
-        // min, max, clamp and abs of 8.8 or word values into a pair of their own first.
+    if (is_fixed_expr(g, e) || is_word_helper(g, e) || (hi != next(lo) && has_own_word_value(g, e))) {
+        // min, max, clamp and abs of 8.8 or word values, and a value of its own 16 bits bound
+        // for bytes apart (the pages and rest of a length), into a pair of their own first.
         const uint8_t t = g.take_temp(2);
         gen_word_expr(g, t, e);
         emit_copy16(g, t, lo, hi);

@@ -139,6 +139,29 @@ TEST(MemoryStatementRuns, MemcopyAndDrawmemCopyTheirBlocks) {
     EXPECT_EQ(draw.machine->peek(0xC450), 0xEE);
 }
 
+// Lengths with 16-bit values of their own, alone and inside expressions, give all 300 bytes.
+TEST(MemoryStatementRuns, LengthsFromWordValuesKeepTheirHighByte) {
+    const std::string values =
+        "var a = array_word(4)\nvar i = 2\na[1] = 300\na[i] = 300\n"
+        "type P\nvar x: int\nvar y: word\nendtype\nvar ps: P = array(3)\nps[1].y = 300\nps[i].y = 300\n"
+        "var n: word = 300\nvar m: word = 100\npoke16 $ca00, 300\n";
+    const std::string fn = "fn w(): word\nreturn 300\nend\n";
+    const char* lengths[] = {"n",        "a[1]",           "a[i]",       "ps[1].y",
+                             "ps[i].y",  "peek16($ca00)",  "w()",        "0 + a[i]",
+                             "m * 3",    "m + a[1] - 100", "a[1] shr 0", "peek16($ca00) shl 1 shr 1"};
+    std::vector<uint8_t> pattern(300);
+    for (size_t k = 0; k < pattern.size(); ++k) pattern[k] = static_cast<uint8_t>(k * 7 + 1);
+    for (const char* length : lengths) {
+        SCOPED_TRACE(length);
+        auto filled = run(values + "fill $c400, " + length + ", 7\n" + fn, kCleanC000);
+        expect_range(filled, 0xC400, 0xC400 + 300, 7, 0xEE);
+        auto copied =
+            run(values + "memcopy $c600, $c400, " + length + "\n" + fn, {kCleanC000.front(), {0xC600, pattern}});
+        EXPECT_TRUE(copied.machine->peek(0xC400, 300) == pattern);
+        EXPECT_EQ(copied.machine->peek(0xC400 + 300), 0xEE);
+    }
+}
+
 TEST(MemoryStatementRuns, ArrayAndStructStoresLandOnTheirElements) {
     auto r = run("var b = array(300)\nvar w = array_word(10)\nvar i = 0\n"
                  "for i = 0 to 9\nb[i] = i + 100\nw[i] = i + 1000\nnext i\n"
