@@ -134,7 +134,11 @@ test('after the web process is killed every unsaved tab comes back as it was las
     assert.equal(before[0][3], 'nop inx dey iny');
     assert.match(before[1][4], /lda #7/);
     // The page has kept the last change of each tab (no automatic snapshot is waited for).
-    await waitUntil('the tabs kept', () => program.evaluate(`const kept = Object.keys(localStorage).map((k) => localStorage.getItem(k)).join(" ").toLowerCase(); return ["iny", "lda #7", "print 42"].every((s) => kept.includes(s))`));
+    const keptFiles = () => {
+      const folder = path.join(home.configFolder, 'unsaved-tabs');
+      return fs.existsSync(folder) ? fs.readdirSync(folder).map((name) => fs.readFileSync(path.join(folder, name), 'utf8')).join(' ').toLowerCase() : '';
+    };
+    await waitUntil('the tabs kept', () => ['iny', 'lda #7', 'print 42'].every((s) => keptFiles().includes(s)));
 
     const loads = program.events.filter((e) => e.event === 'load-finished').length;
     const [pid] = webProcesses(program.child.pid);
