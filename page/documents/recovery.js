@@ -144,27 +144,34 @@ export function _recoveryContentNow(tab) {
   return content;
 }
 
-/** Sends a tab's content: the pieces of its blocks written before are named, the others sent whole. */
+/**
+ * Sends a tab's content: the pieces of its blocks written before are named, the others sent whole.
+ * When the host no longer holds a named piece (its files were taken away), every piece is sent.
+ */
 export async function _recoveryWriteContent(tab) {
   var id = _docText(tab.snapshotId);
   var written = _recoveryPiecesOf(_recoveryContentNow(tab));
-  var before = _recoveryParts[id];
-  var now = new Map();
-  var pieces = written.pieces.map(function (text) {
-    var name = before && before.get(text);
-    if (name) {
+  var answer = null;
+  for (var whole = !_recoveryParts[id]; ; whole = true) {
+    var before = whole ? null : _recoveryParts[id];
+    var now = new Map();
+    var pieces = written.pieces.map(function (text) {
+      var name = before && before.get(text);
+      if (name) {
+        now.set(text, name);
+        return { name: name };
+      }
+      name = now.get(text) || _recoveryPartStamp + '-' + (_recoveryPartCount++).toString(36);
       now.set(text, name);
-      return { name: name };
+      return { name: name, text: text };
+    });
+    answer = await exportCall('keepTabContent', id, written.content, pieces);
+    if (answer && answer.ok) {
+      _recoveryParts[id] = now;
+      delete _recoveryKeepFailed[id];
+      return true;
     }
-    name = now.get(text) || _recoveryPartStamp + '-' + (_recoveryPartCount++).toString(36);
-    now.set(text, name);
-    return { name: name, text: text };
-  });
-  var answer = await exportCall('keepTabContent', id, written.content, pieces);
-  if (answer && answer.ok) {
-    _recoveryParts[id] = now;
-    delete _recoveryKeepFailed[id];
-    return true;
+    if (whole) break;
   }
   // every piece is sent again next time; the user hears of it once
   delete _recoveryParts[id];

@@ -308,6 +308,13 @@ test('an unsaved tab\'s blocks are kept in pieces: a change sends its piece agai
     await keep();
     assert.ok(sent() > 4);
     assert.deepEqual(keptOf(h, tab).program, JSON.parse(JSON.stringify(program)));
+    // the host's files taken away (another page, a person): every piece is sent again, nothing told
+    delete h.kept.tabs[tab.snapshotId];
+    program[20].note = 'after the files went';
+    h.doc.getElementById('emulator-status').textContent = '';
+    await keep();
+    assert.equal(h.status(), '');
+    assert.deepEqual(keptOf(h, tab).program, JSON.parse(JSON.stringify(program)));
   } finally {
     useBlockIdSource(null);
   }
