@@ -82,12 +82,12 @@ export function _recoveryRemember() {
     _recoveryEnqueue(function () {
       var wanted = _recoveryRecordWanted;
       _recoveryRecordWanted = null;
-      return exportCall('keepOpenTabs', wanted);
+      return wanted ? exportCall('keepOpenTabs', wanted) : null;
     });
   }
 }
 
-// Set once the page lets the program end: nothing more is kept.
+// Set once the user gave up the unsaved tabs to let the program end: nothing more is kept.
 export var _recoveryLeft = false;
 
 /**
@@ -96,10 +96,11 @@ export var _recoveryLeft = false;
  */
 export function _recoveryBeforeExit(discarded) {
   if (discarded && exportBridgeHas('keepOpenTabs')) {
+    // the tabs given up stay unsaved in this page until it ends: no later record names them
+    _recoveryLeft = true;
     _recoveryRecordWanted = null;
     _recoveryEnqueue(function () { return exportCall('keepOpenTabs', { active: -1, tabs: [] }); });
   }
-  _recoveryLeft = true;
   return _recoveryQueue;
 }
 
