@@ -1,11 +1,15 @@
-// Open tabs brought back after the page was loaded again because its web process ended: the page
-// keeps a short record of its tabs (file, snapshot id, name, unsaved state) in local storage on
-// every change of the tab bar, and the content of every unsaved tab (its blocks, expert text and
-// Quendel text) under a key of its own, written a moment after each change. When the host loads
-// the page again after such an end (the address carries RECOVERY_HASH), every tab comes back:
-// unsaved work as it was last kept (else from its newest automatic snapshot taken after it was
-// last clean), else its file opened again. A normal start does not read it.
+// Open tabs brought back after the page was loaded again because its web process ended, and at
+// the next start of the program after a run that left unsaved tabs: the page keeps a short record
+// of its tabs (file, snapshot id, name, unsaved state) through the host on every change of the tab
+// bar, and the content of every unsaved tab (its blocks, in pieces, expert text and Quendel text),
+// written a moment after each change, in files of the configuration folder that the host checks
+// piece by piece when it reads them back (src/commands/unsaved_tab_commands.cpp). When the host
+// loads the page again after such an end (the address carries RECOVERY_HASH), or at a start that
+// finds unsaved tabs kept, every tab comes back: unsaved work as it was last kept (else, told,
+// from its newest automatic snapshot taken after it was last clean, or its file), else its file
+// opened again.
 
+import { t, tf } from '../core/i18n/lookup.js';
 import { _docText } from './document.js';
 import { _historyBlockJson, _historyResetCurrent } from './history.js';
 import { _applyProjectPayload } from './save-load.js';
@@ -14,17 +18,16 @@ import { _expertProjectData, _expertRenderProjectTree, documentsProjectState } f
 import { _getActiveTab, _tabById, _tabCreate, activeTabId, tabs } from './tab-list.js';
 import { _tabActivate, _tabAddForDocument, _tabHasContent, _tabSaveCurrent, renderTabBar } from './tabs.js';
 import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
-import { showToast } from './notices.js';
+import { reportFailure, showToast } from './notices.js';
 import { program, userMacros } from '../model/blocks.js';
 import { provideViews, views } from './views.js';
 
-export var RECOVERY_STORAGE_KEY = 'c64-open-tabs';
+// The local-storage keys where earlier versions of the page kept the tabs.
+export var RECOVERY_STORAGE_OLD_KEYS = /^c64-(open-tabs$|tab-content:|tab-part:)/;
 export var RECOVERY_HASH = '#after-page-ended';
 export var RECOVERY_ASM_RE = /\.(asm|s|a65|inc)$/i;
 export var RECOVERY_QUENDEL_RE = /\.qd$/i;
 
-// The key prefix of an unsaved tab's content, followed by its snapshot id.
-export var RECOVERY_CONTENT_KEY = 'c64-tab-content:';
 // A change is kept this long after it was made at most (changes meanwhile join it).
 export var RECOVERY_CONTENT_DELAY_MS = 300;
 // The members of a tab record that make its content.
@@ -37,14 +40,29 @@ export var PAGE_LOADED_AGAIN = typeof location !== 'undefined' && location.hash 
 
 // Tab id -> when it was last seen clean (its file or its empty start held everything).
 export var _recoveryCleanAt = {};
-// Set from the start of a page loaded again until its tabs are back: the record is left as the
-// ended page wrote it until then.
-export var _recoveryRunning = typeof location !== 'undefined' && location.hash === RECOVERY_HASH;
+// Set from the start of a page that the host keeps tabs for until its tabs are back (or found
+// none): the record is left as the last page wrote it until then.
+export var _recoveryRunning = exportBridgeHas('readKeptTabs');
+
+// The host calls that keep the record and the contents run one after the other, in the order
+// they were asked for: a content's pieces are never taken away by a record written before them.
+export var _recoveryQueue = Promise.resolve();
+// The record waiting for its turn in the queue (the newest one asked for), or null.
+export var _recoveryRecordWanted = null;
+// Tab id -> true while a keep of its content waits for its turn (it takes the content then).
+export var _recoveryContentQueued = {};
+// Snapshot id -> true after a keep of its content failed and was told (told once until kept again).
+export var _recoveryKeepFailed = {};
+
+/** Runs `step` after every call asked for before it; a failure of one never stops the next. */
+export function _recoveryEnqueue(step) {
+  _recoveryQueue = _recoveryQueue.then(step).catch(function () {});
+  return _recoveryQueue;
+}
 
 /** Writes the record of the open tabs (called whenever the tab bar is redrawn). */
 export function _recoveryRemember() {
-  var storage = exportStorage();
-  if (!storage || _recoveryRunning || !Array.isArray(tabs)) return;
+  if (_recoveryRunning || _recoveryLeft || !Array.isArray(tabs) || !exportBridgeHas('keepOpenTabs')) return;
   var now = new Date().toISOString();
   var record = {
     active: tabs.findIndex(function (tab) { return tab.id === activeTabId; }),
@@ -57,8 +75,18 @@ export function _recoveryRemember() {
       };
     }),
   };
-  try { storage.setItem(RECOVERY_STORAGE_KEY, JSON.stringify(record)); } catch (e) { /* storage full: nothing kept */ }
-  _recoveryDropContent(storage);
+  // the pieces kept of a tab that is saved or gone go with its content (the host removes them)
+  var unsaved = new Set(record.tabs.filter(function (entry) { return entry.dirty; }).map(function (entry) { return entry.snapshotId; }));
+  Object.keys(_recoveryParts).forEach(function (id) { if (!unsaved.has(id)) delete _recoveryParts[id]; });
+  var queued = _recoveryRecordWanted !== null;
+  _recoveryRecordWanted = record;
+  if (!queued) {
+    _recoveryEnqueue(function () {
+      var wanted = _recoveryRecordWanted;
+      _recoveryRecordWanted = null;
+      return wanted ? exportCall('keepOpenTabs', wanted) : null;
+    });
+  }
 }
 
 /**
@@ -81,20 +109,21 @@ export function _recoveryBringBackProjects(projects) {
   if (isProject(kept.quendel)) views.setQuendelProject(kept.quendel);
 }
 
-/** Removes the kept content (and its pieces) of every tab that is gone or has nothing unsaved. */
-export function _recoveryDropContent(storage) {
-  var unsaved = new Set(tabs.filter(function (tab) { return tab.dirty; }).map(function (tab) { return _docText(tab.snapshotId); }));
-  var stale = _recoveryKeysOf(storage, RECOVERY_CONTENT_KEY).filter(function (key) {
-    return !unsaved.has(key.slice(RECOVERY_CONTENT_KEY.length));
-  });
-  _recoveryKeysOf(storage, RECOVERY_PART_KEY).forEach(function (key) {
-    var id = key.slice(RECOVERY_PART_KEY.length, key.lastIndexOf(':'));
-    if (!unsaved.has(id)) {
-      stale.push(key);
-      delete _recoveryParts[id];
-    }
-  });
-  stale.forEach(function (key) { storage.removeItem(key); });
+// Set once the user gave up the unsaved tabs to let the program end: nothing more is kept.
+export var _recoveryLeft = false;
+
+/**
+ * Before the program ends at the user's word: resolves once everything asked of the host is
+ * written. `discarded`: the unsaved tabs were given up, so nothing of them is kept for the next start.
+ */
+export function _recoveryBeforeExit(discarded) {
+  if (discarded && exportBridgeHas('keepOpenTabs')) {
+    // the tabs given up stay unsaved in this page until it ends: no later record names them
+    _recoveryLeft = true;
+    _recoveryRecordWanted = null;
+    _recoveryEnqueue(function () { return exportCall('keepOpenTabs', { active: -1, tabs: [] }); });
+  }
+  return _recoveryQueue;
 }
 
 // Tab id -> the timer that keeps its content.
@@ -110,10 +139,22 @@ export function _recoveryNoteChange() {
   }, RECOVERY_CONTENT_DELAY_MS);
 }
 
-/** Writes an unsaved tab's content (the live state when it is the active tab). */
+/**
+ * Keeps an unsaved tab's content through the host, in its turn: the content as it is when the
+ * turn comes (the live state when it is the active tab). Resolves once written or refused.
+ */
 export function _recoveryKeepContent(tab) {
-  var storage = exportStorage();
-  if (!storage || !tab || !tab.dirty) return;
+  if (!tab || !tab.dirty || _recoveryLeft || !exportBridgeHas('keepTabContent') || _recoveryContentQueued[tab.id]) return _recoveryQueue;
+  _recoveryContentQueued[tab.id] = true;
+  return _recoveryEnqueue(function () {
+    delete _recoveryContentQueued[tab.id];
+    if (!tab.dirty || tabs.indexOf(tab) < 0) return null;
+    return _recoveryWriteContent(tab);
+  });
+}
+
+/** The content of a tab as it is kept: its fields, the active tab's blocks from the live program. */
+export function _recoveryContentNow(tab) {
   var live = tab.id === activeTabId;
   // the active tab's blocks are written from the live program, not copied into its record first
   if (live) _tabSaveCurrent(true);
@@ -123,75 +164,69 @@ export function _recoveryKeepContent(tab) {
     content.program = program;
     content.userMacros = userMacros;
   }
-  var id = tab.snapshotId;
-  var before = _recoveryParts[id];
-  var now = new Map();
-  try {
-    var text = _recoveryContentText(content, function (partText) {
-      var key = before && before.get(partText);
-      if (!key) {
-        key = RECOVERY_PART_KEY + id + ':' + _recoveryPartStamp + '.' + (_recoveryPartCount++).toString(36);
-        storage.setItem(key, partText);
-      }
-      now.set(partText, key);
-      return key;
-    });
-    storage.setItem(RECOVERY_CONTENT_KEY + id, text);
-  } catch (e) {
-    // storage full: the tab comes back from its automatic snapshot
-    storage.removeItem(RECOVERY_CONTENT_KEY + id);
-    now = new Map();
-  }
-  // the pieces written before and not named now go (all of a content written by an earlier run)
-  var named = new Set(now.values());
-  var gone = before && named.size ? Array.from(before.values()) : _recoveryKeysOf(storage, RECOVERY_PART_KEY + id + ':');
-  gone.forEach(function (key) { if (!named.has(key)) storage.removeItem(key); });
-  if (named.size) _recoveryParts[id] = now;
-  else delete _recoveryParts[id];
-}
-
-/** The keys of the storage that start with the prefix. */
-export function _recoveryKeysOf(storage, prefix) {
-  var keys = [];
-  for (var i = 0; i < storage.length; i++) {
-    var key = storage.key(i);
-    if (key && key.lastIndexOf(prefix, 0) === 0) keys.push(key);
-  }
-  return keys;
+  return content;
 }
 
 /**
- * The written form of a tab's content: the blocks each as the history last wrote them when they
- * have not changed since (a keystroke changes one block of thousands), the rest written anew.
- * Given `keep` (a piece's text -> the storage key it is kept under), the blocks are written in
- * pieces, each kept on its own and named by its key in "programParts": a keystroke then writes
- * again the piece of its block only.
+ * Sends a tab's content: the pieces of its blocks written before are named, the others sent whole.
+ * When the host no longer holds a named piece (its files were taken away), every piece is sent.
  */
-export function _recoveryContentText(content, keep) {
-  if (!Array.isArray(content.program)) return JSON.stringify(content);
+export async function _recoveryWriteContent(tab) {
+  var id = _docText(tab.snapshotId);
+  var written = _recoveryPiecesOf(_recoveryContentNow(tab));
+  var answer = null;
+  for (var whole = !_recoveryParts[id]; ; whole = true) {
+    var before = whole ? null : _recoveryParts[id];
+    var now = new Map();
+    var pieces = written.pieces.map(function (text) {
+      var name = before && before.get(text);
+      if (name) {
+        now.set(text, name);
+        return { name: name };
+      }
+      name = now.get(text) || _recoveryPartStamp + '-' + (_recoveryPartCount++).toString(36);
+      now.set(text, name);
+      return { name: name, text: text };
+    });
+    answer = await exportCall('keepTabContent', id, written.content, pieces);
+    if (answer && answer.ok) {
+      _recoveryParts[id] = now;
+      delete _recoveryKeepFailed[id];
+      return true;
+    }
+    if (whole) break;
+  }
+  // every piece is sent again next time; the user hears of it once
+  delete _recoveryParts[id];
+  if (!_recoveryKeepFailed[id]) {
+    _recoveryKeepFailed[id] = true;
+    reportFailure(tf('recoveryNotKept', { name: _docText(tab.name), error: (answer && answer.error) || t('recoveryNoHost') }));
+  }
+  return false;
+}
+
+/**
+ * A tab's content as it is kept: {content: its fields but the blocks, pieces: texts of the blocks,
+ * each block as the history last wrote it when it has not changed since (a keystroke changes one
+ * block of thousands), joined by ","}. A keystroke then writes again the piece of its block only.
+ */
+export function _recoveryPiecesOf(content) {
   var rest = Object.assign({}, content);
   delete rest.program;
-  var blocks = content.program.map(function (block) {
+  var list = Array.isArray(content.program) ? content.program : [];
+  var blocks = list.map(function (block) {
     var text = _historyBlockJson(block);
     return text === undefined ? 'null' : text;
   });
-  var others = JSON.stringify(rest);
-  others = others === '{}' ? '}' : ',' + others.slice(1);
-  if (!keep) return '{"program":[' + blocks.join(',') + ']' + others;
-  var keys = _recoveryPartsOf(content.program).map(function (part) {
-    return keep(blocks.slice(part[0], part[1]).join(','));
-  });
-  return '{"programParts":' + JSON.stringify(keys) + others;
+  var pieces = _recoveryPartsOf(list).map(function (part) { return blocks.slice(part[0], part[1]).join(','); });
+  return { content: JSON.parse(JSON.stringify(rest)), pieces: pieces };
 }
 
-// The key prefix of a piece of an unsaved tab's blocks, followed by its snapshot id, ":" and a
-// mark of the piece's own.
-export var RECOVERY_PART_KEY = 'c64-tab-part:';
 // A piece of the blocks ends after a block whose id ends one (about one in this many), so that a
 // block put in or taken out changes one piece, or at this many blocks.
 export var RECOVERY_PART_SPACING = 32;
 export var RECOVERY_PART_MOST = 128;
-// The pieces kept of each snapshot id in this run: their texts -> keys; the marks of new pieces.
+// The pieces kept of each snapshot id in this run: their texts -> names; the marks of new pieces.
 export var _recoveryParts = {};
 export var _recoveryPartStamp = Date.now().toString(36);
 export var _recoveryPartCount = 0;
@@ -218,20 +253,33 @@ export function _recoveryPartEnds(block) {
   return id !== '' && (hash >>> 0) % RECOVERY_PART_SPACING === 0;
 }
 
-/** The kept content of a remembered tab, or null (also when a piece of its blocks is missing). */
-export function _recoveryContentOf(entry) {
-  var storage = exportStorage();
+/**
+ * What the host kept of the open tabs: {record, tabs: snapshot id -> {content, pieces} or
+ * {problem}, problem}. At a start (`start`) only the first page of the program's run is answered.
+ */
+export async function _recoveryReadKept(start) {
+  var answer = await exportCall('readKeptTabs', !!start);
+  if (!answer || !answer.ok) return { record: null, tabs: {}, problem: (answer && answer.error) || '' };
+  var record = answer.record && typeof answer.record === 'object' && Array.isArray(answer.record.tabs) ? answer.record : null;
+  return { record: record, tabs: answer.tabs && typeof answer.tabs === 'object' ? answer.tabs : {}, problem: answer.problem || '' };
+}
+
+/**
+ * The content a kept tab holds, its blocks read from its pieces ({content, names: piece text ->
+ * name}), or {problem} when it cannot be had whole.
+ */
+export function _recoveryContentOf(kept) {
+  if (!kept || typeof kept !== 'object') return { problem: t('recoveryNoCopy') };
+  if (kept.problem || !Array.isArray(kept.pieces)) return { problem: _docText(kept.problem) || t('recoveryNoCopy') };
   try {
-    var content = storage && entry.snapshotId ? JSON.parse(storage.getItem(RECOVERY_CONTENT_KEY + entry.snapshotId)) : null;
-    if (content && typeof content === 'object' && Array.isArray(content.programParts)) {
-      var texts = content.programParts.map(function (key) { return storage.getItem(key); });
-      if (texts.some(function (text) { return typeof text !== 'string'; })) return null;
-      content.program = JSON.parse('[' + texts.filter(Boolean).join(',') + ']');
-      delete content.programParts;
-    }
-    return content && typeof content === 'object' && Array.isArray(content.program) ? content : null;
+    var texts = kept.pieces.map(function (piece) { return _docText(piece && piece.text); });
+    var content = Object.assign({}, kept.content);
+    content.program = JSON.parse('[' + texts.filter(Boolean).join(',') + ']');
+    var names = new Map();
+    kept.pieces.forEach(function (piece) { names.set(_docText(piece.text), _docText(piece.name)); });
+    return { content: content, names: names };
   } catch (e) {
-    return null;
+    return { problem: String(e && e.message !== undefined ? e.message : e) };
   }
 }
 
@@ -249,16 +297,21 @@ export function _recoveryTabOfContent(content, entry) {
   return tab;
 }
 
-export function _recoveryRecord() {
+/** Takes away what earlier versions of the page kept in local storage (the host keeps it now). */
+export function _recoveryForgetStorage() {
   var storage = exportStorage();
+  if (!storage) return;
   try {
-    var record = storage ? JSON.parse(storage.getItem(RECOVERY_STORAGE_KEY)) : null;
-    return record && Array.isArray(record.tabs) ? record : null;
+    var keys = [];
+    for (var i = 0; i < storage.length; i++) {
+      var key = storage.key(i);
+      if (key && RECOVERY_STORAGE_OLD_KEYS.test(key)) keys.push(key);
+    }
+    keys.forEach(function (key) { storage.removeItem(key); });
   } catch (e) {
-    return null;
+    // nothing to take away
   }
 }
-
 
 /** The newest snapshot document of a remembered tab taken after it was last clean, or null. */
 export async function _recoverySnapshotOf(entry) {
@@ -290,15 +343,31 @@ export async function _recoveryOpenDocument(doc, entry, unsaved) {
   return tab;
 }
 
-/** Brings one remembered tab back; the new tab, or null when nothing of it could be read. */
-export async function _recoveryRestoreTab(entry) {
-  var content = entry.dirty ? _recoveryContentOf(entry) : null;
-  if (content) {
-    var kept = _recoveryTabOfContent(content, entry);
-    var tooLong = await views._asmfRestoreLongText(kept);
+/**
+ * Brings one remembered tab back; the new tab, or null when nothing of it could be read. `kept` is
+ * what the host kept of its unsaved content; a tab that comes back older than its last change, or
+ * not at all, adds a line saying so to `notes`, and its tab (when one comes back) to `renew`.
+ */
+export async function _recoveryRestoreTab(entry, kept, notes, renew) {
+  var name = _docText(entry.name);
+  var content = entry.dirty ? _recoveryContentOf(kept) : null;
+  if (content && content.content) {
+    var back = _recoveryTabOfContent(content.content, entry);
+    _recoveryParts[_docText(entry.snapshotId)] = content.names;
+    var tooLong = await views._asmfRestoreLongText(back);
     if (tooLong) showToast(tooLong, false);
-    return kept;
+    return back;
   }
+  var tab = await _recoveryRestoreOlder(entry);
+  if (content) {
+    notes.push(tf(tab ? 'recoveryOlder' : 'recoveryLost', { name: name, error: content.problem }));
+    if (tab) renew.push(tab);
+  }
+  return tab;
+}
+
+/** A remembered tab from its newest snapshot taken after it was last clean, else from its file. */
+export async function _recoveryRestoreOlder(entry) {
   var snapshot = entry.dirty || !entry.filePath ? await _recoverySnapshotOf(entry) : null;
   if (snapshot) return _recoveryOpenDocument(snapshot, entry, true);
   if (!entry.filePath) return null;
@@ -322,35 +391,52 @@ export async function _recoveryRestoreTab(entry) {
   }
 }
 
-/** After the page was loaded again: the remembered tabs replace the blank start tab. */
+/**
+ * At the start of the page: after its web process ended, the remembered tabs replace the blank
+ * start tab; at the program's start, the same when its last run left unsaved tabs (it ended, was
+ * ended or closed without an answer from its page). Whatever comes back older than it was last
+ * changed, or not at all, is told.
+ */
 export async function restoreTabsAfterPageEnded() {
   if (!_recoveryRunning) return false;
-  if (typeof history !== 'undefined' && history.replaceState) history.replaceState(null, '', location.pathname);
-  var record = _recoveryRecord();
+  if (PAGE_LOADED_AGAIN && typeof history !== 'undefined' && history.replaceState) history.replaceState(null, '', location.pathname);
+  _recoveryForgetStorage();
+  var kept = await _recoveryReadKept(!PAGE_LOADED_AGAIN);
+  var record = kept.record;
+  var notes = kept.problem ? [tf('recoveryRecordUnread', { error: kept.problem })] : [];
+  var unsaved = !!record && record.tabs.some(function (entry) { return entry && entry.dirty; });
   var start = _getActiveTab();
   var restored = [];
+  var renew = [];
   try {
-    var entries = record ? record.tabs : [];
+    var entries = record && (PAGE_LOADED_AGAIN || unsaved) ? record.tabs : [];
     for (var i = 0; i < entries.length; i++) {
-      var tab = await _recoveryRestoreTab(entries[i] || {});
+      var entry = entries[i] || {};
+      var tab = await _recoveryRestoreTab(entry, kept.tabs[_docText(entry.snapshotId)], notes, renew);
       if (tab) restored.push({ tab: tab, index: i });
     }
-    if (record) _recoveryBringBackProjects(record.projects);
+    // the projects open beside the tabs come back with them
+    if (entries.length) _recoveryBringBackProjects(record.projects);
   } finally {
     _recoveryRunning = false;
   }
+  if (notes.length) reportFailure(notes.join('\n'));
   if (!restored.length) { renderTabBar(); return false; }
   if (start && !_tabHasContent(start) && !start.dirty) tabs.splice(tabs.indexOf(start), 1);
   var active = restored.find(function (r) { return r.index === record.active; }) || restored[restored.length - 1];
   if (active.tab.id !== activeTabId) _tabActivate(active.tab.id);
   _historyResetCurrent();
   renderTabBar();
+  // what came back older is kept as it now is
+  renew.forEach(function (tab) { _recoveryKeepContent(tab); });
   return true;
 }
 
 // This file's variables by name, with getters and setters, for the files and tests that assign them.
 export const documentsRecoveryState = {
   get _recoveryRunning() { return _recoveryRunning; }, set _recoveryRunning(value) { _recoveryRunning = value; },
+  get _recoveryLeft() { return _recoveryLeft; }, set _recoveryLeft(value) { _recoveryLeft = value; },
+  get _recoveryQueue() { return _recoveryQueue; },
 };
 
 // The tabs write the record on every redraw of the tab bar and note every change (this file imports them).

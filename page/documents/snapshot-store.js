@@ -9,7 +9,7 @@ import { JSON_MAX_DEPTH, jsonNestsDeeperThan } from '../core/model/json-text.js'
 import { _buildSnapshotPayloadFromTab, _docEl, _docText, getProjectPayload } from './document.js';
 import { uiSettings } from './settings.js';
 import { _tabById, activeTabId } from './tab-list.js';
-import { _exportIsOpen, setEmulatorStatus } from './notices.js';
+import { _exportIsOpen, reportFailure, setEmulatorStatus } from './notices.js';
 import { exportBridgeHas, exportCall, exportStorage } from './host-calls.js';
 import { views } from './views.js';
 
@@ -65,39 +65,55 @@ export function _normalizeProjectSnapshotEntries(list) {
   return out;
 }
 
-/** The list a history text holds: a de-duplicated array, else empty. */
+/** The list a history text holds, de-duplicated ({list, error}): blank is an empty list; a text that
+ * is not JSON or not a list answers why. */
 export function _snapshotParseList(text) {
-  if (typeof text !== 'string' || !text.trim()) return [];
+  if (typeof text !== 'string' || !text.trim()) return { list: [], error: '' };
+  if (jsonNestsDeeperThan(text)) return { list: [], error: tf('jsonNestedTooDeep', { max: JSON_MAX_DEPTH }) };
   try {
     var value = JSON.parse(text);
-    return Array.isArray(value) ? _normalizeProjectSnapshotEntries(value) : [];
+    if (!Array.isArray(value)) return { list: [], error: t('snapshotNotList') };
+    return { list: _normalizeProjectSnapshotEntries(value), error: '' };
   } catch (e) {
-    return [];
+    return { list: [], error: String(e && e.message !== undefined ? e.message : e) };
   }
 }
 
 /**
- * Reads a history file directly (not the cache): {list, error}. A missing, blank or malformed file
- * is an empty list; one that exists but cannot be read (too large, not text, nested too deep)
- * answers its error as well, and is remembered so that no write replaces it.
+ * Reads a history file directly (not the cache): {list, error}. A missing or blank file is an empty
+ * list. One that exists but cannot be read as a list (too large, not text, not JSON, not a list,
+ * nested too deep) is never written over: it is set aside under a new name, told, and the list
+ * starts empty; when it cannot be set aside, it answers its error and is remembered so that no
+ * write replaces it.
  */
 export async function _snapshotReadFile(path) {
   if (!path || !exportBridgeHas('readTextFile')) return { list: [], error: '' };
   var answer = await exportCall('readTextFile', path);
-  var error = '';
-  if (answer && answer.ok && typeof answer.content === 'string' && jsonNestsDeeperThan(answer.content)) {
-    error = tf('jsonNestedTooDeep', { max: JSON_MAX_DEPTH });
-  } else if (!answer || !answer.ok) {
+  var read = { list: [], error: '' };
+  if (answer && answer.ok && typeof answer.content === 'string') {
+    read = _snapshotParseList(answer.content);
+  } else {
     var text = answer && answer.error ? String(answer.error) : '';
     // a history not written yet is no failure
-    if (!/\(os error 2\)$/.test(text)) error = text || t('snapshotNoHistoryFile');
+    if (!/\(os error 2\)$/.test(text)) read.error = text || t('snapshotNoHistoryFile');
   }
-  if (error) {
-    _snapshotUnreadable.set(path, error);
-    return { list: [], error: error };
-  }
+  if (read.error) return _snapshotSetAside(path, read.error);
   _snapshotUnreadable.delete(path);
-  return { list: _snapshotParseList(answer && answer.ok ? answer.content : ''), error: '' };
+  return read;
+}
+
+/** Sets an unreadable history aside and tells where; {list: [], error: ''} once it is aside. */
+export async function _snapshotSetAside(path, error) {
+  var moved = await exportCall('setSnapshotHistoryAside', path);
+  var gone = !!moved && !moved.ok && /\(os error 2\)$/.test(_docText(moved.error));
+  if (moved && (moved.ok || gone)) {
+    _snapshotUnreadable.delete(path);
+    // set aside by another read just now: told by that one
+    if (moved.ok) reportFailure(tf('snapshotHistorySetAside', { path: path, aside: _docText(moved.path), error: error }));
+    return { list: [], error: '' };
+  }
+  _snapshotUnreadable.set(path, error);
+  return { list: [], error: error };
 }
 
 export function _snapshotReportUnreadable(path) {

@@ -21,6 +21,7 @@ import { modelState, program } from '../model/blocks.js';
 import { _qdSaveBesideDocument } from '../quendel/files.js';
 import { QD_DEFAULT_TEXT, setQuendelMode } from '../quendel/panel.js';
 import { _tabActivate } from '../documents/tabs.js';
+import { _recoveryBeforeExit } from '../documents/recovery.js';
 import { _shellBridge } from './splash.js';
 import { _shellCloseDialog, _shellShowModal } from '../editor/dialogs.js';
 import { _on } from './wiring.js';
@@ -52,8 +53,10 @@ export function requestAppExit() {
   Promise.resolve().then(function () { return api.quitApp(); }).catch(function () {});
 }
 
-export function _appExitQuit() {
+/** Lets the program end once the kept tabs say what is left (`discarded`: nothing is kept). */
+export async function _appExitQuit(discarded) {
   _appExitConfirmed = true;
+  await _recoveryBeforeExit(discarded === true);
   requestAppExit();
 }
 
@@ -111,8 +114,7 @@ export function answerExitQuestion(choice) {
   if (dialog) _shellCloseDialog(dialog);
   if (choice === 'discard') {
     _appExitAsking = false;
-    _appExitQuit();
-    return Promise.resolve();
+    return _appExitQuit(true);
   }
   if (choice !== 'save') {
     _appExitAsking = false;
@@ -120,7 +122,7 @@ export function answerExitQuestion(choice) {
   }
   return _appExitSaveAll().then(function (allSaved) {
     _appExitAsking = false;
-    if (allSaved) _appExitQuit();
+    if (allSaved) return _appExitQuit(false);
   }, function () { _appExitAsking = false; });
 }
 

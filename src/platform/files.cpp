@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -143,6 +144,17 @@ std::optional<std::string> write_file_atomic(const std::filesystem::path& path, 
     ::unlink(tmpl.c_str());
     return os_error_text(err);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (auto problem = path_problem(from)) return problem;
+  if (auto problem = path_problem(to)) return problem;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
+  if (errno != EINVAL && errno != ENOSYS) return os_error_text(errno);
+  // a file system without the flag: a second name made new, then the first one taken away
+  if (::link(from.c_str(), to.c_str()) != 0) return os_error_text(errno);
+  ::unlink(from.c_str());
   return std::nullopt;
 }
 

@@ -32,4 +32,9 @@ ReadResult read_file(const std::filesystem::path& path);
 // for half a minute and held by no writer) are removed.
 std::optional<std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Renames `from` to `to` when nothing stands at `to` (never replacing it, also when another
+// program makes `to` meanwhile). Answers nothing when renamed, else the error text; a `to` that
+// exists answers os_error_text(EEXIST).
+std::optional<std::string> rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace bl::platform

@@ -109,15 +109,18 @@ test('after the page ended, a long expert text kept unsaved and a long file come
     await page.waitForFunction(() => expertMode === true);
     // what the ended page kept: an unsaved expert tab of a long text, and a tab of the long file
     const typed = 'loop:\n' + NOPS + '  jmp loop';
-    await page.evaluate(({ typed, bigAsm }) => {
+    await page.evaluate(async ({ typed, bigAsm }) => {
+      // this page keeps nothing more: what follows is the ended page's
+      documentsRecoveryState._recoveryLeft = true;
+      await documentsRecoveryState._recoveryQueue;
       const now = new Date().toISOString();
-      localStorage.setItem('c64-open-tabs', JSON.stringify({ active: 0, tabs: [
+      await electronAPI.keepOpenTabs({ active: 0, tabs: [
         { name: 'Untitled 7', filePath: '', snapshotId: 'kept-typed', dirty: true, cleanAt: now },
         { name: 'big.asm', filePath: bigAsm, snapshotId: 'kept-file', dirty: false, cleanAt: now },
-      ] }));
-      localStorage.setItem('c64-tab-content:kept-typed', JSON.stringify({
-        editorMode: 'expert', program: [], userMacros: {}, expertText: typed, expertBreakpointLines: [],
-      }));
+      ] });
+      await electronAPI.keepTabContent('kept-typed', {
+        editorMode: 'expert', userMacros: {}, expertText: typed, expertBreakpointLines: [],
+      }, [{ name: 'empty', text: '' }]);
     }, { typed, bigAsm });
     await page.evaluate(() => { location.hash = '#after-page-ended'; location.reload(); });
     await page.waitForFunction(() => typeof tabs !== 'undefined' && !documentsRecoveryState._recoveryRunning);

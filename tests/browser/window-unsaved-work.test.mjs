@@ -134,7 +134,11 @@ test('after the web process is killed every unsaved tab comes back as it was las
     assert.equal(before[0][3], 'nop inx dey iny');
     assert.match(before[1][4], /lda #7/);
     // The page has kept the last change of each tab (no automatic snapshot is waited for).
-    await waitUntil('the tabs kept', () => program.evaluate(`const kept = Object.keys(localStorage).map((k) => localStorage.getItem(k)).join(" ").toLowerCase(); return ["iny", "lda #7", "print 42"].every((s) => kept.includes(s))`));
+    const keptFiles = () => {
+      const folder = path.join(home.configFolder, 'unsaved-tabs');
+      return fs.existsSync(folder) ? fs.readdirSync(folder).map((name) => fs.readFileSync(path.join(folder, name), 'utf8')).join(' ').toLowerCase() : '';
+    };
+    await waitUntil('the tabs kept', () => ['iny', 'lda #7', 'print 42'].every((s) => keptFiles().includes(s)));
 
     const loads = program.events.filter((e) => e.event === 'load-finished').length;
     const [pid] = webProcesses(program.child.pid);
@@ -307,6 +311,70 @@ test('Save at exit keeps Quendel text typed in a tab that holds a program docume
     assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
     assert.equal(fs.readFileSync(source, 'utf8'), 'print 42');
     assert.equal(JSON.parse(fs.readFileSync(file, 'utf8')).app, JSON.parse(doc).app);
+  } finally {
+    program.kill();
+    home.cleanup();
+  }
+});
+
+// The kept copy of the tab `snapshotId` in the configuration folder: its expert text once its
+// record and every piece it names are on disk, else null.
+function keptExpertText(home, snapshotId) {
+  const folder = path.join(home.configFolder, 'unsaved-tabs');
+  try {
+    const record = JSON.parse(fs.readFileSync(path.join(folder, `tab-${snapshotId}.json`), 'utf8'));
+    const whole = record.pieces.every((p) => fs.existsSync(path.join(folder, `tab-${snapshotId}.${p.name}.piece`)));
+    return whole ? record.content.expertText : null;
+  } catch {
+    return null;
+  }
+}
+
+// The tab of the snapshot id: its name, unsaved mark, mode and expert text (the live editor's when active).
+const longTab = (snapshotId) => `const t = tabs.find((x) => x.snapshotId === ${JSON.stringify(snapshotId)}); if (!t) return null; const live = t.id === activeTabId; return JSON.stringify([t.name, t.dirty, live ? expertMode : t.editorMode === "expert", live ? _expertGetSourceText() : t.expertText])`;
+const RESTORED = 'return typeof documentsRecoveryState !== "undefined" && !documentsRecoveryState._recoveryRunning';
+
+test('a 20,000-line unsaved tab comes back after a kill of the web process, and at the next start after the window is closed while it waits to load the page again', { skip }, async () => {
+  const home = makeHome();
+  let program = await startForUser(home);
+  try {
+    // no automatic snapshot to fall back on: the tab comes back from its kept copy or not at all
+    await program.evaluate('const box = document.getElementById("auto-snapshot-toggle"); box.checked = false; box.dispatchEvent(new Event("change", { bubbles: true })); return 1');
+    await click(program, '#expert-mode-tb-btn');
+    await waitUntil('expert mode', () => program.evaluate('return expertMode === true'));
+    const lines = Array.from({ length: 20000 }, (_, i) => `  lda #${i % 256}`).join('\n');
+    await program.evaluate(`const e = document.getElementById("expert-editor"); e.value = ${JSON.stringify(lines)}; e.dispatchEvent(new Event("input", { bubbles: true })); return 1`);
+    await click(program, '#expert-editor');
+    xwin('key', program.window, 'ctrl+End');
+    xwin('key', program.window, 'Return');
+    typeLine(program, 'rts');
+    await waitUntil('the typed line', () => program.evaluate('return /\\n\\s*rts$/.test(_expertGetSourceText())'));
+    const snapshotId = await program.evaluate('return _getActiveTab().snapshotId');
+    const before = JSON.parse(await program.evaluate(longTab(snapshotId)));
+    assert.deepEqual(before.slice(0, 3), ['Untitled 1', true, true]);
+    assert.equal(before[3].split('\n').length, 20001);
+    await waitUntil('the tab kept whole', () => keptExpertText(home, snapshotId) === before[3]);
+
+    // the web process is killed: the page comes back with the tab as it was last changed
+    const loads = () => program.events.filter((e) => e.event === 'load-finished').length;
+    let count = loads();
+    process.kill(webProcesses(program.child.pid)[0], 'SIGKILL');
+    await program.waitFor(() => loads() > count, 'the page to load again');
+    await waitUntil('the tabs to come back', () => program.evaluate(RESTORED));
+    assert.deepEqual(JSON.parse(await program.evaluate(longTab(snapshotId))), before);
+
+    // killed again within the minute: the page waits; the window closed meanwhile exits at once
+    count = program.events.filter((e) => e.event === 'page-ended').length;
+    process.kill(webProcesses(program.child.pid)[0], 'SIGKILL');
+    await waitUntil('the wait notice', () => program.events.filter((e) => e.event === 'page-ended').length > count);
+    assert.match(program.events.filter((e) => e.event === 'page-ended').at(-1).notice, /within a minute/);
+    xwin('close', program.window);
+    assert.deepEqual(await program.waitForExit(), { code: 0, signal: null });
+
+    // the next start brings the tab back, and only it
+    program = await startForUser(home);
+    await waitUntil('the tabs to come back at the start', () => program.evaluate(RESTORED));
+    assert.deepEqual(JSON.parse(await program.evaluate(longTab(snapshotId))), before);
   } finally {
     program.kill();
     home.cleanup();

@@ -28,8 +28,9 @@ test('the window shows the page, answers the bridge and closes with exit code 0'
       await program.evaluate('try { await electronAPI.setWindowTitle(); return "resolved"; } catch (e) { return e; }'),
       'invalid args `title` for command `set_title`: command set_title missing required key title'
     );
-    // the 56 commands of the application and the four of the SID player's renderer
-    assert.equal(await program.evaluate('return Object.keys(electronAPI).length'), 60);
+    // the 56 commands of the application, the four of the SID player's renderer, the three that
+    // keep unsaved tabs and the one that sets an unreadable snapshot history aside
+    assert.equal(await program.evaluate('return Object.keys(electronAPI).length'), 64);
     // The host's channel is reachable only through the top page's shell API: neither the page's
     // scripts nor a subframe see a message handler of their own.
     assert.deepEqual(

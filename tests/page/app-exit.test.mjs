@@ -53,7 +53,9 @@ test('nothing unsaved: the host may close at once; Menu -> Exit asks the host to
 });
 
 test('an unsaved tab: the page asks once; cancel keeps the window, discard quits and then answers "close"', async () => {
-  const { calls } = startedPage();
+  // the records of the open tabs the host is asked to keep for the next start
+  const records = [];
+  const { calls } = startedPage({ keep_open_tabs: (args) => { records.push(args.record); return { ok: true }; } });
   markTabDirty();
   assert.equal(handleWindowCloseRequest(), 'asking');
   assert.equal($('exit-confirm-dialog').open, true);
@@ -64,9 +66,12 @@ test('an unsaved tab: the page asks once; cancel keeps the window, discard quits
   assert.equal($('exit-confirm-dialog').open, false);
   assert.ok(!calls.includes('quit_app'));
   assert.equal(handleWindowCloseRequest(), 'asking', 'still unsaved: asks again');
+  assert.deepEqual(records.at(-1).tabs.map((tab) => tab.dirty), [true], 'kept until the user gives it up');
   $('exit-confirm-discard').click();
   await flush();
   assert.ok(calls.includes('quit_app'));
+  assert.deepEqual(records.at(-1).tabs, [], 'nothing given up comes back at the next start');
+  assert.ok(calls.lastIndexOf('keep_open_tabs') < calls.indexOf('quit_app'));
   assert.equal(handleWindowCloseRequest(), 'close');
 });
 

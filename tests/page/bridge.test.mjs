@@ -37,8 +37,9 @@ test('methods send their positional arguments under the command keys, with the d
     await call();
     assert.deepEqual(calls.pop(), expected);
   }
-  // the 56 commands of the application and the four of the SID player's renderer
-  assert.equal(Object.keys(api).length, 60);
+  // the 56 commands of the application, the four of the SID player's renderer, the three that keep
+  // unsaved tabs and the one that sets an unreadable snapshot history aside
+  assert.equal(Object.keys(api).length, 64);
   assert.ok(Object.isFrozen(api));
 });
 

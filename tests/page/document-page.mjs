@@ -51,14 +51,33 @@ export function historyPath(projectPath, snapshotId) {
  * Starts a test over, as the start-up leaves a page: a new fake host and clock, the elements,
  * English, both editor modes off, one new untitled tab holding an ORG block, no undo.
  * options.answers: command -> function (args) answering instead of the fake host.
- * Answers {calls, files, clock, doc, tabId(n), untitled(n), status(), confirm(yes),
+ * Answers {calls, files, kept (what the host keeps of unsaved tabs), clock, doc, tabId(n), untitled(n), status(), confirm(yes),
  * question(), edit(mnemonic)}.
  */
 export async function documentPage(options = {}) {
   const calls = [];
   const files = new Map(Object.entries(options.files || {}));
   const answers = options.answers || {};
+  // What the host keeps of the unsaved tabs: the record, and per snapshot id its content and pieces.
+  const kept = { record: null, tabs: {} };
   const host = {
+    keep_open_tabs: (a) => { kept.record = a.record; return { ok: true }; },
+    keep_tab_content: (a) => {
+      const before = new Map((kept.tabs[a.snapshotId]?.pieces || []).map((p) => [p.name, p.text]));
+      if (a.pieces.some((p) => p.text === undefined && !before.has(p.name))) return { ok: false, error: 'piece is not kept' };
+      const pieces = a.pieces.map((p) => ({ name: p.name, text: p.text ?? before.get(p.name) }));
+      kept.tabs[a.snapshotId] = { content: a.content, pieces };
+      return { ok: true };
+    },
+    read_kept_tabs: () => ({ ok: true, record: kept.record, tabs: kept.tabs }),
+    set_snapshot_history_aside: (a) => {
+      let n = 1;
+      const aside = () => a.path.replace(/\.json$/, `.unreadable-${n}.json`);
+      while (files.has(aside())) n++;
+      files.set(aside(), files.get(a.path));
+      files.delete(a.path);
+      return { ok: true, path: aside() };
+    },
     get_project_snapshot_path: (a) => ({ ok: true, path: historyPath(a.projectPath, a.snapshotId) }),
     read_text_file: (a) => (files.has(a.path) ? { ok: true, content: files.get(a.path) }
       : { ok: false, error: 'No such file or directory (os error 2)' }),
@@ -102,7 +121,7 @@ export async function documentPage(options = {}) {
   // Tab numbers count on through the test process: the nth tab made since this start.
   const tabId = (n) => first.id + n - 1;
   return {
-    calls, files, clock, doc, tabId,
+    calls, files, kept, clock, doc, tabId,
     untitled: (n) => `Untitled ${tabId(n)}`,
     status: () => doc.getElementById('emulator-status').textContent,
     /** Answers the open confirmation question. */

@@ -10,7 +10,7 @@ import { translations } from '../../page/core/index.js';
 
 const i18nFiles = fs.readdirSync(path.join(pageDir, 'core', 'i18n')).sort();
 const LANGUAGES = ['hu', 'en', 'es', 'de', 'nl'];
-const PLACEHOLDER_NAMES = new Set(['addr', 'base', 'boundary', 'ch', 'count', 'directive', 'error', 'fmt', 'index', 'label',
+const PLACEHOLDER_NAMES = new Set(['addr', 'aside', 'base', 'boundary', 'ch', 'count', 'directive', 'error', 'fmt', 'index', 'label',
   'max', 'min', 'mnemonic', 'mode', 'name', 'n', 'offset', 'off', 'operand', 'op', 'path', 'per', 'regs', 'size',
   's', 'text', 'value']);
 const MARKUP_KEYS = new Set(['autoSwitchedC000', 'autoSwitchedToC000FreeRamBrSpanStyleColo', 'basicStubInfo',

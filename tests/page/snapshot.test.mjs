@@ -83,14 +83,46 @@ test('de-duplication keeps the first of each identity and skips empty entries', 
   assert.deepEqual(toHost(_normalizeProjectSnapshotEntries(list)).map((e) => e.n), [1, 3, 5, 7, 8, 9, 10, 11, 12, 13]);
 });
 
-test('a malformed history file counts as empty and is replaced by the next write', async () => {
-  const h = await documentPage();
-  const tab = _getActiveTab();
-  h.files.set(historyPath(null, tab.snapshotId), '{not json');
-  assert.deepEqual(toHost(await _readProjectSnapshotEntries(tab)), []);
+test('a history that cannot be read is set aside under a new name, told, and never written over', async () => {
+  const deep = `[{"id":"a","payload":${'['.repeat(100000)}${']'.repeat(100000)}}]`;
+  const entry = '{"id":"a","createdAt":"2026-01-01T00:00:00.000Z","kind":"manual","note":"mine","payload":{}}';
+  // what the file holds (or the host's answer to its read), the reason told
+  const cases = [
+    ['a stray byte after it', `[${entry}]x`, null, 'Unexpected non-whitespace character after JSON at position'],
+    ['cut short', `[${entry}`.slice(0, 40), null, 'Unterminated string in JSON at position 40'],
+    ['not a list', entry, null, 'it does not hold a list of snapshots'],
+    ['nested too deep', deep, null, 'JSON nested deeper than 512 levels'],
+    ['too large', entry, (path) => ({ ok: false, error: `${path} is larger than 33554432 bytes` }), 'is larger than 33554432 bytes'],
+    ['not text', entry, () => ({ ok: false, error: 'stream did not contain valid UTF-8' }), 'stream did not contain valid UTF-8'],
+  ];
+  for (const [what, text, read, error] of cases) {
+    const answers = {};
+    const h = await documentPage({ answers });
+    const path = historyPath(null, _getActiveTab().snapshotId);
+    const aside = path.replace(/\.json$/, '.unreadable-1.json');
+    h.files.set(path, text);
+    if (read) answers.read_text_file = (a) => (a.path === path && h.files.has(path) ? read(a.path) : cappedRead(h)(a));
+    h.edit();
+    await h.clock.advance(2500);
+    assert.equal(h.files.get(aside), text, `${what}: kept aside as it was`);
+    assert.ok(h.status().startsWith(`The snapshot history ${path} cannot be read, so it was set aside as ${aside}; new snapshots start a new history: `), `${what}: ${h.status()}`);
+    assert.ok(h.status().includes(error), `${what}: ${h.status()}`);
+    assert.equal(history(h).length, 1, `${what}: a new history`);
+  }
+});
+
+test('a history that cannot be read nor set aside is never written over and the user is told which', async () => {
+  const answers = { set_snapshot_history_aside: () => ({ ok: false, error: 'Permission denied (os error 13)' }) };
+  const h = await documentPage({ answers });
+  const path = historyPath(null, _getActiveTab().snapshotId);
+  h.files.set(path, '[]x');
   h.edit();
   await h.clock.advance(2500);
-  assert.equal(history(h).length, 1);
+  assert.equal(h.files.get(path), '[]x');
+  assert.ok(h.status().startsWith(`The snapshot history ${path} cannot be read, so it is kept as it is`), h.status());
+  h.doc.getElementById('project-snapshot-note').value = 'mine';
+  assert.equal(await _saveManualProjectSnapshot(), false);
+  assert.equal(h.files.get(path), '[]x', 'a manual snapshot neither');
 });
 
 // The host's read of a history: up to its size cap, as text.
@@ -123,30 +155,6 @@ test('a history of big documents stays within what the host reads back, the olde
   _snapshotCache.clear();
   await snapshot(4);
   assert.deepEqual(newest(), ['4', '3']);
-});
-
-test('a history that cannot be read is never written over and the user is told which', async () => {
-  const deep = `[{"id":"a","payload":${'['.repeat(100000)}${']'.repeat(100000)}}]`;
-  const cases = [
-    ['too large', (path) => ({ ok: false, error: `${path} is larger than 33554432 bytes` }), 'is larger than 33554432 bytes'],
-    ['not text', () => ({ ok: false, error: 'stream did not contain valid UTF-8' }), 'stream did not contain valid UTF-8'],
-    ['nested too deep', (path, h) => ({ ok: true, content: h.files.get(path) }), 'JSON nested deeper than 512 levels'],
-  ];
-  for (const [what, read, error] of cases) {
-    const answers = {};
-    const h = await documentPage({ answers });
-    const path = historyPath(null, _getActiveTab().snapshotId);
-    h.files.set(path, deep);
-    answers.read_text_file = (a) => read(a.path, h);
-    h.edit();
-    await h.clock.advance(2500);
-    assert.equal(h.files.get(path), deep, what);
-    assert.ok(h.status().startsWith(`The snapshot history ${path} cannot be read`), `${what}: ${h.status()}`);
-    assert.ok(h.status().endsWith(error), what);
-    h.doc.getElementById('project-snapshot-note').value = 'mine';
-    assert.equal(await _saveManualProjectSnapshot(), false, what);
-    assert.equal(h.files.get(path), deep, `${what}: a manual snapshot neither`);
-  }
 });
 
 test('a legacy local-storage list is moved into the file and its key removed', async () => {

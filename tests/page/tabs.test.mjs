@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { toHost } from '../support/host-values.mjs';
-import { documentPage } from './document-page.mjs';
+import { documentPage, historyPath } from './document-page.mjs';
 import { settle } from './fake-clock.mjs';
 import { _importMakeInstruction, useBlockIdSource } from '../../page/core/index.js';
 import { random } from './asm-tools.mjs';
@@ -14,7 +14,9 @@ import {
   _tabUpdateScrollButtons,
 } from '../../page/documents/tabs.js';
 import { setExpertMode } from '../../page/expert/mode.js';
-import { _recoveryContentOf, _recoveryKeepContent, _recoveryRemember } from '../../page/documents/recovery.js';
+import {
+  _recoveryContentOf, _recoveryKeepContent, documentsRecoveryState, restoreTabsAfterPageEnded,
+} from '../../page/documents/recovery.js';
 import { QD_DEFAULT_TEXT, setQuendelMode } from '../../page/quendel/panel.js';
 import { quendelSharedState, _qdFilePath } from '../../page/quendel/panel-state.js';
 import { quendelBuildState, _qdBreakpointLines } from '../../page/quendel/build.js';
@@ -241,77 +243,79 @@ test('the scroll classes of the tab bar frame follow the scroll offset', async (
   }
 });
 
+// The content the host keeps of a tab, its blocks joined from their pieces.
+const keptOf = (h, tab) => _recoveryContentOf(h.kept.tabs[tab.snapshotId]).content;
+
 test('an unsaved tab keeps its live blocks a moment after every change, and a switch of tabs keeps them too', async () => {
   const h = await documentPage();
   const tab = _getActiveTab();
-  const kept = () => _recoveryContentOf(tab).program.map((b) => b.mnemonic);
+  const kept = () => keptOf(h, tab).program.map((b) => b.mnemonic);
   h.edit('INX');
   await h.clock.advance(300);
   assert.deepEqual(kept(), ['ORG', 'INX']);
   h.edit('INY');
   await h.clock.advance(300);
   assert.deepEqual(kept(), ['ORG', 'INX', 'INY'], 'the second change is kept as well');
+  assert.deepEqual(h.kept.record.tabs.map((t) => [t.snapshotId, t.dirty]), [[tab.snapshotId, true]]);
   _tabNew();
   _tabActivate(h.tabId(1));
   assert.deepEqual(program.map((b) => b.mnemonic), ['ORG', 'INX', 'INY']);
 });
 
-test('an unsaved tab\'s blocks are kept in pieces: a change writes its piece again, a full storage keeps nothing half', async () => {
-  const h = await documentPage();
+test('an unsaved tab\'s blocks are kept in pieces: a change sends its piece again, a refused keep is told once and sends all again', async () => {
+  const answers = {};
+  const h = await documentPage({ answers });
   const tab = _getActiveTab();
   // Where the pieces end follows the blocks' ids: ids from a seeded source give the same pieces at
   // every run (random ones could end a piece at the block put in or the one taken out, or leave a
-  // stretch long enough to be cut by length, and write more pieces than counted below).
+  // stretch long enough to be cut by length, and send more pieces than counted below).
   const rnd = random(54);
   const hex = (n) => Array.from({ length: n }, () => Math.floor(rnd() * 16).toString(16)).join('');
   useBlockIdSource(() => `${hex(8)}-${hex(4)}-4${hex(3)}-8${hex(3)}-${hex(12)}`);
-  for (let i = 0; i < 600; i++) h.edit(['LDA', 'STA', 'INX'][i % 3]);
-  const writes = [];
-  // the storage's own method stands in (a property set on the storage would be an item of it)
-  const storage = Object.getPrototypeOf(localStorage);
-  const setItem = storage.setItem;
-  let full = false;
-  storage.setItem = function (key, value) {
-    if (full && key.startsWith('c64-tab-part:')) throw new Error('QuotaExceededError');
-    writes.push(key);
-    return setItem.call(this, key, value);
-  };
-  const parts = () => Object.keys(localStorage).filter((key) => key.startsWith(`c64-tab-part:${tab.snapshotId}:`)).sort();
-  const named = () => JSON.parse(localStorage.getItem(`c64-tab-content:${tab.snapshotId}`)).programParts.slice().sort();
-  const keep = () => { writes.length = 0; _recoveryKeepContent(tab); };
   try {
-    keep();
-    assert.ok(writes.length > 5, 'the pieces and the content are written');
-    assert.deepEqual(_recoveryContentOf(tab).program, JSON.parse(JSON.stringify(program)));
-    assert.ok(named().length > 4, 'six hundred blocks make several pieces');
+    for (let i = 0; i < 600; i++) h.edit(['LDA', 'STA', 'INX'][i % 3]);
+    // the pieces sent with their text by the last keep
+    const sent = () => h.calls.filter(([cmd]) => cmd === 'keep_tab_content').at(-1)[1].pieces.filter((p) => p.text !== undefined).length;
+    const keep = async () => { await _recoveryKeepContent(tab); };
+    await keep();
+    assert.ok(sent() > 4, 'six hundred blocks make several pieces, every one sent');
+    assert.deepEqual(keptOf(h, tab).program, JSON.parse(JSON.stringify(program)));
     // a change to one block, then a block put in and one taken out, then nothing changed
     const cases = [
-      [() => { program[300].note = 'a "quoted" note'; }, 2],
-      [() => { program.splice(100, 0, _importMakeInstruction('NOP', '', [])); program.splice(450, 1); }, 3],
-      [() => {}, 1],
+      [() => { program[300].note = 'a "quoted" note'; }, 1],
+      [() => { program.splice(100, 0, _importMakeInstruction('NOP', '', [])); program.splice(450, 1); }, 2],
+      [() => {}, 0],
     ];
     for (const [change, most] of cases) {
       change();
-      keep();
-      assert.ok(writes.length <= most, `${writes.length} writes`);
-      assert.deepEqual(_recoveryContentOf(tab).program, JSON.parse(JSON.stringify(program)));
-      assert.deepEqual(parts(), named(), 'no piece is left over nor missing');
+      await keep();
+      assert.ok(sent() <= most, `${sent()} pieces sent`);
+      assert.deepEqual(keptOf(h, tab).program, JSON.parse(JSON.stringify(program)));
     }
-    // a piece that cannot be written: nothing of the content stays, the tab comes back from its snapshot
-    full = true;
-    program[10].note = 'too much';
-    keep();
-    assert.equal(_recoveryContentOf(tab), null);
-    assert.deepEqual(parts(), []);
-    full = false;
-    keep();
-    assert.deepEqual(_recoveryContentOf(tab).program, JSON.parse(JSON.stringify(program)));
-    // saved: the pieces go with the content
-    tab.dirty = false;
-    _recoveryRemember();
-    assert.deepEqual(parts(), []);
+    // a keep the host refuses (a full disk): told once, the last kept content stays, and the next
+    // keep sends every piece again
+    answers.keep_tab_content = () => ({ ok: false, error: 'No space left on device (os error 28)' });
+    const before = keptOf(h, tab);
+    for (const note of ['too much', 'still too much']) {
+      program[10].note = note;
+      h.doc.getElementById('emulator-status').textContent = '';
+      await keep();
+      assert.equal(h.status(), note === 'too much'
+        ? `The unsaved work of "${tab.name}" could not be kept, so it may not come back if the program ends: No space left on device (os error 28)` : '');
+    }
+    assert.deepEqual(keptOf(h, tab), before);
+    delete answers.keep_tab_content;
+    await keep();
+    assert.ok(sent() > 4);
+    assert.deepEqual(keptOf(h, tab).program, JSON.parse(JSON.stringify(program)));
+    // the host's files taken away (another page, a person): every piece is sent again, nothing told
+    delete h.kept.tabs[tab.snapshotId];
+    program[20].note = 'after the files went';
+    h.doc.getElementById('emulator-status').textContent = '';
+    await keep();
+    assert.equal(h.status(), '');
+    assert.deepEqual(keptOf(h, tab).program, JSON.parse(JSON.stringify(program)));
   } finally {
-    storage.setItem = setItem;
     useBlockIdSource(null);
   }
 });
@@ -319,7 +323,7 @@ test('an unsaved tab\'s blocks are kept in pieces: a change writes its piece aga
 test('an unsaved tab keeps its blocks as they are now, also those changed since the undo history last saw them', async () => {
   const h = await documentPage();
   const tab = _getActiveTab();
-  const kept = () => _recoveryContentOf(tab).program;
+  const kept = () => keptOf(h, tab).program;
   h.edit('INX');
   h.edit('LDA');
   h.edit('STA');
@@ -334,4 +338,32 @@ test('an unsaved tab keeps its blocks as they are now, also those changed since 
   await h.clock.advance(300);
   assert.deepEqual(kept(), JSON.parse(JSON.stringify(program)));
   assert.deepEqual(kept().map((b) => b.mnemonic), ['ORG', 'INY', 'LDA', 'STA', 'NOP']);
+});
+
+test('kept tabs come back at the start; one whose kept copy cannot be read whole comes back older, or not at all, and says so', async () => {
+  const h = await documentPage();
+  // three unsaved tabs of an earlier run: kept whole, kept with a piece the host found damaged
+  // (with an automatic snapshot), kept with a piece missing (without one)
+  const cleanAt = '2026-01-01T00:00:00.000Z';
+  const entry = (name, snapshotId) => ({ name, filePath: '', snapshotId, dirty: true, cleanAt });
+  h.kept.record = { active: 0, tabs: [entry('Untitled 4', 'whole'), entry('Untitled 5', 'damaged'), entry('Untitled 6', 'lost')] };
+  const block = (mnemonic) => JSON.stringify(_importMakeInstruction(mnemonic, '', []));
+  h.kept.tabs = {
+    whole: { content: { editorMode: 'block', userMacros: {} }, pieces: [{ name: 'a', text: `${block('INX')},${block('INY')}` }] },
+    damaged: { problem: 'piece 2 of 3 does not hold the text that was kept' },
+    lost: { problem: 'piece 1 of 1 is missing: No such file or directory (os error 2)' },
+  };
+  const snapshot = { id: 's', createdAt: '2026-01-02T00:00:00.000Z', kind: 'auto', note: '', payload: { app: 'c64-brightloom', program: [JSON.parse(block('DEY'))] } };
+  h.files.set(historyPath(null, 'damaged'), JSON.stringify([snapshot]));
+  documentsRecoveryState._recoveryRunning = true;
+  assert.equal(await restoreTabsAfterPageEnded(), true);
+  const shown = tabs.map((tab) => [tab.name, tab.dirty, (tab.id === activeTabId ? program : tab.program).map((b) => b.mnemonic).filter((m) => m !== 'ORG')]);
+  assert.deepEqual(toHost(shown), [['Untitled 4', true, ['INX', 'INY']], ['Untitled 5', true, ['DEY']]]);
+  assert.equal(h.status(), [
+    '"Untitled 5" came back older than its last change (from its newest snapshot or its file): piece 2 of 3 does not hold the text that was kept',
+    'The unsaved work of "Untitled 6" could not be brought back: piece 1 of 1 is missing: No such file or directory (os error 2)',
+  ].join('\n'));
+  // what came back older is kept again as it now is
+  await documentsRecoveryState._recoveryQueue;
+  assert.deepEqual(keptOf(h, tabs[1]).program.map((b) => b.mnemonic), ['ORG', 'DEY']);
 });
