@@ -134,11 +134,7 @@ test('after the web process is killed every unsaved tab comes back as it was las
     assert.equal(before[0][3], 'nop inx dey iny');
     assert.match(before[1][4], /lda #7/);
     // The page has kept the last change of each tab (no automatic snapshot is waited for).
-    const keptFiles = () => {
-      const folder = path.join(home.configFolder, 'unsaved-tabs');
-      return fs.existsSync(folder) ? fs.readdirSync(folder).map((name) => fs.readFileSync(path.join(folder, name), 'utf8')).join(' ').toLowerCase() : '';
-    };
-    await waitUntil('the tabs kept', () => ['iny', 'lda #7', 'print 42'].every((s) => keptFiles().includes(s)));
+    await waitUntil('the tabs kept', () => ['iny', 'lda #7', 'print 42'].every((s) => keptFiles(home).includes(s)));
 
     const loads = program.events.filter((e) => e.event === 'load-finished').length;
     const [pid] = webProcesses(program.child.pid);
@@ -207,7 +203,10 @@ test('after the web process is killed in an expert tab, only the tabs that were 
     await click(program, '#expert-editor');
     xwin('key', program.window, 'ctrl+End');
     typeLine(program, 'inx');
-    await waitUntil('the kept line', () => program.evaluate('return Object.keys(localStorage).some((k) => /inx/.test(localStorage.getItem(k)))'));
+    await waitUntil('the kept line and projects', () => {
+      const kept = keptFiles(home);
+      return kept.includes('inx') && kept.includes('"songs"') && /"demo"[^]*prog\.asm/.test(kept);
+    });
     const before = await program.evaluate(OPEN);
     assert.deepEqual(JSON.parse(before), {
       tabs: [['main.qd', false, 'qd'], ['prog.asm', true, 'expert']], active: 1,
@@ -316,6 +315,12 @@ test('Save at exit keeps Quendel text typed in a tab that holds a program docume
     home.cleanup();
   }
 });
+
+// Every file the page keeps of its unsaved tabs in the configuration folder, as one lower-case text.
+function keptFiles(home) {
+  const folder = path.join(home.configFolder, 'unsaved-tabs');
+  return fs.existsSync(folder) ? fs.readdirSync(folder).map((name) => fs.readFileSync(path.join(folder, name), 'utf8')).join(' ').toLowerCase() : '';
+}
 
 // The kept copy of the tab `snapshotId` in the configuration folder: its expert text once its
 // record and every piece it names are on disk, else null.
