@@ -141,6 +141,11 @@ public:
     Expr parse_term();
     Expr parse_primary();
     std::uint16_t parse_const_operand();
+    // Consumes a Number or Addr literal and gives its 16-bit pattern; a literal too wide for
+    // 16 bits is reported as written.
+    std::uint16_t take_literal();
+    // The message of a constant outside -32768..65535, naming its value.
+    void report_outside_16_bits(std::int64_t value);
     // (Number of elements, dimensions) of an array declaration.
     std::pair<Expr, std::vector<std::uint16_t>> parse_array_dims();
     // The index list after a consumed `[`, up to an optional `]`; at least one element.
@@ -207,6 +212,9 @@ private:
     std::size_t& depth_;
     bool ok_;
 };
+
+// A Number or Addr literal as an expression, with its value as written.
+Expr literal_number(const Token& t);
 
 // Replaces every foldable operation on two numbers by its result (16-bit arithmetic).
 Expr fold_constants(Expr e);

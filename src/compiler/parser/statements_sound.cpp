@@ -58,7 +58,7 @@ std::optional<Stmt> data_statement(Parser& p) {
     std::vector<Expr> values;
     for (;;) {
         if (p.at(K::Number) || p.at(K::Addr)) {
-            values.push_back(make_number(static_cast<std::int16_t>(p.advance().value)));
+            values.push_back(make_number(static_cast<std::int16_t>(p.take_literal())));
         } else if (!p.accept(K::Comma)) {
             break;
         }
