@@ -32,9 +32,6 @@ namespace quendel {
 // How deep statements and expressions may nest, and how many operators one expression
 // may hold, before the parser reports an error instead of descending further.
 inline constexpr std::size_t kMaxNesting = 256;
-// The constants a 16-bit value can stand for: signed or unsigned.
-inline constexpr std::int64_t kMinConstant = -32768;
-inline constexpr std::int64_t kMaxConstant = 65535;
 inline constexpr std::size_t kMaxExpressionOperators = 4096;
 // Include chains: at most this many files deep, and at most this many files per compile.
 inline constexpr std::size_t kMaxIncludeDepth = 32;
