@@ -20,6 +20,7 @@ TEST(ByteConstants, AConstantPastAByteIsAnErrorOnItsLineNamingItsValue) {
         {"var c: string = chr$(65535)\n", "line 1: the value 65535"},
         {"print hex(4096)\n", "line 1: the value 4096"},
         {"var h = \"\"\nh = bin(-129)\n", "line 2: the value -129"},
+        {"var s = \"AB\"\ns[0] = 321\n", "line 2: the value 321"},
         {"var x = 5\nx = 300\n", "line 2: the value 300"},
         {"var ba = array(4)\nba[1] = 256\n", "line 2: the value 256"},
         {"print spc(300), dec(1000, 3)\n", "line 1: the value 1000"},
@@ -29,8 +30,8 @@ TEST(ByteConstants, AConstantPastAByteIsAnErrorOnItsLineNamingItsValue) {
     };
     for (const auto& [source, error] : cases) {
         const auto errors = errors_of(source);
-        EXPECT_NE(std::find(errors.begin(), errors.end(), error + outside), errors.end())
-            << source << (errors.empty() ? "(no error)" : errors.front());
+        EXPECT_TRUE(std::find(errors.begin(), errors.end(), error + outside) != errors.end())
+            << source << "gave " << (errors.empty() ? "no error" : errors.front());
     }
     // A constant index is refused when it lies outside the string's room, which is never past 255.
     EXPECT_EQ(errors_of("var s = \"AB\"\n\ns[300] = 81\n"),
