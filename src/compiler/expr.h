@@ -142,6 +142,20 @@ inline Expr make_exact_number(std::int64_t v) {
     const auto pattern = static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
     return expr::Number{pattern, v == pattern ? std::nullopt : std::optional<std::int64_t>(v)};
 }
+// The constants a 16-bit value can stand for: signed or unsigned.
+inline constexpr std::int64_t kMinConstant = -32768;
+inline constexpr std::int64_t kMaxConstant = 65535;
+
+// A constant given where a byte is taken must fit one: -128..255, a negative value standing for its
+// two's complement. The message naming a constant that does not fit, or nothing (also for one
+// outside 16 bits, which has its own message).
+inline std::optional<std::string> outside_byte_range(const Expr& e) {
+    const auto* n = e.as<expr::Number>();
+    if (!n) return std::nullopt;
+    const std::int64_t v = n->as_written();
+    if ((v >= -128 && v <= 255) || v < kMinConstant || v > kMaxConstant) return std::nullopt;
+    return "the value " + std::to_string(v) + " is outside the byte range -128..255";
+}
 inline Expr make_var(std::string name) { return expr::Var{std::move(name)}; }
 inline Expr make_binop(Expr lhs, BinaryOp op, Expr rhs) {
     return expr::BinOp{Box<Expr>(std::move(lhs)), op, Box<Expr>(std::move(rhs))};

@@ -118,7 +118,14 @@ struct Irq { Expr handler; std::optional<Expr> line; QD_NAMED(Irq, handler, line
 // `addr` and `len` are both present or both absent.
 struct Save { std::string filename; std::optional<Expr> addr, len; QD_NAMED(Save, filename, addr, len) };
 struct Cursor { Expr x, y; QD_NAMED(Cursor, x, y) };
-struct RepeatLoop { StmtList body; Expr condition; QD_POSITIONAL(RepeatLoop, body, condition) };
+// `until_line` is where the condition stands, for the messages about it; the text form and the
+// tree walks see the body and the condition only.
+struct RepeatLoop {
+    StmtList body;
+    Expr condition;
+    LineNo until_line = 0;
+    QD_POSITIONAL(RepeatLoop, body, condition)
+};
 struct PlotErase { Expr x, y; QD_POSITIONAL(PlotErase, x, y) };
 struct PlotXor { Expr x, y; QD_POSITIONAL(PlotXor, x, y) };
 struct Paint { Expr x, y; QD_POSITIONAL(Paint, x, y) };

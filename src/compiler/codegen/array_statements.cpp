@@ -27,6 +27,7 @@ void emit_pointer(CodeGen& g, uint8_t p, uint16_t base) {
 void store_string_char(CodeGen& g, const stmt::ArraySet& s) {
     auto z = lookup_var(g, s.name);
     if (!z) return;
+    refuse_wide_byte(g, s.value);
     const uint8_t t = g.take_temp(1);
     gen_expr(g, s.value);
     g.emit_bytes({0x85, t});
@@ -53,6 +54,7 @@ void StatementEmitter::operator()(const stmt::ArraySet& s) {
     if (word) {
         gen_integer_value(g, t, s.value);
     } else {
+        refuse_wide_byte(g, s.value);
         gen_expr(g, s.value);
         g.emit_bytes({0x85, t});
     }

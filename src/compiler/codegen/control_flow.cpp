@@ -114,7 +114,11 @@ void StatementEmitter::operator()(const stmt::RepeatLoop& s) {
     const uint16_t top = g.current_addr();
     gen_body(g, s.body);
     close_continue(g, g.current_addr());
+    // The condition's messages name the line of `until`.
+    const LineNo loop_line = g.current_line;
+    if (s.until_line != 0) g.current_line = s.until_line;
     emit_condition_holds(g, s.condition);
+    g.current_line = loop_line;
     emit_jmp(g, top);
     close_break(g);
 }

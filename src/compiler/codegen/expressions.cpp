@@ -245,6 +245,10 @@ void gen_struct_get(CodeGen& g, const expr::StructGet& s) {
 
 }  // namespace
 
+void refuse_wide_byte(CodeGen& g, const Expr& e) {
+    if (auto message = outside_byte_range(e)) g.error(*message);
+}
+
 uint32_t emit_jmp_placeholder(CodeGen& g) {
     g.emit_byte(0x4C);
     const uint32_t pos = g.code_pos();

@@ -60,6 +60,9 @@ void land_here(CodeGen& g, uint32_t operand_pos);
 void emit_jmp(CodeGen& g, uint16_t target);
 
 // ---- Value code
+// A constant given where a byte is taken (a byte variable's or element's value, a poked value, a
+// character of a string) is an error unless it fits one: its low byte alone would be another value.
+void refuse_wide_byte(CodeGen& g, const Expr& e);
 // Leaves the 8-bit value of e in A.
 void gen_expr(CodeGen& g, const Expr& e);
 // Leaves the 16-bit (or 8.8) value of e in lo/lo+1 when it knows the shape; false (and no

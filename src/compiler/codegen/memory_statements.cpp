@@ -72,6 +72,7 @@ void emit_digit_step(CodeGen& g, uint8_t r, uint8_t divisor, uint16_t target) {
 }  // namespace
 
 void StatementEmitter::operator()(const stmt::Poke& s) {
+    refuse_wide_byte(g, s.value);
     gen_expr(g, s.value);
     const uint8_t t = g.take_temp(1);
     g.emit_bytes({0x85, t});

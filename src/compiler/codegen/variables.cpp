@@ -169,6 +169,7 @@ void store_float(CodeGen& g, uint8_t z, const Expr& value) { gen_fixed_value(g, 
 void store_word(CodeGen& g, uint8_t z, const Expr& value) { gen_integer_value(g, z, value); }
 
 void store_byte(CodeGen& g, uint8_t z, const Expr& value) {
+    refuse_wide_byte(g, value);
     gen_expr(g, value);
     g.emit_bytes({0x85, z});
 }

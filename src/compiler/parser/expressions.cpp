@@ -106,12 +106,20 @@ Expr Parser::parse_expr() {
     --expr_level_;
     result = fold_constants(std::move(result));
     if (expr_level_ == 0 && check_constant_range_) {
-        if (auto value = constant_out_of_range(result)) {
-            error("the value " + std::to_string(*value) + " is outside the 16-bit range " + std::to_string(kMinConstant) +
-                  ".." + std::to_string(kMaxConstant));
-        }
+        if (auto value = constant_out_of_range(result)) report_outside_16_bits(*value);
     }
     return result;
+}
+
+void Parser::report_outside_16_bits(std::int64_t value) {
+    error("the value " + std::to_string(value) + " is outside the 16-bit range " + std::to_string(kMinConstant) + ".." +
+          std::to_string(kMaxConstant));
+}
+
+std::uint16_t Parser::take_literal() {
+    const Token t = advance();
+    if (t.too_wide()) report_outside_16_bits(literal_number(t).as<expr::Number>()->as_written());
+    return t.value;
 }
 
 Expr Parser::binary_chain(Expr (Parser::*operand)(), std::initializer_list<LevelOp> ops) {
@@ -181,7 +189,7 @@ Expr Parser::parse_term() {
 
 std::uint16_t Parser::parse_const_operand() {
     const Token& t = peek();
-    if (t.is(TokenKind::Number) || t.is(TokenKind::Addr)) return advance().value;
+    if (t.is(TokenKind::Number) || t.is(TokenKind::Addr)) return take_literal();
     if (t.is(TokenKind::Ident)) {
         auto it = constants.find(t.text);
         if (it != constants.end()) {

@@ -32,9 +32,6 @@ namespace quendel {
 // How deep statements and expressions may nest, and how many operators one expression
 // may hold, before the parser reports an error instead of descending further.
 inline constexpr std::size_t kMaxNesting = 256;
-// The constants a 16-bit value can stand for: signed or unsigned.
-inline constexpr std::int64_t kMinConstant = -32768;
-inline constexpr std::int64_t kMaxConstant = 65535;
 inline constexpr std::size_t kMaxExpressionOperators = 4096;
 // Include chains: at most this many files deep, and at most this many files per compile.
 inline constexpr std::size_t kMaxIncludeDepth = 32;
@@ -141,6 +138,11 @@ public:
     Expr parse_term();
     Expr parse_primary();
     std::uint16_t parse_const_operand();
+    // Consumes a Number or Addr literal and gives its 16-bit pattern; a literal too wide for
+    // 16 bits is reported as written.
+    std::uint16_t take_literal();
+    // The message of a constant outside -32768..65535, naming its value.
+    void report_outside_16_bits(std::int64_t value);
     // (Number of elements, dimensions) of an array declaration.
     std::pair<Expr, std::vector<std::uint16_t>> parse_array_dims();
     // The index list after a consumed `[`, up to an optional `]`; at least one element.
@@ -207,6 +209,9 @@ private:
     std::size_t& depth_;
     bool ok_;
 };
+
+// A Number or Addr literal as an expression, with its value as written.
+Expr literal_number(const Token& t);
 
 // Replaces every foldable operation on two numbers by its result (16-bit arithmetic).
 Expr fold_constants(Expr e);

@@ -67,6 +67,13 @@ constexpr std::array kBuiltins = {
     Builtin{TokenKind::BoxHit, 8, make_box_hit},
 };
 
+// The functions that take bytes only: a constant argument must fit one.
+bool takes_bytes(TokenKind kind) {
+    using K = TokenKind;
+    return kind == K::Chr || kind == K::StrN || kind == K::Hex || kind == K::Bin || kind == K::Dec ||
+           kind == K::Spc || kind == K::Tab;
+}
+
 const Builtin* find_builtin(TokenKind kind) {
     for (const Builtin& b : kBuiltins)
         if (b.token == kind) return &b;
@@ -142,6 +149,7 @@ Expr Parser::builtin(TokenKind keyword) {
         for (std::size_t i = 0; i < b->arity; ++i) {
             if (i > 0) accept(TokenKind::Comma);
             operands.push_back(parse_expr());
+            if (auto message = outside_byte_range(operands.back()); message && takes_bytes(keyword)) error(*message);
         }
         accept(TokenKind::RParen);
         return b->make(operands);

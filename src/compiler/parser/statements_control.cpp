@@ -92,8 +92,9 @@ std::optional<Stmt> repeat_statement(Parser& p, LineNo opened) {
     p.skip_newlines();
     StmtList body = p.parse_body({K::Until});
     if (!p.accept(K::Until)) report_unclosed(p, opened, "repeat", "until");
+    const LineNo until_line = p.line;
     Expr condition = p.parse_expr();
-    return finish(p, stmt::RepeatLoop{std::move(body), std::move(condition)});
+    return finish(p, stmt::RepeatLoop{std::move(body), std::move(condition), until_line});
 }
 
 std::optional<Stmt> select_statement(Parser& p, LineNo opened) {

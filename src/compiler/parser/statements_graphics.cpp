@@ -137,7 +137,7 @@ std::optional<Stmt> image_definition(Parser& p, LineNo opened, std::string_view 
 
 // `koala load "file"` and `map load "file"`: the loader yields the statement.
 std::optional<Stmt> load_asset(Parser& p, std::string_view keyword,
-                               std::optional<Stmt> (*loader)(Parser&, const std::string&)) {
+                               std::optional<Stmt> (*loader)(Parser&, LineNo, const std::string&)) {
     const LineNo at_line = p.line;
     const Token name = p.advance();
     if (!name.is(K::StringLit)) {
@@ -147,7 +147,7 @@ std::optional<Stmt> load_asset(Parser& p, std::string_view keyword,
     }
     p.skip_newlines();
     if (p.refuse_nul_in_name(name.text, at_line, std::string(keyword) + " load")) return std::nullopt;
-    return loader(p, name.text);
+    return loader(p, at_line, name.text);
 }
 
 std::optional<Stmt> koala_statement(Parser& p) {

@@ -58,7 +58,7 @@ std::optional<Stmt> data_statement(Parser& p) {
     std::vector<Expr> values;
     for (;;) {
         if (p.at(K::Number) || p.at(K::Addr)) {
-            values.push_back(make_number(static_cast<std::int16_t>(p.advance().value)));
+            values.push_back(make_number(static_cast<std::int16_t>(p.take_literal())));
         } else if (!p.accept(K::Comma)) {
             break;
         }
@@ -84,7 +84,7 @@ std::optional<Stmt> incbin_statement(Parser& p) {
     const std::filesystem::path path = p.resolve_asset_path(written);
     FileRead file = read_capped_file(path, kMaxBinaryAssetBytes);
     if (!file.bytes) {
-        p.errors.push_back("incbin: cannot read '" + path.string() + "': " + file.error);
+        p.error_at(at_line, "incbin: cannot read '" + path.string() + "': " + file.error);
         return std::nullopt;
     }
     return stmt::Incbin{std::move(written), std::move(*file.bytes), address};
@@ -114,7 +114,7 @@ std::optional<Stmt> parse_load_sid(Parser& p) {
     if (p.accept(K::Comma)) load_addr = p.parse_const_operand();
     p.skip_newlines();
     if (p.refuse_nul_in_name(name, at_line, "load sid")) return std::nullopt;
-    return load_sid(p, name, load_addr);
+    return load_sid(p, at_line, name, load_addr);
 }
 
 std::optional<Stmt> parse_sound_statement(Parser& p) {

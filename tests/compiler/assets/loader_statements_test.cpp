@@ -48,7 +48,9 @@ TEST_F(AssetStatements, SidConstantsFollowTheLastTune) {
     EXPECT_EQ(to_text(out.statements[3]), "Print { args: [Number(-16368), Number(-16352)], no_newline: false }");
 }
 
-TEST_F(AssetStatements, LoaderMessagesNameTheFileAndCarryNoLine) {
+// Every asset message starts with its statement's line, whatever the file is: a folder, a FIFO, a
+// missing file or one of the wrong kind.
+TEST_F(AssetStatements, LoaderMessagesNameTheFileOnTheStatementsLine) {
     Bytes koala(10003, 0);
     koala[1] = 0x40;
     write("pic.kla", koala);
@@ -56,13 +58,21 @@ TEST_F(AssetStatements, LoaderMessagesNameTheFileAndCarryNoLine) {
     map.resize(2012);
     write("level.qdm", map);
     write("zero.sid", psid(0, 0x1000, 0x1000, {0x00}));
+    write("text.sid", Bytes(20, 'x'));
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const ParseOutput out = parse("koala load \"pic.kla\"\nmap load \"level.qdm\"\nload sid \"zero.sid\"\n"
-                                  "load sid \"none.sid\"\nbye\n");
+                                  "load sid \"none.sid\"\nbye\nload sid \"text.sid\", $1000\nkoala load \"folder\"\n"
+                                  "\nmap load \"pipe\"\nload sid \"folder\"\n");
     const std::vector<std::string> expected = {
-        "koala load: 'pic.kla' has load address $4000, expected $6000",
-        "map load: 'level.qdm' has 2012 bytes, expected 2013 for 40x25 with colors",
-        "load sid: 'zero.sid' truncated data section",
-        "load sid: cannot read '" + (dir / "none.sid").string() + "': No such file or directory (os error 2)",
+        "line 1: koala load: 'pic.kla' has load address $4000, expected $6000",
+        "line 2: map load: 'level.qdm' has 2012 bytes, expected 2013 for 40x25 with colors",
+        "line 3: load sid: 'zero.sid' truncated data section",
+        "line 4: load sid: cannot read '" + (dir / "none.sid").string() + "': No such file or directory (os error 2)",
+        "line 6: load sid: 'text.sid' is not a valid PSID/RSID file",
+        "line 7: koala load: cannot read '" + (dir / "folder").string() + "': Is a directory (os error 21)",
+        "line 9: map load: cannot read '" + (dir / "pipe").string() + "': not a regular file",
+        "line 10: load sid: cannot read '" + (dir / "folder").string() + "': Is a directory (os error 21)",
     };
     EXPECT_EQ(out.errors, expected);
     ASSERT_EQ(out.statements.size(), 1u);  // only `bye`
@@ -92,13 +102,15 @@ TEST_F(AssetStatements, IncbinReadsRegularFilesUpToTheCap) {
     write("four.bin", {1, 2, 3, 4});
     write("big.bin", Bytes(64 * 1024 + 1, 0));
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
     const ParseOutput out = parse("var v\nincbin \"four.bin\", v\nincbin \"pipe\"\nincbin \"big.bin\"\n"
-                                  "incbin \"gone.bin\"\n");
+                                  "incbin \"gone.bin\"\n\nincbin \"folder\", $C000\n");
     const std::vector<std::string> expected = {
         "incbin: address must be a 16-bit constant",
-        "incbin: cannot read '" + (dir / "pipe").string() + "': not a regular file",
-        "incbin: cannot read '" + (dir / "big.bin").string() + "': file is larger than 65536 bytes",
-        "incbin: cannot read '" + (dir / "gone.bin").string() + "': No such file or directory (os error 2)",
+        "line 3: incbin: cannot read '" + (dir / "pipe").string() + "': not a regular file",
+        "line 4: incbin: cannot read '" + (dir / "big.bin").string() + "': file is larger than 65536 bytes",
+        "line 5: incbin: cannot read '" + (dir / "gone.bin").string() + "': No such file or directory (os error 2)",
+        "line 7: incbin: cannot read '" + (dir / "folder").string() + "': Is a directory (os error 21)",
     };
     EXPECT_EQ(out.errors, expected);
     ASSERT_EQ(out.statements.size(), 2u);

@@ -90,6 +90,22 @@ TEST(ControlFlowErrors, BreakAndContinueOutsideALoopAndAnEmptyFor) {
                                         "\xE2\x80\x94 use 'step -1' to count down"}));
 }
 
+// The condition of `until` stands on its own line: every message about it names that line, not
+// the line of `repeat`.
+TEST(ControlFlowErrors, UntilConditionsAreReportedOnTheUntilLine) {
+    const std::string refused =
+        "a string compares only with == or != against a string variable, a text in quotes, str$(), chr$(), hex() or "
+        "bin()";
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"var s = \"A\"\n\nrepeat\n  s = \"B\"\nuntil s >= \"B\"\n", {"line 5: " + refused}},
+        {"var s = \"A\"\nrepeat\nuntil s < \"B\" or q\n",
+         {"line 3: variable 'q' is not declared (use 'var q' first)", "line 3: " + refused}},
+        {"var n = 0\nrepeat\n  n = n + 1\n\nuntil done()\n", {"line 5: Undefined subroutine: done"}},
+        {"var n = 0\nrepeat\n  n = n + 1\nuntil n == 3\nprint n\n", {}},
+    };
+    for (const auto& [source, errors] : cases) EXPECT_EQ(errors_of(source), errors) << source;
+}
+
 TEST(ControlFlowErrors, ZeroPageExhaustionNamesTheLine) {
     std::string src;
     for (int i = 0; i < 40; ++i) src += "var v" + std::to_string(i) + " = " + std::to_string(i) + "\n";

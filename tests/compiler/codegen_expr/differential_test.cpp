@@ -110,6 +110,14 @@ P folded(const P& e) {
     return copy;
 }
 
+// A constant given to a byte must fit one (-128..255), or the compile refuses it: a constant
+// expression that folds past that stands as its low byte.
+P fitting_byte(P e) {
+    auto v = constant_value(e);
+    if (v && (*v < -128 || *v > 255)) return mk(K::Num, "", static_cast<unsigned>(*v) & 0xFF);
+    return e;
+}
+
 // ---- The evaluator: the value rules of the language for these shapes, on folded trees.
 struct Fn {
     std::vector<std::pair<std::string, T>> params;
@@ -642,7 +650,7 @@ std::string Gen::interrupt_handler() {
     scope_ = {"hby", "hwd", "hfx"};
     scope_types_ = {{"hby", T::Byte}, {"hwd", T::Word}, {"hfx", T::Float}};
     const bool timer = chance(50);
-    std::string body = "sub on_tick\nhby = " + text(byte(3)) + "\nhwd = " + text(word(3)) + "\nhfx = " +
+    std::string body = "sub on_tick\nhby = " + text(fitting_byte(byte(3))) + "\nhwd = " + text(word(3)) + "\nhfx = " +
                        text(fixed(2)) + "\nhnt = hnt + 1\n";
     body += timer ? "hak = peek($dc0d)\n" : "poke $d019, 1\n";
     body += "irq_exit\nend\n";
@@ -698,7 +706,7 @@ void Gen::for_loop() {
 void Gen::if_else() {
     Eval ev{world_, {}};
     const std::string v = one(names(T::Byte));
-    P cond = byte(2), then_value = byte(2), else_value = byte(2);
+    P cond = byte(2), then_value = fitting_byte(byte(2)), else_value = fitting_byte(byte(2));
     const unsigned value = ev.b(folded(cond)) != 0 ? ev.b(folded(then_value)) : ev.b(folded(else_value));
     line("if " + text(cond) + " then\n" + v + " = " + text(then_value) + "\nelse\n" + v + " = " +
          text(else_value) + "\nend\nprint " + v);
@@ -733,11 +741,11 @@ void Gen::select() {
     std::optional<unsigned> value;
     for (int i = 0; i < 3; ++i) {
         P case_value = chance(50) ? num8() : byte_leaf();
-        P body = byte(1);
+        P body = fitting_byte(byte(1));
         text_of += "case " + text(case_value) + "\n" + v + " = " + text(body) + "\n";
         if (!value && ev.b(folded(case_value)) == s) value = ev.b(folded(body));
     }
-    P fallback = byte(1);
+    P fallback = fitting_byte(byte(1));
     text_of += "else\n" + v + " = " + text(fallback) + "\nend\nprint " + v;
     if (!value) value = ev.b(folded(fallback));
     line(text_of);
@@ -766,7 +774,7 @@ void Gen::statement() {
     case 0: {
         const std::string v = one(names(T::Byte));
         // A byte variable keeps the integer part of an 8.8 value.
-        P e = chance(20) ? fixed(2) : byte(3);
+        P e = fitting_byte(chance(20) ? fixed(2) : byte(3));
         const unsigned value = ev.b(folded(e));
         line(v + " = " + text(e));
         world_.vars[v] = value;
@@ -798,7 +806,7 @@ void Gen::statement() {
         break;
     }
     case 3: {
-        P i = index(), e = byte(2);
+        P i = index(), e = fitting_byte(byte(2));
         // The value is evaluated before the index.
         const unsigned value = ev.b(folded(e)), at = ev.b(folded(i)) & 7;
         line("ba[" + text(i) + "] = " + text(e));

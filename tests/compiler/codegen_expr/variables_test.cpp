@@ -37,7 +37,7 @@ TEST(VariableBytes, DeclarationsStoreAndTypeAsTheValueSays) {
         {"var y = 300\nvar x: word = y",
          {0xA9, 0x2C, 0x85, 0x02, 0xA9, 0x01, 0x85, 0x03, 0xA5, 0x02, 0x85, 0x04, 0xA5, 0x03, 0x85, 0x05},
          "word"},
-        {"var x = 1\nx = 300", {0xA9, 0x01, 0x85, 0x02, 0xA9, 0x2C, 0x85, 0x02}, "int"},
+        {"var x = 1\nx = 255", {0xA9, 0x01, 0x85, 0x02, 0xA9, 0xFF, 0x85, 0x02}, "int"},
         {"var x = array(5)", {}, "(none)"},
     };
     for (const DeclCase& c : cases) {
@@ -71,12 +71,12 @@ TEST(VariableBytes, TemporariesRestartForEveryStatement) {
 TEST(Variables, AssignmentsOfEveryTypeOnTheMachine) {
     Ran r = run(
         "var w: word = 1000\nw = w + 500\nvar f: float = 1.25\nvar g: float = 2.5\nf = f + g\n"
-        "var s = \"AB\"\nvar t = \"CD\"\ns = t\nvar c = s[1]\nvar b = 7\nb = 300\nvar n = 0\nn = w\n"
+        "var s = \"AB\"\nvar t = \"CD\"\ns = t\nvar c = s[1]\nvar b = 7\nb = -1\nvar n = 0\nn = w\n"
         "var x = f + g + 0.5\n");
     EXPECT_EQ(r.word("w"), 1500);
     EXPECT_EQ(r.word("f"), 0x03C0);
     EXPECT_EQ(r.byte("c"), 'D');
-    EXPECT_EQ(r.byte("b"), 0x2C);
+    EXPECT_EQ(r.byte("b"), 0xFF);
     EXPECT_EQ(r.byte("n"), 1500 & 0xFF);
     EXPECT_EQ(r.word("x"), 0x06C0);  // 3.75 + 2.5 + 0.5 (f holds 3.75 by then)
 }

@@ -71,6 +71,7 @@ TEST(BadInput, DimensionsOutside1To65535AreErrorsWithTheirLine) {
 // Constant expressions fold in 32 bits: a result outside -32768..65535 is an error on its line,
 // and a later message names the value the constant has, never its wrapped 16 bits (each of these
 // once compiled: 10 bytes, 3 bytes, a read of index 1, a store to $1170, a store of $70, zero).
+// A literal of data or sys is refused the same way.
 TEST(BadInput, ConstantsOutside16BitsAreErrorsWithTheirLine) {
     const std::string range = " is outside the 16-bit range -32768..65535";
     const std::pair<const char*, std::vector<std::string>> cases[] = {
@@ -83,8 +84,13 @@ TEST(BadInput, ConstantsOutside16BitsAreErrorsWithTheirLine) {
         {"var a = $10000\n", {"line 1: the value 65536" + range}},
         {"var a = -40000\n", {"line 1: the value -40000" + range}},
         {"var a = 0\na = 300 * 300\n", {"line 2: the value 90000" + range}},
+        // data and sys take plain literals, which once kept their low 16 bits (70000 read back 112).
+        {"data 70000, 65536\n", {"line 1: the value 70000" + range, "line 1: the value 65536" + range}},
+        {"data 1\ndata $10000, 2\n", {"line 2: the value 65536" + range}},
+        {"sys 70000\n", {"line 1: the value 70000" + range}},
         // Within the range: the value as folded in 32 bits.
         {"var w: word = 256*256/2\nvar v: word = 70000 - 10000\nvar n = -32768\nvar u: word = 65535\n", {}},
+        {"data 65535, $FFFF\nsys $FFFF\n", {}},
     };
     for (const auto& [source, errors] : cases) EXPECT_EQ(errors_of(source), errors) << source;
 }
