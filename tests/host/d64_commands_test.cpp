@@ -105,10 +105,14 @@ TEST_F(D64Test, RunStartsViceWithTheTemporaryImage) {
   EXPECT_EQ(image.filename().string().rfind("run-d64-", 0), 0u);
   EXPECT_EQ(read_d64(read_bytes(image)).name, "disk");
   EXPECT_EQ(file_names_in(temp()), std::vector<std::string>{image.filename().string()});
-  // VICE runs detached: wait for its record.
-  for (int i = 0; i < 200 && !fs::exists(vice / "x64sc.args"); ++i)
+  // VICE runs detached: wait for its record to be written whole (the stand-in's file exists, empty,
+  // before its line is in it).
+  const std::vector<std::string> want{image.string()};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!(fs::exists(vice / "x64sc.args") && recorded_args(vice / "x64sc.args") == want) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(recorded_args(vice / "x64sc.args"), std::vector<std::string>{image.string()});
+  EXPECT_EQ(recorded_args(vice / "x64sc.args"), want);
 }
 
 TEST_F(D64Test, FailuresLeaveNoTemporaryFilesAndNoHalfImage) {

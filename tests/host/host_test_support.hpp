@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,7 +24,17 @@ class TempDir {
     std::string tmpl = (std::filesystem::temp_directory_path() / "bl-host-test-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data());
   }
-  ~TempDir() { std::filesystem::remove_all(path_); }
+  // Never throws: a process the test started detached (a VICE stand-in, the keyring daemon of a
+  // D-Bus session) may still be writing or removing files in the folder while it is removed, so the
+  // removal is tried again while the folder changes under it.
+  ~TempDir() {
+    std::error_code ec;
+    for (int tries = 0; tries < 100; ++tries) {
+      std::filesystem::remove_all(path_, ec);
+      if (!ec || !std::filesystem::exists(path_)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   const std::filesystem::path& path() const { return path_; }
 
  private:
