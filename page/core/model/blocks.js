@@ -85,12 +85,26 @@ export function _deepCopy(value) { return JSON.parse(JSON.stringify(value)); }
 
 /** A record with the common fields; the caller adds the kind's fields. */
 export function _makeBlockRecord(mnemonic, category, description) {
-  return {
-    id: _newUuid(), category: category || findPaletteCategory(mnemonic) || 'Makrok', mnemonic: mnemonic,
-    operand: '', rawOperand: '', description: description || '', addressingMode: 'implied', base: 'hex',
-    validationError: '', collapsed: true,
-  };
+  return new _BlockRecord(_newUuid(), category || findPaletteCategory(mnemonic) || 'Makrok', mnemonic, description || '');
 }
+
+// The records are made by a constructor, so that the engine keeps room in each for the fields its
+// kind adds (a label's name, a constant's value, the line it was read from) instead of a second
+// store for them: reading a large text makes one for every line. They are plain objects all the
+// same (Object.prototype is their prototype).
+function _BlockRecord(id, category, mnemonic, description) {
+  this.id = id;
+  this.category = category;
+  this.mnemonic = mnemonic;
+  this.operand = '';
+  this.rawOperand = '';
+  this.description = description;
+  this.addressingMode = 'implied';
+  this.base = 'hex';
+  this.validationError = '';
+  this.collapsed = true;
+}
+_BlockRecord.prototype = Object.prototype;
 
 // Creation values per kind: fields set on a new record; "input" texts replace defaults when typed.
 // Each entry: function (block, input, base) that sets the kind's fields.
