@@ -1,19 +1,10 @@
 // The programs of the assembler and reader benches: 64tass source of a given number of lines, as
 // a person writes it (labels, equates over numbers and earlier constants, instructions of every
 // size, data lines, a comment now and then), the same text for 64tass and for the page's reader.
-// Every name and value comes from a seed: texts of different seeds share no label or constant
-// name and few values, so that no reading or build of one text can make another's cheaper.
-
-/** A small seeded generator (mulberry32). */
-export function seeded(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6D2B79F5) >>> 0;
-    let x = Math.imul(a ^ (a >>> 15), 1 | a);
-    x = (x + Math.imul(x ^ (x >>> 7), 61 | x)) ^ x;
-    return ((x ^ (x >>> 14)) >>> 0) / 4294967296;
-  };
-}
+// Every name and value comes from a seed: texts of seeds whose last three digits differ share no
+// label or constant name and few values, so that no reading or build of one text can make
+// another's cheaper.
+import { seeded } from '../tests/core/seeded.mjs';
 
 const hex = (v, digits) => '$' + v.toString(16).padStart(digits, '0');
 
@@ -23,9 +14,9 @@ const hex = (v, digits) => '$' + v.toString(16).padStart(digits, '0');
  * place of its second label), 7 bytes in 12 lines, so that 100,000 lines still fit below $FFFF.
  */
 export function programText(count, seed) {
-  const random = seeded(seed);
-  const pick = (list) => list[Math.floor(random() * list.length)];
-  // a name stem of this seed: letters only, so that names of two seeds never meet
+  const { random, pick } = seeded(seed);
+  // a name stem of this seed: three letters, then its last three digits (texts whose seeds differ
+  // there share no name)
   const stem = Array.from({ length: 3 }, () => String.fromCharCode(97 + Math.floor(random() * 26))).join('') + (seed % 1000);
   const lines = ['* = $0801'];
   for (let n = 0; lines.length < count; n++) {
