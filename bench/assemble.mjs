@@ -7,7 +7,9 @@
 // Each run is a program never seen: a text of its own seed (names and values of its own), read
 // into blocks by the expert text reader here and written as a program document; a new node process
 // opens the document (JSON.parse of the file's text, as opening a file does), builds a smaller
-// program of another seed first (the page has built others before: its code is compiled), then:
+// program of another seed first, WARM times (1 unless given: the page has built another program
+// before; the engine compiles the assembler's code as it runs, and more builds before leave less of
+// that to the build timed), then:
 //   first build: the program just opened, the macro table built as well;
 //   rebuild: the same blocks again, unchanged, as the page does after an edit that moves nothing.
 // Ours is processor time (all the process's threads, the collector's too) of the build alone.
@@ -15,7 +17,7 @@
 // timed in turn, medians. It prints, for each size, the medians and the ratio ours/64tass in
 // processor time (target: the first build at most 3x) with the range of the runs' own ratios,
 // then all sizes side by side and the growth from the first size to the second.
-//   node bench/assemble.mjs [lines,lines,...] [runs]
+//   node bench/assemble.mjs [lines,lines,...] [runs] [warm]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,11 +29,11 @@ import { median, sameBytes, time64tass } from './tass-peer.mjs';
 const here = fileURLToPath(import.meta.url);
 
 /** In the child: opens the documents, builds the warm-up program, then times the two builds. */
-async function child(warmFile, docFile) {
+async function child(warmFile, docFile, warm) {
   const { performance } = await import('node:perf_hooks');
   const { assemble } = await import('../page/core/asm/assemble.js');
   const open = (file) => JSON.parse(fs.readFileSync(file, 'utf8')).program;
-  if (!assemble(open(warmFile)).ok) throw new Error('the warm-up program does not build');
+  for (let i = 0; i < warm; i++) if (!assemble(open(warmFile)).ok) throw new Error('the warm-up program does not build');
   const program = open(docFile);
   const build = () => {
     const c0 = process.cpuUsage();
@@ -59,6 +61,7 @@ async function writeDocument(file, text) {
 async function main() {
   const sizes = process.argv[2] ? process.argv[2].split(',').map(Number) : [10000, 50000, 100000];
   const runs = Number(process.argv[3]) || 7;
+  const warm = Number(process.argv[4]) || 1;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-asm-bench-'));
   const warmFile = path.join(dir, 'warm.json');
   const docFile = path.join(dir, 'program.json');
@@ -71,7 +74,7 @@ async function main() {
         // a seed no run of any size shares
         const text = programText(size, 1000 + size / 1000 + run * 7919);
         await writeDocument(docFile, text);
-        const ours = JSON.parse(execFileSync(process.execPath, [here, '--child', warmFile, docFile], { encoding: 'utf8', maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'inherit'] }));
+        const ours = JSON.parse(execFileSync(process.execPath, [here, '--child', warmFile, docFile, String(warm)], { encoding: 'utf8', maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'inherit'] }));
         const tass = time64tass(text, 5);
         const bytes = Buffer.from(ours.first.bytes, 'base64');
         sameBytes(bytes, tass.bytes, `${size} lines, run ${run + 1}, first build`);
@@ -83,7 +86,7 @@ async function main() {
         r.bytes = bytes.length;
       }
       results.push(r);
-      report(r, runs);
+      report(r, runs, warm);
     }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -101,14 +104,15 @@ async function main() {
 }
 
 /** Prints one size's medians and ratios (and keeps them on `r` for the summary). */
-function report(r, runs) {
+function report(r, runs, warm) {
   const of = (list, key) => median(list.map((x) => x[key]));
   r.cpu = of(r.first, 'cpu');
   r.againCpu = of(r.again, 'cpu');
   r.tassCpu = of(r.tass, 'cpuMedian');
   r.ratio = r.cpu / r.tassCpu;
   r.againRatio = r.againCpu / r.tassCpu;
-  console.log(`${r.size} lines, PRG ${r.bytes} bytes, the same as 64tass's in each of ${runs} runs (a program of its own each); medians:`);
+  console.log(`${r.size} lines, PRG ${r.bytes} bytes, the same as 64tass's in each of ${runs} runs (a program of its own each, ` +
+    `after ${warm} build${warm === 1 ? '' : 's'} of another); medians:`);
   console.log(`  first build ${of(r.first, 'ms').toFixed(1)} ms (processor ${r.cpu.toFixed(1)} ms), ` +
     `rebuild ${of(r.again, 'ms').toFixed(1)} ms (processor ${r.againCpu.toFixed(1)} ms)`);
   console.log(`  64tass ${of(r.tass, 'ownMedian').toFixed(1)} ms of its own work (processor ${r.tassCpu.toFixed(1)} ms; ` +
@@ -117,5 +121,5 @@ function report(r, runs) {
     `${Math.max(...r.ratios).toFixed(2)}] (target <= 3: ${r.ratio <= 3 ? 'met' : 'NOT met'}); rebuild/64tass ${r.againRatio.toFixed(2)}`);
 }
 
-if (process.argv[2] === '--child') await child(process.argv[3], process.argv[4]);
+if (process.argv[2] === '--child') await child(process.argv[3], process.argv[4], Number(process.argv[5]));
 else await main();
