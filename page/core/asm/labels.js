@@ -15,7 +15,7 @@ export function _labelsTextValue(block) {
 /** The CONST value of a block on a line, or null when it cannot be worked out yet. */
 export function _labelsConstValue(block, address, labels) {
   var s = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
-  var m = /^\*\s*([+-])\s*([0-9]+)$/.exec(s);
+  var m = s.charAt(0) === '*' ? /^\*\s*([+-])\s*([0-9]+)$/.exec(s) : null;
   if (m) return ((address + (m[1] === '+' ? 1 : -1) * parseInt(m[2], 10)) % 0x10000 + 0x10000) % 0x10000;
   var n = parseNumberByBase(s, block.base || 'hex');
   if (n !== null) return n;
