@@ -11,7 +11,6 @@ test('ids of one page and of another page are distinct UUIDs, their stems too', 
   const other = await import('../../../page/core/model/blocks.js?another-page');
   const ids = [];
   for (let i = 0; i < 50000; i++) ids.push(_newUuid(), other._newUuid());
-  for (const id of [ids[0], ids[1], ids[ids.length - 1]]) assert.match(id, UUID_V4);
   assert.ok(ids.every((id) => UUID_V4.test(id)));
   assert.equal(new Set(ids).size, ids.length);
   const stems = (k) => new Set(ids.filter((_, i) => i % 2 === k).map(_blockIdStem)).size;
