@@ -1,117 +1,125 @@
 #!/usr/bin/env node
-// Benchmark: assembles generated programs of 10,000, 50,000 and 100,000 blocks (labels, comments
-// and instructions; the longer ones have more comments between their instructions so that their
-// code still fits the address space) with the page's own
-// assembler (imported as a module, as the page runs it), and 64tass the same programs written as
-// source text, in the same run; the PRGs must be the same bytes. Ours is timed two ways:
-//   first build: a program the assembler has not seen (a fresh copy of its blocks, as after
-//     opening a file or reading the expert text), the macro table built as well;
+// Benchmark: the page's assembler (imported as a module, as the page runs it) on programs of
+// 10,000, 50,000 and 100,000 lines of labels, equates, instructions and data (bench/asm-program.mjs:
+// a comment line in 24), beside 64tass on the same texts, in the same run; the PRGs must be the
+// same bytes, every run.
+//
+// Each run is a program never seen: a text of its own seed (names and values of its own), read
+// into blocks by the expert text reader here and written as a program document; a new node process
+// opens the document (JSON.parse of the file's text, as opening a file does), builds a smaller
+// program of another seed first, WARM times (1 unless given: the page has built another program
+// before; the engine compiles the assembler's code as it runs, and more builds before leave less of
+// that to the build timed), then:
+//   first build: the program just opened, the macro table built as well;
 //   rebuild: the same blocks again, unchanged, as the page does after an edit that moves nothing.
-// 64tass's time is its own work: 64tass on an empty source, timed in turn, is taken off. It prints
-// the ratios ours/64tass on the clock and in processor time for each size (target: the first build
-// at most 3x in processor time), then the ratios of all sizes side by side, and the growth from the
-// first size to the second, ours beside 64tass's.
-//   node bench/assemble.mjs [blocks,blocks,...] [runs]
-import { performance } from 'node:perf_hooks';
-import { assemble } from '../page/core/asm/assemble.js';
-import { _importMakeInstruction, createBlockForPaletteItem } from '../page/core/model/blocks.js';
-import { findPaletteItem } from '../page/core/model/catalogue.js';
-import { buildUserMacroTable } from '../page/core/model/macros.js';
+// Ours is processor time (all the process's threads, the collector's too) of the build alone.
+// 64tass's is its own work: its processor time on the text minus its time on a two-line source,
+// timed in turn, medians. It prints, for each size, the medians and the ratio ours/64tass in
+// processor time (target: the first build at most 3x) with the range of the runs' own ratios,
+// then all sizes side by side and the growth from the first size to the second.
+//   node bench/assemble.mjs [lines,lines,...] [runs] [warm]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { programText } from './asm-program.mjs';
 import { median, sameBytes, time64tass } from './tass-peer.mjs';
 
-const sizes = process.argv[2] ? process.argv[2].split(',').map(Number) : [10000, 50000, 100000];
-const runs = Number(process.argv[3]) || 9;
-// A group of 14 bytes of code (a label, its comments and seven instructions) is repeated; at most
-// GROUPS_THAT_FIT of them fit between $0801 and $FFFF.
-const GROUP_BYTES = 14;
-const GROUPS_THAT_FIT = Math.floor((0xFFFF - 0x0801) / GROUP_BYTES) - 100;
+const here = fileURLToPath(import.meta.url);
 
-function generate(total) {
-  const blocks = [];
-  const src = ['* = $0801'];
-  const ins = (mn, operand, text) => {
-    blocks.push(_importMakeInstruction(mn, operand, ['BNE', 'BEQ']));
-    src.push(`  ${mn.toLowerCase()} ${text === undefined ? operand : text}`);
-  };
-  const org = createBlockForPaletteItem(findPaletteItem('ORG'), {});
-  org.orgAddress = '0801';
-  blocks.push(org);
-  const comments = Math.max(4, Math.ceil(total / GROUPS_THAT_FIT) - 8);
-  let n = 0;
-  while (blocks.length < total) {
-    const label = createBlockForPaletteItem(findPaletteItem('LABEL'), {});
-    label.labelName = `l${n}`;
-    blocks.push(label);
-    src.push(`l${n}`);
-    for (let c = 0; c < comments; c++) {
-      blocks.push(createBlockForPaletteItem(findPaletteItem('COMMENT'), { input: `step ${c}` }));
-      src.push(`; step ${c}`);
-    }
-    ins('LDA', '#$10');
-    ins('LDX', '$FB', '@b $fb');
-    ins('INC', 'l' + n, `@w l${n}`);
-    ins('BNE', `l${n}`);
-    ins('LDA', '($FB),Y', '($fb),y');
-    ins('ADC', '#<l' + n, `#<l${n}`);
-    ins('RTS', '', '');
-    n++;
-  }
-  // One source line per block: both programs end at the same block.
-  return { blocks: blocks.slice(0, total), source: src.slice(0, total).join('\n') + '\n' };
-}
-
-/**
- * Median times of assembling each program: ms on the clock, cpu the processor time the process
- * spent meanwhile (all its threads, the collector's too), which a machine busy with other work
- * changes less. `fresh` gives each run a copy of the blocks that no build has seen (made before
- * the clock starts); otherwise every run builds the same blocks again after a few untimed builds.
- * The programs take turns, so a busy spell of the machine slows both alike.
- */
-function timeOurs(programs, n, fresh) {
-  const once = (blocks) => {
-    const input = fresh ? structuredClone(blocks) : blocks;
-    const options = fresh ? {} : { macros: macrosOf.get(blocks) };
+/** In the child: opens the documents, builds the warm-up program, then times the two builds. */
+async function child(warmFile, docFile, warm) {
+  const { performance } = await import('node:perf_hooks');
+  const { assemble } = await import('../page/core/asm/assemble.js');
+  const open = (file) => JSON.parse(fs.readFileSync(file, 'utf8')).program;
+  for (let i = 0; i < warm; i++) if (!assemble(open(warmFile)).ok) throw new Error('the warm-up program does not build');
+  const program = open(docFile);
+  const build = () => {
     const c0 = process.cpuUsage();
     const t0 = performance.now();
-    const r = assemble(input, options);
+    const r = assemble(program);
     const ms = performance.now() - t0;
     const c = process.cpuUsage(c0);
     if (!r.ok) throw new Error(r.error);
-    return { ms, cpu: (c.user + c.system) / 1000, bytes: r.bytes };
+    return { ms, cpu: (c.user + c.system) / 1000, bytes: Buffer.from(r.bytes).toString('base64') };
   };
-  if (!fresh) for (let i = 0; i < 3; i++) programs.forEach(once);
-  const runsOf = programs.map(() => []);
-  for (let i = 0; i < n; i++) programs.forEach((blocks, k) => runsOf[k].push(once(blocks)));
-  return runsOf.map((rs) => ({ ms: median(rs.map((r) => r.ms)), cpu: median(rs.map((r) => r.cpu)), bytes: rs[rs.length - 1].bytes }));
+  const first = build();
+  const again = build();
+  process.stdout.write(JSON.stringify({ first, again }));
 }
 
-const generated = sizes.map(generate);
-const macrosOf = new Map(generated.map((p) => [p.blocks, buildUserMacroTable(p.blocks)]));
-const programs = generated.map((p) => p.blocks);
-const first = timeOurs(programs, runs, true);
-const again = timeOurs(programs, runs, false);
-const tass = generated.map((p) => time64tass(p.source, runs));
-const summary = [];
-generated.forEach((p, k) => {
-  sameBytes(first[k].bytes, tass[k].bytes, `${p.blocks.length} blocks, first build`);
-  sameBytes(again[k].bytes, tass[k].bytes, `${p.blocks.length} blocks, rebuild`);
-  const t = tass[k];
-  console.log(`blocks ${p.blocks.length}, PRG ${t.bytes.length} bytes, the same as 64tass's; medians over ${runs} runs:`);
-  console.log(`  first build ${first[k].ms.toFixed(1)} ms (processor ${first[k].cpu.toFixed(1)} ms), ` +
-    `rebuild ${again[k].ms.toFixed(1)} ms (processor ${again[k].cpu.toFixed(1)} ms)`);
-  console.log(`  64tass ${t.own.toFixed(1)} ms of its own work (processor ${t.cpu.toFixed(1)} ms; ` +
-    `${t.whole.toFixed(1)} ms with its start-up of ${t.startup.toFixed(1)} ms)`);
-  const ratio = first[k].cpu / t.cpu;
-  console.log(`  ratio first build/64tass ${(first[k].ms / t.own).toFixed(2)} on the clock, ${ratio.toFixed(2)} in processor time ` +
-    `(target <= 3: ${ratio <= 3 ? 'met' : 'NOT met'}); rebuild/64tass ${(again[k].ms / t.own).toFixed(2)} on the clock, ` +
-    `${(again[k].cpu / t.cpu).toFixed(2)} in processor time`);
-  summary.push(`  ${String(p.blocks.length).padStart(7)}  first ${(first[k].cpu / t.cpu).toFixed(2).padStart(6)}x  rebuild ${(again[k].cpu / t.cpu).toFixed(2).padStart(6)}x`);
-});
-console.log('ours/64tass in processor time:');
-console.log(summary.join('\n'));
-if (generated.length > 1) {
-  const [a, b] = [0, 1];
-  console.log(`${generated[b].blocks.length} vs ${generated[a].blocks.length} blocks: first build ${(first[b].ms / first[a].ms).toFixed(2)}x, ` +
-    `rebuild ${(again[b].ms / again[a].ms).toFixed(2)}x (target <= ${(1.1 * generated[b].blocks.length / generated[a].blocks.length).toFixed(1)}), ` +
-    `64tass ${(tass[b].cpu / tass[a].cpu).toFixed(2)}x in processor time`);
+/** A program document of a text's blocks, as the page saves it, in `file`. */
+async function writeDocument(file, text) {
+  const { parseExpertText } = await import('../page/core/expert/reader.js');
+  const program = parseExpertText(text);
+  const unread = program.find((b) => b.validationError);
+  if (unread) throw new Error(`the bench text should read without errors: ${unread.validationError}`);
+  fs.writeFileSync(file, JSON.stringify({ app: 'c64-brightloom', program }));
 }
+
+async function main() {
+  const sizes = process.argv[2] ? process.argv[2].split(',').map(Number) : [10000, 50000, 100000];
+  const runs = Number(process.argv[3]) || 7;
+  const warm = Number(process.argv[4]) || 1;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-asm-bench-'));
+  const warmFile = path.join(dir, 'warm.json');
+  const docFile = path.join(dir, 'program.json');
+  const results = [];
+  try {
+    await writeDocument(warmFile, programText(2000, 1));
+    for (const size of sizes) {
+      const r = { size, first: [], again: [], tass: [], ratios: [], bytes: 0 };
+      for (let run = 0; run < runs; run++) {
+        // a seed no run of any size shares
+        const text = programText(size, 1000 + size / 1000 + run * 7919);
+        await writeDocument(docFile, text);
+        const ours = JSON.parse(execFileSync(process.execPath, [here, '--child', warmFile, docFile, String(warm)], { encoding: 'utf8', maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'inherit'] }));
+        const tass = time64tass(text, 5);
+        const bytes = Buffer.from(ours.first.bytes, 'base64');
+        sameBytes(bytes, tass.bytes, `${size} lines, run ${run + 1}, first build`);
+        sameBytes(Buffer.from(ours.again.bytes, 'base64'), tass.bytes, `${size} lines, run ${run + 1}, rebuild`);
+        r.first.push(ours.first);
+        r.again.push(ours.again);
+        r.tass.push(tass);
+        r.ratios.push(ours.first.cpu / tass.cpuMedian);
+        r.bytes = bytes.length;
+      }
+      results.push(r);
+      report(r, runs, warm);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  console.log('first build/64tass in processor time (median of ours / median of 64tass, and the runs\' range):');
+  for (const r of results) {
+    console.log(`  ${String(r.size).padStart(7)} lines  first ${r.ratio.toFixed(2).padStart(6)}x ` +
+      `[${Math.min(...r.ratios).toFixed(2)}-${Math.max(...r.ratios).toFixed(2)}]  rebuild ${r.againRatio.toFixed(2).padStart(6)}x`);
+  }
+  if (results.length > 1) {
+    const [a, b] = results;
+    console.log(`${b.size} vs ${a.size} lines: first build ${(b.cpu / a.cpu).toFixed(2)}x, rebuild ${(b.againCpu / a.againCpu).toFixed(2)}x ` +
+      `(target <= ${(1.1 * b.size / a.size).toFixed(1)}), 64tass ${(b.tassCpu / a.tassCpu).toFixed(2)}x, in processor time`);
+  }
+}
+
+/** Prints one size's medians and ratios (and keeps them on `r` for the summary). */
+function report(r, runs, warm) {
+  const of = (list, key) => median(list.map((x) => x[key]));
+  r.cpu = of(r.first, 'cpu');
+  r.againCpu = of(r.again, 'cpu');
+  r.tassCpu = of(r.tass, 'cpuMedian');
+  r.ratio = r.cpu / r.tassCpu;
+  r.againRatio = r.againCpu / r.tassCpu;
+  console.log(`${r.size} lines, PRG ${r.bytes} bytes, the same as 64tass's in each of ${runs} runs (a program of its own each, ` +
+    `after ${warm} build${warm === 1 ? '' : 's'} of another); medians:`);
+  console.log(`  first build ${of(r.first, 'ms').toFixed(1)} ms (processor ${r.cpu.toFixed(1)} ms), ` +
+    `rebuild ${of(r.again, 'ms').toFixed(1)} ms (processor ${r.againCpu.toFixed(1)} ms)`);
+  console.log(`  64tass ${of(r.tass, 'ownMedian').toFixed(1)} ms of its own work (processor ${r.tassCpu.toFixed(1)} ms; ` +
+    `${of(r.tass, 'whole').toFixed(1)} ms with its start-up of ${of(r.tass, 'startup').toFixed(1)} ms)`);
+  console.log(`  first build/64tass ${r.ratio.toFixed(2)} in processor time [runs ${Math.min(...r.ratios).toFixed(2)}-` +
+    `${Math.max(...r.ratios).toFixed(2)}] (target <= 3: ${r.ratio <= 3 ? 'met' : 'NOT met'}); rebuild/64tass ${r.againRatio.toFixed(2)}`);
+}
+
+if (process.argv[2] === '--child') await child(process.argv[3], process.argv[4], Number(process.argv[5]));
+else await main();

@@ -48,7 +48,7 @@ function measure(bottom) {
   };
   const first = timeOurs(true);
   const again = timeOurs(false);
-  const tass = time64tass(chain.source, runs);
+  const tass = time64tass(chain.source, Math.max(runs, 15));
   sameBytes(first.bytes, tass.bytes, bottom.name);
   sameBytes(again.bytes, tass.bytes, bottom.name + ', rebuild');
   console.log(`depth ${depth}, ${bottom.name} at the bottom: PRG ${tass.bytes.length} bytes, the same as 64tass's`);

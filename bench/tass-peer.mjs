@@ -16,7 +16,7 @@ export function has64tass() {
 }
 
 /**
- * Assembles `source` with 64tass (at least 15 times), in turn with an empty source: answers
+ * Assembles `source` with 64tass `runs` times, in turn with an empty source: answers
  * { whole, startup, own } (ms on the clock; own = whole - startup), cpu (the processor time of the
  * process, the empty source's taken off) and bytes (the PRG, load address first). Each figure is
  * the fastest run's: the start-up is most of a small source's time, and a busy machine's spells
@@ -25,7 +25,6 @@ export function has64tass() {
  * ratio of like with like.
  */
 export function time64tass(source, runs = 15) {
-  runs = Math.max(runs, 15);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bl-tass-bench-'));
   try {
     const run = (name, text) => {

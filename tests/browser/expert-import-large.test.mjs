@@ -21,9 +21,9 @@ fs.writeFileSync(loadPath, LOADED);
 const shared = useServerAndBrowser({ dialogScript: [asmPath, loadPath] }, { started: true });
 after(() => fs.rmSync(work, { recursive: true, force: true }));
 
-/** The toast's texts from now on; the reading's pieces made short, so that it spans many turns of the page. */
+/** The toast's texts from now on; the reading's pieces made as short as they go (a millisecond), so that it spans many turns of the page however fast it reads. */
 async function watchReading(page) {
-  await page.evaluate(() => { asmFilesState.ASM_READ_PIECE_MS = 10; });
+  await page.evaluate(() => { asmFilesState.ASM_READ_PIECE_MS = 1; });
   return recordTexts(page, '#vice-toast-text');
 }
 

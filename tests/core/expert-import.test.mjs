@@ -53,6 +53,18 @@ test('import: lists, equates, binary includes, labels and operands', () => {
   assert.equal(core.parseAsmText('- lda $d012')[0].isAnonymousLabel, true);
 });
 
+test('import: an operand that is a name reads as the same operand written with space around it (the full reading)', () => {
+  const read = (mn, text) => {
+    const { id, ...rest } = core._importInstruction(mn, text);
+    return rest;
+  };
+  for (const mn of Object.keys(core.opcodeMap)) {
+    for (const text of ['name', '#name', 'beef', '#beef', '_x1', 'a', '#a']) {
+      assert.deepEqual(read(mn.toLowerCase(), text), read(mn.toLowerCase(), ` ${text} `), `${mn} ${text}`);
+    }
+  }
+});
+
 test('import: the tokens of memcpy and memset', () => {
   const size = (s) => core._importNormalizeSizeToken(s);
   assert.deepEqual(['0A00', '1000', 'len', '$100', '$ff'].map(size), ['$0A00', '1000', 'len', '$100', '$FF']);

@@ -50,9 +50,25 @@ export function _operandReading(block) {
 
 export var _OPERAND_LABEL_OFFSET_RE = /^([A-Za-z_][A-Za-z0-9_]*)\s*([+-])\s*(\$[0-9A-Fa-f]+|[0-9]+)$/;
 
+// A name that no base reads as a number (it holds a character other than a hex digit): most
+// operands are such names, labels or constants, and their reading needs none of the readers.
+export var _OPERAND_PLAIN_NAME_RE = /^[A-Za-z_][A-Za-z0-9_]*$/;
+export var _OPERAND_HEX_DIGITS_RE = /^[0-9A-Fa-f]+$/;
+
 export function _readOperand(block) {
-  var base = block.base || 'hex';
   var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
+  if (!_OPERAND_PLAIN_NAME_RE.test(raw) || _OPERAND_HEX_DIGITS_RE.test(raw)) return _readOperandText(block, raw);
+  // what _readOperandText answers for such a name: it passes the check in every mode and is its own value
+  return {
+    mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
+    valid: true, raw: raw, text: raw, branchNumber: null, offsetLabel: null, offset: 0,
+    selector: '', value: raw, valueNumber: null, valueIsName: false, valueTree: undefined, next: undefined,
+  };
+}
+
+/** The reading of an operand whose text, trimmed, is `raw`, by every rule. */
+export function _readOperandText(block, raw) {
+  var base = block.base || 'hex';
   var r = {
     mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
     // The check's message depends on the language, so only whether it passes is kept.

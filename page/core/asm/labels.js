@@ -1,5 +1,5 @@
 // The label pass: the symbols each layout line defines and the anonymous labels.
-import { _evalAsmExpression, parseAddressValue, parseNumberByBase, resolveProgramValueWithConst } from './expression.js';
+import { _evalAsmExpression, _exprFunctionName, parseAddressValue, parseNumberByBase, resolveProgramValueWithConst } from './expression.js';
 import { asmLineKind } from './kinds.js';
 import { getDeferredMacroAddressField } from './layout.js';
 
@@ -15,13 +15,32 @@ export function _labelsTextValue(block) {
 /** The CONST value of a block on a line, or null when it cannot be worked out yet. */
 export function _labelsConstValue(block, address, labels) {
   var s = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
-  var m = /^\*\s*([+-])\s*([0-9]+)$/.exec(s);
+  var m = s.charAt(0) === '*' ? /^\*\s*([+-])\s*([0-9]+)$/.exec(s) : null;
   if (m) return ((address + (m[1] === '+' ? 1 : -1) * parseInt(m[2], 10)) % 0x10000 + 0x10000) % 0x10000;
   var n = parseNumberByBase(s, block.base || 'hex');
   if (n !== null) return n;
-  var v = _evalAsmExpression(s, labels instanceof LabelWriter ? labels.current() : labels, { i: address, I: address });
+  var map = labels instanceof LabelWriter ? labels.current() : labels;
+  var v = _labelsOffsetValue(s, map);
+  if (v === null) v = _evalAsmExpression(s, map, { i: address, I: address });
   if (typeof v !== 'number' || !isFinite(v)) return null;
   return ((Math.trunc(v) | 0) & 0xFFFF);
+}
+
+// Most constants given by an expression are a constant or label defined before them and a number
+// added or taken away ("SCREEN + 40", "base - $10"): their value is the grammar's, read without
+// it. The names the grammar reads otherwise (the variables i and I, PI, its functions) go to it.
+export var _LABELS_OFFSET_RE = /^([A-Za-z_][A-Za-z0-9_]*)[ \t]*([+-])[ \t]*(\$[0-9A-Fa-f]+|[0-9]+)$/;
+
+/** The value of "name + number" or "name - number" with a name the map defines as a number, else null. */
+export function _labelsOffsetValue(text, map) {
+  var m = _LABELS_OFFSET_RE.exec(text);
+  if (!m || !map) return null;
+  var name = m[1];
+  if (name === 'i' || name === 'I' || name.toUpperCase() === 'PI' || _exprFunctionName(name) !== '') return null;
+  var base = Object.prototype.hasOwnProperty.call(map, name) ? map[name] : null;
+  if (typeof base !== 'number' || !isFinite(base)) return null;
+  var n = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
+  return m[2] === '+' ? base + n : base - n;
 }
 
 /** Sets a label, when it has a name; `labels` is a label map or a LabelWriter. */

@@ -4,7 +4,7 @@
 
 import { t, tf } from '../i18n/lookup.js';
 import { opcodeMap } from '../model/catalogue.js';
-import { _makeBlockRecord, _importMakeInstruction } from '../model/blocks.js';
+import { _makeBlockRecord, _importMakeInstruction, _importMnemonicCategory, _importMnemonicDescription } from '../model/blocks.js';
 import { INCBIN_HERE, _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
 import { parseNumberByBase, _exprTree } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
@@ -307,6 +307,7 @@ var IMPORT_NARROWER_MODE = { absolute: 'zeroPage', absoluteX: 'zeroPageX', absol
 function _importInstruction(mnemonic, operand) {
   var mn = String(mnemonic || '').toUpperCase();
   var text = _importText(operand);
+  if (IMPORT_NAME_OPERAND_RE.test(text) && text !== 'A' && text !== 'a') return _importNamedInstruction(mn, text);
   var byText = _importInstructionReadings.get(mn);
   var r = byText === undefined ? undefined : byText.get(text);
   if (r === undefined) {
@@ -327,6 +328,26 @@ function _importInstruction(mnemonic, operand) {
   made.base = r.base;
   made.operand = r.operand;
   return made;
+}
+
+// An operand that is a name, or "#" and a name: most operands of a program are its labels and
+// constants, and few of them come twice, so they are read at once, without the patterns of the
+// other operands and without being kept. (A lone "A" is the accumulator form of the shifts.)
+var IMPORT_NAME_OPERAND_RE = /^#?[A-Za-z_][A-Za-z0-9_]*$/;
+
+/** The instruction block of a mnemonic (upper case) and a name operand, as `_importReadInstruction` reads it. */
+function _importNamedInstruction(mn, text) {
+  var immediate = text.charCodeAt(0) === 35;
+  var raw = immediate ? text.slice(1) : text;
+  var mode = immediate ? 'immediate' : IMPORT_BRANCH_MNEMONICS.indexOf(mn) >= 0 ? 'relative' : 'absolute';
+  var modes = opcodeMap[mn];
+  if (mode === 'absolute' && modes && !('absolute' in modes) && 'zeroPage' in modes) mode = 'zeroPage';
+  var b = _makeBlockRecord(mn, _importMnemonicCategory(mn), _importMnemonicDescription(mn));
+  b.addressingMode = mode;
+  b.rawOperand = raw;
+  b.base = 'hex';
+  b.operand = buildOperandPreview(mode, raw, 'hex').operand;
+  return b;
 }
 
 // The readings of the instructions read so far, by mnemonic (upper case) and operand text: a

@@ -13,7 +13,6 @@ import { buildOperandPreview, getBlockCheckError } from './operands.js';
 export const DEFAULT_ORIGIN = 0x0801;
 export const DELAY_HELPER_LABEL = '__delay_wait_frames';
 
-export var _blockIdPool = { bytes: null, at: 0, codes: null };
 export var _BLOCK_ID_HEX_CODES = [48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 97, 98, 99, 100, 101, 102];
 
 // Where the ids of new blocks come from when not at random (a tool writing files that must come
@@ -25,35 +24,53 @@ export function useBlockIdSource(next) {
   _blockIdSource = typeof next === 'function' ? next : null;
 }
 
-/**
- * A block's id: from the source `useBlockIdSource` set, else a random (version 4) UUID. Random bytes are drawn 4 KiB at a time, and the text is made in one
- * piece from its character codes: reading a large text makes a block, and so an id, for every line.
- */
+// Random ids are a version 4 UUID's text made of a count and random digits: the first eight hex
+// digits count up from a random start, the others are drawn at random once for every 2^32 ids.
+// So no two ids of one page are the same, and the ids of two pages (tabs, sessions) share their
+// 90 random bits only by chance; and the first eight digits, from which generated labels take
+// their suffix, differ from block to block. Reading a large text makes a block, and so an id,
+// for every line: an id costs a count and the writing of eight digits.
+export var _blockIdCounter = { codes: null, left: 0, count: 0 };
+
+/** Fills `bytes` (a Uint8Array) with random bytes. */
+export function _randomBytes(bytes) {
+  if (typeof crypto !== 'undefined' && crypto && typeof crypto.getRandomValues === 'function') return crypto.getRandomValues(bytes);
+  for (var i = 0; i < bytes.length; i++) bytes[i] = Math.floor(Math.random() * 256);
+  return bytes;
+}
+
+/** Draws the random digits of the ids to come and the count's start. */
+export function _blockIdDraw(counter) {
+  var r = _randomBytes(new Uint8Array(16));
+  var codes = new Array(36);
+  var c = 0;
+  for (var i = 0; i < 16; i++) {
+    var v = r[i];
+    if (i === 6) v = (v & 0x0f) | 0x40;
+    if (i === 8) v = (v & 0x3f) | 0x80;
+    if (i === 4 || i === 6 || i === 8 || i === 10) codes[c++] = 45;
+    codes[c++] = _BLOCK_ID_HEX_CODES[v >> 4];
+    codes[c++] = _BLOCK_ID_HEX_CODES[v & 15];
+  }
+  counter.codes = codes;
+  counter.count = ((r[0] << 24) | (r[1] << 16) | (r[2] << 8) | r[3]) >>> 0;
+  counter.left = 0x100000000;
+}
+
+/** A block's id: from the source `useBlockIdSource` set, else a new version 4 UUID's text (see above). */
 export function _newUuid() {
   if (_blockIdSource) return _blockIdSource();
-  if (typeof crypto !== 'undefined' && crypto && typeof crypto.getRandomValues === 'function') {
-    var pool = _blockIdPool;
-    if (!pool.bytes || pool.at + 16 > pool.bytes.length) { pool.bytes = crypto.getRandomValues(new Uint8Array(4096)); pool.at = 0; }
-    if (!pool.codes) pool.codes = new Array(36);
-    var r = pool.bytes;
-    var codes = pool.codes;
-    var c = 0;
-    for (var i = 0; i < 16; i++) {
-      var v = r[pool.at + i];
-      if (i === 6) v = (v & 0x0f) | 0x40;
-      if (i === 8) v = (v & 0x3f) | 0x80;
-      if (i === 4 || i === 6 || i === 8 || i === 10) codes[c++] = 45;
-      codes[c++] = _BLOCK_ID_HEX_CODES[v >> 4];
-      codes[c++] = _BLOCK_ID_HEX_CODES[v & 15];
-    }
-    pool.at += 16;
-    return String.fromCharCode.apply(null, codes);
+  var counter = _blockIdCounter;
+  if (counter.left === 0) _blockIdDraw(counter);
+  counter.left--;
+  var n = counter.count;
+  counter.count = (n + 1) >>> 0;
+  var codes = counter.codes;
+  for (var i = 7; i >= 0; i--) {
+    codes[i] = _BLOCK_ID_HEX_CODES[n & 15];
+    n >>>= 4;
   }
-  if (typeof crypto !== 'undefined' && crypto && typeof crypto.randomUUID === 'function') return crypto.randomUUID();
-  var hex = '';
-  for (var i = 0; i < 32; i++) hex += Math.floor(Math.random() * 16).toString(16);
-  return hex.slice(0, 8) + '-' + hex.slice(8, 12) + '-4' + hex.slice(13, 16) + '-' +
-    (8 + Math.floor(Math.random() * 4)).toString(16) + hex.slice(17, 20) + '-' + hex.slice(20, 32);
+  return String.fromCharCode.apply(null, codes);
 }
 
 /** The first eight hex digits of an id without dashes: the suffix of generated labels. */
@@ -68,12 +85,26 @@ export function _deepCopy(value) { return JSON.parse(JSON.stringify(value)); }
 
 /** A record with the common fields; the caller adds the kind's fields. */
 export function _makeBlockRecord(mnemonic, category, description) {
-  return {
-    id: _newUuid(), category: category || findPaletteCategory(mnemonic) || 'Makrok', mnemonic: mnemonic,
-    operand: '', rawOperand: '', description: description || '', addressingMode: 'implied', base: 'hex',
-    validationError: '', collapsed: true,
-  };
+  return new _BlockRecord(_newUuid(), category || findPaletteCategory(mnemonic) || 'Makrok', mnemonic, description || '');
 }
+
+// The records are made by a constructor, so that the engine keeps room in each for the fields its
+// kind adds (a label's name, a constant's value, the line it was read from) instead of a second
+// store for them: reading a large text makes one for every line. They are plain objects all the
+// same (Object.prototype is their prototype).
+function _BlockRecord(id, category, mnemonic, description) {
+  this.id = id;
+  this.category = category;
+  this.mnemonic = mnemonic;
+  this.operand = '';
+  this.rawOperand = '';
+  this.description = description;
+  this.addressingMode = 'implied';
+  this.base = 'hex';
+  this.validationError = '';
+  this.collapsed = true;
+}
+_BlockRecord.prototype = Object.prototype;
 
 // Creation values per kind: fields set on a new record; "input" texts replace defaults when typed.
 // Each entry: function (block, input, base) that sets the kind's fields.

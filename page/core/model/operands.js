@@ -110,8 +110,16 @@ export function _readInRadix(text, base) {
 }
 
 export function _splitList(text) {
-  return String(text === undefined || text === null ? '' : text).split(',')
+  var s = String(text === undefined || text === null ? '' : text);
+  if (s.indexOf(',') < 0) return _oneListPiece(s);
+  return s.split(',')
     .map(function (p) { return p.trim(); }).filter(function (p) { return p !== ''; });
+}
+
+/** The pieces of a list text without a comma: the text trimmed, or none when that is empty. */
+export function _oneListPiece(text) {
+  var piece = text.trim();
+  return piece === '' ? [] : [piece];
 }
 
 export function parseByteMacro(text, base, labels) {

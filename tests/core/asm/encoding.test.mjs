@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import {
   assembleProgramToPrg, buildLabelMap, compileLineBytes, getBlockCheckError, getProgramLayout, translations,
 } from '../../../page/core/index.js';
-import { B, useProgram } from './core-program.mjs';
+import { B, core, useProgram } from './core-program.mjs';
 
 const en = translations.en;
 const checked = (b) => Object.assign(b, { validationError: getBlockCheckError(b) });
@@ -121,4 +121,16 @@ test('error lines: every failing line, tags, asset check', () => {
   assert.deepEqual([tagged.errors[1].text.slice(0, 6), tagged.errors[1].asmLine], ['[L007]', 7]);
   const asset = prg([B.make('INCBIN'), B.org('0801'), B.ins('NOP')]);
   assert.deepEqual(asset.errors, [{ text: '[P001] INCBIN \u2014 INCBIN macro needs a file to include.', asmLine: null, sourceLine: null }]);
+});
+
+test('an operand that is a name has the reading every rule gives it', () => {
+  const modes = ['implied', 'immediate', 'zeroPage', 'zeroPageX', 'absolute', 'absoluteY', 'indirect', 'indirectX', 'indirectY', 'relative', 'odd'];
+  for (const rawOperand of ['loop', 'Score_2', '_x', ' spaced ', 'beef', 'a1', 'zz9', 'x10', 'lab+1', '#lab', '<lab', '$10']) {
+    for (const addressingMode of modes) {
+      for (const base of ['hex', 'dec', 'bin', undefined]) {
+        const block = { mnemonic: 'LDA', addressingMode, rawOperand, base };
+        assert.deepEqual(core._readOperand(block), core._readOperandText(block, rawOperand.trim()), `${rawOperand} ${addressingMode} ${base}`);
+      }
+    }
+  }
 });

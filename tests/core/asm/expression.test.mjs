@@ -172,3 +172,16 @@ test('formatAddress and the number-format message', () => {
   assert.match(getNumberFormatError('hex'), /^In hex mode use only 0-9 and A-F characters/);
   assert.match(getNumberFormatError('oct'), /^In decimal mode provide only whole numbers/);
 });
+
+test('a constant of a name and a number added or taken away has the value the grammar gives it', () => {
+  const map = Object.assign(Object.create(null), { base: 0x1000, Low: 3, i: 7, PI: 5, lo: 9, round: 2, list: [1, 2] });
+  const address = 0x0900;
+  const texts = ['base + 40', 'base-$10', 'base +\t$fF', 'Low - 5', 'base + 0', 'base + 007', 'i + 1', 'I + 1', 'PI + 1', 'pi - 1',
+    'lo + 1', 'round + 1', 'list + 1', 'missing + 1', 'low + 1', 'base + 0x10', 'base\u00a0+ 1', 'base + 1.5', 'base * 2'];
+  for (const text of texts) {
+    const block = { isConstMacro: true, constName: 'k', rawOperand: text, base: 'dec' };
+    const v = _evalAsmExpression(text, map, { i: address, I: address });
+    const expected = typeof v === 'number' && isFinite(v) ? (Math.trunc(v) | 0) & 0xFFFF : null;
+    assert.equal(core._labelsConstValue(block, address, map), expected, text);
+  }
+});

@@ -8,7 +8,7 @@
 import { evaluateFillExpression, parseAddressValue, parseMacroAddress, parseMacroCountOrSize, parseMacroNumber, parseNumberByBase, resolveProgramNumericValue } from '../expression.js';
 import { genAbs, genAbsX, genByteOrNull, genBytes, genCode, genFail, genFieldText, genFinish, genImm, genImp, genInRange, genIsAddress, genLabelHere, genOk, genOp, genReadDec, genReadHex, genRel, genStoreImm } from './common.js';
 import { t } from '../../i18n/lookup.js';
-import { _byteListFormatError, encodePetsciiMacro, encodeTextMacro, parseByteMacro, parseFillMacro, parsePetsciiCharValue, parseWordMacro } from '../../model/operands.js';
+import { _byteListFormatError, _oneListPiece, encodePetsciiMacro, encodeTextMacro, parseByteMacro, parseFillMacro, parsePetsciiCharValue, parseWordMacro } from '../../model/operands.js';
 
 
 export var KERNAL_CHROUT = 0xFFD2;
@@ -22,7 +22,10 @@ export function _genTextCodes(block) {
 }
 
 export function _genListPieces(text) {
-  return genFieldText(text, '').split(',').map(function (p) { return p.trim(); })
+  var s = genFieldText(text, '');
+  // one element (most lists of a program): no list made for the split
+  if (s.indexOf(',') < 0) return _oneListPiece(s);
+  return s.split(',').map(function (p) { return p.trim(); })
     .filter(function (p) { return p !== ''; });
 }
 
