@@ -109,6 +109,57 @@ export async function typeAndTimeInTurn(page, plainPage, runs, key = 'x') {
   return { ours, plain };
 }
 
+// The pace of a person typing: each key 120-180 ms after the one before, at random.
+export const typingGap = () => 120 + Math.random() * 60;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/**
+ * Types `key` and deletes it again, `runs` times, with the keyboard at typing pace (typingGap
+ * from one key to the next, whether or not the last one's frame is painted), then waits for every
+ * key's frame and for the work the keys left behind (the page's timers) to end. Answers the times
+ * of every keystroke as typeAndTime does, and `work`: the main thread's busy time per key in ms,
+ * measured by the browser (its task durations) from the first key to that end.
+ */
+export async function typeAtPace(page, runs, key = 'x', settleMs = 400) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value * 1000;
+    await page.evaluate(() => { window.benchTimes = { page: [], input: [], frame: [] }; });
+    const before = await busy();
+    let next = performance.now();
+    for (let i = 0; i < 2 * runs; i++) {
+      await sleep(next - performance.now());
+      next = performance.now() + typingGap();
+      await page.keyboard.press(i % 2 ? 'Backspace' : key);
+    }
+    await page.waitForFunction((count) => window.benchTimes.frame.length >= count, 2 * runs);
+    await sleep(settleMs);
+    const work = ((await busy()) - before) / (2 * runs);
+    return { ...(await page.evaluate(() => window.benchTimes)), work: [work] };
+  } finally {
+    await cdp.detach();
+  }
+}
+
+/**
+ * typeAtPace into the page's field and the plain field in turn, `turns` times each (`runs` keys
+ * and their deletions a turn), the page first every other turn; answers {ours, plain}.
+ */
+export async function typeAtPaceInTurn(page, plainPage, turns, runs, key = 'x') {
+  const ours = { page: [], input: [], frame: [], work: [] };
+  const plain = { page: [], input: [], frame: [], work: [] };
+  for (let i = 0; i < turns; i++) {
+    for (const [into, target] of i % 2 ? [[plain, plainPage], [ours, page]] : [[ours, page], [plain, plainPage]]) {
+      await target.bringToFront();
+      await sleep(400);
+      const times = await typeAtPace(target, runs, key);
+      for (const k of Object.keys(into)) into[k].push(...times[k]);
+    }
+  }
+  return { ours, plain };
+}
+
 /** The line comparing a keystroke with the plain field's, and the ratio. */
 export function ratioLine(label, typed, plain) {
   const ratio = median(typed.frame) / median(plain.frame);
