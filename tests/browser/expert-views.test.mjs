@@ -413,3 +413,42 @@ test('the minimaps: shown by their buttons, drawn, and a drag on the strip scrol
   await page.click('#expert-mode-tb-btn');
   assert.deepEqual(errors, []);
 });
+
+test('leaving expert mode empties the hidden panel\'s text layer and minimap; coming back draws them as before', async () => {
+  const long = Array.from({ length: 2000 }, (v, i) => (i % 10 === 0 ? `l${i}:` : '    lda #$01 ; one')).join('\n');
+  await page.evaluate((t) => navigator.clipboard.writeText(t), long);
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Control+V');
+  await page.click('#expert-minimap-btn');
+  const drawn = async () => {
+    await page.waitForFunction(() => document.getElementById('expert-minimap').width > 0);
+    await page.waitForFunction(() => document.querySelectorAll('#expert-project-symbols [data-symbol]').length === 200);
+  };
+  // the text as the blocks write it (a visit to the blocks writes it so)
+  await page.click('#expert-mode-tb-btn');
+  await page.click('#expert-mode-tb-btn');
+  await drawn();
+  const shown = () => page.evaluate(() => ({
+    layer: document.getElementById('expert-hl-code').innerHTML,
+    symbols: [...document.querySelectorAll('#expert-project-symbols [data-symbol]')].map((row) => row.textContent),
+  }));
+  const before = await shown();
+  assert.equal(before.layer.split('class="expert-hl-line').length - 1, 2000);
+  await page.click('#expert-mode-tb-btn');
+  await page.waitForFunction(() => document.getElementById('expert-panel').hidden);
+  // the symbol list stays, drawn from the blocks (200 labels)
+  const held = await page.evaluate(() => ({
+    layer: document.getElementById('expert-hl-code').querySelectorAll('*').length,
+    elements: document.getElementById('expert-panel').querySelectorAll('*').length,
+    pixels: [...document.getElementById('expert-panel').querySelectorAll('canvas')].reduce((sum, c) => sum + c.width * c.height, 0),
+  }));
+  assert.equal(held.layer, 0, 'the hidden text layer holds no elements');
+  assert.ok(held.elements < 1000, `the hidden panel holds ${held.elements} elements`);
+  assert.equal(held.pixels, 0, 'the hidden panel\'s canvases hold no pixels');
+  await page.click('#expert-mode-tb-btn');
+  await drawn();
+  assert.deepEqual(await shown(), before);
+  await page.click('#expert-minimap-btn');
+  assert.deepEqual(errors, []);
+});
