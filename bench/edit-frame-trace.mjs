@@ -101,8 +101,8 @@ try {
     await installKeystrokeTimer(page, 'bench-operand');
     const plainPage = await openPlainField(browser, page, 'bench-operand');
     await page.bringToFront();
-    await typeAtPace(page, 3, '0');
-    const ours = await trace(browser, page, () => typeAtPace(page, keys, '0'));
+    await typeAtPace(page, 3, '0', 'bench-operand');
+    const ours = await trace(browser, page, () => typeAtPace(page, keys, '0', 'bench-operand'));
     await plainPage.bringToFront();
     const plain = await trace(browser, plainPage, () => typeAtPace(plainPage, keys, '0'));
     await plainPage.close();
