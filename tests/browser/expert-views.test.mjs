@@ -45,6 +45,16 @@ async function typeProgram(text) {
 
 const editorText = () => page.inputValue('#expert-editor');
 
+// A long program of `count` lines, a label every tenth, pasted: one input event (typing it would
+// redraw once per line).
+async function pasteLongProgram(count, line) {
+  const long = Array.from({ length: count }, (v, i) => (i % 10 === 0 ? `l${i}:` : line)).join('\n');
+  await page.evaluate((t) => navigator.clipboard.writeText(t), long);
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Control+V');
+}
+
 test('the highlight layer colours tokens, keeps comments whole and shows markup as text', async () => {
   await typeProgram('loop: LDA #$10 ; load "x"\n    .byte "a;b", %1010\n    .org $1000\n    jmp loop // <b>not bold</b>');
   const spans = await page.$$eval('#expert-hl-code .expert-hl-line', (lines) =>
@@ -371,12 +381,7 @@ test('autocomplete offers mnemonics, directives and the text\'s labels and inser
 });
 
 test('the minimaps: shown by their buttons, drawn, and a drag on the strip scrolls the view', async () => {
-  const long = Array.from({ length: 1000 }, (v, i) => (i % 10 === 0 ? `l${i}:` : '    lda #$01')).join('\n');
-  // pasted: one input event (typing it would redraw once per line)
-  await page.evaluate((t) => navigator.clipboard.writeText(t), long);
-  await page.click('#expert-editor');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Control+V');
+  await pasteLongProgram(1000, '    lda #$01');
   await page.click('#expert-minimap-btn');
   assert.equal(await page.getAttribute('#expert-minimap-btn', 'aria-pressed'), 'true');
   await page.waitForFunction(() => document.getElementById('expert-minimap').width > 0);
@@ -415,11 +420,7 @@ test('the minimaps: shown by their buttons, drawn, and a drag on the strip scrol
 });
 
 test('leaving expert mode empties the hidden panel\'s text layer and minimap; coming back draws them as before', async () => {
-  const long = Array.from({ length: 2000 }, (v, i) => (i % 10 === 0 ? `l${i}:` : '    lda #$01 ; one')).join('\n');
-  await page.evaluate((t) => navigator.clipboard.writeText(t), long);
-  await page.click('#expert-editor');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Control+V');
+  await pasteLongProgram(2000, '    lda #$01 ; one');
   await page.click('#expert-minimap-btn');
   const drawn = async () => {
     await page.waitForFunction(() => document.getElementById('expert-minimap').width > 0);
