@@ -4,10 +4,11 @@
 // the same keystrokes in a plain field of the same text and box in a page of its own (the peer),
 // each summed over the keystrokes on the page's main thread by kind of work: script, style
 // recalculation, layout, pre-paint and paint, compositing, and the tasks the browser posted.
+// The keys are typed at a person's pace (bench/keystroke-timing.mjs, typeAtPace).
 //   node bench/edit-frame-trace.mjs [blocks...] [--keys N]
 import { openBenchPage } from './page-bench.mjs';
 import { setUpBlockProgram } from './block-program.mjs';
-import { installKeystrokeTimer, median, openPlainField, typeAndTime } from './keystroke-timing.mjs';
+import { installKeystrokeTimer, median, openPlainField, typeAtPace } from './keystroke-timing.mjs';
 
 const args = process.argv.slice(2);
 const keysAt = args.indexOf('--keys');
@@ -100,10 +101,10 @@ try {
     await installKeystrokeTimer(page, 'bench-operand');
     const plainPage = await openPlainField(browser, page, 'bench-operand');
     await page.bringToFront();
-    await typeAndTime(page, 3, '0');
-    const ours = await trace(browser, page, () => typeAndTime(page, keys, '0'));
+    await typeAtPace(page, 3, '0', 'bench-operand');
+    const ours = await trace(browser, page, () => typeAtPace(page, keys, '0', 'bench-operand'));
     await plainPage.bringToFront();
-    const plain = await trace(browser, plainPage, () => typeAndTime(plainPage, keys, '0'));
+    const plain = await trace(browser, plainPage, () => typeAtPace(plainPage, keys, '0'));
     await plainPage.close();
     await page.bringToFront();
     console.log(`${count} blocks, ${2 * keys} keystrokes, ms per keystroke on the main thread:`);

@@ -18,7 +18,7 @@ export const spread = (xs) => `median ${median(xs).toFixed(1)} ms, p90 ${quantil
 export async function installKeystrokeTimer(page, editorId) {
   await page.evaluate((id) => {
     const editor = document.getElementById(id);
-    window.benchTimes = { page: [], input: [], frame: [] };
+    window.benchTimes = window.benchTimes || { page: [], input: [], frame: [] };
     let start = 0;
     let inputStart = 0;
     const painted = (from) => requestAnimationFrame(() => {
@@ -107,6 +107,91 @@ export async function typeAndTimeInTurn(page, plainPage, runs, key = 'x') {
     }
   }
   return { ours, plain };
+}
+
+// The pace of a person typing: each key 120-180 ms after the one before, at random.
+export const typingGap = () => 120 + Math.random() * 60;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/**
+ * Types `key` and deletes it again, `runs` times, with the keyboard at typing pace (typingGap
+ * from one key to the next, whether or not the last one's frame is painted) into the field with
+ * id `fieldId` of `page` (focused first, the caret at its start; the focused field when not
+ * given), then waits for every key's frame and for the work the keys left behind (the page's
+ * timers) to end. Answers the times of every keystroke as typeAndTime does, and `work`: the main
+ * thread's busy time per key in ms, measured by the browser (its task durations) from the first
+ * key to that end.
+ */
+export async function typeAtPace(page, runs, key = 'x', fieldId = null, settleMs = 400) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send('Performance.enable', { timeDomain: 'timeTicks' });
+    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value * 1000;
+    await page.evaluate((id) => {
+      const field = id && document.getElementById(id);
+      if (field && document.activeElement !== field) {
+        field.focus();
+        field.setSelectionRange(0, 0);
+      }
+      window.benchTimes = { page: [], input: [], frame: [] };
+    }, fieldId);
+    await sleep(settleMs);
+    const before = await busy();
+    let next = performance.now();
+    for (let i = 0; i < 2 * runs; i++) {
+      await sleep(next - performance.now());
+      next = performance.now() + typingGap();
+      await page.keyboard.press(i % 2 ? 'Backspace' : key);
+    }
+    await page.waitForFunction((count) => window.benchTimes.frame.length >= count, 2 * runs);
+    await sleep(settleMs);
+    const work = ((await busy()) - before) / (2 * runs);
+    return { ...(await page.evaluate(() => window.benchTimes)), work: [work] };
+  } finally {
+    await cdp.detach();
+  }
+}
+
+/**
+ * typeAtPace into each of `fields` in turn ({page, id}: a field of a page), `turns` times each
+ * (`runs` keys and their deletions a turn), each field first in turn; answers the times of each
+ * field, in the order given.
+ */
+export async function typeAtPaceInTurn(fields, turns, runs, key = 'x') {
+  const typed = fields.map(() => ({ page: [], input: [], frame: [], work: [] }));
+  for (let i = 0; i < turns; i++) {
+    for (let j = 0; j < fields.length; j++) {
+      const k = (i + j) % fields.length;
+      await fields[k].page.bringToFront();
+      const times = await typeAtPace(fields[k].page, runs, key, fields[k].id);
+      for (const what of Object.keys(typed[k])) typed[k][what].push(...times[what]);
+    }
+  }
+  return typed;
+}
+
+/**
+ * A plain input of the same text, box and font as the field with id `editorId` on the same page,
+ * with the id "plain-field", put just below it (over what lies there) and written to nothing:
+ * what a keystroke costs in the page without the field's own work. The keystroke timers are
+ * installed on it.
+ */
+export async function addPlainFieldBeside(page, editorId) {
+  await page.evaluate((id) => {
+    const editor = document.getElementById(id);
+    const style = getComputedStyle(editor);
+    const rect = editor.getBoundingClientRect();
+    const plain = document.createElement('input');
+    plain.id = 'plain-field';
+    plain.spellcheck = false;
+    for (const k of ['font-family', 'font-size', 'font-weight', 'line-height', 'letter-spacing', 'padding', 'border', 'box-sizing', 'color', 'background-color']) {
+      plain.style.setProperty(k, style.getPropertyValue(k));
+    }
+    Object.assign(plain.style, { position: 'fixed', left: `${rect.left}px`, top: `${rect.bottom + 4}px`, width: `${rect.width}px`, height: `${rect.height}px`, margin: '0', zIndex: '10' });
+    plain.value = editor.value;
+    document.body.appendChild(plain);
+  }, editorId);
+  await installKeystrokeTimer(page, 'plain-field');
 }
 
 /** The line comparing a keystroke with the plain field's, and the ratio. */

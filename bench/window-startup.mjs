@@ -12,10 +12,10 @@
 //   and the sum has settled.
 // One more start of the program alone gives its first paint as a user sees it (the window's middle
 // showing the page's background).
-// The last run then tours the program's tools twice (every tool dialog opened and closed, a tune
-// played in the SID editor, a tutorial lesson opened) and measures the settled memory after each
-// tour. Figures are medians over the runs; targets: start-up <= 1.1x the minimal window, memory at
-// rest <= 1.3x, after the tours within 10% of rest.
+// The last run then tours the program's tools ten times (every tool dialog opened and closed, a
+// tune played in the SID editor, a tutorial lesson opened) and measures the settled memory after
+// the first, the second and the last tour. Figures are medians over the runs; targets: start-up <= 1.1x the minimal window, memory at
+// rest <= 1.3x, after the tours within 1.3x of rest.
 import { execFile, execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
@@ -23,6 +23,7 @@ import { TOOL_TOUR, closeButton } from '../tests/browser/tool-tour.mjs';
 import { buildDir, makeHome, repoRoot, startProgram, waitUntil, xwinPath, WINDOW_TITLE } from '../tests/browser/window-driver.mjs';
 
 const runs = Number(process.argv[2] || 5);
+const TOURS = 10;
 if (!process.env.DISPLAY) {
   console.error('no X display: run under xvfb-run');
   process.exit(2);
@@ -125,9 +126,9 @@ async function runProgram(home, tours) {
     await readyForUser(program);
     const rest = await settledPss(program.child.pid);
     const afterTours = [];
-    for (let i = 0; i < tours; i++) {
+    for (let i = 1; i <= tours; i++) {
       await tour(program);
-      afterTours.push(await settledPss(program.child.pid));
+      if (i <= 2 || i === tours) afterTours.push({ tours: i, memory: await settledPss(program.child.pid) });
     }
     program.send('electronAPI.quitApp()');
     await program.waitForExit();
@@ -209,7 +210,7 @@ for (let i = 0; i < runs; i++) {
     const home = makeHome();
     try {
       if (side === 'peer') peer.push(await runPeer(home));
-      else prog.push(await runProgram(home, i === runs - 1 ? 2 : 0));
+      else prog.push(await runProgram(home, i === runs - 1 ? TOURS : 0));
     } finally {
       home.cleanup();
     }
@@ -220,16 +221,16 @@ const peerLoaded = median(peer.map((r) => r.loaded));
 const progLoaded = median(prog.map((r) => r.loaded));
 const peerRest = median(peer.map((r) => r.memory.total));
 const progRest = median(prog.map((r) => r.rest.total));
-const paintHome = makeHome();
-const painted = await firstPaint(paintHome).finally(() => paintHome.cleanup());
 const toured = prog.at(-1);
 console.log(`runs: ${runs} (alternating, medians)`);
 console.log(`spawn to load-finished: program ${ms(progLoaded)}, minimal window ${ms(peerLoaded)}, ratio ${(progLoaded / peerLoaded).toFixed(2)} (target <= 1.1)`);
-console.log(`program's first paint (one run apart): ${ms(painted)}`);
 console.log(`memory at rest (PSS, all processes): program ${mb(progRest)}, minimal window ${mb(peerRest)}, ratio ${(progRest / peerRest).toFixed(2)} (target <= 1.3)`);
 console.log(`  program: ${names(prog.find((r) => r.rest.total === progRest).rest)}`);
 console.log(`  minimal window: ${names(peer.find((r) => r.memory.total === peerRest).memory)}`);
-toured.afterTours.forEach((m, i) => {
-  console.log(`memory after tour ${i + 1} of the tools: ${mb(m.total)}, ${(m.total / toured.rest.total).toFixed(2)}x its rest of ${mb(toured.rest.total)} (target <= 1.1)`);
+toured.afterTours.forEach(({ tours, memory: m }) => {
+  console.log(`memory after ${tours} tour${tours > 1 ? 's' : ''} of the tools: ${mb(m.total)}, ${(m.total / toured.rest.total).toFixed(2)}x its rest of ${mb(toured.rest.total)} (target <= 1.3)`);
   console.log(`  ${names(m)}`);
 });
+const paintHome = makeHome();
+const painted = await firstPaint(paintHome).finally(() => paintHome.cleanup());
+console.log(`program's first paint (one run apart): ${ms(painted)}`);

@@ -245,12 +245,20 @@ export function _recoveryPartsOf(blocks) {
   return parts;
 }
 
+// Block -> {id, ends}: whether a piece ends after it, worked out once for its id (every kept copy
+// asks it of every block).
+var _recoveryPartEndsSeen = new WeakMap();
+
 /** True when a piece ends after this block: one id in about RECOVERY_PART_SPACING. */
 export function _recoveryPartEnds(block) {
   var id = block && typeof block.id === 'string' ? block.id : '';
+  var seen = id ? _recoveryPartEndsSeen.get(block) : undefined;
+  if (seen && seen.id === id) return seen.ends;
   var hash = 0;
   for (var i = 0; i < id.length; i++) hash = (hash * 31 + id.charCodeAt(i)) | 0;
-  return id !== '' && (hash >>> 0) % RECOVERY_PART_SPACING === 0;
+  var ends = id !== '' && (hash >>> 0) % RECOVERY_PART_SPACING === 0;
+  if (id) _recoveryPartEndsSeen.set(block, { id: id, ends: ends });
+  return ends;
 }
 
 /**

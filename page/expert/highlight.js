@@ -225,6 +225,22 @@ export function _xhChangedParts(lines, key, look) {
 
 export function _expertHlOn() { return _expertHlEnabled !== false; }
 
+/**
+ * Gives back what the layer holds while the expert panel is hidden: its line elements (one per
+ * line of the text: tens of thousands in a long program), the lines they were drawn from and the
+ * markup kept per line. The next redraw draws the layer whole.
+ */
+export function _expertReleaseHighlight() {
+  var code = _xedEl('expert-hl-code');
+  if (code) {
+    _lineLayerReset(code);
+    code.textContent = '';
+  }
+  _expertHlLines = null;
+  _expertHlText = null;
+  _expertHlCache.clear();
+}
+
 /** Places the background of the region around the caret, or hides it. */
 export function _updateExpertRegionBg() {
   var bg = _xedEl('expert-region-bg');

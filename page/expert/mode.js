@@ -19,7 +19,7 @@ import { _expertBuildProgram, _expertBuildProgramFromText } from './sync.js';
 import { modelState, program, workingFolder } from '../model/blocks.js';
 import { parseUserMacros, withProgram } from '../model/macros.js';
 import { _getActiveTab, tabState } from '../documents/tab-list.js';
-import { _expertApplyHighlight, _expertRegionSelectionEnabled } from './highlight.js';
+import { _expertApplyHighlight, _expertRegionSelectionEnabled, _expertReleaseHighlight } from './highlight.js';
 import { _expertAcEnabled, _expertAcHide } from './autocomplete.js';
 import { markTabClean, markTabDirty } from '../documents/tabs.js';
 import { _historyResetCurrent, _historySyncCurrent } from '../documents/history.js';
@@ -186,6 +186,19 @@ export function _modeShowState(on) {
   _updateEditorModeIndicator();
 }
 
+/**
+ * Gives back what the hidden expert panel holds: the highlight layer's lines and the minimap's
+ * pixels. Showing the panel draws them again.
+ */
+export function _modeReleaseHidden() {
+  _expertReleaseHighlight();
+  var minimap = _modeEl('expert-minimap');
+  if (minimap) {
+    minimap.width = 0;
+    minimap.height = 0;
+  }
+}
+
 export function setExpertMode(on) {
   var turnOn = !!on;
   if (turnOn && quendelMode) views.setQuendelMode(false);
@@ -218,6 +231,7 @@ export function setExpertMode(on) {
   } else {
     views.renderProgram();
     if (caretLine !== null) _selectBlockBySourceLine(caretLine);
+    _modeReleaseHidden();
   }
   renderMnemonicDescription();
   _historySyncCurrent();

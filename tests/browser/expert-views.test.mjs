@@ -45,6 +45,16 @@ async function typeProgram(text) {
 
 const editorText = () => page.inputValue('#expert-editor');
 
+// A long program of `count` lines, a label every tenth, pasted: one input event (typing it would
+// redraw once per line).
+async function pasteLongProgram(count, line) {
+  const long = Array.from({ length: count }, (v, i) => (i % 10 === 0 ? `l${i}:` : line)).join('\n');
+  await page.evaluate((t) => navigator.clipboard.writeText(t), long);
+  await page.click('#expert-editor');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Control+V');
+}
+
 test('the highlight layer colours tokens, keeps comments whole and shows markup as text', async () => {
   await typeProgram('loop: LDA #$10 ; load "x"\n    .byte "a;b", %1010\n    .org $1000\n    jmp loop // <b>not bold</b>');
   const spans = await page.$$eval('#expert-hl-code .expert-hl-line', (lines) =>
@@ -392,12 +402,7 @@ test('Return after a word that already is the only completion makes the new line
 });
 
 test('the minimaps: shown by their buttons, drawn, and a drag on the strip scrolls the view', async () => {
-  const long = Array.from({ length: 1000 }, (v, i) => (i % 10 === 0 ? `l${i}:` : '    lda #$01')).join('\n');
-  // pasted: one input event (typing it would redraw once per line)
-  await page.evaluate((t) => navigator.clipboard.writeText(t), long);
-  await page.click('#expert-editor');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Control+V');
+  await pasteLongProgram(1000, '    lda #$01');
   await page.click('#expert-minimap-btn');
   assert.equal(await page.getAttribute('#expert-minimap-btn', 'aria-pressed'), 'true');
   await page.waitForFunction(() => document.getElementById('expert-minimap').width > 0);
@@ -432,5 +437,40 @@ test('the minimaps: shown by their buttons, drawn, and a drag on the strip scrol
   await page.click('#block-minimap-btn');
   assert.equal(await page.isVisible('#block-minimap'), false);
   await page.click('#expert-mode-tb-btn');
+  assert.deepEqual(errors, []);
+});
+
+test('leaving expert mode empties the hidden panel\'s text layer and minimap; coming back draws them as before', async () => {
+  await pasteLongProgram(2000, '    lda #$01 ; one');
+  await page.click('#expert-minimap-btn');
+  const drawn = async () => {
+    await page.waitForFunction(() => document.getElementById('expert-minimap').width > 0);
+    await page.waitForFunction(() => document.querySelectorAll('#expert-project-symbols [data-symbol]').length === 200);
+  };
+  // the text as the blocks write it (a visit to the blocks writes it so)
+  await page.click('#expert-mode-tb-btn');
+  await page.click('#expert-mode-tb-btn');
+  await drawn();
+  const shown = () => page.evaluate(() => ({
+    layer: document.getElementById('expert-hl-code').innerHTML,
+    symbols: [...document.querySelectorAll('#expert-project-symbols [data-symbol]')].map((row) => row.textContent),
+  }));
+  const before = await shown();
+  assert.equal(before.layer.split('class="expert-hl-line').length - 1, 2000);
+  await page.click('#expert-mode-tb-btn');
+  await page.waitForFunction(() => document.getElementById('expert-panel').hidden);
+  // the symbol list stays, drawn from the blocks (200 labels)
+  const held = await page.evaluate(() => ({
+    layer: document.getElementById('expert-hl-code').querySelectorAll('*').length,
+    elements: document.getElementById('expert-panel').querySelectorAll('*').length,
+    pixels: [...document.getElementById('expert-panel').querySelectorAll('canvas')].reduce((sum, c) => sum + c.width * c.height, 0),
+  }));
+  assert.equal(held.layer, 0, 'the hidden text layer holds no elements');
+  assert.ok(held.elements < 1000, `the hidden panel holds ${held.elements} elements`);
+  assert.equal(held.pixels, 0, 'the hidden panel\'s canvases hold no pixels');
+  await page.click('#expert-mode-tb-btn');
+  await drawn();
+  assert.deepEqual(await shown(), before);
+  await page.click('#expert-minimap-btn');
   assert.deepEqual(errors, []);
 });
