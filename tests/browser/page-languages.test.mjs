@@ -55,6 +55,8 @@ test('every language shows its own texts in the menu, the tab bar, the palette a
     await page.click('.control-menu-trigger');
     await page.selectOption('#language-select', want.lang);
     await page.click('.control-menu-trigger');
+    // the menu closes after its animation, and a click on its button meanwhile is not taken
+    await waitUntil('the menu closed', () => page.evaluate(() => !document.querySelector('.control-menu').open));
     await lda.first().click();
     const got = await waitUntil(`the page in ${want.lang}`, async () => {
       const now = await shown(page);
