@@ -446,20 +446,27 @@ export function _withExpertProgram(fn) {
   return withProgram(views._expertBuildProgram(), fn);
 }
 
+/**
+ * Draws one of the expert mode's views (the element `id`, inside its panel with its label and
+ * buttons) from the expert text's program: build() gives its rows as markup, drawn as the block
+ * mode's views draw theirs; a failure shows its text.
+ */
 export function _expertRenderPane(id, build) {
   var el = _pageElement(id);
   if (!el) return;
+  var rows;
   try {
-    el.innerHTML = _withExpertProgram(build);
+    rows = _withExpertProgram(build);
   } catch (e) {
-    el.textContent = e && e.message ? e.message : String(e);
+    rows = [_rowWindowEscape(e && e.message ? e.message : String(e))];
   }
+  showRowWindow(el, rows.length, function (i) { return rows[i]; });
 }
 
 export function _expertRenderDisasm() {
-  _expertRenderPane('expert-disasm-panel', function () {
+  _expertRenderPane('expert-disasm-output', function () {
     var origin = _getDisassemblyCodeOrigin();
-    return _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
+    return _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
   });
 }
 

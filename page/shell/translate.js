@@ -68,7 +68,7 @@ export var SHELL_TEXT_WRITES = [
   ['#qd-build-output-title', 'qdBuildOutput'],
   ['#qd-disassembly-title', 'qdDisassembly'],
   ['#qd-monitor-title', 'monitorOutputLabel'],
-  ['#monitor-output-label', 'monitorOutputLabel'],
+  ['#monitor-output-label', 'monitorOutputLabel'], ['#expert-monitor-output-label', 'monitorOutputLabel'],
   ['.palette-panel .field:nth-of-type(1) span', 'fieldCategory'],
   ['.palette-panel .field:nth-of-type(2) span', 'fieldMnemonic'],
   ['.palette-panel .field:nth-of-type(3) span', 'fieldOperand'],
