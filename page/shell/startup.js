@@ -699,8 +699,9 @@ export function _onContextMenu(event) {
 }
 
 /**
- * A press outside the read-only views ends a text selection in them, as a press on other text
- * would: the copy keys then go to the blocks again (a press on a card leaves the selection alone).
+ * A press outside the read-only views ends a text selection in them, so the copy keys go to the
+ * blocks again: the web view itself keeps the selection when the press lands on what cannot be
+ * selected, a block card say.
  */
 export function _onCapturePointerDown(event) {
   var target = event.target;
