@@ -60,7 +60,7 @@ import * as quendelViewsModule from './quendel/views.js';
 import * as quendelProjectModule from './quendel/project.js';
 import * as quendelPanelModule from './quendel/panel.js';
 import * as editorCaptionsModule from './editor/captions.js';
-import * as editorIconsModule from './editor/icons.js';
+import * as documentsIconsModule from './documents/icons.js';
 import * as editorTooltipsModule from './editor/tooltips.js';
 import * as editorDialogsModule from './editor/dialogs.js';
 import * as editorControlTargetsModule from './editor/control-targets.js';
@@ -122,7 +122,7 @@ export const MODULES = [
   expertFindModule, expertFormatterModule, expertBuildInfoModule, expertAutocompleteModule,
   expertMinimapModule, expertAsmFilesModule, quendelPanelStateModule, quendelBuildModule, quendelRunModule, quendelFilesModule,
   quendelLanguageModule, quendelCommandHelpModule, quendelViewsModule, quendelProjectModule,
-  quendelPanelModule, editorCaptionsModule, editorIconsModule, editorTooltipsModule, editorDialogsModule,
+  quendelPanelModule, editorCaptionsModule, documentsIconsModule, editorTooltipsModule, editorDialogsModule,
   editorControlTargetsModule, editorToggleButtonsModule, editorShellActionsModule, editorLabelPickerModule, editorFieldInputsModule, editorFieldsModule,
   editorAssetCardsModule, editorCardElementsModule, editorCardsModule, editorRegionsModule, editorContextMenuModule,
   editorPaletteModule, editorPaletteExtrasModule, editorOutputViewsModule, editorListingModule,

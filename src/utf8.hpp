@@ -26,4 +26,7 @@ std::string shown_text(std::string_view bytes, std::size_t cap, bool more = fals
 // The most of a path that an error text shows, in bytes of UTF-8.
 inline constexpr std::size_t kShownPathLimit = 1024;
 
+// The most of an outside program's output that an error text shows, in bytes of UTF-8.
+inline constexpr std::size_t kShownOutputLimit = 1024;
+
 }  // namespace bl

@@ -21,6 +21,7 @@ import { modelState, selectedBlockIds } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
 import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';
 import { uiSettings } from './settings.js';
+import { drawnIcon } from './icons.js';
 import { _historyResetCurrent } from './history.js';
 import { _expertRenderSymbols } from './symbols.js';
 import { setEmulatorStatus, showToast } from './notices.js';
@@ -331,12 +332,19 @@ export function _projEmptyNote(text) {
   return note;
 }
 
+/** A row's icon, drawn from the page's symbol sheet (the web view's fonts lack the emoji). */
+export function _projIcon(name) {
+  var icon = _projEl('span', 'expert-project-icon');
+  icon.appendChild(drawnIcon(name));
+  return icon;
+}
+
 export function _projMemberRow(member, activeKey) {
   var startup = !!_expertProjectData.startupFile && member.path === _expertProjectData.startupFile;
   var row = _projEl('div', 'expert-project-item expert-project-item--file');
   if (activeKey && activeKey === _normFilePath(_projResolveAbsPath(member.path))) row.classList.add('expert-project-item--active');
   if (startup) row.classList.add('expert-project-item--startup');
-  row.appendChild(_projEl('span', 'expert-project-icon', PROJECT_DOCUMENT_MEMBER_RE.test(member.path) ? '\uD83D\uDDCE' : '\uD83D\uDCC4'));
+  row.appendChild(_projIcon('file'));
   var name = _projEl('span', 'expert-project-name', member.name);
   name.setAttribute('aria-label', member.path);
   row.appendChild(name);
@@ -379,7 +387,7 @@ export function _expertRenderProjectTree() {
   list.textContent = '';
   if (!_expertProjectData) { list.appendChild(_projEmptyNote(t('projClickToOpen'))); return; }
   var root = _projEl('div', 'expert-project-item expert-project-item--root');
-  root.appendChild(_projEl('span', 'expert-project-icon', '\uD83D\uDCC1'));
+  root.appendChild(_projIcon('folder'));
   root.appendChild(_projEl('span', 'expert-project-name', _expertProjectData.name || PROJECT_UNNAMED));
   list.appendChild(root);
   var members = _projFileMembers();

@@ -8,6 +8,7 @@ import { buildLabelMap } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { t } from '../core/i18n/lookup.js';
 import { expertMode } from './editor-modes.js';
+import { drawnIconMarkup } from './icons.js';
 import { views } from './views.js';
 import { modelState, program, userMacros } from '../model/blocks.js';
 import { parseUserMacros } from '../model/macros.js';
@@ -19,9 +20,9 @@ export var SYMBOL_LABEL_RE = /^\s*([A-Za-z_][A-Za-z0-9_]*)\s*:\s*(;.*)?$/;
 export var SYMBOL_DATA_LABEL_RE = /^\s*\.(?:petscii|string|rawtext|rawbytes|data|table|incbin|byte|fill|word)\b.*?:([A-Za-z_][A-Za-z0-9_]*)\s*(;.*)?$/i;
 
 export var SYMBOL_GROUPS = [
-  { kind: 'region', title: 'projRegions', icon: '\u25A2' },
-  { kind: 'macro', title: 'projMacros', icon: '\u276F' },
-  { kind: 'label', title: 'projLabels', icon: '\uD83C\uDFF7' },
+  { kind: 'region', title: 'projRegions', icon: 'region' },
+  { kind: 'macro', title: 'projMacros', icon: 'macro' },
+  { kind: 'label', title: 'projLabels', icon: 'tag' },
 ];
 
 /** The symbol a text line declares: {kind, name}, or null. `withData` also reads inline data labels. */
@@ -169,7 +170,7 @@ export function _expertRenderSymbols() {
     if (!list.length) return;
     any = true;
     markup.push('<div class="expert-project-symbols-label">' + escapeHtmlAttribute(t(group.title)) + '</div>');
-    var icon = '<span class="expert-project-icon expert-project-symbol-icon">' + group.icon + '</span>';
+    var icon = '<span class="expert-project-icon expert-project-symbol-icon">' + drawnIconMarkup(group.icon) + '</span>';
     list.forEach(function (item) {
       var at = group.kind === 'label' ? addresses[item.name] : undefined;
       markup.push('<div class="expert-project-item expert-project-item--file" data-symbol="' + items.length + '">' + icon +

@@ -3,7 +3,7 @@
 
 import { parseNumberByBase, resolveProgramValueWithConst } from '../core/asm/expression.js';
 import { formatDelayFramesValue } from '../core/asm/generators/hardware.js';
-import { t, tf } from '../core/i18n/lookup.js';
+import { countText, t, tf } from '../core/i18n/lookup.js';
 import { _blockKindFlag } from '../core/model/block-kinds.js';
 import {
   _catalogLanguage, findPaletteCategory, findPaletteItem, getCategoryLabel, isOpcodeMnemonic, modeText,
@@ -154,7 +154,7 @@ export var BLOCK_DESCRIPTION_ROWS = [
     return t('incbinMacro') + ': ' + _capFileName(b.incBinFileName) + ' (' + _capListLength(b.incBinBytes) + ' bytes) @ ' + _capText(b.incBinAddress, '$C000');
   }],
   ['isIncludeMacro', true, function (b) {
-    return t('include') + ': ' + _capFileName(b.includeFileName) + ' (' + _capListLength(b.includedBlocks) + ' ' + t('includeBlocksCount') + ')' + _capIncludeAddress(b);
+    return t('include') + ': ' + _capFileName(b.includeFileName) + ' (' + countText(_capListLength(b.includedBlocks), 'includeBlockCount', 'includeBlocksCount') + ')' + _capIncludeAddress(b);
   }],
   ['isRawTextMacro', true, function (b) { return t('rawtextMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ ' + _capText(b.rawTextAddress, 'C000') + _capOffsetNote(b); }],
   ['isPetsciiMacro', true, function (b) { return t('petsciiMacro') + ': ' + _capQuoted(b.rawOperand) + ' @ ' + _capText(b.petsciiAddress, 'C000'); }],
@@ -231,7 +231,7 @@ export var MODE_CAPTION_ROWS = [
   }],
   ['isPrintCharMacro', function (b) { return 'PRINT_CHAR ' + _capText(b.rawOperand, '$41') + _capCount(5); }],
   ['isIncBinMacro', function (b) { return t('binaryFileMemory') + ' | ' + _capText(b.incBinAddress, '$C000') + _capCount(_capListLength(b.incBinBytes)); }],
-  ['isIncludeMacro', function (b) { return t('includedProject') + ' | ' + _capListLength(b.includedBlocks) + ' ' + t('includeBlocksCount'); }],
+  ['isIncludeMacro', function (b) { return t('includedProject') + ' | ' + countText(_capListLength(b.includedBlocks), 'includeBlockCount', 'includeBlocksCount'); }],
   ['isWordMacro', function (b) { return t('sixteenBitValuesLoHiPairs') + _capCount(2 * parseWordMacro(_capText(b.rawOperand), b.base || 'dec').length); }],
   ['isFillMacro', function (b) { return t('fillRepeatedBytes') + _capCount(_capFillCount(b)); }],
   ['isAlignMacro', function (b) { return tf('alignPreview', { boundary: _capText(b.rawOperand, '?') }); }],
@@ -318,7 +318,7 @@ export var COLLAPSED_OPERAND_ROWS = [
     return _capQuoted(b.sidFileName) + (n ? ' (' + n + ' bytes)' : '');
   }],
   ['isIncludeMacro', function (b) {
-    return b.includeFileName ? _capQuoted(b.includeFileName) + ' (' + _capListLength(b.includedBlocks) + ' ' + t('includeBlocksCount') + ')' : t('noFile');
+    return b.includeFileName ? _capQuoted(b.includeFileName) + ' (' + countText(_capListLength(b.includedBlocks), 'includeBlockCount', 'includeBlocksCount') + ')' : t('noFile');
   }],
   ['isCharsetMacro', function (b) { return t(b.charsetMode === 'upper' ? 'charsetCollapsedUpper' : 'charsetCollapsedLower'); }],
   ['isCharDefMacro', function (b) {

@@ -10,7 +10,7 @@ import { getProgramLayout } from '../core/asm/layout.js';
 import { _deferredSectionOf, getMemoryUsage } from '../core/asm/memory.js';
 import { blockFields, plainFields, sameFields } from '../core/model/block-fields.js';
 import { _formatByteMacroAsmLines } from '../core/expert/asm-export.js';
-import { t, uiLanguage } from '../core/i18n/lookup.js';
+import { countText, t, uiLanguage } from '../core/i18n/lookup.js';
 import { getAsmDisplayOperand, incBinPlacedHere, parseFillMacro, parseWordMacro, toHex } from '../core/model/operands.js';
 import { _capConstValue, _capVarSize } from './captions.js';
 import {
@@ -264,7 +264,7 @@ export var _LISTING_KIND_TEXTS = [
     var at = _lsText(b.includeAddress).trim().replace(/^\$/, '').toUpperCase();
     var note = at ? ' @ $' + at.padStart(4, '0') : '';
     var head = '; .include "' + _lsText(b.includeFileName, '?') + '"' + note;
-    return inc.length ? head + ' — ' + inc.length + ' ' + t('includeBlocksCount') : head + ' (' + t('noBlocksLoaded') + ')';
+    return inc.length ? head + ' — ' + countText(inc.length, 'includeBlockCount', 'includeBlocksCount') : head + ' (' + t('noBlocksLoaded') + ')';
   }],
   ['isByteMacro', function (b, c) { return _formatByteMacroAsmLines(b.rawOperand, b.base, c.labels, 8, '    ').join('\n'); }],
   ['isWordMacro', function (b) {

@@ -150,9 +150,9 @@ export function renderMonitorOutput(layout) {
 
 /** Draws the expert mode's monitor pane from the expert text's program. */
 export function _expertRenderMonitor() {
-  _expertRenderPane('expert-monitor-panel', function () {
+  _expertRenderPane('expert-monitor-output', function () {
     var origin = _getDisassemblyCodeOrigin();
-    return escapeHtmlAttribute(_buildMonitorText(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()));
+    return _buildMonitorRows(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()).map(function (row) { return escapeHtmlAttribute(row); });
   });
 }
 

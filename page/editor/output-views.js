@@ -129,6 +129,7 @@ export function _rowWindowDrawWindow(el, state) {
       keys.push(_rowWindowKey(state, i));
       parts.push('<div class="row-window__row">' + _rowWindowMarkup(state, i) + '</div>');
     }
+    var selected = state.windowed ? _rowWindowSelectedRows(el, state) : null;
     el.innerHTML = '<div class="row-window__space" style="height:' + range.first * state.height + 'px"></div>' +
       '<div class="row-window__rows">' + parts.join('') + '</div>' +
       '<div class="row-window__space" style="height:' + (state.count - 1 - range.last) * state.height + 'px"></div>';
@@ -137,6 +138,56 @@ export function _rowWindowDrawWindow(el, state) {
   state.keys = keys;
   state.first = range.first;
   state.last = range.last;
+  if (selected) _rowWindowReselect(el, state, selected);
+}
+
+/**
+ * The rows and offsets ({from, to}) of a text selection that lies wholly in a view drawn as a
+ * window of rows, or null: the selection the window last put back stands for the rows it was
+ * put back for, drawn or not.
+ */
+export function _rowWindowSelectedRows(el, state) {
+  var view = el.ownerDocument.defaultView;
+  var selection = view && view.getSelection();
+  if (!selection || !selection.rangeCount || selection.isCollapsed) return null;
+  var range = selection.getRangeAt(0);
+  if (!el.contains(range.startContainer) || !el.contains(range.endContainer)) return null;
+  var kept = state.reselected;
+  if (kept && kept.startNode === range.startContainer && kept.startOffset === range.startOffset &&
+    kept.endNode === range.endContainer && kept.endOffset === range.endOffset) return kept.rows;
+  var from = _rowWindowPoint(el, state, range.startContainer, range.startOffset);
+  var to = _rowWindowPoint(el, state, range.endContainer, range.endOffset);
+  return from && to ? { from: from, to: to } : null;
+}
+
+/** Where {row, offset} stands among the drawn rows: [node, offset], clamped to the drawn window. */
+export function _rowWindowPlace(el, state, point) {
+  var rowsEl = el.children[1];
+  if (point.row < state.first) return [rowsEl, 0];
+  if (point.row > state.last) return [rowsEl, rowsEl.childNodes.length];
+  var rowEl = rowsEl.children[point.row - state.first];
+  var walker = el.ownerDocument.createTreeWalker(rowEl, 4);
+  var left = point.offset;
+  for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (left <= node.data.length) return [node, left];
+    left -= node.data.length;
+  }
+  return [rowEl, rowEl.childNodes.length];
+}
+
+/**
+ * After the window was drawn anew (its old rows are gone, and with them the ends of a selection
+ * in them): selects again what the drawn rows show of the selected rows, and remembers which rows
+ * that selection stands for, so a copy still gives all of them.
+ */
+export function _rowWindowReselect(el, state, rows) {
+  var selection = el.ownerDocument.defaultView.getSelection();
+  var start = _rowWindowPlace(el, state, rows.from);
+  var end = _rowWindowPlace(el, state, rows.to);
+  selection.setBaseAndExtent(start[0], start[1], end[0], end[1]);
+  var range = selection.rangeCount ? selection.getRangeAt(0) : null;
+  state.reselected = range ? { rows: rows, startNode: range.startContainer, startOffset: range.startOffset,
+    endNode: range.endContainer, endOffset: range.endOffset } : null;
 }
 
 /** After scrolling or resizing: draws the rows now in sight when they have moved past the drawn ones. */
@@ -197,8 +248,9 @@ export function _rowWindowCopy(el, event) {
   var outsideBefore = !inside(range.startContainer);
   var outsideAfter = !inside(range.endContainer);
   if (outsideBefore && outsideAfter && !range.intersectsNode(el)) return;
-  var from = outsideBefore ? { row: 0, offset: 0 } : _rowWindowPoint(el, state, range.startContainer, range.startOffset);
-  var to = outsideAfter ? { row: state.count, offset: 0 } : _rowWindowPoint(el, state, range.endContainer, range.endOffset);
+  var rows = outsideBefore || outsideAfter ? null : _rowWindowSelectedRows(el, state);
+  var from = rows ? rows.from : outsideBefore ? { row: 0, offset: 0 } : _rowWindowPoint(el, state, range.startContainer, range.startOffset);
+  var to = rows ? rows.to : outsideAfter ? { row: state.count, offset: 0 } : _rowWindowPoint(el, state, range.endContainer, range.endOffset);
   if (!from || !to) return;
   var lines = [];
   for (var i = from.row; i <= Math.min(to.row, state.count - 1); i++) {
@@ -446,20 +498,27 @@ export function _withExpertProgram(fn) {
   return withProgram(views._expertBuildProgram(), fn);
 }
 
+/**
+ * Draws one of the expert mode's views (the element `id`, inside its panel with its label and
+ * buttons) from the expert text's program: build() gives its rows as markup, drawn as the block
+ * mode's views draw theirs; a failure shows its text.
+ */
 export function _expertRenderPane(id, build) {
   var el = _pageElement(id);
   if (!el) return;
+  var rows;
   try {
-    el.innerHTML = _withExpertProgram(build);
+    rows = _withExpertProgram(build);
   } catch (e) {
-    el.textContent = e && e.message ? e.message : String(e);
+    rows = [_rowWindowEscape(e && e.message ? e.message : String(e))];
   }
+  showRowWindow(el, rows.length, function (i) { return rows[i]; });
 }
 
 export function _expertRenderDisasm() {
-  _expertRenderPane('expert-disasm-panel', function () {
+  _expertRenderPane('expert-disasm-output', function () {
     var origin = _getDisassemblyCodeOrigin();
-    return _buildDisasmHTML(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
+    return _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection());
   });
 }
 

@@ -4,7 +4,7 @@ import { _importMakeEndRegion } from '../core/expert/asm-lines.js';
 import { _newUuid } from '../core/model/blocks.js';
 import { _cardButton, _cardEl } from './card-elements.js';
 import { asmBlockRanges, program } from '../model/blocks.js';
-import { drawnIcon } from './icons.js';
+import { drawnIcon } from '../documents/icons.js';
 import { markTabDirty } from '../documents/tabs.js';
 import { parseUserMacros } from '../model/macros.js';
 import { getSelectedOutputMode, setOutputMode } from './palette-extras.js';

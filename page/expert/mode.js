@@ -9,7 +9,7 @@ import { getProgramLayout } from '../core/asm/layout.js';
 import { getMemoryUsage } from '../core/asm/memory.js';
 import { _xedText } from '../core/expert/line-text.js';
 import { _expertTextOfBlocks } from '../core/expert/writer.js';
-import { t } from '../core/i18n/lookup.js';
+import { countText, t } from '../core/i18n/lookup.js';
 import { makeDefaultOrgBlock } from '../core/model/blocks.js';
 import {
   _expertDisplayPosToSourcePos, _expertGetSourceText, _expertRefreshProjection, _expertRegionAroundSourceLine,
@@ -271,7 +271,7 @@ export function _expertValidationStatus(entries, blockCount) {
     var more = entries.length - 1;
     return { text: entries[0].msg + (more > 0 ? ' (+' + more + ' more)' : ''), type: 'error' };
   }
-  return { text: blockCount + ' ' + t(blockCount === 1 ? 'expertBlock1' : 'expertBlockN') + ' : OK', type: 'ok' };
+  return { text: countText(blockCount, 'expertBlock1', 'expertBlockN') + ' : OK', type: 'ok' };
 }
 
 export function _modeIsDirective(word) {

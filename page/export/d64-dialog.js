@@ -1,7 +1,7 @@
 // The D64 dialog: disk and program names and extra files for a disk image that is saved, run in
 // VICE or sent to a C64 Ultimate; its state, which documents store, and the last used settings.
 
-import { t, tf } from '../core/i18n/lookup.js';
+import { countText, t, tf } from '../core/i18n/lookup.js';
 import { _getActiveTab } from '../documents/tab-list.js';
 import {
   _exportNextFrame, completeWorkProgress, hideWorkProgress, reportBuildFailureForSave, showWorkProgress,
@@ -14,7 +14,7 @@ import { ultimateReadHost, ultimateReadPassword } from './ultimate.js';
 import { _qdApplyD64LoadAddresses } from '../quendel/build.js';
 import { qdEditor } from '../quendel/panel-state.js';
 import { quendelMode } from '../documents/editor-modes.js';
-import { drawnIcon } from '../editor/icons.js';
+import { drawnIcon } from '../documents/icons.js';
 import { provideViews } from '../documents/views.js';
 
 export var D64_LAST_SETTINGS_KEY = 'd64LastSettings';
@@ -378,7 +378,7 @@ export async function confirmD64Export() {
     return;
   }
   var count = typeof answer.fileCount === 'number' ? answer.fileCount : files.length;
-  var counted = ' (' + count + ' ' + t('d64FilesLabel') + ')';
+  var counted = ' (' + countText(count, 'd64FileLabel', 'd64FilesLabel') + ')';
   setEmulatorStatus(t('saveD64Success') + ': ' + exportFileNameOf(answer.filePath) + counted);
   showToast(t('saveD64Success') + ': ' + String(answer.filePath) + counted, false);
 }

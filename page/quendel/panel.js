@@ -4,7 +4,7 @@
 // minimap, a find bar) and the build views on the right, with a status bar underneath.
 
 import { electronAPI } from '../bridge.js';
-import { t } from '../core/i18n/lookup.js';
+import { t, uiLanguage } from '../core/i18n/lookup.js';
 import { _qdAsmStates, _qdEsc, _qdHighlightLine } from '../core/quendel/language.js';
 import { _historySyncCurrent } from '../documents/history.js';
 import { _getActiveTab } from '../documents/tab-list.js';
@@ -462,7 +462,7 @@ export function _qdRenderProjectSymbols() {
   var el = _qdEl('qd-project-symbols');
   if (!el) return;
   var groups = _qdSymbolEntries(_qdEditorText());
-  var key = JSON.stringify(groups) + t('qdLine');
+  var key = JSON.stringify(groups) + uiLanguage();
   if (key === _qdSymbolsKey && el.childNodes.length) return;
   _qdSymbolsKey = key;
   el.textContent = '';

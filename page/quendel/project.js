@@ -9,7 +9,7 @@ import { documentFailureText } from '../documents/host-calls.js';
 import { _getActiveTab, tabs } from '../documents/tab-list.js';
 import { _closeAllTabsWithConfirm, _tabActivate, _tabHasContent, renderTabBar } from '../documents/tabs.js';
 import { renderProgram } from '../editor/cards.js';
-import { drawnIcon } from '../editor/icons.js';
+import { drawnIcon } from '../documents/icons.js';
 import { renderAsmOutput } from '../editor/listing.js';
 import { qdWorkingFolder } from '../model/blocks.js';
 import { _makeProjDelBtn, _normFilePath } from '../model/project-paths.js';

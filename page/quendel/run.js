@@ -125,10 +125,10 @@ export async function _qdBuild(source, sourcePath, label, options, progress) {
   }
   var exomizer = result.outputPrg ? ' (Exomizer)' : '';
   if (label === null) {
-    _qdSetBuildOutput(_qdBuildSummary(result), false);
+    _qdSetBuildOutput(null, false, function () { return _qdBuildSummary(result); });
     _qdStatus(t('qdBuildSuccessful') + ' \u2014 ' + _qdPrgLength(result) + ' PRG bytes' + exomizer, false);
   } else {
-    _qdSetBuildOutput(label + '\n\n' + _qdBuildSummary(result), false);
+    _qdSetBuildOutput(null, false, function () { return label + '\n\n' + _qdBuildSummary(result); });
     _qdStatus(label + ': build successful \u2014 ' + _qdPrgLength(result) + ' PRG bytes' + exomizer, false);
   }
   if (progress) await completeWorkProgress('qdBuildProgressDone', 650);

@@ -28,12 +28,26 @@ export function _qdPadName(name) {
   return String(name).padEnd(16, ' ');
 }
 
-/** Replaces the build output's text and sets or clears its error style. */
-export function _qdSetBuildOutput(text, error) {
+// How the build output's text is made again in another UI language (null: a text that does not change).
+export var _qdBuildOutputRemake = null;
+
+/**
+ * Replaces the build output's text and sets or clears its error style. `remake`, when given,
+ * makes the text (instead of `text`), again after each change of the UI language.
+ */
+export function _qdSetBuildOutput(text, error, remake) {
   var el = document.getElementById('qd-build-output');
   if (!el) return;
-  el.textContent = String(text === undefined || text === null ? '' : text);
+  _qdBuildOutputRemake = typeof remake === 'function' ? remake : null;
+  var shown = _qdBuildOutputRemake ? _qdBuildOutputRemake() : text;
+  el.textContent = String(shown === undefined || shown === null ? '' : shown);
   el.classList.toggle('qd-build-output--error', !!error);
+}
+
+/** After a change of the UI language: the build output's text made again in it. */
+export function _qdRedrawBuildOutput() {
+  var el = document.getElementById('qd-build-output');
+  if (el && _qdBuildOutputRemake) el.textContent = String(_qdBuildOutputRemake());
 }
 
 /** The summary text of a build map. */
@@ -159,7 +173,8 @@ export function _qdRenderMonitor(result) {
 export function _qdToggleVerbose() {
   _qdVerbose = !_qdVerbose;
   _qdSetToggle('qd-verbose-btn', _qdVerbose);
-  if (_qdLastResult && _qdLastResult.ok) _qdSetBuildOutput(_qdFormatMap(_qdLastResult.map), false);
+  var map = _qdLastResult && _qdLastResult.ok ? _qdLastResult.map : null;
+  if (map) _qdSetBuildOutput(null, false, function () { return _qdFormatMap(map); });
 }
 
 /** The panel's machine-view class and both widths, without redrawing or saving. */

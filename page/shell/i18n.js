@@ -7,6 +7,8 @@ import { expertMode, quendelMode } from '../documents/editor-modes.js';
 import { _expertRenderProjectTree } from '../documents/project.js';
 import { _qdRenderProjectFiles } from '../quendel/project.js';
 import { _qdRenderCommandReference } from '../quendel/command-help.js';
+import { _qdRenderProjectSymbols } from '../quendel/panel.js';
+import { _qdRedrawBuildOutput } from '../quendel/views.js';
 import { saveUiSettings } from '../documents/settings.js';
 import { chooseLanguage, useStoredLanguage } from '../documents/language.js';
 import { applyTranslations } from './translate.js';
@@ -40,6 +42,8 @@ export function handleLanguageChange() {
   if (typeof quendelMode !== 'undefined' && quendelMode) {
     _qdRenderProjectFiles();
     _qdRenderCommandReference();
+    _qdRenderProjectSymbols();
   }
+  _qdRedrawBuildOutput();
   saveUiSettings();
 }

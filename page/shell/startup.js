@@ -615,6 +615,36 @@ export function _onUndoKey(event, key) {
   else _historyUndo();
 }
 
+// The views that show text to read, not to edit: the listing, the monitor, the disassemblies, the
+// Toolkit, the compile information and the other code boxes.
+export var READ_ONLY_VIEW_SELECTOR = '.code-output, .origin-preview';
+
+/** The page's text selection when it is not empty and lies in a read-only view; else null. */
+export function _readOnlyViewSelection() {
+  var selection = typeof window !== 'undefined' && window.getSelection ? window.getSelection() : null;
+  if (!selection || !selection.rangeCount || selection.isCollapsed) return null;
+  var inView = function (node) {
+    var el = node && node.nodeType === 1 ? node : node && node.parentElement;
+    return !!(el && el.closest && el.closest(READ_ONLY_VIEW_SELECTOR));
+  };
+  return inView(selection.anchorNode) || inView(selection.focusNode) ? selection : null;
+}
+
+/**
+ * Ctrl+C or Ctrl+X over a text selection in a read-only view copies that text (a view drawn as a
+ * window of rows gives every selected row through its copy handler): the browser copies on Ctrl+C;
+ * Ctrl+X, which has nothing to cut there, copies the same way.
+ */
+export function _copyViewSelectionKey(event, key) {
+  if (key !== 'c' && key !== 'x') return false;
+  if (_isEditableTarget(event.target) || !_readOnlyViewSelection()) return false;
+  if (key === 'x') {
+    event.preventDefault();
+    document.execCommand('copy');
+  }
+  return true;
+}
+
 export function _onGlobalKeyDown(event) {
   var mod = event.ctrlKey || event.metaKey;
   if (!mod) return;
@@ -636,6 +666,7 @@ export function _onGlobalKeyDown(event) {
     _onUndoKey(event, key);
     return;
   }
+  if (!event.altKey && _copyViewSelectionKey(event, key)) return;
   if ((expertMode === true) || (quendelMode === true) || _isEditableTarget(event.target)) return;
   // A dialog over the page (a tool, a settings dialog) has the keys: the blocks behind it are not
   // copied or pasted.
@@ -655,6 +686,9 @@ export function _onContextMenu(event) {
   var target = event.target;
   var tag = target && target.tagName ? target.tagName.toLowerCase() : '';
   if (tag === 'input' || tag === 'textarea') return;
+  // over a text selection of a read-only view the web view's own menu offers its copy
+  var view = target && target.closest ? target.closest(READ_ONLY_VIEW_SELECTOR) : null;
+  if (view && _readOnlyViewSelection()) return;
   event.preventDefault();
   var card = !(expertMode === true) && target && target.closest ? target.closest('[data-index]') : null;
   if (card && card.closest('#program-list')) {
@@ -662,6 +696,18 @@ export function _onContextMenu(event) {
   } else {
     _hideBlockCtxMenu();
   }
+}
+
+/**
+ * A press outside the read-only views ends a text selection in them, so the copy keys go to the
+ * blocks again: the web view itself keeps the selection when the press lands on what cannot be
+ * selected, a block card say.
+ */
+export function _onCapturePointerDown(event) {
+  var target = event.target;
+  if (target && target.closest && target.closest(READ_ONLY_VIEW_SELECTOR)) return;
+  var selection = _readOnlyViewSelection();
+  if (selection) selection.removeAllRanges();
 }
 
 export function _onCaptureClick(event) {
@@ -675,6 +721,7 @@ export function _wireGlobalHandlers() {
   document.addEventListener('keydown', _onGlobalKeyDown);
   document.addEventListener('contextmenu', _onContextMenu);
   document.addEventListener('click', _onCaptureClick, true);
+  document.addEventListener('pointerdown', _onCapturePointerDown, true);
 }
 
 // ---- start-up --------------------------------------------------------------------------------

@@ -21,6 +21,7 @@ import { refreshCategoryOptions } from '../editor/palette-extras.js';
 import { updateOperandField } from '../editor/palette.js';
 import { _applyToolDialogTranslations } from '../graphics/tool-dialog.js';
 import { _sidUpdatePauseButton } from '../sound/playback.js';
+import { _sidWriteVoiceHeads } from '../sound/tracker.js';
 import { _updateEditorModeIndicator } from '../editor/context-menu.js';
 
 // Text content.
@@ -68,7 +69,7 @@ export var SHELL_TEXT_WRITES = [
   ['#qd-build-output-title', 'qdBuildOutput'],
   ['#qd-disassembly-title', 'qdDisassembly'],
   ['#qd-monitor-title', 'monitorOutputLabel'],
-  ['#monitor-output-label', 'monitorOutputLabel'],
+  ['#monitor-output-label', 'monitorOutputLabel'], ['#expert-monitor-output-label', 'monitorOutputLabel'],
   ['.palette-panel .field:nth-of-type(1) span', 'fieldCategory'],
   ['.palette-panel .field:nth-of-type(2) span', 'fieldMnemonic'],
   ['.palette-panel .field:nth-of-type(3) span', 'fieldOperand'],
@@ -233,7 +234,7 @@ export var SHELL_PLACEHOLDER_WRITES = [
 // The tool buttons of the main toolbar (labels; the tool dialogs' own writes belong to the tools).
 export var SHELL_TOOL_BUTTON_LABELS = [
   ['#c64-chrrom-btn', 'chrromBtnTitle'], ['#char-editor-btn', 'charEditorBtnTitle'],
-  ['#charset-canvas-btn', 'ccBtnTitle'], ['#map-editor-btn', 'mapEditorBtnTitle'],
+  ['#charset-canvas-btn', 'ccBtnTitle'], ['#map-editor-btn', 'mapEditorBtnTitle'], ['#sid-editor-btn', 'sidEditorBtnTitle'],
 ];
 
 // The sample select's options, by position.
@@ -356,6 +357,7 @@ export function _applyEditorTranslations() {
   _translateOptions(_shellEl('sid-arp-direction'), ['sidArpUp', 'sidArpDown', 'sidArpUpDown']);
   _translateOptions(_shellEl('sid-chord-type'), SHELL_SID_CHORD_KEYS);
   _sidUpdatePauseButton();
+  _sidWriteVoiceHeads();
   _updateEditorModeIndicator();
   syncEditorDialogTooltips();
 }

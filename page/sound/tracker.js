@@ -3,7 +3,7 @@
 // piano, typed cell entries, the range clipboard and its context menu, chords and arpeggios, the
 // row preview) with the floating virtual piano keyboard.
 
-import { t } from '../core/i18n/lookup.js';
+import { t, tf } from '../core/i18n/lookup.js';
 import {
   SID_ROWS, SID_VOICES, _SID_CHORD_INTERVALS, _SID_KEYMAP, _SID_NOTE_NAMES, _sidCellText, _sidNewInst,
   _sidNewPattern, _sidNoteName, _sidParseCellEntry, _sidParseSpeed,
@@ -297,12 +297,22 @@ export function _sidSelectionContains(voice, row) {
   return voice >= s.v0 && voice <= s.v1 && row >= s.r0 && row <= s.r1;
 }
 
+/** The grid's voice headers in the UI language ("VOICE 1" to "VOICE 3"). */
+export function _sidWriteVoiceHeads() {
+  var table = _sidEl('sid-tracker');
+  if (!table) return;
+  Array.prototype.forEach.call(table.querySelectorAll('.sid-voice-head'), function (th, v) {
+    th.textContent = tf('sidVoiceHeader', { n: v + 1 });
+  });
+}
+
 export function _sidBuildTracker() {
   var table = _sidEl('sid-tracker');
   if (!table) return;
   table.textContent = '';
   var head = _toolBuild(table, ['thead', {}, ['tr', {}, ['th', {}, '']]]);
-  for (var v = 0; v < SID_VOICES; v++) _toolBuild(head.firstChild, ['th', {}, 'VOICE ' + (v + 1)]);
+  for (var v = 0; v < SID_VOICES; v++) _toolBuild(head.firstChild, ['th', { class: 'sid-voice-head' }, '']);
+  _sidWriteVoiceHeads();
   var tbody = _toolBuild(table, ['tbody', {}]);
   var pat = _sidCurPat();
   for (var r = 0; r < SID_ROWS; r++) {

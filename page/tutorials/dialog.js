@@ -20,7 +20,7 @@ export var _tutSelectedId = '';
 
 // Level words of the difficulty badge, per language (any other language uses "other").
 export var TUTORIAL_LEVEL_WORDS = {
-  hu: ['Kezdo', 'Kozepes', 'Halado'],
+  hu: ['Kezdő', 'Közepes', 'Haladó'],
   es: ['Principiante', 'Intermedio', 'Avanzado'],
   de: ['Anfänger', 'Mittel', 'Fortgeschritten'],
   nl: ['Beginner', 'Gemiddeld', 'Gevorderd'],

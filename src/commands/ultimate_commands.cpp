@@ -62,7 +62,14 @@ json test_connection(const std::string& host, const std::optional<std::string>& 
   const std::string text = r.body_cut ? std::string() : lossy_utf8(r.body);
   auto parsed = parse_json_text(text);
   // A text that is no JSON names the product, shown as an error text would show it.
-  json info = parsed.value ? std::move(*parsed.value) : json{{"product", shown_text(trim_unicode_space(text), kErrorBodyLimit)}};
+  if (!parsed.value) return {{"ok", true}, {"info", {{"product", shown_text(trim_unicode_space(text), kErrorBodyLimit)}}}};
+  // The names the device gives (product, firmware, version) are shown the same way.
+  json info = std::move(*parsed.value);
+  if (info.is_object()) {
+    for (auto& [key, value] : info.items()) {
+      if (value.is_string()) value = shown_text(value.get<std::string>(), kErrorBodyLimit);
+    }
+  }
   return {{"ok", true}, {"info", std::move(info)}};
 }
 

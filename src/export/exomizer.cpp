@@ -67,15 +67,16 @@ ExomizerRun run_exomizer(const std::string& executable, const ByteArray& bytes, 
 
   const platform::RunResult run = platform::run_to_completion(executable, args);
   if (!run.finished)
-    return {std::nullopt, "spawn " + executable + ": " + run.error + " (args: " + quoted_arg_list(args) + ")"};
+    return {std::nullopt, "spawn " + shown_text(executable, kShownPathLimit) + ": " + run.error + " (args: " + quoted_arg_list(args) + ")"};
   if (run.finished->exit_code != 0) {
+    // Exomizer's own words, shown as any outside text is: control characters escaped, cut short.
     std::string message = trim_space(lossy_utf8(run.finished->err));
     if (message.empty()) message = trim_space(lossy_utf8(run.finished->out));
     if (message.empty()) {
       const auto& code = run.finished->exit_code;
-      message = "Exomizer exit " + (code ? "Some(" + std::to_string(*code) + ")" : std::string("None"));
+      return {std::nullopt, "Exomizer exit " + (code ? "Some(" + std::to_string(*code) + ")" : std::string("None"))};
     }
-    return {std::nullopt, message};
+    return {std::nullopt, shown_text(message, kShownOutputLimit)};
   }
 
   auto read = platform::read_file(output);

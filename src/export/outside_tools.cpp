@@ -13,6 +13,7 @@
 #include "platform/folders.hpp"
 #include "platform/process.hpp"
 #include "settings.hpp"
+#include "utf8.hpp"
 #include "vice_paths.hpp"
 
 namespace bl {
@@ -150,7 +151,7 @@ std::string clean_symbol_name(std::string_view name) {
 }
 
 std::optional<std::string> launch_vice_process(const std::string& vice_path, const fs::path& file) {
-  if (vice_path.empty() || !path_exists(vice_path)) return kViceNotFoundPrefix + vice_path;
+  if (vice_path.empty() || !path_exists(vice_path)) return kViceNotFoundPrefix + shown_text(vice_path, kShownPathLimit);
   return platform::start_detached(vice_path, {file.string()});
 }
 

@@ -238,10 +238,12 @@ test('the symbol list shows regions, macros and labels with their addresses; a c
   }, SYMBOL_TEXT);
   if (!(await page.isVisible('#expert-project-panel'))) await page.click('#expert-project-btn');
   await page.evaluate(() => _expertRenderSymbols());
-  const list = await page.$$eval('#expert-project-symbols > *', (els) => els.map((e) => e.textContent));
+  // each row: its drawn icon and its text
+  const list = await page.$$eval('#expert-project-symbols > *', (els) => els.map((e) =>
+    (e.querySelector('use')?.getAttribute('href') ?? '') + ' ' + e.textContent));
   // "after: lda #1" has code after its colon: no symbol for the list
-  assert.deepEqual(list, ['Regions', '\u25A2Intro', 'Macros', '\u276Fblink', 'Labels', '\uD83C\uDFF7start$0801',
-    '\uD83C\uDFF7loop$0803', '\uD83C\uDFF7done$0806', '\uD83C\uDFF7sprites$C000']);
+  assert.deepEqual(list, [' Regions', '#icon-region Intro', ' Macros', '#icon-macro blink', ' Labels', '#icon-tag start$0801',
+    '#icon-tag loop$0803', '#icon-tag done$0806', '#icon-tag sprites$C000']);
   await page.locator('#expert-project-symbols .expert-project-item', { hasText: 'done' }).click();
   const sel = await page.evaluate(() => {
     const e = document.getElementById('expert-editor');

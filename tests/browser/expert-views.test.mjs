@@ -474,3 +474,48 @@ test('leaving expert mode empties the hidden panel\'s text layer and minimap; co
   await page.click('#expert-minimap-btn');
   assert.deepEqual(errors, []);
 });
+
+test('the Disassembler and Monitor panels show their label and monospaced rows, one a line, and the copy button copies them', async () => {
+  await typeProgram('* = $C000\nstart: lda #$01\n    sta $d020\n.byte 1, 2, 3\nloop: inx\n    bne loop\n    rts');
+  await page.waitForFunction(() => program.length > 1 && /SYS 49152/.test(document.getElementById('expert-origin-info').textContent));
+  // the rows the block mode's views show for the same program
+  const want = await page.evaluate(() => _withExpertProgram(() => {
+    const origin = _getDisassemblyCodeOrigin();
+    const holder = document.createElement('div');
+    const disasm = _buildDisasmRows(origin === null ? undefined : origin, _getGeneratedBasicStubSection())
+      .map((row) => { holder.innerHTML = row; return holder.textContent; });
+    return { disasm, monitor: _buildMonitorRows(getProgramLayout(origin === null ? undefined : origin), _getGeneratedBasicStubSection()) };
+  }));
+  const shown = (panel, view) => page.evaluate(([panelId, viewId]) => {
+    const pane = document.getElementById(panelId);
+    const el = document.getElementById(viewId);
+    const label = pane.querySelector('.output-label');
+    return {
+      label: label && label.checkVisibility() ? label.textContent : null,
+      copy: !!pane.querySelector('.icon-btn[aria-label="Copy disassembly source"]')?.checkVisibility(),
+      mono: el ? getComputedStyle(el).fontFamily.startsWith("'IBM Plex Mono'") || getComputedStyle(el).fontFamily.startsWith('"IBM Plex Mono"') : false,
+      // as the user reads them: the rendered text, line by line
+      lines: el ? el.innerText.replace(/\u00A0/g, ' ').split('\n') : [],
+    };
+  }, [panel, view]);
+  const cases = [
+    ['#expert-disasm-btn', 'expert-disasm-panel', 'expert-disasm-output', { label: 'Disassembler', copy: true, rows: want.disasm }],
+    ['#expert-monitor-btn', 'expert-monitor-panel', 'expert-monitor-output', { label: 'Monitor output', copy: false, rows: want.monitor }],
+  ];
+  for (const [button, panel, view, expected] of cases) {
+    assert.ok(expected.rows.length > 1, `${panel}: ${expected.rows.length} rows`);
+    await page.click(button);
+    await page.waitForFunction((id) => document.getElementById(id)?.checkVisibility(), panel);
+    const got = await shown(panel, view);
+    assert.deepEqual(got, { label: expected.label, copy: expected.copy, mono: true, lines: expected.rows.map((r) => r.replace(/\u00A0/g, ' ')) }, panel);
+    await page.click(button);
+  }
+  // the copy button copies the rows as shown
+  await page.click('#expert-disasm-btn');
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await page.click('#expert-disasm-copy-source-btn');
+  const copied = await (await page.waitForFunction(async () => (await navigator.clipboard.readText()) || null)).jsonValue();
+  assert.equal(copied, want.disasm.join('\n').replace(/\u00A0/g, ' '));
+  await page.click('#expert-disasm-btn');
+  assert.deepEqual(errors, []);
+});

@@ -1,7 +1,9 @@
 // The whole page in Chromium, switched through its five languages as a user does it from the
 // menu: the texts that once stayed English (the Build Info item, the untitled tab, the theme
-// names, the addressing modes, the memory map) read in the chosen language, the Hungarian
-// instruction texts carry their accents, and each language names a snapshot one way only.
+// names, the addressing modes, the memory map, the SID editor's button and grid) or kept the
+// language before the switch (the Quendel outline and build output) read in the chosen language,
+// the Hungarian instruction texts carry their accents, and each language names a snapshot one
+// way only.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startTestServer, launchBrowser, openStartedPage, waitUntil } from './harness.mjs';
@@ -90,5 +92,53 @@ test('each language names a snapshot one way only', async () => {
     }, [lang, other.source]);
     assert.deepEqual(mixed, [], lang);
   }
+  await page.close();
+});
+
+// What the SID editor's button and grid and the Quendel panel show in each language.
+const LEFTOVERS = [
+  { lang: 'hu', sid: 'SID-szerkesztő', voices: ['1. SZÓLAM', '2. SZÓLAM', '3. SZÓLAM'],
+    outline: 'Nincs label, sub vagy fn deklaráció', built: 'Sikeres fordítás', load: 'Betöltési cím' },
+  { lang: 'en', sid: 'SID Editor', voices: ['VOICE 1', 'VOICE 2', 'VOICE 3'],
+    outline: 'No label, sub, or fn declarations', built: 'Build successful', load: 'Load' },
+  { lang: 'es', sid: 'Editor SID', voices: ['VOZ 1', 'VOZ 2', 'VOZ 3'],
+    outline: 'No hay declaraciones label, sub ni fn', built: 'Compilación correcta', load: 'Carga' },
+  { lang: 'de', sid: 'SID-Editor', voices: ['STIMME 1', 'STIMME 2', 'STIMME 3'],
+    outline: 'Keine label-, sub- oder fn-Deklarationen', built: 'Build erfolgreich', load: 'Ladeadresse' },
+  { lang: 'nl', sid: 'SID-editor', voices: ['STEM 1', 'STEM 2', 'STEM 3'],
+    outline: 'Geen label-, sub- of fn-declaraties', built: 'Build geslaagd', load: 'Laadadres' },
+];
+
+test('the SID editor and the Quendel outline and build output follow a change of language', async () => {
+  const page = await openStartedPage(browser, server);
+  // the SID editor opened once (its grid is made then), and a Quendel program built
+  await page.click('#sid-editor-btn');
+  await page.waitForSelector('#sid-editor-dialog[open] #sid-tracker th');
+  await page.click('#sid-close');
+  await page.click('#qd-mode-tb-btn');
+  await page.waitForFunction(() => quendelMode === true);
+  await page.click('#qd-build-btn');
+  await page.waitForFunction(() => /: \$0[0-9A-F]{3}$/.test(document.getElementById('qd-build-output').textContent));
+  const shownTexts = () => page.evaluate(() => {
+    const lines = document.getElementById('qd-build-output').textContent.split('\n');
+    return {
+      sid: document.getElementById('sid-editor-btn').getAttribute('aria-label'),
+      voices: [...document.querySelectorAll('#sid-tracker thead th')].slice(1).map((th) => th.textContent),
+      outline: document.querySelector('#qd-project-symbols .expert-project-empty')?.textContent,
+      built: lines[0].split(' \u2014 ')[0],
+      load: lines[1].split(':')[0],
+    };
+  });
+  for (const want of LEFTOVERS) {
+    await page.click('.control-menu-trigger');
+    await page.selectOption('#language-select', want.lang);
+    await page.click('.control-menu-trigger');
+    const { lang, ...texts } = want;
+    // the language select redraws the page's texts as it changes
+    await waitUntil(`the page in ${lang}`, () => page.evaluate((code) => document.documentElement.lang === code, lang));
+    assert.deepEqual(await shownTexts(), texts, lang);
+  }
+  assert.deepEqual(page.blErrors, []);
+  await page.evaluate(() => localStorage.clear());
   await page.close();
 });

@@ -13,8 +13,9 @@ import { UNDRAWN_ICONS } from './drawn-icons.mjs';
 const skip = !process.env.DISPLAY && 'no X display';
 const shotDir = process.env.BL_SCREENSHOT_DIR || os.tmpdir();
 
+// the heading's text, or the tooltip hung from it, wider than its box
 const HEADING_CUT = 'const el = document.getElementById("qd-project-name"); const r = document.createRange(); r.selectNodeContents(el);' +
-  ' return r.getBoundingClientRect().width > el.getBoundingClientRect().width + 0.5 ? el.textContent : ""';
+  ' return r.getBoundingClientRect().width > el.getBoundingClientRect().width + 0.5 || el.scrollWidth > el.clientWidth ? el.textContent : ""';
 const QD_VIEW = 'return { text: document.getElementById("qd-editor").value, tabs: tabs.length,' +
   ' keywords: document.querySelectorAll("#qd-highlight-code .qd-kw").length,' +
   ' gutter: [...document.querySelectorAll("#qd-line-numbers-content .bp-toggle")].map((b) => b.textContent).join(" ") }';

@@ -66,12 +66,15 @@ TEST_F(ExomizerTest, ArgumentListsOfBothModes) {
 TEST_F(ExomizerTest, FailuresAndTheirTexts) {
   const struct {
     const char* script;
-    const char* error;
+    std::string error;
   } cases[] = {
       {"echo '  only out  '; exit 1\n", "only out"},
       {"echo out; echo ' err ' >&2; exit 2\n", "err"},
       {"exit 1\n", "Exomizer exit Some(1)"},
       {"kill -9 $$\n", "Exomizer exit None"},
+      // its words shown as any outside text: control characters escaped, a long output cut
+      {"printf '\\000bad\\033[2J\\a\\r\\nline\\n' >&2; exit 1\n", "\\0bad\\x1B[2J\\x07\\r\\nline"},
+      {"head -c 5000 /dev/zero | tr '\\000' y; exit 1\n", std::string(kShownOutputLimit, 'y') + "\u2026"},
   };
   for (const auto& c : cases) {
     const ExomizerRun run = run_exomizer(exomizer(c.script).string(), {}, "in.prg", false, {}, {}, true);

@@ -2,6 +2,7 @@
 // beside VICE, the millisecond clock, the VICE start; and the debugger's files.
 #include "export/debugger_files.hpp"
 #include "export/outside_tools.hpp"
+#include "utf8.hpp"
 #include "export_test_support.hpp"
 
 namespace bl::test {
@@ -80,6 +81,11 @@ TEST(OutsideTools, ViceStartNeedsAnExistingExecutable) {
   EXPECT_EQ(launch_vice_process("", "x.prg"), "VICE binary nem talalhato. Beallitott ut: ");
   const std::string missing = (dir.path() / "x64sc").string();
   EXPECT_EQ(launch_vice_process(missing, "x.prg"), "VICE binary nem talalhato. Beallitott ut: " + missing);
+  // Control characters of the path are shown escaped, a long path cut.
+  EXPECT_EQ(launch_vice_process(missing + "\x1B[2J\a\r\n", "x.prg"),
+            "VICE binary nem talalhato. Beallitott ut: " + missing + "\\x1B[2J\\x07\\r\\n");
+  EXPECT_EQ(launch_vice_process("/" + std::string(5000, 'x'), "x.prg"),
+            "VICE binary nem talalhato. Beallitott ut: /" + std::string(kShownPathLimit - 1, 'x') + "\u2026");
   const fs::path record = dir.path() / "record";
   const fs::path vice = recording_tool(dir.path() / "vice", record);
   EXPECT_EQ(launch_vice_process(vice.string(), "/some where/it's.prg"), std::nullopt);

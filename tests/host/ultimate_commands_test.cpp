@@ -304,6 +304,9 @@ TEST_F(UltimateTest, ConnectionTestJudgesTheInformationAnswer) {
       // a product name is shown as error texts are: control characters escaped, cut after 300 bytes
       {{200, std::string("U64\x1B[1m\0!\r\n", 11)}, {{"ok", true}, {"info", {{"product", "U64\\x1B[1m\\0!"}}}}},
       {{200, std::string(kUltimateBodyLimit - 1, 'p')}, {{"ok", true}, {"info", {{"product", std::string(300, 'p') + "\u2026"}}}}},
+      // so are the names of a JSON answer
+      {{200, "{\"product\": \"U64\\u001b[1m\\u0000\\r\\n\", \"firmware\": \"" + std::string(60000, 'f') + "\", \"fpga\": 7}"},
+       {{"ok", true}, {"info", {{"product", "U64\\x1B[1m\\0\\r\\n"}, {"firmware", std::string(300, 'f') + "\u2026"}, {"fpga", 7}}}}},
       {{403, "forbidden"}, failed("Authentication failed (wrong password?)")},
       {{401, "who?"}, failed("HTTP 401")},
   };

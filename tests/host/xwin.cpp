@@ -12,6 +12,9 @@
 // TITLE may also be a window id as "xwin list" prints it (0x...), for windows without a title;
 // without a window of exactly that title, one whose title begins with TITLE and a space is taken.
 //   xwin click TITLE X Y     moves the pointer to X,Y inside it and clicks the left button
+//   xwin press TITLE X Y     moves the pointer to X,Y inside it and holds the left button down
+//   xwin move TITLE X Y      moves the pointer to X,Y inside it (a held button stays down: a drag)
+//   xwin release TITLE       lets the left button go
 //   xwin type TITLE TEXT     gives it the keyboard focus and types TEXT (plain ASCII)
 //   xwin key TITLE KEYSYM    gives it the keyboard focus and presses one key (Return, Tab, ...);
 //                            modifiers held meanwhile go before it: ctrl+z, ctrl+shift+z, alt+x
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xwin size|resize|close|click|type|key TITLE [ARGS] | xwin shot FILE.png\n");
+    std::fprintf(stderr, "usage: xwin size|resize|close|click|press|move|release|type|key TITLE [ARGS] | xwin shot FILE.png\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -203,6 +206,17 @@ int main(int argc, char** argv) {
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XSync(d, False);
     usleep(30000);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  } else if ((verb == "press" || verb == "move") && argc == 5) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, root, std::atoi(argv[3]), std::atoi(argv[4]), &x, &y, &child);
+    if (verb == "press") focus(d, w);
+    XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+    XSync(d, False);
+    usleep(60000);
+    if (verb == "press") XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  } else if (verb == "release") {
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
   } else if (verb == "type" && argc == 4) {
     focus(d, w);

@@ -143,7 +143,7 @@ test('descriptions of the file-fed and text kinds', () => {
     [make('RAWTEXT', { rawOperand: 'HI', charOffset: 'NOPE' }), 'RAWTEXT macro: "HI" @ C000'],
     [make('INCBIN', { incBinFileName: 'x.bin', incBinBytes: [1, 2] }), 'INCBIN macro: "x.bin" (2 bytes) @ $C000'],
     [make('INCBIN', {}), 'INCBIN macro: no file (0 bytes) @ $C000'],
-    [make('INCLUDE', { includeFileName: 'p.json', includedBlocks: [{}], includeAddress: '$c00' }), 'INCLUDE: "p.json" (1 blocks) @ $0C00'],
+    [make('INCLUDE', { includeFileName: 'p.json', includedBlocks: [{}], includeAddress: '$c00' }), 'INCLUDE: "p.json" (1 block) @ $0C00'],
   ];
   for (const [block, text] of cases) assert.equal(getBlockDescription(block), text);
   modelState.program = [];

@@ -125,7 +125,7 @@ test('a failure while building ends the view with its message', () => {
 });
 
 test('the expert pane disassembles the expert text and puts the live program back, also on failure', () => {
-  const { 'expert-disasm-panel': pane, 'expert-editor': editor } = addElements({ 'expert-disasm-panel': 'pre', 'expert-editor': 'textarea' });
+  const { 'expert-disasm-output': pane, 'expert-editor': editor } = addElements({ 'expert-disasm-output': 'div', 'expert-editor': 'textarea' });
   // a live block whose file data cannot be read makes the text's reading fail
   const unreadable = B.make('INCBIN', { incBinFile: 'a.bin', incBinFileName: 'a.bin' });
   Object.defineProperty(unreadable, 'incBinBytes', { get() { throw new Error('line 3: <bad>'); } });

@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { exportPage, finish, quendelEditor, settle } from './export-fixtures.mjs';
+import { chooseLanguage } from '../../page/documents/language.js';
 import { uiSettings } from '../../page/documents/settings.js';
 import { _tabActiveOrNew, tabState } from '../../page/documents/tab-list.js';
 import { confirmD64Export, d64ExportState, openD64ExportDialog, pickD64ExtraFile, saveD64ToFile, setupD64ExportDialog } from '../../page/export/d64-dialog.js';
@@ -90,6 +91,23 @@ test('confirm checks the extra files and sends nothing on a fault', async () => 
     assert.equal($('d64-export-error').hidden, false);
     assert.equal(calls.length, 0);
     assert.ok($('d64-export-dialog').hasAttribute('open'));
+  }
+});
+
+test('the status line counts one saved file in the singular, in every language', async () => {
+  const cases = [['es', 1, 'D64 guardado', '(1 archivo)'], ['es', 3, 'D64 guardado', '(3 archivos)'],
+    ['en', 1, 'D64 saved', '(1 file)'], ['de', 1, 'D64 gespeichert', '(1 Datei)'], ['nl', 2, 'D64 opgeslagen', '(2 bestanden)']];
+  try {
+    for (const [language, fileCount, saved, counted] of cases) {
+      const { $ } = await withExtra({}, { answers: { saveD64: () => ({ ok: true, filePath: '/out/my.d64', fileCount }) } });
+      chooseLanguage(language);
+      await openD64ExportDialog(PRG);
+      await confirmD64Export();
+      const status = $('emulator-status').textContent;
+      assert.ok(status.startsWith(saved) && status.endsWith(': my.d64 ' + counted), `${language}, ${fileCount}: ${status}`);
+    }
+  } finally {
+    chooseLanguage('en');
   }
 });
 

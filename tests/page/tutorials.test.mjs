@@ -173,7 +173,7 @@ test('the badge: "Tour" for tours and the interactive lesson, the level word wit
   startedPage();
   const cases = [
     ['en', 'app-tour', 'Tour'], ['en', 'guided-first-text', 'Tour'], ['en', 'sound-sid', 'Advanced (3/3)'],
-    ['en', 'registers', 'Beginner (1/3)'], ['hu', 'loop-next-macro', 'Kozepes (2/3)'], ['es', 'irq-raster', 'Avanzado (3/3)'],
+    ['en', 'registers', 'Beginner (1/3)'], ['hu', 'loop-next-macro', 'Közepes (2/3)'], ['es', 'irq-raster', 'Avanzado (3/3)'],
     ['de', 'first-program', 'Anfänger (1/3)'], ['nl', 'sprites', 'Gemiddeld (2/3)'],
   ];
   for (const [lang, id, badge] of cases) {

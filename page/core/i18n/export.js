@@ -145,6 +145,7 @@ import { addTranslationRows } from './translations.js';
       'D64-export gebruikt het c1541-hulpmiddel van VICE. Stel het VICE-pad in via het menu Instellingen.'],
     saveD64Success: ['D64 mentve', 'D64 saved', 'D64 guardado', 'D64 gespeichert', 'D64 opgeslagen'],
     d64FilesLabel: ['fájl', 'files', 'archivos', 'Dateien', 'bestanden'],
+    d64FileLabel: ['fájl', 'file', 'archivo', 'Datei', 'bestand'],
     // run modes and the settings dialog
     runInEmulator: ['Futtatás', 'Run', 'Ejecutar', 'Ausführen', 'Uitvoeren'],
     runAsPrg: ['Futtatás PRG-ként', 'Run as PRG', 'Ejecutar como PRG', 'Als PRG ausführen', 'Uitvoeren als PRG'],

@@ -9,5 +9,6 @@ import { addTranslationRows } from './translations.js';
     noFileLoaded: ['nincs betöltött fájl', 'no file loaded', 'ningún archivo cargado', 'keine Datei geladen', 'geen bestand geladen'],
     noBlocksLoaded: ['nincs betöltött blokk', 'no blocks loaded', 'ningún bloque cargado', 'keine Blöcke geladen', 'geen blokken geladen'],
     includeBlocksCount: ['blokk', 'blocks', 'bloques', 'Blöcke', 'blokken'],
+    includeBlockCount: ['blokk', 'block', 'bloque', 'Block', 'blok'],
   });
 })();

@@ -44,4 +44,10 @@ function tf(key, values) {
   return text;
 }
 
-export { useLanguageOf, uiLanguage, t, tf };
+// A count and the word for what it counts: the text of `one` for exactly one, of `many` otherwise
+// ("1 file", "2 files").
+function countText(n, one, many) {
+  return n + ' ' + t(Number(n) === 1 ? one : many);
+}
+
+export { useLanguageOf, uiLanguage, t, tf, countText };

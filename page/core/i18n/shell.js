@@ -109,6 +109,7 @@ import { addTranslationRows } from './translations.js';
     ccBtnTitle: ['Karakterkészlet vászon szerkesztő', 'Charset Canvas Editor', 'Editor de lienzo de caracteres',
       'Zeichensatz-Leinwand-Editor', 'Tekenset-canvaseditor'],
     mapEditorBtnTitle: ['Térképszerkesztő', 'Map Editor', 'Editor de mapas', 'Karteneditor', 'Kaarteditor'],
+    sidEditorBtnTitle: ['SID-szerkesztő', 'SID Editor', 'Editor SID', 'SID-Editor', 'SID-editor'],
     // palette panel
     paletteSearchLabel: ['Keresés', 'Search', 'Buscar', 'Suche', 'Zoeken'],
     paletteSearchPlaceholder: ['Keresés...', 'Search...', 'Buscar...', 'Suchen...', 'Zoeken...'],

@@ -7,6 +7,7 @@ import { addTranslationRows } from './translations.js';
   var rows = {
     // SID editor: instruments and song
     sidTitle: ['SID SZERKESZTŐ', 'SID EDITOR', 'EDITOR SID', 'SID-EDITOR', 'SID-EDITOR'],
+    sidVoiceHeader: ['{n}. SZÓLAM', 'VOICE {n}', 'VOZ {n}', 'STIMME {n}', 'STEM {n}'],
     sidInstrumentLabel: ['HANGSZER', 'INSTRUMENT', 'INSTRUMENTO', 'INSTRUMENT', 'INSTRUMENT'],
     sidAddInstrument: ['Hangszer hozzáadása', 'Add instrument', 'Añadir instrumento', 'Instrument hinzufügen', 'Instrument toevoegen'],
     sidPreview: ['Előnézet', 'Preview', 'Vista previa', 'Vorhören', 'Voorbeeld'],

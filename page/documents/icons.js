@@ -11,3 +11,8 @@ export function drawnIcon(name) {
   svg.appendChild(use);
   return svg;
 }
+
+/** The markup of drawnIcon(name), for views written as one markup. */
+export function drawnIconMarkup(name) {
+  return '<svg class="icon" aria-hidden="true"><use href="#icon-' + name + '"/></svg>';
+}
