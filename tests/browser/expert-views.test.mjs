@@ -462,7 +462,9 @@ test('leaving expert mode empties the hidden panel\'s text layer and minimap; co
   // the symbol list stays, drawn from the blocks (200 labels)
   const held = await page.evaluate(() => ({
     layer: document.getElementById('expert-hl-code').querySelectorAll('*').length,
-    elements: document.getElementById('expert-panel').querySelectorAll('*').length,
+    // besides the symbol list, which stays (its rows and their drawn icons)
+    elements: document.getElementById('expert-panel').querySelectorAll('*').length -
+      document.getElementById('expert-project-symbols').querySelectorAll('*').length,
     pixels: [...document.getElementById('expert-panel').querySelectorAll('canvas')].reduce((sum, c) => sum + c.width * c.height, 0),
   }));
   assert.equal(held.layer, 0, 'the hidden text layer holds no elements');
