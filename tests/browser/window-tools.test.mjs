@@ -130,6 +130,8 @@ test('SID editor: the warm-up tune loads, a typed song plays and stops', { skip 
     const warmUp = await program.waitFor((e) => e.event === 'call' && e.cmd === 'sid_render_open', 'the warm-up tune');
     assert.equal(JSON.parse(warmUp.reply).ok, true, warmUp.reply.slice(0, 200));
     await click(program, '#sid-tracker td.sid-cell[data-voice="0"][data-row="0"]');
+    // the keys go to the grid once the click has given it the focus
+    await waitUntil('the grid focused', () => program.evaluate('return document.activeElement === document.getElementById("sid-tracker-wrap")'));
     xwin('type', program.window, 'qwer');
     await waitUntil('the typed notes', () => program.evaluate('return _sidCurPat()[0][3].note !== null'));
     assert.deepEqual(await program.evaluate('return _sidCurPat()[0].slice(0, 4).map((c) => c.note)'), [60, 62, 64, 65]);
