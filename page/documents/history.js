@@ -111,15 +111,7 @@ export function _historyTakeBlocks(taking, count) {
       entry = prev;
       keep = false;
     } else {
-      var whole = JSON.stringify(block);
-      var fields = isBlock ? _historyFieldsText(block, whole) : null;
-      var text = fields === null ? whole : fields;
-      if (seen && text === seen.text) text = seen.text;
-      entry = shared.get(text);
-      if (!entry || !entry.keys !== (fields === null)) {
-        entry = _historyEntry(text, fields === null ? null : block);
-        if (!shared.has(text)) shared.set(text, entry);
-      }
+      entry = _historyWrittenEntry(block, seen, shared);
       prev = entry.keys ? entry : null;
     }
     if (keep && isBlock && entry !== seen) _historyBlockTexts.set(block, entry);
@@ -130,6 +122,23 @@ export function _historyTakeBlocks(taking, count) {
   taking.at = end;
   taking.prev = prev;
   return end >= blocks.length;
+}
+
+/**
+ * The entry of a block whose text is written anew (`seen`: the one the history knew it by, if any),
+ * the one of `shared` (text -> entry, optional) when a block alike was written before.
+ */
+export function _historyWrittenEntry(block, seen, shared) {
+  var whole = JSON.stringify(block);
+  var fields = !!block && typeof block === 'object' ? _historyFieldsText(block, whole) : null;
+  var text = fields === null ? whole : fields;
+  if (seen && text === seen.text) text = seen.text;
+  var entry = shared ? shared.get(text) : undefined;
+  if (!entry || !entry.keys !== (fields === null)) {
+    entry = _historyEntry(text, fields === null ? null : block);
+    if (shared && !shared.has(text)) shared.set(text, entry);
+  }
+  return entry;
 }
 
 /** The block state a taking took. */
@@ -185,15 +194,84 @@ function _historyKnown(block, text, fields) {
   return block;
 }
 
+// What the edits since the active tab's state was taken changed, as they told it: the tab and the
+// program (array) that state was taken of, and the blocks changed since (index -> block). Null when
+// an edit did not tell, or the state is not of the program as it stands: the next look then
+// compares every block. An edit that tells its blocks changes nothing else of the program (no
+// other block, no block added, taken away or moved); the fields the views work out themselves
+// (an operand's error, a variable's address) are taken with the next look at every block.
+export var _historyChanged = null;
+
+/** The active tab's state was just taken of the program as it stands (of blocks, else nothing is known). */
+export function _historyTaken(tab, state) {
+  _historyChanged = tab && state && state.mode === 'block' ? { tab: tab, program: program, blocks: new Map() } : null;
+}
+
+/** Notes the blocks an edit changed (program indexes), or that it did not tell (none given). */
+export function _historyNoteChanged(changed) {
+  var known = _historyChanged;
+  if (!known) return;
+  if (!changed || known.program !== program) {
+    _historyChanged = null;
+    return;
+  }
+  changed.forEach(function (index) { known.blocks.set(index, program[index]); });
+}
+
+/**
+ * The state after the edits that told their blocks, made from the tab's state and those blocks
+ * alone: the tab's state itself when none of them changed; null when the edits since did not all
+ * tell or what they told does not hold (another program, other blocks in those places).
+ */
+export function _historyChangedState(tab) {
+  var known = _historyChanged;
+  var base = tab.historyState;
+  if (!known || known.tab !== tab || known.program !== program || !base || base.mode !== 'block') return null;
+  if (_docQuendelOn() || _docExpertOn() || program.length !== base.blocks.length) return null;
+  var texts = base.blocks;
+  var ids = base.ids;
+  var lines = base.lines;
+  var holds = true;
+  known.blocks.forEach(function (block, index) {
+    if (!holds || program[index] !== block || !block || typeof block !== 'object') {
+      holds = false;
+      return;
+    }
+    var seen = _historyBlockTexts.get(block);
+    var entry = seen && seen.keys && _historyAlike(block, seen) ? seen : _historyWrittenEntry(block, seen, null);
+    if (entry !== seen) _historyBlockTexts.set(block, entry);
+    if (entry.text !== texts[index]) {
+      if (texts === base.blocks) texts = texts.slice();
+      texts[index] = entry.text;
+    }
+    if (block.id !== ids[index]) {
+      if (ids === base.ids) ids = ids.slice();
+      ids[index] = block.id;
+    }
+    if (block._srcLine !== lines[index]) {
+      if (lines === base.lines) lines = lines.slice();
+      lines[index] = block._srcLine;
+    }
+  });
+  if (!holds) return null;
+  var macros = JSON.stringify(userMacros || {});
+  if (texts === base.blocks && ids === base.ids && lines === base.lines && macros === base.userMacros) return base;
+  return { mode: 'block', blocks: texts, ids: ids, lines: lines, userMacros: macros };
+}
+
 export function _historyCancelObserve() {
   if (_historyTimer !== null) clearTimeout(_historyTimer);
   _historyTimer = null;
 }
 
-/** Called on every change: one observation after the current turn of event handling. */
-export function _historyScheduleObserve() {
+/**
+ * Called on every change: one observation after the current turn of event handling. `changed`
+ * (optional): the indexes of the only blocks the change changed.
+ */
+export function _historyScheduleObserve(changed) {
   _historyFinishTaking();
   if (_historyApplying) return;
+  _historyNoteChanged(changed);
   _historyCancelObserve();
   _historyTimer = setTimeout(_historyObserve, 0);
 }
@@ -203,13 +281,16 @@ export function _historyObserve() {
   _historyFinishTaking();
   var tab = _getActiveTab();
   if (!tab || _historyApplying) return;
-  var state = _historyCaptureState();
+  // the blocks the edits told, else every block: a state made from the tab's differs from it unless it is it
+  var told = _historyChangedState(tab);
+  var state = told || _historyCaptureState();
+  _historyTaken(tab, state);
   if (!tab.historyState) {
     tab.historyState = state;
     _historyUpdateButtons();
     return;
   }
-  if (_historySameState(state, tab.historyState)) return;
+  if (told ? told === tab.historyState : _historySameState(state, tab.historyState)) return;
   var now = Date.now();
   var lines = state.mode === 'block' ? 0 : _historyLineCount(state.text);
   if (!_historyContinuesTyping(tab, state, now, lines)) tab.undoStack.push(tab.historyState);
@@ -260,6 +341,7 @@ export function _historySyncCurrent() {
   var tab = _getActiveTab();
   if (!tab) return;
   tab.historyState = _historyCaptureState();
+  _historyTaken(tab, tab.historyState);
   tab._historyTypedAt = 0;
   _historyUpdateButtons();
 }
@@ -273,6 +355,7 @@ export function _historyResetCurrent() {
   tab.undoStack = [];
   tab.redoStack = [];
   tab.historyState = _historyCaptureState();
+  _historyTaken(tab, tab.historyState);
   _historyUpdateButtons();
 }
 
@@ -300,6 +383,7 @@ export function _historyResetCurrentLater() {
   tab.undoStack = [];
   tab.redoStack = [];
   tab.historyState = null;
+  _historyChanged = null;
   // the program's blocks as they are now: a block added or taken away later is not in the starting point
   _historyTaking = { tab: tab, taking: _historyBlocksTaking(program.slice()) };
   HISTORY_CHANGING_EVENTS.forEach(function (type) { document.addEventListener(type, _historyFinishTaking, true); });
@@ -326,6 +410,7 @@ export function _historyFinishTaking() {
   HISTORY_CHANGING_EVENTS.forEach(function (type) { document.removeEventListener(type, _historyFinishTaking, true); });
   _historyTakeBlocks(current.taking, current.taking.blocks.length);
   current.tab.historyState = _historyTakenState(current.taking);
+  _historyChanged = null;
 }
 
 export function _historyApplyExpertText(text) {
@@ -393,6 +478,7 @@ export function _historyStep(from, to) {
   _historyApplyState(target);
   // A state of another mode was converted: what is shown now is the base of the next step.
   tab.historyState = _historySameMode(target) ? target : _historyCaptureState();
+  _historyChanged = null;
   tab._historyTypedAt = 0;
   views.markTabDirty();
   _historyUpdateButtons();

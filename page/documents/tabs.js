@@ -353,11 +353,14 @@ export function _showConfirm(message) {
 
 // ---- dirty mark ----------------------------------------------------------------------------
 
-/** Called by every editor after each change of the active document. */
-export function markTabDirty() {
+/**
+ * Called by every editor after each change of the active document; `changed` (optional): the
+ * indexes of the only blocks of the program the change changed (the undo history looks at those).
+ */
+export function markTabDirty(changed) {
   var tab = _getActiveTab();
   if (!tab) return;
-  _historyScheduleObserve();
+  _historyScheduleObserve(changed);
   if (_tabLoadingText) return;
   _scheduleProjectSnapshot(tab.id);
   views._recoveryNoteChange();

@@ -41,7 +41,7 @@ export function _pageElement(id) {
 
 export function _editInTextMode() { return !!expertMode || !!quendelMode; }
 
-export function _editMarkDirty() { views.markTabDirty(); }
+export function _editMarkDirty(changed) { views.markTabDirty(changed); }
 export function _editRerender() { views.renderProgram(); }
 export function _editRefreshCard(index) { views.renderBlockPreview(index); }
 export function _editRefreshListing() {
@@ -423,7 +423,8 @@ export function _editRule21(b) { return _EDIT_WHOLE_CHECK_KINDS.some(function (f
 export function updateProgramBlock(index, field, value) {
   var b = program[index];
   if (!b) return;
-  _editMarkDirty();
+  // an instruction's operand and its base change that block alone
+  _editMarkDirty(_isInstructionBlock(b) && (field === 'rawOperand' || field === 'base') ? [index] : undefined);
   var prevBase = b.base;
   var prevMode = b.addressingMode;
   var previous = b[field];

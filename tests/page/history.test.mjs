@@ -8,8 +8,9 @@ import { parseExpertText } from '../../page/core/expert/reader.js';
 import { editorModesState } from '../../page/documents/editor-modes.js';
 import { _getActiveTab } from '../../page/documents/tab-list.js';
 import { _tabActivate, _tabNew, markTabClean, markTabDirty } from '../../page/documents/tabs.js';
+import { updateProgramBlock } from '../../page/model/editing.js';
 import {
-  _historyRedo, _historyResetCurrent, _historyResetCurrentLater, _historySyncCurrent, _historyUndo, documentsHistoryState,
+  _historyChangedState, _historyRedo, _historyResetCurrent, _historyResetCurrentLater, _historySyncCurrent, _historyUndo, documentsHistoryState,
 } from '../../page/documents/history.js';
 import { _expertSourceText } from '../../page/expert/folding.js';
 
@@ -240,4 +241,54 @@ test('a long program\'s starting point taken in pieces is the one taken at once'
   assert.equal(documentsHistoryState._historyTaking, null);
   assert.deepEqual(toHost(_getActiveTab().historyState), atOnce);
   documentsHistoryState.HISTORY_TAKING_BLOCKS = 5000;
+});
+
+test('edits that tell the blocks they changed make the undo steps a look at every block makes', async () => {
+  // each case: its turns, each [what it does, the indexes it tells (none: it does not tell)]
+  const operand = (i, value) => [() => updateProgramBlock(i, 'rawOperand', value)];
+  const told = (change, ...indexes) => [change, indexes];
+  const cases = [
+    ['an operand typed a key at a time', [operand(2, '1'), operand(2, '10'), operand(2, '100'), operand(2, '10')]],
+    ['the same value again', [operand(2, '20'), operand(2, '20')]],
+    ['a base changed, then the operand', [[() => updateProgramBlock(2, 'base', 'dec')], operand(2, '33')]],
+    ['two operands in one turn, then two turns', [
+      [() => { updateProgramBlock(2, 'rawOperand', '7'); updateProgramBlock(4, 'rawOperand', '9'); }], operand(4, '8'), operand(2, '6')]],
+    ['an operand and a block added in one turn', [operand(2, '1'), [() => { updateProgramBlock(2, 'rawOperand', '2'); program.push({ ...program[5], id: 'added' }); markTabDirty(); }], operand(2, '3')]],
+    ['an operand and another block changed untold in one turn', [[() => { updateProgramBlock(2, 'rawOperand', '5'); program[3].mnemonic = 'STY'; markTabDirty(); }], operand(2, '6')]],
+    ['a field of a comment (it does not tell), then an operand', [[() => updateProgramBlock(0, 'rawOperand', 'note')], operand(2, '4')]],
+    ['a block\'s id and source line told', [told(() => { program[2].id = 'other'; }, 2), told(() => { program[4]._srcLine = 40; }, 4), operand(4, '3')]],
+    ['a block put in the place it tells', [told(() => { program[2] = { ...program[3] }; }, 2), operand(2, '1')]],
+    ['the program replaced, then an operand', [operand(2, '1'), told(() => { modelState.program = program.map((b) => ({ ...b })); }, 2), operand(2, '2')]],
+    ['an operand, undo, an operand', [operand(2, '1'), [() => _historyUndo()], operand(2, '9'), operand(2, '99')]],
+  ];
+  const source = JSON.stringify(parseExpertText('; start\n  lda #$10\n  ldx #$20\n  sta $d020\n  ldy #$30\n  rts\n'));
+  for (const [name, turns] of cases) {
+    const runs = [];
+    for (const tell of [true, false]) {
+      const h = await documentPage();
+      modelState.program = JSON.parse(source);
+      _historyResetCurrent();
+      const tab = _getActiveTab();
+      const opened = JSON.stringify(program);
+      let fromTold = 0;
+      for (const [change, indexes] of turns) {
+        change();
+        if (indexes) markTabDirty(tell ? indexes : undefined);
+        // a look at every block: an edit of the turn that does not tell
+        if (!tell) markTabDirty();
+        if (_historyChangedState(tab)) fromTold++;
+        await h.clock.advance(0);
+      }
+      const edited = JSON.stringify(program);
+      const steps = toHost({ undo: tab.undoStack, redo: tab.redoStack, state: tab.historyState });
+      const undone = [];
+      while (tab.undoStack.length) { _historyUndo(); undone.push(JSON.stringify(program)); }
+      while (tab.redoStack.length) _historyRedo();
+      assert.equal(JSON.stringify(program), edited, `${name}: redone`);
+      runs.push({ steps, undone, opened, fromTold });
+    }
+    assert.ok(runs[0].fromTold > 0, `${name}: a step made from the told blocks`);
+    assert.equal(runs[1].fromTold, 0, name);
+    assert.deepEqual({ ...runs[0], fromTold: 0 }, { ...runs[1], fromTold: 0 }, name);
+  }
 });
