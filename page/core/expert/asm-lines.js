@@ -375,7 +375,9 @@ function _importNamedInstruction(mn, text) {
   b.addressingMode = mode;
   b.rawOperand = raw;
   b.base = 'hex';
-  b.operand = buildOperandPreview(mode, raw, 'hex').operand;
+  // a name that no base reads as a number is its own operand text ("#" and the name when immediate),
+  // as the preview writes it; hex digits alone ("#fade") are read as the preview reads them
+  b.operand = _importIsHexDigits(raw, false) ? buildOperandPreview(mode, raw, 'hex').operand : (immediate ? text : raw);
   return b;
 }
 
