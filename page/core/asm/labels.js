@@ -37,7 +37,8 @@ export function _labelsOffsetValue(text, map) {
   if (!m || !map) return null;
   var name = m[1];
   if (name === 'i' || name === 'I' || name.toUpperCase() === 'PI' || _exprFunctionName(name) !== '') return null;
-  var base = Object.prototype.hasOwnProperty.call(map, name) ? map[name] : null;
+  // one look-up: no prototype holds a number
+  var base = map[name];
   if (typeof base !== 'number' || !isFinite(base)) return null;
   var n = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
   return m[2] === '+' ? base + n : base - n;
@@ -137,7 +138,7 @@ export function addLayoutLabels(labels, line) {
   if (b.isRuntimeEndwMacro) _defineLabel(labels, b.whileEndLabel, a + 3);
   if (b.isRuntimeRepeatMacro) _defineLabel(labels, b.repeatStartLabel, a);
   if (b._autoBufferLabel) _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
-  var macroLabel = String(b.macroLabel === undefined || b.macroLabel === null ? '' : b.macroLabel).trim();
+  var macroLabel = b.macroLabel === undefined || b.macroLabel === null ? '' : String(b.macroLabel).trim();
   if (macroLabel) {
     if (b.isTextMacro) _defineLabel(labels, macroLabel, _labelsTextValue(b));
     else {

@@ -397,8 +397,16 @@ export function _layoutConditionHolds(symbols, cond, names, labelAddress) {
 export function _layoutSkipper(symbols, listOf) {
   var frames = [];
   var names = null;
+  // The labels placed so far, in order, put into a map only when a condition names a label (few
+  // programs have one): most programs place thousands of labels and look none of them up here.
+  var placedNames = [];
+  var placedAddresses = [];
   var placed = new Map();
-  var labelAddress = function (name) { return placed.get(name); };
+  var mapped = 0;
+  var labelAddress = function (name) {
+    for (; mapped < placedNames.length; mapped++) placed.set(placedNames[mapped], placedAddresses[mapped]);
+    return placed.get(name);
+  };
   return function (b, address) {
     if (b.isIfMacro) {
       var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
@@ -412,7 +420,10 @@ export function _layoutSkipper(symbols, listOf) {
     if (b.isElseMacro) { if (frames.length) frames[frames.length - 1].inElse = true; return false; }
     if (b.isEndIfMacro) { frames.pop(); return false; }
     var skip = frames.length > 0 && _layoutFramesSkip(frames);
-    if (b.isLabel === true && !skip && b.labelName) placed.set(String(b.labelName), address);
+    if (b.isLabel === true && !skip && b.labelName) {
+      placedNames.push(String(b.labelName));
+      placedAddresses.push(address);
+    }
     return skip;
   };
 }
@@ -589,10 +600,20 @@ export function _layoutKeep(origin, first, store, from) {
   _layoutKept.use(from);
 }
 
-/** True when the layout places other blocks than the program's own from this block on (or needs every DEFINE first). */
-export function _layoutExpandsFrom(b) {
+/**
+ * True when the layout places other blocks than the program's own from this block on (or needs
+ * every DEFINE first); noMacros true says the macro table is empty (no block invokes a macro).
+ */
+export function _layoutExpandsFrom(b, noMacros) {
   return !b || b.isMacroDefStart || b.isMacroDefEnd || b.isIncludeMacro || b.isIfMacro || b.isElseMacro ||
-    b.isEndIfMacro || _layoutInvocationOf(b) !== null;
+    b.isEndIfMacro || (noMacros !== true && _layoutInvocationOf(b) !== null);
+}
+
+/** True when the macro table in force names no macro (most programs): no block needs looking up in it. */
+export function _layoutNoMacros() {
+  var table = asmInput().macros || {};
+  for (var name in table) if (Object.prototype.hasOwnProperty.call(table, name)) return false;
+  return true;
 }
 
 // A line's marks in a store.
@@ -784,11 +805,12 @@ export function getProgramLayout(originOverride, visit) {
   var buffered = [];
   var scratch = visitLine ? _layoutScratchLine() : null;
   var n = 0;
+  var noMacros = _layoutNoMacros();
   // One sizing session for the whole layout: a macro sized for one line is known to the next.
   _withMacroSizing(function (sizing) {
     for (var i = 0; i < blocks.length; i++) {
       var b = blocks[i];
-      if (!expanded && _layoutExpandsFrom(b)) {
+      if (!expanded && _layoutExpandsFrom(b, noMacros)) {
         blocks = _layoutExpand(program, symbols, visitBlock, i);
         expanded = true;
         if (i >= blocks.length) break;

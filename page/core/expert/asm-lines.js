@@ -80,8 +80,19 @@ function _importDetectListBase(rawList) {
   }
   if (!pieces.length) return { base: 'hex', normalized: text.trim() };
   if (allDec) return { base: 'dec', normalized: pieces.join(',') };
-  if (allBin) return { base: 'bin', normalized: pieces.map(_importStripPrefix).join(',') };
-  return { base: 'hex', normalized: pieces.map(_importHexListItem).join(',') };
+  if (allBin) return { base: 'bin', normalized: _importJoinEach(pieces, _importStripPrefix, ',') };
+  return { base: 'hex', normalized: _importJoinEach(pieces, _importHexListItem, ',') };
+}
+
+/**
+ * The texts fn makes of each of a list's texts, joined by separator. A list made by push: map's
+ * result may be a list with holes in some runs and not in others, and the reading of every data
+ * line would be compiled anew for each.
+ */
+function _importJoinEach(texts, fn, separator) {
+  var out = [];
+  for (var i = 0; i < texts.length; i++) out.push(fn(texts[i]));
+  return out.join(separator);
 }
 
 /**
@@ -130,10 +141,13 @@ function _importJoinPieces(split) {
   return out.join(',');
 }
 
+/** A piece of a hexadecimal list as an operand shows it: "$" before its digits. */
+function _importHexOperandItem(p) { return _importIsHexDigits(p, true) ? '$' + p : p; }
+
 function _importMakeByte(rawByteStr) {
   var r = _importDetectListBase(_importText(rawByteStr).trim());
   var operand = r.base === 'hex'
-    ? r.normalized.split(',').map(function (p) { return _importIsHexDigits(p, true) ? '$' + p : p; }).join(', ')
+    ? _importJoinEach(r.normalized.split(','), _importHexOperandItem, ', ')
     : r.normalized;
   var b = _makeBlockRecord('BYTE', 'Makrok', '');
   b.isByteMacro = true;
@@ -305,7 +319,7 @@ var IMPORT_NARROWER_MODE = { absolute: 'zeroPage', absoluteX: 'zeroPageX', absol
  * reading (a name) to the zero-page mode when the mnemonic has only that ("STX ptr,Y").
  */
 function _importInstruction(mnemonic, operand) {
-  var mn = String(mnemonic || '').toUpperCase();
+  var mn = _importMnemonicName(mnemonic);
   var text = _importText(operand);
   if (IMPORT_NAME_OPERAND_RE.test(text) && text !== 'A' && text !== 'a') return _importNamedInstruction(mn, text);
   var byText = _importInstructionReadings.get(mn);
@@ -330,6 +344,21 @@ function _importInstruction(mnemonic, operand) {
   return made;
 }
 
+// The mnemonics as written, each with its name in capitals: the blocks of the same instruction share
+// one name instead of a copy of their own each (a long text makes a block for most lines).
+var _importMnemonicNames = new Map();
+
+/** A mnemonic as written in capitals (the one shared text for an instruction's mnemonic). */
+function _importMnemonicName(mnemonic) {
+  var text = String(mnemonic || '');
+  var name = _importMnemonicNames.get(text);
+  if (name !== undefined) return name;
+  name = text.toUpperCase();
+  // only instructions' mnemonics are kept: a text of other words would otherwise fill the map
+  if (Object.prototype.hasOwnProperty.call(opcodeMap, name) && _importMnemonicNames.size < 4096) _importMnemonicNames.set(text, name);
+  return name;
+}
+
 // An operand that is a name, or "#" and a name: most operands of a program are its labels and
 // constants, and few of them come twice, so they are read at once, without the patterns of the
 // other operands and without being kept. (A lone "A" is the accumulator form of the shifts.)
@@ -346,7 +375,9 @@ function _importNamedInstruction(mn, text) {
   b.addressingMode = mode;
   b.rawOperand = raw;
   b.base = 'hex';
-  b.operand = buildOperandPreview(mode, raw, 'hex').operand;
+  // a name that no base reads as a number is its own operand text ("#" and the name when immediate),
+  // as the preview writes it; hex digits alone ("#fade") are read as the preview reads them
+  b.operand = _importIsHexDigits(raw, false) ? buildOperandPreview(mode, raw, 'hex').operand : (immediate ? text : raw);
   return b;
 }
 
@@ -491,5 +522,6 @@ export {
   _importMakeExpressionConst, _importMakeUnread, _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion,
   _importMakeDefine, _importMakeIf, _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart,
   _importMakeMacroDefEnd, _importNormalizeAddressToken, _importNormalizeSizeToken, _importInstruction, _importLineBlocks,
+  _importMnemonicName,
   parseAsmText, IMPORT_LINE_FORMS,
 };

@@ -14,6 +14,7 @@ import {
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
   _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
   _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importInstruction, _importDetectListBase,
+  _importMnemonicName,
 } from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
@@ -451,9 +452,10 @@ function _xpNoteDefinition(b, state) {
   if (b.isIfMacro) state.condDepth++;
   else if (b.isEndIfMacro && state.condDepth > 0) state.condDepth--;
   else if (b.isLabel && state.condDepth === 0) {
+    // one look-up: a name the set already holds leaves its size as it was
     var name = String(b.labelName);
-    if (state.labels.has(name)) b.validationError = tf('duplicateLabel', { name: name });
-    state.labels.set(name, true);
+    var known = state.labels.size;
+    if (state.labels.add(name).size === known) b.validationError = tf('duplicateLabel', { name: name });
   } else if (b.isConstMacro && b.constName) {
     state.constBlocks.push(b);
     if (typeof b.constValue !== 'number') state.expressionConsts.add(String(b.constName).toLowerCase());
@@ -551,7 +553,7 @@ function _xpInstructionLine(code, state) {
   }
   if (letters < 2 || letters > 4) return null;
   var mnemonic = code.slice(0, letters);
-  if (!Object.prototype.hasOwnProperty.call(opcodeMap, mnemonic.toUpperCase())) return null;
+  if (!Object.prototype.hasOwnProperty.call(opcodeMap, _importMnemonicName(mnemonic))) return null;
   var operand = _xpInstructionOperand(code, letters);
   if (operand === null) return null;
   // a macro of the text named alone on its line is its invocation, even with an instruction's name
@@ -644,7 +646,7 @@ var _xpLastRead = { text: null, lines: null };
  */
 function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
-    labels: new Map(),
+    labels: new Set(),
     consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
   var source = String(text === undefined || text === null ? '' : text);
   var lines = source.split('\n');

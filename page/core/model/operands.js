@@ -123,21 +123,29 @@ export function _oneListPiece(text) {
 }
 
 export function parseByteMacro(text, base, labels) {
-  return _splitList(text).map(function (part) {
-    var sel = /^([<>])\s*([A-Za-z_.][A-Za-z0-9_.]*)$/.exec(part);
-    if (sel) {
-      var lv = labels && Object.prototype.hasOwnProperty.call(labels, sel[2]) ? labels[sel[2]] : null;
-      if (typeof lv !== 'number') return 0;
-      return sel[1] === '<' ? (lv & 0xFF) : ((lv >> 8) & 0xFF);
-    }
-    // a name the program defines is the name, also when it reads as hexadecimal digits ("fade");
-    // looked up for a piece that begins with a letter or "_" (127 once folded)
-    var c = part.charCodeAt(0) | 32;
-    var named = labels && ((c >= 97 && c <= 122) || c === 127) ? _exprLabelValue(labels, part) : null;
-    if (named !== null) return named;
-    var v = resolveProgramNumericValue(part, labels, base);
-    return v !== null ? v : _readInRadix(part, base);
-  });
+  // A list made by push, not by map: map's result may be a list with holes in some runs and not in
+  // others, and the code pass that reads every line's bytes would be compiled anew for each.
+  var parts = _splitList(text);
+  var values = [];
+  for (var i = 0; i < parts.length; i++) values.push(_byteListValue(parts[i], base, labels));
+  return values;
+}
+
+/** The value of one piece of a byte list (a number, or what the readers answer for a piece they cannot read). */
+export function _byteListValue(part, base, labels) {
+  var sel = /^([<>])\s*([A-Za-z_.][A-Za-z0-9_.]*)$/.exec(part);
+  if (sel) {
+    var lv = labels && Object.prototype.hasOwnProperty.call(labels, sel[2]) ? labels[sel[2]] : null;
+    if (typeof lv !== 'number') return 0;
+    return sel[1] === '<' ? (lv & 0xFF) : ((lv >> 8) & 0xFF);
+  }
+  // a name the program defines is the name, also when it reads as hexadecimal digits ("fade");
+  // looked up for a piece that begins with a letter or "_" (127 once folded)
+  var c = part.charCodeAt(0) | 32;
+  var named = labels && ((c >= 97 && c <= 122) || c === 127) ? _exprLabelValue(labels, part) : null;
+  if (named !== null) return named;
+  var v = resolveProgramNumericValue(part, labels, base);
+  return v !== null ? v : _readInRadix(part, base);
 }
 
 export function parseWordMacro(text, base) {
