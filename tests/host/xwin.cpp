@@ -140,6 +140,19 @@ bool press_chord(Display* d, const std::string& chord) {
 // a fatal X error.
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
 
+// Waits, with one generous deadline (two minutes), until the server has the pointer at X,Y of
+// the root window.
+static bool pointer_at(Display* d, Window root, int x, int y) {
+  for (int tries = 0; tries < 120000; ++tries) {
+    Window root_back, child;
+    int rx = -1, ry = -1, wx, wy;
+    unsigned mask;
+    if (XQueryPointer(d, root, &root_back, &child, &rx, &ry, &wx, &wy, &mask) && rx == x && ry == y) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
     Display* d = XOpenDisplay(nullptr);
@@ -214,7 +227,12 @@ int main(int argc, char** argv) {
     if (verb == "press") focus(d, w);
     XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
     XSync(d, False);
-    usleep(60000);
+    // the button goes down once the server has the pointer there (a drag's press must not land
+    // where the pointer was before)
+    if (!pointer_at(d, root, x, y)) {
+      std::fprintf(stderr, "xwin: the pointer did not reach %d,%d\n", x, y);
+      return 1;
+    }
     if (verb == "press") XTestFakeButtonEvent(d, 1, True, CurrentTime);
   } else if (verb == "release") {
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
