@@ -359,6 +359,28 @@ function _importMnemonicName(mnemonic) {
   return name;
 }
 
+// The instructions' mnemonics by the letters they are written with, in either case, as a number
+// (five bits a letter): a line's first word is told an instruction or not without a text of its own.
+var _importOpcodeNames = null;
+
+/** The mnemonic (capitals) of the first `letters` characters of `code` (2 to 4 ASCII letters), or null when no instruction has it. */
+function _importOpcodeNameAt(code, letters) {
+  if (_importOpcodeNames === null) {
+    _importOpcodeNames = new Map();
+    Object.keys(opcodeMap).forEach(function (name) {
+      if (/^[A-Z]{2,4}$/.test(name)) _importOpcodeNames.set(_importLettersKey(name, name.length), name);
+    });
+  }
+  var name = _importOpcodeNames.get(_importLettersKey(code, letters));
+  return name === undefined ? null : name;
+}
+
+function _importLettersKey(text, letters) {
+  var key = 0;
+  for (var i = 0; i < letters; i++) key = key * 32 + ((text.charCodeAt(i) | 32) - 96);
+  return key;
+}
+
 // An operand that is a name, or "#" and a name: most operands of a program are its labels and
 // constants, and few of them come twice, so they are read at once, without the patterns of the
 // other operands and without being kept. (A lone "A" is the accumulator form of the shifts.)
@@ -522,6 +544,6 @@ export {
   _importMakeExpressionConst, _importMakeUnread, _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion,
   _importMakeDefine, _importMakeIf, _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart,
   _importMakeMacroDefEnd, _importNormalizeAddressToken, _importNormalizeSizeToken, _importInstruction, _importLineBlocks,
-  _importMnemonicName,
+  _importMnemonicName, _importOpcodeNameAt,
   parseAsmText, IMPORT_LINE_FORMS,
 };

@@ -14,7 +14,7 @@ import {
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
   _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
   _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importInstruction, _importDetectListBase,
-  _importMnemonicName,
+  _importMakeLabel, _importOpcodeNameAt,
 } from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
@@ -543,22 +543,68 @@ function _xpInstructionOperand(code, letters) {
 /** True for a white space character of a pattern's "\s" (of code c). */
 function _xpIsSpace(c, ch) { return c === 32 || c === 9 || ((c < 32 || c > 127) && /\s/.test(ch)); }
 
-/** The instruction block of an instruction line, or null for any other line. */
-function _xpInstructionLine(code, state) {
-  var letters = 0;
-  while (letters < code.length && letters < 5) {
-    var c = code.charCodeAt(letters) | 32;
-    if (c < 97 || c > 122) break;
-    letters++;
-  }
-  if (letters < 2 || letters > 4) return null;
-  var mnemonic = code.slice(0, letters);
-  if (!Object.prototype.hasOwnProperty.call(opcodeMap, _importMnemonicName(mnemonic))) return null;
+/** The instruction block of a line that starts with an instruction's mnemonic (`letters` long), or null for another line. */
+function _xpInstructionLine(code, letters, mnemonic, state) {
   var operand = _xpInstructionOperand(code, letters);
   if (operand === null) return null;
   // a macro of the text named alone on its line is its invocation, even with an instruction's name
   if (letters === code.length && state.anyMacro && state.macros[code]) return null;
   return _importInstruction(mnemonic, operand);
+}
+
+// Lines that start with a word (a letter or "_"): most lines of a program are instructions,
+// labels alone and equates of a number or an expression. No form but the instruction line, the
+// label and the equate reads such a line (unless a macro has its name, or it holds characters the
+// forms of other assemblers read: ":", "(", "@", "."), so they are read at once, by their
+// characters, exactly as those forms read them; any other line goes the long way.
+
+/** The block of a line that starts with a letter or "_", or null to read the line the long way. */
+function _xpWordLine(code, state) {
+  var length = code.length;
+  var letters = 0;
+  while (letters < length && letters < 5 && _xpIsLetterCode(code.charCodeAt(letters))) letters++;
+  var mnemonic = letters >= 2 && letters <= 4 ? _importOpcodeNameAt(code, letters) : null;
+  if (mnemonic !== null) return _xpInstructionLine(code, letters, mnemonic, state);
+  var end = letters;
+  while (end < length && _xpIsWordCode(code.charCodeAt(end))) end++;
+  // a name alone: a label, unless a macro of the text has that name
+  if (end === length) return state.anyMacro && state.macros[code] ? null : _importMakeLabel(code);
+  return _xpEquateLine(code, end);
+}
+
+// The value of an equate that is a number: a constant of that value (else an expression).
+var _XP_EQUATE_NUMBER_RE = /^(?:\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9]+)$/;
+
+/**
+ * The block of "name = value" (the name `end` characters long) whose value is numbers, names, "*"
+ * and operators, as the equate forms read it: a constant of a number or of an expression; null
+ * for any other line.
+ */
+function _xpEquateLine(code, end) {
+  var length = code.length;
+  var at = end;
+  while (at < length && _xpIsBlankCode(code.charCodeAt(at))) at++;
+  if (at === length || code.charCodeAt(at) !== 61) return null;
+  at++;
+  while (at < length && _xpIsBlankCode(code.charCodeAt(at))) at++;
+  if (at === length) return null;
+  for (var i = at; i < length; i++) if (!_xpIsValueCode(code.charCodeAt(i))) return null;
+  var name = code.slice(0, end);
+  var value = code.slice(at);
+  if (_XP_EQUATE_NUMBER_RE.test(value)) return _importMakeConst(name, value);
+  // (a value no expression has is an error the long way reads, with the line's comment)
+  if (!_importIsExpression(value)) return null;
+  return _importMakeExpressionConst(name, value === '*' ? '* + 0' : value);
+}
+
+function _xpIsWordStartCode(c) { return _xpIsLetterCode(c) || c === 95; }
+function _xpIsLetterCode(c) { c |= 32; return c >= 97 && c <= 122; }
+function _xpIsWordCode(c) { return _xpIsLetterCode(c) || (c >= 48 && c <= 57) || c === 95; }
+function _xpIsBlankCode(c) { return c === 32 || c === 9; }
+
+/** True for a character of an equate's value read at once: letters, digits, "_", "$", "%", "+", "-", "*", "/", blanks. */
+function _xpIsValueCode(c) {
+  return _xpIsWordCode(c) || c === 36 || c === 37 || c === 43 || c === 45 || c === 42 || c === 47 || _xpIsBlankCode(c);
 }
 
 /**
@@ -581,12 +627,13 @@ function _xpLineBlocks(rawLine, state, out, line) {
     return;
   }
   var blocks = _xpBraceBlocks(code, comment, state);
-  if (!blocks) {
-    // an instruction defines nothing: its comment is all there is to add
-    var instruction = _xpInstructionLine(code, state);
-    if (instruction) {
-      if (comment) instruction.inlineComment = comment;
-      _xpAdd(out, instruction, line);
+  if (!blocks && _xpIsWordStartCode(code.charCodeAt(0))) {
+    var made = _xpWordLine(code, state);
+    if (made !== null) {
+      if (comment) made.inlineComment = comment;
+      // an instruction defines nothing: its comment is all there is to add
+      if (made.mnemonic === 'LABEL' || made.mnemonic === 'CONST') _xpNoteDefinition(made, state);
+      _xpAdd(out, made, line);
       return;
     }
   }
