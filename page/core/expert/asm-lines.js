@@ -65,6 +65,7 @@ function _importParseScalar(raw) {
 /** List-base rule: {base, normalized} of a comma list of numbers. One pass over the pieces: a list may be a megabyte long. */
 function _importDetectListBase(rawList) {
   var text = _importText(rawList);
+  if (text.indexOf(',') < 0) return _importOneItemBase(text.trim());
   var split = text.split(',');
   var pieces = [];
   var allBin = true;
@@ -82,6 +83,16 @@ function _importDetectListBase(rawList) {
   if (allDec) return { base: 'dec', normalized: pieces.join(',') };
   if (allBin) return { base: 'bin', normalized: _importJoinEach(pieces, _importStripPrefix, ',') };
   return { base: 'hex', normalized: _importJoinEach(pieces, _importHexListItem, ',') };
+}
+
+/** List-base rule of a list of one item (trimmed), as _importDetectListBase reads it without cutting it at commas. */
+function _importOneItemBase(p) {
+  if (p === '') return { base: 'hex', normalized: p };
+  var c = p.charAt(0);
+  if ((c === '<' || c === '>') && /^[<>][A-Za-z_.][A-Za-z0-9_.]*$/.test(p)) return { base: 'dec', normalized: p };
+  if (/^[0-9]+$/.test(p)) return { base: 'dec', normalized: p };
+  if (c === '%' && /^%[01]+$/.test(p)) return { base: 'bin', normalized: _importStripPrefix(p) };
+  return { base: 'hex', normalized: _importHexListItem(p) };
 }
 
 /**
@@ -146,9 +157,9 @@ function _importHexOperandItem(p) { return _importIsHexDigits(p, true) ? '$' + p
 
 function _importMakeByte(rawByteStr) {
   var r = _importDetectListBase(_importText(rawByteStr).trim());
-  var operand = r.base === 'hex'
-    ? _importJoinEach(r.normalized.split(','), _importHexOperandItem, ', ')
-    : r.normalized;
+  var operand = r.base !== 'hex' ? r.normalized
+    : r.normalized.indexOf(',') < 0 ? _importHexOperandItem(r.normalized)
+      : _importJoinEach(r.normalized.split(','), _importHexOperandItem, ', ');
   var b = _makeBlockRecord('BYTE', 'Makrok', '');
   b.isByteMacro = true;
   b.operand = operand;
@@ -363,21 +374,21 @@ function _importMnemonicName(mnemonic) {
 // (five bits a letter): a line's first word is told an instruction or not without a text of its own.
 var _importOpcodeNames = null;
 
-/** The mnemonic (capitals) of the first `letters` characters of `code` (2 to 4 ASCII letters), or null when no instruction has it. */
-function _importOpcodeNameAt(code, letters) {
+/** The mnemonic (capitals) of the `letters` characters of `text` from `start` (2 to 4 ASCII letters), or null when no instruction has it. */
+function _importOpcodeNameAt(text, start, letters) {
   if (_importOpcodeNames === null) {
     _importOpcodeNames = new Map();
     Object.keys(opcodeMap).forEach(function (name) {
-      if (/^[A-Z]{2,4}$/.test(name)) _importOpcodeNames.set(_importLettersKey(name, name.length), name);
+      if (/^[A-Z]{2,4}$/.test(name)) _importOpcodeNames.set(_importLettersKey(name, 0, name.length), name);
     });
   }
-  var name = _importOpcodeNames.get(_importLettersKey(code, letters));
+  var name = _importOpcodeNames.get(_importLettersKey(text, start, letters));
   return name === undefined ? null : name;
 }
 
-function _importLettersKey(text, letters) {
+function _importLettersKey(text, start, letters) {
   var key = 0;
-  for (var i = 0; i < letters; i++) key = key * 32 + ((text.charCodeAt(i) | 32) - 96);
+  for (var i = start; i < start + letters; i++) key = key * 32 + ((text.charCodeAt(i) | 32) - 96);
   return key;
 }
 

@@ -14,7 +14,7 @@ import {
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
   _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
   _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importInstruction, _importDetectListBase,
-  _importMakeLabel, _importOpcodeNameAt,
+  _importMakeLabel, _importMakeByte, _importOpcodeNameAt,
 } from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
@@ -522,33 +522,38 @@ function _xpMatchForm(code, state) {
 // pattern's match would be made for every line.
 
 /**
- * The operand of an instruction line whose mnemonic is its first `letters` characters: the text
- * after the white space that follows them, or, when that starts with "=" or ".equ" and white
- * space, from the last of two or more white space characters; "" for none; null when the line is
- * no instruction line (a line break character in the operand, or "=" after one space).
+ * The operand of an instruction line (the code of `text` from `start` to `end`) whose mnemonic
+ * ends at `from`: the text after the white space that follows it, or, when that starts with "="
+ * or ".equ" and white space, from the last of two or more white space characters; "" for none;
+ * null when the line is no instruction line (a line break character in the operand, or "=" after
+ * one space).
  */
-function _xpInstructionOperand(code, letters) {
-  if (letters === code.length) return '';
-  var at = letters;
-  while (at < code.length && _xpIsSpace(code.charCodeAt(at), code.charAt(at))) at++;
-  if (at === letters) return null;
-  var operand = code.slice(at);
-  if (operand.charAt(0) === '=' || /^\.equ\s/i.test(operand)) {
-    if (at - letters < 2) return null;
-    operand = code.slice(at - 1);
+function _xpInstructionOperand(text, from, end) {
+  if (from === end) return '';
+  var at = from;
+  while (at < end && _xpIsSpaceAt(text, at)) at++;
+  if (at === from) return null;
+  var first = text.charCodeAt(at);
+  if (first === 61 || (first === 46 && /^\.equ\s/i.test(text.slice(at, at + 5)))) {
+    if (at - from < 2) return null;
+    at--;
   }
+  var operand = text.slice(at, end);
   return /[\n\r\u2028\u2029]/.test(operand) ? null : operand;
 }
 
-/** True for a white space character of a pattern's "\s" (of code c). */
-function _xpIsSpace(c, ch) { return c === 32 || c === 9 || ((c < 32 || c > 127) && /\s/.test(ch)); }
+/** True for a white space character of a pattern's "\s" at `at` of `text`. */
+function _xpIsSpaceAt(text, at) {
+  var c = text.charCodeAt(at);
+  return c === 32 || c === 9 || ((c < 32 || c > 127) && /\s/.test(text.charAt(at)));
+}
 
 /** The instruction block of a line that starts with an instruction's mnemonic (`letters` long), or null for another line. */
-function _xpInstructionLine(code, letters, mnemonic, state) {
-  var operand = _xpInstructionOperand(code, letters);
+function _xpInstructionLine(text, start, end, letters, mnemonic, state) {
+  var operand = _xpInstructionOperand(text, start + letters, end);
   if (operand === null) return null;
   // a macro of the text named alone on its line is its invocation, even with an instruction's name
-  if (letters === code.length && state.anyMacro && state.macros[code]) return null;
+  if (operand === '' && state.anyMacro && state.macros[text.slice(start, end)]) return null;
   return _importInstruction(mnemonic, operand);
 }
 
@@ -556,46 +561,49 @@ function _xpInstructionLine(code, letters, mnemonic, state) {
 // labels alone and equates of a number or an expression. No form but the instruction line, the
 // label and the equate reads such a line (unless a macro has its name, or it holds characters the
 // forms of other assemblers read: ":", "(", "@", "."), so they are read at once, by their
-// characters, exactly as those forms read them; any other line goes the long way.
+// characters, exactly as those forms read them; any other line goes the long way. They are read
+// where they stand in the text (from `start` to `end`, the code of the line without blanks either
+// side), without a text of the line.
 
 /** The block of a line that starts with a letter or "_", or null to read the line the long way. */
-function _xpWordLine(code, state) {
-  var length = code.length;
+function _xpWordLine(text, start, end, state) {
   var letters = 0;
-  while (letters < length && letters < 5 && _xpIsLetterCode(code.charCodeAt(letters))) letters++;
-  var mnemonic = letters >= 2 && letters <= 4 ? _importOpcodeNameAt(code, letters) : null;
-  if (mnemonic !== null) return _xpInstructionLine(code, letters, mnemonic, state);
-  var end = letters;
-  while (end < length && _xpIsWordCode(code.charCodeAt(end))) end++;
-  // a name alone: a label, unless a macro of the text has that name
-  if (end === length) return state.anyMacro && state.macros[code] ? null : _importMakeLabel(code);
-  return _xpEquateLine(code, end);
+  while (start + letters < end && letters < 5 && _xpIsLetterCode(text.charCodeAt(start + letters))) letters++;
+  var mnemonic = letters >= 2 && letters <= 4 ? _importOpcodeNameAt(text, start, letters) : null;
+  if (mnemonic !== null) return _xpInstructionLine(text, start, end, letters, mnemonic, state);
+  var nameEnd = start + letters;
+  while (nameEnd < end && _xpIsWordCode(text.charCodeAt(nameEnd))) nameEnd++;
+  if (nameEnd === end) {
+    // a name alone: a label, unless a macro of the text has that name
+    var name = text.slice(start, end);
+    return state.anyMacro && state.macros[name] ? null : _importMakeLabel(name);
+  }
+  return _xpEquateLine(text, start, nameEnd, end);
 }
 
-// The value of an equate that is a number: a constant of that value (else an expression).
-var _XP_EQUATE_NUMBER_RE = /^(?:\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9]+)$/;
-
 /**
- * The block of "name = value" (the name `end` characters long) whose value is numbers, names, "*"
- * and operators, as the equate forms read it: a constant of a number or of an expression; null
- * for any other line.
+ * The block of "name = value" (the name from `start` to `nameEnd`) whose value is numbers, names,
+ * "*" and operators, as the equate forms read it: a constant of a number or of an expression;
+ * null for any other line.
  */
-function _xpEquateLine(code, end) {
-  var length = code.length;
-  var at = end;
-  while (at < length && _xpIsBlankCode(code.charCodeAt(at))) at++;
-  if (at === length || code.charCodeAt(at) !== 61) return null;
+function _xpEquateLine(text, start, nameEnd, end) {
+  var at = nameEnd;
+  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+  if (at === end || text.charCodeAt(at) !== 61) return null;
   at++;
-  while (at < length && _xpIsBlankCode(code.charCodeAt(at))) at++;
-  if (at === length) return null;
-  for (var i = at; i < length; i++) if (!_xpIsValueCode(code.charCodeAt(i))) return null;
-  var name = code.slice(0, end);
-  var value = code.slice(at);
+  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+  if (at === end) return null;
+  for (var i = at; i < end; i++) if (!_xpIsValueCode(text.charCodeAt(i))) return null;
+  var name = text.slice(start, nameEnd);
+  var value = text.slice(at, end);
   if (_XP_EQUATE_NUMBER_RE.test(value)) return _importMakeConst(name, value);
   // (a value no expression has is an error the long way reads, with the line's comment)
   if (!_importIsExpression(value)) return null;
   return _importMakeExpressionConst(name, value === '*' ? '* + 0' : value);
 }
+
+// The value of an equate that is a number: a constant of that value (else an expression).
+var _XP_EQUATE_NUMBER_RE = /^(?:\$[0-9A-Fa-f]+|0[xX][0-9A-Fa-f]+|%[01]+|[0-9]+)$/;
 
 function _xpIsWordStartCode(c) { return _xpIsLetterCode(c) || c === 95; }
 function _xpIsLetterCode(c) { c |= 32; return c >= 97 && c <= 122; }
@@ -605,6 +613,67 @@ function _xpIsBlankCode(c) { return c === 32 || c === 9; }
 /** True for a character of an equate's value read at once: letters, digits, "_", "$", "%", "+", "-", "*", "/", blanks. */
 function _xpIsValueCode(c) {
   return _xpIsWordCode(c) || c === 36 || c === 37 || c === 43 || c === 45 || c === 42 || c === 47 || _xpIsBlankCode(c);
+}
+
+/**
+ * Reads the line of `text` from `start` to `end` (without its line break). A line that starts with
+ * a word or is a ".byte" line, without a comment and with printable characters at either end of
+ * its code, is read where it stands; any other line is cut from the text and read the long way.
+ */
+function _xpReadLine(text, start, end, state, out, line) {
+  var from = start;
+  var to = end;
+  while (from < to && _xpIsTrimCode(text.charCodeAt(from))) from++;
+  while (to > from && _xpIsTrimCode(text.charCodeAt(to - 1))) to--;
+  if (from === to) {
+    _xpAdd(out, _xpBlank(), line);
+    return;
+  }
+  var first = text.charCodeAt(from);
+  var last = text.charCodeAt(to - 1);
+  // (a line that ends in "{" opens a block of its own)
+  if (last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to)) {
+    var made = null;
+    if (_xpIsWordStartCode(first)) made = _xpWordLine(text, from, to, state);
+    else if (first === 46) made = _xpByteLine(text, from, to);
+    if (made !== null) {
+      if (made.mnemonic === 'LABEL' || made.mnemonic === 'CONST') _xpNoteDefinition(made, state);
+      _xpAdd(out, made, line);
+      return;
+    }
+  }
+  _xpLineBlocks(text.slice(start, end), state, out, line);
+}
+
+/** True for the blanks trimmed from either side of a line (space, tab, carriage return). */
+function _xpIsTrimCode(c) { return c === 32 || c === 9 || c === 13; }
+
+/** True when the text from `from` to `to` holds ";" or "/" (which may start a comment). */
+function _xpHoldsComment(text, from, to) {
+  for (var i = from; i < to; i++) {
+    var c = text.charCodeAt(i);
+    if (c === 59 || c === 47) return true;
+  }
+  return false;
+}
+
+/**
+ * The BYTE block of ".byte" (in any case), blanks and a list of printable characters, as the
+ * line forms of other assemblers read it (no form of the expert text reads such a line); null for
+ * any other line.
+ */
+function _xpByteLine(text, from, to) {
+  if (to - from < 7 || (text.charCodeAt(from + 1) | 32) !== 98 || (text.charCodeAt(from + 2) | 32) !== 121 ||
+    (text.charCodeAt(from + 3) | 32) !== 116 || (text.charCodeAt(from + 4) | 32) !== 101 || !_xpIsBlankCode(text.charCodeAt(from + 5))) {
+    return null;
+  }
+  var at = from + 6;
+  while (_xpIsBlankCode(text.charCodeAt(at))) at++;
+  for (var i = at; i < to; i++) {
+    var c = text.charCodeAt(i);
+    if (c < 32 || c > 126) return null;
+  }
+  return _importMakeByte(text.slice(at, to));
 }
 
 /**
@@ -628,7 +697,7 @@ function _xpLineBlocks(rawLine, state, out, line) {
   }
   var blocks = _xpBraceBlocks(code, comment, state);
   if (!blocks && _xpIsWordStartCode(code.charCodeAt(0))) {
-    var made = _xpWordLine(code, state);
+    var made = _xpWordLine(code, 0, code.length, state);
     if (made !== null) {
       if (comment) made.inlineComment = comment;
       // an instruction defines nothing: its comment is all there is to add
@@ -696,17 +765,26 @@ function expertTextReading(text) {
     labels: new Set(),
     consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
   var source = String(text === undefined || text === null ? '' : text);
-  var lines = source.split('\n');
-  var out = { blocks: new Array(lines.length), lines: new Int32Array(lines.length), count: 0 };
+  // the lines are cut from the text one at a time as they are read (a list of them all would be
+  // kept until the end, and the collector would copy every one of them along with the blocks)
+  var lineCount = 1;
+  for (var at = source.indexOf('\n'); at >= 0; at = source.indexOf('\n', at + 1)) lineCount++;
+  var next = 0;
+  var out = { blocks: new Array(lineCount), lines: new Int32Array(lineCount), count: 0 };
   var reading = {
-    lineCount: lines.length,
+    lineCount: lineCount,
     linesRead: 0,
     read: null,
     readLines: function (count) {
-      var end = Math.min(lines.length, reading.linesRead + count);
-      for (var index = reading.linesRead; index < end; index++) _xpLineBlocks(lines[index], state, out, index);
+      var end = Math.min(lineCount, reading.linesRead + count);
+      for (var index = reading.linesRead; index < end; index++) {
+        var lineEnd = source.indexOf('\n', next);
+        if (lineEnd < 0) lineEnd = source.length;
+        _xpReadLine(source, next, lineEnd, state, out, index);
+        next = lineEnd + 1;
+      }
       reading.linesRead = end;
-      if (end < lines.length) return false;
+      if (end < lineCount) return false;
       if (!reading.read) {
         out.blocks.length = out.count;
         reading.read = { blocks: out.blocks, lines: out.lines.subarray(0, out.count) };
