@@ -55,6 +55,11 @@ function _importMakeAnonymousLabel(sign) {
 /** Scalar rule: {base, value} of one number text ("%", "$", "0x", decimal, else the text). */
 function _importParseScalar(raw) {
   var s = _importText(raw).trim();
+  // "$" and digits, as most values are written (as the pattern below reads them)
+  if (s.charCodeAt(0) === 36) {
+    var digits = s.slice(1);
+    if (_importIsHexDigits(digits, false)) return { base: 'hex', value: digits.toUpperCase() };
+  }
   var m;
   if ((m = /^%([01]+)$/.exec(s))) return { base: 'bin', value: m[1] };
   if ((m = /^(?:\$|0[xX])([0-9A-Fa-f]+)$/.exec(s))) return { base: 'hex', value: m[1].toUpperCase() };
@@ -207,7 +212,25 @@ function _importMakeIncBin(fileName, addressHex) {
 
 function _importMakeConst(name, rawValue) {
   var r = _importParseScalar(rawValue);
-  return _importConstBlock(r.value, r.base, _importText(name), parseNumberByBase(r.value, r.base));
+  return _importConstBlock(r.value, r.base, _importText(name), _importScalarNumber(r.value, r.base));
+}
+
+/** The number of a scalar's value in its base, as parseNumberByBase reads it (digits alone are read here at once). */
+function _importScalarNumber(value, base) {
+  var n = base === 'hex' && _importIsHexDigits(value, false) ? parseInt(value, 16)
+    : base === 'dec' && _importIsDecimalDigits(value) ? parseInt(value, 10) : undefined;
+  if (n === undefined) return parseNumberByBase(value, base);
+  return isFinite(n) ? n : null;
+}
+
+/** True when a text is one or more decimal digits. */
+function _importIsDecimalDigits(text) {
+  if (text === '') return false;
+  for (var i = 0; i < text.length; i++) {
+    var c = text.charCodeAt(i);
+    if (c < 48 || c > 57) return false;
+  }
+  return true;
 }
 
 /**

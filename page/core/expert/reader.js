@@ -389,6 +389,11 @@ function _xpConditionalIf(code, condition, state) {
 
 /** True when a constant read so far of that name (in any case) has an expression for its value. */
 function _xpExpressionConstNamed(name, state) {
+  // the names of the constants read since the last question (most texts never ask)
+  for (; state.expressionConstsDone < state.constBlocks.length; state.expressionConstsDone++) {
+    var b = state.constBlocks[state.expressionConstsDone];
+    if (typeof b.constValue !== 'number') state.expressionConsts.add(String(b.constName).toLowerCase());
+  }
   return state.expressionConsts.has(name.toLowerCase());
 }
 
@@ -448,18 +453,24 @@ function _xpNoteDefinition(b, state) {
   if (_XP_DEFINING_KINDS[b.mnemonic] !== true) return;
   if (b.isMacroDefStart) { state.macroDepth++; state.macros[b.macroName] = true; state.anyMacro = true; return; }
   if (b.isMacroDefEnd) { if (state.macroDepth > 0) state.macroDepth--; return; }
-  if (state.macroDepth > 0) return;
-  if (b.isIfMacro) state.condDepth++;
-  else if (b.isEndIfMacro && state.condDepth > 0) state.condDepth--;
-  else if (b.isLabel && state.condDepth === 0) {
-    // one look-up: a name the set already holds leaves its size as it was
-    var name = String(b.labelName);
-    var known = state.labels.size;
-    if (state.labels.add(name).size === known) b.validationError = tf('duplicateLabel', { name: name });
-  } else if (b.isConstMacro && b.constName) {
-    state.constBlocks.push(b);
-    if (typeof b.constValue !== 'number') state.expressionConsts.add(String(b.constName).toLowerCase());
-  }
+  if (b.isIfMacro) { if (state.macroDepth === 0) state.condDepth++; } else if (b.isEndIfMacro) {
+    if (state.macroDepth === 0 && state.condDepth > 0) state.condDepth--;
+  } else if (b.isLabel) _xpNoteLabel(b, state);
+  else if (b.isConstMacro) _xpNoteConst(b, state);
+}
+
+/** Notes a label of the text: one defined a second time at the top level carries an error. */
+function _xpNoteLabel(b, state) {
+  if (state.macroDepth > 0 || state.condDepth > 0) return;
+  // one look-up: a name the set already holds leaves its size as it was
+  var name = String(b.labelName);
+  var known = state.labels.size;
+  if (state.labels.add(name).size === known) b.validationError = tf('duplicateLabel', { name: name });
+}
+
+/** Notes a constant of the text (outside macros), whose value an origin given by an expression may need. */
+function _xpNoteConst(b, state) {
+  if (state.macroDepth === 0 && b.constName) state.constBlocks.push(b);
 }
 
 /** The values of the constants read so far (worked out when an origin needs them, each once). */
@@ -637,7 +648,8 @@ function _xpReadLine(text, start, end, state, out, line) {
     if (_xpIsWordStartCode(first)) made = _xpWordLine(text, from, to, state);
     else if (first === 46) made = _xpByteLine(text, from, to);
     if (made !== null) {
-      if (made.mnemonic === 'LABEL' || made.mnemonic === 'CONST') _xpNoteDefinition(made, state);
+      if (made.mnemonic === 'LABEL') _xpNoteLabel(made, state);
+      else if (made.mnemonic === 'CONST') _xpNoteConst(made, state);
       _xpAdd(out, made, line);
       return;
     }
@@ -763,7 +775,7 @@ var _xpLastRead = { text: null, lines: null };
 function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
     labels: new Set(),
-    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
+    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), expressionConstsDone: 0, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
   var source = String(text === undefined || text === null ? '' : text);
   // the lines are cut from the text one at a time as they are read (a list of them all would be
   // kept until the end, and the collector would copy every one of them along with the blocks)
