@@ -641,6 +641,12 @@ function _xpReadLine(text, start, end, state, out, line) {
     return;
   }
   var first = text.charCodeAt(from);
+  if (first === 59 || (first === 47 && text.charCodeAt(from + 1) === 47)) {
+    // a comment line: its text after ";" or "//" (a comment's text is all the rest of its line)
+    var comment = text.slice(first === 59 ? from + 1 : from + 2, to).trim();
+    _xpAdd(out, comment ? _importMakeComment(comment) : _xpBlank(), line);
+    return;
+  }
   var last = text.charCodeAt(to - 1);
   // (a line that ends in "{" opens a block of its own)
   if (last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to)) {
