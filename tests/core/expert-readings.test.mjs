@@ -71,6 +71,13 @@ const LINES = [
   // white space after a mnemonic, and an "=" or ".equ" after it (an equate of that name after one space)
   'lda  = 5', 'lda =5', 'lda .equ 5', 'lda  .EQU 5', 'lda\t\t.equ x', 'lda  .equx', 'ldaa', 'ldaaa #1', 'lda\u00a0#1',
   'lda\u000b#1', 'lda\r#1', 'lda \r =5', 'lda\f\f=5', 'ſta #1',
+  // lines the reader reads where they stand in the text (names alone, equates, instructions, a .byte
+  // of one item, comment lines), beside their neighbours that it reads the long way
+  'n\t=\t$ff', 'N = $fAdE', 'n = 0X1F', 'n = 007', 'n = 1 2', 'n = lo(x)', 'n = %2', 'n = $', 'n=*', 'n = * - 1', 'n = a/b',
+  'n = 5 ; c', 'n =', 'delay = 3', 'wait = 1', 'frames = 2', 'lda_x = 1', 'name ; c', 'name\r', 'lda #1\r', '_', '_9', 'Ab', 'a',
+  'nop1', 'inx ', 'name {', 'lda {', 'lda #name', 'lda #fade', 'bne fade', 'stx name', 'lda name,x', 'name é', 'n = é',
+  '.byte fade', '.byte FADE', '.BYTE\t7', '.byte <x', '.byte >x.y', '.byte %101', '.byte 0a', '.byte 12 ', '.byte x ; c',
+  '.bytes 1', '.byte\u00a01', '.byte 1é', '; just a note ', '//note', '// ', ';;', ' ; ', '/ x',
 ];
 
 // Texts whose lines depend on each other.
@@ -89,6 +96,10 @@ const TEXTS = [
   '.define A\n.if A\n.else\n.endif\n.endif\n.else',
   '* = $1000\n.incbin "x.bin"\nlab: .incbin "y.bin"',
   'line one\n\n\nlda #1 ; c\n; only\n',
+  '.macro foo\n.endm\nfoo\nfoo = 1\nfoo ; c',
+  '.macro nop\n.endm\nnop\nnop ; c\nnop #1',
+  'x = 1 + y\n.if x\n.endif\ny = 3\n.if y\n.endif\n.if (X)\n.endif',
+  'name\nname ; again\nName\nname = 1\r\nname\r\n',
 ];
 
 // and all the lines as one text, where each line is read after all those before it
