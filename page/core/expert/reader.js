@@ -649,7 +649,7 @@ function _xpReadLine(text, start, end, state, out, line) {
   }
   var last = text.charCodeAt(to - 1);
   // (a line that ends in "{" opens a block of its own)
-  if (last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to)) {
+  if (last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to, state)) {
     var made = null;
     if (_xpIsWordStartCode(first)) made = _xpWordLine(text, from, to, state);
     else if (first === 46) made = _xpByteLine(text, from, to);
@@ -666,13 +666,21 @@ function _xpReadLine(text, start, end, state, out, line) {
 /** True for the blanks trimmed from either side of a line (space, tab, carriage return). */
 function _xpIsTrimCode(c) { return c === 32 || c === 9 || c === 13; }
 
-/** True when the text from `from` to `to` holds ";" or "/" (which may start a comment). */
-function _xpHoldsComment(text, from, to) {
-  for (var i = from; i < to; i++) {
-    var c = text.charCodeAt(i);
-    if (c === 59 || c === 47) return true;
-  }
-  return false;
+/**
+ * True when the text from `from` to `to` holds ";" or "/" (which may start a comment). The next
+ * of each in the text is looked for once and kept until the lines read pass it (the lines are
+ * read in their order), so the text is searched for each once in all.
+ */
+function _xpHoldsComment(text, from, to, state) {
+  if (state.nextSemicolon < from) state.nextSemicolon = _xpNextAt(text, ';', from);
+  if (state.nextSlash < from) state.nextSlash = _xpNextAt(text, '/', from);
+  return state.nextSemicolon < to || state.nextSlash < to;
+}
+
+/** Where the next `c` of the text is from `from` on, or past the end when there is none. */
+function _xpNextAt(text, c, from) {
+  var at = text.indexOf(c, from);
+  return at < 0 ? text.length + 1 : at;
 }
 
 /**
@@ -687,11 +695,8 @@ function _xpByteLine(text, from, to) {
   }
   var at = from + 6;
   while (_xpIsBlankCode(text.charCodeAt(at))) at++;
-  for (var i = at; i < to; i++) {
-    var c = text.charCodeAt(i);
-    if (c < 32 || c > 126) return null;
-  }
-  return _importMakeByte(text.slice(at, to));
+  var list = text.slice(at, to);
+  return /[^\x20-\x7e]/.test(list) ? null : _importMakeByte(list);
 }
 
 /**
@@ -781,7 +786,7 @@ var _xpLastRead = { text: null, lines: null };
 function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
     labels: new Set(),
-    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), expressionConstsDone: 0, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
+    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), expressionConstsDone: 0, nextSemicolon: -1, nextSlash: -1, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
   var source = String(text === undefined || text === null ? '' : text);
   // the lines are cut from the text one at a time as they are read (a list of them all would be
   // kept until the end, and the collector would copy every one of them along with the blocks)
