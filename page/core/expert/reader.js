@@ -790,8 +790,7 @@ function expertTextReading(text) {
   var source = String(text === undefined || text === null ? '' : text);
   // the lines are cut from the text one at a time as they are read (a list of them all would be
   // kept until the end, and the collector would copy every one of them along with the blocks)
-  var lineCount = 1;
-  for (var at = source.indexOf('\n'); at >= 0; at = source.indexOf('\n', at + 1)) lineCount++;
+  var lineCount = _xpLineCount(source);
   var next = 0;
   var out = { blocks: new Array(lineCount), lines: new Int32Array(lineCount), count: 0 };
   var reading = {
@@ -818,6 +817,13 @@ function expertTextReading(text) {
     blocks: function () { return _xpStampedBlocks(reading.read); },
   };
   return reading;
+}
+
+/** The number of lines of a text (its line breaks and one). */
+function _xpLineCount(text) {
+  var count = 1;
+  for (var at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) count++;
+  return count;
 }
 
 /** The blocks of a text and, index for index, the line each came from. */
