@@ -450,7 +450,10 @@ export function _writeBlockTexts(card, block) {
   set('.block-category', getBlockModeCaption(block));
   _renderBlockInlineComment(card, block);
   set('.block-description-label', '');
-  set('.block-description', getBlockDescription(block));
+  var line = getBlockDescription(block);
+  set('.block-description', line);
+  // the line's height: the description and the last error, one over the other
+  set(block.validationError ? '.block-description-sizer-error' : '.block-description-sizer-text', line);
 }
 
 /** Refreshes the texts of the card of program[index] in place. */

@@ -74,7 +74,7 @@ export function buildBlockCard(block, index) {
   inline.appendChild(input);
   controls.appendChild(inline);
   controls.appendChild(_cardEl('span', 'block-description-label'));
-  controls.appendChild(_cardEl('p', 'block-description'));
+  controls.appendChild(_buildDescriptionLine());
   body.appendChild(controls);
   main.appendChild(body);
   card.appendChild(main);
@@ -92,6 +92,23 @@ export function buildBlockCard(block, index) {
   _writeBlockTexts(card, block);
   renderBlockFields(card, block, index);
   return card;
+}
+
+/**
+ * The description line: the paragraph drawn over a hidden copy of the description and of the last
+ * error shown, one over the other, which gives the line its height. A field that turns its block's
+ * value invalid and valid again while typing changes the paragraph's text only, which the browser
+ * lays out alone: the card keeps its height and the page around it is not laid out again.
+ */
+export function _buildDescriptionLine() {
+  var line = _cardEl('div', 'block-description-line');
+  var sizer = _cardEl('div', 'block-description-sizer');
+  sizer.setAttribute('aria-hidden', 'true');
+  sizer.appendChild(_cardEl('span', 'block-description-sizer-text'));
+  sizer.appendChild(_cardEl('span', 'block-description-sizer-error'));
+  line.appendChild(sizer);
+  line.appendChild(_cardEl('p', 'block-description'));
+  return line;
 }
 
 /** A card button without a listener of its own: the list's click listener serves it by its class. */
