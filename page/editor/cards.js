@@ -2,7 +2,7 @@
 // and the refresh of the views that follow the list.
 
 import { t } from '../core/i18n/lookup.js';
-import { _writeBlockTexts, getCategoryTone } from './captions.js';
+import { _settleDescriptionLine, _writeBlockTexts, getCategoryTone } from './captions.js';
 import { renderBlockFields } from './fields.js';
 import { _cardEl } from './card-elements.js';
 import { removeLabelPickers } from './label-picker.js';
@@ -166,6 +166,12 @@ export function _cardListClick(e) {
     sel.removeAllRanges();
     sel.addRange(range);
   }
+}
+
+/** The keyboard leaves a card's field: its description line takes the height of its text alone. */
+export function _cardListFocusOut(e) {
+  var at = _cardOfEvent(e.currentTarget, e);
+  if (at) _settleDescriptionLine(at.card, at.block);
 }
 
 /** A press on a card's drag handle starts dragging that card. */
@@ -414,6 +420,7 @@ export function _cardListWatch(list) {
   cardList.watching = true;
   list.addEventListener('click', _cardListClick);
   list.addEventListener('mousedown', _cardListPress);
+  list.addEventListener('focusout', _cardListFocusOut);
   // Enter in a card's only text field sends its form: nothing is sent, the page stays
   list.addEventListener('submit', function (e) { e.preventDefault(); });
   document.addEventListener('scroll', _cardListFollow, { capture: true, passive: true });
