@@ -4,8 +4,10 @@
 // the same keystrokes in a plain field of the same text and box in a page of its own (the peer),
 // each summed over the keystrokes on the page's main thread by kind of work: script, style
 // recalculation, layout, pre-paint and paint, compositing, and the tasks the browser posted.
-// The keys are typed at a person's pace (bench/keystroke-timing.mjs, typeAtPace).
-//   node bench/edit-frame-trace.mjs [blocks...] [--keys N]
+// The keys are typed at a person's pace (bench/keystroke-timing.mjs, typeAtPace): a "0" before the
+// operand's digits by default (the value stays valid), or the key given (a "1" puts the value out
+// of range until it is deleted again, so that the card shows its error and hides it).
+//   node bench/edit-frame-trace.mjs [blocks...] [--keys N] [--key K]
 import { openBenchPage } from './page-bench.mjs';
 import { setUpBlockProgram } from './block-program.mjs';
 import { installKeystrokeTimer, median, openPlainField, typeAtPace } from './keystroke-timing.mjs';
@@ -13,6 +15,8 @@ import { installKeystrokeTimer, median, openPlainField, typeAtPace } from './key
 const args = process.argv.slice(2);
 const keysAt = args.indexOf('--keys');
 const keys = keysAt >= 0 ? Number(args.splice(keysAt, 2)[1]) : 10;
+const keyAt = args.indexOf('--key');
+const key = keyAt >= 0 ? args.splice(keyAt, 2)[1] : '0';
 const counts = args.length ? args.map(Number) : [2000, 24];
 
 // The trace events of each kind of work (top-level on the main thread: nested ones are inside).
@@ -101,10 +105,10 @@ try {
     await installKeystrokeTimer(page, 'bench-operand');
     const plainPage = await openPlainField(browser, page, 'bench-operand');
     await page.bringToFront();
-    await typeAtPace(page, 3, '0', 'bench-operand');
-    const ours = await trace(browser, page, () => typeAtPace(page, keys, '0', 'bench-operand'));
+    await typeAtPace(page, 3, key, 'bench-operand');
+    const ours = await trace(browser, page, () => typeAtPace(page, keys, key, 'bench-operand'));
     await plainPage.bringToFront();
-    const plain = await trace(browser, plainPage, () => typeAtPace(plainPage, keys, '0'));
+    const plain = await trace(browser, plainPage, () => typeAtPace(plainPage, keys, key));
     await plainPage.close();
     await page.bringToFront();
     console.log(`${count} blocks, ${2 * keys} keystrokes, ms per keystroke on the main thread:`);

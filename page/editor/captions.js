@@ -450,7 +450,22 @@ export function _writeBlockTexts(card, block) {
   set('.block-category', getBlockModeCaption(block));
   _renderBlockInlineComment(card, block);
   set('.block-description-label', '');
-  set('.block-description', getBlockDescription(block));
+  var line = getBlockDescription(block);
+  set('.block-description', line);
+  // the line's height: the description and the last error, one over the other
+  set(block.validationError ? '.block-description-sizer-error' : '.block-description-sizer-text', line);
+}
+
+/**
+ * Leaves the description line's height to its text alone (the last error or description kept for a
+ * field being typed in is dropped): when the keyboard leaves the card's fields.
+ */
+export function _settleDescriptionLine(card, block) {
+  var sizer = card.querySelector('.block-description-sizer');
+  var p = card.querySelector('.block-description');
+  if (!sizer || !p) return;
+  _capSetText(sizer.firstChild, block.validationError ? '' : p.textContent);
+  _capSetText(sizer.lastChild, block.validationError ? p.textContent : '');
 }
 
 /** Refreshes the texts of the card of program[index] in place. */

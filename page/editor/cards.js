@@ -2,7 +2,7 @@
 // and the refresh of the views that follow the list.
 
 import { t } from '../core/i18n/lookup.js';
-import { _writeBlockTexts, getCategoryTone } from './captions.js';
+import { _settleDescriptionLine, _writeBlockTexts, getCategoryTone } from './captions.js';
 import { renderBlockFields } from './fields.js';
 import { _cardEl } from './card-elements.js';
 import { removeLabelPickers } from './label-picker.js';
@@ -74,7 +74,7 @@ export function buildBlockCard(block, index) {
   inline.appendChild(input);
   controls.appendChild(inline);
   controls.appendChild(_cardEl('span', 'block-description-label'));
-  controls.appendChild(_cardEl('p', 'block-description'));
+  controls.appendChild(_buildDescriptionLine());
   body.appendChild(controls);
   main.appendChild(body);
   card.appendChild(main);
@@ -92,6 +92,23 @@ export function buildBlockCard(block, index) {
   _writeBlockTexts(card, block);
   renderBlockFields(card, block, index);
   return card;
+}
+
+/**
+ * The description line: the paragraph drawn over a hidden copy of the description and of the last
+ * error shown, one over the other, which gives the line its height. A field that turns its block's
+ * value invalid and valid again while typing changes the paragraph's text only, which the browser
+ * lays out alone: the card keeps its height and the page around it is not laid out again.
+ */
+export function _buildDescriptionLine() {
+  var line = _cardEl('div', 'block-description-line');
+  var sizer = _cardEl('div', 'block-description-sizer');
+  sizer.setAttribute('aria-hidden', 'true');
+  sizer.appendChild(_cardEl('span', 'block-description-sizer-text'));
+  sizer.appendChild(_cardEl('span', 'block-description-sizer-error'));
+  line.appendChild(sizer);
+  line.appendChild(_cardEl('p', 'block-description'));
+  return line;
 }
 
 /** A card button without a listener of its own: the list's click listener serves it by its class. */
@@ -149,6 +166,12 @@ export function _cardListClick(e) {
     sel.removeAllRanges();
     sel.addRange(range);
   }
+}
+
+/** The keyboard leaves a card's field: its description line takes the height of its text alone. */
+export function _cardListFocusOut(e) {
+  var at = _cardOfEvent(e.currentTarget, e);
+  if (at) _settleDescriptionLine(at.card, at.block);
 }
 
 /** A press on a card's drag handle starts dragging that card. */
@@ -397,6 +420,7 @@ export function _cardListWatch(list) {
   cardList.watching = true;
   list.addEventListener('click', _cardListClick);
   list.addEventListener('mousedown', _cardListPress);
+  list.addEventListener('focusout', _cardListFocusOut);
   // Enter in a card's only text field sends its form: nothing is sent, the page stays
   list.addEventListener('submit', function (e) { e.preventDefault(); });
   document.addEventListener('scroll', _cardListFollow, { capture: true, passive: true });

@@ -261,3 +261,93 @@ test('the editor-mode label reads Block mode in the page', async () => {
   assert.equal(await page.locator('#editor-mode-indicator').textContent(), 'Block mode');
   await page.close();
 });
+
+test('a value typed out of range and back in a card of a long list lays out the field and the description line alone', async () => {
+  const page = await freshPage();
+  try {
+    await page.setViewportSize({ width: 1600, height: 980 });
+    // more blocks than the listing follows at once, so that only the card changes with each key
+    const index = await page.evaluate(() => {
+      const make = () => Object.assign(createBlockForPaletteItem(findPaletteItem('LDA'), {}),
+        { addressingMode: 'immediate', rawOperand: '10', operand: '#$10', collapsed: false });
+      program = Array.from({ length: LISTING_AT_ONCE_BLOCKS + 200 }, make);
+      clearBlockSelection();
+      renderProgram();
+      flushAsmOutput();
+      return Math.floor(program.length / 2);
+    });
+    await page.evaluate((i) => {
+      const input = scrollBlockCardIntoView(i, { block: 'center' }).querySelector('.block-operand');
+      input.id = 'typed-operand';
+      input.focus();
+    }, index);
+    const line = page.locator(`#program-list .asm-block[data-index="${index}"] .block-description`);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const cdp = await page.context().newCDPSession(page);
+    const events = [];
+    cdp.on('Tracing.dataCollected', (d) => events.push(...d.value));
+    const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+    await cdp.send('Tracing.start', { transferMode: 'ReportEvents', traceConfig: { includedCategories: ['devtools.timeline'] } });
+    // each value as a keystroke leaves it, with the layout the next frame would do
+    const shown = await page.evaluate(() => {
+      const input = document.getElementById('typed-operand');
+      const p = input.closest('.asm-block').querySelector('.block-description');
+      const texts = [];
+      const type = (value) => {
+        input.value = value;
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        void document.body.offsetHeight;
+        texts.push(p.textContent);
+      };
+      // the first error and the description after it give the line its height
+      type('110');
+      type('10');
+      console.timeStamp('typed-start');
+      ['110', '10', '110', '10'].forEach(type);
+      console.timeStamp('typed-end');
+      return texts;
+    });
+    await cdp.send('Tracing.end');
+    await done;
+    await cdp.detach();
+    const error = 'This mode expects a value between 0 and 255.';
+    assert.equal(shown[0], error);
+    assert.notEqual(shown[1], error);
+    assert.deepEqual(shown.slice(2), [...shown.slice(0, 2), ...shown.slice(0, 2)]);
+    const mark = (name) => events.find((e) => e.name === 'TimeStamp' && e.args?.data?.message === name);
+    const [start, end] = [mark('typed-start'), mark('typed-end')];
+    const layouts = events.filter((e) => e.name === 'Layout' && e.ph === 'X' && e.pid === start.pid && e.tid === start.tid &&
+      e.ts > start.ts && e.ts < end.ts).map((e) => e.args.beginData);
+    assert.ok(layouts.length >= 4, `a layout for each value (${layouts.length})`);
+    for (const l of layouts) assert.ok(l.partialLayout && l.totalObjects < 20, `laid out alone: ${JSON.stringify(l)}`);
+    // the error is shown as the card's description line, in the error colour
+    await page.evaluate(() => {
+      const input = document.getElementById('typed-operand');
+      input.value = '110';
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    assert.equal(await line.textContent(), error);
+    const look = await line.evaluate((p) => {
+      const box = p.getBoundingClientRect();
+      const range = document.createRange();
+      range.selectNodeContents(p);
+      const text = range.getBoundingClientRect();
+      return { color: getComputedStyle(p).color, error: getComputedStyle(document.documentElement).getPropertyValue('--error').trim(), inside: text.bottom <= box.bottom + 0.5 && text.right <= box.right + 0.5 };
+    });
+    assert.ok(look.inside, 'the error text lies inside its line');
+    const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`;
+    assert.equal(look.color, rgb(look.error), 'drawn in the error colour');
+    await line.screenshot({ path: path.join(shotDir, 'brightloom-card-operand-error.png') });
+    // once the keyboard leaves the field, the line keeps the height of its own text only
+    await page.evaluate(() => {
+      const input = document.getElementById('typed-operand');
+      input.value = '10';
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      input.blur();
+    });
+    const sizer = page.locator(`#program-list .asm-block[data-index="${index}"] .block-description-sizer`);
+    assert.equal(await sizer.textContent(), await line.textContent());
+  } finally {
+    await page.close();
+  }
+});
