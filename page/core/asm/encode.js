@@ -2,7 +2,7 @@
 // kinds go to their generators through the kind table; instructions are encoded here.
 import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveProgramConstValue } from './expression.js';
 import { asmInput } from './input.js';
-import { asmHasKindFlag, asmKindGenerator, asmLineKind, instructionSizeForMode } from './kinds.js';
+import { ASM_KIND_TABLE, asmHasKindFlag, asmKindGenerator, asmLineKind, instructionSizeForMode } from './kinds.js';
 import { _resolveAnonymousLabel } from './labels.js';
 import { MACRO_EXPANSION_LIMIT, MACRO_SIZING_WORK_LIMIT, _hasMacroPlaceholder, macroInvokesItself } from './layout.js';
 import { t, tf } from '../i18n/lookup.js';
@@ -286,6 +286,16 @@ export function _isOlderFormOfKind(block, flagged) {
     !isOpcodeMnemonic(block.mnemonic) && !flagged;
 }
 
+/** True when a block makes no bytes by its kind (label, comment, anonymous label, blank line). */
+export function _isSymbolOnlyBlock(b) { return !!(b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine); }
+
+// _isSymbolOnlyBlock by kind row index, for the lines whose block has no kind flag but its row's.
+var _SYMBOL_ONLY_ROWS = ASM_KIND_TABLE.map(function (row) {
+  var b = {};
+  b[row.flag] = true;
+  return _isSymbolOnlyBlock(b);
+});
+
 export function compileLineBytes(line, labels) { return _compileLine(line, labels, null); }
 
 /**
@@ -300,8 +310,8 @@ export function _compileLine(line, labels, out) {
   if (b._macroExpansionTooLarge) return _encodeFail('compileMacroExpansionLimit', { name: _invocationName(b), n: MACRO_EXPANSION_LIMIT });
   if (b.isMacroInvoke) return _encodeUnexpandedInvocation(b);
   if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
-  if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };
   var row = asmLineKind(line);
+  if (line.oneKind === true ? row !== null && _SYMBOL_ONLY_ROWS[row.index] : _isSymbolOnlyBlock(b)) return { ok: true, bytes: [] };
   var instruction = _isInstructionOfKind(b, row);
   // an instruction's operand is looked up once for its check and its bytes
   var reading = instruction ? _operandReading(b) : null;

@@ -75,6 +75,9 @@ export var ASM_KIND_TABLE = [
   ['isRuntimeEndwMacro', 3, generateRuntimeEndwMacro],
 ].map(function (row, index) { return { flag: row[0], size: row[1], generator: row[2], index: index }; });
 
+/** The kind row of a flag (undefined for a name that is no kind flag). */
+export function asmKindRowOf(flag) { return _asmKindByFlag[flag]; }
+
 export var _asmKindByFlag = (function () {
   var map = Object.create(null);
   ASM_KIND_TABLE.forEach(function (row) { map[row.flag] = row; });
@@ -83,13 +86,24 @@ export var _asmKindByFlag = (function () {
 
 // A block's kind is looked up from its flags each time it is asked for (a walk over the block's
 // own keys, about as cheap as finding anything kept on the block); a build asks once per line, in
-// the layout, and its lines carry the row to the label and code passes (`kindRow`).
+// the layout, and its lines carry the row to the label and code passes (`kindRow`). The walk also
+// counts the block's kind flags that are set (true or any other value that reads as true): a block
+// with none but its row's (nearly every block) needs no other flag read by the passes after.
+
+// The number of set kind flags of the block the last lookup walked.
+var _asmKindFlagCount = 0;
 
 /** The kind row of a block (its true flag first in table order), or null for instructions. */
 export function asmKindOf(block) {
-  if (!block || typeof block !== 'object') return null;
+  if (!block || typeof block !== 'object') {
+    _asmKindFlagCount = 0;
+    return null;
+  }
   return _asmKindLookup(block);
 }
+
+/** True when the block the last asmKindOf looked up has no set kind flag but its row's (none for an instruction). */
+export function asmKindOnlyRow(row) { return _asmKindFlagCount === (row === null ? 0 : 1); }
 
 /** The kind row of a layout line's block: the one the layout found for it, else looked up. */
 export function asmLineKind(line) {
@@ -99,12 +113,18 @@ export function asmLineKind(line) {
 
 export function _asmKindLookup(block) {
   var best = null;
+  var count = 0;
   // for-in over a block's own keys (no array made for them); a block has no inherited ones
   for (var key in block) {
-    if (key.charCodeAt(0) !== 105 || key.charCodeAt(1) !== 115 || block[key] !== true || !Object.prototype.hasOwnProperty.call(block, key)) continue;
+    if (key.charCodeAt(0) !== 105 || key.charCodeAt(1) !== 115) continue;
+    var v = block[key];
+    if (!v) continue;
     var row = _asmKindByFlag[key];
-    if (row && (!best || row.index < best.index)) best = row;
+    if (!row || !Object.prototype.hasOwnProperty.call(block, key)) continue;
+    count++;
+    if (v === true && (!best || row.index < best.index)) best = row;
   }
+  _asmKindFlagCount = count;
   return best;
 }
 

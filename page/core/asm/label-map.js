@@ -1,6 +1,7 @@
 // The finished label map of a layout: the symbols of every line, the anonymous labels, and the
 // label of the shared delay routine, placed behind the code and every data section.
-import { LabelWriter, _byAddress, _defineLabel, _isAnonLabelLine, addLayoutLabels } from './labels.js';
+import { LabelWriter, _byAddress, _defineLabel, _isAnonLabelOfKind, addLayoutLabels } from './labels.js';
+import { asmKindRowOf } from './kinds.js';
 import { getProgramLayout } from './layout.js';
 import { getDeferredMemorySections } from './memory.js';
 import { createRecentList } from './recent.js';
@@ -41,10 +42,12 @@ export function _startLabelPass(first, start) {
   return { writer: new LabelWriter(_labelDefinitionsFor(first, start)), anon: [], hasDelay: false };
 }
 
+var _DELAY_ROW = asmKindRowOf('isDelayMacro');
+
 export function _labelPassLine(pass, line) {
   addLayoutLabels(pass.writer, line);
-  if (_isAnonLabelLine(line)) pass.anon.push(line.address);
-  if (line.block.isDelayMacro) pass.hasDelay = true;
+  if (_isAnonLabelOfKind(line)) pass.anon.push(line.address);
+  if (line.oneKind === true ? line.kindRow === _DELAY_ROW : line.block.isDelayMacro) pass.hasDelay = true;
 }
 
 export function _finishLabelPass(pass, layout) {

@@ -1,6 +1,6 @@
 // The label pass: the symbols each layout line defines and the anonymous labels.
 import { _evalAsmExpression, _exprFunctionName, parseAddressValue, parseNumberByBase, resolveProgramValueWithConst } from './expression.js';
-import { asmLineKind } from './kinds.js';
+import { asmKindRowOf, asmLineKind } from './kinds.js';
 import { getDeferredMacroAddressField } from './layout.js';
 
 
@@ -109,25 +109,49 @@ export class LabelWriter {
   }
 }
 
+var _LABEL_ROW = asmKindRowOf('isLabel');
+var _CONST_ROW = asmKindRowOf('isConstMacro');
+
 export function addLayoutLabels(labels, line) {
   if (!line || line.conditionallySkipped) return;
   var b = line.block;
   var a = line.address;
+  var row = asmLineKind(line);
   // Every other rule needs a kind flag; an instruction can only carry an automatic buffer.
-  if (asmLineKind(line) === null) {
-    if (b._autoBufferLabel) _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+  if (row === null) {
+    if (b._autoBufferLabel) _defineAutoBufferLabel(labels, b, a);
     return;
   }
+  // A label or a constant whose block has no other kind flag (nearly every one) defines its name,
+  // and an automatic buffer's, alone.
+  if (line.oneKind === true && (row === _LABEL_ROW || row === _CONST_ROW)) {
+    if (row === _LABEL_ROW) _defineLabel(labels, b.labelName, a);
+    else _defineConstLabel(labels, b, a);
+    if (b._autoBufferLabel) _defineAutoBufferLabel(labels, b, a);
+    return;
+  }
+  _addKindLabels(labels, b, a);
+}
+
+export function _defineAutoBufferLabel(labels, b, a) {
+  _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+}
+
+export function _defineConstLabel(labels, b, a) {
+  if (!b.constName) return;
+  var cv = _labelsConstValue(b, a, labels);
+  if (cv !== null) { b.constValue = cv; _defineLabel(labels, b.constName, cv); }
+}
+
+/** The labels of a line at address a whose block carries a kind flag, by every flag it carries. */
+export function _addKindLabels(labels, b, a) {
   if (b.isLabel) _defineLabel(labels, b.labelName, a);
   if (b.isLoopMacro || b.isForMacro) _defineLabel(labels, b.loopLabel, a + 2);
   if (b.isTableMacro) {
     var ta = parseAddressValue(b.tableAddress);
     _defineLabel(labels, b.tableName, ta !== null ? ta : a);
   }
-  if (b.isConstMacro && b.constName) {
-    var cv = _labelsConstValue(b, a, labels);
-    if (cv !== null) { b.constValue = cv; _defineLabel(labels, b.constName, cv); }
-  }
+  if (b.isConstMacro) _defineConstLabel(labels, b, a);
   if (b.isVarMacro && typeof b._varAddress === 'number') _defineLabel(labels, b.varName, b._varAddress);
   if (b.isRuntimeElseMacro) _defineLabel(labels, b.runtimeIfElseLabel, a + 3);
   if (b.isRuntimeEndIfMacro) {
@@ -137,7 +161,7 @@ export function addLayoutLabels(labels, line) {
   if (b.isRuntimeWhileMacro) _defineLabel(labels, b.whileStartLabel, a);
   if (b.isRuntimeEndwMacro) _defineLabel(labels, b.whileEndLabel, a + 3);
   if (b.isRuntimeRepeatMacro) _defineLabel(labels, b.repeatStartLabel, a);
-  if (b._autoBufferLabel) _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+  if (b._autoBufferLabel) _defineAutoBufferLabel(labels, b, a);
   var macroLabel = b.macroLabel === undefined || b.macroLabel === null ? '' : String(b.macroLabel).trim();
   if (macroLabel) {
     if (b.isTextMacro) _defineLabel(labels, macroLabel, _labelsTextValue(b));
@@ -152,6 +176,13 @@ export function addLayoutLabels(labels, line) {
 }
 
 export function _isAnonLabelLine(line) { return !!line.block.isAnonymousLabel && !line.conditionallySkipped; }
+
+var _ANON_ROW = asmKindRowOf('isAnonymousLabel');
+
+/** _isAnonLabelLine of a line that may say its block has no kind flag but its row's (oneKind). */
+export function _isAnonLabelOfKind(line) {
+  return line.oneKind === true ? line.kindRow === _ANON_ROW && !line.conditionallySkipped : _isAnonLabelLine(line);
+}
 
 export function _byAddress(x, y) { return x - y; }
 

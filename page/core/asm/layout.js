@@ -4,7 +4,7 @@
 import { addConditionName, conditionNameHolds, newConditionNames } from './conditions.js';
 import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
-import { ASM_KIND_TABLE, asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
+import { ASM_KIND_TABLE, asmKindOf, asmKindOnlyRow, asmKindSize, instructionSizeForMode } from './kinds.js';
 import { createRecentList } from './recent.js';
 import { t } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
@@ -616,9 +616,11 @@ export function _layoutNoMacros() {
   return true;
 }
 
-// A line's marks in a store.
+// A line's marks in a store. _LINE_ONE_KIND: the line's block has no set kind flag but its kind
+// row's (none for an instruction), so the passes after the layout go by the row alone.
 var _LINE_SKIPPED = 1;
 var _LINE_SIZING_STOPPED = 2;
+export var _LINE_ONE_KIND = 4;
 
 /**
  * A store with room for `room` lines, holding the first `n` lines of `from` (a store, or null);
@@ -699,6 +701,7 @@ export function _layoutFillLine(line, block, row, size, address, mark) {
   line.size = size;
   line.address = address;
   line.end = address + size - 1;
+  line.oneKind = (mark & _LINE_ONE_KIND) !== 0;
   // the marks are written only once a line has had one (a record without them says no)
   if (mark !== 0 || line.conditionallySkipped !== undefined || line.macroSizingStopped !== undefined) {
     line.conditionallySkipped = mark & _LINE_SKIPPED ? true : undefined;
@@ -713,9 +716,12 @@ export function _layoutLineRecord(store, i) {
     (mark & _LINE_SKIPPED) !== 0, (mark & _LINE_SIZING_STOPPED) !== 0);
 }
 
-/** A record the reading passes fill line after line (_layoutLineInto); never handed out. */
+/**
+ * A record the reading passes fill line after line (_layoutLineInto); never handed out. oneKind is
+ * true when the line's block has no set kind flag but its row's (the records handed out lack it).
+ */
 export function _layoutScratchLine() {
-  return { block: null, kindRow: null, size: 0, address: 0, end: 0 };
+  return { block: null, kindRow: null, size: 0, address: 0, end: 0, oneKind: false };
 }
 
 /** True when a record says what line i of a store says. */
@@ -778,84 +784,17 @@ export function _layoutNewLine(block, row, size, address, skipped, stopped) {
 export function getProgramLayout(originOverride, visit) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
-  var originOrg = hasOverride ? _originOrgBlock() : null;
-  var symbols = Object.create(null);
-  var visitBlock = visit && visit.block;
-  var visitLine = visit && visit.line;
-  // The program's own blocks are laid out as they come, in the one walk over them, up to the first
-  // block that makes the layout place others (or needs the program's every DEFINE): from there on
-  // the expanded blocks are laid out, the same ones up to that block.
   var program = asmProgram();
-  var blocks = program;
-  var expanded = false;
-  var skips = _layoutSkipper(symbols, function () { return blocks; });
-  var vars = { cursor: 0x02 };
-  var cursor = origin.value;
-  var saved = null;
-  var keptEntry = _layoutKeptEntry(origin.value, program[0]);
-  var kept = keptEntry ? keptEntry.store : null;
-  var keptCount = kept !== null ? kept.count : 0;
-  var keptBlocks = kept !== null ? kept.blocks : null;
-  var keptAddress = kept !== null ? kept.address : null;
-  var keptSize = kept !== null ? kept.size : null;
-  var keptKind = kept !== null ? kept.kind : null;
-  var keptMark = kept !== null ? kept.mark : null;
-  // The kept store stands for the new one as long as every line so far is the same.
-  var store = null;
-  var buffered = [];
-  var scratch = visitLine ? _layoutScratchLine() : null;
-  var n = 0;
-  var noMacros = _layoutNoMacros();
+  var walk = new _LayoutWalk(program, origin, hasOverride ? originOverride : null, visit);
   // One sizing session for the whole layout: a macro sized for one line is known to the next.
   _withMacroSizing(function (sizing) {
-    for (var i = 0; i < blocks.length; i++) {
-      var b = blocks[i];
-      if (!expanded && _layoutExpandsFrom(b, noMacros)) {
-        blocks = _layoutExpand(program, symbols, visitBlock, i);
-        expanded = true;
-        if (i >= blocks.length) break;
-        b = blocks[i];
-      } else if (!expanded && visitBlock) {
-        visitBlock(b, i);
-      }
-      _layoutAllocateVar(b, vars);
-      var skipped = skips(b, cursor);
-      var row = asmKindOf(b);
-      var size = 0;
-      var stopped = false;
-      if (!skipped) {
-        if (b._isSavedAddress) saved = cursor;
-        if (b._isRestoreAddress && saved !== null) { cursor = saved; saved = null; }
-        if (b.isTableMacro) {
-          var ta = parseAddressValue(b.tableAddress);
-          if (ta !== null) cursor = ta;
-        }
-        if (b.isOrgMacro) {
-          var oa = parseAddressValue(b.orgAddress);
-          if (oa !== null) cursor = (b === originOrg && oa < originOverride) ? originOverride : oa;
-        }
-        size = _sizeOfKind(b, row, cursor);
-        if (sizing.stopped && !sizing.reported) {
-          stopped = true;
-          sizing.reported = true;
-        }
-      }
-      var kind = row ? row.index + 1 : 0;
-      var mark = (skipped ? _LINE_SKIPPED : 0) | (stopped ? _LINE_SIZING_STOPPED : 0);
-      if (store === null && !(i < keptCount && keptBlocks[i] === b && keptKind[i] === kind && keptSize[i] === size &&
-          keptAddress[i] === cursor && keptMark[i] === mark)) {
-        store = _layoutNewStore(blocks.length, kept, i);
-      }
-      if (store !== null) _layoutStoreWrite(store, i, cursor, size, kind, mark);
-      if (b._autoBufferLabel) buffered.push(b);
-      n = i + 1;
-      if (visitLine) {
-        _layoutFillLine(scratch, b, row, size, cursor, mark);
-        visitLine(scratch, origin.value);
-      }
-      cursor += size;
-    }
+    walk.sizing = sizing;
+    for (var i = 0; i < walk.blocks.length; i++) if (!walk.place(i)) break;
   });
+  var n = walk.n;
+  var kept = walk.kept;
+  var store = walk.store;
+  var blocks = walk.blocks;
   if (store === null) store = kept !== null && kept.count === n ? kept : _layoutNewStore(n, kept, n);
   if (store !== kept) {
     // The program's own list may change after the layout is made; a list of its own blocks stays.
@@ -864,10 +803,107 @@ export function getProgramLayout(originOverride, visit) {
     // Only the layout just before may hand its records over: a chain of them is not kept.
     if (kept !== null) kept.base = null;
   }
-  _layoutKeep(origin.value, program[0], store, keptEntry);
+  _layoutKeep(origin.value, program[0], store, walk.keptEntry);
   var layout = _layoutOver(origin, store);
-  _layoutPlaceAutoBuffers(buffered, layout.end + 1);
+  _layoutPlaceAutoBuffers(walk.buffered, layout.end + 1);
   return layout;
+}
+
+/**
+ * The walk of getProgramLayout over the blocks, one block at a time (place): the program's own
+ * blocks are laid out as they come, up to the first block that makes the layout place others (or
+ * needs the program's every DEFINE); from there on the expanded blocks are laid out, the same ones
+ * up to that block. The kept store stands for the new one as long as every line so far is the same.
+ */
+export class _LayoutWalk {
+  constructor(program, origin, originOverride, visit) {
+    this.program = program;
+    this.blocks = program;
+    this.expanded = false;
+    this.origin = origin;
+    this.originOverride = originOverride;
+    this.originOrg = originOverride !== null ? _originOrgBlock() : null;
+    this.symbols = Object.create(null);
+    this.visitBlock = (visit && visit.block) || null;
+    this.visitLine = (visit && visit.line) || null;
+    var walk = this;
+    this.skips = _layoutSkipper(this.symbols, function () { return walk.blocks; });
+    this.vars = { cursor: 0x02 };
+    this.cursor = origin.value;
+    this.saved = null;
+    this.keptEntry = _layoutKeptEntry(origin.value, program[0]);
+    this.kept = this.keptEntry ? this.keptEntry.store : null;
+    this.keptCount = this.kept !== null ? this.kept.count : 0;
+    this.store = null;
+    this.buffered = [];
+    this.scratch = this.visitLine ? _layoutScratchLine() : null;
+    this.n = 0;
+    this.noMacros = _layoutNoMacros();
+    this.sizing = null;
+  }
+
+  /** Lays out block i; false when the blocks end there (the expanded ones are fewer). */
+  place(i) {
+    var b = this.blocks[i];
+    if (!this.expanded && _layoutExpandsFrom(b, this.noMacros)) {
+      this.blocks = _layoutExpand(this.program, this.symbols, this.visitBlock, i);
+      this.expanded = true;
+      if (i >= this.blocks.length) return false;
+      b = this.blocks[i];
+    } else if (!this.expanded && this.visitBlock !== null) {
+      this.visitBlock(b, i);
+    }
+    _layoutAllocateVar(b, this.vars);
+    var cursor = this.cursor;
+    var skipped = this.skips(b, cursor);
+    var row = asmKindOf(b);
+    var oneKind = asmKindOnlyRow(row);
+    var size = 0;
+    var stopped = false;
+    if (!skipped) {
+      cursor = this._moveCursor(b, cursor);
+      size = _sizeOfKind(b, row, cursor);
+      var sizing = this.sizing;
+      if (sizing.stopped && !sizing.reported) {
+        stopped = true;
+        sizing.reported = true;
+      }
+    }
+    var kind = row ? row.index + 1 : 0;
+    var mark = (skipped ? _LINE_SKIPPED : 0) | (stopped ? _LINE_SIZING_STOPPED : 0) | (oneKind ? _LINE_ONE_KIND : 0);
+    if (this.store === null && !this._keptSame(i, b, kind, size, cursor, mark)) this.store = _layoutNewStore(this.blocks.length, this.kept, i);
+    if (this.store !== null) _layoutStoreWrite(this.store, i, cursor, size, kind, mark);
+    if (b._autoBufferLabel) this.buffered.push(b);
+    this.n = i + 1;
+    if (this.visitLine !== null) {
+      _layoutFillLine(this.scratch, b, row, size, cursor, mark);
+      this.visitLine(this.scratch, this.origin.value);
+    }
+    this.cursor = cursor + size;
+    return true;
+  }
+
+  /** The address a line starts at: the cursor, unless the line moves it (ORG, TABLE, an INCLUDE's saved address). */
+  _moveCursor(b, cursor) {
+    if (b._isSavedAddress) this.saved = cursor;
+    if (b._isRestoreAddress && this.saved !== null) { cursor = this.saved; this.saved = null; }
+    if (b.isTableMacro) {
+      var ta = parseAddressValue(b.tableAddress);
+      if (ta !== null) cursor = ta;
+    }
+    if (b.isOrgMacro) {
+      var oa = parseAddressValue(b.orgAddress);
+      if (oa !== null) cursor = (b === this.originOrg && oa < this.originOverride) ? this.originOverride : oa;
+    }
+    return cursor;
+  }
+
+  /** True when line i of the kept store is the same line. */
+  _keptSame(i, b, kind, size, address, mark) {
+    var kept = this.kept;
+    return i < this.keptCount && kept.blocks[i] === b && kept.kind[i] === kind && kept.size[i] === size &&
+      kept.address[i] === address && kept.mark[i] === mark;
+  }
 }
 
 /** The number of bytes a remote-data block writes at its target address. */

@@ -5,7 +5,8 @@ import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
-import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
+import { ASM_KIND_TABLE } from './kinds.js';
+import { INCLUDE_DEPTH_LIMIT, _LINE_ONE_KIND, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
@@ -83,6 +84,33 @@ export function _prgFail(errors) { return { ok: false, error: errors[0].text, er
 /** True when a block places data away from the code stream (at an address of its own). */
 export function _prgPlacesRemoteData(b) {
   return !!(b.isRawBytesMacro || b.isRawTextMacro || b.isPetsciiMacro || b.isIncBinMacro || b.isSidMacro);
+}
+
+/** True when a block writes nothing in the code pass by its kind (label, comment, INCLUDE, blank line). */
+export function _prgWritesNothing(b) { return !!(b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine); }
+
+// What the code pass does with a line by its kind number in a layout's store, for the lines whose
+// block has no kind flag but its row's: the flags above, read once for each kind.
+var _PRG_REMOTE = 1;
+var _PRG_NOTHING = 2;
+var _PRG_ORG = 4;
+var _PRG_TABLE = 8;
+export var _prgKindUse = (function () {
+  var use = new Uint8Array(ASM_KIND_TABLE.length + 1);
+  ASM_KIND_TABLE.forEach(function (row) {
+    var b = {};
+    b[row.flag] = true;
+    use[row.index + 1] = (_prgPlacesRemoteData(b) ? _PRG_REMOTE : 0) | (_prgWritesNothing(b) ? _PRG_NOTHING : 0) |
+      (b.isOrgMacro ? _PRG_ORG : 0) | (b.isTableMacro ? _PRG_TABLE : 0);
+  });
+  return use;
+})();
+
+/** The code pass's use of line i of a store (the bits above), its block's flags read when its kind alone does not tell. */
+export function _prgLineUse(store, i, b) {
+  if ((store.mark[i] & _LINE_ONE_KIND) !== 0) return _prgKindUse[store.kind[i]];
+  return (_prgPlacesRemoteData(b) ? _PRG_REMOTE : 0) | (_prgWritesNothing(b) ? _PRG_NOTHING : 0) |
+    (b.isOrgMacro ? _PRG_ORG : 0) | (b.isTableMacro ? _PRG_TABLE : 0);
 }
 
 /** The data the blocks of `lines` place away from the code stream, as sections {addr, bytes}, in line order. */
@@ -185,12 +213,13 @@ export function _prgImage(layout, labels) {
   for (var i = 0; i < count; i++) {
     var b = blocks[i];
     if (_layoutStoreSkipped(store, i)) continue;
-    if (_prgPlacesRemoteData(b)) remote.push(_layoutLineRecord(store, i));
-    if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) continue;
+    var use = _prgLineUse(store, i, b);
+    if ((use & _PRG_REMOTE) !== 0) remote.push(_layoutLineRecord(store, i));
+    if ((use & _PRG_NOTHING) !== 0 || b._isSavedAddress) continue;
     if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
     // a line that writes something is filled in only now
     _layoutLineInto(store, i, line);
-    if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
+    if (b._isRestoreAddress || (use & _PRG_ORG) !== 0 || ((use & _PRG_TABLE) !== 0 && b.tableAddress)) {
       cur = { addr: line.address, length: 0 };
       sections.push(cur);
       continue;
