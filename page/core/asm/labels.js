@@ -177,13 +177,6 @@ export function _addKindLabels(labels, b, a) {
 
 export function _isAnonLabelLine(line) { return !!line.block.isAnonymousLabel && !line.conditionallySkipped; }
 
-var _ANON_ROW = asmKindRowOf('isAnonymousLabel');
-
-/** _isAnonLabelLine of a line that may say its block has no kind flag but its row's (oneKind). */
-export function _isAnonLabelOfKind(line) {
-  return line.oneKind === true ? line.kindRow === _ANON_ROW && !line.conditionallySkipped : _isAnonLabelLine(line);
-}
-
 export function _byAddress(x, y) { return x - y; }
 
 export function _collectAnonLabels(layout) {

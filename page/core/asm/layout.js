@@ -289,10 +289,10 @@ export function _layoutIncludeLines(block, out, showSource) {
 /**
  * The blocks the layout places, macros, INCLUDE and INVOKE blocks expanded. A program without any
  * of them is answered as it is (the same array): nothing is copied for it. The symbols of its
- * DEFINE blocks go into `symbols` (name -> true) when it is given; visitBlock (optional) is called
- * with each of the program's blocks from index visitFrom (optional) on, and its index.
+ * DEFINE blocks go into `symbols` (name -> true) when it is given; visitor (optional) has its method
+ * block(b, index) called with each of the program's blocks from index visitFrom (optional) on.
  */
-export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
+export function _layoutExpand(blocks, symbols, visitor, visitFrom) {
   var showSource = _layoutShowMacroSource();
   var out = null;
   var def = null;
@@ -302,7 +302,7 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
   for (var i = 0; i < blocks.length; i++) {
     var b = blocks[i];
     if (!b) { own(i); continue; }
-    if (visitBlock && !(i < visitFrom)) visitBlock(b, i);
+    if (visitor && !(i < visitFrom)) visitor.block(b, i);
     if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
       def = { name: String(b.macroName || ''), paramless: _layoutAssembledWhereDefined(b) };
@@ -389,43 +389,62 @@ export function _layoutConditionHolds(symbols, cond, names, labelAddress) {
 }
 
 /**
- * Conditional assembly over the expanded blocks in order, with the program's DEFINE symbols: the
- * function answers, for each block passed to it in turn with the address it is placed at, whether
- * the inactive branch of an IF skips it. The constants and labels a condition may name are
- * gathered from `listOf()` (the expanded blocks) at the first IF, once.
+ * Conditional assembly over the expanded blocks in order, with the program's DEFINE symbols: skips
+ * answers, for each block passed to it in turn with the address it is placed at, whether the
+ * inactive branch of an IF skips it. The constants and labels a condition may name are gathered
+ * from `walk.blocks` (the expanded blocks) at the first IF, once.
  */
-export function _layoutSkipper(symbols, listOf) {
-  var frames = [];
-  var names = null;
-  // The labels placed so far, in order, put into a map only when a condition names a label (few
-  // programs have one): most programs place thousands of labels and look none of them up here.
-  var placedNames = [];
-  var placedAddresses = [];
-  var placed = new Map();
-  var mapped = 0;
-  var labelAddress = function (name) {
-    for (; mapped < placedNames.length; mapped++) placed.set(placedNames[mapped], placedAddresses[mapped]);
-    return placed.get(name);
-  };
-  return function (b, address) {
-    if (b.isIfMacro) {
-      var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
-      if (names === null) {
-        names = newConditionNames();
-        listOf().forEach(function (c) { addConditionName(names, c); });
-      }
-      frames.push({ active: _layoutConditionHolds(symbols, cond, names, labelAddress), inElse: false });
-      return false;
-    }
-    if (b.isElseMacro) { if (frames.length) frames[frames.length - 1].inElse = true; return false; }
-    if (b.isEndIfMacro) { frames.pop(); return false; }
+export class _LayoutSkipper {
+  constructor(symbols, walk) {
+    this.symbols = symbols;
+    this.walk = walk;
+    this.frames = [];
+    this.names = null;
+    // The labels placed so far, in order, put into a map only when a condition names a label (few
+    // programs have one): most programs place thousands of labels and look none of them up here.
+    this.placedNames = [];
+    this.placedAddresses = [];
+    this.placed = null;
+    this.mapped = 0;
+  }
+
+  skips(b, address) {
+    if (b.isIfMacro || b.isElseMacro || b.isEndIfMacro) return this._condition(b);
+    var frames = this.frames;
     var skip = frames.length > 0 && _layoutFramesSkip(frames);
     if (b.isLabel === true && !skip && b.labelName) {
-      placedNames.push(String(b.labelName));
-      placedAddresses.push(address);
+      this.placedNames.push(String(b.labelName));
+      this.placedAddresses.push(address);
     }
     return skip;
-  };
+  }
+
+  /** An IF, ELSE or ENDIF line (never skipped itself): opens, turns or closes a branch. */
+  _condition(b) {
+    var frames = this.frames;
+    if (b.isIfMacro) {
+      var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
+      if (this.names === null) {
+        var names = newConditionNames();
+        this.walk.blocks.forEach(function (c) { addConditionName(names, c); });
+        this.names = names;
+      }
+      var skipper = this;
+      frames.push({ active: _layoutConditionHolds(this.symbols, cond, this.names, function (name) { return skipper.labelAddress(name); }), inElse: false });
+    } else if (b.isElseMacro) {
+      if (frames.length) frames[frames.length - 1].inElse = true;
+    } else {
+      frames.pop();
+    }
+    return false;
+  }
+
+  /** The address of a label placed so far (undefined when none is). */
+  labelAddress(name) {
+    if (this.placed === null) this.placed = new Map();
+    for (; this.mapped < this.placedNames.length; this.mapped++) this.placed.set(this.placedNames[this.mapped], this.placedAddresses[this.mapped]);
+    return this.placed.get(name);
+  }
 }
 
 export function _layoutFramesSkip(frames) {
@@ -777,9 +796,10 @@ export function _layoutNewLine(block, row, size, address, skipped, stopped) {
 /**
  * The layout of the program in force, from originOverride (optional) or the program's own origin:
  * { origin, lines, start, end }. The walks over the blocks can do more on the way, while each block
- * is at hand: visit (optional) is { block(b, index), line(line, start) }, either one optional,
- * called with each of the program's blocks and with each line as it is made, in layout order (the
- * line record passed is filled anew for the next line: it must not be kept).
+ * is at hand: visit (optional) is { block, line }, either one optional, two objects with a method
+ * of that name: block.block(b, index) is called with each of the program's blocks, and
+ * line.line(line, start) with each line as it is made, in layout order (the line record passed is
+ * filled anew for the next line: it must not be kept).
  */
 export function getProgramLayout(originOverride, visit) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
@@ -826,8 +846,7 @@ export class _LayoutWalk {
     this.symbols = Object.create(null);
     this.visitBlock = (visit && visit.block) || null;
     this.visitLine = (visit && visit.line) || null;
-    var walk = this;
-    this.skips = _layoutSkipper(this.symbols, function () { return walk.blocks; });
+    this.skipper = new _LayoutSkipper(this.symbols, this);
     this.vars = { cursor: 0x02 };
     this.cursor = origin.value;
     this.saved = null;
@@ -851,11 +870,11 @@ export class _LayoutWalk {
       if (i >= this.blocks.length) return false;
       b = this.blocks[i];
     } else if (!this.expanded && this.visitBlock !== null) {
-      this.visitBlock(b, i);
+      this.visitBlock.block(b, i);
     }
     _layoutAllocateVar(b, this.vars);
     var cursor = this.cursor;
-    var skipped = this.skips(b, cursor);
+    var skipped = this.skipper.skips(b, cursor);
     var row = asmKindOf(b);
     var oneKind = asmKindOnlyRow(row);
     var size = 0;
@@ -877,7 +896,7 @@ export class _LayoutWalk {
     this.n = i + 1;
     if (this.visitLine !== null) {
       _layoutFillLine(this.scratch, b, row, size, cursor, mark);
-      this.visitLine(this.scratch, this.origin.value);
+      this.visitLine.line(this.scratch, this.origin.value);
     }
     this.cursor = cursor + size;
     return true;

@@ -79,6 +79,13 @@ export function _prgAssetCheck(b, i, errors) {
   errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
 }
 
+/** The layout's visitor of the program's blocks that checks their files (the errors in `errors`). */
+export class _PrgAssetCheck {
+  constructor() { this.errors = []; }
+
+  block(b, i) { _prgAssetCheck(b, i, this.errors); }
+}
+
 export function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
 
 /** True when a block places data away from the code stream (at an address of its own). */
@@ -186,9 +193,9 @@ export function buildPrg(originOverride) {
   var result = (function () {
     // The program's files are checked in the layout's first walk over its blocks; a build
     // without a file's content answers the errors alone.
-    var assetErrors = [];
-    var made = buildLayoutAndLabels(originOverride, function (b, i) { _prgAssetCheck(b, i, assetErrors); });
-    if (assetErrors.length) return _prgFail(assetErrors);
+    var check = new _PrgAssetCheck();
+    var made = buildLayoutAndLabels(originOverride, check);
+    if (check.errors.length) return _prgFail(check.errors);
     layout = made.layout;
     labels = made.labels;
     return _prgImage(layout, labels);
