@@ -87,23 +87,28 @@ export var _asmKindByFlag = (function () {
 // A block's kind is looked up from its flags each time it is asked for (a walk over the block's
 // own keys, about as cheap as finding anything kept on the block); a build asks once per line, in
 // the layout, and its lines carry the row to the label and code passes (`kindRow`). The walk also
-// counts the block's kind flags that are set (true or any other value that reads as true): a block
-// with none but its row's (nearly every block) needs no other flag read by the passes after.
+// tells whether the block is plain: no field named "is..." set (true, or any other value that reads
+// as true) but its row's flag, and no field named "_..." but `_srcLine` and `_varAddress` (the
+// marks the layout puts on the blocks it makes). Nearly every block of a program is: the passes read none of those fields
+// of a plain block, its row answers them.
 
-// The number of set kind flags of the block the last lookup walked.
+// The number of set kind flags of the block the last lookup walked, and whether it had another
+// set "is..." field or a "_..." field.
 var _asmKindFlagCount = 0;
+var _asmKindMarked = false;
 
 /** The kind row of a block (its true flag first in table order), or null for instructions. */
 export function asmKindOf(block) {
   if (!block || typeof block !== 'object') {
     _asmKindFlagCount = 0;
+    _asmKindMarked = true;
     return null;
   }
   return _asmKindLookup(block);
 }
 
-/** True when the block the last asmKindOf looked up has no set kind flag but its row's (none for an instruction). */
-export function asmKindOnlyRow(row) { return _asmKindFlagCount === (row === null ? 0 : 1); }
+/** True when the block the last asmKindOf looked up (whose row is `row`) is plain (see above). */
+export function asmKindPlain(row) { return !_asmKindMarked && _asmKindFlagCount === (row === null ? 0 : 1); }
 
 /** The kind row of a layout line's block: the one the layout found for it, else looked up. */
 export function asmLineKind(line) {
@@ -114,17 +119,28 @@ export function asmLineKind(line) {
 export function _asmKindLookup(block) {
   var best = null;
   var count = 0;
+  var marked = false;
   // for-in over a block's own keys (no array made for them); a block has no inherited ones
   for (var key in block) {
-    if (key.charCodeAt(0) !== 105 || key.charCodeAt(1) !== 115) continue;
+    var c = key.charCodeAt(0);
+    if (c === 95) {
+      if (key !== '_srcLine' && key !== '_varAddress') marked = true;
+      continue;
+    }
+    if (c !== 105 || key.charCodeAt(1) !== 115) continue;
     var v = block[key];
     if (!v) continue;
     var row = _asmKindByFlag[key];
-    if (!row || !Object.prototype.hasOwnProperty.call(block, key)) continue;
+    if (!Object.prototype.hasOwnProperty.call(block, key)) continue;
+    if (!row) {
+      marked = true;
+      continue;
+    }
     count++;
     if (v === true && (!best || row.index < best.index)) best = row;
   }
   _asmKindFlagCount = count;
+  _asmKindMarked = marked;
   return best;
 }
 

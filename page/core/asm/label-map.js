@@ -61,11 +61,11 @@ export class _LabelPass {
   line(line, start) {
     var b = line.block;
     if (this.writer === null) this.writer = new LabelWriter(_labelDefinitionsFor(b, start));
-    if (!this.whole && b._autoBufferLabel) this.placedLater = true;
+    if (!this.whole && line.plain !== true && b._autoBufferLabel) this.placedLater = true;
     if (this.placedLater) return;
     // a line whose block has no kind flag but its row's: a label, an anonymous label, a constant
     // and an instruction go by the row
-    if (line.oneKind === true) {
+    if (line.plain === true) {
       var row = line.kindRow;
       if (row === _DELAY_ROW) this.hasDelay = true;
       if (line.conditionallySkipped || row === null) return;

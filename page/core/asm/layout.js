@@ -4,7 +4,7 @@
 import { addConditionName, conditionNameHolds, newConditionNames } from './conditions.js';
 import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
-import { ASM_KIND_TABLE, asmKindOf, asmKindOnlyRow, asmKindSize, instructionSizeForMode } from './kinds.js';
+import { ASM_KIND_TABLE, asmKindOf, asmKindPlain, asmKindRowOf, asmKindSize, instructionSizeForMode } from './kinds.js';
 import { createRecentList } from './recent.js';
 import { t } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
@@ -394,6 +394,9 @@ export function _layoutConditionHolds(symbols, cond, names, labelAddress) {
  * inactive branch of an IF skips it. The constants and labels a condition may name are gathered
  * from `walk.blocks` (the expanded blocks) at the first IF, once.
  */
+var _LAYOUT_LABEL_ROW = asmKindRowOf('isLabel');
+var _LAYOUT_CONDITION_ROWS = ASM_KIND_TABLE.map(function (row) { return row.flag === 'isIfMacro' || row.flag === 'isElseMacro' || row.flag === 'isEndIfMacro'; });
+
 export class _LayoutSkipper {
   constructor(symbols, walk) {
     this.symbols = symbols;
@@ -408,11 +411,12 @@ export class _LayoutSkipper {
     this.mapped = 0;
   }
 
-  skips(b, address) {
-    if (b.isIfMacro || b.isElseMacro || b.isEndIfMacro) return this._condition(b);
+  /** Whether block b, placed at `address`, is skipped; plainRow is its kind row when it is plain (asmKindPlain), else undefined. */
+  skips(b, address, plainRow) {
+    if (plainRow !== undefined ? plainRow !== null && _LAYOUT_CONDITION_ROWS[plainRow.index] : b.isIfMacro || b.isElseMacro || b.isEndIfMacro) return this._condition(b);
     var frames = this.frames;
     var skip = frames.length > 0 && _layoutFramesSkip(frames);
-    if (b.isLabel === true && !skip && b.labelName) {
+    if ((plainRow !== undefined ? plainRow === _LAYOUT_LABEL_ROW : b.isLabel === true) && !skip && b.labelName) {
       this.placedNames.push(String(b.labelName));
       this.placedAddresses.push(address);
     }
@@ -635,11 +639,11 @@ export function _layoutNoMacros() {
   return true;
 }
 
-// A line's marks in a store. _LINE_ONE_KIND: the line's block has no set kind flag but its kind
-// row's (none for an instruction), so the passes after the layout go by the row alone.
+// A line's marks in a store. _LINE_PLAIN: the line's block is plain (asmKindPlain): the passes
+// after the layout go by its kind row and read none of its "is..." and "_..." fields.
 var _LINE_SKIPPED = 1;
 var _LINE_SIZING_STOPPED = 2;
-export var _LINE_ONE_KIND = 4;
+export var _LINE_PLAIN = 4;
 
 /**
  * A store with room for `room` lines, holding the first `n` lines of `from` (a store, or null);
@@ -720,7 +724,7 @@ export function _layoutFillLine(line, block, row, size, address, mark) {
   line.size = size;
   line.address = address;
   line.end = address + size - 1;
-  line.oneKind = (mark & _LINE_ONE_KIND) !== 0;
+  line.plain = (mark & _LINE_PLAIN) !== 0;
   // the marks are written only once a line has had one (a record without them says no)
   if (mark !== 0 || line.conditionallySkipped !== undefined || line.macroSizingStopped !== undefined) {
     line.conditionallySkipped = mark & _LINE_SKIPPED ? true : undefined;
@@ -736,11 +740,11 @@ export function _layoutLineRecord(store, i) {
 }
 
 /**
- * A record the reading passes fill line after line (_layoutLineInto); never handed out. oneKind is
+ * A record the reading passes fill line after line (_layoutLineInto); never handed out. plain is
  * true when the line's block has no set kind flag but its row's (the records handed out lack it).
  */
 export function _layoutScratchLine() {
-  return { block: null, kindRow: null, size: 0, address: 0, end: 0, oneKind: false };
+  return { block: null, kindRow: null, size: 0, address: 0, end: 0, plain: false };
 }
 
 /** True when a record says what line i of a store says. */
@@ -797,7 +801,8 @@ export function _layoutNewLine(block, row, size, address, skipped, stopped) {
  * The layout of the program in force, from originOverride (optional) or the program's own origin:
  * { origin, lines, start, end }. The walks over the blocks can do more on the way, while each block
  * is at hand: visit (optional) is { block, line }, either one optional, two objects with a method
- * of that name: block.block(b, index) is called with each of the program's blocks, and
+ * of that name: block.block(b, index, plainRow) is called with each of the program's blocks (and
+ * its kind row when the layout found it plain, asmKindPlain; else undefined), and
  * line.line(line, start) with each line as it is made, in layout order (the line record passed is
  * filled anew for the next line: it must not be kept).
  */
@@ -827,6 +832,31 @@ export function getProgramLayout(originOverride, visit) {
   var layout = _layoutOver(origin, store);
   _layoutPlaceAutoBuffers(walk.buffered, layout.end + 1);
   return layout;
+}
+
+var _LAYOUT_VAR_ROW = asmKindRowOf('isVarMacro');
+var _LAYOUT_ORG_ROW = asmKindRowOf('isOrgMacro');
+var _LAYOUT_TABLE_ROW = asmKindRowOf('isTableMacro');
+var _LAYOUT_BLANK_ROW = asmKindRowOf('isBlankLine');
+
+// _layoutExpandsFrom's flags by kind row index: a plain block (asmKindPlain) has no other.
+var _LAYOUT_EXPANDING_ROWS = ASM_KIND_TABLE.map(function (row) {
+  var b = {};
+  b[row.flag] = true;
+  return _layoutExpandsFrom(b, true);
+});
+
+/** _layoutExpandsFrom of a plain block whose kind row is `row`. */
+export function _layoutRowExpands(row, b, noMacros) {
+  return (row !== null && _LAYOUT_EXPANDING_ROWS[row.index]) || (noMacros !== true && _layoutInvocationOf(b) !== null);
+}
+
+/** _sizeOfKind of a plain block (asmKindPlain) whose kind row is `row`: it carries no mark of the layout's. */
+export function _sizeOfPlain(b, row, address) {
+  if (row !== null) return row === _LAYOUT_BLANK_ROW ? 0 : asmKindSize(row, b, address);
+  var inv = isOpcodeMnemonic(b.mnemonic) ? null : _layoutInvocationOf(b);
+  if (inv) return _invocationSize(inv.name, inv.macro, address);
+  return instructionSizeForMode(b.addressingMode);
 }
 
 /**
@@ -864,24 +894,28 @@ export class _LayoutWalk {
   /** Lays out block i; false when the blocks end there (the expanded ones are fewer). */
   place(i) {
     var b = this.blocks[i];
-    if (!this.expanded && _layoutExpandsFrom(b, this.noMacros)) {
-      this.blocks = _layoutExpand(this.program, this.symbols, this.visitBlock, i);
-      this.expanded = true;
-      if (i >= this.blocks.length) return false;
-      b = this.blocks[i];
-    } else if (!this.expanded && this.visitBlock !== null) {
-      this.visitBlock.block(b, i);
-    }
-    _layoutAllocateVar(b, this.vars);
-    var cursor = this.cursor;
-    var skipped = this.skipper.skips(b, cursor);
     var row = asmKindOf(b);
-    var oneKind = asmKindOnlyRow(row);
+    var plain = asmKindPlain(row);
+    if (!this.expanded) {
+      if (plain ? _layoutRowExpands(row, b, this.noMacros) : _layoutExpandsFrom(b, this.noMacros)) {
+        this.blocks = _layoutExpand(this.program, this.symbols, this.visitBlock, i);
+        this.expanded = true;
+        if (i >= this.blocks.length) return false;
+        b = this.blocks[i];
+        row = asmKindOf(b);
+        plain = asmKindPlain(row);
+      } else if (this.visitBlock !== null) {
+        this.visitBlock.block(b, i, plain ? row : undefined);
+      }
+    }
+    if (!plain || row === _LAYOUT_VAR_ROW) _layoutAllocateVar(b, this.vars);
+    var cursor = this.cursor;
+    var skipped = this.skipper.skips(b, cursor, plain ? row : undefined);
     var size = 0;
     var stopped = false;
     if (!skipped) {
-      cursor = this._moveCursor(b, cursor);
-      size = _sizeOfKind(b, row, cursor);
+      if (!plain || row === _LAYOUT_ORG_ROW || row === _LAYOUT_TABLE_ROW) cursor = this._moveCursor(b, cursor);
+      size = plain ? _sizeOfPlain(b, row, cursor) : _sizeOfKind(b, row, cursor);
       var sizing = this.sizing;
       if (sizing.stopped && !sizing.reported) {
         stopped = true;
@@ -889,10 +923,10 @@ export class _LayoutWalk {
       }
     }
     var kind = row ? row.index + 1 : 0;
-    var mark = (skipped ? _LINE_SKIPPED : 0) | (stopped ? _LINE_SIZING_STOPPED : 0) | (oneKind ? _LINE_ONE_KIND : 0);
+    var mark = (skipped ? _LINE_SKIPPED : 0) | (stopped ? _LINE_SIZING_STOPPED : 0) | (plain ? _LINE_PLAIN : 0);
     if (this.store === null && !this._keptSame(i, b, kind, size, cursor, mark)) this.store = _layoutNewStore(this.blocks.length, this.kept, i);
     if (this.store !== null) _layoutStoreWrite(this.store, i, cursor, size, kind, mark);
-    if (b._autoBufferLabel) this.buffered.push(b);
+    if (!plain && b._autoBufferLabel) this.buffered.push(b);
     this.n = i + 1;
     if (this.visitLine !== null) {
       _layoutFillLine(this.scratch, b, row, size, cursor, mark);

@@ -6,7 +6,7 @@ import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
 import { ASM_KIND_TABLE } from './kinds.js';
-import { INCLUDE_DEPTH_LIMIT, _LINE_ONE_KIND, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
+import { INCLUDE_DEPTH_LIMIT, _LINE_PLAIN, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
@@ -79,11 +79,19 @@ export function _prgAssetCheck(b, i, errors) {
   errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
 }
 
+// The kind rows whose blocks _prgAssetCheck looks at further (a plain block of another row has nothing to report).
+var _PRG_ASSET_ROWS = ASM_KIND_TABLE.map(function (row) {
+  return ['isIncludeMacro', 'isIncBinMacro', 'isSidMacro', 'isComment', 'isLabel'].indexOf(row.flag) >= 0;
+});
+
 /** The layout's visitor of the program's blocks that checks their files (the errors in `errors`). */
 export class _PrgAssetCheck {
   constructor() { this.errors = []; }
 
-  block(b, i) { _prgAssetCheck(b, i, this.errors); }
+  /** Checks block i; plainRow is its kind row when the layout found it plain (asmKindPlain), else undefined. */
+  block(b, i, plainRow) {
+    if (plainRow === undefined || (plainRow !== null && _PRG_ASSET_ROWS[plainRow.index])) _prgAssetCheck(b, i, this.errors);
+  }
 }
 
 export function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
@@ -97,7 +105,7 @@ export function _prgPlacesRemoteData(b) {
 export function _prgWritesNothing(b) { return !!(b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine); }
 
 // What the code pass does with a line by its kind number in a layout's store, for the lines whose
-// block has no kind flag but its row's: the flags above, read once for each kind.
+// block is plain (asmKindPlain): the flags above, read once for each kind.
 var _PRG_REMOTE = 1;
 var _PRG_NOTHING = 2;
 var _PRG_ORG = 4;
@@ -113,9 +121,8 @@ export var _prgKindUse = (function () {
   return use;
 })();
 
-/** The code pass's use of line i of a store (the bits above), its block's flags read when its kind alone does not tell. */
-export function _prgLineUse(store, i, b) {
-  if ((store.mark[i] & _LINE_ONE_KIND) !== 0) return _prgKindUse[store.kind[i]];
+/** The code pass's use of a block that is not plain (the bits above), by its flags. */
+export function _prgBlockUse(b) {
   return (_prgPlacesRemoteData(b) ? _PRG_REMOTE : 0) | (_prgWritesNothing(b) ? _PRG_NOTHING : 0) |
     (b.isOrgMacro ? _PRG_ORG : 0) | (b.isTableMacro ? _PRG_TABLE : 0);
 }
@@ -220,13 +227,15 @@ export function _prgImage(layout, labels) {
   for (var i = 0; i < count; i++) {
     var b = blocks[i];
     if (_layoutStoreSkipped(store, i)) continue;
-    var use = _prgLineUse(store, i, b);
+    // a plain block (asmKindPlain) carries none of the layout's marks
+    var plain = (store.mark[i] & _LINE_PLAIN) !== 0;
+    var use = plain ? _prgKindUse[store.kind[i]] : _prgBlockUse(b);
     if ((use & _PRG_REMOTE) !== 0) remote.push(_layoutLineRecord(store, i));
-    if ((use & _PRG_NOTHING) !== 0 || b._isSavedAddress) continue;
-    if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
+    if ((use & _PRG_NOTHING) !== 0) continue;
+    if (!plain && (b._isSavedAddress || ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)))) continue;
     // a line that writes something is filled in only now
     _layoutLineInto(store, i, line);
-    if (b._isRestoreAddress || (use & _PRG_ORG) !== 0 || ((use & _PRG_TABLE) !== 0 && b.tableAddress)) {
+    if ((!plain && b._isRestoreAddress) || (use & _PRG_ORG) !== 0 || ((use & _PRG_TABLE) !== 0 && b.tableAddress)) {
       cur = { addr: line.address, length: 0 };
       sections.push(cur);
       continue;
