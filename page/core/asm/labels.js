@@ -33,43 +33,15 @@ export var _LABELS_OFFSET_RE = /^([A-Za-z_][A-Za-z0-9_]*)[ \t]*([+-])[ \t]*(\$[0
 
 /** The value of "name + number" or "name - number" with a name the map defines as a number, else null. */
 export function _labelsOffsetValue(text, map) {
-  if (!map) return null;
-  // read as _LABELS_OFFSET_RE reads it, without the match and its parts made
-  var n = text.length;
-  var k = 0;
-  while (k < n && _labelsNameCode(text.charCodeAt(k), k === 0)) k++;
-  if (k === 0) return null;
-  var end = k;
-  while (k < n && (text.charCodeAt(k) === 32 || text.charCodeAt(k) === 9)) k++;
-  var sign = text.charCodeAt(k);
-  if (sign !== 43 && sign !== 45) return null;
-  k++;
-  while (k < n && (text.charCodeAt(k) === 32 || text.charCodeAt(k) === 9)) k++;
-  var radix = 10;
-  if (text.charCodeAt(k) === 36) { radix = 16; k++; }
-  if (k === n) return null;
-  var digits = k;
-  for (; k < n; k++) if (_labelsDigit(text.charCodeAt(k), radix) < 0) return null;
-  var name = text.slice(0, end);
-  if (name === 'i' || name === 'I' || (end === 2 && name.toUpperCase() === 'PI') || (end <= 5 && _exprFunctionName(name) !== '')) return null;
+  var m = _LABELS_OFFSET_RE.exec(text);
+  if (!m || !map) return null;
+  var name = m[1];
+  if (name === 'i' || name === 'I' || (name.length === 2 && name.toUpperCase() === 'PI') || (name.length <= 5 && _exprFunctionName(name) !== '')) return null;
   // one look-up: no prototype holds a number
   var base = map[name];
   if (typeof base !== 'number' || !isFinite(base)) return null;
-  var v = parseInt(text.slice(digits), radix);
-  return sign === 43 ? base + v : base - v;
-}
-
-/** True for a character code a name may hold (first: where it begins): a letter, "_", or a digit after the first. */
-export function _labelsNameCode(c, first) {
-  var l = c | 32;
-  return (l >= 97 && l <= 122) || c === 95 || (!first && c >= 48 && c <= 57);
-}
-
-/** The value of a digit's character code in radix 10 or 16, or -1. */
-export function _labelsDigit(c, radix) {
-  if (c >= 48 && c <= 57) return c - 48;
-  var l = c | 32;
-  return radix === 16 && l >= 97 && l <= 102 ? l - 87 : -1;
+  var n = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
+  return m[2] === '+' ? base + n : base - n;
 }
 
 /** Sets a label, when it has a name; `labels` is a label map or a LabelWriter. */

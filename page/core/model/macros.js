@@ -28,11 +28,11 @@ export function _macroParamList(text) {
 export function buildUserMacroTable(blocks) {
   var list = blocks || [];
   // Most programs define no macro and include no file: one walk finds that. From the first block
-  // that is a definition's start or end or an INCLUDE holding records on, the records are walked
-  // with the included ones in place (the same indices up to there).
+  // that starts a definition or is an INCLUDE holding records on (an end before it closes nothing),
+  // the records are walked with the included ones in place (the same indices up to there).
   for (var i = 0; i < list.length; i++) {
     var b = list[i];
-    if (b && (b.isMacroDefStart || b.isMacroDefEnd || (b.isIncludeMacro && Array.isArray(b.includedBlocks)))) {
+    if (b && (b.isMacroDefStart || (b.isIncludeMacro && Array.isArray(b.includedBlocks)))) {
       return _macroTableOf(_macrosFlatList(list), i, {});
     }
   }
