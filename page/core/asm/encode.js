@@ -335,7 +335,8 @@ export function _compileLine(line, labels, out) {
     if (!gen) return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: b.addressingMode || 'implied' });
     return gen(line, labels);
   }
-  if (_isOlderFormOfKind(b, row !== null || (!plain && b.isMacroInvoke === true))) return macroInvokesItself(b.mnemonic) === null ? { ok: true, bytes: [] } : _encodeUnexpandedInvocation(b);
+  // an instruction's mnemonic is an opcode's, never a macro's
+  if (!instruction && _isOlderFormOfKind(b, row !== null || (!plain && b.isMacroInvoke === true))) return macroInvokesItself(b.mnemonic) === null ? { ok: true, bytes: [] } : _encodeUnexpandedInvocation(b);
   return out ? _encodeInstructionInto(line, labels, out, reading) : _encodeInstruction(line, labels, reading);
 }
 
