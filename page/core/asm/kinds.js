@@ -89,8 +89,8 @@ export var _asmKindByFlag = (function () {
 // the layout, and its lines carry the row to the label and code passes (`kindRow`). The walk also
 // tells whether the block is plain: no field named "is..." set (true, or any other value that reads
 // as true) but its row's flag, and no field named "_..." but `_srcLine` and `_varAddress` (the
-// marks the layout puts on the blocks it makes). Nearly every block of a program is: the passes read none of those fields
-// of a plain block, its row answers them.
+// others are marks the layout puts on the blocks it makes). Nearly every block of a program is
+// plain: the passes read none of those fields of a plain block, its row answers them.
 
 // The number of set kind flags of the block the last lookup walked, and whether it had another
 // set "is..." field or a "_..." field.

@@ -63,15 +63,14 @@ export class _LabelPass {
     if (this.writer === null) this.writer = new LabelWriter(_labelDefinitionsFor(b, start));
     if (!this.whole && line.plain !== true && b._autoBufferLabel) this.placedLater = true;
     if (this.placedLater) return;
-    // a line whose block has no kind flag but its row's: a label, an anonymous label, a constant
-    // and an instruction go by the row
+    // a plain line (asmKindPlain) of a label, an anonymous label, a constant or an instruction
+    // goes by its kind row
     if (line.plain === true) {
       var row = line.kindRow;
       if (row === _DELAY_ROW) this.hasDelay = true;
       if (line.conditionallySkipped || row === null) return;
       if (row === _LABEL_ROW) {
-        var name = b.labelName;
-        if (name !== undefined && name !== null && String(name) !== '') this.writer.define(String(name), line.address);
+        _defineLabel(this.writer, b.labelName, line.address);
         return;
       }
       if (row === _ANON_ROW) {

@@ -1,6 +1,6 @@
 // The label pass: the symbols each layout line defines and the anonymous labels.
 import { _evalAsmExpression, _exprFunctionName, parseAddressValue, parseNumberByBase, resolveProgramValueWithConst } from './expression.js';
-import { asmKindRowOf, asmLineKind } from './kinds.js';
+import { asmLineKind } from './kinds.js';
 import { getDeferredMacroAddressField } from './layout.js';
 
 
@@ -109,24 +109,12 @@ export class LabelWriter {
   }
 }
 
-var _LABEL_ROW = asmKindRowOf('isLabel');
-var _CONST_ROW = asmKindRowOf('isConstMacro');
-
 export function addLayoutLabels(labels, line) {
   if (!line || line.conditionallySkipped) return;
   var b = line.block;
   var a = line.address;
-  var row = asmLineKind(line);
   // Every other rule needs a kind flag; an instruction can only carry an automatic buffer.
-  if (row === null) {
-    if (b._autoBufferLabel) _defineAutoBufferLabel(labels, b, a);
-    return;
-  }
-  // A label or a constant whose block has no other kind flag (nearly every one) defines its name,
-  // and an automatic buffer's, alone.
-  if (line.plain === true && (row === _LABEL_ROW || row === _CONST_ROW)) {
-    if (row === _LABEL_ROW) _defineLabel(labels, b.labelName, a);
-    else _defineConstLabel(labels, b, a);
+  if (asmLineKind(line) === null) {
     if (b._autoBufferLabel) _defineAutoBufferLabel(labels, b, a);
     return;
   }
