@@ -2,7 +2,7 @@
 // kinds go to their generators through the kind table; instructions are encoded here.
 import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveProgramConstValue } from './expression.js';
 import { asmInput } from './input.js';
-import { ASM_KIND_TABLE, asmHasKindFlag, asmKindGenerator, asmKindRowOf, asmLineKind, instructionSizeForMode } from './kinds.js';
+import { asmHasKindFlag, asmKindGenerator, asmKindRowAnswers, asmKindRowOf, asmLineKind, instructionSizeForMode } from './kinds.js';
 import { _resolveAnonymousLabel } from './labels.js';
 import { MACRO_EXPANSION_LIMIT, MACRO_SIZING_WORK_LIMIT, _hasMacroPlaceholder, macroInvokesItself } from './layout.js';
 import { t, tf } from '../i18n/lookup.js';
@@ -293,11 +293,7 @@ export function _isSymbolOnlyBlock(b) { return !!(b.isLabel || b.isComment || b.
 // _isSymbolOnlyBlock by kind row index, for the lines whose block is plain (asmKindPlain).
 var _ORG_ROW = asmKindRowOf('isOrgMacro');
 var _INCLUDE_ROW = asmKindRowOf('isIncludeMacro');
-var _SYMBOL_ONLY_ROWS = ASM_KIND_TABLE.map(function (row) {
-  var b = {};
-  b[row.flag] = true;
-  return _isSymbolOnlyBlock(b);
-});
+var _SYMBOL_ONLY_ROWS = asmKindRowAnswers(_isSymbolOnlyBlock);
 
 export function compileLineBytes(line, labels) { return _compileLine(line, labels, null); }
 

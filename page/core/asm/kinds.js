@@ -78,6 +78,18 @@ export var ASM_KIND_TABLE = [
 /** The kind row of a flag (undefined for a name that is no kind flag). */
 export function asmKindRowOf(flag) { return _asmKindByFlag[flag]; }
 
+/**
+ * What `answer` gives for a block carrying nothing but each row's flag, by row index: what a
+ * question about a plain block's flags (asmKindPlain) answers, asked once for each kind.
+ */
+export function asmKindRowAnswers(answer) {
+  return ASM_KIND_TABLE.map(function (row) {
+    var b = {};
+    b[row.flag] = true;
+    return answer(b);
+  });
+}
+
 export var _asmKindByFlag = (function () {
   var map = Object.create(null);
   ASM_KIND_TABLE.forEach(function (row) { map[row.flag] = row; });

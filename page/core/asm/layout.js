@@ -4,7 +4,7 @@
 import { addConditionName, conditionNameHolds, newConditionNames } from './conditions.js';
 import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
-import { ASM_KIND_TABLE, asmKindOf, asmKindPlain, asmKindRowOf, asmKindSize, instructionSizeForMode } from './kinds.js';
+import { ASM_KIND_TABLE, asmKindOf, asmKindPlain, asmKindRowAnswers, asmKindRowOf, asmKindSize, instructionSizeForMode } from './kinds.js';
 import { createRecentList } from './recent.js';
 import { t } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
@@ -395,7 +395,7 @@ export function _layoutConditionHolds(symbols, cond, names, labelAddress) {
  * from `walk.blocks` (the expanded blocks) at the first IF, once.
  */
 var _LAYOUT_LABEL_ROW = asmKindRowOf('isLabel');
-var _LAYOUT_CONDITION_ROWS = ASM_KIND_TABLE.map(function (row) { return row.flag === 'isIfMacro' || row.flag === 'isElseMacro' || row.flag === 'isEndIfMacro'; });
+var _LAYOUT_CONDITION_ROWS = asmKindRowAnswers(function (b) { return !!(b.isIfMacro || b.isElseMacro || b.isEndIfMacro); });
 
 export class _LayoutSkipper {
   constructor(symbols, walk) {
@@ -840,11 +840,7 @@ var _LAYOUT_TABLE_ROW = asmKindRowOf('isTableMacro');
 var _LAYOUT_BLANK_ROW = asmKindRowOf('isBlankLine');
 
 // _layoutExpandsFrom's flags by kind row index: a plain block (asmKindPlain) has no other.
-var _LAYOUT_EXPANDING_ROWS = ASM_KIND_TABLE.map(function (row) {
-  var b = {};
-  b[row.flag] = true;
-  return _layoutExpandsFrom(b, true);
-});
+var _LAYOUT_EXPANDING_ROWS = asmKindRowAnswers(function (b) { return _layoutExpandsFrom(b, true); });
 
 /** _layoutExpandsFrom of a plain block whose kind row is `row`. */
 export function _layoutRowExpands(row, b, noMacros) {

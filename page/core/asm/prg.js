@@ -5,7 +5,7 @@ import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
-import { ASM_KIND_TABLE } from './kinds.js';
+import { asmKindRowAnswers } from './kinds.js';
 import { INCLUDE_DEPTH_LIMIT, _LINE_PLAIN, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
@@ -80,9 +80,7 @@ export function _prgAssetCheck(b, i, errors) {
 }
 
 // The kind rows whose blocks _prgAssetCheck looks at further (a plain block of another row has nothing to report).
-var _PRG_ASSET_ROWS = ASM_KIND_TABLE.map(function (row) {
-  return ['isIncludeMacro', 'isIncBinMacro', 'isSidMacro', 'isComment', 'isLabel'].indexOf(row.flag) >= 0;
-});
+var _PRG_ASSET_ROWS = asmKindRowAnswers(function (b) { return !!(b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro || b.isComment || b.isLabel); });
 
 /** The layout's visitor of the program's blocks that checks their files (the errors in `errors`). */
 export class _PrgAssetCheck {
@@ -110,22 +108,14 @@ var _PRG_REMOTE = 1;
 var _PRG_NOTHING = 2;
 var _PRG_ORG = 4;
 var _PRG_TABLE = 8;
-export var _prgKindUse = (function () {
-  var use = new Uint8Array(ASM_KIND_TABLE.length + 1);
-  ASM_KIND_TABLE.forEach(function (row) {
-    var b = {};
-    b[row.flag] = true;
-    use[row.index + 1] = (_prgPlacesRemoteData(b) ? _PRG_REMOTE : 0) | (_prgWritesNothing(b) ? _PRG_NOTHING : 0) |
-      (b.isOrgMacro ? _PRG_ORG : 0) | (b.isTableMacro ? _PRG_TABLE : 0);
-  });
-  return use;
-})();
-
 /** The code pass's use of a block that is not plain (the bits above), by its flags. */
 export function _prgBlockUse(b) {
   return (_prgPlacesRemoteData(b) ? _PRG_REMOTE : 0) | (_prgWritesNothing(b) ? _PRG_NOTHING : 0) |
     (b.isOrgMacro ? _PRG_ORG : 0) | (b.isTableMacro ? _PRG_TABLE : 0);
 }
+
+// by kind number (row index + 1; 0 for an instruction, which has no use but its bytes)
+export var _prgKindUse = [0].concat(asmKindRowAnswers(_prgBlockUse));
 
 /** The data the blocks of `lines` place away from the code stream, as sections {addr, bytes}, in line order. */
 export function _prgRemoteChunks(lines, labels) {
