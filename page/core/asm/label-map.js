@@ -1,7 +1,7 @@
 // The finished label map of a layout: the symbols of every line, the anonymous labels, and the
 // label of the shared delay routine, placed behind the code and every data section.
-import { LabelWriter, _byAddress, _defineConstLabel, _defineLabel, _isAnonLabelLine, addLayoutLabels } from './labels.js';
-import { asmKindRowOf } from './kinds.js';
+import { LabelWriter, _LABEL_DEFINING_FLAGS, _byAddress, _defineConstLabel, _defineLabel, _isAnonLabelLine, addLayoutLabels } from './labels.js';
+import { asmKindRowAnswers, asmKindRowOf } from './kinds.js';
 import { getProgramLayout } from './layout.js';
 import { getDeferredMemorySections } from './memory.js';
 import { createRecentList } from './recent.js';
@@ -41,6 +41,7 @@ var _LABEL_ROW = asmKindRowOf('isLabel');
 var _ANON_ROW = asmKindRowOf('isAnonymousLabel');
 var _CONST_ROW = asmKindRowOf('isConstMacro');
 var _DELAY_ROW = asmKindRowOf('isDelayMacro');
+var _LABEL_DEFINING_ROWS = asmKindRowAnswers(function (b) { return _LABEL_DEFINING_FLAGS.some(function (flag) { return b[flag] === true; }); });
 
 /**
  * The label pass over a layout's lines, one line at a time (`line`, the layout's line visitor):
@@ -63,8 +64,8 @@ export class _LabelPass {
     if (this.writer === null) this.writer = new LabelWriter(_labelDefinitionsFor(b, start));
     if (!this.whole && line.plain !== true && b._autoBufferLabel) this.placedLater = true;
     if (this.placedLater) return;
-    // a plain line (asmKindPlain) of a label, an anonymous label, a constant or an instruction
-    // goes by its kind row
+    // a plain line (asmKindPlain) of a label, an anonymous label, a constant, an instruction or a
+    // kind that defines no name goes by its kind row
     if (line.plain === true) {
       var row = line.kindRow;
       if (row === _DELAY_ROW) this.hasDelay = true;
@@ -81,6 +82,7 @@ export class _LabelPass {
         _defineConstLabel(this.writer, b, line.address);
         return;
       }
+      if (!_LABEL_DEFINING_ROWS[row.index]) return;
     } else if (b.isDelayMacro) {
       this.hasDelay = true;
     }

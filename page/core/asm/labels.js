@@ -1,7 +1,7 @@
 // The label pass: the symbols each layout line defines and the anonymous labels.
 import { _evalAsmExpression, _exprFunctionName, parseAddressValue, parseNumberByBase, resolveProgramValueWithConst } from './expression.js';
 import { asmLineKind } from './kinds.js';
-import { getDeferredMacroAddressField } from './layout.js';
+import { _REMOTE_ADDRESS_FIELDS, getDeferredMacroAddressField } from './layout.js';
 
 
 export function createLabelMap() { return Object.create(null); }
@@ -130,6 +130,12 @@ export function _defineConstLabel(labels, b, a) {
   var cv = _labelsConstValue(b, a, labels);
   if (cv !== null) { b.constValue = cv; _defineLabel(labels, b.constName, cv); }
 }
+
+// The kind flags whose blocks define a name by the rules of _addKindLabels (a block of another kind
+// defines none unless it carries an automatic buffer).
+export var _LABEL_DEFINING_FLAGS = ['isLabel', 'isLoopMacro', 'isForMacro', 'isTableMacro', 'isConstMacro', 'isVarMacro',
+  'isRuntimeElseMacro', 'isRuntimeEndIfMacro', 'isRuntimeWhileMacro', 'isRuntimeEndwMacro', 'isRuntimeRepeatMacro',
+  'isTextMacro'].concat(Object.keys(_REMOTE_ADDRESS_FIELDS));
 
 /** The labels of a line at address a whose block carries a kind flag, by every flag it carries. */
 export function _addKindLabels(labels, b, a) {
