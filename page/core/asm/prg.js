@@ -79,8 +79,9 @@ export function _prgAssetCheck(b, i, errors) {
   errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
 }
 
-// The kind rows whose blocks _prgAssetCheck looks at further (a plain block of another row has nothing to report).
-var _PRG_ASSET_ROWS = asmKindRowAnswers(function (b) { return !!(b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro || b.isComment || b.isLabel); });
+// What _prgAssetCheck reads of a plain block (asmKindPlain) by its kind row: 2 its file, 1 its
+// error alone (a label or comment line), 0 nothing (a block of another kind has nothing to report).
+var _PRG_ASSET_ROWS = asmKindRowAnswers(function (b) { return b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro ? 2 : b.isComment || b.isLabel ? 1 : 0; });
 
 /** The layout's visitor of the program's blocks that checks their files (the errors in `errors`). */
 export class _PrgAssetCheck {
@@ -88,7 +89,8 @@ export class _PrgAssetCheck {
 
   /** Checks block i; plainRow is its kind row when the layout found it plain (asmKindPlain), else undefined. */
   block(b, i, plainRow) {
-    if (plainRow === undefined || (plainRow !== null && _PRG_ASSET_ROWS[plainRow.index])) _prgAssetCheck(b, i, this.errors);
+    var reads = plainRow === undefined ? 2 : plainRow === null ? 0 : _PRG_ASSET_ROWS[plainRow.index];
+    if (reads === 2 || (reads === 1 && b.validationError)) _prgAssetCheck(b, i, this.errors);
   }
 }
 
