@@ -2,7 +2,7 @@
 // kinds go to their generators through the kind table; instructions are encoded here.
 import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveProgramConstValue } from './expression.js';
 import { asmInput } from './input.js';
-import { asmHasKindFlag, asmKindGenerator, asmLineKind, instructionSizeForMode } from './kinds.js';
+import { asmHasKindFlag, asmKindGenerator, asmKindRowAnswers, asmKindRowOf, asmLineKind, instructionSizeForMode } from './kinds.js';
 import { _resolveAnonymousLabel } from './labels.js';
 import { MACRO_EXPANSION_LIMIT, MACRO_SIZING_WORK_LIMIT, _hasMacroPlaceholder, macroInvokesItself } from './layout.js';
 import { t, tf } from '../i18n/lookup.js';
@@ -119,11 +119,12 @@ export function getLiveValidationError(block) {
 
 /**
  * getLiveValidationError of a block known to be an instruction or not; `reading` (optional) is its
- * operand reading, `labels` (optional) the label map.
+ * operand reading, `labels` (optional) the label map; plain true says the block carries none of
+ * the layout's marks (asmKindPlain).
  */
-export function _liveValidationError(block, instruction, reading, labels) {
+export function _liveValidationError(block, instruction, reading, labels, plain) {
   if (instruction) {
-    if ((block._fromMacroDef || block._macroSourceBlock) && _hasMacroPlaceholder(block)) {
+    if (plain !== true && (block._fromMacroDef || block._macroSourceBlock) && _hasMacroPlaceholder(block)) {
       block.validationError = '';
       return '';
     }
@@ -286,6 +287,14 @@ export function _isOlderFormOfKind(block, flagged) {
     !isOpcodeMnemonic(block.mnemonic) && !flagged;
 }
 
+/** True when a block makes no bytes by its kind (label, comment, anonymous label, blank line). */
+export function _isSymbolOnlyBlock(b) { return !!(b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine); }
+
+// _isSymbolOnlyBlock by kind row index, for the lines whose block is plain (asmKindPlain).
+var _ORG_ROW = asmKindRowOf('isOrgMacro');
+var _INCLUDE_ROW = asmKindRowOf('isIncludeMacro');
+var _SYMBOL_ONLY_ROWS = asmKindRowAnswers(_isSymbolOnlyBlock);
+
 export function compileLineBytes(line, labels) { return _compileLine(line, labels, null); }
 
 /**
@@ -295,22 +304,26 @@ export function compileLineBytes(line, labels) { return _compileLine(line, label
 export function _compileLine(line, labels, out) {
   var b = line.block;
   if (line.conditionallySkipped) return { ok: true, bytes: [] };
-  if (b._isMacroInvokeHeader || b._macroSourceBlock) return { ok: true, bytes: [] };
+  // a plain block (asmKindPlain) carries none of the layout's marks and no flag but its row's
+  var plain = line.plain === true;
+  if (!plain && (b._isMacroInvokeHeader || b._macroSourceBlock)) return { ok: true, bytes: [] };
   if (line.macroSizingStopped) return _encodeFail('compileMacroSizingLimit', { name: _invocationName(b), n: MACRO_SIZING_WORK_LIMIT });
-  if (b._macroExpansionTooLarge) return _encodeFail('compileMacroExpansionLimit', { name: _invocationName(b), n: MACRO_EXPANSION_LIMIT });
-  if (b.isMacroInvoke) return _encodeUnexpandedInvocation(b);
-  if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
-  if (b.isLabel || b.isComment || b.isAnonymousLabel || b.isBlankLine) return { ok: true, bytes: [] };
+  if (!plain) {
+    if (b._macroExpansionTooLarge) return _encodeFail('compileMacroExpansionLimit', { name: _invocationName(b), n: MACRO_EXPANSION_LIMIT });
+    if (b.isMacroInvoke) return _encodeUnexpandedInvocation(b);
+    if (b._fromMacroDef && _hasMacroPlaceholder(b)) return { ok: true, bytes: [] };
+  }
   var row = asmLineKind(line);
-  var instruction = _isInstructionOfKind(b, row);
+  if (plain ? row !== null && _SYMBOL_ONLY_ROWS[row.index] : _isSymbolOnlyBlock(b)) return { ok: true, bytes: [] };
+  var instruction = plain ? row === null && isOpcodeMnemonic(b.mnemonic) && !!b.addressingMode : _isInstructionOfKind(b, row);
   // an instruction's operand is looked up once for its check and its bytes
   var reading = instruction ? _operandReading(b) : null;
-  var error = _liveValidationError(b, instruction, reading, labels);
+  var error = _liveValidationError(b, instruction, reading, labels, plain);
   if (error) {
     if (_hasMacroPlaceholder(b)) return _encodeFail('compileUnresolvedMacroParam', { mnemonic: b.mnemonic || '?', operand: b.rawOperand });
     return _encodeFail('compileInvalidOperand', { mnemonic: b.mnemonic || '?' });
   }
-  if (row && !b.isOrgMacro && !b.isIncludeMacro) {
+  if (row !== null && (plain ? row !== _ORG_ROW && row !== _INCLUDE_ROW : !b.isOrgMacro && !b.isIncludeMacro)) {
     if (!row.generator) return { ok: true, bytes: [] };
     // No line of a C64 program can take more than the whole address space.
     if (line.size > 0x10000) return _encodeFail('compileLineTooLarge', { n: line.size });
@@ -318,7 +331,8 @@ export function _compileLine(line, labels, out) {
     if (!gen) return _encodeFail('compileUnsupportedMode', { mnemonic: b.mnemonic || '?', mode: b.addressingMode || 'implied' });
     return gen(line, labels);
   }
-  if (_isOlderFormOfKind(b, row !== null || b.isMacroInvoke === true)) return macroInvokesItself(b.mnemonic) === null ? { ok: true, bytes: [] } : _encodeUnexpandedInvocation(b);
+  // an instruction's mnemonic is an opcode's, never a macro's
+  if (!instruction && _isOlderFormOfKind(b, row !== null || (!plain && b.isMacroInvoke === true))) return macroInvokesItself(b.mnemonic) === null ? { ok: true, bytes: [] } : _encodeUnexpandedInvocation(b);
   return out ? _encodeInstructionInto(line, labels, out, reading) : _encodeInstruction(line, labels, reading);
 }
 

@@ -38,7 +38,7 @@ export function parseNumberByBase(text, base) {
     var bin = s.slice(1);
     return _EXPR_BIN_RE.test(bin) ? _exprFiniteOrNull(parseInt(bin, 2)) : null;
   }
-  if (first === '$' || s.slice(0, 2).toLowerCase() === '0x') {
+  if (first === '$' || (first === '0' && (s.charCodeAt(1) | 32) === 120)) {
     var hex = s.slice(first === '$' ? 1 : 2);
     return _EXPR_HEX_RE.test(hex) ? _exprFiniteOrNull(parseInt(hex, 16)) : null;
   }

@@ -75,6 +75,21 @@ export var ASM_KIND_TABLE = [
   ['isRuntimeEndwMacro', 3, generateRuntimeEndwMacro],
 ].map(function (row, index) { return { flag: row[0], size: row[1], generator: row[2], index: index }; });
 
+/** The kind row of a flag (undefined for a name that is no kind flag). */
+export function asmKindRowOf(flag) { return _asmKindByFlag[flag]; }
+
+/**
+ * What `answer` gives for a block carrying nothing but each row's flag, by row index: what a
+ * question about a plain block's flags (asmKindPlain) answers, asked once for each kind.
+ */
+export function asmKindRowAnswers(answer) {
+  return ASM_KIND_TABLE.map(function (row) {
+    var b = {};
+    b[row.flag] = true;
+    return answer(b);
+  });
+}
+
 export var _asmKindByFlag = (function () {
   var map = Object.create(null);
   ASM_KIND_TABLE.forEach(function (row) { map[row.flag] = row; });
@@ -83,13 +98,29 @@ export var _asmKindByFlag = (function () {
 
 // A block's kind is looked up from its flags each time it is asked for (a walk over the block's
 // own keys, about as cheap as finding anything kept on the block); a build asks once per line, in
-// the layout, and its lines carry the row to the label and code passes (`kindRow`).
+// the layout, and its lines carry the row to the label and code passes (`kindRow`). The walk also
+// tells whether the block is plain: no field named "is..." set (true, or any other value that reads
+// as true) but its row's flag, and no field named "_..." but `_srcLine` and `_varAddress` (the
+// others are marks the layout puts on the blocks it makes). Nearly every block of a program is
+// plain: the passes read none of those fields of a plain block, its row answers them.
+
+// The number of set kind flags of the block the last lookup walked, and whether it had another
+// set "is..." field or a "_..." field.
+var _asmKindFlagCount = 0;
+var _asmKindMarked = false;
 
 /** The kind row of a block (its true flag first in table order), or null for instructions. */
 export function asmKindOf(block) {
-  if (!block || typeof block !== 'object') return null;
+  if (!block || typeof block !== 'object') {
+    _asmKindFlagCount = 0;
+    _asmKindMarked = true;
+    return null;
+  }
   return _asmKindLookup(block);
 }
+
+/** True when the block the last asmKindOf looked up (whose row is `row`) is plain (see above). */
+export function asmKindPlain(row) { return !_asmKindMarked && _asmKindFlagCount === (row === null ? 0 : 1); }
 
 /** The kind row of a layout line's block: the one the layout found for it, else looked up. */
 export function asmLineKind(line) {
@@ -99,12 +130,29 @@ export function asmLineKind(line) {
 
 export function _asmKindLookup(block) {
   var best = null;
+  var count = 0;
+  var marked = false;
   // for-in over a block's own keys (no array made for them); a block has no inherited ones
   for (var key in block) {
-    if (key.charCodeAt(0) !== 105 || key.charCodeAt(1) !== 115 || block[key] !== true || !Object.prototype.hasOwnProperty.call(block, key)) continue;
+    var c = key.charCodeAt(0);
+    if (c === 95) {
+      if (key !== '_srcLine' && key !== '_varAddress') marked = true;
+      continue;
+    }
+    if (c !== 105 || key.charCodeAt(1) !== 115) continue;
+    var v = block[key];
+    if (!v) continue;
     var row = _asmKindByFlag[key];
-    if (row && (!best || row.index < best.index)) best = row;
+    if (!Object.prototype.hasOwnProperty.call(block, key)) continue;
+    if (!row) {
+      marked = true;
+      continue;
+    }
+    count++;
+    if (v === true && (!best || row.index < best.index)) best = row;
   }
+  _asmKindFlagCount = count;
+  _asmKindMarked = marked;
   return best;
 }
 

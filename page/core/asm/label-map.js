@@ -1,6 +1,7 @@
 // The finished label map of a layout: the symbols of every line, the anonymous labels, and the
 // label of the shared delay routine, placed behind the code and every data section.
-import { LabelWriter, _byAddress, _defineLabel, _isAnonLabelLine, addLayoutLabels } from './labels.js';
+import { LabelWriter, _LABEL_DEFINING_FLAGS, _byAddress, _defineLabel, _isAnonLabelLine, _labelsConstValue, addLayoutLabels } from './labels.js';
+import { asmKindRowAnswers, asmKindRowOf } from './kinds.js';
 import { getProgramLayout } from './layout.js';
 import { getDeferredMemorySections } from './memory.js';
 import { createRecentList } from './recent.js';
@@ -36,46 +37,92 @@ export function _labelDefinitionsFor(first, start) {
   return kept;
 }
 
-// The label pass over a layout's lines, one line at a time: { writer, anon, hasDelay }.
-export function _startLabelPass(first, start) {
-  return { writer: new LabelWriter(_labelDefinitionsFor(first, start)), anon: [], hasDelay: false };
-}
+var _LABEL_ROW = asmKindRowOf('isLabel');
+var _ANON_ROW = asmKindRowOf('isAnonymousLabel');
+var _CONST_ROW = asmKindRowOf('isConstMacro');
+var _DELAY_ROW = asmKindRowOf('isDelayMacro');
+var _LABEL_DEFINING_ROWS = asmKindRowAnswers(function (b) { return _LABEL_DEFINING_FLAGS.some(function (flag) { return b[flag] === true; }); });
 
-export function _labelPassLine(pass, line) {
-  addLayoutLabels(pass.writer, line);
-  if (_isAnonLabelLine(line)) pass.anon.push(line.address);
-  if (line.block.isDelayMacro) pass.hasDelay = true;
-}
+/**
+ * The label pass over a layout's lines, one line at a time (`line`, the layout's line visitor):
+ * the definitions go to a LabelWriter made at the first line, from the kept definitions of the
+ * program (its first line's block) and start address. In the layout's walk (`whole` false), a
+ * line with an automatic buffer stops the pass: such lines have their labels only once every line
+ * is placed, in a walk of their own over the finished layout (`whole` true).
+ */
+export class _LabelPass {
+  constructor(whole) {
+    this.whole = whole;
+    this.writer = null;
+    this.anon = [];
+    this.hasDelay = false;
+    this.placedLater = false;
+  }
 
-export function _finishLabelPass(pass, layout) {
-  pass.writer.define('_anonAddrs', pass.anon.sort(_byAddress));
-  if (pass.hasDelay) _placeDelayHelperLabel(pass.writer, layout);
-  return pass.writer.finish();
+  line(line, start) {
+    var b = line.block;
+    if (this.writer === null) this.writer = new LabelWriter(_labelDefinitionsFor(b, start));
+    if (!this.whole && line.plain !== true && b._autoBufferLabel) this.placedLater = true;
+    if (this.placedLater) return;
+    // a plain line (asmKindPlain) of a label, an anonymous label, a constant, an instruction or a
+    // kind that defines no name goes by its kind row
+    if (line.plain === true) {
+      var row = line.kindRow;
+      if (row === _DELAY_ROW) this.hasDelay = true;
+      if (line.conditionallySkipped || row === null) return;
+      if (row === _LABEL_ROW) {
+        _defineLabel(this.writer, b.labelName, line.address);
+        return;
+      }
+      if (row === _ANON_ROW) {
+        this.anon.push(line.address);
+        return;
+      }
+      if (row === _CONST_ROW) {
+        // as _defineConstLabel defines it, one call less deep (each call deeper is compiled again)
+        var cv = b.constName ? _labelsConstValue(b, line.address, this.writer) : null;
+        if (cv !== null) {
+          b.constValue = cv;
+          _defineLabel(this.writer, b.constName, cv);
+        }
+        return;
+      }
+      if (!_LABEL_DEFINING_ROWS[row.index]) return;
+    } else if (b.isDelayMacro) {
+      this.hasDelay = true;
+    }
+    addLayoutLabels(this.writer, line);
+    if (_isAnonLabelLine(line)) this.anon.push(line.address);
+  }
+
+  /** The finished label map (null when the pass saw no line). */
+  finish(layout) {
+    if (this.writer === null) return null;
+    this.writer.define('_anonAddrs', this.anon.sort(_byAddress));
+    if (this.hasDelay) _placeDelayHelperLabel(this.writer, layout);
+    return this.writer.finish();
+  }
 }
 
 /** The finished label map of a layout (one walk over its lines): every line's symbols, anonymous labels, delay label. */
 export function buildLabelMap(layout) {
   var lines = layout.lines;
-  var pass = _startLabelPass(lines.length ? lines[0].block : null, layout.start);
-  for (var i = 0; i < lines.length; i++) _labelPassLine(pass, lines[i]);
-  return _finishLabelPass(pass, layout);
+  var pass = new _LabelPass(true);
+  if (!lines.length) pass.writer = new LabelWriter(_labelDefinitionsFor(null, layout.start));
+  for (var i = 0; i < lines.length; i++) pass.line(lines[i], layout.start);
+  return pass.finish(layout);
 }
 
 /**
  * The layout of the program in force (from originOverride, optional) and its finished label map,
  * made in the same walk over the blocks: { layout, labels }. Lines whose data the layout places
  * behind the code once every line is made (automatic buffers) have their labels only then, so a
- * layout with such lines has its labels made in a walk of their own. visitBlock (optional) is
- * called with each of the program's blocks and its index on the way.
+ * layout with such lines has its labels made in a walk of their own. blockVisitor (optional) has its
+ * method block(b, index) called with each of the program's blocks on the way.
  */
-export function buildLayoutAndLabels(originOverride, visitBlock) {
-  var pass = null;
-  var placedLater = false;
-  var layout = getProgramLayout(originOverride, { block: visitBlock, line: function (line, start) {
-    if (pass === null) pass = _startLabelPass(line.block, start);
-    if (line.block._autoBufferLabel) placedLater = true;
-    if (!placedLater) _labelPassLine(pass, line);
-  } });
-  if (pass === null || placedLater) return { layout: layout, labels: buildLabelMap(layout) };
-  return { layout: layout, labels: _finishLabelPass(pass, layout) };
+export function buildLayoutAndLabels(originOverride, blockVisitor) {
+  var pass = new _LabelPass(false);
+  var layout = getProgramLayout(originOverride, { block: blockVisitor, line: pass });
+  if (pass.writer === null || pass.placedLater) return { layout: layout, labels: buildLabelMap(layout) };
+  return { layout: layout, labels: pass.finish(layout) };
 }

@@ -1,7 +1,7 @@
 // The label pass: the symbols each layout line defines and the anonymous labels.
 import { _evalAsmExpression, _exprFunctionName, parseAddressValue, parseNumberByBase, resolveProgramValueWithConst } from './expression.js';
 import { asmLineKind } from './kinds.js';
-import { getDeferredMacroAddressField } from './layout.js';
+import { _REMOTE_ADDRESS_FIELDS, getDeferredMacroAddressField } from './layout.js';
 
 
 export function createLabelMap() { return Object.create(null); }
@@ -36,7 +36,7 @@ export function _labelsOffsetValue(text, map) {
   var m = _LABELS_OFFSET_RE.exec(text);
   if (!m || !map) return null;
   var name = m[1];
-  if (name === 'i' || name === 'I' || name.toUpperCase() === 'PI' || _exprFunctionName(name) !== '') return null;
+  if (name === 'i' || name === 'I' || (name.length === 2 && name.toUpperCase() === 'PI') || (name.length <= 5 && _exprFunctionName(name) !== '')) return null;
   // one look-up: no prototype holds a number
   var base = map[name];
   if (typeof base !== 'number' || !isFinite(base)) return null;
@@ -115,19 +115,37 @@ export function addLayoutLabels(labels, line) {
   var a = line.address;
   // Every other rule needs a kind flag; an instruction can only carry an automatic buffer.
   if (asmLineKind(line) === null) {
-    if (b._autoBufferLabel) _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+    if (b._autoBufferLabel) _defineAutoBufferLabel(labels, b, a);
     return;
   }
+  _addKindLabels(labels, b, a);
+}
+
+export function _defineAutoBufferLabel(labels, b, a) {
+  _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+}
+
+export function _defineConstLabel(labels, b, a) {
+  if (!b.constName) return;
+  var cv = _labelsConstValue(b, a, labels);
+  if (cv !== null) { b.constValue = cv; _defineLabel(labels, b.constName, cv); }
+}
+
+// The kind flags whose blocks define a name by the rules of _addKindLabels (a block of another kind
+// defines none unless it carries an automatic buffer).
+export var _LABEL_DEFINING_FLAGS = ['isLabel', 'isLoopMacro', 'isForMacro', 'isTableMacro', 'isConstMacro', 'isVarMacro',
+  'isRuntimeElseMacro', 'isRuntimeEndIfMacro', 'isRuntimeWhileMacro', 'isRuntimeEndwMacro', 'isRuntimeRepeatMacro',
+  'isTextMacro'].concat(Object.keys(_REMOTE_ADDRESS_FIELDS));
+
+/** The labels of a line at address a whose block carries a kind flag, by every flag it carries. */
+export function _addKindLabels(labels, b, a) {
   if (b.isLabel) _defineLabel(labels, b.labelName, a);
   if (b.isLoopMacro || b.isForMacro) _defineLabel(labels, b.loopLabel, a + 2);
   if (b.isTableMacro) {
     var ta = parseAddressValue(b.tableAddress);
     _defineLabel(labels, b.tableName, ta !== null ? ta : a);
   }
-  if (b.isConstMacro && b.constName) {
-    var cv = _labelsConstValue(b, a, labels);
-    if (cv !== null) { b.constValue = cv; _defineLabel(labels, b.constName, cv); }
-  }
+  if (b.isConstMacro) _defineConstLabel(labels, b, a);
   if (b.isVarMacro && typeof b._varAddress === 'number') _defineLabel(labels, b.varName, b._varAddress);
   if (b.isRuntimeElseMacro) _defineLabel(labels, b.runtimeIfElseLabel, a + 3);
   if (b.isRuntimeEndIfMacro) {
@@ -137,7 +155,7 @@ export function addLayoutLabels(labels, line) {
   if (b.isRuntimeWhileMacro) _defineLabel(labels, b.whileStartLabel, a);
   if (b.isRuntimeEndwMacro) _defineLabel(labels, b.whileEndLabel, a + 3);
   if (b.isRuntimeRepeatMacro) _defineLabel(labels, b.repeatStartLabel, a);
-  if (b._autoBufferLabel) _defineLabel(labels, b._autoBufferLabel, typeof b._autoBufferAddress === 'number' ? b._autoBufferAddress : a);
+  if (b._autoBufferLabel) _defineAutoBufferLabel(labels, b, a);
   var macroLabel = b.macroLabel === undefined || b.macroLabel === null ? '' : String(b.macroLabel).trim();
   if (macroLabel) {
     if (b.isTextMacro) _defineLabel(labels, macroLabel, _labelsTextValue(b));

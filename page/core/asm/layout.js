@@ -4,7 +4,7 @@
 import { addConditionName, conditionNameHolds, newConditionNames } from './conditions.js';
 import { formatAddress, parseAddressValue, resolveProgramValueWithConst } from './expression.js';
 import { asmInput, asmProgram } from './input.js';
-import { ASM_KIND_TABLE, asmKindOf, asmKindSize, instructionSizeForMode } from './kinds.js';
+import { ASM_KIND_TABLE, asmKindOf, asmKindPlain, asmKindRowAnswers, asmKindRowOf, asmKindSize, instructionSizeForMode } from './kinds.js';
 import { createRecentList } from './recent.js';
 import { t } from '../i18n/lookup.js';
 import { _blockKindFlag } from '../model/block-kinds.js';
@@ -289,10 +289,10 @@ export function _layoutIncludeLines(block, out, showSource) {
 /**
  * The blocks the layout places, macros, INCLUDE and INVOKE blocks expanded. A program without any
  * of them is answered as it is (the same array): nothing is copied for it. The symbols of its
- * DEFINE blocks go into `symbols` (name -> true) when it is given; visitBlock (optional) is called
- * with each of the program's blocks from index visitFrom (optional) on, and its index.
+ * DEFINE blocks go into `symbols` (name -> true) when it is given; visitor (optional) has its method
+ * block(b, index) called with each of the program's blocks from index visitFrom (optional) on.
  */
-export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
+export function _layoutExpand(blocks, symbols, visitor, visitFrom) {
   var showSource = _layoutShowMacroSource();
   var out = null;
   var def = null;
@@ -302,7 +302,7 @@ export function _layoutExpand(blocks, symbols, visitBlock, visitFrom) {
   for (var i = 0; i < blocks.length; i++) {
     var b = blocks[i];
     if (!b) { own(i); continue; }
-    if (visitBlock && !(i < visitFrom)) visitBlock(b, i);
+    if (visitor && !(i < visitFrom)) visitor.block(b, i);
     if (symbols && b.isDefineMacro) _layoutDefineSymbols(symbols, b);
     if (b.isMacroDefStart) {
       def = { name: String(b.macroName || ''), paramless: _layoutAssembledWhereDefined(b) };
@@ -389,43 +389,66 @@ export function _layoutConditionHolds(symbols, cond, names, labelAddress) {
 }
 
 /**
- * Conditional assembly over the expanded blocks in order, with the program's DEFINE symbols: the
- * function answers, for each block passed to it in turn with the address it is placed at, whether
- * the inactive branch of an IF skips it. The constants and labels a condition may name are
- * gathered from `listOf()` (the expanded blocks) at the first IF, once.
+ * Conditional assembly over the expanded blocks in order, with the program's DEFINE symbols: skips
+ * answers, for each block passed to it in turn with the address it is placed at, whether the
+ * inactive branch of an IF skips it. The constants and labels a condition may name are gathered
+ * from `walk.blocks` (the expanded blocks) at the first IF, once.
  */
-export function _layoutSkipper(symbols, listOf) {
-  var frames = [];
-  var names = null;
-  // The labels placed so far, in order, put into a map only when a condition names a label (few
-  // programs have one): most programs place thousands of labels and look none of them up here.
-  var placedNames = [];
-  var placedAddresses = [];
-  var placed = new Map();
-  var mapped = 0;
-  var labelAddress = function (name) {
-    for (; mapped < placedNames.length; mapped++) placed.set(placedNames[mapped], placedAddresses[mapped]);
-    return placed.get(name);
-  };
-  return function (b, address) {
-    if (b.isIfMacro) {
-      var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
-      if (names === null) {
-        names = newConditionNames();
-        listOf().forEach(function (c) { addConditionName(names, c); });
-      }
-      frames.push({ active: _layoutConditionHolds(symbols, cond, names, labelAddress), inElse: false });
-      return false;
-    }
-    if (b.isElseMacro) { if (frames.length) frames[frames.length - 1].inElse = true; return false; }
-    if (b.isEndIfMacro) { frames.pop(); return false; }
+var _LAYOUT_LABEL_ROW = asmKindRowOf('isLabel');
+var _LAYOUT_CONDITION_ROWS = asmKindRowAnswers(function (b) { return !!(b.isIfMacro || b.isElseMacro || b.isEndIfMacro); });
+
+export class _LayoutSkipper {
+  constructor(symbols, walk) {
+    this.symbols = symbols;
+    this.walk = walk;
+    this.frames = [];
+    this.names = null;
+    // The labels placed so far, in order, put into a map only when a condition names a label (few
+    // programs have one): most programs place thousands of labels and look none of them up here.
+    this.placedNames = [];
+    this.placedAddresses = [];
+    this.placed = null;
+    this.mapped = 0;
+  }
+
+  /** Whether block b, placed at `address`, is skipped; plainRow is its kind row when it is plain (asmKindPlain), else undefined. */
+  skips(b, address, plainRow) {
+    if (plainRow !== undefined ? plainRow !== null && _LAYOUT_CONDITION_ROWS[plainRow.index] : b.isIfMacro || b.isElseMacro || b.isEndIfMacro) return this._condition(b);
+    var frames = this.frames;
     var skip = frames.length > 0 && _layoutFramesSkip(frames);
-    if (b.isLabel === true && !skip && b.labelName) {
-      placedNames.push(String(b.labelName));
-      placedAddresses.push(address);
+    if ((plainRow !== undefined ? plainRow === _LAYOUT_LABEL_ROW : b.isLabel === true) && !skip && b.labelName) {
+      this.placedNames.push(String(b.labelName));
+      this.placedAddresses.push(address);
     }
     return skip;
-  };
+  }
+
+  /** An IF, ELSE or ENDIF line (never skipped itself): opens, turns or closes a branch. */
+  _condition(b) {
+    var frames = this.frames;
+    if (b.isIfMacro) {
+      var cond = String(b.ifCondition !== undefined ? b.ifCondition : b.rawOperand || '').trim();
+      if (this.names === null) {
+        var names = newConditionNames();
+        this.walk.blocks.forEach(function (c) { addConditionName(names, c); });
+        this.names = names;
+      }
+      var skipper = this;
+      frames.push({ active: _layoutConditionHolds(this.symbols, cond, this.names, function (name) { return skipper.labelAddress(name); }), inElse: false });
+    } else if (b.isElseMacro) {
+      if (frames.length) frames[frames.length - 1].inElse = true;
+    } else {
+      frames.pop();
+    }
+    return false;
+  }
+
+  /** The address of a label placed so far (undefined when none is). */
+  labelAddress(name) {
+    if (this.placed === null) this.placed = new Map();
+    for (; this.mapped < this.placedNames.length; this.mapped++) this.placed.set(this.placedNames[this.mapped], this.placedAddresses[this.mapped]);
+    return this.placed.get(name);
+  }
 }
 
 export function _layoutFramesSkip(frames) {
@@ -616,9 +639,11 @@ export function _layoutNoMacros() {
   return true;
 }
 
-// A line's marks in a store.
+// A line's marks in a store. _LINE_PLAIN: the line's block is plain (asmKindPlain): the passes
+// after the layout go by its kind row and read none of its "is..." and "_..." fields.
 var _LINE_SKIPPED = 1;
 var _LINE_SIZING_STOPPED = 2;
+export var _LINE_PLAIN = 4;
 
 /**
  * A store with room for `room` lines, holding the first `n` lines of `from` (a store, or null);
@@ -699,6 +724,7 @@ export function _layoutFillLine(line, block, row, size, address, mark) {
   line.size = size;
   line.address = address;
   line.end = address + size - 1;
+  line.plain = (mark & _LINE_PLAIN) !== 0;
   // the marks are written only once a line has had one (a record without them says no)
   if (mark !== 0 || line.conditionallySkipped !== undefined || line.macroSizingStopped !== undefined) {
     line.conditionallySkipped = mark & _LINE_SKIPPED ? true : undefined;
@@ -713,9 +739,12 @@ export function _layoutLineRecord(store, i) {
     (mark & _LINE_SKIPPED) !== 0, (mark & _LINE_SIZING_STOPPED) !== 0);
 }
 
-/** A record the reading passes fill line after line (_layoutLineInto); never handed out. */
+/**
+ * A record the reading passes fill line after line (_layoutLineInto); never handed out. plain is
+ * true when the line's block has no set kind flag but its row's (the records handed out lack it).
+ */
 export function _layoutScratchLine() {
-  return { block: null, kindRow: null, size: 0, address: 0, end: 0 };
+  return { block: null, kindRow: null, size: 0, address: 0, end: 0, plain: false };
 }
 
 /** True when a record says what line i of a store says. */
@@ -771,91 +800,26 @@ export function _layoutNewLine(block, row, size, address, skipped, stopped) {
 /**
  * The layout of the program in force, from originOverride (optional) or the program's own origin:
  * { origin, lines, start, end }. The walks over the blocks can do more on the way, while each block
- * is at hand: visit (optional) is { block(b, index), line(line, start) }, either one optional,
- * called with each of the program's blocks and with each line as it is made, in layout order (the
- * line record passed is filled anew for the next line: it must not be kept).
+ * is at hand: visit (optional) is { block, line }, either one optional, two objects with a method
+ * of that name: block.block(b, index, plainRow) is called with each of the program's blocks (and
+ * its kind row when the layout found it plain, asmKindPlain; else undefined), and
+ * line.line(line, start) with each line as it is made, in layout order (the line record passed is
+ * filled anew for the next line: it must not be kept).
  */
 export function getProgramLayout(originOverride, visit) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
   var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
-  var originOrg = hasOverride ? _originOrgBlock() : null;
-  var symbols = Object.create(null);
-  var visitBlock = visit && visit.block;
-  var visitLine = visit && visit.line;
-  // The program's own blocks are laid out as they come, in the one walk over them, up to the first
-  // block that makes the layout place others (or needs the program's every DEFINE): from there on
-  // the expanded blocks are laid out, the same ones up to that block.
   var program = asmProgram();
-  var blocks = program;
-  var expanded = false;
-  var skips = _layoutSkipper(symbols, function () { return blocks; });
-  var vars = { cursor: 0x02 };
-  var cursor = origin.value;
-  var saved = null;
-  var keptEntry = _layoutKeptEntry(origin.value, program[0]);
-  var kept = keptEntry ? keptEntry.store : null;
-  var keptCount = kept !== null ? kept.count : 0;
-  var keptBlocks = kept !== null ? kept.blocks : null;
-  var keptAddress = kept !== null ? kept.address : null;
-  var keptSize = kept !== null ? kept.size : null;
-  var keptKind = kept !== null ? kept.kind : null;
-  var keptMark = kept !== null ? kept.mark : null;
-  // The kept store stands for the new one as long as every line so far is the same.
-  var store = null;
-  var buffered = [];
-  var scratch = visitLine ? _layoutScratchLine() : null;
-  var n = 0;
-  var noMacros = _layoutNoMacros();
+  var walk = new _LayoutWalk(program, origin, hasOverride ? originOverride : null, visit);
   // One sizing session for the whole layout: a macro sized for one line is known to the next.
   _withMacroSizing(function (sizing) {
-    for (var i = 0; i < blocks.length; i++) {
-      var b = blocks[i];
-      if (!expanded && _layoutExpandsFrom(b, noMacros)) {
-        blocks = _layoutExpand(program, symbols, visitBlock, i);
-        expanded = true;
-        if (i >= blocks.length) break;
-        b = blocks[i];
-      } else if (!expanded && visitBlock) {
-        visitBlock(b, i);
-      }
-      _layoutAllocateVar(b, vars);
-      var skipped = skips(b, cursor);
-      var row = asmKindOf(b);
-      var size = 0;
-      var stopped = false;
-      if (!skipped) {
-        if (b._isSavedAddress) saved = cursor;
-        if (b._isRestoreAddress && saved !== null) { cursor = saved; saved = null; }
-        if (b.isTableMacro) {
-          var ta = parseAddressValue(b.tableAddress);
-          if (ta !== null) cursor = ta;
-        }
-        if (b.isOrgMacro) {
-          var oa = parseAddressValue(b.orgAddress);
-          if (oa !== null) cursor = (b === originOrg && oa < originOverride) ? originOverride : oa;
-        }
-        size = _sizeOfKind(b, row, cursor);
-        if (sizing.stopped && !sizing.reported) {
-          stopped = true;
-          sizing.reported = true;
-        }
-      }
-      var kind = row ? row.index + 1 : 0;
-      var mark = (skipped ? _LINE_SKIPPED : 0) | (stopped ? _LINE_SIZING_STOPPED : 0);
-      if (store === null && !(i < keptCount && keptBlocks[i] === b && keptKind[i] === kind && keptSize[i] === size &&
-          keptAddress[i] === cursor && keptMark[i] === mark)) {
-        store = _layoutNewStore(blocks.length, kept, i);
-      }
-      if (store !== null) _layoutStoreWrite(store, i, cursor, size, kind, mark);
-      if (b._autoBufferLabel) buffered.push(b);
-      n = i + 1;
-      if (visitLine) {
-        _layoutFillLine(scratch, b, row, size, cursor, mark);
-        visitLine(scratch, origin.value);
-      }
-      cursor += size;
-    }
+    walk.sizing = sizing;
+    for (var i = 0; i < walk.blocks.length; i++) if (!walk.place(i)) break;
   });
+  var n = walk.n;
+  var kept = walk.kept;
+  var store = walk.store;
+  var blocks = walk.blocks;
   if (store === null) store = kept !== null && kept.count === n ? kept : _layoutNewStore(n, kept, n);
   if (store !== kept) {
     // The program's own list may change after the layout is made; a list of its own blocks stays.
@@ -864,10 +828,131 @@ export function getProgramLayout(originOverride, visit) {
     // Only the layout just before may hand its records over: a chain of them is not kept.
     if (kept !== null) kept.base = null;
   }
-  _layoutKeep(origin.value, program[0], store, keptEntry);
+  _layoutKeep(origin.value, program[0], store, walk.keptEntry);
   var layout = _layoutOver(origin, store);
-  _layoutPlaceAutoBuffers(buffered, layout.end + 1);
+  _layoutPlaceAutoBuffers(walk.buffered, layout.end + 1);
   return layout;
+}
+
+var _LAYOUT_VAR_ROW = asmKindRowOf('isVarMacro');
+var _LAYOUT_ORG_ROW = asmKindRowOf('isOrgMacro');
+var _LAYOUT_TABLE_ROW = asmKindRowOf('isTableMacro');
+var _LAYOUT_BLANK_ROW = asmKindRowOf('isBlankLine');
+
+// _layoutExpandsFrom's flags by kind row index: a plain block (asmKindPlain) has no other.
+var _LAYOUT_EXPANDING_ROWS = asmKindRowAnswers(function (b) { return _layoutExpandsFrom(b, true); });
+
+/** _layoutExpandsFrom of a plain block whose kind row is `row`. */
+export function _layoutRowExpands(row, b, noMacros) {
+  return (row !== null && _LAYOUT_EXPANDING_ROWS[row.index]) || (noMacros !== true && _layoutInvocationOf(b) !== null);
+}
+
+/** _sizeOfKind of a plain block (asmKindPlain) whose kind row is `row`: it carries no mark of the layout's. */
+export function _sizeOfPlain(b, row, address) {
+  if (row !== null) return row === _LAYOUT_BLANK_ROW ? 0 : asmKindSize(row, b, address);
+  var inv = isOpcodeMnemonic(b.mnemonic) ? null : _layoutInvocationOf(b);
+  if (inv) return _invocationSize(inv.name, inv.macro, address);
+  return instructionSizeForMode(b.addressingMode);
+}
+
+/**
+ * The walk of getProgramLayout over the blocks, one block at a time (place): the program's own
+ * blocks are laid out as they come, up to the first block that makes the layout place others (or
+ * needs the program's every DEFINE); from there on the expanded blocks are laid out, the same ones
+ * up to that block. The kept store stands for the new one as long as every line so far is the same.
+ */
+export class _LayoutWalk {
+  constructor(program, origin, originOverride, visit) {
+    this.program = program;
+    this.blocks = program;
+    this.expanded = false;
+    this.origin = origin;
+    this.originOverride = originOverride;
+    this.originOrg = originOverride !== null ? _originOrgBlock() : null;
+    this.symbols = Object.create(null);
+    this.visitBlock = (visit && visit.block) || null;
+    this.visitLine = (visit && visit.line) || null;
+    this.skipper = new _LayoutSkipper(this.symbols, this);
+    this.vars = { cursor: 0x02 };
+    this.cursor = origin.value;
+    this.saved = null;
+    this.keptEntry = _layoutKeptEntry(origin.value, program[0]);
+    this.kept = this.keptEntry ? this.keptEntry.store : null;
+    this.keptCount = this.kept !== null ? this.kept.count : 0;
+    this.store = null;
+    this.buffered = [];
+    this.scratch = this.visitLine ? _layoutScratchLine() : null;
+    this.n = 0;
+    this.noMacros = _layoutNoMacros();
+    this.sizing = null;
+  }
+
+  /** Lays out block i; false when the blocks end there (the expanded ones are fewer). */
+  place(i) {
+    var b = this.blocks[i];
+    var row = asmKindOf(b);
+    var plain = asmKindPlain(row);
+    if (!this.expanded) {
+      if (plain ? _layoutRowExpands(row, b, this.noMacros) : _layoutExpandsFrom(b, this.noMacros)) {
+        this.blocks = _layoutExpand(this.program, this.symbols, this.visitBlock, i);
+        this.expanded = true;
+        if (i >= this.blocks.length) return false;
+        b = this.blocks[i];
+        row = asmKindOf(b);
+        plain = asmKindPlain(row);
+      } else if (this.visitBlock !== null) {
+        this.visitBlock.block(b, i, plain ? row : undefined);
+      }
+    }
+    if (!plain || row === _LAYOUT_VAR_ROW) _layoutAllocateVar(b, this.vars);
+    var cursor = this.cursor;
+    var skipped = this.skipper.skips(b, cursor, plain ? row : undefined);
+    var size = 0;
+    var stopped = false;
+    if (!skipped) {
+      if (!plain || row === _LAYOUT_ORG_ROW || row === _LAYOUT_TABLE_ROW) cursor = this._moveCursor(b, cursor);
+      size = plain ? _sizeOfPlain(b, row, cursor) : _sizeOfKind(b, row, cursor);
+      var sizing = this.sizing;
+      if (sizing.stopped && !sizing.reported) {
+        stopped = true;
+        sizing.reported = true;
+      }
+    }
+    var kind = row ? row.index + 1 : 0;
+    var mark = (skipped ? _LINE_SKIPPED : 0) | (stopped ? _LINE_SIZING_STOPPED : 0) | (plain ? _LINE_PLAIN : 0);
+    if (this.store === null && !this._keptSame(i, b, kind, size, cursor, mark)) this.store = _layoutNewStore(this.blocks.length, this.kept, i);
+    if (this.store !== null) _layoutStoreWrite(this.store, i, cursor, size, kind, mark);
+    if (!plain && b._autoBufferLabel) this.buffered.push(b);
+    this.n = i + 1;
+    if (this.visitLine !== null) {
+      _layoutFillLine(this.scratch, b, row, size, cursor, mark);
+      this.visitLine.line(this.scratch, this.origin.value);
+    }
+    this.cursor = cursor + size;
+    return true;
+  }
+
+  /** The address a line starts at: the cursor, unless the line moves it (ORG, TABLE, an INCLUDE's saved address). */
+  _moveCursor(b, cursor) {
+    if (b._isSavedAddress) this.saved = cursor;
+    if (b._isRestoreAddress && this.saved !== null) { cursor = this.saved; this.saved = null; }
+    if (b.isTableMacro) {
+      var ta = parseAddressValue(b.tableAddress);
+      if (ta !== null) cursor = ta;
+    }
+    if (b.isOrgMacro) {
+      var oa = parseAddressValue(b.orgAddress);
+      if (oa !== null) cursor = (b === this.originOrg && oa < this.originOverride) ? this.originOverride : oa;
+    }
+    return cursor;
+  }
+
+  /** True when line i of the kept store is the same line. */
+  _keptSame(i, b, kind, size, address, mark) {
+    var kept = this.kept;
+    return i < this.keptCount && kept.blocks[i] === b && kept.kind[i] === kind && kept.size[i] === size &&
+      kept.address[i] === address && kept.mark[i] === mark;
+  }
 }
 
 /** The number of bytes a remote-data block writes at its target address. */

@@ -5,7 +5,8 @@ import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
-import { INCLUDE_DEPTH_LIMIT, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
+import { asmKindRowAnswers } from './kinds.js';
+import { INCLUDE_DEPTH_LIMIT, _LINE_PLAIN, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
@@ -78,12 +79,45 @@ export function _prgAssetCheck(b, i, errors) {
   errors.push({ text: '[' + tag.tag + '] ' + (b.mnemonic || '?') + ' \u2014 ' + message, asmLine: tag.asmLine, sourceLine: _prgSourceLine(b) });
 }
 
+// What _prgAssetCheck reads of a plain block (asmKindPlain) by its kind row: 2 its file, 1 its
+// error alone (a label or comment line), 0 nothing (a block of another kind has nothing to report).
+var _PRG_ASSET_ROWS = asmKindRowAnswers(function (b) { return b.isIncludeMacro || b.isIncBinMacro || b.isSidMacro ? 2 : b.isComment || b.isLabel ? 1 : 0; });
+
+/** The layout's visitor of the program's blocks that checks their files (the errors in `errors`). */
+export class _PrgAssetCheck {
+  constructor() { this.errors = []; }
+
+  /** Checks block i; plainRow is its kind row when the layout found it plain (asmKindPlain), else undefined. */
+  block(b, i, plainRow) {
+    var reads = plainRow === undefined ? 2 : plainRow === null ? 0 : _PRG_ASSET_ROWS[plainRow.index];
+    if (reads === 2 || (reads === 1 && b.validationError)) _prgAssetCheck(b, i, this.errors);
+  }
+}
+
 export function _prgFail(errors) { return { ok: false, error: errors[0].text, errors: errors }; }
 
 /** True when a block places data away from the code stream (at an address of its own). */
 export function _prgPlacesRemoteData(b) {
   return !!(b.isRawBytesMacro || b.isRawTextMacro || b.isPetsciiMacro || b.isIncBinMacro || b.isSidMacro);
 }
+
+/** True when a block writes nothing in the code pass by its kind (label, comment, INCLUDE, blank line). */
+export function _prgWritesNothing(b) { return !!(b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine); }
+
+// What the code pass does with a line by its kind number in a layout's store, for the lines whose
+// block is plain (asmKindPlain): the flags above, read once for each kind.
+var _PRG_REMOTE = 1;
+var _PRG_NOTHING = 2;
+var _PRG_ORG = 4;
+var _PRG_TABLE = 8;
+/** The code pass's use of a block that is not plain (the bits above), by its flags. */
+export function _prgBlockUse(b) {
+  return (_prgPlacesRemoteData(b) ? _PRG_REMOTE : 0) | (_prgWritesNothing(b) ? _PRG_NOTHING : 0) |
+    (b.isOrgMacro ? _PRG_ORG : 0) | (b.isTableMacro ? _PRG_TABLE : 0);
+}
+
+// by kind number (row index + 1; 0 for an instruction, which has no use but its bytes)
+export var _prgKindUse = [0].concat(asmKindRowAnswers(_prgBlockUse));
 
 /** The data the blocks of `lines` place away from the code stream, as sections {addr, bytes}, in line order. */
 export function _prgRemoteChunks(lines, labels) {
@@ -158,9 +192,9 @@ export function buildPrg(originOverride) {
   var result = (function () {
     // The program's files are checked in the layout's first walk over its blocks; a build
     // without a file's content answers the errors alone.
-    var assetErrors = [];
-    var made = buildLayoutAndLabels(originOverride, function (b, i) { _prgAssetCheck(b, i, assetErrors); });
-    if (assetErrors.length) return _prgFail(assetErrors);
+    var check = new _PrgAssetCheck();
+    var made = buildLayoutAndLabels(originOverride, check);
+    if (check.errors.length) return _prgFail(check.errors);
     layout = made.layout;
     labels = made.labels;
     return _prgImage(layout, labels);
@@ -185,12 +219,15 @@ export function _prgImage(layout, labels) {
   for (var i = 0; i < count; i++) {
     var b = blocks[i];
     if (_layoutStoreSkipped(store, i)) continue;
-    if (_prgPlacesRemoteData(b)) remote.push(_layoutLineRecord(store, i));
-    if (b.isLabel || b.isComment || b.isIncludeMacro || b.isBlankLine || b._isSavedAddress) continue;
-    if ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)) continue;
+    // a plain block (asmKindPlain) carries none of the layout's marks
+    var plain = (store.mark[i] & _LINE_PLAIN) !== 0;
+    var use = plain ? _prgKindUse[store.kind[i]] : _prgBlockUse(b);
+    if ((use & _PRG_REMOTE) !== 0) remote.push(_layoutLineRecord(store, i));
+    if ((use & _PRG_NOTHING) !== 0) continue;
+    if (!plain && (b._isSavedAddress || ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)))) continue;
     // a line that writes something is filled in only now
     _layoutLineInto(store, i, line);
-    if (b._isRestoreAddress || b.isOrgMacro || (b.isTableMacro && b.tableAddress)) {
+    if ((!plain && b._isRestoreAddress) || (use & _PRG_ORG) !== 0 || ((use & _PRG_TABLE) !== 0 && b.tableAddress)) {
       cur = { addr: line.address, length: 0 };
       sections.push(cur);
       continue;

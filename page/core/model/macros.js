@@ -26,10 +26,23 @@ export function _macroParamList(text) {
 
 /** The macro table of the MACRO ... ENDM pairs among the blocks (INCLUDEd blocks too): name -> { params, body }. */
 export function buildUserMacroTable(blocks) {
-  var table = {};
-  var flat = _macrosFlatList(blocks);
+  var list = blocks || [];
+  // Most programs define no macro and include no file: one walk finds that. From the first block
+  // that starts a definition or is an INCLUDE holding records on (an end before it closes nothing),
+  // the records are walked with the included ones in place (the same indices up to there).
+  for (var i = 0; i < list.length; i++) {
+    var b = list[i];
+    if (b && (b.isMacroDefStart || (b.isIncludeMacro && Array.isArray(b.includedBlocks)))) {
+      return _macroTableOf(_macrosFlatList(list), i, {});
+    }
+  }
+  return {};
+}
+
+/** The macro table of the MACRO ... ENDM pairs of a flat list of records, from index `from` on, into `table`. */
+export function _macroTableOf(flat, from, table) {
   var open = null;
-  for (var i = 0; i < flat.length; i++) {
+  for (var i = from; i < flat.length; i++) {
     var b = flat[i];
     if (!b) continue;
     if (b.isMacroDefStart) {

@@ -154,3 +154,27 @@ test('a build that fails half way through its labels leaves none of them to the 
   assert.throws(() => assemble(program), /unreadable/);
   assert.deepEqual({ ...assemble(program).labels }, { a: 0xC000, x: 0xC000, c: 0xC000, _anonAddrs: [] });
 });
+
+test('a block that carries a field of the layout\'s own ("_...") or a second kind flag builds as the plain one, by every flag it carries', async () => {
+  const { parseExpertText } = await import('../../../page/core/expert/reader.js');
+  const groups = Array.from({ length: 20 }, (_, n) => `l${n}\nc${n} = $${(n + 16).toString(16)}\nd${n} = c${n} + 3\n` +
+    `    lda #c${n}\n    inx\n    bne l${n}\n; note\n    .byte d${n}\n`);
+  const source = '* = $0801\n' + groups.join('') + '-    dex\n    bne -\n    .word $1234\n';
+  const plain = parseExpertText(source);
+  const built = assemble(plain);
+  assert.equal(built.ok, true, built.error);
+  assert.deepEqual(Array.from(built.bytes), tass(source));
+  // every block read in full: the same bytes and labels
+  const marked = plain.map((b) => ({ ...b, _note: 1 }));
+  const again = assemble(marked);
+  assert.equal(again.ok, true, again.error);
+  assert.deepEqual(Array.from(again.bytes), Array.from(built.bytes));
+  assert.deepEqual({ ...again.labels }, { ...built.labels });
+  // a label that is also a constant defines both names
+  const both = [B.org('C000'), B.make('LABEL', { labelName: 'here', isConstMacro: true, constName: 'five', rawOperand: '5' }),
+    B.ins('LDA', '#five'), B.ins('JMP', 'here')];
+  const r = assemble(both);
+  assert.equal(r.ok, true, r.error);
+  assert.deepEqual([r.labels.here, r.labels.five], [0xC000, 5]);
+  assert.deepEqual(Array.from(r.bytes), tass('* = $c000\nhere\nfive = 5\n lda #five\n jmp here\n'));
+});

@@ -69,12 +69,12 @@ export function byteMacroSize(block) {
 // an element never silently turns into another value (a cut-off $101, a 0 for a text).
 export function _genByteListValues(kind, block, labels) {
   var text = genFieldText(block.rawOperand, '');
-  var parts = _genListPieces(text);
   var values = parseByteMacro(text, block.base, labels);
   for (var n = 0; n < values.length; n++) {
     var v = values[n];
-    if (typeof v !== 'number' || !isFinite(v)) return genFail(kind + ' ' + parts[n] + ': ' + _byteListFormatError(block.base || 'hex'));
-    if (v !== Math.floor(v) || v < 0 || v > 255) return genFail(kind + ' ' + parts[n] + ': ' + t('everyByteMacroElementMustBeAByteBetween0'));
+    // the element is named in the failure (the list is split again only then)
+    if (typeof v !== 'number' || !isFinite(v)) return genFail(kind + ' ' + _genListPieces(text)[n] + ': ' + _byteListFormatError(block.base || 'hex'));
+    if (v !== Math.floor(v) || v < 0 || v > 255) return genFail(kind + ' ' + _genListPieces(text)[n] + ': ' + t('everyByteMacroElementMustBeAByteBetween0'));
   }
   return genOk(values);
 }
