@@ -54,6 +54,9 @@ test('a long member of a project opens as Load .asm opens it: read in pieces, a 
     await server.addDialogAnswers([proj]);
     await confirmingAll(page, () => _expertOpenProject());
     const toast = await watchReading(page);
+    // pieces of no time read nothing: the reading stays at its start, however fast it reads, until
+    // the pieces are given time again
+    await page.evaluate(() => { asmFilesState.ASM_READ_PIECE_MS = 0; });
     await page.click('#expert-project-tree .expert-project-item--file');
     await toast.shown(/^Reading big\.asm: \d+%$/);
 
@@ -62,6 +65,7 @@ test('a long member of a project opens as Load .asm opens it: read in pieces, a 
     await clickMenuItem(page, '#import-asm');
     await toast.shown('Still reading big.asm; open the next file once it is done');
     assert.equal((await server.dialogs()).length, dialogs);
+    await page.evaluate(() => { asmFilesState.ASM_READ_PIECE_MS = 1; });
 
     await toast.shown(TOO_LONG);
     await page.waitForFunction(() => asmFilesState._asmfOpening === null);
