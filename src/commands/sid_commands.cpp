@@ -7,7 +7,8 @@
 //                               second when none are ready; "ended" once the emulation stopped
 //   sid_render_close {session}  stops the rendering and forgets the session
 //   sid_render_release {}       the page plays nothing for now: the render process kept ready for
-//                               the next tune ends (and so do those of tunes closed meanwhile)
+//                               the next tune ends (and so do those of tunes closed meanwhile),
+//                               and the memory the samples took is given back to the system
 //
 // The tune is checked by the host's own reader first (a malformed one answers stage "load");
 // the emulation runs in a process of its own (sid/sid_renderer.hpp), so a fault inside it
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "command_table.hpp"
+#include "platform/process.hpp"
 #include "sid/sid_renderer.hpp"
 #include "utf8.hpp"
 
@@ -121,6 +123,9 @@ const CommandFamily rows{{
      [](App&, const Args& args) { return close_session(args.text("session")); }},
     {"sid_render_release", Mode::Async, {}, [](App&, const Args&) {
        sid::end_kept_process();
+       // the samples of the tunes played meanwhile went through this process on worker threads,
+       // whose allocator keeps what they freed
+       platform::give_back_free_memory();
        return json{{"ok", true}};
      }},
 }};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -176,6 +177,12 @@ std::optional<std::string> start_detached(const std::string& program, const std:
   // own collects its exit status so that no finished process stays behind.
   std::thread([pid] { wait_for(pid); }).detach();
   return std::nullopt;
+}
+
+void give_back_free_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace bl::platform

@@ -43,4 +43,8 @@ std::optional<std::string> executable_problem(const std::string& program);
 // error 2)"), nothing when the program was started.
 std::optional<std::string> start_detached(const std::string& program, const std::vector<std::string>& args);
 
+// Gives the memory this process's allocator holds free (in every thread's arena) back to the
+// system, after work that used much of it for a while (a tune's samples passed to the page).
+void give_back_free_memory();
+
 }  // namespace bl::platform

@@ -141,6 +141,11 @@ MainWindow::MainWindow(const platform::Folders& folders) : folders_(folders) {
   g_object_unref(context);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The page's canvases are small pixel pictures (glyphs, sprites, maps, curves): drawn on the CPU
+  // they cost only their pixels, which a closed tool gives back. Drawn through the GPU, every
+  // canvas takes textures and compiled shaders into the GPU's caches, which keep them (without a
+  // GPU, in the web process's own memory) after the tool has closed.
+  webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
   // The page's scheme is a local one; without this every document of a local scheme is kept
   // apart even from its own URLs, so the page could not read its own blobs (a file picked in an
   // <input type=file>, a picture to import, a blob: URL it made). It gives no other access: the
