@@ -133,6 +133,8 @@ test('the SID editor and the Quendel outline and build output follow a change of
     await page.click('.control-menu-trigger');
     await page.selectOption('#language-select', want.lang);
     await page.click('.control-menu-trigger');
+    // the menu closes after its animation, and a click on its button meanwhile is not taken
+    await waitUntil('the menu closed', () => page.evaluate(() => !document.querySelector('.control-menu').open));
     const { lang, ...texts } = want;
     // the language select redraws the page's texts as it changes
     await waitUntil(`the page in ${lang}`, () => page.evaluate((code) => document.documentElement.lang === code, lang));
