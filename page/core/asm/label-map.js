@@ -105,7 +105,7 @@ export class _LabelPass {
 }
 
 /** The finished label map of a layout, a `Map` (one walk over its lines): every line's symbols, anonymous labels, delay label. */
-export function _buildLabelMapOfLayout(layout) {
+export function buildLabelMapOfLayout(layout) {
   var lines = layout.lines;
   var pass = new _LabelPass(true);
   if (!lines.length) pass.writer = new LabelWriter(_labelDefinitionsFor(null, layout.start));
@@ -117,7 +117,7 @@ export function _buildLabelMapOfLayout(layout) {
  * The finished label map of a layout as an object of names (labelMapObject): the same object for
  * as long as the program's definitions come out the same.
  */
-export function buildLabelMap(layout) { return labelMapObject(_buildLabelMapOfLayout(layout)); }
+export function buildLabelMap(layout) { return labelMapObject(buildLabelMapOfLayout(layout)); }
 
 /**
  * The layout of the program in force (from originOverride, optional) and its finished label map
@@ -129,6 +129,6 @@ export function buildLabelMap(layout) { return labelMapObject(_buildLabelMapOfLa
 export function buildLayoutAndLabels(originOverride, blockVisitor) {
   var pass = new _LabelPass(false);
   var layout = getProgramLayout(originOverride, { block: blockVisitor, line: pass });
-  if (pass.writer === null || pass.placedLater) return { layout: layout, labels: _buildLabelMapOfLayout(layout) };
+  if (pass.writer === null || pass.placedLater) return { layout: layout, labels: buildLabelMapOfLayout(layout) };
   return { layout: layout, labels: pass.finish(layout) };
 }
