@@ -4,7 +4,7 @@
 
 import { formatAddress } from '../core/asm/expression.js';
 import { escapeHtmlAttribute } from '../core/asm/memory.js';
-import { buildLabelMap } from '../core/asm/label-map.js';
+import { buildLabelMapOfLayout } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { t } from '../core/i18n/lookup.js';
 import { expertMode } from './editor-modes.js';
@@ -110,7 +110,7 @@ export function _symbolJump(item) {
   if (index >= 0) views.scrollBlockCardIntoView(index, { behavior: 'smooth', block: 'nearest' });
 }
 
-/** The addresses of the program's labels as the assembler places them ({} when it cannot lay it out). */
+/** The addresses of the program's labels as the assembler places them, a `Map` (empty when it cannot lay it out). */
 export function _symbolLabelAddresses() {
   var savedProgram = program;
   var savedMacros = userMacros;
@@ -119,9 +119,9 @@ export function _symbolLabelAddresses() {
       modelState.program = views._expertBuildProgram();
       parseUserMacros();
     }
-    return buildLabelMap(getProgramLayout());
+    return buildLabelMapOfLayout(getProgramLayout());
   } catch (e) {
-    return {};
+    return new Map();
   } finally {
     modelState.program = savedProgram;
     modelState.userMacros = savedMacros;
@@ -161,7 +161,7 @@ export function _expertRenderSymbols() {
   var symbols = expertMode ? symbolsOfText(views._expertGetSourceText()) : symbolsOfBlocks(program);
   var any = false;
   // Laying the program out costs time: only a list the user sees shows the labels' addresses.
-  var addresses = symbols.label.length && _symbolListShown(el) ? _symbolLabelAddresses() : {};
+  var addresses = symbols.label.length && _symbolListShown(el) ? _symbolLabelAddresses() : new Map();
   // a long program has thousands of labels: the rows are written as one markup
   var items = [];
   var markup = [];
@@ -172,7 +172,7 @@ export function _expertRenderSymbols() {
     markup.push('<div class="expert-project-symbols-label">' + escapeHtmlAttribute(t(group.title)) + '</div>');
     var icon = '<span class="expert-project-icon expert-project-symbol-icon">' + drawnIconMarkup(group.icon) + '</span>';
     list.forEach(function (item) {
-      var at = group.kind === 'label' ? addresses[item.name] : undefined;
+      var at = group.kind === 'label' ? addresses.get(item.name) : undefined;
       markup.push('<div class="expert-project-item expert-project-item--file" data-symbol="' + items.length + '">' + icon +
         '<span class="expert-project-name">' + escapeHtmlAttribute(item.name) + '</span>' +
         (typeof at === 'number' ? '<span class="expert-project-symbol-addr">' + formatAddress(at) + '</span>' : '') + '</div>');

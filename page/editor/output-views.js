@@ -15,7 +15,7 @@ import {
   _disasmReverseLabels, _disasmRow, _disasmShowsLine, _isDisasmDataLine,
 } from '../core/asm/disassembler.js';
 import { _isInstructionBlock, compileLineBytes } from '../core/asm/encode.js';
-import { buildLabelMap } from '../core/asm/label-map.js';
+import { buildLabelMapOfLayout } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { t } from '../core/i18n/lookup.js';
 import { program } from '../model/blocks.js';
@@ -38,10 +38,10 @@ export function _viewData(layout) {
   return data;
 }
 
-/** The label map of a layout as the assembler builds it (buildLabelMap), built once per layout. */
+/** The label map (a `Map`) of a layout as the assembler builds it (buildLabelMapOfLayout), built once per layout. */
 export function buildViewLabelMap(layout) {
   var data = _viewData(layout);
-  return data.labels || (data.labels = buildLabelMap(layout));
+  return data.labels || (data.labels = buildLabelMapOfLayout(layout));
 }
 
 /** compileLineBytes of the layout's line `index` with its label map, encoded once per layout. */

@@ -4,7 +4,7 @@
 
 import { renderMemoryMap } from '../asm/memory-map.js';
 import { compileLineBytes } from '../core/asm/encode.js';
-import { buildLabelMap } from '../core/asm/label-map.js';
+import { buildLabelMapOfLayout } from '../core/asm/label-map.js';
 import { getProgramLayout } from '../core/asm/layout.js';
 import { getMemoryUsage } from '../core/asm/memory.js';
 import { _xedText } from '../core/expert/line-text.js';
@@ -246,7 +246,7 @@ export var _EXPERT_NOT_ENCODED = ['isLabel', 'isComment', 'isIncludeMacro', 'isB
 export function _expertValidationEntries(blocks) {
   return withProgram(blocks, function () {
     var layout = getProgramLayout();
-    var labels = buildLabelMap(layout);
+    var labels = buildLabelMapOfLayout(layout);
     var entries = [];
     layout.lines.forEach(function (line) {
       var b = line.block;

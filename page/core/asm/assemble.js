@@ -4,6 +4,7 @@
 // and SID blocks name travel in those blocks (their included blocks and bytes).
 import { buildAutostartPrg } from './autostart.js';
 import { withAsmInput } from './input.js';
+import { labelMapObject } from './labels.js';
 import { buildPrg } from './prg.js';
 import { buildUserMacroTable } from '../model/macros.js';
 
@@ -34,6 +35,8 @@ export function assemble(program, options = {}) {
   };
   const built = withAsmInput(input, () => (options.run ? buildAutostartPrg(input.basicSys) : buildPrg(options.origin)));
   const r = built.result;
+  // The build keeps its names in a `Map`; the object of names is made when it is first read.
+  const labelMap = built.labels;
   return {
     ok: !!r.ok,
     bytes: r.ok ? r.bytes : null,
@@ -41,6 +44,6 @@ export function assemble(program, options = {}) {
     error: r.ok ? '' : r.error,
     sysAddress: r.sysAddress === undefined ? null : r.sysAddress,
     layout: built.layout,
-    labels: built.labels,
+    get labels() { return labelMap && labelMapObject(labelMap); },
   };
 }

@@ -228,13 +228,12 @@ export function _disasmShowsLine(line) {
     b._syntheticMacroLabel || b.isComment || b.isIncludeMacro || b.isOrgMacro || b.isRegionMacro || b.isEndRegionMacro);
 }
 
-/** Address -> name; when names share an address, the one entered last into the map wins. */
+/** Address -> name of a label map (a `Map` or an object of names); when names share an address, the one entered last into the map wins. */
 export function _disasmReverseLabels(labels) {
   var rev = Object.create(null);
-  Object.keys(labels).forEach(function (name) {
-    var v = labels[name];
-    if (typeof v === 'number' && isFinite(v)) rev[v] = name;
-  });
+  var add = function (v, name) { if (typeof v === 'number' && isFinite(v)) rev[v] = name; };
+  if (labels instanceof Map) labels.forEach(add);
+  else Object.keys(labels).forEach(function (name) { add(labels[name], name); });
   return rev;
 }
 

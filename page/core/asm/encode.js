@@ -3,7 +3,7 @@
 import { _exprEvaluateTree, _exprTree, isIdentifier, parseNumberByBase, resolveProgramConstValue } from './expression.js';
 import { asmInput } from './input.js';
 import { asmHasKindFlag, asmKindGenerator, asmKindRowAnswers, asmKindRowOf, asmLineKind, instructionSizeForMode } from './kinds.js';
-import { _resolveAnonymousLabel } from './labels.js';
+import { _resolveAnonymousLabel, labelValue } from './labels.js';
 import { MACRO_EXPANSION_LIMIT, MACRO_SIZING_WORK_LIMIT, _hasMacroPlaceholder, macroInvokesItself } from './layout.js';
 import { t, tf } from '../i18n/lookup.js';
 import { isOpcodeMnemonic, opcodeMap } from '../model/catalogue.js';
@@ -150,7 +150,7 @@ export function _operandIsDefinedName(reading, labels) {
 
 /** A label's value when it is a number, else null (one look-up: no prototype holds a number). */
 export function _labelNumber(labels, name) {
-  var value = labels ? labels[name] : undefined;
+  var value = labels ? (labels instanceof Map ? labels.get(name) : labels[name]) : undefined;
   return typeof value === 'number' ? value : null;
 }
 
@@ -219,7 +219,7 @@ export function _relativeOperandValue(block, address, labels, known) {
 export function _encodeAnonymous(ref, line, labels) { return _valueResult(_anonymousValue(ref, line, labels)); }
 
 export function _anonymousValue(ref, line, labels) {
-  var target = _resolveAnonymousLabel(ref, line.address, labels && labels._anonAddrs);
+  var target = _resolveAnonymousLabel(ref, line.address, labels ? labelValue(labels, '_anonAddrs') : undefined);
   if (target === null) return _encodeFail('anonymousLabelNotFound', { label: ref });
   return target;
 }

@@ -140,7 +140,7 @@ export function getProgramConstNames() {
 // Label look-up
 
 export function _exprIsMapLike(labels) {
-  return typeof labels.get === 'function' && typeof labels.has === 'function' && typeof labels.keys === 'function';
+  return labels instanceof Map || typeof labels.get === 'function' && typeof labels.has === 'function' && typeof labels.keys === 'function';
 }
 
 export function _exprLabelValue(labels, name) {

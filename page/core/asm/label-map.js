@@ -1,6 +1,6 @@
 // The finished label map of a layout: the symbols of every line, the anonymous labels, and the
 // label of the shared delay routine, placed behind the code and every data section.
-import { LabelWriter, _LABEL_DEFINING_FLAGS, _byAddress, _defineLabel, _isAnonLabelLine, _labelsConstValue, addLayoutLabels } from './labels.js';
+import { LabelWriter, _LABEL_DEFINING_FLAGS, _byAddress, _defineLabel, _isAnonLabelLine, _labelsConstValue, addLayoutLabels, labelMapObject } from './labels.js';
 import { asmKindRowAnswers, asmKindRowOf } from './kinds.js';
 import { getProgramLayout } from './layout.js';
 import { getDeferredMemorySections } from './memory.js';
@@ -95,7 +95,7 @@ export class _LabelPass {
     if (_isAnonLabelLine(line)) this.anon.push(line.address);
   }
 
-  /** The finished label map (null when the pass saw no line). */
+  /** The finished label map, a `Map` (null when the pass saw no line). */
   finish(layout) {
     if (this.writer === null) return null;
     this.writer.define('_anonAddrs', this.anon.sort(_byAddress));
@@ -104,8 +104,8 @@ export class _LabelPass {
   }
 }
 
-/** The finished label map of a layout (one walk over its lines): every line's symbols, anonymous labels, delay label. */
-export function buildLabelMap(layout) {
+/** The finished label map of a layout, a `Map` (one walk over its lines): every line's symbols, anonymous labels, delay label. */
+export function buildLabelMapOfLayout(layout) {
   var lines = layout.lines;
   var pass = new _LabelPass(true);
   if (!lines.length) pass.writer = new LabelWriter(_labelDefinitionsFor(null, layout.start));
@@ -114,8 +114,14 @@ export function buildLabelMap(layout) {
 }
 
 /**
- * The layout of the program in force (from originOverride, optional) and its finished label map,
- * made in the same walk over the blocks: { layout, labels }. Lines whose data the layout places
+ * The finished label map of a layout as an object of names (labelMapObject): the same object for
+ * as long as the program's definitions come out the same.
+ */
+export function buildLabelMap(layout) { return labelMapObject(buildLabelMapOfLayout(layout)); }
+
+/**
+ * The layout of the program in force (from originOverride, optional) and its finished label map
+ * (a `Map`), made in the same walk over the blocks: { layout, labels }. Lines whose data the layout places
  * behind the code once every line is made (automatic buffers) have their labels only then, so a
  * layout with such lines has its labels made in a walk of their own. blockVisitor (optional) has its
  * method block(b, index) called with each of the program's blocks on the way.
@@ -123,6 +129,6 @@ export function buildLabelMap(layout) {
 export function buildLayoutAndLabels(originOverride, blockVisitor) {
   var pass = new _LabelPass(false);
   var layout = getProgramLayout(originOverride, { block: blockVisitor, line: pass });
-  if (pass.writer === null || pass.placedLater) return { layout: layout, labels: buildLabelMap(layout) };
+  if (pass.writer === null || pass.placedLater) return { layout: layout, labels: buildLabelMapOfLayout(layout) };
   return { layout: layout, labels: pass.finish(layout) };
 }

@@ -6,6 +6,31 @@ import { _REMOTE_ADDRESS_FIELDS, getDeferredMacroAddressField } from './layout.j
 
 export function createLabelMap() { return Object.create(null); }
 
+/**
+ * The value a label map gives a name, undefined when it gives none. The assembler's own passes
+ * keep their names in a `Map` (filling one costs about half of filling an object, whose every new
+ * name the engine first makes a property key of); a map made elsewhere is an object of names.
+ */
+export function labelValue(labels, name) {
+  if (labels instanceof Map) return labels.get(name);
+  return Object.prototype.hasOwnProperty.call(labels, name) ? labels[name] : undefined;
+}
+
+// The object of names of each of the assembler's label maps a reader has asked for, made once.
+var _labelObjects = new WeakMap();
+
+/** A label map as an object of names (a null-prototype object): the same object every time for the same map. */
+export function labelMapObject(labels) {
+  if (!(labels instanceof Map)) return labels;
+  var object = _labelObjects.get(labels);
+  if (object === undefined) {
+    object = createLabelMap();
+    labels.forEach(function (value, name) { object[name] = value; });
+    _labelObjects.set(labels, object);
+  }
+  return object;
+}
+
 export function _labelsTextValue(block) {
   var row = resolveProgramValueWithConst(String(block.textY === undefined || block.textY === '' ? '0' : block.textY), 'dec');
   var col = resolveProgramValueWithConst(String(block.textX === undefined || block.textX === '' ? '0' : block.textX), 'dec');
@@ -37,14 +62,13 @@ export function _labelsOffsetValue(text, map) {
   if (!m || !map) return null;
   var name = m[1];
   if (name === 'i' || name === 'I' || (name.length === 2 && name.toUpperCase() === 'PI') || (name.length <= 5 && _exprFunctionName(name) !== '')) return null;
-  // one look-up: no prototype holds a number
-  var base = map[name];
+  var base = labelValue(map, name);
   if (typeof base !== 'number' || !isFinite(base)) return null;
   var n = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
   return m[2] === '+' ? base + n : base - n;
 }
 
-/** Sets a label, when it has a name; `labels` is a label map or a LabelWriter. */
+/** Sets a label, when it has a name; `labels` is an object of names or a LabelWriter. */
 export function _defineLabel(labels, name, value) {
   if (name === undefined || name === null || String(name) === '') return;
   if (labels instanceof LabelWriter) labels.define(String(name), value);
@@ -79,12 +103,12 @@ export class LabelWriter {
       if (i < kept.count && kept.names[i] === name && _sameLabelValue(kept.values[i], value)) return;
       this._own(i);
     }
-    this.labels[name] = value;
+    this.labels.set(name, value);
     kept.names[i] = name;
     kept.values[i] = value;
   }
 
-  /** The map of the definitions so far, a new one when none has been made yet (later definitions go into it). */
+  /** The map (a `Map`) of the definitions so far, a new one when none has been made yet (later definitions go into it). */
   current() {
     if (this.labels === null) this._own(this.count);
     return this.labels;
@@ -102,8 +126,8 @@ export class LabelWriter {
   // From here on the kept definitions are written over, so they no longer stand for the kept map.
   _own(n) {
     var kept = this.kept;
-    var labels = createLabelMap();
-    for (var k = 0; k < n; k++) labels[kept.names[k]] = kept.values[k];
+    var labels = new Map();
+    for (var k = 0; k < n; k++) labels.set(kept.names[k], kept.values[k]);
     this.labels = labels;
     kept.labels = null;
   }

@@ -5,6 +5,7 @@ import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
+import { labelValue } from './labels.js';
 import { asmKindRowAnswers } from './kinds.js';
 import { INCLUDE_DEPTH_LIMIT, _LINE_PLAIN, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
@@ -156,9 +157,10 @@ export function _prgRemoteChunks(lines, labels) {
     } else return;
     if (bytes && bytes.length) chunks.push({ addr: addr, bytes: bytes });
   });
-  if (typeof labels[DELAY_HELPER_LABEL] === 'number' && typeof buildDelayHelperBytes === 'function') {
-    var helper = buildDelayHelperBytes(labels[DELAY_HELPER_LABEL]);
-    if (helper && helper.length) chunks.push({ addr: labels[DELAY_HELPER_LABEL], bytes: helper });
+  var delayAt = labelValue(labels, DELAY_HELPER_LABEL);
+  if (typeof delayAt === 'number' && typeof buildDelayHelperBytes === 'function') {
+    var helper = buildDelayHelperBytes(delayAt);
+    if (helper && helper.length) chunks.push({ addr: delayAt, bytes: helper });
   }
   return chunks;
 }
@@ -184,7 +186,7 @@ export function assembleProgramToPrg(originOverride) { return buildPrg(originOve
 
 /**
  * The PRG of the program in force laid out from originOverride (optional), with the layout and
- * label map it was built from (null when an asset is missing): { result, layout, labels }.
+ * label map it was built from (a `Map`; null when an asset is missing): { result, layout, labels }.
  */
 export function buildPrg(originOverride) {
   var layout = null;

@@ -135,8 +135,8 @@ export function parseByteMacro(text, base, labels) {
 export function _byteListValue(part, base, labels) {
   var sel = /^([<>])\s*([A-Za-z_.][A-Za-z0-9_.]*)$/.exec(part);
   if (sel) {
-    var lv = labels && Object.prototype.hasOwnProperty.call(labels, sel[2]) ? labels[sel[2]] : null;
-    if (typeof lv !== 'number') return 0;
+    var lv = labels ? _exprLabelValue(labels, sel[2]) : null;
+    if (lv === null) return 0;
     return sel[1] === '<' ? (lv & 0xFF) : ((lv >> 8) & 0xFF);
   }
   // a name the program defines is the name, also when it reads as hexadecimal digits ("fade");
