@@ -28,10 +28,12 @@
 #include <X11/extensions/XTest.h>
 #include <cairo-xlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -141,15 +143,17 @@ bool press_chord(Display* d, const std::string& chord) {
 int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
 
 // Waits, with one generous deadline (two minutes), until the server has the pointer at X,Y of
-// the root window.
+// the root window: each question is a round trip to the server, asked again as soon as the last
+// answer comes.
 static bool pointer_at(Display* d, Window root, int x, int y) {
-  for (int tries = 0; tries < 120000; ++tries) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  do {
     Window root_back, child;
     int rx = -1, ry = -1, wx, wy;
     unsigned mask;
     if (XQueryPointer(d, root, &root_back, &child, &rx, &ry, &wx, &wy, &mask) && rx == x && ry == y) return true;
-    usleep(1000);
-  }
+    std::this_thread::yield();
+  } while (std::chrono::steady_clock::now() < deadline);
   return false;
 }
 
