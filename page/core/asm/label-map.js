@@ -1,6 +1,6 @@
 // The finished label map of a layout: the symbols of every line, the anonymous labels, and the
 // label of the shared delay routine, placed behind the code and every data section.
-import { LabelWriter, _LABEL_DEFINING_FLAGS, _byAddress, _defineLabel, _isAnonLabelLine, _labelsConstValue, addLayoutLabels, labelMapObject } from './labels.js';
+import { LabelWriter, _LABEL_DEFINING_FLAGS, _byAddress, _defineConstLabel, _defineLabel, _isAnonLabelLine, addLayoutLabels, labelMapObject } from './labels.js';
 import { asmKindRowAnswers, asmKindRowOf } from './kinds.js';
 import { getProgramLayout } from './layout.js';
 import { getDeferredMemorySections } from './memory.js';
@@ -79,12 +79,7 @@ export class _LabelPass {
         return;
       }
       if (row === _CONST_ROW) {
-        // as _defineConstLabel defines it, one call less deep (each call deeper is compiled again)
-        var cv = b.constName ? _labelsConstValue(b, line.address, this.writer) : null;
-        if (cv !== null) {
-          b.constValue = cv;
-          _defineLabel(this.writer, b.constName, cv);
-        }
+        _defineConstLabel(this.writer, b, line.address);
         return;
       }
       if (!_LABEL_DEFINING_ROWS[row.index]) return;
