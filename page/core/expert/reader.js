@@ -13,8 +13,8 @@ import {
   _importBlock, _importMakeComment, _importMakeIncBin, _importMakeConst, _importMakeExpressionConst, _importMakeUnread,
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
   _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
-  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importInstruction, _importDetectListBase,
-  _importMakeLabel, _importMakeByte, _importOpcodeNameAt,
+  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importDetectListBase, _importMakeByte,
+  _importOpcodeNameAt, _importOperandReading, _importInstructionFields, _importLabelFields, _importConstFields, _importNameByteFields,
 } from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
@@ -559,38 +559,127 @@ function _xpIsSpaceAt(text, at) {
   return c === 32 || c === 9 || ((c < 32 || c > 127) && /\s/.test(text.charAt(at)));
 }
 
-/** The instruction block of a line that starts with an instruction's mnemonic (`letters` long), or null for another line. */
-function _xpInstructionLine(text, start, end, letters, mnemonic, state) {
-  var operand = _xpInstructionOperand(text, start + letters, end);
-  if (operand === null) return null;
-  // a macro of the text named alone on its line is its invocation, even with an instruction's name
-  if (operand === '' && state.anyMacro && state.macros[text.slice(start, end)]) return null;
-  return _importInstruction(mnemonic, operand);
-}
-
 // Lines that start with a word (a letter or "_"): most lines of a program are instructions,
 // labels alone and equates of a number or an expression. No form but the instruction line, the
 // label and the equate reads such a line (unless a macro has its name, or it holds characters the
 // forms of other assemblers read: ":", "(", "@", "."), so they are read at once, by their
-// characters, exactly as those forms read them; any other line goes the long way. They are read
-// where they stand in the text (from `start` to `end`, the code of the line without blanks either
-// side), without a text of the line.
+// characters, exactly as those forms read them; so is ".byte" with one name. Any other line goes
+// the long way. They are read where they stand in the text (from `start` to `end`, the code of the
+// line without blanks either side), without a text of the line, and their blocks are made in one
+// place, whatever their kind (the engine compiles the making of a block once, not once a kind).
 
-/** The block of a line that starts with a letter or "_", or null to read the line the long way. */
-function _xpWordLine(text, start, end, state) {
-  var letters = 0;
-  while (start + letters < end && letters < 5 && _xpIsLetterCode(text.charCodeAt(start + letters))) letters++;
-  var mnemonic = letters >= 2 && letters <= 4 ? _importOpcodeNameAt(text, start, letters) : null;
-  if (mnemonic !== null) return _xpInstructionLine(text, start, end, letters, mnemonic, state);
-  var nameEnd = start + letters;
-  while (nameEnd < end && _xpIsWordCode(text.charCodeAt(nameEnd))) nameEnd++;
-  if (nameEnd === end) {
-    // a name alone: a label, unless a macro of the text has that name
-    var name = text.slice(start, end);
-    return state.anyMacro && state.macros[name] ? null : _importMakeLabel(name);
+// The kinds of line `_xpLineBlock` reads.
+var _XP_INSTRUCTION = 1;
+var _XP_LABEL = 2;
+var _XP_CONST = 3;
+var _XP_NAME_BYTE = 4;
+
+/** The block of a line that starts with a letter, "_" or "." (".byte"), or null to read the line the long way. */
+function _xpLineBlock(text, start, end, state) {
+  var kind = 0;
+  var reading = null;
+  var name = '';
+  var operand = '';
+  var base = 'dec';
+  var value = null;
+  var at = start;
+  if (text.charCodeAt(start) === 46) {
+    // ".byte" (in any case), blanks and a name
+    if (end - start < 7 || (text.charCodeAt(start + 1) | 32) !== 98 || (text.charCodeAt(start + 2) | 32) !== 121 ||
+      (text.charCodeAt(start + 3) | 32) !== 116 || (text.charCodeAt(start + 4) | 32) !== 101 || !_xpIsBlankCode(text.charCodeAt(start + 5))) {
+      return null;
+    }
+    at = start + 6;
+    while (_xpIsBlankCode(text.charCodeAt(at))) at++;
+    var item = at;
+    if (_xpIsWordStartCode(text.charCodeAt(at))) while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
+    if (at === item || at < end) return _xpByteLine(text, start, end);
+    kind = _XP_NAME_BYTE;
+    name = text.slice(item, end);
+  } else {
+    var letters = 0;
+    while (start + letters < end && letters < 5 && _xpIsLetterCode(text.charCodeAt(start + letters))) letters++;
+    var mnemonic = letters >= 2 && letters <= 4 ? _importOpcodeNameAt(text, start, letters) : null;
+    if (mnemonic !== null) {
+      var operandText = _xpInstructionOperand(text, start + letters, end);
+      if (operandText === null) return null;
+      // a macro of the text named alone on its line is its invocation, even with an instruction's name
+      if (operandText === '' && state.anyMacro && state.macros[text.slice(start, end)]) return null;
+      kind = _XP_INSTRUCTION;
+      name = mnemonic;
+      reading = _importOperandReading(mnemonic, operandText);
+    } else {
+      at = start + letters;
+      while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
+      name = text.slice(start, at);
+      if (at === end) {
+        // a name alone: a label, unless a macro of the text has that name
+        if (state.anyMacro && state.macros[name]) return null;
+        kind = _XP_LABEL;
+      } else {
+        // "name = value": a number ("$" and hexadecimal digits, or decimal digits) or names and such
+        // numbers joined by + - * / (no name a function's, which needs its parentheses), as
+        // `_importIsExpression` reads it; the value's other spellings are read below
+        var equals = at;
+        while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+        if (at === end || text.charCodeAt(at) !== 61) return null;
+        at++;
+        while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+        if (at === end) return null;
+        var from = at;
+        var terms = 0;
+        var number = false;
+        for (;;) {
+          var term = at;
+          var c = text.charCodeAt(at++);
+          if (c === 36) {
+            while (at < end && _xpIsHexCode(text.charCodeAt(at))) at++;
+            if (at === term + 1) return _xpEquateLine(text, start, equals, end);
+            number = terms === 0 && at === end;
+          } else if (_xpIsDigitCode(c)) {
+            while (at < end && _xpIsDigitCode(text.charCodeAt(at))) at++;
+            number = terms === 0 && at === end;
+          } else if (_xpIsWordStartCode(c)) {
+            while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
+            if (at - term <= 5 && _XP_FUNCTION_WORDS[text.slice(term, at).toLowerCase()] === true) return _xpEquateLine(text, start, equals, end);
+          } else {
+            return _xpEquateLine(text, start, equals, end);
+          }
+          terms++;
+          if (at === end) break;
+          while (_xpIsBlankCode(text.charCodeAt(at))) at++;
+          c = text.charCodeAt(at++);
+          if (c !== 43 && c !== 45 && c !== 42 && c !== 47) return _xpEquateLine(text, start, equals, end);
+          while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+          if (at === end) return _xpEquateLine(text, start, equals, end);
+        }
+        kind = _XP_CONST;
+        if (!number) {
+          operand = text.slice(from, end);
+        } else {
+          // a number, as the scalar rule reads it: hexadecimal digits in capitals, or decimal digits
+          var hex = text.charCodeAt(from) === 36;
+          operand = hex ? text.slice(from + 1, end).toUpperCase() : text.slice(from, end);
+          base = hex ? 'hex' : 'dec';
+          value = parseInt(operand, hex ? 16 : 10);
+          if (!isFinite(value)) value = null;
+        }
+      }
+    }
   }
-  return _xpEquateLine(text, start, nameEnd, end);
+  var b = _makeBlockRecord(kind === _XP_INSTRUCTION ? name : kind === _XP_LABEL ? 'LABEL' : kind === _XP_CONST ? 'CONST' : 'BYTE',
+    kind === _XP_INSTRUCTION ? reading.category : kind === _XP_LABEL ? 'Szerkezet' : 'Makrok', kind === _XP_INSTRUCTION ? reading.description : '');
+  if (kind === _XP_INSTRUCTION) return _importInstructionFields(b, reading);
+  if (kind === _XP_LABEL) return _importLabelFields(b, name);
+  if (kind === _XP_CONST) return _importConstFields(b, operand, base, name, value);
+  return _importNameByteFields(b, name);
 }
+
+// The names of the expressions' functions (in any case), which need their parentheses.
+var _XP_FUNCTION_WORDS = { round: true, sin: true, cos: true, max: true, min: true, abs: true, lo: true, hi: true };
+
+function _xpIsDigitCode(c) { return c >= 48 && c <= 57; }
+function _xpIsHexCode(c) { return (c >= 48 && c <= 57) || ((c | 32) >= 97 && (c | 32) <= 102); }
 
 /**
  * The block of "name = value" (the name from `start` to `nameEnd`) whose value is numbers, names,
@@ -650,9 +739,7 @@ function _xpReadLine(text, start, end, state, out, line) {
   var last = text.charCodeAt(to - 1);
   // (a line that ends in "{" opens a block of its own)
   if (last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to, state)) {
-    var made = null;
-    if (_xpIsWordStartCode(first)) made = _xpWordLine(text, from, to, state);
-    else if (first === 46) made = _xpByteLine(text, from, to);
+    var made = _xpIsWordStartCode(first) || first === 46 ? _xpLineBlock(text, from, to, state) : null;
     if (made !== null) {
       if (made.mnemonic === 'LABEL') _xpNoteLabel(made, state);
       else if (made.mnemonic === 'CONST') _xpNoteConst(made, state);
@@ -720,7 +807,7 @@ function _xpLineBlocks(rawLine, state, out, line) {
   }
   var blocks = _xpBraceBlocks(code, comment, state);
   if (!blocks && _xpIsWordStartCode(code.charCodeAt(0))) {
-    var made = _xpWordLine(code, 0, code.length, state);
+    var made = _xpLineBlock(code, 0, code.length, state);
     if (made !== null) {
       if (comment) made.inlineComment = comment;
       // an instruction defines nothing: its comment is all there is to add
