@@ -25,21 +25,21 @@ function _importBlock(mnemonic, category, flag, fields) {
 // The makers of the kinds most lines are (comments, labels, data, constants) set their fields one
 // by one, in the order _importBlock would: a text of many lines makes one of them per line.
 
-function _importMakeComment(text) {
-  var s = _importText(text);
-  var b = _makeBlockRecord('COMMENT', 'Szerkezet', '');
-  b.isComment = true;
-  b.operand = s;
-  b.rawOperand = s;
-  b.commentText = s;
-  b.base = 'comment';
-  return b;
-}
+function _importMakeComment(text) { return _importCommentFields(_makeBlockRecord('COMMENT', 'Szerkezet', ''), _importText(text)); }
 
 function _importMakeLabel(name) { return _importLabelFields(_makeBlockRecord('LABEL', 'Szerkezet', ''), _importText(name)); }
 
 // The fields of the kinds most lines are, set on a record made for the kind (a reader that makes
 // its records in one place, whatever their kind, sets them so too).
+
+function _importCommentFields(b, text) {
+  b.isComment = true;
+  b.operand = text;
+  b.rawOperand = text;
+  b.commentText = text;
+  b.base = 'comment';
+  return b;
+}
 
 function _importLabelFields(b, name) {
   b.isLabel = true;
@@ -607,6 +607,6 @@ export {
   _importMakeDefine, _importMakeIf, _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart,
   _importMakeMacroDefEnd, _importNormalizeAddressToken, _importNormalizeSizeToken, _importInstruction, _importLineBlocks,
   _importMnemonicName, _importOpcodeNameAt, _importOperandReading, _importInstructionFields, _importLabelFields,
-  _importConstFields, _importNameByteFields,
+  _importConstFields, _importNameByteFields, _importCommentFields,
   parseAsmText, IMPORT_LINE_FORMS,
 };

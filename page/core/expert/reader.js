@@ -15,6 +15,7 @@ import {
   _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
   _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importDetectListBase, _importMakeByte,
   _importOpcodeNameAt, _importOperandReading, _importInstructionFields, _importLabelFields, _importConstFields, _importNameByteFields,
+  _importCommentFields,
 } from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
@@ -568,22 +569,37 @@ function _xpIsSpaceAt(text, at) {
 // line without blanks either side), without a text of the line, and their blocks are made in one
 // place, whatever their kind (the engine compiles the making of a block once, not once a kind).
 
-// The kinds of line `_xpLineBlock` reads.
-var _XP_INSTRUCTION = 1;
-var _XP_LABEL = 2;
-var _XP_CONST = 3;
-var _XP_NAME_BYTE = 4;
+// The kinds of line `_xpLineBlock` reads, and the mnemonic and category of their blocks (an
+// instruction's are its own).
+var _XP_INSTRUCTION = 0;
+var _XP_LABEL = 1;
+var _XP_CONST = 2;
+var _XP_NAME_BYTE = 3;
+var _XP_COMMENT = 4;
+var _XP_BLANK = 5;
+var _XP_KIND_MNEMONICS = ['', 'LABEL', 'CONST', 'BYTE', 'COMMENT', 'BLANK'];
+var _XP_KIND_CATEGORIES = ['', 'Szerkezet', 'Makrok', 'Makrok', 'Szerkezet', 'Makrok'];
 
-/** The block of a line that starts with a letter, "_" or "." (".byte"), or null to read the line the long way. */
+/**
+ * The block of a line that starts with a letter, "_" or "." (".byte"), of a comment line (";" or
+ * "//" first) or of a blank line (`start` is `end`), or null to read the line the long way.
+ */
 function _xpLineBlock(text, start, end, state) {
-  var kind = 0;
+  var kind = _XP_BLANK;
   var reading = null;
   var name = '';
   var operand = '';
   var base = 'dec';
   var value = null;
   var at = start;
-  if (text.charCodeAt(start) === 46) {
+  var first = start < end ? text.charCodeAt(start) : 0;
+  if (start === end) {
+    kind = _XP_BLANK;
+  } else if (first === 59 || (first === 47 && text.charCodeAt(start + 1) === 47)) {
+    // a comment line: its text after ";" or "//" (a comment's text is all the rest of its line)
+    name = text.slice(first === 59 ? start + 1 : start + 2, end).trim();
+    kind = name ? _XP_COMMENT : _XP_BLANK;
+  } else if (first === 46) {
     // ".byte" (in any case), blanks and a name
     if (end - start < 7 || (text.charCodeAt(start + 1) | 32) !== 98 || (text.charCodeAt(start + 2) | 32) !== 121 ||
       (text.charCodeAt(start + 3) | 32) !== 116 || (text.charCodeAt(start + 4) | 32) !== 101 || !_xpIsBlankCode(text.charCodeAt(start + 5))) {
@@ -667,12 +683,16 @@ function _xpLineBlock(text, start, end, state) {
       }
     }
   }
-  var b = _makeBlockRecord(kind === _XP_INSTRUCTION ? name : kind === _XP_LABEL ? 'LABEL' : kind === _XP_CONST ? 'CONST' : 'BYTE',
-    kind === _XP_INSTRUCTION ? reading.category : kind === _XP_LABEL ? 'Szerkezet' : 'Makrok', kind === _XP_INSTRUCTION ? reading.description : '');
-  if (kind === _XP_INSTRUCTION) return _importInstructionFields(b, reading);
+  var instruction = kind === _XP_INSTRUCTION;
+  var b = _makeBlockRecord(instruction ? name : _XP_KIND_MNEMONICS[kind], instruction ? reading.category : _XP_KIND_CATEGORIES[kind],
+    instruction ? reading.description : '');
+  if (instruction) return _importInstructionFields(b, reading);
   if (kind === _XP_LABEL) return _importLabelFields(b, name);
   if (kind === _XP_CONST) return _importConstFields(b, operand, base, name, value);
-  return _importNameByteFields(b, name);
+  if (kind === _XP_NAME_BYTE) return _importNameByteFields(b, name);
+  if (kind === _XP_COMMENT) return _importCommentFields(b, name);
+  b.isBlankLine = true;
+  return b;
 }
 
 // The names of the expressions' functions (in any case), which need their parentheses.
@@ -725,21 +745,13 @@ function _xpReadLine(text, start, end, state, out, line) {
   var to = end;
   while (from < to && _xpIsTrimCode(text.charCodeAt(from))) from++;
   while (to > from && _xpIsTrimCode(text.charCodeAt(to - 1))) to--;
-  if (from === to) {
-    _xpAdd(out, _xpBlank(), line);
-    return;
-  }
   var first = text.charCodeAt(from);
-  if (first === 59 || (first === 47 && text.charCodeAt(from + 1) === 47)) {
-    // a comment line: its text after ";" or "//" (a comment's text is all the rest of its line)
-    var comment = text.slice(first === 59 ? from + 1 : from + 2, to).trim();
-    _xpAdd(out, comment ? _importMakeComment(comment) : _xpBlank(), line);
-    return;
-  }
   var last = text.charCodeAt(to - 1);
-  // (a line that ends in "{" opens a block of its own)
-  if (last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to, state)) {
-    var made = _xpIsWordStartCode(first) || first === 46 ? _xpLineBlock(text, from, to, state) : null;
+  // a blank line, a comment line, or a line that starts with a word or "." (".byte"), without a
+  // comment and with printable characters at either end (a line that ends in "{" opens a block of its own)
+  if (from === to || first === 59 || (first === 47 && text.charCodeAt(from + 1) === 47) ||
+    ((_xpIsWordStartCode(first) || first === 46) && last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to, state))) {
+    var made = _xpLineBlock(text, from, to, state);
     if (made !== null) {
       if (made.mnemonic === 'LABEL') _xpNoteLabel(made, state);
       else if (made.mnemonic === 'CONST') _xpNoteConst(made, state);
@@ -865,10 +877,10 @@ var _xpLastRead = { text: null, lines: null };
 /**
  * A reading of a text a number of lines at a time, for a caller that does other work in between:
  * `readLines(count)` reads up to that many further lines and answers whether the text is done;
- * `lineCount` and `linesRead` tell how far it is; once done, `read` holds the blocks, each stamped
- * with the index of the line it came from (`_srcLine`), and, index for index, those lines, and
- * `blocks()` answers what parseExpertText answers for the whole text. The lists are made as long as
- * the text has lines (most lines make one block) and cut to the blocks made.
+ * `lineCount` (counted when first asked for: a whole reading needs no count) and `linesRead` tell
+ * how far it is; once done, `read` holds the blocks, each stamped with the index of the line it
+ * came from (`_srcLine`), and, index for index, those lines, and `blocks()` answers what
+ * parseExpertText answers for the whole text.
  */
 function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
@@ -877,23 +889,27 @@ function expertTextReading(text) {
   var source = String(text === undefined || text === null ? '' : text);
   // the lines are cut from the text one at a time as they are read (a list of them all would be
   // kept until the end, and the collector would copy every one of them along with the blocks)
-  var lineCount = _xpLineCount(source);
+  var lineCount = -1;
   var next = 0;
-  var out = { blocks: new Array(lineCount), lines: new Int32Array(lineCount), count: 0 };
+  var out = { blocks: [], lines: new Int32Array(0), count: 0 };
   var reading = {
-    lineCount: lineCount,
+    get lineCount() {
+      if (lineCount < 0) lineCount = _xpLineCount(source);
+      return lineCount;
+    },
     linesRead: 0,
     read: null,
     readLines: function (count) {
-      var end = Math.min(lineCount, reading.linesRead + count);
-      for (var index = reading.linesRead; index < end; index++) {
+      var end = reading.linesRead + count;
+      var index = reading.linesRead;
+      for (; index < end && next <= source.length; index++) {
         var lineEnd = source.indexOf('\n', next);
         if (lineEnd < 0) lineEnd = source.length;
         _xpReadLine(source, next, lineEnd, state, out, index);
         next = lineEnd + 1;
       }
-      reading.linesRead = end;
-      if (end < lineCount) return false;
+      reading.linesRead = index;
+      if (next <= source.length) return false;
       if (!reading.read) {
         out.blocks.length = out.count;
         reading.read = { blocks: out.blocks, lines: out.lines.subarray(0, out.count) };
@@ -933,7 +949,8 @@ function _addSrcLineToBlocks(text, blocks) {
   if (!Array.isArray(blocks) || !blocks.length) return;
   var source = String(text === undefined || text === null ? '' : text);
   var lines = _xpLastRead.text === source ? _xpLastRead.lines : _xpReadLines(source).lines;
-  for (var i = 0; i < blocks.length && i < lines.length; i++) blocks[i]._srcLine = lines[i];
+  // (the blocks of a reading were stamped as they were read: a look costs less than a store)
+  for (var i = 0; i < blocks.length && i < lines.length; i++) if (blocks[i]._srcLine !== lines[i]) blocks[i]._srcLine = lines[i];
 }
 
 // Every directive word the expert text knows (its own forms and the assembly line reader's).
