@@ -862,11 +862,6 @@ function _xpLineBlocks(rawLine, state, out, line) {
 /** Adds a block made from line `line` to the blocks read so far, and the line to their lines. */
 function _xpAdd(out, b, line) {
   b._srcLine = line;
-  if (out.count === out.lines.length) {
-    var lines = new Int32Array(out.lines.length * 2 + 16);
-    lines.set(out.lines);
-    out.lines = lines;
-  }
   out.blocks[out.count] = b;
   out.lines[out.count++] = line;
 }
@@ -884,14 +879,18 @@ var _xpLastRead = { text: null, lines: null };
  */
 function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
-    labels: new Set(),
-    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), expressionConstsDone: 0, nextSemicolon: -1, nextSlash: -1, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
+    labels: null,
+    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: null, expressionConstsDone: 0, nextSemicolon: -1, nextSlash: -1, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
+  // (the sets are put in after: a field made holding a set is taken by the engine for a field of
+  // that one kind of set, and a later reading's set, not of it, had the reader compiled anew)
+  state.labels = new Set();
+  state.expressionConsts = new Set();
   var source = String(text === undefined || text === null ? '' : text);
   // the lines are cut from the text one at a time as they are read (a list of them all would be
   // kept until the end, and the collector would copy every one of them along with the blocks)
   var lineCount = -1;
   var next = 0;
-  var out = { blocks: [], lines: new Int32Array(0), count: 0 };
+  var out = { blocks: [], lines: [], count: 0 };
   var reading = {
     get lineCount() {
       if (lineCount < 0) lineCount = _xpLineCount(source);
@@ -911,8 +910,7 @@ function expertTextReading(text) {
       reading.linesRead = index;
       if (next <= source.length) return false;
       if (!reading.read) {
-        out.blocks.length = out.count;
-        reading.read = { blocks: out.blocks, lines: out.lines.subarray(0, out.count) };
+        reading.read = { blocks: out.blocks, lines: out.lines };
         _xpLastRead = { text: source, lines: reading.read.lines };
       }
       return true;
