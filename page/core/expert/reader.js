@@ -617,13 +617,10 @@ function _xpLineBlock(text, start, end, state) {
     while (start + letters < end && letters < 5 && _xpIsLetterCode(text.charCodeAt(start + letters))) letters++;
     var mnemonic = letters >= 2 && letters <= 4 ? _importOpcodeNameAt(text, start, letters) : null;
     if (mnemonic !== null) {
-      var operandText = _xpInstructionOperand(text, start + letters, end);
-      if (operandText === null) return null;
-      // a macro of the text named alone on its line is its invocation, even with an instruction's name
-      if (operandText === '' && state.anyMacro && state.macros[text.slice(start, end)]) return null;
+      reading = _xpInstructionReading(text, start, end, letters, mnemonic, state);
+      if (reading === null) return null;
       kind = _XP_INSTRUCTION;
       name = mnemonic;
-      reading = _importOperandReading(mnemonic, operandText);
     } else {
       at = start + letters;
       while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
@@ -643,34 +640,10 @@ function _xpLineBlock(text, start, end, state) {
         while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
         if (at === end) return null;
         var from = at;
-        var terms = 0;
-        var number = false;
-        for (;;) {
-          var term = at;
-          var c = text.charCodeAt(at++);
-          if (c === 36) {
-            while (at < end && _xpIsHexCode(text.charCodeAt(at))) at++;
-            if (at === term + 1) return _xpEquateLine(text, start, equals, end);
-            number = terms === 0 && at === end;
-          } else if (_xpIsDigitCode(c)) {
-            while (at < end && _xpIsDigitCode(text.charCodeAt(at))) at++;
-            number = terms === 0 && at === end;
-          } else if (_xpIsWordStartCode(c)) {
-            while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
-            if (at - term <= 5 && _XP_FUNCTION_WORDS[text.slice(term, at).toLowerCase()] === true) return _xpEquateLine(text, start, equals, end);
-          } else {
-            return _xpEquateLine(text, start, equals, end);
-          }
-          terms++;
-          if (at === end) break;
-          while (_xpIsBlankCode(text.charCodeAt(at))) at++;
-          c = text.charCodeAt(at++);
-          if (c !== 43 && c !== 45 && c !== 42 && c !== 47) return _xpEquateLine(text, start, equals, end);
-          while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
-          if (at === end) return _xpEquateLine(text, start, equals, end);
-        }
+        var valueKind = _xpValueKind(text, at, end);
+        if (valueKind === _XP_OTHER_VALUE) return _xpEquateLine(text, start, equals, end);
         kind = _XP_CONST;
-        if (!number) {
+        if (valueKind === _XP_EXPRESSION_VALUE) {
           operand = text.slice(from, end);
         } else {
           // a number, as the scalar rule reads it: hexadecimal digits in capitals, or decimal digits
@@ -693,6 +666,54 @@ function _xpLineBlock(text, start, end, state) {
   if (kind === _XP_COMMENT) return _importCommentFields(b, name);
   b.isBlankLine = true;
   return b;
+}
+
+/** The reading of an instruction line's operand (see _importOperandReading), or null to read the line the long way. */
+function _xpInstructionReading(text, start, end, letters, mnemonic, state) {
+  var operandText = _xpInstructionOperand(text, start + letters, end);
+  if (operandText === null) return null;
+  // a macro of the text named alone on its line is its invocation, even with an instruction's name
+  if (operandText === '' && state.anyMacro && state.macros[text.slice(start, end)]) return null;
+  return _importOperandReading(mnemonic, operandText);
+}
+
+// The kinds of an equate's value `_xpValueKind` tells.
+var _XP_OTHER_VALUE = 0;
+var _XP_NUMBER_VALUE = 1;
+var _XP_EXPRESSION_VALUE = 2;
+
+/**
+ * The kind of the value of `text` from `at` to `end` (no blanks at either end): a number ("$" and
+ * hexadecimal digits, or decimal digits), an expression (names and such numbers joined by + - * /,
+ * no name a function's) or another value.
+ */
+function _xpValueKind(text, at, end) {
+  var terms = 0;
+  var number = false;
+  for (;;) {
+    var term = at;
+    var c = text.charCodeAt(at++);
+    if (c === 36) {
+      while (at < end && _xpIsHexCode(text.charCodeAt(at))) at++;
+      if (at === term + 1) return _XP_OTHER_VALUE;
+      number = terms === 0 && at === end;
+    } else if (_xpIsDigitCode(c)) {
+      while (at < end && _xpIsDigitCode(text.charCodeAt(at))) at++;
+      number = terms === 0 && at === end;
+    } else if (_xpIsWordStartCode(c)) {
+      while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
+      if (at - term <= 5 && _XP_FUNCTION_WORDS[text.slice(term, at).toLowerCase()] === true) return _XP_OTHER_VALUE;
+    } else {
+      return _XP_OTHER_VALUE;
+    }
+    terms++;
+    if (at === end) return number ? _XP_NUMBER_VALUE : _XP_EXPRESSION_VALUE;
+    while (_xpIsBlankCode(text.charCodeAt(at))) at++;
+    c = text.charCodeAt(at++);
+    if (c !== 43 && c !== 45 && c !== 42 && c !== 47) return _XP_OTHER_VALUE;
+    while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+    if (at === end) return _XP_OTHER_VALUE;
+  }
 }
 
 // The names of the expressions' functions (in any case), which need their parentheses.
