@@ -633,15 +633,10 @@ function _xpLineBlock(text, start, end, state) {
         // "name = value": a number ("$" and hexadecimal digits, or decimal digits) or names and such
         // numbers joined by + - * / (no name a function's, which needs its parentheses), as
         // `_importIsExpression` reads it; the value's other spellings are read below
-        var equals = at;
-        while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
-        if (at === end || text.charCodeAt(at) !== 61) return null;
-        at++;
-        while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
-        if (at === end) return null;
-        var from = at;
-        var valueKind = _xpValueKind(text, at, end);
-        if (valueKind === _XP_OTHER_VALUE) return _xpEquateLine(text, start, equals, end);
+        var from = _xpEquateValueAt(text, at, end);
+        if (from < 0) return null;
+        var valueKind = _xpValueKind(text, from, end);
+        if (valueKind === _XP_OTHER_VALUE) return _xpEquateLine(text, start, at, end);
         kind = _XP_CONST;
         if (valueKind === _XP_EXPRESSION_VALUE) {
           operand = text.slice(from, end);
@@ -728,12 +723,8 @@ function _xpIsHexCode(c) { return (c >= 48 && c <= 57) || ((c | 32) >= 97 && (c 
  * null for any other line.
  */
 function _xpEquateLine(text, start, nameEnd, end) {
-  var at = nameEnd;
-  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
-  if (at === end || text.charCodeAt(at) !== 61) return null;
-  at++;
-  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
-  if (at === end) return null;
+  var at = _xpEquateValueAt(text, nameEnd, end);
+  if (at < 0) return null;
   for (var i = at; i < end; i++) if (!_xpIsValueCode(text.charCodeAt(i))) return null;
   var name = text.slice(start, nameEnd);
   var value = text.slice(at, end);
@@ -741,6 +732,16 @@ function _xpEquateLine(text, start, nameEnd, end) {
   // (a value no expression has is an error the long way reads, with the line's comment)
   if (!_importIsExpression(value)) return null;
   return _importMakeExpressionConst(name, value === '*' ? '* + 0' : value);
+}
+
+/** Where the value of "name = value" starts (the name ends at `nameEnd`), or -1 for no "=" or no value after it. */
+function _xpEquateValueAt(text, nameEnd, end) {
+  var at = nameEnd;
+  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+  if (at === end || text.charCodeAt(at) !== 61) return -1;
+  at++;
+  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+  return at === end ? -1 : at;
 }
 
 // The value of an equate that is a number: a constant of that value (else an expression).
