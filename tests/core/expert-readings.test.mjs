@@ -78,6 +78,9 @@ const LINES = [
   'nop1', 'inx ', 'name {', 'lda {', 'lda #name', 'lda #fade', 'bne fade', 'stx name', 'lda name,x', 'name é', 'n = é',
   '.byte fade', '.byte FADE', '.BYTE\t7', '.byte <x', '.byte >x.y', '.byte %101', '.byte 0a', '.byte 12 ', '.byte x ; c',
   '.bytes 1', '.byte\u00a01', '.byte 1é', '; just a note ', '//note', '// ', ';;', ' ; ', '/ x',
+  // values told by their characters beside their neighbours read by the patterns
+  'n = hi + 1', 'n = x + Lo', 'n = ABS', 'n = min1 + 1', 'n = $ab + 1', 'n = 1 + 2 * x_1 / $Ff', 'n = 1 +  ', 'n = 1+-2',
+  'n = 99999999999999999999', 'n = $fffffffffffffffffffff', 'n = $12g', 'n = 12ab', 'n = 0', '.byte name_1', '.byte _', '.byte Ab1',
 ];
 
 // Texts whose lines depend on each other.

@@ -4,7 +4,7 @@
 
 import { t, tf } from '../i18n/lookup.js';
 import { opcodeMap } from '../model/catalogue.js';
-import { _makeBlockRecord, _importMakeInstruction, _importMnemonicCategory, _importMnemonicDescription } from '../model/blocks.js';
+import { _makeBlockRecord, _importInstructionReading, _importMnemonicCategory, _importMnemonicDescription } from '../model/blocks.js';
 import { INCBIN_HERE, _splitOutsideParens, buildOperandPreview } from '../model/operands.js';
 import { parseNumberByBase, _exprTree } from '../asm/expression.js';
 import { _splitAsmLineComment } from './line-text.js';
@@ -25,24 +25,27 @@ function _importBlock(mnemonic, category, flag, fields) {
 // The makers of the kinds most lines are (comments, labels, data, constants) set their fields one
 // by one, in the order _importBlock would: a text of many lines makes one of them per line.
 
-function _importMakeComment(text) {
-  var s = _importText(text);
-  var b = _makeBlockRecord('COMMENT', 'Szerkezet', '');
+function _importMakeComment(text) { return _importCommentFields(_makeBlockRecord('COMMENT', 'Szerkezet', ''), _importText(text)); }
+
+function _importMakeLabel(name) { return _importLabelFields(_makeBlockRecord('LABEL', 'Szerkezet', ''), _importText(name)); }
+
+// The fields of the kinds most lines are, set on a record made for the kind (a reader that makes
+// its records in one place, whatever their kind, sets them so too).
+
+function _importCommentFields(b, text) {
   b.isComment = true;
-  b.operand = s;
-  b.rawOperand = s;
-  b.commentText = s;
+  b.operand = text;
+  b.rawOperand = text;
+  b.commentText = text;
   b.base = 'comment';
   return b;
 }
 
-function _importMakeLabel(name) {
-  var s = _importText(name);
-  var b = _makeBlockRecord('LABEL', 'Szerkezet', '');
+function _importLabelFields(b, name) {
   b.isLabel = true;
-  b.operand = s;
-  b.rawOperand = s;
-  b.labelName = s;
+  b.operand = name;
+  b.rawOperand = name;
+  b.labelName = name;
   return b;
 }
 
@@ -165,11 +168,17 @@ function _importMakeByte(rawByteStr) {
   var operand = r.base !== 'hex' ? r.normalized
     : r.normalized.indexOf(',') < 0 ? _importHexOperandItem(r.normalized)
       : _importJoinEach(r.normalized.split(','), _importHexOperandItem, ', ');
-  var b = _makeBlockRecord('BYTE', 'Makrok', '');
+  return _importByteFields(_makeBlockRecord('BYTE', 'Makrok', ''), operand, r.normalized, r.base);
+}
+
+/** The BYTE fields of a list of one name, as _importMakeByte reads it (hexadecimal capitals alone take a "$"). */
+function _importNameByteFields(b, name) { return _importByteFields(b, _importHexOperandItem(name), name, 'hex'); }
+
+function _importByteFields(b, operand, list, base) {
   b.isByteMacro = true;
   b.operand = operand;
-  b.rawOperand = r.normalized;
-  b.base = r.base;
+  b.rawOperand = list;
+  b.base = base;
   return b;
 }
 
@@ -244,7 +253,10 @@ function _importMakeExpressionConst(name, text) {
 }
 
 function _importConstBlock(operand, base, name, value) {
-  var b = _makeBlockRecord('CONST', 'Makrok', '');
+  return _importConstFields(_makeBlockRecord('CONST', 'Makrok', ''), operand, base, name, value);
+}
+
+function _importConstFields(b, operand, base, name, value) {
   b.isConstMacro = true;
   b.operand = operand;
   b.rawOperand = operand;
@@ -354,28 +366,37 @@ var IMPORT_NARROWER_MODE = { absolute: 'zeroPage', absoluteX: 'zeroPageX', absol
  */
 function _importInstruction(mnemonic, operand) {
   var mn = _importMnemonicName(mnemonic);
-  var text = _importText(operand);
-  if (IMPORT_NAME_OPERAND_RE.test(text) && text !== 'A' && text !== 'a') return _importNamedInstruction(mn, text);
+  var r = _importOperandReading(mn, _importText(operand));
+  return _importInstructionFields(_makeBlockRecord(mn, r.category, r.description), r);
+}
+
+/**
+ * What the block of an instruction (its mnemonic in capitals) holds of its operand text: { mode,
+ * raw, base, operand, category, description }, to be set on its block at once (`_importInstructionFields`):
+ * a name operand's is made anew each time in the one object kept for it, any other's is kept.
+ */
+function _importOperandReading(mn, text) {
+  if (IMPORT_NAME_OPERAND_RE.test(text) && text !== 'A' && text !== 'a') return _importNamedReading(mn, text);
   var byText = _importInstructionReadings.get(mn);
   var r = byText === undefined ? undefined : byText.get(text);
-  if (r === undefined) {
-    var b = _importReadInstruction(mnemonic, text);
-    if (_importInstructionReadingCount >= _IMPORT_INSTRUCTION_READINGS_LIMIT) {
-      _importInstructionReadings.clear();
-      _importInstructionReadingCount = 0;
-    }
-    if (!_importInstructionReadings.has(mn)) _importInstructionReadings.set(mn, new Map());
-    _importInstructionReadings.get(mn).set(text, { mode: b.addressingMode, raw: b.rawOperand, base: b.base, operand: b.operand,
-      category: b.category, description: b.description });
-    _importInstructionReadingCount++;
-    return b;
+  if (r !== undefined) return r;
+  r = _importReadInstruction(mn, text);
+  if (_importInstructionReadingCount >= _IMPORT_INSTRUCTION_READINGS_LIMIT) {
+    _importInstructionReadings.clear();
+    _importInstructionReadingCount = 0;
   }
-  var made = _makeBlockRecord(mn, r.category, r.description);
-  made.addressingMode = r.mode;
-  made.rawOperand = r.raw;
-  made.base = r.base;
-  made.operand = r.operand;
-  return made;
+  if (!_importInstructionReadings.has(mn)) _importInstructionReadings.set(mn, new Map());
+  _importInstructionReadings.get(mn).set(text, r);
+  _importInstructionReadingCount++;
+  return r;
+}
+
+function _importInstructionFields(b, r) {
+  b.addressingMode = r.mode;
+  b.rawOperand = r.raw;
+  b.base = r.base;
+  b.operand = r.operand;
+  return b;
 }
 
 // The mnemonics as written, each with its name in capitals: the blocks of the same instruction share
@@ -420,21 +441,26 @@ function _importLettersKey(text, start, letters) {
 // other operands and without being kept. (A lone "A" is the accumulator form of the shifts.)
 var IMPORT_NAME_OPERAND_RE = /^#?[A-Za-z_][A-Za-z0-9_]*$/;
 
-/** The instruction block of a mnemonic (upper case) and a name operand, as `_importReadInstruction` reads it. */
-function _importNamedInstruction(mn, text) {
+// The reading of the last name operand (see _importInstructionReading).
+var _importNamed = { mode: '', raw: '', base: '', operand: '', category: '', description: '' };
+
+/** The reading of a mnemonic (upper case) and a name operand, as `_importReadInstruction` reads it. */
+function _importNamedReading(mn, text) {
   var immediate = text.charCodeAt(0) === 35;
   var raw = immediate ? text.slice(1) : text;
   var mode = immediate ? 'immediate' : IMPORT_BRANCH_MNEMONICS.indexOf(mn) >= 0 ? 'relative' : 'absolute';
   var modes = opcodeMap[mn];
   if (mode === 'absolute' && modes && !('absolute' in modes) && 'zeroPage' in modes) mode = 'zeroPage';
-  var b = _makeBlockRecord(mn, _importMnemonicCategory(mn), _importMnemonicDescription(mn));
-  b.addressingMode = mode;
-  b.rawOperand = raw;
-  b.base = 'hex';
+  var r = _importNamed;
+  r.mode = mode;
+  r.raw = raw;
+  r.base = 'hex';
   // a name that no base reads as a number is its own operand text ("#" and the name when immediate),
   // as the preview writes it; hex digits alone ("#fade") are read as the preview reads them
-  b.operand = _importIsHexDigits(raw, false) ? buildOperandPreview(mode, raw, 'hex').operand : (immediate ? text : raw);
-  return b;
+  r.operand = _importIsHexDigits(raw, false) ? buildOperandPreview(mode, raw, 'hex').operand : (immediate ? text : raw);
+  r.category = _importMnemonicCategory(mn);
+  r.description = _importMnemonicDescription(mn);
+  return r;
 }
 
 // The readings of the instructions read so far, by mnemonic (upper case) and operand text: a
@@ -444,30 +470,32 @@ var _importInstructionReadings = new Map();
 var _importInstructionReadingCount = 0;
 var _IMPORT_INSTRUCTION_READINGS_LIMIT = 65536;
 
-/** The instruction block of a mnemonic and operand text, read in full (see `_importInstruction`). */
-function _importReadInstruction(mnemonic, operand) {
+/** What the block of a mnemonic (upper case) and an operand text holds of it, read in full (see `_importInstruction`). */
+function _importReadInstruction(mn, operand) {
   var text = _importText(operand).trim().replace(/\s*,\s*([XxYy])$/, ',$1');
-  var b = _importMakeInstruction(mnemonic, text, IMPORT_BRANCH_MNEMONICS);
+  var read = _importInstructionReading(mn, text, IMPORT_BRANCH_MNEMONICS);
+  var r = { mode: read.mode, raw: read.raw, base: read.base, operand: read.operand, category: _importMnemonicCategory(mn),
+    description: _importMnemonicDescription(mn) };
   var bin = /^%([01]+)(?:,([XxYy]))?$/.exec(text);
-  if (bin && b.addressingMode !== 'relative') {
+  if (bin && r.mode !== 'relative') {
     var index = bin[2] ? bin[2].toUpperCase() : '';
-    b.addressingMode = (bin[1].length > 8 ? 'absolute' : 'zeroPage') + index;
-    b.rawOperand = bin[1];
-    b.base = 'bin';
+    r.mode = (bin[1].length > 8 ? 'absolute' : 'zeroPage') + index;
+    r.raw = bin[1];
+    r.base = 'bin';
   }
   var indirect = /^\((%[01]+|[0-9]+)(,X\)|\),Y|\))$/i.exec(text);
-  if (indirect && b.addressingMode !== 'relative') {
+  if (indirect && r.mode !== 'relative') {
     var close = indirect[2].toUpperCase();
-    b.addressingMode = close === ',X)' ? 'indirectX' : close === '),Y' ? 'indirectY' : 'indirect';
-    b.rawOperand = indirect[1].replace(/^%/, '');
-    b.base = indirect[1].charAt(0) === '%' ? 'bin' : 'dec';
+    r.mode = close === ',X)' ? 'indirectX' : close === '),Y' ? 'indirectY' : 'indirect';
+    r.raw = indirect[1].replace(/^%/, '');
+    r.base = indirect[1].charAt(0) === '%' ? 'bin' : 'dec';
   }
-  var modes = opcodeMap[b.mnemonic];
-  var other = IMPORT_WIDER_MODE[b.addressingMode] || IMPORT_NARROWER_MODE[b.addressingMode];
-  var switched = !!(modes && other && !(b.addressingMode in modes) && other in modes);
-  if (switched) b.addressingMode = other;
-  if (bin || indirect || switched) b.operand = buildOperandPreview(b.addressingMode, b.rawOperand, b.base).operand;
-  return b;
+  var modes = opcodeMap[mn];
+  var other = IMPORT_WIDER_MODE[r.mode] || IMPORT_NARROWER_MODE[r.mode];
+  var switched = !!(modes && other && !(r.mode in modes) && other in modes);
+  if (switched) r.mode = other;
+  if (bin || indirect || switched) r.operand = buildOperandPreview(r.mode, r.raw, r.base).operand;
+  return r;
 }
 
 function _importRe(source) { return new RegExp('^' + source + '$', 'i'); }
@@ -578,6 +606,7 @@ export {
   _importMakeExpressionConst, _importMakeUnread, _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion,
   _importMakeDefine, _importMakeIf, _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart,
   _importMakeMacroDefEnd, _importNormalizeAddressToken, _importNormalizeSizeToken, _importInstruction, _importLineBlocks,
-  _importMnemonicName, _importOpcodeNameAt,
+  _importMnemonicName, _importOpcodeNameAt, _importOperandReading, _importInstructionFields, _importLabelFields,
+  _importConstFields, _importNameByteFields, _importCommentFields,
   parseAsmText, IMPORT_LINE_FORMS,
 };

@@ -13,8 +13,9 @@ import {
   _importBlock, _importMakeComment, _importMakeIncBin, _importMakeConst, _importMakeExpressionConst, _importMakeUnread,
   _importIsExpression, _importMakeVar, _importMakeRegion, _importMakeEndRegion, _importMakeDefine, _importMakeIf,
   _importMakeElse, _importMakeEndIf, _importMakeEndMacro, _importMakeMacroDefStart, _importMakeMacroDefEnd,
-  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importInstruction, _importDetectListBase,
-  _importMakeLabel, _importMakeByte, _importOpcodeNameAt,
+  _importNormalizeAddressToken, _importNormalizeSizeToken, _importLineBlocks, _importDetectListBase, _importMakeByte,
+  _importOpcodeNameAt, _importOperandReading, _importInstructionFields, _importLabelFields, _importConstFields, _importNameByteFields,
+  _importCommentFields,
 } from './asm-lines.js';
 
 // ---- item patterns ---------------------------------------------------------------------------
@@ -559,38 +560,162 @@ function _xpIsSpaceAt(text, at) {
   return c === 32 || c === 9 || ((c < 32 || c > 127) && /\s/.test(text.charAt(at)));
 }
 
-/** The instruction block of a line that starts with an instruction's mnemonic (`letters` long), or null for another line. */
-function _xpInstructionLine(text, start, end, letters, mnemonic, state) {
-  var operand = _xpInstructionOperand(text, start + letters, end);
-  if (operand === null) return null;
-  // a macro of the text named alone on its line is its invocation, even with an instruction's name
-  if (operand === '' && state.anyMacro && state.macros[text.slice(start, end)]) return null;
-  return _importInstruction(mnemonic, operand);
-}
-
 // Lines that start with a word (a letter or "_"): most lines of a program are instructions,
 // labels alone and equates of a number or an expression. No form but the instruction line, the
 // label and the equate reads such a line (unless a macro has its name, or it holds characters the
 // forms of other assemblers read: ":", "(", "@", "."), so they are read at once, by their
-// characters, exactly as those forms read them; any other line goes the long way. They are read
-// where they stand in the text (from `start` to `end`, the code of the line without blanks either
-// side), without a text of the line.
+// characters, exactly as those forms read them; so is ".byte" with one name. Any other line goes
+// the long way. They are read where they stand in the text (from `start` to `end`, the code of the
+// line without blanks either side), without a text of the line, and their blocks are made in one
+// place, whatever their kind (the engine compiles the making of a block once, not once a kind).
 
-/** The block of a line that starts with a letter or "_", or null to read the line the long way. */
-function _xpWordLine(text, start, end, state) {
-  var letters = 0;
-  while (start + letters < end && letters < 5 && _xpIsLetterCode(text.charCodeAt(start + letters))) letters++;
-  var mnemonic = letters >= 2 && letters <= 4 ? _importOpcodeNameAt(text, start, letters) : null;
-  if (mnemonic !== null) return _xpInstructionLine(text, start, end, letters, mnemonic, state);
-  var nameEnd = start + letters;
-  while (nameEnd < end && _xpIsWordCode(text.charCodeAt(nameEnd))) nameEnd++;
-  if (nameEnd === end) {
-    // a name alone: a label, unless a macro of the text has that name
-    var name = text.slice(start, end);
-    return state.anyMacro && state.macros[name] ? null : _importMakeLabel(name);
+// The kinds of line `_xpLineBlock` reads, and the mnemonic and category of their blocks (an
+// instruction's are its own).
+var _XP_INSTRUCTION = 0;
+var _XP_LABEL = 1;
+var _XP_CONST = 2;
+var _XP_NAME_BYTE = 3;
+var _XP_COMMENT = 4;
+var _XP_BLANK = 5;
+var _XP_KIND_MNEMONICS = ['', 'LABEL', 'CONST', 'BYTE', 'COMMENT', 'BLANK'];
+var _XP_KIND_CATEGORIES = ['', 'Szerkezet', 'Makrok', 'Makrok', 'Szerkezet', 'Makrok'];
+
+/**
+ * The block of a line that starts with a letter, "_" or "." (".byte"), of a comment line (";" or
+ * "//" first) or of a blank line (`start` is `end`), or null to read the line the long way.
+ */
+function _xpLineBlock(text, start, end, state) {
+  var kind = _XP_BLANK;
+  var reading = null;
+  var name = '';
+  var operand = '';
+  var base = 'dec';
+  var value = null;
+  var at = start;
+  var first = start < end ? text.charCodeAt(start) : 0;
+  if (start === end) {
+    kind = _XP_BLANK;
+  } else if (first === 59 || (first === 47 && text.charCodeAt(start + 1) === 47)) {
+    // a comment line: its text after ";" or "//" (a comment's text is all the rest of its line)
+    name = text.slice(first === 59 ? start + 1 : start + 2, end).trim();
+    kind = name ? _XP_COMMENT : _XP_BLANK;
+  } else if (first === 46) {
+    // ".byte" (in any case), blanks and a name
+    if (end - start < 7 || (text.charCodeAt(start + 1) | 32) !== 98 || (text.charCodeAt(start + 2) | 32) !== 121 ||
+      (text.charCodeAt(start + 3) | 32) !== 116 || (text.charCodeAt(start + 4) | 32) !== 101 || !_xpIsBlankCode(text.charCodeAt(start + 5))) {
+      return null;
+    }
+    at = start + 6;
+    while (_xpIsBlankCode(text.charCodeAt(at))) at++;
+    var item = at;
+    if (_xpIsWordStartCode(text.charCodeAt(at))) while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
+    if (at === item || at < end) return _xpByteLine(text, start, end);
+    kind = _XP_NAME_BYTE;
+    name = text.slice(item, end);
+  } else {
+    var letters = 0;
+    while (start + letters < end && letters < 5 && _xpIsLetterCode(text.charCodeAt(start + letters))) letters++;
+    var mnemonic = letters >= 2 && letters <= 4 ? _importOpcodeNameAt(text, start, letters) : null;
+    if (mnemonic !== null) {
+      reading = _xpInstructionReading(text, start, end, letters, mnemonic, state);
+      if (reading === null) return null;
+      kind = _XP_INSTRUCTION;
+      name = mnemonic;
+    } else {
+      at = start + letters;
+      while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
+      name = text.slice(start, at);
+      if (at === end) {
+        // a name alone: a label, unless a macro of the text has that name
+        if (state.anyMacro && state.macros[name]) return null;
+        kind = _XP_LABEL;
+      } else {
+        // "name = value": a number ("$" and hexadecimal digits, or decimal digits) or names and such
+        // numbers joined by + - * / (no name a function's, which needs its parentheses), as
+        // `_importIsExpression` reads it; the value's other spellings are read below
+        var from = _xpEquateValueAt(text, at, end);
+        if (from < 0) return null;
+        var valueKind = _xpValueKind(text, from, end);
+        if (valueKind === _XP_OTHER_VALUE) return _xpEquateLine(text, start, at, end);
+        kind = _XP_CONST;
+        if (valueKind === _XP_EXPRESSION_VALUE) {
+          operand = text.slice(from, end);
+        } else {
+          // a number, as the scalar rule reads it: hexadecimal digits in capitals, or decimal digits
+          var hex = text.charCodeAt(from) === 36;
+          operand = hex ? text.slice(from + 1, end).toUpperCase() : text.slice(from, end);
+          base = hex ? 'hex' : 'dec';
+          value = parseInt(operand, hex ? 16 : 10);
+          if (!isFinite(value)) value = null;
+        }
+      }
+    }
   }
-  return _xpEquateLine(text, start, nameEnd, end);
+  var instruction = kind === _XP_INSTRUCTION;
+  var b = _makeBlockRecord(instruction ? name : _XP_KIND_MNEMONICS[kind], instruction ? reading.category : _XP_KIND_CATEGORIES[kind],
+    instruction ? reading.description : '');
+  if (instruction) return _importInstructionFields(b, reading);
+  if (kind === _XP_LABEL) return _importLabelFields(b, name);
+  if (kind === _XP_CONST) return _importConstFields(b, operand, base, name, value);
+  if (kind === _XP_NAME_BYTE) return _importNameByteFields(b, name);
+  if (kind === _XP_COMMENT) return _importCommentFields(b, name);
+  b.isBlankLine = true;
+  return b;
 }
+
+/** The reading of an instruction line's operand (see _importOperandReading), or null to read the line the long way. */
+function _xpInstructionReading(text, start, end, letters, mnemonic, state) {
+  var operandText = _xpInstructionOperand(text, start + letters, end);
+  if (operandText === null) return null;
+  // a macro of the text named alone on its line is its invocation, even with an instruction's name
+  if (operandText === '' && state.anyMacro && state.macros[text.slice(start, end)]) return null;
+  return _importOperandReading(mnemonic, operandText);
+}
+
+// The kinds of an equate's value `_xpValueKind` tells.
+var _XP_OTHER_VALUE = 0;
+var _XP_NUMBER_VALUE = 1;
+var _XP_EXPRESSION_VALUE = 2;
+
+/**
+ * The kind of the value of `text` from `at` to `end` (no blanks at either end): a number ("$" and
+ * hexadecimal digits, or decimal digits), an expression (names and such numbers joined by + - * /,
+ * no name a function's) or another value.
+ */
+function _xpValueKind(text, at, end) {
+  var terms = 0;
+  var number = false;
+  for (;;) {
+    var term = at;
+    var c = text.charCodeAt(at++);
+    if (c === 36) {
+      while (at < end && _xpIsHexCode(text.charCodeAt(at))) at++;
+      if (at === term + 1) return _XP_OTHER_VALUE;
+      number = terms === 0 && at === end;
+    } else if (_xpIsDigitCode(c)) {
+      while (at < end && _xpIsDigitCode(text.charCodeAt(at))) at++;
+      number = terms === 0 && at === end;
+    } else if (_xpIsWordStartCode(c)) {
+      while (at < end && _xpIsWordCode(text.charCodeAt(at))) at++;
+      if (at - term <= 5 && _XP_FUNCTION_WORDS[text.slice(term, at).toLowerCase()] === true) return _XP_OTHER_VALUE;
+    } else {
+      return _XP_OTHER_VALUE;
+    }
+    terms++;
+    if (at === end) return number ? _XP_NUMBER_VALUE : _XP_EXPRESSION_VALUE;
+    while (_xpIsBlankCode(text.charCodeAt(at))) at++;
+    c = text.charCodeAt(at++);
+    if (c !== 43 && c !== 45 && c !== 42 && c !== 47) return _XP_OTHER_VALUE;
+    while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+    if (at === end) return _XP_OTHER_VALUE;
+  }
+}
+
+// The names of the expressions' functions (in any case), which need their parentheses.
+var _XP_FUNCTION_WORDS = { round: true, sin: true, cos: true, max: true, min: true, abs: true, lo: true, hi: true };
+
+function _xpIsDigitCode(c) { return c >= 48 && c <= 57; }
+function _xpIsHexCode(c) { return (c >= 48 && c <= 57) || ((c | 32) >= 97 && (c | 32) <= 102); }
 
 /**
  * The block of "name = value" (the name from `start` to `nameEnd`) whose value is numbers, names,
@@ -598,12 +723,8 @@ function _xpWordLine(text, start, end, state) {
  * null for any other line.
  */
 function _xpEquateLine(text, start, nameEnd, end) {
-  var at = nameEnd;
-  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
-  if (at === end || text.charCodeAt(at) !== 61) return null;
-  at++;
-  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
-  if (at === end) return null;
+  var at = _xpEquateValueAt(text, nameEnd, end);
+  if (at < 0) return null;
   for (var i = at; i < end; i++) if (!_xpIsValueCode(text.charCodeAt(i))) return null;
   var name = text.slice(start, nameEnd);
   var value = text.slice(at, end);
@@ -611,6 +732,16 @@ function _xpEquateLine(text, start, nameEnd, end) {
   // (a value no expression has is an error the long way reads, with the line's comment)
   if (!_importIsExpression(value)) return null;
   return _importMakeExpressionConst(name, value === '*' ? '* + 0' : value);
+}
+
+/** Where the value of "name = value" starts (the name ends at `nameEnd`), or -1 for no "=" or no value after it. */
+function _xpEquateValueAt(text, nameEnd, end) {
+  var at = nameEnd;
+  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+  if (at === end || text.charCodeAt(at) !== 61) return -1;
+  at++;
+  while (at < end && _xpIsBlankCode(text.charCodeAt(at))) at++;
+  return at === end ? -1 : at;
 }
 
 // The value of an equate that is a number: a constant of that value (else an expression).
@@ -636,23 +767,13 @@ function _xpReadLine(text, start, end, state, out, line) {
   var to = end;
   while (from < to && _xpIsTrimCode(text.charCodeAt(from))) from++;
   while (to > from && _xpIsTrimCode(text.charCodeAt(to - 1))) to--;
-  if (from === to) {
-    _xpAdd(out, _xpBlank(), line);
-    return;
-  }
   var first = text.charCodeAt(from);
-  if (first === 59 || (first === 47 && text.charCodeAt(from + 1) === 47)) {
-    // a comment line: its text after ";" or "//" (a comment's text is all the rest of its line)
-    var comment = text.slice(first === 59 ? from + 1 : from + 2, to).trim();
-    _xpAdd(out, comment ? _importMakeComment(comment) : _xpBlank(), line);
-    return;
-  }
   var last = text.charCodeAt(to - 1);
-  // (a line that ends in "{" opens a block of its own)
-  if (last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to, state)) {
-    var made = null;
-    if (_xpIsWordStartCode(first)) made = _xpWordLine(text, from, to, state);
-    else if (first === 46) made = _xpByteLine(text, from, to);
+  // a blank line, a comment line, or a line that starts with a word or "." (".byte"), without a
+  // comment and with printable characters at either end (a line that ends in "{" opens a block of its own)
+  if (from === to || first === 59 || (first === 47 && text.charCodeAt(from + 1) === 47) ||
+    ((_xpIsWordStartCode(first) || first === 46) && last > 32 && last < 127 && last !== 123 && !_xpHoldsComment(text, from, to, state))) {
+    var made = _xpLineBlock(text, from, to, state);
     if (made !== null) {
       if (made.mnemonic === 'LABEL') _xpNoteLabel(made, state);
       else if (made.mnemonic === 'CONST') _xpNoteConst(made, state);
@@ -720,7 +841,7 @@ function _xpLineBlocks(rawLine, state, out, line) {
   }
   var blocks = _xpBraceBlocks(code, comment, state);
   if (!blocks && _xpIsWordStartCode(code.charCodeAt(0))) {
-    var made = _xpWordLine(code, 0, code.length, state);
+    var made = _xpLineBlock(code, 0, code.length, state);
     if (made !== null) {
       if (comment) made.inlineComment = comment;
       // an instruction defines nothing: its comment is all there is to add
@@ -763,11 +884,6 @@ function _xpLineBlocks(rawLine, state, out, line) {
 /** Adds a block made from line `line` to the blocks read so far, and the line to their lines. */
 function _xpAdd(out, b, line) {
   b._srcLine = line;
-  if (out.count === out.lines.length) {
-    var lines = new Int32Array(out.lines.length * 2 + 16);
-    lines.set(out.lines);
-    out.lines = lines;
-  }
   out.blocks[out.count] = b;
   out.lines[out.count++] = line;
 }
@@ -778,38 +894,45 @@ var _xpLastRead = { text: null, lines: null };
 /**
  * A reading of a text a number of lines at a time, for a caller that does other work in between:
  * `readLines(count)` reads up to that many further lines and answers whether the text is done;
- * `lineCount` and `linesRead` tell how far it is; once done, `read` holds the blocks, each stamped
- * with the index of the line it came from (`_srcLine`), and, index for index, those lines, and
- * `blocks()` answers what parseExpertText answers for the whole text. The lists are made as long as
- * the text has lines (most lines make one block) and cut to the blocks made.
+ * `lineCount` (counted when first asked for: a whole reading needs no count) and `linesRead` tell
+ * how far it is; once done, `read` holds the blocks, each stamped with the index of the line it
+ * came from (`_srcLine`), and, index for index, those lines, and `blocks()` answers what
+ * parseExpertText answers for the whole text.
  */
 function expertTextReading(text) {
   var state = { ifs: [], whiles: [], repeats: [], lastLoop: Object.create(null), lastFor: Object.create(null), braces: [],
-    labels: new Set(),
-    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: new Set(), expressionConstsDone: 0, nextSemicolon: -1, nextSlash: -1, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
+    labels: null,
+    consts: Object.create(null), constBlocks: [], constsDone: 0, expressionConsts: null, expressionConstsDone: 0, nextSemicolon: -1, nextSlash: -1, macros: Object.create(null), anyMacro: false, macroDepth: 0, condDepth: 0 };
+  // (the sets are put in after: a field made holding a set is taken by the engine for a field of
+  // that one kind of set, and a later reading's set, not of it, had the reader compiled anew)
+  state.labels = new Set();
+  state.expressionConsts = new Set();
   var source = String(text === undefined || text === null ? '' : text);
   // the lines are cut from the text one at a time as they are read (a list of them all would be
   // kept until the end, and the collector would copy every one of them along with the blocks)
-  var lineCount = _xpLineCount(source);
+  var lineCount = -1;
   var next = 0;
-  var out = { blocks: new Array(lineCount), lines: new Int32Array(lineCount), count: 0 };
+  var out = { blocks: [], lines: [], count: 0 };
   var reading = {
-    lineCount: lineCount,
+    get lineCount() {
+      if (lineCount < 0) lineCount = _xpLineCount(source);
+      return lineCount;
+    },
     linesRead: 0,
     read: null,
     readLines: function (count) {
-      var end = Math.min(lineCount, reading.linesRead + count);
-      for (var index = reading.linesRead; index < end; index++) {
+      var end = reading.linesRead + count;
+      var index = reading.linesRead;
+      for (; index < end && next <= source.length; index++) {
         var lineEnd = source.indexOf('\n', next);
         if (lineEnd < 0) lineEnd = source.length;
         _xpReadLine(source, next, lineEnd, state, out, index);
         next = lineEnd + 1;
       }
-      reading.linesRead = end;
-      if (end < lineCount) return false;
+      reading.linesRead = index;
+      if (next <= source.length) return false;
       if (!reading.read) {
-        out.blocks.length = out.count;
-        reading.read = { blocks: out.blocks, lines: out.lines.subarray(0, out.count) };
+        reading.read = { blocks: out.blocks, lines: out.lines };
         _xpLastRead = { text: source, lines: reading.read.lines };
       }
       return true;
@@ -846,7 +969,8 @@ function _addSrcLineToBlocks(text, blocks) {
   if (!Array.isArray(blocks) || !blocks.length) return;
   var source = String(text === undefined || text === null ? '' : text);
   var lines = _xpLastRead.text === source ? _xpLastRead.lines : _xpReadLines(source).lines;
-  for (var i = 0; i < blocks.length && i < lines.length; i++) blocks[i]._srcLine = lines[i];
+  // (the blocks of a reading were stamped as they were read: a look costs less than a store)
+  for (var i = 0; i < blocks.length && i < lines.length; i++) if (blocks[i]._srcLine !== lines[i]) blocks[i]._srcLine = lines[i];
 }
 
 // Every directive word the expert text knows (its own forms and the assembly line reader's).
