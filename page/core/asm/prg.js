@@ -86,6 +86,9 @@ var _PRG_ASSET_ROWS = asmKindRowAnswers(function (b) { return b.isIncludeMacro |
 
 /** The layout's visitor of the program's blocks that checks their files (the errors in `errors`). */
 export class _PrgAssetCheck {
+  // declared empty first, as the layout walk's (see _LayoutWalk in layout.js)
+  errors = null;
+
   constructor() { this.errors = []; }
 
   /** Checks block i; plainRow is its kind row when the layout found it plain (asmKindPlain), else undefined. */
