@@ -61,7 +61,7 @@ export function _readOperand(block) {
   // what _readOperandText answers for such a name: it passes the check in every mode and is its own value
   return {
     mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
-    valid: true, raw: raw, text: raw, branchNumber: null, offsetLabel: null, offset: 0,
+    valid: true, raw: raw, text: raw, here: false, anonymous: false, branchNumber: null, offsetLabel: null, offset: 0,
     selector: '', value: raw, valueNumber: null, valueIsName: false, valueTree: undefined, next: undefined,
   };
 }
@@ -74,8 +74,10 @@ export function _readOperandText(block, raw) {
     // The check's message depends on the language, so only whether it passes is kept.
     valid: buildOperandPreview(block.addressingMode, block.rawOperand, base).error === '',
     raw: raw,
-    // The text the encoder reads: the trimmed operand, for immediate mode without its "#".
+    // The text the encoder reads: the trimmed operand, for immediate mode without its "#"; whether
+    // it is "*" (the line's address) or "-" or "+" (the anonymous label before or after).
     text: block.addressingMode === 'immediate' && raw.charAt(0) === '#' ? raw.slice(1).trim() : raw,
+    here: false, anonymous: false,
     // A branch operand as a number (labels are tried first).
     branchNumber: parseNumberByBase(raw, base),
     // label+offset, label-offset.
@@ -85,6 +87,8 @@ export function _readOperandText(block, raw) {
     // the next reading of the same operand text
     next: undefined,
   };
+  r.here = r.text === '*';
+  r.anonymous = r.text === '-' || r.text === '+';
   var m = _OPERAND_LABEL_OFFSET_RE.exec(raw);
   if (m) {
     var off = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
@@ -248,7 +252,7 @@ export function _encodeInstructionInto(line, labels, out, reading) {
   var raw = reading.text;
   var v;
   if (mode === 'relative') {
-    if (raw === '-' || raw === '+') {
+    if (reading.anonymous) {
       v = _anonymousValue(raw, line, labels);
       if (typeof v !== 'number') return v;
       var d = _branchDisplacement(v, line.address);
@@ -261,8 +265,10 @@ export function _encodeInstructionInto(line, labels, out, reading) {
     out[1] = v;
     return 2;
   }
-  if (raw === '*') v = line.address;
-  else if (raw === '-' || raw === '+') v = _anonymousValue(raw, line, labels);
+  // the flags of the reading, not the text compared here: such a comparison is made for the texts
+  // seen so far (short ones the engine keeps once), and a longer text would throw the code away
+  if (reading.here) v = line.address;
+  else if (reading.anonymous) v = _anonymousValue(raw, line, labels);
   else v = _numericOperandValue(b, labels, reading);
   if (typeof v !== 'number') return v;
   if (instructionSizeForMode(mode) === 2) {

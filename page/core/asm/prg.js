@@ -211,7 +211,8 @@ export function buildPrg(originOverride) {
 export function _prgImage(layout, labels) {
   var image = _prgImageBytes();
   var written = { lo: Infinity, hi: -Infinity };
-  var cur = { addr: layout.origin.value, length: 0 };
+  var origin = layout.origin.value;
+  var cur = { addr: origin, length: 0 };
   var sections = [cur];
   var errors = [];
   var remote = [];
@@ -249,7 +250,7 @@ export function _prgImage(layout, labels) {
       _prgWrite(image, written, section, chunk.bytes, chunk.bytes.length);
     });
   }
-  var result = errors.length ? _prgFail(errors) : _prgJoined(image, sections, layout.origin.value);
+  var result = errors.length ? _prgFail(errors) : _prgJoined(image, sections, origin);
   if (written.lo <= written.hi) image.fill(0, written.lo, written.hi + 1);
   return result;
 }
