@@ -25,13 +25,16 @@ export function _isInstructionOfKind(block, row) {
 // the same ones share it: they are found by the operand text, then among the few readings of that
 // text by the rest (a chain through `next`), without a key made for the look-up or anything kept on
 // the block, and a program met for the first time reads each operand it repeats once. Cleared
-// when they grow past _OPERAND_TEXT_READINGS_LIMIT.
+// when they grow past _OPERAND_TEXT_READINGS_LIMIT. An operand that is a name alone (most are: a
+// label or a constant) is not kept: its reading is the name itself, made at once for less than
+// its look-up costs, and a long program has thousands of them, most used once.
 export var _operandTextReadings = new Map();
 export var _OPERAND_TEXT_READINGS_LIMIT = 65536;
 var _operandReadingCount = 0;
 
 export function _operandReading(block) {
   var raw = block.rawOperand;
+  if (typeof raw === 'string' && _operandIsName(raw)) return _nameReading(block, raw);
   var first = _operandTextReadings.get(raw);
   for (var r = first; r !== undefined; r = r.next) {
     if (r.mnemonic === block.mnemonic && r.mode === block.addressingMode && r.base === block.base) return r;
@@ -55,9 +58,16 @@ export var _OPERAND_LABEL_OFFSET_RE = /^([A-Za-z_][A-Za-z0-9_]*)\s*([+-])\s*(\$[
 export var _OPERAND_PLAIN_NAME_RE = /^[A-Za-z_][A-Za-z0-9_]*$/;
 export var _OPERAND_HEX_DIGITS_RE = /^[0-9A-Fa-f]+$/;
 
+/** True when a text is a name that no base reads as a number. */
+export function _operandIsName(text) { return _OPERAND_PLAIN_NAME_RE.test(text) && !_OPERAND_HEX_DIGITS_RE.test(text); }
+
 export function _readOperand(block) {
   var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
-  if (!_OPERAND_PLAIN_NAME_RE.test(raw) || _OPERAND_HEX_DIGITS_RE.test(raw)) return _readOperandText(block, raw);
+  return _operandIsName(raw) ? _nameReading(block, raw) : _readOperandText(block, raw);
+}
+
+/** The reading of an operand whose text, trimmed, is `raw`, a name (_operandIsName). */
+export function _nameReading(block, raw) {
   // what _readOperandText answers for such a name: it passes the check in every mode and is its own value
   return {
     mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
