@@ -844,7 +844,8 @@ export function _layoutNewLine(block, row, size, address, skipped, stopped) {
  * of that name: block.block(b, index, plainRow) is called with each of the program's blocks (and
  * its kind row when the layout found it plain, asmKindPlain; else undefined), and
  * line.line(line, start) with each line as it is made, in layout order (the line record passed is
- * filled anew for the next line: it must not be kept).
+ * filled anew for the next line: it must not be kept); line.begin(first, start), when the object
+ * has it, is called before the first line with the program's first block and the start address.
  */
 export function getProgramLayout(originOverride, visit) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
