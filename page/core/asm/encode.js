@@ -21,9 +21,10 @@ export function _isInstructionOfKind(block, row) {
 
 // An instruction's operand text is read once: the reading holds whether the operand passes its
 // check and the parts of the text that do not depend on labels; the encoder resolves the rest per
-// pass. A reading depends on the mnemonic, mode, operand text and base alone, so the blocks with
-// the same ones share it: they are found by the operand text, then among the few readings of that
-// text by the rest (a chain through `next`), without a key made for the look-up or anything kept on
+// pass. A reading depends on the mode, operand text and base alone (not on the mnemonic), so the
+// blocks with the same ones share it: they are found by the operand text, then among the few
+// readings of that text by the rest (a chain through `next`; the empty text of every implied
+// instruction has one reading), without a key made for the look-up or anything kept on
 // the block, and a program met for the first time reads each operand it repeats once. Cleared
 // when they grow past _OPERAND_TEXT_READINGS_LIMIT. An operand that is a name alone (most are: a
 // label or a constant) is not kept: its reading is the name itself, made at once for less than
@@ -37,7 +38,7 @@ export function _operandReading(block) {
   if (typeof raw === 'string' && _operandIsName(raw)) return _nameReading(block, raw);
   var first = _operandTextReadings.get(raw);
   for (var r = first; r !== undefined; r = r.next) {
-    if (r.mnemonic === block.mnemonic && r.mode === block.addressingMode && r.base === block.base) return r;
+    if (r.mode === block.addressingMode && r.base === block.base) return r;
   }
   r = _readOperand(block);
   if (_operandReadingCount >= _OPERAND_TEXT_READINGS_LIMIT) {
@@ -70,7 +71,7 @@ export function _readOperand(block) {
 export function _nameReading(block, raw) {
   // what _readOperandText answers for such a name: it passes the check in every mode and is its own value
   return {
-    mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
+    mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
     valid: true, raw: raw, text: raw, here: false, anonymous: false, branchNumber: null, offsetLabel: null, offset: 0,
     selector: '', value: raw, valueNumber: null, valueIsName: false, valueTree: undefined, next: undefined,
   };
@@ -80,7 +81,7 @@ export function _nameReading(block, raw) {
 export function _readOperandText(block, raw) {
   var base = block.base || 'hex';
   var r = {
-    mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
+    mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
     // The check's message depends on the language, so only whether it passes is kept.
     valid: buildOperandPreview(block.addressingMode, block.rawOperand, base).error === '',
     raw: raw,
