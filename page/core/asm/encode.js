@@ -98,8 +98,11 @@ export function _readOperandText(block, raw) {
     // the next reading of the same operand text
     next: undefined,
   };
-  r.here = r.text === '*';
-  r.anonymous = r.text === '-' || r.text === '+';
+  // (compared only when one character long: the engine keeps those texts once, and the code made
+  // for them stands)
+  var one = r.text.length === 1;
+  r.here = one && r.text === '*';
+  r.anonymous = one && (r.text === '-' || r.text === '+');
   var m = _OPERAND_LABEL_OFFSET_RE.exec(raw);
   if (m) {
     var off = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
@@ -216,7 +219,8 @@ export function resolveRelativeOperand(block, address, labels) { return _valueRe
 export function _relativeOperandValue(block, address, labels, known) {
   var reading = known || _operandReading(block);
   var raw = reading.raw;
-  if (raw === '*') return 0xFE;
+  // "*" itself (its reading's flag, not the text compared here: see _encodeInstructionInto)
+  if (reading.here && raw.length === 1) return 0xFE;
   var target = _labelNumber(labels, raw);
   if (target !== null) {
     var d = _branchDisplacement(target, address);
