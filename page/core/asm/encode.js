@@ -21,20 +21,24 @@ export function _isInstructionOfKind(block, row) {
 
 // An instruction's operand text is read once: the reading holds whether the operand passes its
 // check and the parts of the text that do not depend on labels; the encoder resolves the rest per
-// pass. A reading depends on the mnemonic, mode, operand text and base alone, so the blocks with
-// the same ones share it: they are found by the operand text, then among the few readings of that
-// text by the rest (a chain through `next`), without a key made for the look-up or anything kept on
+// pass. A reading depends on the mode, operand text and base alone (not on the mnemonic), so the
+// blocks with the same ones share it: they are found by the operand text, then among the few
+// readings of that text by the rest (a chain through `next`; the empty text of every implied
+// instruction has one reading), without a key made for the look-up or anything kept on
 // the block, and a program met for the first time reads each operand it repeats once. Cleared
-// when they grow past _OPERAND_TEXT_READINGS_LIMIT.
+// when they grow past _OPERAND_TEXT_READINGS_LIMIT. An operand that is a name alone (most are: a
+// label or a constant) is not kept: its reading is the name itself, made at once for less than
+// its look-up costs, and a long program has thousands of them, most used once.
 export var _operandTextReadings = new Map();
 export var _OPERAND_TEXT_READINGS_LIMIT = 65536;
 var _operandReadingCount = 0;
 
 export function _operandReading(block) {
   var raw = block.rawOperand;
+  if (typeof raw === 'string' && _operandIsName(raw)) return _nameReading(block, raw);
   var first = _operandTextReadings.get(raw);
   for (var r = first; r !== undefined; r = r.next) {
-    if (r.mnemonic === block.mnemonic && r.mode === block.addressingMode && r.base === block.base) return r;
+    if (r.mode === block.addressingMode && r.base === block.base) return r;
   }
   r = _readOperand(block);
   if (_operandReadingCount >= _OPERAND_TEXT_READINGS_LIMIT) {
@@ -55,13 +59,20 @@ export var _OPERAND_LABEL_OFFSET_RE = /^([A-Za-z_][A-Za-z0-9_]*)\s*([+-])\s*(\$[
 export var _OPERAND_PLAIN_NAME_RE = /^[A-Za-z_][A-Za-z0-9_]*$/;
 export var _OPERAND_HEX_DIGITS_RE = /^[0-9A-Fa-f]+$/;
 
+/** True when a text is a name that no base reads as a number. */
+export function _operandIsName(text) { return _OPERAND_PLAIN_NAME_RE.test(text) && !_OPERAND_HEX_DIGITS_RE.test(text); }
+
 export function _readOperand(block) {
   var raw = String(block.rawOperand === undefined || block.rawOperand === null ? '' : block.rawOperand).trim();
-  if (!_OPERAND_PLAIN_NAME_RE.test(raw) || _OPERAND_HEX_DIGITS_RE.test(raw)) return _readOperandText(block, raw);
+  return _operandIsName(raw) ? _nameReading(block, raw) : _readOperandText(block, raw);
+}
+
+/** The reading of an operand whose text, trimmed, is `raw`, a name (_operandIsName). */
+export function _nameReading(block, raw) {
   // what _readOperandText answers for such a name: it passes the check in every mode and is its own value
   return {
-    mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
-    valid: true, raw: raw, text: raw, branchNumber: null, offsetLabel: null, offset: 0,
+    mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
+    valid: true, raw: raw, text: raw, here: false, anonymous: false, branchNumber: null, offsetLabel: null, offset: 0,
     selector: '', value: raw, valueNumber: null, valueIsName: false, valueTree: undefined, next: undefined,
   };
 }
@@ -70,12 +81,14 @@ export function _readOperand(block) {
 export function _readOperandText(block, raw) {
   var base = block.base || 'hex';
   var r = {
-    mnemonic: block.mnemonic, mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
+    mode: block.addressingMode, rawOperand: block.rawOperand, base: block.base,
     // The check's message depends on the language, so only whether it passes is kept.
     valid: buildOperandPreview(block.addressingMode, block.rawOperand, base).error === '',
     raw: raw,
-    // The text the encoder reads: the trimmed operand, for immediate mode without its "#".
+    // The text the encoder reads: the trimmed operand, for immediate mode without its "#"; whether
+    // it is "*" (the line's address) or "-" or "+" (the anonymous label before or after).
     text: block.addressingMode === 'immediate' && raw.charAt(0) === '#' ? raw.slice(1).trim() : raw,
+    here: false, anonymous: false,
     // A branch operand as a number (labels are tried first).
     branchNumber: parseNumberByBase(raw, base),
     // label+offset, label-offset.
@@ -85,6 +98,11 @@ export function _readOperandText(block, raw) {
     // the next reading of the same operand text
     next: undefined,
   };
+  // (compared only when one character long: the engine keeps those texts once, and the code made
+  // for them stands)
+  var one = r.text.length === 1;
+  r.here = one && r.text === '*';
+  r.anonymous = one && (r.text === '-' || r.text === '+');
   var m = _OPERAND_LABEL_OFFSET_RE.exec(raw);
   if (m) {
     var off = m[3].charAt(0) === '$' ? parseInt(m[3].slice(1), 16) : parseInt(m[3], 10);
@@ -201,7 +219,8 @@ export function resolveRelativeOperand(block, address, labels) { return _valueRe
 export function _relativeOperandValue(block, address, labels, known) {
   var reading = known || _operandReading(block);
   var raw = reading.raw;
-  if (raw === '*') return 0xFE;
+  // "*" itself (its reading's flag, not the text compared here: see _encodeInstructionInto)
+  if (reading.here && raw.length === 1) return 0xFE;
   var target = _labelNumber(labels, raw);
   if (target !== null) {
     var d = _branchDisplacement(target, address);
@@ -248,7 +267,7 @@ export function _encodeInstructionInto(line, labels, out, reading) {
   var raw = reading.text;
   var v;
   if (mode === 'relative') {
-    if (raw === '-' || raw === '+') {
+    if (reading.anonymous) {
       v = _anonymousValue(raw, line, labels);
       if (typeof v !== 'number') return v;
       var d = _branchDisplacement(v, line.address);
@@ -261,8 +280,10 @@ export function _encodeInstructionInto(line, labels, out, reading) {
     out[1] = v;
     return 2;
   }
-  if (raw === '*') v = line.address;
-  else if (raw === '-' || raw === '+') v = _anonymousValue(raw, line, labels);
+  // the flags of the reading, not the text compared here: such a comparison is made for the texts
+  // seen so far (short ones the engine keeps once), and a longer text would throw the code away
+  if (reading.here) v = line.address;
+  else if (reading.anonymous) v = _anonymousValue(raw, line, labels);
   else v = _numericOperandValue(b, labels, reading);
   if (typeof v !== 'number') return v;
   if (instructionSizeForMode(mode) === 2) {

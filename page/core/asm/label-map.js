@@ -45,23 +45,33 @@ var _LABEL_DEFINING_ROWS = asmKindRowAnswers(function (b) { return _LABEL_DEFINI
 
 /**
  * The label pass over a layout's lines, one line at a time (`line`, the layout's line visitor):
- * the definitions go to a LabelWriter made at the first line, from the kept definitions of the
- * program (its first line's block) and start address. In the layout's walk (`whole` false), a
+ * the definitions go to a LabelWriter made before the first line (`begin`), from the kept
+ * definitions of the program (its first block) and start address. In the layout's walk (`whole` false), a
  * line with an automatic buffer stops the pass: such lines have their labels only once every line
  * is placed, in a walk of their own over the finished layout (`whole` true).
  */
 export class _LabelPass {
+  // declared empty first, as the layout walk's (see _LayoutWalk)
+  writer = null;
+  anon = null;
+
   constructor(whole) {
     this.whole = whole;
-    this.writer = null;
     this.anon = [];
     this.hasDelay = false;
     this.placedLater = false;
   }
 
-  line(line, start) {
+  /**
+   * Starts the pass (before the first line, in the same way for every layout): its definitions
+   * go to a writer made from the kept definitions of the program (its first block) and start address.
+   */
+  begin(first, start) {
+    this.writer = new LabelWriter(_labelDefinitionsFor(first, start));
+  }
+
+  line(line) {
     var b = line.block;
-    if (this.writer === null) this.writer = new LabelWriter(_labelDefinitionsFor(b, start));
     if (!this.whole && line.plain !== true && b._autoBufferLabel) this.placedLater = true;
     if (this.placedLater) return;
     // a plain line (asmKindPlain) of a label, an anonymous label, a constant, an instruction or a
@@ -90,7 +100,7 @@ export class _LabelPass {
     if (_isAnonLabelLine(line)) this.anon.push(line.address);
   }
 
-  /** The finished label map, a `Map` (null when the pass saw no line). */
+  /** The finished label map, a `Map` (null when the pass was never begun). */
   finish(layout) {
     if (this.writer === null) return null;
     this.writer.define('_anonAddrs', this.anon.sort(_byAddress));
@@ -103,8 +113,8 @@ export class _LabelPass {
 export function buildLabelMapOfLayout(layout) {
   var lines = layout.lines;
   var pass = new _LabelPass(true);
-  if (!lines.length) pass.writer = new LabelWriter(_labelDefinitionsFor(null, layout.start));
-  for (var i = 0; i < lines.length; i++) pass.line(lines[i], layout.start);
+  pass.begin(lines.length ? lines[0].block : null, layout.start);
+  for (var i = 0; i < lines.length; i++) pass.line(lines[i]);
   return pass.finish(layout);
 }
 
@@ -124,6 +134,6 @@ export function buildLabelMap(layout) { return labelMapObject(buildLabelMapOfLay
 export function buildLayoutAndLabels(originOverride, blockVisitor) {
   var pass = new _LabelPass(false);
   var layout = getProgramLayout(originOverride, { block: blockVisitor, line: pass });
-  if (pass.writer === null || pass.placedLater) return { layout: layout, labels: buildLabelMapOfLayout(layout) };
+  if (pass.placedLater) return { layout: layout, labels: buildLabelMapOfLayout(layout) };
   return { layout: layout, labels: pass.finish(layout) };
 }

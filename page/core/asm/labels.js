@@ -90,6 +90,10 @@ export function _sameLabelValue(a, b) {
  * not change gets the map it got last time, and a build makes no new map of thousands of names.
  */
 export class LabelWriter {
+  // declared empty first, as the layout walk's (see _LayoutWalk in layout.js)
+  kept = null;
+  labels = null;
+
   constructor(kept) {
     this.kept = kept;
     this.count = 0;

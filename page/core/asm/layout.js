@@ -398,29 +398,30 @@ var _LAYOUT_LABEL_ROW = asmKindRowOf('isLabel');
 var _LAYOUT_CONDITION_ROWS = asmKindRowAnswers(function (b) { return !!(b.isIfMacro || b.isElseMacro || b.isEndIfMacro); });
 
 export class _LayoutSkipper {
+  // declared empty first, as the walk's (see _LayoutWalk)
+  symbols = null;
+  walk = null;
+  frames = null;
+  names = null;
+  placed = null;
+
   constructor(symbols, walk) {
     this.symbols = symbols;
     this.walk = walk;
     this.frames = [];
     this.names = null;
-    // The labels placed so far, in order, put into a map only when a condition names a label (few
-    // programs have one): most programs place thousands of labels and look none of them up here.
-    this.placedNames = [];
-    this.placedAddresses = [];
+    // The labels placed so far, read from the walk's lines into a map only when a condition names
+    // a label (few programs have one): most programs place thousands of labels and look none of
+    // them up here.
     this.placed = null;
     this.mapped = 0;
   }
 
-  /** Whether block b, placed at `address`, is skipped; plainRow is its kind row when it is plain (asmKindPlain), else undefined. */
-  skips(b, address, plainRow) {
+  /** Whether block b is skipped; plainRow is its kind row when it is plain (asmKindPlain), else undefined. */
+  skips(b, plainRow) {
     if (plainRow !== undefined ? plainRow !== null && _LAYOUT_CONDITION_ROWS[plainRow.index] : b.isIfMacro || b.isElseMacro || b.isEndIfMacro) return this._condition(b);
     var frames = this.frames;
-    var skip = frames.length > 0 && _layoutFramesSkip(frames);
-    if ((plainRow !== undefined ? plainRow === _LAYOUT_LABEL_ROW : b.isLabel === true) && !skip && b.labelName) {
-      this.placedNames.push(String(b.labelName));
-      this.placedAddresses.push(address);
-    }
-    return skip;
+    return frames.length > 0 && _layoutFramesSkip(frames);
   }
 
   /** An IF, ELSE or ENDIF line (never skipped itself): opens, turns or closes a branch. */
@@ -443,10 +444,21 @@ export class _LayoutSkipper {
     return false;
   }
 
-  /** The address of a label placed so far (undefined when none is). */
+  /**
+   * The address of a label placed so far (undefined when none is): the walk's lines so far (in its
+   * store, or the kept one while that stands for them) that are labels not skipped.
+   */
   labelAddress(name) {
+    var walk = this.walk;
+    var store = walk.store !== null ? walk.store : walk.kept;
     if (this.placed === null) this.placed = new Map();
-    for (; this.mapped < this.placedNames.length; this.mapped++) this.placed.set(this.placedNames[this.mapped], this.placedAddresses[this.mapped]);
+    for (; this.mapped < walk.n; this.mapped++) {
+      var i = this.mapped;
+      var b = walk.blocks[i];
+      var mark = store.mark[i];
+      var label = (mark & _LINE_PLAIN) !== 0 ? store.kind[i] === _LAYOUT_LABEL_ROW.index + 1 : b.isLabel === true;
+      if (label && (mark & _LINE_SKIPPED) === 0 && b.labelName) this.placed.set(String(b.labelName), store.address[i]);
+    }
     return this.placed.get(name);
   }
 }
@@ -591,8 +603,10 @@ export function _originOrgBlock() {
   return null;
 }
 
-export function parseOriginValue() {
-  var org = _originOrgBlock();
+export function parseOriginValue() { return _originValueOf(_originOrgBlock()); }
+
+/** The origin an ORG block gives (_originOrgBlock's, or null for the default one). */
+export function _originValueOf(org) {
   var value = org ? parseAddressValue(org.orgAddress) : DEFAULT_ORIGIN;
   return { value: value, text: formatAddress(value), error: '' };
 }
@@ -650,11 +664,26 @@ export var _LINE_PLAIN = 4;
  * `base` is the store whose records its own records may take over.
  */
 export function _layoutNewStore(room, from, n) {
-  var Numbers = from !== null && from.address instanceof Float64Array ? Float64Array : Int32Array;
-  var store = { count: 0, blocks: null, address: new Numbers(room), size: new Numbers(room),
-    kind: new Uint8Array(room), mark: new Uint8Array(room), lines: null, base: from };
+  var store = new _LayoutStore(room, from !== null && from.address instanceof Float64Array);
+  store.base = from;
   if (from !== null && n > 0) _layoutStoreCopy(from, store, n);
   return store;
+}
+
+// A store is made by its constructor, field by field, every time: the engine then knows the kind
+// of each of its fields (a record written as a literal with computed fields loses that when the
+// literal runs a second time, and the code that read a store of the build before gives way).
+export class _LayoutStore {
+  constructor(room, wide) {
+    this.count = 0;
+    this.blocks = null;
+    this.address = wide ? new Float64Array(room) : new Int32Array(room);
+    this.size = wide ? new Float64Array(room) : new Int32Array(room);
+    this.kind = new Uint8Array(room);
+    this.mark = new Uint8Array(room);
+    this.lines = null;
+    this.base = null;
+  }
 }
 
 /**
@@ -743,8 +772,19 @@ export function _layoutLineRecord(store, i) {
  * A record the reading passes fill line after line (_layoutLineInto); never handed out. plain is
  * true when the line's block has no set kind flag but its row's (the records handed out lack it).
  */
-export function _layoutScratchLine() {
-  return { block: null, kindRow: null, size: 0, address: 0, end: 0, plain: false };
+export function _layoutScratchLine() { return new _LayoutScratchLine(); }
+
+// Made by its constructor, the same fields every time: the code that read the record of a build
+// before reads this one as it is (see _LayoutStore).
+export class _LayoutScratchLine {
+  block = null;
+  kindRow = null;
+  size = 0;
+  address = 0;
+  end = 0;
+  plain = false;
+  conditionallySkipped = undefined;
+  macroSizingStopped = undefined;
 }
 
 /** True when a record says what line i of a store says. */
@@ -804,13 +844,16 @@ export function _layoutNewLine(block, row, size, address, skipped, stopped) {
  * of that name: block.block(b, index, plainRow) is called with each of the program's blocks (and
  * its kind row when the layout found it plain, asmKindPlain; else undefined), and
  * line.line(line, start) with each line as it is made, in layout order (the line record passed is
- * filled anew for the next line: it must not be kept).
+ * filled anew for the next line: it must not be kept); line.begin(first, start), when the object
+ * has it, is called before the first line with the program's first block and the start address.
  */
 export function getProgramLayout(originOverride, visit) {
   var hasOverride = typeof originOverride === 'number' && isFinite(originOverride);
-  var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : parseOriginValue();
+  var org = _originOrgBlock();
+  var origin = hasOverride ? { value: originOverride, text: formatAddress(originOverride), error: '' } : _originValueOf(org);
   var program = asmProgram();
-  var walk = new _LayoutWalk(program, origin, hasOverride ? originOverride : null, visit);
+  var walk = new _LayoutWalk(program, origin, hasOverride ? originOverride : null, visit, org);
+  if (walk.visitLine !== null && typeof walk.visitLine.begin === 'function') walk.visitLine.begin(program[0], origin.value);
   // One sizing session for the whole layout: a macro sized for one line is known to the next.
   _withMacroSizing(function (sizing) {
     walk.sizing = sizing;
@@ -862,19 +905,37 @@ export function _sizeOfPlain(b, row, address) {
  * up to that block. The kept store stands for the new one as long as every line so far is the same.
  */
 export class _LayoutWalk {
-  constructor(program, origin, originOverride, visit) {
+  // The fields that hold records of one build are declared empty first: the engine then expects
+  // any record in them, and the code made for the walks of the builds before stands (a field that
+  // first held a record of one kind gives way when the records of that kind are gone).
+  program = null;
+  blocks = null;
+  origin = null;
+  originOrg = null;
+  symbols = null;
+  visitBlock = null;
+  visitLine = null;
+  skipper = null;
+  vars = null;
+  keptEntry = null;
+  kept = null;
+  buffered = null;
+  scratch = null;
+
+  constructor(program, origin, originOverride, visit, org) {
     this.program = program;
     this.blocks = program;
     this.expanded = false;
     this.origin = origin;
     this.originOverride = originOverride;
-    this.originOrg = originOverride !== null ? _originOrgBlock() : null;
+    this.originOrg = originOverride !== null ? org : null;
     this.symbols = Object.create(null);
     this.visitBlock = (visit && visit.block) || null;
     this.visitLine = (visit && visit.line) || null;
     this.skipper = new _LayoutSkipper(this.symbols, this);
     this.vars = { cursor: 0x02 };
     this.cursor = origin.value;
+    this.start = origin.value;
     this.saved = null;
     this.keptEntry = _layoutKeptEntry(origin.value, program[0]);
     this.kept = this.keptEntry ? this.keptEntry.store : null;
@@ -885,6 +946,17 @@ export class _LayoutWalk {
     this.n = 0;
     this.noMacros = _layoutNoMacros();
     this.sizing = null;
+    // What the first line alone would do is done here, the same for every program: the first
+    // lines of a walk are placed before the engine has learnt anything of place(), and a path that
+    // only they take makes the code it made for the walks before give way, every walk of another
+    // program. Most programs start with the ORG their origin comes from (a plain block): the cursor
+    // is moved to its address here (its own, whatever the cursor was), and a kept store of another
+    // first block, or none, cannot stand for the first line: the walk has a store of its own at once.
+    this.startsAtOrigin = org !== null && program[0] === org && asmKindPlain(asmKindOf(org));
+    if (this.startsAtOrigin) {
+      this.cursor = this._moveCursor(org, this.cursor);
+      if (this.kept === null || this.keptCount === 0 || this.kept.blocks[0] !== org) this.store = _layoutNewStore(program.length, this.kept, 0);
+    }
   }
 
   /** Lays out block i; false when the blocks end there (the expanded ones are fewer). */
@@ -906,11 +978,11 @@ export class _LayoutWalk {
     }
     if (!plain || row === _LAYOUT_VAR_ROW) _layoutAllocateVar(b, this.vars);
     var cursor = this.cursor;
-    var skipped = this.skipper.skips(b, cursor, plain ? row : undefined);
+    var skipped = this.skipper.skips(b, plain ? row : undefined);
     var size = 0;
     var stopped = false;
     if (!skipped) {
-      if (!plain || row === _LAYOUT_ORG_ROW || row === _LAYOUT_TABLE_ROW) cursor = this._moveCursor(b, cursor);
+      if ((!this.startsAtOrigin || i !== 0) && (!plain || row === _LAYOUT_ORG_ROW || row === _LAYOUT_TABLE_ROW)) cursor = this._moveCursor(b, cursor);
       size = plain ? _sizeOfPlain(b, row, cursor) : _sizeOfKind(b, row, cursor);
       var sizing = this.sizing;
       if (sizing.stopped && !sizing.reported) {
@@ -926,7 +998,7 @@ export class _LayoutWalk {
     this.n = i + 1;
     if (this.visitLine !== null) {
       _layoutFillLine(this.scratch, b, row, size, cursor, mark);
-      this.visitLine.line(this.scratch, this.origin.value);
+      this.visitLine.line(this.scratch, this.start);
     }
     this.cursor = cursor + size;
     return true;

@@ -86,6 +86,9 @@ var _PRG_ASSET_ROWS = asmKindRowAnswers(function (b) { return b.isIncludeMacro |
 
 /** The layout's visitor of the program's blocks that checks their files (the errors in `errors`). */
 export class _PrgAssetCheck {
+  // declared empty first, as the layout walk's (see _LayoutWalk in layout.js)
+  errors = null;
+
   constructor() { this.errors = []; }
 
   /** Checks block i; plainRow is its kind row when the layout found it plain (asmKindPlain), else undefined. */
@@ -208,7 +211,8 @@ export function buildPrg(originOverride) {
 export function _prgImage(layout, labels) {
   var image = _prgImageBytes();
   var written = { lo: Infinity, hi: -Infinity };
-  var cur = { addr: layout.origin.value, length: 0 };
+  var origin = layout.origin.value;
+  var cur = { addr: origin, length: 0 };
   var sections = [cur];
   var errors = [];
   var remote = [];
@@ -246,7 +250,7 @@ export function _prgImage(layout, labels) {
       _prgWrite(image, written, section, chunk.bytes, chunk.bytes.length);
     });
   }
-  var result = errors.length ? _prgFail(errors) : _prgJoined(image, sections, layout.origin.value);
+  var result = errors.length ? _prgFail(errors) : _prgJoined(image, sections, origin);
   if (written.lo <= written.hi) image.fill(0, written.lo, written.hi + 1);
   return result;
 }

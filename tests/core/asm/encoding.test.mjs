@@ -129,7 +129,10 @@ test('an operand that is a name has the reading every rule gives it', () => {
     for (const addressingMode of modes) {
       for (const base of ['hex', 'dec', 'bin', undefined]) {
         const block = { mnemonic: 'LDA', addressingMode, rawOperand, base };
-        assert.deepEqual(core._readOperand(block), core._readOperandText(block, rawOperand.trim()), `${rawOperand} ${addressingMode} ${base}`);
+        const reading = core._readOperandText(block, rawOperand.trim());
+        assert.deepEqual(core._readOperand(block), reading, `${rawOperand} ${addressingMode} ${base}`);
+        // as the encoder finds it (a kept reading has the next one of its text beside it)
+        assert.deepEqual({ ...core._operandReading(block), next: undefined }, reading, `${rawOperand} ${addressingMode} ${base}, found`);
       }
     }
   }

@@ -71,3 +71,16 @@ test('a program changed in place between builds builds to what a fresh copy of i
     }
   }
 });
+
+test('a branch on a label placed before reads its address also where the lines before it are taken over', () => {
+  // a label at address 0 does not hold; one at any other address does
+  for (const [org, kept] of [['0000', [0xCA, 0x60]], ['C000', [0xE8, 0x60]]]) {
+    const blocks = [B.org(org), B.label('a'), B.make('IF', { ifCondition: 'a', rawOperand: 'a' }), B.ins('INX'),
+      B.make('ELSE'), B.ins('DEX'), B.make('ENDIF'), B.ins('NOP')];
+    assemble(blocks);
+    // changed after the branch: the lines up to there are the build's before
+    blocks[7] = B.ins('RTS');
+    assert.deepEqual(outcome(assemble(blocks)), outcome(assemble(JSON.parse(JSON.stringify(blocks)))), org);
+    assert.deepEqual(Array.from(assemble(blocks).bytes).slice(2), kept, org);
+  }
+});
