@@ -250,9 +250,12 @@ export class _PrgCodePass {
 }
 
 /**
- * The code pass over a store's lines. The lines nearly every program is made of (a plain
- * instruction whose operand passes its check, a plain line of a kind with a generator, a label or
- * comment) go their own short ways here; every other line goes by _prgOtherLine, out of this loop.
+ * The code pass over a store's lines. The lines nearly every program is made of go their own short
+ * ways here, written as _compileLine writes them: a plain instruction whose operand passes its
+ * check, a plain line of a kind without an error of its own that has no use in the pass but its
+ * bytes (a generator's, or none: a constant), a label or comment line (nothing). Every other line
+ * goes by _prgOtherLine, out of this loop. (One function: the engine compiles these ways once, in
+ * the loop, and not a second time in functions of their own.)
  */
 export function _prgCodeLines(pass) {
   var store = pass.store;
@@ -260,51 +263,44 @@ export function _prgCodeLines(pass) {
   var blocks = store.blocks;
   var marks = store.mark;
   var kinds = store.kind;
+  var labels = pass.labels;
+  var out = _prgInstructionBytes;
   for (var i = 0; i < count; i++) {
     // a plain line (asmKindPlain) that is neither skipped nor stopped
     if (marks[i] === _LINE_PLAIN) {
       var kind = kinds[i];
       var use = _prgKindUse[kind];
       if (use === _PRG_NOTHING) continue;
-      if (use === 0 && (kind === 0 ? _prgPlainInstruction(pass, blocks[i], i) : _prgPlainGenerated(pass, blocks[i], i, kind))) continue;
+      var b = blocks[i];
+      var line = null;
+      var r = null;
+      if (use === 0 && kind === 0) {
+        if (isOpcodeMnemonic(b.mnemonic) && b.addressingMode) {
+          var reading = _operandReading(b);
+          if (reading.valid) {
+            // written only when it changes (_liveValidationError)
+            if (b.validationError !== '') b.validationError = '';
+            line = _layoutLineInto(store, i, pass.line);
+            r = _encodeInstructionInto(line, labels, out, reading);
+            if (typeof r === 'number') _prgWrite(pass.image, pass, pass.cur, out, r);
+            else pass.errors.push(_prgLineError(line, i + 1, r.error));
+            continue;
+          }
+        }
+      } else if (use === 0 && !b.validationError) {
+        var generator = _layoutKindRow(kind).generator;
+        if (!generator) continue;
+        line = _layoutLineInto(store, i, pass.line);
+        if (line.size <= 0x10000) {
+          r = generator(line, labels);
+          if (!r.ok) pass.errors.push(_prgLineError(line, i + 1, r.error));
+          else _prgWrite(pass.image, pass, pass.cur, r.bytes, r.bytes.length);
+          continue;
+        }
+      }
     }
     _prgOtherLine(pass, i);
   }
-}
-
-/**
- * Writes a plain instruction line whose operand passes its check (what _compileLine does for it);
- * false, having done nothing, for any other line.
- */
-export function _prgPlainInstruction(pass, b, i) {
-  if (!isOpcodeMnemonic(b.mnemonic) || !b.addressingMode) return false;
-  var reading = _operandReading(b);
-  if (!reading.valid) return false;
-  // written only when it changes (_liveValidationError)
-  if (b.validationError !== '') b.validationError = '';
-  var line = _layoutLineInto(pass.store, i, pass.line);
-  var out = _prgInstructionBytes;
-  var n = _encodeInstructionInto(line, pass.labels, out, reading);
-  if (typeof n === 'number') _prgWrite(pass.image, pass, pass.cur, out, n);
-  else pass.errors.push(_prgLineError(line, i + 1, n.error));
-  return true;
-}
-
-/**
- * Writes a plain line of a kind that has no use in the code pass but its bytes, without an error
- * of its own (what _compileLine does for it: a kind without a generator writes nothing inline, a
- * constant for one); false, having done nothing, for a line with an error.
- */
-export function _prgPlainGenerated(pass, b, i, kind) {
-  if (b.validationError) return false;
-  var row = _layoutKindRow(kind);
-  if (!row.generator) return true;
-  var line = _layoutLineInto(pass.store, i, pass.line);
-  if (line.size > 0x10000) return false;
-  var r = row.generator(line, pass.labels);
-  if (!r.ok) pass.errors.push(_prgLineError(line, i + 1, r.error));
-  else _prgWrite(pass.image, pass, pass.cur, r.bytes, r.bytes.length);
-  return true;
 }
 
 /** The code pass's work on line i of its store, for every line. */
