@@ -1,6 +1,6 @@
 // The finished label map of a layout: the symbols of every line, the anonymous labels, and the
 // label of the shared delay routine, placed behind the code and every data section.
-import { LabelWriter, _LABEL_DEFINING_FLAGS, _byAddress, _defineConstLabel, _defineLabel, _isAnonLabelLine, addLayoutLabels, labelMapObject } from './labels.js';
+import { LabelWriter, _LABEL_DEFINING_FLAGS, _byAddress, _defineLabel, _isAnonLabelLine, _labelsConstValue, addLayoutLabels, labelMapObject } from './labels.js';
 import { asmKindRowAnswers, asmKindRowOf } from './kinds.js';
 import { getProgramLayout } from './layout.js';
 import { getDeferredMemorySections } from './memory.js';
@@ -89,7 +89,13 @@ export class _LabelPass {
         return;
       }
       if (row === _CONST_ROW) {
-        _defineConstLabel(this.writer, b, line.address);
+        // _defineConstLabel, its value worked out here: a function of its own between would be
+        // compiled a second time with the value's code in it
+        var value = b.constName ? _labelsConstValue(b, line.address, this.writer) : null;
+        if (value !== null) {
+          b.constValue = value;
+          _defineLabel(this.writer, b.constName, value);
+        }
         return;
       }
       if (!_LABEL_DEFINING_ROWS[row.index]) return;

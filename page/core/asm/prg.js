@@ -1,16 +1,17 @@
 // Whole-program assembly: asset check, layout, labels, code sections, remote data and the
 // zero-filled PRG image behind its load address.
-import { _compileLine } from './encode.js';
+import { _compileLine, _encodeInstructionInto, _operandReading } from './encode.js';
 import { formatAddress, parseAddressValue, resolveProgramNumericValue } from './expression.js';
 import { buildDelayHelperBytes } from './generators/hardware.js';
 import { asmInput } from './input.js';
 import { buildLayoutAndLabels } from './label-map.js';
 import { labelValue } from './labels.js';
 import { asmKindRowAnswers } from './kinds.js';
-import { INCLUDE_DEPTH_LIMIT, _LINE_PLAIN, _hasMacroPlaceholder, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
+import { INCLUDE_DEPTH_LIMIT, _LINE_PLAIN, _hasMacroPlaceholder, _layoutKindRow, _layoutLineInto, _layoutLineRecord, _layoutScratchLine, _layoutStoreOf, _layoutStoreSkipped, includeNestingDepth } from './layout.js';
 import { tf } from '../i18n/lookup.js';
 import { translations } from '../i18n/translations.js';
 import { DELAY_HELPER_LABEL } from '../model/blocks.js';
+import { isOpcodeMnemonic } from '../model/catalogue.js';
 import { encodePetsciiMacro, encodeTextMacro, incBinPlacedHere, parseByteMacro, validateAssetMacroHasFile } from '../model/operands.js';
 
 
@@ -209,49 +210,139 @@ export function buildPrg(originOverride) {
 
 /** The PRG of a layout that getProgramLayout made and its label map. */
 export function _prgImage(layout, labels) {
-  var image = _prgImageBytes();
-  var written = { lo: Infinity, hi: -Infinity };
   var origin = layout.origin.value;
-  var cur = { addr: origin, length: 0 };
-  var sections = [cur];
-  var errors = [];
-  var remote = [];
   // The lines are read from the layout's store (no record made for each).
-  var store = _layoutStoreOf(layout);
-  var blocks = store.blocks;
+  var pass = new _PrgCodePass(_prgImageBytes(), _layoutStoreOf(layout), labels, origin);
+  _prgCodeLines(pass);
+  return _prgFinish(pass, origin);
+}
+
+/**
+ * What the code pass keeps while it writes a layout's lines: the image, the sections written so
+ * far (the current one in `cur`), the errors, the lines whose data goes away from the code stream,
+ * and the lowest and highest address written (`lo` above `hi` while none is).
+ */
+export class _PrgCodePass {
+  // declared empty first, as the layout walk's (see _LayoutWalk in layout.js)
+  image = null;
+  store = null;
+  labels = null;
+  line = null;
+  cur = null;
+  sections = null;
+  errors = null;
+  remote = null;
+  lo = 0;
+  hi = 0;
+
+  constructor(image, store, labels, origin) {
+    this.image = image;
+    this.store = store;
+    this.labels = labels;
+    this.line = _layoutScratchLine();
+    this.cur = { addr: origin, length: 0 };
+    this.sections = [this.cur];
+    this.errors = [];
+    this.remote = [];
+    this.lo = PRG_HIGHEST_ADDRESS + 1;
+    this.hi = -1;
+  }
+}
+
+/**
+ * The code pass over a store's lines. The lines nearly every program is made of go their own short
+ * ways here, written as _compileLine writes them: a plain instruction whose operand passes its
+ * check, a plain line of a kind without an error of its own that has no use in the pass but its
+ * bytes (a generator's, or none: a constant), a label or comment line (nothing). Every other line
+ * goes by _prgOtherLine, out of this loop. (One function: the engine compiles these ways once, in
+ * the loop, and not a second time in functions of their own.)
+ */
+export function _prgCodeLines(pass) {
+  var store = pass.store;
   var count = store.count;
-  var line = _layoutScratchLine();
+  var blocks = store.blocks;
+  var marks = store.mark;
+  var kinds = store.kind;
+  var labels = pass.labels;
   var out = _prgInstructionBytes;
   for (var i = 0; i < count; i++) {
-    var b = blocks[i];
-    if (_layoutStoreSkipped(store, i)) continue;
-    // a plain block (asmKindPlain) carries none of the layout's marks
-    var plain = (store.mark[i] & _LINE_PLAIN) !== 0;
-    var use = plain ? _prgKindUse[store.kind[i]] : _prgBlockUse(b);
-    if ((use & _PRG_REMOTE) !== 0) remote.push(_layoutLineRecord(store, i));
-    if ((use & _PRG_NOTHING) !== 0) continue;
-    if (!plain && (b._isSavedAddress || ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)))) continue;
-    // a line that writes something is filled in only now
-    _layoutLineInto(store, i, line);
-    if ((!plain && b._isRestoreAddress) || (use & _PRG_ORG) !== 0 || ((use & _PRG_TABLE) !== 0 && b.tableAddress)) {
-      cur = { addr: line.address, length: 0 };
-      sections.push(cur);
-      continue;
+    // a plain line (asmKindPlain) that is neither skipped nor stopped
+    if (marks[i] === _LINE_PLAIN) {
+      var kind = kinds[i];
+      var use = _prgKindUse[kind];
+      if (use === _PRG_NOTHING) continue;
+      var b = blocks[i];
+      var line = null;
+      var r = null;
+      if (use === 0 && kind === 0) {
+        if (isOpcodeMnemonic(b.mnemonic) && b.addressingMode) {
+          var reading = _operandReading(b);
+          if (reading.valid) {
+            // written only when it changes (_liveValidationError)
+            if (b.validationError !== '') b.validationError = '';
+            line = _layoutLineInto(store, i, pass.line);
+            r = _encodeInstructionInto(line, labels, out, reading);
+            if (typeof r === 'number') _prgWrite(pass.image, pass, pass.cur, out, r);
+            else pass.errors.push(_prgLineError(line, i + 1, r.error));
+            continue;
+          }
+        }
+      } else if (use === 0 && !b.validationError) {
+        var generator = _layoutKindRow(kind).generator;
+        if (!generator) continue;
+        line = _layoutLineInto(store, i, pass.line);
+        if (line.size <= 0x10000) {
+          r = generator(line, labels);
+          if (!r.ok) pass.errors.push(_prgLineError(line, i + 1, r.error));
+          else _prgWrite(pass.image, pass, pass.cur, r.bytes, r.bytes.length);
+          continue;
+        }
+      }
     }
-    var r = _compileLine(line, labels, out);
-    if (typeof r === 'number') _prgWrite(image, written, cur, out, r);
-    else if (!r.ok) errors.push(_prgLineError(line, i + 1, r.error));
-    else _prgWrite(image, written, cur, r.bytes, r.bytes.length);
+    _prgOtherLine(pass, i);
   }
+}
+
+/** The code pass's work on line i of its store, for every line. */
+export function _prgOtherLine(pass, i) {
+  var store = pass.store;
+  var b = store.blocks[i];
+  if (_layoutStoreSkipped(store, i)) return;
+  // a plain block (asmKindPlain) carries none of the layout's marks
+  var plain = (store.mark[i] & _LINE_PLAIN) !== 0;
+  var use = plain ? _prgKindUse[store.kind[i]] : _prgBlockUse(b);
+  if ((use & _PRG_REMOTE) !== 0) pass.remote.push(_layoutLineRecord(store, i));
+  if ((use & _PRG_NOTHING) !== 0) return;
+  if (!plain && (b._isSavedAddress || ((b._fromMacroDef || b._macroSourceBlock) && _hasMacroPlaceholder(b)))) return;
+  // a line that writes something is filled in only now
+  var line = _layoutLineInto(store, i, pass.line);
+  if ((!plain && b._isRestoreAddress) || (use & _PRG_ORG) !== 0 || ((use & _PRG_TABLE) !== 0 && b.tableAddress)) {
+    pass.cur = { addr: line.address, length: 0 };
+    pass.sections.push(pass.cur);
+    return;
+  }
+  var out = _prgInstructionBytes;
+  var r = _compileLine(line, pass.labels, out);
+  if (typeof r === 'number') _prgWrite(pass.image, pass, pass.cur, out, r);
+  else if (!r.ok) pass.errors.push(_prgLineError(line, i + 1, r.error));
+  else _prgWrite(pass.image, pass, pass.cur, r.bytes, r.bytes.length);
+}
+
+/** The code pass's end: the data placed away from the code stream, then the PRG (or the errors); the image is cleared again. */
+export function _prgFinish(pass, origin) {
+  var image = pass.image;
+  var sections = pass.sections;
+  var errors = pass.errors;
   if (!errors.length) {
-    _prgRemoteChunks(remote, labels).forEach(function (chunk) {
-      var section = { addr: chunk.addr, length: 0 };
+    var chunks = _prgRemoteChunks(pass.remote, pass.labels);
+    for (var k = 0; k < chunks.length; k++) {
+      var section = { addr: chunks[k].addr, length: 0 };
       sections.push(section);
-      _prgWrite(image, written, section, chunk.bytes, chunk.bytes.length);
-    });
+      _prgWrite(image, pass, section, chunks[k].bytes, chunks[k].bytes.length);
+    }
   }
   var result = errors.length ? _prgFail(errors) : _prgJoined(image, sections, origin);
-  if (written.lo <= written.hi) image.fill(0, written.lo, written.hi + 1);
+  if (pass.lo <= pass.hi) image.fill(0, pass.lo, pass.hi + 1);
   return result;
 }
 
@@ -268,7 +359,7 @@ export function _prgImageBytes() {
 // Where the code pass has an instruction's bytes written.
 var _prgInstructionBytes = [0, 0, 0];
 
-/** Appends the first n bytes to a section (its addresses in the image from addr + length on); `written` grows to cover them. */
+/** Appends the first n bytes to a section (its addresses in the image from addr + length on); `written` ({ lo, hi }) grows to cover them. */
 export function _prgWrite(image, written, section, bytes, n) {
   var at = section.addr + section.length;
   for (var k = 0; k < n; k++) {

@@ -58,6 +58,19 @@ test('the runnable build: a BASIC SYS line in front, or the code alone at $C000 
   assert.deepEqual(bytesOf(program()), [0x01, 0x08, ...code]);
 });
 
+test('among plain lines, an operand that fails its check and a block that carries an error fail the build on their line', () => {
+  const cases = [
+    ['LDA', () => B.ins('LDA', '#$1FF')],
+    ['BYTE', () => B.make('BYTE', { rawOperand: '$01', validationError: 'bad' })],
+    ['CONST', () => B.make('CONST', { rawOperand: '$01', constName: 'k', validationError: 'bad' })],
+  ];
+  for (const [mnemonic, line] of cases) {
+    const r = assemble([B.org('C000'), B.ins('NOP'), line(), B.ins('RTS')]);
+    assert.equal(r.ok, false, mnemonic);
+    assert.match(r.error, new RegExp(`^\\[P003\\] \\$C001  ${mnemonic}.*invalid operand on the ${mnemonic} line`), mnemonic);
+  }
+});
+
 test('the layout, labels and errors come back with the bytes', () => {
   const r = assemble([B.org('1000'), B.label('start'), B.ins('JMP', 'nowhere')]);
   assert.equal(r.ok, false);
