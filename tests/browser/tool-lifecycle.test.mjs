@@ -160,3 +160,30 @@ test('an editor\'s redraws make no new canvas or image, and once it closes no ca
     assert.equal(holding, 0, `${dialog}: canvases it made that hold pixels after it closed`);
   }
 });
+
+test('a tool dialog that fits the window does not scroll: its buttons\' hidden tooltips take no room', async () => {
+  await page.setViewportSize({ width: 1600, height: 1000 });
+  const scrolling = [];
+  for (const [button, dialog] of TOOL_TOUR) {
+    await page.click(`#${button}`);
+    await page.waitForFunction((id) => document.getElementById(id).open, dialog);
+    const overflow = await page.evaluate((id) => {
+      const d = document.getElementById(id);
+      return d.classList.contains('tool-dialog') ? [d.scrollWidth - d.clientWidth, d.scrollHeight - d.clientHeight] : [0, 0];
+    }, dialog);
+    if (overflow.some(Boolean)) scrolling.push([dialog, ...overflow]);
+    await page.click(closeButton(dialog));
+    await page.waitForFunction((id) => !document.getElementById(id).open, dialog);
+  }
+  assert.deepEqual(scrolling, [], 'tool dialogs [id, width, height] they scroll by');
+  // a pointer on a button still shows its tooltip whole
+  const [button, dialog] = TOOL_TOUR[0];
+  await page.click(`#${button}`);
+  await page.hover(`#${dialog} .tool-close`);
+  await page.waitForFunction((id) => {
+    const tip = getComputedStyle(document.querySelector(`#${id} .tool-close`), '::after');
+    return tip.opacity === '1' && tip.transform === 'none' && tip.visibility === 'visible';
+  }, dialog);
+  await page.click(closeButton(dialog));
+  await page.waitForFunction((id) => !document.getElementById(id).open, dialog);
+});
