@@ -161,7 +161,7 @@ test('an editor\'s redraws make no new canvas or image, and once it closes no ca
   }
 });
 
-test('a tool dialog that fits the window does not scroll: its buttons\' hidden tooltips take no room', async () => {
+test('a tool dialog that fits the window does not scroll: its content and its buttons\' hidden tooltips stay within it', async () => {
   await page.setViewportSize({ width: 1600, height: 1000 });
   const scrolling = [];
   for (const [button, dialog] of TOOL_TOUR) {
@@ -169,14 +169,14 @@ test('a tool dialog that fits the window does not scroll: its buttons\' hidden t
     await page.waitForFunction((id) => document.getElementById(id).open, dialog);
     const overflow = await page.evaluate((id) => {
       const d = document.getElementById(id);
-      return d.classList.contains('tool-dialog') ? [d.scrollWidth - d.clientWidth, d.scrollHeight - d.clientHeight] : [0, 0];
+      return [d.scrollWidth - d.clientWidth, d.scrollHeight - d.clientHeight];
     }, dialog);
     if (overflow.some(Boolean)) scrolling.push([dialog, ...overflow]);
     await page.click(closeButton(dialog));
     await page.waitForFunction((id) => !document.getElementById(id).open, dialog);
   }
   assert.deepEqual(scrolling, [], 'tool dialogs [id, width, height] they scroll by');
-  // a pointer on a button still shows its tooltip whole
+  // a pointer on the close button still shows its tooltip, whole within the dialog
   const [button, dialog] = TOOL_TOUR[0];
   await page.click(`#${button}`);
   await page.hover(`#${dialog} .tool-close`);
@@ -184,6 +184,10 @@ test('a tool dialog that fits the window does not scroll: its buttons\' hidden t
     const tip = getComputedStyle(document.querySelector(`#${id} .tool-close`), '::after');
     return tip.opacity === '1' && tip.transform === 'none' && tip.visibility === 'visible';
   }, dialog);
+  assert.deepEqual(await page.evaluate((id) => {
+    const d = document.getElementById(id);
+    return [d.scrollWidth - d.clientWidth, d.scrollHeight - d.clientHeight];
+  }, dialog), [0, 0], 'the dialog scrolls while the close button\'s tooltip shows');
   await page.click(closeButton(dialog));
   await page.waitForFunction((id) => !document.getElementById(id).open, dialog);
 });
