@@ -14,8 +14,9 @@
 // showing the page's background).
 // The last run then tours the program's tools ten times (every tool dialog opened and closed, a
 // tune played in the SID editor, a tutorial lesson opened) and measures the settled memory after
-// the first, the second and the last tour. Figures are medians over the runs; targets: start-up <= 1.1x the minimal window, memory at
-// rest <= 1.3x, after the tours within 1.3x of rest.
+// the first, the second and the last tour, with the part of it that is anonymous memory above
+// its rest. Figures are medians over the runs; targets: start-up <= 1.1x the minimal window,
+// memory at rest <= 1.3x, after the tours within 1.3x of rest.
 import { execFile, execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
@@ -40,7 +41,9 @@ if (!existsSync(peerPath) || statSync(peerPath).mtimeMs < statSync(peerSource).m
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// PSS in kB of `root` and all its descendants, by process name.
+// PSS in kB of `root` and all its descendants, by process name; `anonymous`: the PSS of their
+// anonymous memory (the processes' own, which other programs sharing the libraries' pages do not
+// move).
 function pssTree(root) {
   const parents = new Map();
   for (const entry of readdirSync('/proc')) {
@@ -55,17 +58,19 @@ function pssTree(root) {
     return false;
   };
   const byName = {};
-  let total = 0;
+  let total = 0, anonymous = 0;
   for (const pid of parents.keys()) {
     if (!below(pid)) continue;
     try {
-      const pss = Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const pss = Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
       const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
       byName[name] = (byName[name] || 0) + pss;
       total += pss;
+      anonymous += Number(/^Pss_Anon:\s+(\d+)/m.exec(rollup)[1]);
     } catch { /* ended meanwhile, or a kernel thread without a map */ }
   }
-  return { total, byName };
+  return { total, anonymous, byName };
 }
 
 // The PSS of `root`'s tree once it has settled: two readings a second apart within 1 MB (or the
@@ -228,7 +233,7 @@ console.log(`memory at rest (PSS, all processes): program ${mb(progRest)}, minim
 console.log(`  program: ${names(prog.find((r) => r.rest.total === progRest).rest)}`);
 console.log(`  minimal window: ${names(peer.find((r) => r.memory.total === peerRest).memory)}`);
 toured.afterTours.forEach(({ tours, memory: m }) => {
-  console.log(`memory after ${tours} tour${tours > 1 ? 's' : ''} of the tools: ${mb(m.total)}, ${(m.total / toured.rest.total).toFixed(2)}x its rest of ${mb(toured.rest.total)} (target <= 1.3)`);
+  console.log(`memory after ${tours} tour${tours > 1 ? 's' : ''} of the tools: ${mb(m.total)}, ${(m.total / toured.rest.total).toFixed(2)}x its rest of ${mb(toured.rest.total)} (target <= 1.3); anonymous memory ${mb(m.anonymous - toured.rest.anonymous)} above its rest of ${mb(toured.rest.anonymous)}`);
   console.log(`  ${names(m)}`);
 });
 const paintHome = makeHome();

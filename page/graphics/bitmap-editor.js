@@ -18,7 +18,8 @@ import { _saveBinFile } from './bin-container.js';
 import { _pictureDecodeScaled, _pictureNotDecoded, _pictureReadBytes } from './picture-import.js';
 import {
   _registerToolDialogTexts, _toolBuild, _toolDropdownSetOpen, _toolDropdownSyncActive, _toolFilesMenu,
-  _toolHeader, _toolLazyDialog, _toolOpenDialog, _toolSwatch,
+  _toolFrame, _toolFrameImage, _toolFramePut, _toolFrameRelease, _toolHeader, _toolLazyDialog, _toolOpenDialog,
+  _toolSwatch,
 } from './tool-dialog.js';
 
 export var HG_UNDO_LIMIT = 40;
@@ -47,7 +48,7 @@ export var _hgStroke = null;   // the stroke under way: {tool, start, last, end}
 export var _hgPaste = null;    // paste mode: {transparent, x, y}
 export var _hgSelectStart = null;
 export var _hgFlashTimer = null;
-export var _hgFrameCanvas = null; // the picture at one pixel per pixel, scaled onto the canvas
+export var _hgFrame = _toolFrame(); // the picture at one pixel per pixel, scaled onto the canvas
 
 // ---- picture data ---------------------------------------------------------------------------
 
@@ -497,11 +498,7 @@ export function _hgRender() {
   if (canvas.height !== 200 * _hgZoom) canvas.height = 200 * _hgZoom;
   var ctx = canvas.getContext('2d');
   if (!ctx) return;
-  var small = _hgFrameCanvas || (_hgFrameCanvas = document.createElement('canvas'));
-  small.width = w;
-  small.height = 200;
-  var sctx = small.getContext('2d');
-  var img = sctx.createImageData(w, 200);
+  var img = _toolFrameImage(_hgFrame, w, 200);
   var rgbs = [];
   for (var c = 0; c < 16; c++) rgbs.push(_pictureColorRgb(c));
   for (var y = 0; y < 200; y++) {
@@ -513,9 +510,8 @@ export function _hgRender() {
       img.data[k + 3] = 255;
     }
   }
-  sctx.putImageData(img, 0, 0);
   ctx.imageSmoothingEnabled = false;
-  ctx.drawImage(small, 0, 0, canvas.width, canvas.height);
+  ctx.drawImage(_toolFramePut(_hgFrame), 0, 0, canvas.width, canvas.height);
   _hgDrawOverlays(ctx, canvas);
 }
 
@@ -805,8 +801,7 @@ export function setupHiresEditor() {
   _registerToolDialogTexts(HG_TEXT_ROWS, HG_LABEL_ROWS);
   // The keys act while the dialog is open, also when the focus left it (a closed Files menu).
   document.addEventListener('keydown', function (e) { if (dialog.open) _hgKeyDown(e); });
-  // the small frame picture is made again when drawn
-  dialog.addEventListener('close', function () { _hgFrameCanvas = null; });
+  dialog.addEventListener('close', function () { _toolFrameRelease(_hgFrame); });
 }
 
 // Builds and wires the bitmap editor's dialog.
@@ -877,7 +872,6 @@ export const graphicsBitmapEditorState = {
   get _hgColor() { return _hgColor; }, set _hgColor(value) { _hgColor = value; },
   get _hgFgCell() { return _hgFgCell; }, set _hgFgCell(value) { _hgFgCell = value; },
   get _hgFlashTimer() { return _hgFlashTimer; }, set _hgFlashTimer(value) { _hgFlashTimer = value; },
-  get _hgFrameCanvas() { return _hgFrameCanvas; }, set _hgFrameCanvas(value) { _hgFrameCanvas = value; },
   get _hgGrid() { return _hgGrid; }, set _hgGrid(value) { _hgGrid = value; },
   get _hgMulti() { return _hgMulti; }, set _hgMulti(value) { _hgMulti = value; },
   get _hgPaper() { return _hgPaper; }, set _hgPaper(value) { _hgPaper = value; },

@@ -12,11 +12,12 @@ import { _saveBinFile } from './bin-container.js';
 import { _c64FillColorSelect } from './palette.js';
 import {
   _registerToolDialogTexts, _toolBuild, _toolCanvasPoint, _toolDropdownSetOpen, _toolDropdownSyncActive,
-  _toolFilesMenu, _toolHeader, _toolKeepEditKeys, _toolLazyDialog, _toolOpenDialog, _toolSwatch,
-  _toolWireFileInput,
+  _toolFilesMenu, _toolFrame, _toolFrameImage, _toolFramePut, _toolFrameRelease, _toolHeader, _toolKeepEditKeys,
+  _toolLazyDialog, _toolOpenDialog, _toolSwatch, _toolWireFileInput,
 } from './tool-dialog.js';
 
 export var _ccData = null;
+export var _ccFrame = _toolFrame(); // the picture at one pixel per pixel, scaled onto the canvas
 export var _ccColorRam = null;
 export var _ccMulticolor = false;
 export var _ccTool = 'pencil';
@@ -237,7 +238,7 @@ export function _ccRender(preview) {
   var w = _ccWidth();
   var pw = CC_CANVAS_SIZE / w;
   var rgb = _CE_COLORS.map(_c64HexToRgb);
-  var image = ctx.createImageData(w, 128);
+  var image = _toolFrameImage(_ccFrame, w, 128);
   for (var y = 0; y < 128; y++) {
     for (var x = 0; x < w; x++) {
       var c = rgb[_ccPixelColor(x, y)];
@@ -248,10 +249,7 @@ export function _ccRender(preview) {
       image.data[at + 3] = 255;
     }
   }
-  var small = document.createElement('canvas');
-  small.width = w;
-  small.height = 128;
-  small.getContext('2d').putImageData(image, 0, 0);
+  var small = _toolFramePut(_ccFrame);
   ctx.imageSmoothingEnabled = false;
   ctx.clearRect(0, 0, CC_CANVAS_SIZE, CC_CANVAS_SIZE);
   ctx.drawImage(small, 0, 0, CC_CANVAS_SIZE, CC_CANVAS_SIZE);
@@ -464,6 +462,7 @@ export function setupCharsetCanvasEditor() {
     _toolOpenDialog(dialog);
   });
   if (!dialog) return;
+  dialog.addEventListener('close', function () { _toolFrameRelease(_ccFrame); });
   dialog.addEventListener('keydown', _ccOnKey);
   _toolKeepEditKeys(dialog);
   dialog.addEventListener('click', function (event) {

@@ -8,6 +8,9 @@
 //   first time it opens, not at start-up, and whose canvases hold no pixels while it is closed.
 // - "Files ▾" menus (`.ed-file` holding `.ed-file-btn` and `.ed-file-menu`): `_setupFileMenus`
 //   wires every one of the page, also those built later.
+// - `_toolFrame()`, `_toolFrameImage(frame, w, h)`, `_toolFramePut(frame)`, `_toolFrameRelease(frame)`:
+//   a picture at one pixel per pixel in an off-screen canvas, for scaling onto a tool's canvas;
+//   every redraw fills the same canvas and image, a closed tool gives back their pixels.
 // - `_toolWireFileInput(input, onBytes)`: a hidden file input whose chosen file is read whole as a
 //   Uint8Array; the input is reset so the same file can be chosen again.
 // - `_toolKeepEditKeys(dialog)`: Ctrl/Cmd editing keys in the dialog do not reach the page's shortcuts.
@@ -115,6 +118,37 @@ export function _toolReleaseCanvases(dialog) {
     canvas.width = 0;
     canvas.height = 0;
   });
+}
+
+/** A tool's off-screen picture: its canvas and image are made by the first draw. */
+export function _toolFrame() {
+  return { canvas: null, image: null };
+}
+
+/**
+ * The image of `frame` at `w` x `h` pixels for a redraw to fill whole: the one of the last draw
+ * while the size stays, so a redraw makes no new canvas or image.
+ */
+export function _toolFrameImage(frame, w, h) {
+  if (!frame.canvas) frame.canvas = document.createElement('canvas');
+  if (frame.canvas.width !== w || frame.canvas.height !== h) {
+    frame.canvas.width = w;
+    frame.canvas.height = h;
+  }
+  if (!frame.image || frame.image.width !== w || frame.image.height !== h) frame.image = frame.canvas.getContext('2d').createImageData(w, h);
+  return frame.image;
+}
+
+/** Puts the filled image into the frame's canvas; answers the canvas, to draw scaled. */
+export function _toolFramePut(frame) {
+  frame.canvas.getContext('2d').putImageData(frame.image, 0, 0);
+  return frame.canvas;
+}
+
+/** Gives back the frame's pixels (its tool closed); the next draw sizes it again. */
+export function _toolFrameRelease(frame) {
+  if (frame.canvas) frame.canvas.width = frame.canvas.height = 0;
+  frame.image = null;
 }
 
 export function _toolRestoreCanvases(dialog) {

@@ -150,3 +150,21 @@ test('the same tune opens and plays every time, also after earlier tunes were re
   });
   assert.deepEqual(results, Array(12).fill('ok'));
 });
+
+test('the tracker\'s row numbers between the beats are dimmed by their colour: nothing in its scrolled box has an opacity of its own', async () => {
+  if (!(await page.evaluate(() => document.getElementById('sid-editor-dialog').open))) {
+    await page.click('#sid-editor-btn');
+    await page.waitForFunction(() => document.getElementById('sid-editor-dialog').open, null, { timeout: DEADLINE_MS });
+  }
+  const looks = await page.evaluate(() => {
+    // the colour's alpha: its fourth number (rgba(r, g, b, a) or color(srgb r g b / a)), else 1
+    const alpha = (el) => Number(getComputedStyle(el).color.match(/[\d.]+/g)[3] ?? 1);
+    const number = (row) => document.querySelector(`#sid-tracker tr[data-row="${row}"] td.sid-rownum`);
+    return {
+      ownOpacity: Array.from(document.querySelectorAll('#sid-tracker-wrap *')).filter((el) => getComputedStyle(el).opacity !== '1').length,
+      beat: alpha(number(0)),
+      between: alpha(number(1)),
+    };
+  });
+  assert.deepEqual(looks, { ownOpacity: 0, beat: 1, between: 0.6 });
+});

@@ -120,3 +120,74 @@ test('every tool opened and closed again and again keeps no more nodes, listener
   }
   assert.deepEqual(page.blErrors, []);
 });
+
+// The editors that draw their picture at one pixel per pixel off screen and scale it onto their
+// canvas, with the call that redraws it.
+const FRAME_TOOLS = [
+  ['charset-canvas-btn', 'charset-canvas-dialog', '_ccRender()'],
+  ['hires-editor-btn', 'hires-editor-dialog', '_hgRender()'],
+];
+
+test('an editor\'s redraws make no new canvas or image, and once it closes no canvas it made holds pixels', async () => {
+  // every canvas the page makes from here on, and the images its contexts make
+  await page.evaluate(() => {
+    window.__madeCanvases = [];
+    window.__madeImages = 0;
+    const make = Document.prototype.createElement;
+    Document.prototype.createElement = function (name, ...rest) {
+      const element = make.call(this, name, ...rest);
+      if (String(name).toLowerCase() === 'canvas') window.__madeCanvases.push(element);
+      return element;
+    };
+    const makeImage = CanvasRenderingContext2D.prototype.createImageData;
+    CanvasRenderingContext2D.prototype.createImageData = function (...args) {
+      window.__madeImages++;
+      return makeImage.apply(this, args);
+    };
+  });
+  for (const [button, dialog, redraw] of FRAME_TOOLS) {
+    await page.click(`#${button}`);
+    await page.waitForFunction((id) => document.getElementById(id).open, dialog);
+    const made = await page.evaluate((call) => {
+      const before = [window.__madeCanvases.length, window.__madeImages];
+      for (let i = 0; i < 3; i++) (0, eval)(call);
+      return [window.__madeCanvases.length - before[0], window.__madeImages - before[1]];
+    }, redraw);
+    assert.deepEqual(made, [0, 0], `${dialog}: [canvases, images] made by three redraws`);
+    await page.click(closeButton(dialog));
+    await page.waitForFunction((id) => !document.getElementById(id).open, dialog);
+    const holding = await page.evaluate(() => window.__madeCanvases.filter((c) => c.width * c.height).length);
+    assert.equal(holding, 0, `${dialog}: canvases it made that hold pixels after it closed`);
+  }
+});
+
+test('a tool dialog that fits the window does not scroll: its content and its buttons\' hidden tooltips stay within it', async () => {
+  await page.setViewportSize({ width: 1600, height: 1000 });
+  const scrolling = [];
+  for (const [button, dialog] of TOOL_TOUR) {
+    await page.click(`#${button}`);
+    await page.waitForFunction((id) => document.getElementById(id).open, dialog);
+    const overflow = await page.evaluate((id) => {
+      const d = document.getElementById(id);
+      return [d.scrollWidth - d.clientWidth, d.scrollHeight - d.clientHeight];
+    }, dialog);
+    if (overflow.some(Boolean)) scrolling.push([dialog, ...overflow]);
+    await page.click(closeButton(dialog));
+    await page.waitForFunction((id) => !document.getElementById(id).open, dialog);
+  }
+  assert.deepEqual(scrolling, [], 'tool dialogs [id, width, height] they scroll by');
+  // a pointer on the close button still shows its tooltip, whole within the dialog
+  const [button, dialog] = TOOL_TOUR[0];
+  await page.click(`#${button}`);
+  await page.hover(`#${dialog} .tool-close`);
+  await page.waitForFunction((id) => {
+    const tip = getComputedStyle(document.querySelector(`#${id} .tool-close`), '::after');
+    return tip.opacity === '1' && tip.transform === 'none' && tip.visibility === 'visible';
+  }, dialog);
+  assert.deepEqual(await page.evaluate((id) => {
+    const d = document.getElementById(id);
+    return [d.scrollWidth - d.clientWidth, d.scrollHeight - d.clientHeight];
+  }, dialog), [0, 0], 'the dialog scrolls while the close button\'s tooltip shows');
+  await page.click(closeButton(dialog));
+  await page.waitForFunction((id) => !document.getElementById(id).open, dialog);
+});
